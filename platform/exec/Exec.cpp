@@ -1,0 +1,46 @@
+#include "platform/exec/Exec.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace platform::exec {
+
+namespace {
+
+QStringList toList(const std::vector<std::string>& args) {
+    QStringList l;
+    for (const auto& a : args) l << QString::fromLocal8Bit(a.c_str());
+    return l;
+}
+
+Result realStart(const std::string& program, const std::vector<std::string>& args, bool wait,
+                 const std::string& workingDir) {
+    Result r;
+    const QString prog = QString::fromLocal8Bit(program.c_str());
+    const QString wd = QString::fromLocal8Bit(workingDir.c_str());
+    if (!wait) {
+        r.started = QProcess::startDetached(prog, toList(args), wd);
+        return r;
+    }
+    QProcess p;
+    if (!wd.isEmpty()) p.setWorkingDirectory(wd);
+    p.start(prog, toList(args));
+    if (!p.waitForStarted()) return r;
+    r.started = true;
+    p.waitForFinished(-1);
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+Starter g_starter = nullptr;
+
+} // namespace
+
+void setStarter(Starter starter) { g_starter = starter; }
+
+Result start(const std::string& program, const std::vector<std::string>& args, bool wait,
+             const std::string& workingDir) {
+    return (g_starter ? g_starter : realStart)(program, args, wait, workingDir);
+}
+
+} // namespace platform::exec

@@ -1,0 +1,26 @@
+#pragma once
+// The current user's registry, kept in one ini file per user under the maker's folder. Key paths are
+// written as in the programs ("\Software\Velantrix\LT-Vexa"); the maker's name matches in any case.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::registry {
+
+// Folder that holds the registry file; tests point it at a temporary folder.
+void setRoot(const std::string& folder);
+std::string root();
+
+bool keyExists(const std::string& key);
+void createKey(const std::string& key);
+void deleteKey(const std::string& key);
+std::optional<std::string> readString(const std::string& key, const std::string& name);
+void writeString(const std::string& key, const std::string& name, const std::string& value);
+void deleteValue(const std::string& key, const std::string& name);
+std::vector<std::string> valueNames(const std::string& key);
+
+// The key of the maker and of one edition of a program.
+std::string makerKey();
+std::string editionKey(const std::string& editionName);
+
+} // namespace platform::registry

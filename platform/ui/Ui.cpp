@@ -1,0 +1,186 @@
+#include "platform/ui/Ui.h"
+
+#include <array>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace platform::ui {
+
+namespace {
+
+// Code points of bytes 0x80..0x9F in Windows-1252; 0 marks the five undefined bytes.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QWidget* activeParent() { return QApplication::activeWindow(); }
+
+QString qtFilter(const std::vector<std::string>& filters) {
+    QStringList list;
+    for (const auto& f : filters) list << fromAnsi(f);
+    return list.join(QStringLiteral(";;"));
+}
+
+class QtPrompter final : public Prompter {
+public:
+    int message(MsgKind kind, const std::string& title, const std::string& text, int buttons,
+                int defaultAnswer) override {
+        QMessageBox box(activeParent());
+        switch (kind) {
+        case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
+        case MsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+        }
+        box.setWindowTitle(fromAnsi(title));
+        box.setText(fromAnsi(text));
+        struct Map { int flag; QMessageBox::StandardButton qt; int answer; };
+        const Map maps[] = {{BtnOk, QMessageBox::Ok, Ok},         {BtnCancel, QMessageBox::Cancel, Cancel},
+                            {BtnYes, QMessageBox::Yes, Yes},      {BtnNo, QMessageBox::No, No},
+                            {BtnAbort, QMessageBox::Abort, Abort}, {BtnRetry, QMessageBox::Retry, Retry},
+                            {BtnIgnore, QMessageBox::Ignore, Ignore}};
+        QMessageBox::StandardButtons qb;
+        for (const auto& m : maps)
+            if (buttons & m.flag) qb |= m.qt;
+        box.setStandardButtons(qb);
+        for (const auto& m : maps)
+            if (m.answer == defaultAnswer && (buttons & m.flag)) box.setDefaultButton(m.qt);
+        box.exec();
+        auto* clicked = box.clickedButton();
+        if (!clicked) return Closed;
+        const auto sb = box.standardButton(clicked);
+        for (const auto& m : maps)
+            if (m.qt == sb) return m.answer;
+        return Closed;
+    }
+    void beep(BeepKind) override { QApplication::beep(); }
+    std::optional<FileChoice> openFile(const FileRequest& req) override { return fileDialog(req, true); }
+    std::optional<FileChoice> saveFile(const FileRequest& req) override { return fileDialog(req, false); }
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) override {
+        const QString dir = QFileDialog::getExistingDirectory(activeParent(), fromAnsi(title), fromAnsi(initial));
+        if (dir.isEmpty()) return std::nullopt;
+        return toAnsi(dir);
+    }
+    std::optional<std::string> inputText(const std::string& title, const std::string& prompt,
+                                         const std::string& initial) override {
+        bool ok = false;
+        const QString s = QInputDialog::getText(activeParent(), fromAnsi(title), fromAnsi(prompt),
+                                                QLineEdit::Normal, fromAnsi(initial), &ok);
+        if (!ok) return std::nullopt;
+        return toAnsi(s);
+    }
+    int execDialog(QDialog& dialog) override { return dialog.exec(); }
+    void busyChanged(bool busy) override {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    std::optional<FileChoice> fileDialog(const FileRequest& req, bool open) {
+        QFileDialog dlg(activeParent(), fromAnsi(req.title), fromAnsi(req.initialDir), qtFilter(req.filters));
+        dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dlg.setFileMode(open && req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!req.defaultExt.empty()) dlg.setDefaultSuffix(fromAnsi(req.defaultExt));
+        if (!req.confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!req.fileName.empty()) dlg.selectFile(fromAnsi(req.fileName));
+        if (req.filterIndex >= 1 && req.filterIndex <= static_cast<int>(req.filters.size()))
+            dlg.selectNameFilter(fromAnsi(req.filters[req.filterIndex - 1]));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+        FileChoice c;
+        c.path = toAnsi(dlg.selectedFiles().front());
+        const QString chosen = dlg.selectedNameFilter();
+        for (size_t i = 0; i < req.filters.size(); ++i)
+            if (fromAnsi(req.filters[i]) == chosen) c.filterIndex = static_cast<int>(i) + 1;
+        return c;
+    }
+};
+
+QtPrompter& qtPrompter() {
+    static QtPrompter p;
+    return p;
+}
+
+Prompter* g_prompter = nullptr;
+std::string g_title;
+int g_busy = 0;
+
+} // namespace
+
+QString fromAnsi(std::string_view text) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(text.size()));
+    for (unsigned char c : text) {
+        if (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] != 0)
+            out.append(QChar(kHigh[c - 0x80]));
+        else
+            out.append(QChar(static_cast<char16_t>(c)));
+    }
+    return out;
+}
+
+std::string toAnsi(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
+        char mapped = '?';
+        for (size_t i = 0; i < kHigh.size(); ++i)
+            if (kHigh[i] == u && u != 0) mapped = static_cast<char>(0x80 + i);
+        if (u >= 0x80 && u < 0xA0) mapped = static_cast<char>(u);
+        out.push_back(mapped);
+    }
+    return out;
+}
+
+void setPrompter(Prompter* p) { g_prompter = p; }
+Prompter& prompter() { return g_prompter ? *g_prompter : qtPrompter(); }
+
+void setApplicationTitle(const std::string& title) { g_title = title; }
+std::string applicationTitle() { return g_title; }
+
+int message(MsgKind kind, const std::string& text, int buttons, int defaultAnswer, const std::string& title) {
+    return prompter().message(kind, title.empty() ? g_title : title, text, buttons, defaultAnswer);
+}
+
+int confirm(const std::string& text, const std::string& title) {
+    return message(MsgKind::Confirmation, text, BtnYes | BtnNo, Yes, title.empty() ? "Confirm" : title);
+}
+
+void beep(BeepKind kind) { prompter().beep(kind); }
+
+void refuse(const std::string& text) {
+    beep(BeepKind::Default);
+    message(MsgKind::Information, text);
+}
+
+std::optional<FileChoice> openFile(const FileRequest& req) { return prompter().openFile(req); }
+std::optional<FileChoice> saveFile(const FileRequest& req) { return prompter().saveFile(req); }
+std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) {
+    return prompter().chooseFolder(title, initial);
+}
+std::optional<std::string> inputText(const std::string& title, const std::string& prompt,
+                                     const std::string& initial) {
+    return prompter().inputText(title, prompt, initial);
+}
+int execDialog(QDialog& dialog) { return prompter().execDialog(dialog); }
+
+BusyCursor::BusyCursor() {
+    if (g_busy++ == 0) prompter().busyChanged(true);
+}
+BusyCursor::~BusyCursor() {
+    if (--g_busy == 0) prompter().busyChanged(false);
+}
+int busyDepth() { return g_busy; }
+
+} // namespace platform::ui

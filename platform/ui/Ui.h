@@ -1,0 +1,108 @@
+#pragma once
+// One seam for everything that asks the user or signals to them: message boxes, beeps, file and
+// folder dialogs, text input, modal dialogs and the busy cursor. Tests install a scripted Prompter
+// so that nothing blocks and every question is answered and recorded.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace platform::ui {
+
+// Texts are 8-bit Windows-1252 byte strings inside the programs; Qt wants Unicode.
+QString fromAnsi(std::string_view text);
+std::string toAnsi(const QString& text);
+
+enum class MsgKind { Information, Warning, Error, Confirmation };
+
+// Answers, numbered like modal results; Closed means the box was dismissed without an answer.
+enum Answer : int { Closed = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// Buttons offered, as a combination of these flags.
+enum ButtonFlag : int {
+    BtnOk = 1 << 0,
+    BtnCancel = 1 << 1,
+    BtnYes = 1 << 2,
+    BtnNo = 1 << 3,
+    BtnAbort = 1 << 4,
+    BtnRetry = 1 << 5,
+    BtnIgnore = 1 << 6,
+};
+
+enum class BeepKind { Default, Warning, Error, Information, Question };
+
+struct FileRequest {
+    std::string title;
+    std::vector<std::string> filters; // "RRI Files (*.rri)", one entry per filter index
+    int filterIndex = 1;              // 1-based, as the open dialogs number them
+    std::string initialDir;
+    std::string fileName;
+    std::string defaultExt; // without dot
+    bool mustExist = true;
+    bool confirmOverwrite = true;
+};
+
+struct FileChoice {
+    std::string path;
+    int filterIndex = 1;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual int message(MsgKind kind, const std::string& title, const std::string& text, int buttons,
+                        int defaultAnswer) = 0;
+    virtual void beep(BeepKind kind) = 0;
+    virtual std::optional<FileChoice> openFile(const FileRequest& req) = 0;
+    virtual std::optional<FileChoice> saveFile(const FileRequest& req) = 0;
+    virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) = 0;
+    virtual std::optional<std::string> inputText(const std::string& title, const std::string& prompt,
+                                                 const std::string& initial) = 0;
+    // Shows a dialog of our own modally and returns its result (QDialog::Accepted, Rejected or
+    // another modal-result number).
+    virtual int execDialog(QDialog& dialog) = 0;
+    virtual void busyChanged(bool busy) {}
+};
+
+// The prompter in force; the default one shows real Qt dialogs. Passing nullptr restores it.
+void setPrompter(Prompter* prompter);
+Prompter& prompter();
+
+// The application's title, used as the caption of message boxes that have none of their own.
+void setApplicationTitle(const std::string& title);
+std::string applicationTitle();
+
+int message(MsgKind kind, const std::string& text, int buttons = BtnOk, int defaultAnswer = Ok,
+            const std::string& title = {});
+inline void info(const std::string& text) { message(MsgKind::Information, text); }
+inline void warning(const std::string& text) { message(MsgKind::Warning, text); }
+inline void error(const std::string& text) { message(MsgKind::Error, text); }
+// Yes/No confirmation; returns Yes, No or Closed.
+int confirm(const std::string& text, const std::string& title = {});
+void beep(BeepKind kind = BeepKind::Default);
+// A refused command: the message beep, then a box with OK and the given text.
+void refuse(const std::string& text);
+std::optional<FileChoice> openFile(const FileRequest& req);
+std::optional<FileChoice> saveFile(const FileRequest& req);
+std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial);
+std::optional<std::string> inputText(const std::string& title, const std::string& prompt,
+                                     const std::string& initial);
+int execDialog(QDialog& dialog);
+
+// Busy cursor for the lifetime of the object; nests.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+int busyDepth();
+
+} // namespace platform::ui
