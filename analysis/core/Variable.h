@@ -1,0 +1,230 @@
+#pragma once
+// Program-wide data of the analysis program: every window reads and writes the record, the
+// selection, the settings and the result slots through these variables. One GUI thread, no locks.
+//
+// Arrays that the program numbers from 1 keep that numbering: element 0 is present but unused, so
+// option 85 is Options[85] everywhere.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+// ---- Editions -----------------------------------------------------------------------------------
+
+using TEdition = int; // LongTerm * 2 + SmallAnimal, 0..3
+constexpr int kEditionCount = 4;
+
+inline const std::array<std::string, kEditionCount> EditionTitles = {
+    "Vexa Analysis", "Small Animal Vexa Analysis", "Long-Term Vexa Analysis", "Small Animal LT-Vexa Analysis"};
+inline const std::array<std::string, kEditionCount> EditionKeyNames = {"Vexa", "SA-Vexa", "LT-Vexa",
+                                                                         "SA-LTVexa"};
+inline const std::array<std::string, kEditionCount> PresentationFileNames = {"presenta.cfg", "sapres.cfg",
+                                                                               "adpres.cfg", "saadpres.cfg"};
+inline const std::array<std::string, kEditionCount> CustomFileNames = {"custom.cfg", "sacust.cfg", "adcust.cfg",
+                                                                         "saadcust.cfg"};
+inline const std::array<std::string, kEditionCount> StandardFileNames = {"standard.cfg", "sastand.cfg",
+                                                                           "adstand.cfg", "saadstand.cfg"};
+inline const std::array<std::string, kEditionCount> CommonFileNames = {"common.cfg", "sacomm.cfg", "adcomm.cfg",
+                                                                         "saadcomm.cfg"};
+inline const std::array<std::string, kEditionCount> HelpProgramNames = {
+    "Vexahelp_Help.exe", "SA-Vexahelp_Help.exe", "DAZuradovi_Vuri.exe", "SA-DAZuradovi_Vuri.exe"};
+inline const std::array<std::string, kEditionCount> SystemFileNames = {"ZIVUdezar.cfg", "sVexaSys.cfg",
+                                                                         "ZIVUdezar.cfg", "sVexaSys.cfg"};
+
+inline char EditionLetter = 0;
+inline int LongTerm = 0;
+inline int SmallAnimal = 0;
+inline TEdition Edition() { return LongTerm * 2 + SmallAnimal; }
+
+// Derives the edition flags from the build letter; other letters leave them as they are.
+void ApplyEditionLetter(char letter);
+
+inline std::string ProgramTitle;
+inline std::string ProgramName;
+inline std::string VersionText; // at most 20 characters
+inline std::string ProductVersionText;
+
+// ---- Beat series --------------------------------------------------------------------------------
+
+constexpr int32_t kMaxBeatIndex = 1000000; // BeatCount is at most this; arrays hold kMaxBeatIndex + 1
+
+struct TBeatSeries {
+    int32_t BeatCount = 0;       // index N of the last beat; beats 0..N
+    std::vector<float> BeatRR;   // ms
+    std::vector<float> BeatTime; // s, accumulated in 32-bit floats
+};
+TBeatSeries& Beats();
+
+// ---- Resampled series ---------------------------------------------------------------------------
+
+struct TResampledSeries {
+    std::vector<float> ResampledRR; // ms; sample i lies at (i + 1) * ResampleStep
+    int32_t ResampledCount = 0;
+};
+TResampledSeries& Resampled();
+inline double ResampleStep = 0.5; // s
+inline double RecordEnd = 0;      // s, time of the last sample
+
+// ---- Selection and view -------------------------------------------------------------------------
+
+inline double ViewStart = 0, ViewEnd = 0;
+inline double SelStart = 0, SelEnd = 0;
+inline int32_t SelFirstSample = 0, SelLastSample = 0;
+inline int32_t AnalysedFirst = 0, AnalysedLast = 0, AnalysedCount = 0;
+inline double AnalysedEnd = 0;
+inline int32_t SelFirstBeat = 0, SelLastBeat = 0, SelBeatCount = 0;
+inline bool Zoomed = false;
+inline bool PagingOn = false;
+
+// ---- Time segments ------------------------------------------------------------------------------
+
+inline int32_t SegmentLength = 0;  // s
+inline int32_t SegmentOverlap = 0; // % distance between segment starts when overlapping is on
+inline bool SegmentOverlapOn = false;
+inline int32_t SegmentStep = 100; // % distance between segment starts
+inline int32_t SegmentCount = 0;
+inline int32_t MaxSegments = 0;
+inline int32_t FftPoints = 0;
+
+// ---- Event markers and patient record -----------------------------------------------------------
+
+constexpr int kMaxMarkers = 1000;
+constexpr std::size_t kMarkerTextMax = 80;
+
+struct TEventMarkerList {
+    int32_t Count = 0;
+    std::array<double, kMaxMarkers + 1> Times{};       // [1..1000], s from the record start
+    std::array<std::string, kMaxMarkers + 1> Texts{};  // [1..1000], at most 80 characters
+};
+TEventMarkerList& EventMarkers();
+inline std::string MarkerFilePath;
+inline bool MarkerFileExists = false;
+inline bool ShowMarkers = false;
+
+using TPatientRecord = std::array<std::string, 13>; // [1..12]
+inline TPatientRecord PatientRecord{};
+inline std::string RecFileName;
+
+// ---- Options ------------------------------------------------------------------------------------
+
+constexpr int kOptionCount = 320;
+using TOptionSet = std::array<int32_t, kOptionCount + 1>; // [1..320]
+using TOptionTable = std::array<TOptionSet, 4>;           // [1..3]
+enum TOptionSetKind : int { osStandard = 1, osPresentation = 2, osCustom = 3 };
+inline TOptionTable OptionTable{};
+inline int ActiveOptionSet = osStandard;
+inline TOptionSet CommonOptions{};
+// The option in force of the active set.
+inline int32_t Opt(int n) { return OptionTable[ActiveOptionSet][n]; }
+
+// ---- Frequency bands ----------------------------------------------------------------------------
+
+struct TFrequencyBands {
+    std::array<double, 5> Low{};
+    std::array<double, 5> High{};
+    std::array<bool, 5> Enabled{};
+};
+inline TFrequencyBands FrequencyBands;
+inline const std::array<std::string, 5> BandNames = {"ULF", "VLF", " LF", " HF", "VHF"};
+
+// ---- Analysis results ---------------------------------------------------------------------------
+
+// [0] record loaded, [1] time-domain statistics, [4] histogram, [5] Poincare, [6] autoregressive,
+// [7] FFT, [8] CZF, [9] Lomb.
+inline std::array<bool, 12> AnalysisDone{};
+// Clears the flags of every result that depends on the selection.
+inline void ClearSelectionResults() {
+    AnalysisDone[1] = false;
+    for (int i = 4; i <= 9; ++i) AnalysisDone[i] = false;
+}
+
+// ---- Display state ------------------------------------------------------------------------------
+
+inline uint8_t RriHrMode = 1; // 1 RR intervals, 2 heart rate
+inline bool TimeAxisHMS = false;
+inline bool ActualTime = false;
+inline double RecordingStartTime = 0; // fraction of a day
+inline std::string RecordingDate, RecordingTime;
+inline double RecordingTimeValue = 0;
+inline bool HasHeaderLine = false;
+inline bool ClockTimeColumn = false;
+inline const std::array<std::string, 3> SeriesTitles = {"", "RR Interval", "Heart Rate"};
+inline const std::array<std::string, 3> SeriesUnits = {"", "ms", "bpm"};
+inline const std::array<std::string, 3> SeriesAbbrevs = {"", "RR", "HR"};
+
+// ---- Folders and file names ---------------------------------------------------------------------
+
+inline std::string ProgramDir;
+inline std::string DataFolder;
+inline std::string ResultsFolder;
+inline std::string RriFileName;
+inline std::string DataFileName;
+inline std::string FileDateText, FileTimeText, FileLineCountText;
+inline std::string ExportFileName;
+using TInputFormat = int; // 1..21
+inline TInputFormat InputFormat = 1;
+
+// Work files of the program folder, named relative to it. One constant per file, whatever case a
+// caller spells it in.
+inline const std::string WorkLombInput = "/Templ.$$$";
+inline const std::string WorkLombOutput = "/Templ.tmp";
+inline const std::string WorkTemp = "/temp.$$$";
+inline const std::string WorkChartFile = "/temp.wmf";
+// ProgramDir + a name that starts with "/" (or "\" as the program writes it).
+std::string InProgramDir(const std::string& name);
+
+// ---- Value-axis scale ---------------------------------------------------------------------------
+
+inline int32_t AutoScale = 1;
+inline int32_t RRScaleMin = 0, RRScaleMax = 0;
+inline int32_t HRScaleMin = 0, HRScaleMax = 0;
+inline double ScaleMin = 0, ScaleMax = 0;
+inline double AutoScaleMin = 0, AutoScaleMax = 0;
+
+// ---- Tachogram display --------------------------------------------------------------------------
+
+inline bool ShowSegments = false;
+inline bool TimeDiagramGrid = false;
+inline int32_t TimeDiagramSeriesColor = 0;
+inline int32_t TimeDiagramPenWidth = 1;
+inline int32_t MarkerPenColor = 0;
+inline int32_t CrossCursorColor = 0;
+inline std::string RangeFromText, RangeToText, RangeDurationText;
+inline std::string CsvSeparator = ";";
+
+// ---- Window layout ------------------------------------------------------------------------------
+
+inline int32_t NavButtonsLeft = 522;
+inline int32_t NavButtonWidth = 0;
+inline int32_t MainWidth = 0, MainHeight = 0;
+inline int32_t SpeedBarHeight = 0;
+
+// ---- Other shared settings ----------------------------------------------------------------------
+
+inline std::array<uint16_t, 3> NNThresholds = {50, 27, 100};
+inline int NNThresholdIndex = 0;
+inline int DecimalsBasic = 0;
+inline int DecimalsExtended = 0;
+inline int ReportFormat = 0; // 0 A4, other Letter
+inline bool NormalizedUnits = false;
+inline int ARPointsPerHz = 0;
+inline int FFTSeqGraph = 0;
+inline bool FFTSeqGraphPreset = false;
+inline bool DataEdited = false;
+inline int SaveSettingsMode = 0;
+
+// Results export settings.
+inline bool ExportEnabled = false;
+inline bool ExportOnExit = false;
+
+// Periodogram program state.
+inline bool LombRunning = false;
+inline bool LombPower = false;
+inline bool LombSmooth = false;
+
+// Resets every variable to its start-of-run value (tests use it between cases).
+void ResetProgramData();
+
+} // namespace tavrin
