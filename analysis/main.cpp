@@ -1,5 +1,16 @@
+// The analysis program: edition, main window, the dialogs that live for the whole run, message loop.
 #include <QApplication>
+
+#include "analysis/core/Timedom.h"
+#include "analysis/core/Variable.h"
+
 int main(int argc, char** argv) {
+    tavrin::EditionLetter = 'b';
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Veda-vida VIR Avazidur"));
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    tavrin::TMainForm mainForm(args);
+    mainForm.show();
+    return app.exec();
 }

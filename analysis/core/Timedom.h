@@ -1,0 +1,110 @@
+#pragma once
+// The main window of the analysis program: menus, tool bars, the tachogram page and the MDI area
+// in which every analysis window opens.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class QFrame;
+
+namespace tavrin {
+
+// The path named by the command line: the arguments joined by blanks, so that a path with blanks
+// that the shell split survives.
+std::string JoinCommandLine(const std::vector<std::string>& args);
+// The .ema file that belongs to an RRI file: the name without its last three characters + "ema".
+std::string MarkerPathFor(const std::string& rriPath);
+// Folder part of a path (up to its last separator), without the separator.
+std::string FolderOf(const std::string& path);
+// Version text from a file version: everything from the last "." on is dropped.
+std::string VersionFromFileVersion(const std::string& fileVersion);
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs FormCreate; args are the command-line arguments after the program name.
+    explicit TMainForm(const std::vector<std::string>& args = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    QAction* action(const QString& name) const;
+    QToolButton* button(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    QMdiArea* mdiArea() const { return mdi_; }
+    QWidget* tachogramPage() const { return tachoPage_; }
+    bool introVisible() const;
+
+    // Deletes ProgramDir + name when the file exists; silent either way.
+    static void ZbrisiTemp(const std::string& name);
+    // Returns the version text and sets ProgramName and ProgramTitle.
+    static std::string Verzija();
+
+public slots:
+    void FormCreate();
+    void Velikost();
+    void FileExit();
+    void NerediVidneUkaze();
+    void NerediNeVidneUkaze();
+    void About2Click();
+    void HelpContents1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormClose();
+    void buildMenus();
+    void buildToolBars();
+    void buildCentral();
+    void applyEditionLayout();
+    void applyRriHrMode();
+    void writeIntroTexts();
+    void restorePlacement();
+    void storePlacement();
+    void loadCommandLineFile();
+
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
+    QToolButton* addButton(QToolBar* bar, const QString& name, const QString& text, const QString& hint);
+
+    std::vector<std::string> args_;
+    std::map<QString, QAction*> actions_;
+    std::map<QString, QToolButton*> buttons_;
+    std::map<QString, QMenu*> menus_;
+    QToolBar* speedBar_ = nullptr;
+    QWidget* speedLT_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QWidget* tachoPage_ = nullptr;
+    QWidget* chart1_ = nullptr;
+    QWidget* panel5_ = nullptr;
+    QLabel* panel16_ = nullptr;
+    QFrame* uvod_ = nullptr;
+    QFrame* uvod1_ = nullptr;
+    QLabel* label17_ = nullptr;
+    std::vector<QLabel*> readoutLabels_;
+    QLabel* introName_ = nullptr;
+    QLabel* introTitle_ = nullptr;
+    QLabel* introVersion_ = nullptr;
+    QLabel* introMemory_ = nullptr;
+    QLabel* label31_ = nullptr;
+    QLabel* label33_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    bool closing_ = false;
+};
+
+// The main window of the run, for the analysis windows' navigation.
+TMainForm* MainForm();
+
+} // namespace tavrin

@@ -1,0 +1,134 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "analysis/core/About.h"
+#include "analysis/core/Timedom.h"
+#include "analysis/core/Variable.h"
+#include "platform/registry/Registry.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+using namespace tavrin;
+using testing_support::ScriptedUi;
+using testing_support::TempDir;
+
+TEST(CommandLine, JoinsArgumentsWithBlanks) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string path, marker;
+    };
+    const Case cases[] = {
+        {{"/tmp/my", "data/rec", "1.rri"}, "/tmp/my data/rec 1.rri", "/tmp/my data/rec 1.ema"},
+        {{"/data/x.RRI"}, "/data/x.RRI", "/data/x.ema"},
+        {{"/a b/", "c.rri"}, "/a b/ c.rri", "/a b/ c.ema"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JoinCommandLine(c.args), c.path);
+        EXPECT_EQ(MarkerPathFor(JoinCommandLine(c.args)), c.marker);
+    }
+    EXPECT_EQ(FolderOf("/tmp/my data/rec 1.rri"), "/tmp/my data");
+}
+
+TEST(Edition, LetterSelectsFlagsTitlesAndFiles) {
+    struct Case {
+        char letter;
+        int longTerm, smallAnimal;
+        const char *title, *key, *custom, *system;
+    };
+    const Case cases[] = {
+        {'a', 0, 0, "Vexa Analysis", "Vexa", "custom.cfg", "ZIVUdezar.cfg"},
+        {'b', 1, 0, "Long-Term Vexa Analysis", "LT-Vexa", "adcust.cfg", "ZIVUdezar.cfg"},
+        {'f', 0, 1, "Small Animal Vexa Analysis", "SA-Vexa", "sacust.cfg", "sVexaSys.cfg"},
+        {'g', 1, 1, "Small Animal LT-Vexa Analysis", "SA-LTVexa", "saadcust.cfg", "sVexaSys.cfg"},
+    };
+    for (const auto& c : cases) {
+        ResetProgramData();
+        ApplyEditionLetter(c.letter);
+        EXPECT_EQ(LongTerm, c.longTerm) << c.letter;
+        EXPECT_EQ(SmallAnimal, c.smallAnimal) << c.letter;
+        EXPECT_EQ(EditionTitles[Edition()], c.title);
+        EXPECT_EQ(EditionKeyNames[Edition()], c.key);
+        EXPECT_EQ(CustomFileNames[Edition()], c.custom);
+        EXPECT_EQ(SystemFileNames[Edition()], c.system);
+    }
+    // Another letter leaves the flags at their start value.
+    ResetProgramData();
+    ApplyEditionLetter('x');
+    EXPECT_EQ(LongTerm, 0);
+    EXPECT_EQ(SmallAnimal, 0);
+    EXPECT_EQ(VersionFromFileVersion("1.2.3.4"), "1.2.3");
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramData();
+        platform::registry::setRoot(reg.path());
+        EditionLetter = 'b';
+    }
+    void TearDown() override { platform::registry::setRoot({}); }
+    TempDir reg;
+    ScriptedUi ui;
+};
+
+TEST_F(MainFormTest, StartsLongTermWithRecordCommandsGreyed) {
+    TMainForm form;
+    EXPECT_EQ(form.windowTitle(), QString("Long-Term Vexa Analysis"));
+    EXPECT_EQ(ResampleStep, 0.5);
+    EXPECT_EQ(NavButtonsLeft, 552);
+    EXPECT_TRUE(form.introVisible());
+    EXPECT_TRUE(form.action("Open1")->isEnabled());
+    EXPECT_TRUE(form.action("Exit1")->isEnabled());
+    EXPECT_TRUE(form.action("RecentFiles1")->isEnabled());
+    for (const char* n : {"Statistics1", "SaveAs1", "Print1", "Zoom1", "Waterfall1", "DataEditor1", "Custom1"})
+        EXPECT_FALSE(form.action(n)->isEnabled()) << n;
+    // The long-term edition offers its own Analyse menu; F2 no longer reaches the short-term one.
+    EXPECT_FALSE(form.menu("Analyse1")->menuAction()->isVisible());
+    EXPECT_TRUE(form.menu("Analyse2")->menuAction()->isVisible());
+    EXPECT_NE(form.action("Statistics1")->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(DataFolder, ProgramDir + "/RRIsamples");
+
+    form.NerediVidneUkaze();
+    EXPECT_TRUE(form.action("Statistics1")->isEnabled());
+    EXPECT_FALSE(form.introVisible());
+}
+
+TEST_F(MainFormTest, CommandLineWithBlanksNamesOneFile) {
+    TMainForm form({"/tmp/my", "data/rec", "1.rri"});
+    EXPECT_EQ(RriFileName, "/tmp/my data/rec 1.rri");
+    EXPECT_EQ(MarkerFilePath, "/tmp/my data/rec 1.ema");
+    EXPECT_EQ(DataFolder, "/tmp/my data");
+}
+
+TEST_F(MainFormTest, ExitAsksFirst) {
+    TMainForm form;
+    form.show();
+    ui.answers = {platform::ui::No};
+    form.FileExit();
+    ASSERT_EQ(ui.texts().size(), 1u);
+    EXPECT_EQ(ui.lastText(), "Do you wish to exit?");
+    EXPECT_TRUE(form.isVisible());
+
+    ui.answers = {platform::ui::Yes};
+    form.FileExit();
+    EXPECT_FALSE(form.isVisible());
+    // Closing stored the window placement under the edition's key.
+    EXPECT_TRUE(platform::registry::readString("\\Software\\velantrix\\LT-Vexa", "Width").has_value());
+}
+
+TEST_F(MainFormTest, HelpWithoutProgramSaysSoAndAboutFollowsApplicationTitle) {
+    TMainForm form;
+    ProgramDir = reg.path();
+    form.HelpContents1Click();
+    EXPECT_EQ(ui.lastText(), "Velantrix LT-Vexa Help file is NOT installed on this computer!");
+    EXPECT_EQ(ui.beeps.size(), 1u);
+
+    form.setWindowTitle("Long-Term Vexa Analysis - rec.rri");
+    TAboutBox box;
+    EXPECT_EQ(box.windowTitle(), QString("About LT-Vexa"));
+    EXPECT_EQ(FormatPhysicalMemory(16ull * 1024 * 1024 * 1024), "16,777,216 kB");
+    EXPECT_EQ(FormatMemoryLoad(42), "42 %");
+}
