@@ -1,6 +1,7 @@
 // The analysis program: edition, main window, the dialogs that live for the whole run, message loop.
 #include <QApplication>
 
+#include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     tavrin::TMainForm mainForm(args);
+    tavrin::CreateStartupDialogs(&mainForm);
     mainForm.show();
     return app.exec();
 }

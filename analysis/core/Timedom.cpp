@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/core/About.h"
+#include "analysis/core/Services.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
@@ -591,6 +592,7 @@ void TMainForm::FormClose() {
     ZbrisiTemp(WorkLombOutput);
     ZbrisiTemp(WorkLombInput);
     panel16_->hide();
+    if (ExportEnabled && ExportOnExit) RunResultsExport();
     storePlacement();
 }
 
