@@ -1,0 +1,102 @@
+#include "analysis/core/TachoText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tavrin {
+
+namespace {
+std::string hms(long long totalSeconds) {
+    const long long h = totalSeconds / 3600, m = (totalSeconds / 60) % 60, s = totalSeconds % 60;
+    return std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(s);
+}
+// Whole milliseconds of a day fraction's clock part, as a date-time is decoded.
+long long clockMillis(double dayFraction) {
+    double frac = dayFraction - std::floor(dayFraction);
+    long long ms = static_cast<long long>(std::nearbyint(frac * 86400000.0));
+    return ms % 86400000;
+}
+} // namespace
+
+std::string HmsText(double dayFraction) { return hms(clockMillis(dayFraction) / 1000); }
+
+std::string DurationHmsText(double seconds) {
+    const long long ms = static_cast<long long>(std::nearbyint(std::max(0.0, seconds) * 1000.0));
+    return hms(ms / 1000);
+}
+
+double AxisX(double t, double recordingStartTime, bool timeAxisHMS) {
+    return timeAxisHMS ? recordingStartTime + t / 86400.0 : recordingStartTime * 86400.0 + t;
+}
+
+RangeTexts MakeRangeTexts(double viewStart, double viewEnd, double recordingStartTime, bool timeAxisHMS) {
+    RangeTexts r;
+    if (!timeAxisHMS) {
+        char buf[64];
+        const double offset = recordingStartTime * 86400.0;
+        std::snprintf(buf, sizeof buf, "%0.1f", offset + viewStart);
+        r.from = std::string(buf) + " s";
+        std::snprintf(buf, sizeof buf, "%0.1f", offset + viewEnd);
+        r.to = std::string(buf) + " s";
+        std::snprintf(buf, sizeof buf, "%0.1f", viewEnd - viewStart);
+        r.duration = std::string(buf) + " s";
+        return r;
+    }
+    r.from = HmsText(recordingStartTime + viewStart / 86400.0);
+    r.to = HmsText(recordingStartTime + viewEnd / 86400.0);
+    r.duration = DurationHmsText(viewEnd - viewStart);
+    return r;
+}
+
+std::string ReadoutText(const std::string& rangeText) { return rangeText.substr(0, rangeText.find(' ')); }
+
+std::string OverlapText(bool overlapOn, int segmentStep, int segmentLength) {
+    if (!overlapOn) return "None";
+    const double seconds = std::nearbyint(segmentLength - segmentLength * static_cast<double>(segmentStep) / 100.0);
+    return std::to_string(100 - segmentStep) + "% (" + std::to_string(static_cast<long long>(seconds)) + " s)";
+}
+
+std::string SegmentLengthText(int segmentLength, bool timeAxisHMS) {
+    return timeAxisHMS ? DurationHmsText(segmentLength) : std::to_string(segmentLength);
+}
+
+AxisScale YAxisRule(bool autoScale, double scaleMin, double scaleMax, const float* values, int count,
+                    bool heartRate) {
+    AxisScale a;
+    if (!autoScale || count <= 0) {
+        a.min = scaleMin;
+        a.max = scaleMax;
+    } else {
+        auto value = [&](int i) { return heartRate ? 60000.0 / values[i] : static_cast<double>(values[i]); };
+        a.min = a.max = value(0);
+        for (int i = 1; i < count; ++i) {
+            const double v = value(i);
+            a.min = std::min(a.min, v);
+            a.max = std::max(a.max, v);
+        }
+    }
+    a.increment = std::nearbyint((a.max - a.min) / 10.0);
+    return a;
+}
+
+std::vector<double> SegmentMarkTimes(int segmentStep, int segmentLength, double recordEnd) {
+    std::vector<double> out;
+    const long long product = static_cast<long long>(segmentStep) * segmentLength;
+    if (product <= 0) return out;
+    const double step = product / 100.0;
+    for (double t = 0; t <= recordEnd; t += step) out.push_back(t);
+    return out;
+}
+
+int NormaliseSegmentOverlap(int segmentOverlap, int segmentLength) {
+    if (segmentLength <= 0) return segmentOverlap;
+    while (std::nearbyint(segmentLength * static_cast<double>(segmentOverlap) / 100.0) < 1) ++segmentOverlap;
+    return segmentOverlap;
+}
+
+std::string CsvSeparatorFor(const std::string& formattedMemory) {
+    return formattedMemory.find(',') != std::string::npos ? "," : ";";
+}
+
+} // namespace tavrin

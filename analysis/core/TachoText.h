@@ -1,0 +1,44 @@
+#pragma once
+// Texts, scales and positions of the tachogram that do not depend on a chart.
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+// Hours, minutes and seconds of the clock part of a day fraction as plain integers ("9:5:7").
+std::string HmsText(double dayFraction);
+// A duration in seconds as h:m:s; hours are counted in full, so 50 hours read 50:0:0.
+std::string DurationHmsText(double seconds);
+// The x value of a time t (s from the record start) on the tachogram's time axis.
+double AxisX(double t, double recordingStartTime, bool timeAxisHMS);
+
+struct RangeTexts {
+    std::string from, to, duration;
+};
+// Texts of the shown range [viewStart, viewEnd] (s), in seconds with one decimal or in h:m:s.
+RangeTexts MakeRangeTexts(double viewStart, double viewEnd, double recordingStartTime, bool timeAxisHMS);
+// A range text up to its first blank, as the range readouts show it.
+std::string ReadoutText(const std::string& rangeText);
+
+// "None", or the overlap in percent and seconds: "50% (150 s)".
+std::string OverlapText(bool overlapOn, int segmentStep, int segmentLength);
+// The segment length as whole seconds, or as h:m:s on an h:m:s axis.
+std::string SegmentLengthText(int segmentLength, bool timeAxisHMS);
+
+struct AxisScale {
+    double min = 0, max = 0, increment = 0;
+};
+// Manual limits, or the smallest and largest value of the series, with a tenth of the span as
+// label increment.
+AxisScale YAxisRule(bool autoScale, double scaleMin, double scaleMax, const float* values, int count,
+                    bool heartRate);
+
+// Start times of the segment marks: 0, then every step% of the length, up to the record end.
+std::vector<double> SegmentMarkTimes(int segmentStep, int segmentLength, double recordEnd);
+// Raises the stored segment distance until one step is at least one second long.
+int NormaliseSegmentOverlap(int segmentOverlap, int segmentLength);
+
+// "," when the formatted memory text holds a comma (the locale groups thousands with commas).
+std::string CsvSeparatorFor(const std::string& formattedMemory);
+
+} // namespace tavrin
