@@ -38,7 +38,7 @@ public:
         case MsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
         }
         box.setWindowTitle(fromAnsi(title));
-        box.setText(fromAnsi(text));
+        box.setText(fromAnsi(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         struct Map { int flag; QMessageBox::StandardButton qt; int answer; };
         const Map maps[] = {{BtnOk, QMessageBox::Ok, Ok},         {BtnCancel, QMessageBox::Cancel, Cancel},
                             {BtnYes, QMessageBox::Yes, Yes},      {BtnNo, QMessageBox::No, No},
