@@ -103,6 +103,19 @@ void ResetProgramData() {
     SaveSettingsMode = 0;
     ExportEnabled = ExportOnExit = false;
     LombRunning = LombPower = LombSmooth = false;
+    TimeDomainStats = {};
+    ClearSegmentStats();
+    SegmentPoincareSummary = {};
+    SegmentedDataValid = false;
+}
+
+void ClearSegmentStats() {
+    TSegmentStats& s = SegmentStats;
+    for (TSegmentSeries* a : {&s.SegBeatCount, &s.SegMean, &s.SegSD, &s.SegStdErr, &s.SegConf95, &s.SegConf99,
+                              &s.SegRMSSD, &s.SegPNN, &s.SegMeanDNN, &s.SegPoincareSD, &s.SegPoincareSDnu})
+        for (auto& row : *a)
+            row.fill(0.0);
+    s.SegMeanRR.fill(0.0);
 }
 
 } // namespace tavrin

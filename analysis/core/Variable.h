@@ -227,4 +227,53 @@ inline bool LombSmooth = false;
 // Resets every variable to its start-of-run value (tests use it between cases).
 void ResetProgramData();
 
+// ---- Time-domain results ------------------------------------------------------------------------
+
+// [1] from the RR intervals (ms), [2] from the heart rate (bpm); [0] unused, so RriHrMode indexes it.
+using TStatPair = std::array<double, 3>;
+
+// The summary statistics of the selection; every analysis window and the results export read them.
+struct TTimeDomainStats {
+    TStatPair StatCount{}, StatMax{}, StatMin{}, StatMean{}, StatMeanDiff{}, StatMaxMin{}, StatRange{};
+    TStatPair StatVariance{}, StatSDNN{}, StatSE{}, StatCI95{}, StatCI99{}, StatCV{};
+    TStatPair StatRMSSD{}, StatNN{}, StatPNN{}, StatSDSD{};
+    TStatPair StatSegments{}, StatSDANN{}, StatSDNNIndex{}, StatSDASD{};
+    TStatPair StatMedian{}, StatLnHRV{};
+};
+inline TTimeDomainStats TimeDomainStats;
+
+// Rotated Poincare coordinates of a run of beat pairs (ms; "nu" = percent of the centroid).
+struct TPoincareAxes {
+    double Centroid = 0;
+    double SD1 = 0, SD2 = 0, SD1nu = 0, SD2nu = 0;
+    double DRRt = 0, DRRr = 0, DRRtnu = 0, DRRrnu = 0;
+};
+
+// Per-segment values: [1][k] from RR, [2][k] from heart rate, segments k = 1..10000.
+constexpr int32_t kMaxSegmentSlots = 10000;
+using TSegmentSeries = std::array<std::array<double, kMaxSegmentSlots + 1>, 3>;
+
+struct TSegmentStats {
+    TSegmentSeries SegBeatCount, SegMean, SegSD, SegStdErr, SegConf95, SegConf99;
+    TSegmentSeries SegRMSSD, SegPNN, SegMeanDNN;
+    TSegmentSeries SegPoincareSD;                       // [1] SD1, [2] SD2 (long-term edition)
+    TSegmentSeries SegPoincareSDnu;                     // the same in normalised units
+    std::array<double, kMaxSegmentSlots + 1> SegMeanRR; // Poincare centroid of each segment
+};
+// Fixed tables for the whole run (static storage, never copied).
+inline TSegmentStats SegmentStats;
+
+// Long-term edition: means and deviations over the segments' Poincare values.
+struct TSegmentPoincareSummary {
+    double SD1Mean = 0, SD2Mean = 0, SD1nuMean = 0, SD2nuMean = 0, RatioMean = 0, CSIMean = 0, CVIMean = 0;
+    double SD1Dev = 0, SD2Dev = 0, SD1nuDev = 0, SD2nuDev = 0, RatioDev = 0, CSIDev = 0, CVIDev = 0;
+};
+inline TSegmentPoincareSummary SegmentPoincareSummary;
+
+// True when the segment values belong to the current selection.
+inline bool SegmentedDataValid = false;
+
+// Zeroes the segment tables in place (no temporary of their size).
+void ClearSegmentStats();
+
 } // namespace tavrin

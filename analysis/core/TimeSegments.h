@@ -1,0 +1,61 @@
+#pragma once
+// Time segments of the selection: a grid of fixed-length segments from the record start, which beats
+// belong to each, and the per-segment statistics with their summaries (SDANN, SDNN index, SDASD).
+#include <cstdint>
+#include <span>
+
+#include "analysis/core/Variable.h"
+#include "analysis/core/mathpas.h"
+
+namespace tavrin {
+
+// Start of grid segment k (k = 0, 1, ...) in seconds from the record start: k * L * step / 100.
+double SegmentStartTime(int64_t k, int32_t length, int32_t step);
+
+struct TSegmentGrid {
+    int32_t Count = 0;      // segments lying wholly in the selection
+    int32_t FirstIndex = 0; // grid index k0 of the first of them
+    int32_t Step = 100;     // the step in force, raised when the old one made no progress
+};
+
+// Segments of length L (s) and step (% of L) with start >= selStart and end <= selEnd. A selection
+// shorter than 2 L gives no segments and leaves the step as it is; otherwise a step whose distance
+// rounds to 0 s is raised until it does not. A length below 1 s gives no segments.
+TSegmentGrid CountTimeSegments(double selStart, double selEnd, int32_t length, int32_t step);
+
+// Beats of the segment (s, e]: from the first beat i >= 1 later than s up to and including the first
+// beat at or after e (or the last beat). These are the beats whose intervals overlap the segment.
+TBeatRange SegmentBeats(std::span<const float> beatTime, double s, double e);
+
+struct TSegmentInput {
+    double SelStart = 0, SelEnd = 0;
+    int32_t Length = 0; // s
+    int32_t Step = 100; // %
+    double Threshold = 50;
+    bool LongTerm = false; // also the Poincare values of every segment and their summary
+};
+
+struct TSegmentOutcome {
+    bool Valid = false; // the segment results belong to this selection
+    int32_t Count = 0;  // segments of the selection (0 when shorter than two lengths)
+    int32_t Step = 100; // the step in force afterwards
+    TStatsError Error = TStatsError::None;
+};
+
+// Per-segment statistics of the selection and their summaries. Writes StatSegments, StatSDANN,
+// StatSDNNIndex and StatSDASD of stats, the tables of seg for segments 1..Count, and in the long-term
+// edition the Poincare summary (otherwise its seven means are set to 0). Fewer than two segments end
+// quietly (not valid); a segment with fewer than two beats, an RR interval not above 0 or more
+// segments than the tables hold end with an error before anything of seg is written.
+TSegmentOutcome ComputeSegmentStats(std::span<const float> rr, std::span<const float> beatTime,
+                                    const TSegmentInput& in, TTimeDomainStats& stats, TSegmentStats& seg,
+                                    TSegmentPoincareSummary& summary);
+
+// ---- Program-wide routine ---------------------------------------------------------------------------
+
+// Number of segments of length L in the selection. Refreshes the selection's beats, keeps a raised
+// step in SegmentStep and clears ShowSegments when the count exceeds MaxSegments. The caller stores
+// the count in SegmentCount when it wants to.
+int32_t CountTimeSegments(int32_t length);
+
+} // namespace tavrin
