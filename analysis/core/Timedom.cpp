@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "analysis/core/About.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Variable.h"
@@ -97,6 +99,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     buildMenus();
     buildToolBars();
     buildCentral();
+    connectCommands();
     FormCreate();
 }
 
@@ -134,6 +137,48 @@ QToolButton* TMainForm::button(const QString& name) const {
 QMenu* TMainForm::menu(const QString& name) const {
     auto it = menus_.find(name);
     return it == menus_.end() ? nullptr : it->second;
+}
+
+void TMainForm::connectCommands() {
+    using Handler = bool (TMainForm::*)();
+    const std::vector<std::tuple<std::vector<const char*>, std::vector<const char*>, Handler>> launchers = {
+        {{"Statistics1"}, {"sbStatistics"}, &TMainForm::Statistics1Click},
+        {{"EBars1", "LTSegmented1"}, {"sbEBars", "sbStat"}, &TMainForm::EBars1Click},
+        {{"Trend1"}, {"SbTrend"}, &TMainForm::Trend1Click},
+        {{"Histogram1"}, {"sbhistogram"}, &TMainForm::Histogram1Click},
+        {{"Scatter1"}, {"sbScat"}, &TMainForm::sbScatClick},
+        {{"CZF1"}, {"sbCZF"}, &TMainForm::sbCZFClick},
+        {{"Lomb1"}, {"sbLomb"}, &TMainForm::sbLombClick},
+        {{"AR1"}, {"SbAR"}, &TMainForm::ARClick},
+        {{"FFT1"}, {"sbFFT"}, &TMainForm::FFT1Click},
+        {{}, {"sbWF", "sbSur", "sbCon1", "sbCon2", "sbPower", "sbArea", "sbLFHF", "sb4gr", "sbPC", "sbPC3D"},
+         &TMainForm::sbFFTseqClick},
+        {{"Results1"}, {"sbRes"}, &TMainForm::sbResClick},
+        {{"DataEditor1"}, {"sbDataEditor"}, &TMainForm::sbDataEditorClick},
+        {{"Waterfall1"}, {}, &TMainForm::Waterfall1Click},
+        {{"Surface1"}, {}, &TMainForm::Surface1Click},
+        {{"Contour1"}, {}, &TMainForm::Contour1Click},
+        {{"Fmax1"}, {}, &TMainForm::Fmax1Click},
+        {{"Power1"}, {}, &TMainForm::Power1Click},
+        {{"StackedPower1"}, {}, &TMainForm::StackedPower1Click},
+        {{"LFHF1"}, {}, &TMainForm::LFHF1Click},
+        {{"Group1"}, {}, &TMainForm::Group1Click},
+        {{"PC1"}, {}, &TMainForm::PC1Click},
+    };
+    for (const auto& [acts, btns, handler] : launchers) {
+        for (const char* a : acts) connect(action(a), &QAction::triggered, this, [this, h = handler] { (this->*h)(); });
+        for (const char* b : btns) connect(button(b), &QToolButton::clicked, this, [this, h = handler] { (this->*h)(); });
+    }
+    connect(action("Tachogram1"), &QAction::triggered, this, &TMainForm::Timedomainplot1Click);
+    connect(button("sb27"), &QToolButton::clicked, this, &TMainForm::Timedomainplot1Click);
+    connect(button("sbTD"), &QToolButton::clicked, this, &TMainForm::Timedomainplot1Click);
+}
+
+void TMainForm::Opcija() {
+    for (const auto& [name, kind] : {std::pair{"Standard1", 1}, {"Presentation1", 2}, {"Custom1", 3}})
+        action(name)->setChecked(ActiveOptionSet == kind);
+    action("Preferences1")->setEnabled(ActiveOptionSet == osCustom);
+    if (ResultsFolder.empty()) ResultsFolder = ProgramDir + "/RRIsamples";
 }
 
 void TMainForm::buildMenus() {
@@ -548,6 +593,7 @@ void TMainForm::NerediVidneUkaze() {
     chart1_->show();
     uvod_->hide();
     uvod1_->hide();
+    setLaunchCommandsAvailability();
 }
 
 void TMainForm::NerediNeVidneUkaze() {

@@ -59,6 +59,36 @@ public slots:
     void About2Click();
     void HelpContents1Click();
 
+    // Launchers of the analysis windows; each returns whether its window opened.
+    bool Statistics1Click();
+    bool EBars1Click();
+    bool Trend1Click();
+    bool Histogram1Click();
+    bool sbScatClick();
+    bool sbCZFClick();
+    bool sbLombClick();
+    bool ARClick();
+    bool FFT1Click();
+    bool sbFFTseqClick();
+    bool sbResClick();
+    bool sbDataEditorClick();
+    void sbHRVresClick() {}
+    bool Waterfall1Click();
+    bool Surface1Click();
+    bool Contour1Click();
+    bool Fmax1Click();
+    bool Power1Click();
+    bool StackedPower1Click();
+    bool LFHF1Click();
+    bool Group1Click();
+    bool PC1Click();
+    bool PC3D1Click();
+    void CloseWindow1Click() {}
+    // Back to the tachogram from an analysis window.
+    void Timedomainplot1Click();
+    // Applies the active option set to the tachogram.
+    void Opcija();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -66,11 +96,20 @@ protected:
 
 private:
     void FormClose();
+    bool openAnalysisWindow(int kind, bool hideMarkerBar);
+    bool refuse(const struct Refusal& r);
+    bool pressGroup3AndLaunch(const QString& buttonName);
+    void releaseGroup3(const std::vector<QString>& names);
+    void setLaunchCommandsAvailability();
     void buildMenus();
+    void connectCommands();
     void buildToolBars();
     void buildCentral();
     void applyEditionLayout();
+public:
     void applyRriHrMode();
+
+private:
     void writeIntroTexts();
     void restorePlacement();
     void storePlacement();
@@ -91,6 +130,7 @@ private:
     QWidget* panel5_ = nullptr;
     QLabel* panel16_ = nullptr;
     QFrame* uvod_ = nullptr;
+    QWidget* speedBarMar_ = nullptr;
     QFrame* uvod1_ = nullptr;
     QLabel* label17_ = nullptr;
     std::vector<QLabel*> readoutLabels_;

@@ -103,6 +103,8 @@ void ResetProgramData() {
     SaveSettingsMode = 0;
     ExportEnabled = ExportOnExit = false;
     LombRunning = LombPower = LombSmooth = false;
+    LombRecompute = LombLastPower = LombLastSmooth = false;
+    LombLastFirstBeat = LombLastLastBeat = -1;
     TimeDomainStats = {};
     ClearSegmentStats();
     SegmentPoincareSummary = {};

@@ -223,6 +223,9 @@ inline bool ExportOnExit = false;
 inline bool LombRunning = false;
 inline bool LombPower = false;
 inline bool LombSmooth = false;
+inline bool LombRecompute = false;
+inline int32_t LombLastFirstBeat = -1, LombLastLastBeat = -1;
+inline bool LombLastPower = false, LombLastSmooth = false;
 
 // Resets every variable to its start-of-run value (tests use it between cases).
 void ResetProgramData();

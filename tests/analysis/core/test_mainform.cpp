@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/core/About.h"
+#include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
@@ -91,8 +92,12 @@ TEST_F(MainFormTest, StartsLongTermWithRecordCommandsGreyed) {
     EXPECT_NE(form.action("Statistics1")->shortcut(), QKeySequence(Qt::Key_F2));
     EXPECT_EQ(DataFolder, ProgramDir + "/RRIsamples");
 
+    // Windows not part of the build stay greyed once a record is shown.
+    RegisterAnalysisWindow(AnalysisKind::Statistics, [](TMainForm&) { return new QWidget; });
     form.NerediVidneUkaze();
     EXPECT_TRUE(form.action("Statistics1")->isEnabled());
+    EXPECT_TRUE(form.action("Zoom1")->isEnabled());
+    EXPECT_FALSE(form.action("Histogram1")->isEnabled());
     EXPECT_FALSE(form.introVisible());
 }
 
