@@ -614,6 +614,8 @@ void TMainForm::NerediNeVidneUkaze() {
     uvod1_->hide();
 }
 
+void TMainForm::FileOpen() {}
+
 void TMainForm::About2Click() { ShowAboutBox(); }
 
 void TMainForm::HelpContents1Click() { HelpContents(); }

@@ -54,6 +54,8 @@ public slots:
     void FormCreate();
     void Velikost();
     void FileExit();
+    // File > Open: the open dialog with the input formats, conversion and loading.
+    void FileOpen();
     void NerediVidneUkaze();
     void NerediNeVidneUkaze();
     void About2Click();
