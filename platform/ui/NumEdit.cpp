@@ -1,0 +1,52 @@
+#include "platform/ui/NumEdit.h"
+
+#include <cmath>
+
+
+namespace platform::ui {
+
+NumEdit::NumEdit(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignRight); }
+
+void NumEdit::setLimits(double min, double max) {
+    min_ = min;
+    max_ = max;
+}
+
+void NumEdit::setDecimals(int decimals) { decimals_ = decimals; }
+
+void NumEdit::setValue(double v) { setText(QString::number(v, 'f', decimals_)); }
+
+double NumEdit::parse(bool* ok) const {
+    QString t = text().trimmed();
+    t.replace(QChar(','), QChar('.'));
+    double v = t.toDouble(ok);
+    if (*ok && decimals_ == 0 && std::floor(v) != v) *ok = false;
+    if (*ok && !std::isfinite(v)) *ok = false;
+    return v;
+}
+
+bool NumEdit::entryValid() const {
+    bool ok = false;
+    const double v = parse(&ok);
+    return ok && v >= min_ && v <= max_;
+}
+
+double NumEdit::value() const {
+    bool ok = false;
+    const double v = parse(&ok);
+    return ok ? v : 0.0;
+}
+
+int NumEdit::intValue() const { return static_cast<int>(std::nearbyint(value())); }
+
+bool NumEdit::checkEntry() {
+    if (entryValid()) return true;
+    if (!checking_) {
+        checking_ = true;
+        emit invalidEntry();
+        checking_ = false;
+    }
+    return false;
+}
+
+} // namespace platform::ui

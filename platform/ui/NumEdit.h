@@ -1,0 +1,38 @@
+#pragma once
+// A numeric edit box with limits and a fixed number of decimals. An entry that is no number or lies
+// outside the limits raises invalidEntry when the dialog checks it, so the form can refuse it with
+// its own text and take the focus back.
+#include <QLineEdit>
+
+namespace platform::ui {
+
+class NumEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit NumEdit(QWidget* parent = nullptr);
+
+    void setLimits(double min, double max);
+    double minimum() const { return min_; }
+    double maximum() const { return max_; }
+    void setDecimals(int decimals);
+    int decimals() const { return decimals_; }
+
+    void setValue(double v);
+    // The entry, when it is a number within the limits; a comma counts as decimal point.
+    bool entryValid() const;
+    double value() const;
+    int intValue() const;
+    // Checks the entry and raises invalidEntry when it is refused; returns whether it passed.
+    bool checkEntry();
+
+signals:
+    void invalidEntry();
+
+private:
+    double parse(bool* ok) const;
+    double min_ = 0, max_ = 1e9;
+    int decimals_ = 0;
+    bool checking_ = false;
+};
+
+} // namespace platform::ui
