@@ -14,8 +14,8 @@ function(vx_folder dir name)
   if(NOT srcs)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  # New headers appear between configures; make the moc step see them.
-  set_target_properties(${name} PROPERTIES AUTOGEN_TARGET_DEPENDS "${srcs}")
+  # The moc step only reruns for headers it saw before; a configure (new files) makes it look again.
+  file(REMOVE ${CMAKE_BINARY_DIR}/${name}_autogen/timestamp)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${libs}
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::DataVisualization

@@ -18,7 +18,9 @@
 #include <tuple>
 
 #include "analysis/core/About.h"
+#include "analysis/core/OptionFiles.h"
 #include "analysis/core/Services.h"
+#include "analysis/core/SystemConfig.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
@@ -454,14 +456,16 @@ void TMainForm::FormCreate() {
     action("RecentFiles1")->setEnabled(true);
     // 6-9: size, placement, recent files.
     Velikost();
+    EnsureWindowStateKey();
     restorePlacement();
-    // 10: the program folder.
-    QString exeDir = QCoreApplication::applicationDirPath();
-    ProgramDir = exeDir.toStdString();
+    // 10: the program folder: the registry's, else the executable's own (never the working folder).
+    LocateProgramDir(QCoreApplication::applicationDirPath().toStdString());
     // 12: names and version.
     VersionText = ("Ver. " + Verzija()).substr(0, 20);
     QApplication::setApplicationName(fromAnsi(ProgramName));
     platform::ui::setApplicationTitle(ProgramName);
+    // 13-14: option sets and the system file; a failed read falls back on built-in values.
+    LoadStartupSettings();
     // 17: caption.
     setWindowTitle(fromAnsi(ProgramTitle));
     // 19: RR/HR selector.
@@ -491,6 +495,7 @@ void TMainForm::FormCreate() {
     uvod1_->show();
     // 25: the command line names an RRI file.
     loadCommandLineFile();
+    RememberStartupSettings();
 }
 
 void TMainForm::applyRriHrMode() {
@@ -641,6 +646,8 @@ void TMainForm::FormClose() {
     ZbrisiTemp(WorkLombInput);
     panel16_->hide();
     if (ExportEnabled && ExportOnExit) RunResultsExport();
+    StoreSettingsInIni();
+    SaveSettingsOnClose();
     storePlacement();
 }
 

@@ -1,5 +1,18 @@
 #include "analysis/core/Variable.h"
 
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "platform/registry/Registry.h"
+
 namespace tavrin {
 
 void ApplyEditionLetter(char letter) {
@@ -109,6 +122,7 @@ void ResetProgramData() {
     ClearSegmentStats();
     SegmentPoincareSummary = {};
     SegmentedDataValid = false;
+    ResetSystemConfigData();
 }
 
 void ClearSegmentStats() {
@@ -118,6 +132,138 @@ void ClearSegmentStats() {
         for (auto& row : *a)
             row.fill(0.0);
     s.SegMeanRR.fill(0.0);
+}
+
+// ---- System configuration -----------------------------------------------------------------------
+
+void ResetSystemConfigData() {
+    SystemCfgPath.clear();
+    SystemCfgLines.assign(1, std::string());
+    SystemCfgLineCount = 0;
+    SystemIni.clear();
+    SystemIni.setPath({});
+    for (std::string* t : {&ExportInfoText, &ExportStatText, &ExportHistText, &ExportScatText, &ExportCZFText,
+                           &ExportLombText, &ExportARText, &ExportFFTText})
+        t->clear();
+    ExportInfoFlags = {};
+    ExportStatFlags = {};
+    ExportHistFlags = {};
+    ExportPoincareFlags = {};
+    ExportCZFFlags = {};
+    ExportLombFlags = {};
+    ExportARFlags = {};
+    ExportFFTFlags = {};
+    EditAutoMode = false;
+    EditIdentification = EditCorrection = EditBeatCount = EditPercent = 0;
+    EditSDFactor = 0;
+    CsvColumn = 0, CsvOffset = 0, CsvGain = 0, CsvEcgFormat = 0;
+    BurdickColumn = 0, BurdickOffset = 0, BurdickGain = 0, BurdickEcgFormat = 0;
+    BurdickRemoveEctopics = false, BurdickMaxDRRI = 0;
+    MortaraSamplingRate = 0, MortaraRemoveEctopics = false, MortaraMaxDRRI = 0, MortaraRRINumber = 0;
+    MiniLoggerColumn = 0, MiniLoggerOffset = 0;
+    TextFileExtension.clear();
+    TextScale = 0;
+    TextOffset = {}, TextColumn = {}, TextDataFormat = {};
+    TextGain = {};
+    ZymedEcgFormat = 0;
+    BeaExcludeAPC = BeaExcludeSubtype = BeaExcludeArtifact = BeaExcludeAESC = false;
+    ZymedRemoveEctopics = false, ZymedMaxDRRI = 0;
+    FinometerColumn = 0, FinometerMarkerColumn = 0, FinometerOffset = 0, FinometerGain = 0;
+    FinometerEcgFormat = 0;
+    FinometerExtension.clear();
+    FinometerShowMarkers = false;
+    ReynoldsRemoveAberrant = ReynoldsRemoveInhibited = ReynoldsRemovePaced = ReynoldsRemoveHrvExcluded =
+        false;
+    ChartOffset = 0, ChartColumn = 0, ChartGain = 0, ChartDataFormat = 0;
+    NexfinColumn = 0, NexfinOffset = 0, NexfinGain = 0, NexfinDataFormat = 0;
+}
+
+// ---- File and number helpers --------------------------------------------------------------------
+
+bool FileReadable(const std::string& FileName) {
+    if (FileName.empty()) return false;
+    std::error_code ec;
+    if (std::filesystem::is_directory(FileName, ec)) return false;
+    std::ifstream f(FileName, std::ios::binary);
+    return f.is_open();
+}
+
+namespace {
+
+// A decimal number with "." as point: blanks around it, a sign and an exponent allowed.
+bool readPointDecimal(std::string_view s, double& value) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    // Digits or a point must come first: no second sign, no "inf" or "nan".
+    if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) return false;
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+bool TryStrToFloatAnySep(const std::string& Text, double& Value) {
+    if (readPointDecimal(Text, Value)) return true;
+    std::string second;
+    if (Text.find('.') != std::string::npos) {
+        second = Text;
+        std::replace(second.begin(), second.end(), '.', ',');
+    }
+    if (Text.find(',') != std::string::npos) {
+        second = Text;
+        std::replace(second.begin(), second.end(), ',', '.');
+    }
+    return readPointDecimal(second, Value);
+}
+
+double StrToFloatAnySep(const std::string& Text) {
+    double v = 0;
+    return TryStrToFloatAnySep(Text, v) ? v : 0.0;
+}
+
+bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::string& Date,
+                      std::string& Time) {
+    const auto bytes = platform::ini::readWholeFile(FileName);
+    struct stat st {};
+    if (!bytes || ::stat(FileName.c_str(), &st) != 0) return false;
+    std::size_t lines = static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n'));
+    if (!bytes->empty() && bytes->back() != '\n') ++lines;
+    LineCount = std::to_string(lines);
+
+    std::tm tm{};
+    const time_t t = st.st_mtime;
+    ::localtime_r(&t, &tm);
+    std::locale loc = std::locale::classic();
+    try {
+        loc = std::locale("");
+    } catch (const std::exception&) {
+    }
+    std::ostringstream d, h;
+    d.imbue(loc);
+    h.imbue(loc);
+    d << std::put_time(&tm, "%x");
+    h << std::put_time(&tm, "%X");
+    Date = d.str();
+    Time = h.str();
+    return true;
+}
+
+bool EnsureWindowStateKey() {
+    const std::string key = platform::registry::editionKey(EditionKeyNames[Edition()]);
+    if (!platform::registry::keyExists(key)) return false;
+    const auto state = platform::registry::readString(key, "State");
+    if (!state || state->empty()) platform::registry::writeString(key, "State", "2");
+    return true;
 }
 
 } // namespace tavrin

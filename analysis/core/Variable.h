@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ini/IniFile.h"
+
 namespace tavrin {
 
 // ---- Editions -----------------------------------------------------------------------------------
@@ -278,5 +280,102 @@ inline bool SegmentedDataValid = false;
 
 // Zeroes the segment tables in place (no temporary of their size).
 void ClearSegmentStats();
+// ---- System configuration -----------------------------------------------------------------------
+
+// The system file: its path, its lines as read at start-up ([1..SystemCfgLineCount], element 0 unused)
+// and the ini object over it that handlers write single keys into; the disk sees it at close.
+inline std::string SystemCfgPath;
+inline std::vector<std::string> SystemCfgLines(1);
+inline int32_t SystemCfgLineCount = 0;
+inline platform::ini::IniFile SystemIni;
+// Clears the variables of this section (part of ResetProgramData).
+void ResetSystemConfigData();
+
+// Results export selection: the texts as stored and the flags derived from them.
+inline std::string ExportInfoText, ExportStatText, ExportHistText, ExportScatText;
+inline std::string ExportCZFText, ExportLombText, ExportARText, ExportFFTText;
+inline std::array<bool, 6> ExportInfoFlags{};      // [0..5], 0 = column labels
+inline std::array<bool, 25> ExportStatFlags{};     // [1..24]
+inline std::array<bool, 7> ExportHistFlags{};      // [1..6]
+inline std::array<bool, 17> ExportPoincareFlags{}; // [1..16]
+inline std::array<bool, 15> ExportCZFFlags{};      // [1..14]
+inline std::array<bool, 28> ExportLombFlags{};     // [1..27]
+inline std::array<bool, 28> ExportARFlags{};       // [1..27]
+inline std::array<bool, 28> ExportFFTFlags{};      // [1..27]
+
+// Data editor correction settings.
+inline bool EditAutoMode = false;
+inline uint8_t EditIdentification = 0; // 0 percent of the mean, 1 multiples of the SD
+inline uint8_t EditCorrection = 0;     // 0 deleting, 1 interpolating
+inline uint8_t EditBeatCount = 0;      // preceding beats of the reference
+inline uint8_t EditPercent = 0;
+inline double EditSDFactor = 0;
+
+// Converter settings, one group per input format.
+inline uint8_t CsvColumn = 0;
+inline int32_t CsvOffset = 0;
+inline double CsvGain = 0;
+inline int16_t CsvEcgFormat = 0;
+inline uint8_t BurdickColumn = 0;
+inline int32_t BurdickOffset = 0;
+inline double BurdickGain = 0;
+inline int16_t BurdickEcgFormat = 0;
+inline bool BurdickRemoveEctopics = false;
+inline int16_t BurdickMaxDRRI = 0;
+inline int16_t MortaraSamplingRate = 0;
+inline bool MortaraRemoveEctopics = false;
+inline int16_t MortaraMaxDRRI = 0;
+inline int16_t MortaraRRINumber = 0;
+inline uint8_t MiniLoggerColumn = 0;
+inline int32_t MiniLoggerOffset = 0;
+inline std::string TextFileExtension; // at most 4 characters
+inline double TextScale = 0;
+inline std::array<uint8_t, 3> TextOffset{};     // [1..2]; element 2 is the stored one
+inline std::array<uint8_t, 3> TextColumn{};     // [1..2]
+inline std::array<double, 3> TextGain{};        // [1..2]
+inline std::array<uint8_t, 3> TextDataFormat{}; // [1..2]
+inline int16_t ZymedEcgFormat = 0;
+inline bool BeaExcludeAPC = false, BeaExcludeSubtype = false, BeaExcludeArtifact = false,
+            BeaExcludeAESC = false;
+inline bool ZymedRemoveEctopics = false;
+inline int16_t ZymedMaxDRRI = 0;
+inline uint8_t FinometerColumn = 0;
+inline uint8_t FinometerMarkerColumn = 0;
+inline int32_t FinometerOffset = 0;
+inline double FinometerGain = 0;
+inline int16_t FinometerEcgFormat = 0;
+inline std::string FinometerExtension; // at most 4 characters
+inline bool FinometerShowMarkers = false;
+inline bool ReynoldsRemoveAberrant = false, ReynoldsRemoveInhibited = false;
+inline bool ReynoldsRemovePaced = false, ReynoldsRemoveHrvExcluded = false;
+inline int32_t ChartOffset = 0;
+inline uint8_t ChartColumn = 0;
+inline double ChartGain = 0;
+inline uint8_t ChartDataFormat = 0;
+inline uint8_t NexfinColumn = 0;
+inline int32_t NexfinOffset = 0;
+inline double NexfinGain = 0;
+inline uint8_t NexfinDataFormat = 0;
+
+// ---- File and number helpers --------------------------------------------------------------------
+
+// True when the name is not empty and the file can be opened for reading; no message.
+bool FileReadable(const std::string& FileName);
+
+// Reads a decimal number with "." as decimal point (leading blanks, a sign and an exponent allowed);
+// when that fails, the text with its separators swapped is read the same way. A text that is still no
+// number gives 0; no error is raised, so settings written with a decimal comma read back anywhere.
+double StrToFloatAnySep(const std::string& Text);
+// The same reading, telling whether the text was a number at all.
+bool TryStrToFloatAnySep(const std::string& Text, double& Value);
+
+// The file's number of lines and its last-write date and time (the user's short date and long time
+// formats). When the file cannot be opened the three texts keep their content and false is returned.
+bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::string& Date,
+                      std::string& Time);
+
+// Writes "State" = "2" into the edition's registry key when the value is empty or missing, so a first
+// run starts maximised; returns whether the key exists.
+bool EnsureWindowStateKey();
 
 } // namespace tavrin

@@ -69,9 +69,12 @@ protected:
         ResetProgramData();
         platform::registry::setRoot(reg.path());
         EditionLetter = 'b';
+        // A program folder of our own with the delivered files, named by the registry.
+        std::filesystem::copy(VX_DATA_DIR, prog.path(), std::filesystem::copy_options::recursive);
+        platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
     }
     void TearDown() override { platform::registry::setRoot({}); }
-    TempDir reg;
+    TempDir reg, prog;
     ScriptedUi ui;
 };
 
@@ -90,7 +93,8 @@ TEST_F(MainFormTest, StartsLongTermWithRecordCommandsGreyed) {
     EXPECT_FALSE(form.menu("Analyse1")->menuAction()->isVisible());
     EXPECT_TRUE(form.menu("Analyse2")->menuAction()->isVisible());
     EXPECT_NE(form.action("Statistics1")->shortcut(), QKeySequence(Qt::Key_F2));
-    EXPECT_EQ(DataFolder, ProgramDir + "/RRIsamples");
+    EXPECT_EQ(ProgramDir, prog.path());
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
 
     // Windows not part of the build stay greyed once a record is shown.
     RegisterAnalysisWindow(AnalysisKind::Statistics, [](TMainForm&) { return new QWidget; });

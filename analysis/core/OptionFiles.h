@@ -1,0 +1,63 @@
+#pragma once
+// The option files: three option sets (Standard, Presentation, Custom) and the common options, 320
+// whole numbers each, one a line, in the program folder; the installer's default copies (".qdc")
+// and the registry values read at start-up.
+#include <string>
+#include <vector>
+
+#include "analysis/core/Variable.h"
+
+namespace tavrin {
+
+// The values the program ships and falls back on for a value it cannot read. Set 1 Standard,
+// 2 Presentation, 3 Custom; colours are colour values 0x00BBGGRR.
+TOptionSet BuiltInOptionSet(int Set);
+TOptionSet BuiltInCommonOptions();
+
+// Name of the installer's default copy: the name up to its first "." followed by ".qdc".
+std::string DefaultCopyName(const std::string& Name);
+
+struct OptionFileRead {
+    TOptionSet values{};
+    bool opened = false;
+    std::vector<std::string> problems; // one text per fault, without the file name
+};
+// Reads the 320 numbers: blanks and empty lines before a number are skipped, anything after it on its
+// line is ignored. A number that is missing or not a whole number takes the value of `fallback`.
+OptionFileRead ReadOptionText(const std::string& bytes, const TOptionSet& fallback);
+OptionFileRead ReadOptionFile(const std::string& path, const TOptionSet& fallback);
+// 320 lines ended by CR LF.
+std::string FormatOptionFile(const TOptionSet& values);
+bool WriteOptionFile(const std::string& path, const TOptionSet& values);
+
+// Reads ProgramDir + "/" + FileName into set `Set` (1..3) of OptionTable; a value it cannot read takes
+// the built-in one. False when the file was missing or faulty; the faults are appended to `problems`
+// as "file: fault" texts.
+bool LoadOptionSet(const std::string& FileName, int Set, std::vector<std::string>* problems = nullptr);
+// The same for the edition's common file into CommonOptions.
+bool LoadCommonOptions(std::vector<std::string>* problems = nullptr);
+// Writes the custom, standard, presentation and common files, in that order, from OptionTable and
+// CommonOptions. A file that could not be read at start-up is left alone unless its values changed
+// since. A failed write is reported in one message and leaves that file as it was; false then.
+bool SaveAllOptionFiles();
+// Takes the current sets as the ones start-up left, so that what the program itself sets while it
+// starts does not count as a change of a faulty file.
+void RememberLoadedOptions();
+
+// Replaces Folder + "/" + Name by the first 320 lines of its default copy (lines past the copy's end
+// written empty, lines past 320 kept too). Nothing happens without a default copy.
+bool RestoreDefaultFile(const std::string& Folder, const std::string& Name);
+// The edition's system, common, custom, standard and presentation files, in that order.
+void RestoreInstallerDefaults(const std::string& Folder);
+
+// The maker's registry key: false when it is missing. Otherwise reads "ProgramDir" (as stored, with its
+// trailing separator) and "Product version" (into ProductVersionText), restores the installer defaults
+// once when "Ainst" is "1", and writes "Ainst" = "0".
+bool ReadInstallRegistry(std::string& ProgramDirValue);
+// The registry folder without its trailing "\" or "/".
+std::string FolderFromRegistryValue(const std::string& Value);
+// Sets ProgramDir: the registry folder when the maker key names one, else `fallbackDir` (the folder of
+// the executable). Restores the installer defaults first when the registry asks for it.
+void LocateProgramDir(const std::string& fallbackDir);
+
+} // namespace tavrin
