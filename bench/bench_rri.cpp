@@ -24,12 +24,15 @@ namespace fs = std::filesystem;
 // Answers nothing and shows nothing, so the load runs without a display.
 class SilentUi final : public platform::ui::Prompter {
 public:
-    int message(platform::ui::MsgKind, const std::string&, const std::string&, int, int def) override { return def; }
+    int message(platform::ui::MsgKind, const std::string&, const std::string&, int, int def) override {
+        return def;
+    }
     void beep(platform::ui::BeepKind) override {}
     std::optional<platform::ui::FileChoice> openFile(const platform::ui::FileRequest&) override { return {}; }
     std::optional<platform::ui::FileChoice> saveFile(const platform::ui::FileRequest&) override { return {}; }
     std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> inputText(const std::string&, const std::string&, const std::string&) override {
+    std::optional<std::string> inputText(const std::string&, const std::string&,
+                                         const std::string&) override {
         return {};
     }
     int execDialog(QDialog&) override { return 0; }
@@ -46,7 +49,8 @@ void writeRecord(const std::string& path, double hours, int64_t beats) {
     for (int64_t i = 0;; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const double noise = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 60.0;
-        const double rr = 850 + 80 * std::sin(2 * M_PI * t / 25.0) + 40 * std::sin(2 * M_PI * t / 4.0) + noise;
+        const double rr =
+            850 + 80 * std::sin(2 * M_PI * t / 25.0) + 40 * std::sin(2 * M_PI * t / 4.0) + noise;
         std::snprintf(line, sizeof line, "%.2f\t%.2f\r\n", t * 1000, rr);
         f << line;
         t += rr / 1000;
@@ -55,7 +59,8 @@ void writeRecord(const std::string& path, double hours, int64_t beats) {
 }
 
 // The record from the generator tool when it writes one, else made here.
-std::string record(const std::string& name, const std::vector<std::string>& genArgs, double hours, int64_t beats) {
+std::string record(const std::string& name, const std::vector<std::string>& genArgs, double hours,
+                   int64_t beats) {
     const fs::path dir = fs::path(VX_BINARY_DIR) / "bench_rri";
     fs::create_directories(dir);
     const std::string path = (dir / name).string();
@@ -89,8 +94,9 @@ void Resample(benchmark::State& state, const std::string& path) {
     const auto r = tavrin::ReadRriFile(path);
     std::vector<float> out(tavrin::kMaxBeatIndex + 1);
     for (auto _ : state) {
-        const auto res = tavrin::ResampleBeats(r.Content.RR.data(), r.Content.Time.data(), r.Content.BeatCount(),
-                                               0.5, out.data(), static_cast<int32_t>(out.size()));
+        const auto res =
+            tavrin::ResampleBeats(r.Content.RR.data(), r.Content.Time.data(), r.Content.BeatCount(), 0.5,
+                                  out.data(), static_cast<int32_t>(out.size()));
         benchmark::DoNotOptimize(out.data());
         state.counters["samples"] = res.Count;
     }
@@ -100,8 +106,9 @@ void ReadAndResample(benchmark::State& state, const std::string& path) {
     std::vector<float> out(tavrin::kMaxBeatIndex + 1);
     for (auto _ : state) {
         const auto r = tavrin::ReadRriFile(path);
-        const auto res = tavrin::ResampleBeats(r.Content.RR.data(), r.Content.Time.data(), r.Content.BeatCount(),
-                                               0.5, out.data(), static_cast<int32_t>(out.size()));
+        const auto res =
+            tavrin::ResampleBeats(r.Content.RR.data(), r.Content.Time.data(), r.Content.BeatCount(), 0.5,
+                                  out.data(), static_cast<int32_t>(out.size()));
         benchmark::DoNotOptimize(out.data());
         state.counters["samples"] = res.Count;
     }
@@ -118,14 +125,30 @@ void LoadRecord(benchmark::State& state, const std::string& path) {
     platform::ui::setPrompter(nullptr);
 }
 
-void BM_Read_24h(benchmark::State& s) { Read(s, day()); }
-void BM_Resample_24h(benchmark::State& s) { Resample(s, day()); }
-void BM_ReadAndResample_24h(benchmark::State& s) { ReadAndResample(s, day()); }
-void BM_LoadRecordFile_24h(benchmark::State& s) { LoadRecord(s, day()); }
-void BM_Read_1M(benchmark::State& s) { Read(s, million()); }
-void BM_Resample_1M(benchmark::State& s) { Resample(s, million()); }
-void BM_ReadAndResample_1M(benchmark::State& s) { ReadAndResample(s, million()); }
-void BM_LoadRecordFile_1M(benchmark::State& s) { LoadRecord(s, million()); }
+void BM_Read_24h(benchmark::State& s) {
+    Read(s, day());
+}
+void BM_Resample_24h(benchmark::State& s) {
+    Resample(s, day());
+}
+void BM_ReadAndResample_24h(benchmark::State& s) {
+    ReadAndResample(s, day());
+}
+void BM_LoadRecordFile_24h(benchmark::State& s) {
+    LoadRecord(s, day());
+}
+void BM_Read_1M(benchmark::State& s) {
+    Read(s, million());
+}
+void BM_Resample_1M(benchmark::State& s) {
+    Resample(s, million());
+}
+void BM_ReadAndResample_1M(benchmark::State& s) {
+    ReadAndResample(s, million());
+}
+void BM_LoadRecordFile_1M(benchmark::State& s) {
+    LoadRecord(s, million());
+}
 
 } // namespace
 

@@ -201,6 +201,13 @@ void appendFixed2(std::string& out, double v) {
     out.append(buf, r.ptr);
 }
 
+TCharSet charSetOf(std::string_view chars) {
+    TCharSet set;
+    for (unsigned char c : chars)
+        set.set(c);
+    return set;
+}
+
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -418,13 +425,6 @@ std::string ClockTimeText(double days, bool withMilliseconds) {
 
 // ---- Event markers ------------------------------------------------------------------------------
 
-TCharSet MakeCharSet(std::string_view chars) {
-    TCharSet set;
-    for (unsigned char c : chars)
-        set.set(c);
-    return set;
-}
-
 std::string KeepCharsInSet(std::string_view text, const TCharSet& set) {
     std::string out;
     out.reserve(text.size());
@@ -435,7 +435,7 @@ std::string KeepCharsInSet(std::string_view text, const TCharSet& set) {
 
 TMarkerContent ParseMarkerText(std::string_view text, int maxMarkers) {
     static const TCharSet allowed =
-        MakeCharSet(" ()+,-.0123456789:;ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        charSetOf(" ()+,-.0123456789:;ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     TMarkerContent m;
     LineReader rd{text};
     std::string_view line;

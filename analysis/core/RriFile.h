@@ -69,8 +69,7 @@ std::string ClockTimeText(double days, bool withMilliseconds);
 
 // ---- Event markers ------------------------------------------------------------------------------
 
-using TCharSet = std::bitset<256>;
-TCharSet MakeCharSet(std::string_view chars);
+using TCharSet = std::bitset<256>; // one bit per byte value
 // The characters of text that belong to set, in order.
 std::string KeepCharsInSet(std::string_view text, const TCharSet& set);
 

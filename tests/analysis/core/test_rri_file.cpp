@@ -406,9 +406,14 @@ TEST(FileSaveAs, DialogWritesWholeOrZoomedRecord) {
 
     ui.saveChoices.push_back(std::nullopt); // cancelled
     EXPECT_FALSE(RunFileSaveAs(false));
+    EXPECT_TRUE(ui.messages.empty());
+
+    ui.saveChoices.push_back(platform::ui::FileChoice{dir.file("missing/x.RRI"), 1});
+    EXPECT_FALSE(RunFileSaveAs(false));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
     EXPECT_EQ(RriFileName, dir.file("rec.RRI"));
     EXPECT_TRUE(DataEdited);
-    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.busyOn, ui.busyOff);
     ResetProgramData();
 }
