@@ -133,6 +133,7 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         win.Y.swap(win.carryY);
         win.carryX.clear();
         win.carryY.clear();
+        if (win.X.empty()) break;
         const float tau = win.X.back();
         if (!ranOut) collect(tau, w * S + S, w * S + W);
         if (!sample(w, 11)) return res;
