@@ -1,0 +1,382 @@
+#include "analysis/core/FileOpen.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include <sys/stat.h>
+
+#include "analysis/core/HistoryList.h"
+#include "analysis/core/Resample.h"
+#include "analysis/core/RriFile.h"
+#include "platform/ui/Ui.h"
+
+// The trade mark sign of the format names (Windows-1252).
+#define TM "\x99"
+
+namespace tavrin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<TInputFormat, TConverter>& converters() {
+    static std::map<TInputFormat, TConverter> table;
+    return table;
+}
+
+TInputFormat validFormat(int f) {
+    return (f >= 1 && f <= kInputFormatCount) ? f : kRriFormat;
+}
+
+void writeValue(const TSystemValueWriter& write, const std::string& key, const std::string& value) {
+    if (write) write(key, value);
+}
+
+// Deletes a work file of the program folder, silently when it is absent.
+void deleteWorkFile(const std::string& name) {
+    if (ProgramDir.empty()) return;
+    std::error_code ec;
+    fs::remove(InProgramDir(name), ec);
+}
+
+std::string formatLocal(std::time_t t, const char* fmt) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[64];
+    const size_t n = std::strftime(buf, sizeof buf, fmt, &tm);
+    return std::string(buf, n);
+}
+
+// A file of folder whose name equals name in any case; empty when there is none.
+std::string findNoCase(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    std::string best;
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    const std::string want = lower(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (lower(n) == want && (best.empty() || n < best)) best = n;
+    }
+    return best.empty() ? std::string() : folder + "/" + best;
+}
+
+void tellLeftOut(int64_t beats, int64_t markers, bool resampleTruncated, int32_t resampledCount) {
+    if (beats > 0)
+        platform::ui::info("The file holds more beats than the program can analyse: the first " +
+                           std::to_string(kMaxBeatIndex + 1) + " beats were loaded and " +
+                           std::to_string(beats) + " were left out.");
+    if (markers > 0)
+        platform::ui::info("The event-marker file holds more than " + std::to_string(kMaxMarkers) +
+                           " markers: the first " + std::to_string(kMaxMarkers) + " were loaded and " +
+                           std::to_string(markers) + " were left out.");
+    if (resampleTruncated) {
+        const long long seconds = static_cast<long long>(resampledCount * ResampleStep);
+        platform::ui::info("The record is too long to be resampled whole: the evenly sampled series used by "
+                           "the spectral and trend analyses covers only the first " +
+                           std::to_string(seconds) + " s.");
+    }
+}
+
+} // namespace
+
+// ---- Formats ------------------------------------------------------------------------------------
+
+std::array<TInputFormatEntry, kInputFormatCount + 1> InputFormatTable(const std::string& finometerExtension,
+                                                                      const std::string& textFileExtension) {
+    struct Row {
+        const char* description;
+        const char* pattern;
+        const char* caption; // nullptr: as the description
+        const char* converter;
+        const char* phrase;
+    };
+    static const Row rows[kInputFormatCount] = {
+        {"Velantrix" TM " RRI files (*.RRI)", "*.RRI", nullptr, "", "a Velantrix" TM " RRI format"},
+        {"Biopac" TM " Zephyr BioHarness" TM " files (*.CSV)", "*.CSV", nullptr, "NaloziZephyr",
+         "a Biopac" TM " Zephyr BioHarness" TM " CSV format"},
+        {"BMEYE" TM " Nexfin" TM " files (*.CSV)", "*.CSV", nullptr, "NaloziNexfin",
+         "a BMEYE" TM " Nexfin" TM " CSV format"},
+        {"Burdick" TM " VP holter files (*.TXB)", "*.TXB", nullptr, "NaloziBurdick",
+         "a Burdick" TM " TXB format"},
+        {"Del Mar Reynolds" TM " holter binary files (*.DAT)", "*.DAT", nullptr, "NaloziReynoldsDAT",
+         "a Del Mar Reynolds-Pathfinder" TM " DAT format"},
+        {"Del Mar Reynolds" TM " holter text files (*.TXT)", "*.TXT", nullptr, "NaloziReynolds",
+         "a Del Mar Reynolds-Pathfinder" TM " TXT format"},
+        {nullptr, nullptr, nullptr, "NaloziFinometer", ""}, // built from the extension below
+        {"Freeze-Framer" TM " files (*.DAT)", "*.DAT", nullptr, "NaloziFFramer",
+         "a Freeze-Framer" TM " format"},
+        {"GE" TM " Marquette" TM " holter files (*.MIB)", "*.MIB", nullptr, "NaloziMarquette2",
+         "a Marquette" TM " MIB format"},
+        {"GE" TM " Marquette" TM " holter files (*.QRS)", "*.QRS", nullptr, "NaloziMarquette",
+         "a Marquette" TM " QRS format"},
+        {"MiniAnalysis" TM " files (*.ASC)", "*.ASC", nullptr, "NaloziASC", "a MiniAnalysis" TM " format"},
+        {"Mini Mitter" TM " ML2000 series files (*.HR_)", "*.hr_", nullptr, "NaloziML2000",
+         "a Mini Mitter" TM " ML2000 format"},
+        {"Mortara" TM " (H-Scribe, ver. > 4.0) holter (*.TXT)", "*.TXT",
+         "Mortara" TM " (H-Scribe, ver 4.0 and later) holter files (*.TXT)", "NaloziMortara",
+         "a Mortara" TM " TXT format"},
+        {"MS-Excel" TM " files(*.CSV)", "*.CSV", "MS-Excel" TM " files (*.CSV)", "NaloziExcel",
+         "an MS-Excel" TM " CSV format"},
+        {"Nerve-Express" TM " files (*.HRV)", "*.HRV", nullptr, "NaloziNExpress",
+         "a Nerve-Express" TM " format"},
+        {"Philips" TM " Zymed" TM " holter files (*.BEA)", "*.BEA", nullptr, "NaloziBEAZymed",
+         "a Philips" TM " Zymed" TM " BEA format"},
+        {"Philips" TM " Zymed" TM " holter files (*.TXT)", "*.TXT", nullptr, "NaloziTXTZymed",
+         "a Philips" TM " Zymed" TM " TXT format"},
+        {"Polar" TM " files (*.HRM)", "*.HRM", nullptr, "NaloziPolar", "a Polar" TM " format"},
+        {"PowerLab" TM " Chart text files (*.TXT)", "*.TXT", nullptr, "NaloziCHT",
+         "a PowerLab" TM " Chart TXT format"},
+        {"Suunto" TM " files (*.SDF)", "*.SDF", nullptr, "NaloziSuunto", "a Suunto" TM " format"},
+        {nullptr, nullptr, nullptr, "NaloziTXTmult", "a TEXT format"}, // built from the extension below
+    };
+    std::array<TInputFormatEntry, kInputFormatCount + 1> table{};
+    for (int i = 0; i < kInputFormatCount; ++i) {
+        const Row& r = rows[i];
+        TInputFormatEntry& e = table[static_cast<size_t>(i) + 1];
+        e.Number = i + 1;
+        if (r.description) {
+            e.Description = r.description;
+            e.Pattern = r.pattern;
+            e.Caption = r.caption ? r.caption : r.description;
+        }
+        e.Converter = r.converter;
+        e.Phrase = r.phrase;
+    }
+    table[7].Description = "Finometer" TM " Format - Beatscope" TM " files (*." + finometerExtension + ")";
+    table[7].Pattern = "*." + finometerExtension;
+    table[7].Caption = table[7].Description;
+    table[21].Description = "Text Files (*." + textFileExtension + ")";
+    table[21].Pattern = "*." + textFileExtension;
+    table[21].Caption = table[21].Description;
+    // Burdick and Mini Mitter items only choose the format.
+    table[4].ItemOpensDialog = false;
+    table[12].ItemOpensDialog = false;
+    return table;
+}
+
+std::vector<std::string> OpenDialogFilters(const std::string& finometerExtension,
+                                           const std::string& textFileExtension) {
+    const auto table = InputFormatTable(finometerExtension, textFileExtension);
+    std::vector<std::string> out;
+    for (int i = 1; i <= kInputFormatCount; ++i)
+        out.push_back(table[static_cast<size_t>(i)].Description);
+    return out;
+}
+
+std::string OpenDialogFilterText(const std::string& finometerExtension,
+                                 const std::string& textFileExtension) {
+    const auto table = InputFormatTable(finometerExtension, textFileExtension);
+    std::string out;
+    for (int i = 1; i <= kInputFormatCount; ++i) {
+        if (i > 1) out += '|';
+        out += table[static_cast<size_t>(i)].Description + "|" + table[static_cast<size_t>(i)].Pattern;
+    }
+    return out;
+}
+
+// ---- Converters ---------------------------------------------------------------------------------
+
+void SetConverter(TInputFormat format, TConverter converter) {
+    if (format < 2 || format > kInputFormatCount) return;
+    if (converter)
+        converters()[format] = std::move(converter);
+    else
+        converters().erase(format);
+}
+
+bool HasConverter(TInputFormat format) {
+    return converters().count(format) != 0;
+}
+
+// ---- Default input format -----------------------------------------------------------------------
+
+int DefaultFormatItem(const TSystemValueWriter& write) {
+    InputFormat = validFormat(InputFormat);
+    writeValue(write, "default format", std::to_string(InputFormat));
+    return InputFormat - 1;
+}
+
+bool FormatItemClick(int item, const TSystemValueWriter& write) {
+    if (item < 0 || item >= kInputFormatCount) return false;
+    InputFormat = item + 1;
+    DefaultFormatItem(write);
+    return InputFormatTable("OUT", "TXT")[static_cast<size_t>(InputFormat)].ItemOpensDialog;
+}
+
+// ---- Notice -------------------------------------------------------------------------------------
+
+std::string IncompatibleRriNoticeText() {
+    std::string text = "Selected file is not a Velantrix" TM " RRI format compatible file.";
+    static const std::array<const char*, kEditionCount> examples = {
+        "RRI-Velantrix_example.RRI", "SARRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI", nullptr};
+    const int edition = Edition();
+    if (edition >= 0 && edition < kEditionCount && examples[static_cast<size_t>(edition)] &&
+        !ProgramDir.empty()) {
+        const std::string found =
+            findNoCase(InProgramDir("/RRIsamples"), examples[static_cast<size_t>(edition)]);
+        if (!found.empty())
+            text += "\nThe file format should be identical to the format of the example file:\n" + found;
+    }
+    return text;
+}
+
+void ShowIncompatibleRriNotice() {
+    platform::ui::beep(platform::ui::BeepKind::Warning);
+    platform::ui::message(platform::ui::MsgKind::Information, IncompatibleRriNoticeText(),
+                          platform::ui::BtnOk, platform::ui::Ok, "Information");
+}
+
+// ---- Loading ------------------------------------------------------------------------------------
+
+TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
+    TLoadOutcome out;
+    TRriReadResult rri;
+    std::string markerPath, recPath;
+    bool markersExist = false;
+    TMarkerContent markers;
+    TPatientRecord patient{};
+    std::string dateText = FileDateText, timeText = FileTimeText;
+    {
+        platform::ui::BusyCursor busy;
+        rri = ReadRriFile(path);
+        if (rri.ok()) {
+            markerPath = CompanionFile(path, "ema");
+            markersExist = IsFileReadable(markerPath) && ReadMarkerFile(markerPath, markers);
+            recPath = CompanionFile(path, "rec");
+            std::string recBytes;
+            if (IsFileReadable(recPath) && !ReadWholeFile(recPath, recBytes))
+                patient = ParsePatientRecord(recBytes);
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0) {
+                dateText = formatLocal(st.st_mtime, "%x");
+                timeText = formatLocal(st.st_mtime, "%X");
+            }
+        }
+    }
+    if (!rri.ok()) {
+        if (rri.refused()) {
+            ShowIncompatibleRriNotice();
+            out.Refused = true;
+        } else {
+            platform::ui::error(rri.Message);
+        }
+        return out;
+    }
+
+    // The whole file is in hand: from here on the new record replaces the old one.
+    TResampleResult resampled;
+    {
+        platform::ui::BusyCursor busy;
+        AnalysisDone[0] = true;
+        for (int i = 1; i <= 9; ++i)
+            AnalysisDone[static_cast<size_t>(i)] = false;
+        DataEdited = false;
+        FileLineCountText = std::to_string(rri.Content.LineCount);
+        FileDateText = dateText;
+        FileTimeText = timeText;
+        Zoomed = false;
+        PagingOn = false;
+        HistoryList().Add(path);
+        RriFileName = path;
+        DataFileName = FileNamePart(path);
+        MarkerFilePath = markerPath;
+        MarkerFileExists = markersExist;
+
+        CommitRriContent(rri.Content);
+        if (!ActualTime) RecordingStartTime = 0;
+
+        deleteWorkFile(WorkTemp);
+        if (format == kFreezeFramerFormat) {
+            TBeatSeries& b = Beats();
+            TResampledSeries& rs = Resampled();
+            const int32_t n = std::min<int32_t>(b.BeatCount + 1, static_cast<int32_t>(rs.ResampledRR.size()));
+            std::copy(b.BeatRR.begin(), b.BeatRR.begin() + n, rs.ResampledRR.begin());
+            rs.ResampledCount = n;
+        } else {
+            resampled = ResampleBeatSeries(ResampleStep);
+        }
+        deleteWorkFile(WorkTemp);
+
+        // A record without marker file has no markers, not the previous record's.
+        CommitMarkers(markersExist ? markers : TMarkerContent{});
+        RecFileName = recPath;
+        PatientRecord = patient;
+    }
+
+    out.Loaded = true;
+    out.Caption = ProgramTitle + " - " + DataFileName;
+    out.MarkerBarVisible = EventMarkers().Count != 0 && MarkerFileExists && ShowMarkers;
+    out.ActualTimeChecked = RecordingStartTime != 0 && ActualTime;
+    tellLeftOut(rri.Content.BeatsLeftOut, markersExist ? markers.LeftOut : 0, resampled.Truncated,
+                Resampled().ResampledCount);
+    return out;
+}
+
+TLoadOutcome RunFileOpen(const TOpenContext& context) {
+    const auto table = InputFormatTable(context.FinometerExtension, context.TextFileExtension);
+    while (true) {
+        platform::ui::FileRequest req;
+        req.title = "Open";
+        req.filters = OpenDialogFilters(context.FinometerExtension, context.TextFileExtension);
+        req.filterIndex = validFormat(InputFormat);
+        req.initialDir = DataFolder;
+        req.mustExist = true;
+        req.confirmOverwrite = false;
+        const auto choice = platform::ui::openFile(req);
+        if (!choice || choice->path.empty()) return {};
+
+        const TInputFormat format = validFormat(choice->filterIndex);
+        if (format != kRriFormat && !HasConverter(format)) {
+            platform::ui::info("Files of the format \"" + table[static_cast<size_t>(format)].Caption +
+                               "\" cannot be opened yet: this version has no converter for them.\n"
+                               "Choose \"" +
+                               table[kRriFormat].Caption + "\" to open an RRI file.");
+            return {};
+        }
+
+        DataFolder = FolderPart(choice->path);
+        InputFormat = format;
+        writeValue(context.WriteSystemValue, "Data directory", DataFolder);
+        writeValue(context.WriteSystemValue, "default format", std::to_string(InputFormat));
+        deleteWorkFile(WorkLombOutput);
+        deleteWorkFile(WorkLombInput);
+        DefaultFormatItem(context.WriteSystemValue);
+
+        std::string rriPath = choice->path;
+        if (format != kRriFormat) {
+            const TConvertResult converted = converters()[format](choice->path, format);
+            if (converted.Retry) continue;
+            rriPath = converted.RriPath;
+        }
+        if (!PassesRriContentTest(rriPath)) {
+            ShowIncompatibleRriNotice();
+            continue;
+        }
+        TLoadOutcome out = LoadRecordFile(rriPath, format);
+        if (out.Refused) continue;
+        return out;
+    }
+}
+
+TLoadOutcome OpenRecentFile(const std::string& path) {
+    InputFormat = kRriFormat;
+    return LoadRecordFile(path, kRriFormat);
+}
+
+TLoadOutcome OpenCommandLineFile(const std::vector<std::string>& args) {
+    std::string path = CommandLineRriPath(args);
+    if (path.empty()) return {};
+    std::error_code ec;
+    const fs::path abs = fs::absolute(path, ec);
+    if (!ec) path = abs.string();
+    DataFolder = FolderPart(path);
+    return LoadRecordFile(path, kRriFormat);
+}
+
+} // namespace tavrin

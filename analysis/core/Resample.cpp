@@ -1,0 +1,155 @@
+#include "analysis/core/Resample.h"
+
+#include <cmath>
+#include <vector>
+
+#include "analysis/core/Variable.h"
+#include "analysis/core/curvefit.h"
+
+namespace tavrin {
+
+namespace {
+
+// Working arrays for one window; they grow only when a window holds more knots than any before.
+struct Window {
+    std::vector<float> X, Y, h, c;
+    std::vector<TCubicCoeffs> P;
+    std::vector<TTridiagRow> M;
+    std::vector<float> carryX, carryY;
+
+    Window() {
+        for (auto* v : {&X, &Y, &carryX, &carryY})
+            v->reserve(1601);
+    }
+    void knot(float t, float y) {
+        X.push_back(t);
+        Y.push_back(y);
+    }
+    int32_t intervals() const { return static_cast<int32_t>(X.size()) - 1; }
+    void fit() {
+        const int32_t n = intervals();
+        if (n < 1) return;
+        const size_t need = static_cast<size_t>(n) + 1;
+        if (P.size() < need) {
+            P.resize(need);
+            M.resize(need);
+            h.resize(need);
+            c.resize(need);
+        }
+        BuildCubicSpline(X.data(), Y.data(), n, P.data(), h.data(), c.data(), M.data());
+    }
+};
+
+// Beat times and window clock advance in the same 32-bit steps as the reader's times.
+inline float advance(float t, float rr) {
+    return static_cast<float>(static_cast<double>(t) + static_cast<double>(rr) / 1000.0);
+}
+
+} // namespace
+
+TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCount, double step, float* out,
+                              int32_t capacity) {
+    TResampleResult res;
+    if (beatCount < 1 || capacity < 1 || !(step > 0)) return res;
+
+    const long k = std::lrint(0.5 / step);
+    const double W = 30.0 / static_cast<double>(k > 0 ? k : 1); // window length, s
+    const double S = 2.0 * W / 3.0;                             // window step, s
+    const float tEnd = time[beatCount];
+
+    Window win;
+    int32_t b = 0; // last beat collected; stays at the last beat when the beats run out
+    bool ranOut = false;
+
+    // Adds beats until one lies beyond the window's end; beats beyond carryFrom also start the next
+    // window.
+    auto collect = [&](float tau, double carryFrom, double windowEnd) {
+        while (true) {
+            if (b + 1 > beatCount) {
+                ranOut = true;
+                return;
+            }
+            ++b;
+            tau = advance(tau, rr[b]);
+            win.knot(tau, rr[b]);
+            if (tau > carryFrom) {
+                win.carryX.push_back(tau);
+                win.carryY.push_back(rr[b]);
+            }
+            if (tau > windowEnd) return;
+        }
+    };
+
+    auto emit = [&](float y) {
+        if (res.Count >= capacity) {
+            res.Truncated = true;
+            return false;
+        }
+        out[res.Count++] = y;
+        return true;
+    };
+
+    // Samples the grid points j = jFirst..50 of window w that lie before the last beat.
+    auto sample = [&](int32_t w, int32_t jFirst) {
+        const int32_t n = win.intervals();
+        if (n < 0) return true;
+        win.fit();
+        const float ws = static_cast<float>(w * S);
+        // The beat that ended window 0's collection; a record shorter than the window ends at its
+        // last beat.
+        const float endRR = rr[b];
+        for (int32_t j = jFirst; j <= 50; ++j) {
+            const float t = ws + static_cast<float>(j * step);
+            if (!(t < tEnd)) break;
+            float y;
+            if (t < win.X[0]) {
+                // Window 0 starts at the first beat; later windows keep the grid unbroken so that
+                // sample i stays at (i + 1) * step.
+                if (w == 0) continue;
+                y = win.Y[0];
+            } else if (n == 0) {
+                y = win.Y[0];
+            } else if (!(t < win.X[n])) {
+                y = win.Y[n];
+            } else {
+                y = EvalSplineAt(win.X.data(), win.P.data(), n, t);
+            }
+            if (w == 0) {
+                if (y < 0) y = win.Y[0];
+                if (endRR == 0) y = win.Y[0];
+                if (static_cast<double>(endRR) == step) y = win.Y[n >= 1 ? 1 : 0];
+            }
+            if (!emit(y)) return false;
+        }
+        return true;
+    };
+
+    collect(0.0f, S, W);
+    if (!sample(0, 0)) return res;
+    if (win.carryX.empty()) return res;
+
+    for (int32_t w = 1;; ++w) {
+        win.X.swap(win.carryX);
+        win.Y.swap(win.carryY);
+        win.carryX.clear();
+        win.carryY.clear();
+        if (win.X.empty()) break;
+        const float tau = win.X.back();
+        if (!ranOut) collect(tau, w * S + S, w * S + W);
+        if (!sample(w, 11)) return res;
+        if (ranOut) break;
+    }
+    return res;
+}
+
+TResampleResult ResampleBeatSeries(double step) {
+    TBeatSeries& beats = Beats();
+    TResampledSeries& rs = Resampled();
+    const TResampleResult r =
+        ResampleBeats(beats.BeatRR.data(), beats.BeatTime.data(), beats.BeatCount, step,
+                      rs.ResampledRR.data(), static_cast<int32_t>(rs.ResampledRR.size()));
+    rs.ResampledCount = r.Count;
+    return r;
+}
+
+} // namespace tavrin

@@ -1,0 +1,690 @@
+#include "analysis/core/RriFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/ui/Ui.h"
+
+namespace tavrin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kTimeSeparator = ':';
+
+// Lines of a text, CR LF or LF ended; a final line break adds no empty line.
+struct LineReader {
+    std::string_view text;
+    size_t pos = 0;
+    bool next(std::string_view& line) {
+        if (pos >= text.size()) return false;
+        size_t e = text.find('\n', pos);
+        if (e == std::string_view::npos) e = text.size();
+        line = text.substr(pos, e - pos);
+        pos = e + 1;
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return true;
+    }
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    const size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+
+// Leading and trailing blanks removed, inner runs of blanks reduced to one.
+std::string trimCollapse(std::string_view s) {
+    s = trimBlanks(s);
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == ' ' && !out.empty() && out.back() == ' ') continue;
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+std::string beforeFirst(std::string_view s, char sep) {
+    const size_t p = s.find(sep);
+    return std::string(p == std::string_view::npos ? s : s.substr(0, p));
+}
+
+std::string afterFirst(std::string_view s, char sep) {
+    const size_t p = s.find(sep);
+    return p == std::string_view::npos ? std::string() : std::string(s.substr(p + 1));
+}
+
+// The whole text (blanks around allowed) as a decimal number with "." as decimal point.
+bool readFullNumber(std::string_view s, double& v) {
+    s = trimBlanks(s);
+    if (s.empty()) return false;
+    bool neg = false;
+    if (s.front() == '+' || s.front() == '-') {
+        neg = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || !(isDigit(s.front()) || (s.front() == '.' && s.size() > 1 && isDigit(s[1]))))
+        return false;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    if (neg) v = -v;
+    return true;
+}
+
+// Reads with "." as decimal point and, failing that, with the other separator.
+std::optional<double> tryAnySep(std::string_view s) {
+    double v = 0;
+    if (readFullNumber(s, v)) return v;
+    std::string second;
+    if (s.find('.') != std::string_view::npos) {
+        second.assign(s);
+        std::replace(second.begin(), second.end(), '.', ',');
+    }
+    if (s.find(',') != std::string_view::npos) {
+        second.assign(s);
+        std::replace(second.begin(), second.end(), ',', '.');
+    }
+    if (!second.empty() && readFullNumber(second, v)) return v;
+    return std::nullopt;
+}
+
+double anySep(std::string_view s) {
+    return tryAnySep(s).value_or(0.0);
+}
+
+// The RR field of a beat line: blanks, then a sign or a digit, then the number; anything else reads
+// as 0. A decimal comma is taken as a decimal point; trailing characters are ignored.
+double leadingNumber(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        neg = s[i] == '-';
+        ++i;
+    }
+    if (i >= s.size() || !isDigit(s[i])) return 0;
+    const char* first = s.data() + i;
+    const char* last = s.data() + s.size();
+    double v = 0;
+    auto [p, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec != std::errc()) return 0;
+    if (p + 1 < last && *p == ',' && isDigit(p[1]) && std::all_of(first, p, isDigit)) {
+        std::string t(first, last);
+        t[static_cast<size_t>(p - first)] = '.';
+        double w = 0;
+        if (std::from_chars(t.data(), t.data() + t.size(), w, std::chars_format::general).ec == std::errc())
+            v = w;
+    }
+    if (!(std::fabs(v) < static_cast<double>(std::numeric_limits<float>::max()))) return 0;
+    return neg ? -v : v;
+}
+
+// The RR value of a beat line: the text after the last separator of the trimmed line.
+double lineValue(std::string_view line, char sep) {
+    line = trimBlanks(line);
+    const size_t p = line.rfind(sep);
+    if (p == std::string_view::npos) return 0;
+    return leadingNumber(line.substr(p + 1));
+}
+
+// A header field holds a time when it is no number, has ":" or ".", and at most two characters
+// follow the last occurrence of its first non-digit character.
+bool headerTimeTest(std::string_view f) {
+    double v = 0;
+    if (readFullNumber(f, v)) return false;
+    if (f.find(':') == std::string_view::npos && f.find('.') == std::string_view::npos) return false;
+    const auto it = std::find_if(f.begin(), f.end(), [](char c) { return !isDigit(c); });
+    const size_t last = f.rfind(*it);
+    return f.size() - last - 1 <= 2;
+}
+
+std::string withTimeSeparators(std::string_view f) {
+    std::string out(f);
+    for (char& c : out)
+        if (!isDigit(c) && c != 'A' && c != 'P' && c != 'M' && c != ' ') c = kTimeSeparator;
+    return out;
+}
+
+// StrToInt-like: an optional sign and digits, within 32 bits.
+bool isWholeNumber(std::string_view s) {
+    if (s.empty()) return false;
+    size_t i = (s.front() == '+' || s.front() == '-') ? 1 : 0;
+    if (i >= s.size()) return false;
+    if (!std::all_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(), isDigit)) return false;
+    long long v = 0;
+    const char* b = s.data() + i;
+    const auto [p, ec] = std::from_chars(b, s.data() + s.size(), v);
+    if (ec != std::errc()) return false;
+    return s.front() == '-' ? -v >= std::numeric_limits<int32_t>::min()
+                            : v <= std::numeric_limits<int32_t>::max();
+}
+
+inline float advanceTime(float t, float rr) {
+    return static_cast<float>(static_cast<double>(t) + static_cast<double>(rr) / 1000.0);
+}
+
+std::string ioErrorText(int err) {
+    switch (err) {
+    case ENOENT:
+        return "File not found";
+    case EACCES:
+    case EPERM:
+        return "Access denied";
+    default:
+        return std::strerror(err);
+    }
+}
+
+void appendFixed2(std::string& out, double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    out.append(buf, r.ptr);
+}
+
+TCharSet charSetOf(std::string_view chars) {
+    TCharSet set;
+    for (unsigned char c : chars)
+        set.set(c);
+    return set;
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+} // namespace
+
+// ---- RRI file -----------------------------------------------------------------------------------
+
+TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
+    TRriReadResult r;
+    TRriContent& c = r.Content;
+    TRriHeader& h = c.Header;
+    c.LineCount =
+        std::count(text.begin(), text.end(), '\n') + ((!text.empty() && text.back() != '\n') ? 1 : 0);
+
+    // Probe the first two lines for the separator, a header and a clock-time column.
+    LineReader probe{text};
+    std::string_view raw1, raw2;
+    const bool has1 = probe.next(raw1);
+    const bool has2 = probe.next(raw2);
+    const std::string l1 = has1 ? trimCollapse(raw1) : std::string();
+    char sep = 0;
+    if (l1.find(' ') != std::string::npos) sep = ' ';
+    if (l1.find('\t') != std::string::npos) sep = '\t';
+
+    auto takeHeader = [&](const std::string& timeField, std::string date) {
+        h.HasHeaderLine = true;
+        h.RecordingTime = withTimeSeparators(timeField);
+        const auto v = ParseTimeOfDay(h.RecordingTime);
+        if (!v) {
+            r.Error = TRriError::BadTime;
+            r.Message = "'" + h.RecordingTime + "' is not a valid time";
+            return false;
+        }
+        h.RecordingTimeValue = *v;
+        h.RecordingDate = std::move(date);
+        return true;
+    };
+    // Date first, then time first; when both pass the second wins. A header has at most two
+    // fields, so a beat line of three fields ("1 0.00 812.00") is never taken for one.
+    const bool atMostTwoFields = !sep || std::count(l1.begin(), l1.end(), sep) <= 1;
+    const std::string fieldB = sep ? afterFirst(l1, sep) : std::string();
+    if (atMostTwoFields && headerTimeTest(fieldB) && !takeHeader(fieldB, beforeFirst(l1, sep))) return r;
+    const std::string fieldA = sep ? beforeFirst(l1, sep) : l1;
+    if (atMostTwoFields && headerTimeTest(fieldA) &&
+        !takeHeader(fieldA, sep ? afterFirst(l1, sep) : std::string()))
+        return r;
+
+    const std::string l2 = has2 ? trimCollapse(raw2) : std::string();
+    if (l2.find(' ') != std::string::npos) sep = ' ';
+    if (l2.find('\t') != std::string::npos) sep = '\t';
+    if (!l2.empty()) {
+        double v = 0;
+        if (!readFullNumber(sep ? beforeFirst(l2, sep) : l2, v)) h.ClockTimeColumn = true;
+    }
+    if (!sep) {
+        r.Error = TRriError::NoSeparator;
+        return r;
+    }
+
+    // Trailing blank lines belong to no beat.
+    const size_t lastChar = text.find_last_not_of(" \t\r\n\f\v");
+    if (lastChar == std::string_view::npos) {
+        r.Error = TRriError::NoPositiveValue;
+        return r;
+    }
+    size_t bodyEnd = text.find('\n', lastChar);
+    if (bodyEnd == std::string_view::npos) bodyEnd = text.size();
+    LineReader rd{text.substr(0, bodyEnd)};
+    std::string_view line;
+    if (h.HasHeaderLine) rd.next(line);
+
+    // Beat 0 is the first positive RR; leading zero or negative values are skipped.
+    double v = 0;
+    bool found = false;
+    while (rd.next(line)) {
+        v = lineValue(line, sep);
+        if (v > 0) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        r.Error = TRriError::NoPositiveValue;
+        return r;
+    }
+    const size_t estimate =
+        std::min<size_t>(static_cast<size_t>(c.LineCount) + 1, static_cast<size_t>(maxBeatIndex) + 1);
+    c.RR.reserve(estimate);
+    c.Time.reserve(estimate);
+    c.RR.push_back(static_cast<float>(v));
+    c.Time.push_back(0.0f);
+    float t = 0;
+    int64_t extra = 0;
+    double lastValue = v;
+    const size_t room = static_cast<size_t>(maxBeatIndex) + 1;
+    while (rd.next(line)) {
+        lastValue = lineValue(line, sep);
+        if (c.RR.size() < room) {
+            const float rr = static_cast<float>(lastValue);
+            t = advanceTime(t, rr);
+            c.RR.push_back(rr);
+            c.Time.push_back(t);
+        } else {
+            ++extra;
+        }
+    }
+    // A last line with RR 0 adds no beat.
+    if (extra == 0) {
+        if (c.RR.size() > 1 && c.RR.back() == 0) {
+            c.RR.pop_back();
+            c.Time.pop_back();
+        }
+    } else if (static_cast<float>(lastValue) == 0) {
+        --extra;
+    }
+    c.BeatsLeftOut = extra;
+    return r;
+}
+
+TRriReadResult ReadRriFile(const std::string& path, int32_t maxBeatIndex) {
+    std::string bytes;
+    if (auto err = ReadWholeFile(path, bytes)) {
+        TRriReadResult r;
+        r.Error = TRriError::CannotOpen;
+        r.Message = *err;
+        return r;
+    }
+    return ParseRriText(bytes, maxBeatIndex);
+}
+
+void CommitRriContent(const TRriContent& c) {
+    TBeatSeries& b = Beats();
+    const size_t n = c.RR.size();
+    if (b.BeatRR.size() < n) b.BeatRR.resize(n);
+    if (b.BeatTime.size() < n) b.BeatTime.resize(n);
+    std::copy(c.RR.begin(), c.RR.end(), b.BeatRR.begin());
+    std::copy(c.Time.begin(), c.Time.end(), b.BeatTime.begin());
+    b.BeatCount = static_cast<int32_t>(n) - 1;
+    HasHeaderLine = c.Header.HasHeaderLine;
+    ClockTimeColumn = c.Header.ClockTimeColumn;
+    RecordingDate = c.Header.RecordingDate;
+    RecordingTime = c.Header.RecordingTime;
+    RecordingTimeValue = c.Header.RecordingTimeValue;
+    RecordingStartTime = RecordingTimeValue;
+}
+
+bool RriSecondLinePasses(std::string_view line) {
+    std::string t = trimCollapse(line);
+    std::replace(t.begin(), t.end(), ' ', '\t');
+    auto cut = [](std::string f) { return beforeFirst(beforeFirst(f, ','), '.'); };
+    return isWholeNumber(cut(beforeFirst(t, '\t'))) || isWholeNumber(cut(afterFirst(t, '\t')));
+}
+
+bool PassesRriContentTest(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::string line;
+    std::getline(f, line);
+    line.clear();
+    std::getline(f, line);
+    while (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return RriSecondLinePasses(line);
+}
+
+std::optional<double> ParseTimeOfDay(std::string_view text) {
+    std::string_view s = trimBlanks(text);
+    int half = 0; // 1 AM, 2 PM
+    if (s.size() >= 2 && (s.substr(s.size() - 2) == "AM" || s.substr(s.size() - 2) == "PM")) {
+        half = s[s.size() - 2] == 'A' ? 1 : 2;
+        s = trimBlanks(s.substr(0, s.size() - 2));
+    }
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    size_t pos = 0;
+    while (true) {
+        const size_t e = std::min(s.find(kTimeSeparator, pos), s.size());
+        const std::string_view p = s.substr(pos, e - pos);
+        if (count == 3 || p.empty() || p.size() > 2 || !std::all_of(p.begin(), p.end(), isDigit))
+            return std::nullopt;
+        parts[count++] = std::stoi(std::string(p));
+        if (e == s.size()) break;
+        pos = e + 1;
+    }
+    if (count < 2 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+    int hour = parts[0];
+    if (half) {
+        if (hour < 1 || hour > 12) return std::nullopt;
+        hour = hour % 12 + (half == 2 ? 12 : 0);
+    } else if (hour > 23) {
+        return std::nullopt;
+    }
+    return (hour * 3600.0 + parts[1] * 60.0 + parts[2]) / 86400.0;
+}
+
+std::string ClockTimeText(double days, bool withMilliseconds) {
+    constexpr int64_t kDay = 86400000;
+    int64_t ms = static_cast<int64_t>(std::nearbyint(days * static_cast<double>(kDay))) % kDay;
+    if (ms < 0) ms += kDay;
+    char buf[32];
+    const int h = static_cast<int>(ms / 3600000), m = static_cast<int>(ms / 60000 % 60),
+              s = static_cast<int>(ms / 1000 % 60), z = static_cast<int>(ms % 1000);
+    if (withMilliseconds)
+        std::snprintf(buf, sizeof buf, "%d:%02d:%02d.%03d", h, m, s, z);
+    else
+        std::snprintf(buf, sizeof buf, "%d:%02d:%02d", h, m, s);
+    return buf;
+}
+
+// ---- Event markers ------------------------------------------------------------------------------
+
+std::string KeepCharsInSet(std::string_view text, const TCharSet& set) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (set.test(static_cast<unsigned char>(c))) out.push_back(c);
+    return out;
+}
+
+TMarkerContent ParseMarkerText(std::string_view text, int maxMarkers) {
+    static const TCharSet allowed =
+        charSetOf(" ()+,-.0123456789:;ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    TMarkerContent m;
+    LineReader rd{text};
+    std::string_view line;
+    while (rd.next(line)) {
+        if (std::none_of(line.begin(), line.end(), isDigit)) continue;
+        double time = 0;
+        std::string label;
+        const size_t sep = line.find_first_of(" \t");
+        if (sep == std::string_view::npos) {
+            // A bare number is a marker without text; anything else is no marker.
+            const auto v = tryAnySep(line);
+            if (!v) continue;
+            time = *v;
+        } else {
+            time = anySep(line.substr(0, sep));
+            label = KeepCharsInSet(trimCollapse(line.substr(sep + 1, kMarkerTextMax)), allowed);
+        }
+        if (static_cast<int>(m.Times.size()) >= maxMarkers) {
+            ++m.LeftOut;
+            continue;
+        }
+        m.Times.push_back(time / 1000.0);
+        m.Texts.push_back(std::move(label));
+    }
+    return m;
+}
+
+bool ReadMarkerFile(const std::string& path, TMarkerContent& out, std::string* message) {
+    std::string bytes;
+    if (auto err = ReadWholeFile(path, bytes)) {
+        if (message) *message = *err;
+        return false;
+    }
+    out = ParseMarkerText(bytes);
+    return true;
+}
+
+void CommitMarkers(const TMarkerContent& m) {
+    TEventMarkerList& list = EventMarkers();
+    const int n = static_cast<int>(std::min<size_t>(m.Times.size(), kMaxMarkers));
+    for (int i = 1; i <= n; ++i) {
+        list.Times[i] = m.Times[i - 1];
+        list.Texts[i] = m.Texts[i - 1];
+    }
+    for (int i = n + 1; i <= kMaxMarkers && !list.Texts[i].empty(); ++i)
+        list.Texts[i].clear();
+    list.Count = n;
+}
+
+// ---- Patient record -----------------------------------------------------------------------------
+
+TPatientRecord ParsePatientRecord(std::string_view text) {
+    TPatientRecord rec{};
+    LineReader rd{text};
+    std::string_view line;
+    for (int k = 1; k <= 12 && rd.next(line); ++k)
+        rec[k].assign(line);
+    return rec;
+}
+
+// ---- Saving -------------------------------------------------------------------------------------
+
+TSaveRange SaveRangeOf(bool zoomed, int32_t analysedFirst, int32_t analysedLast, double step) {
+    TSaveRange r;
+    if (!zoomed) return r;
+    // The time (i + 1) * step of the first and last analysed sample, raised to a whole second.
+    auto wholeSecond = [step](int32_t i) { return std::ceil((static_cast<double>(i) + 1) * step - 1e-9); };
+    r.Whole = false;
+    r.Lo = wholeSecond(analysedFirst);
+    r.Hi = wholeSecond(analysedLast);
+    return r;
+}
+
+std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount, const TRriHeader& header,
+                          const TSaveRange& range) {
+    std::string out;
+    out.reserve(static_cast<size_t>(std::max(beatCount + 1, 0)) * 20 + 64);
+    bool first = true;
+    for (int32_t i = 0; i <= beatCount; ++i) {
+        const double t = time[i];
+        if (!range.Whole && !(range.Lo <= t && t <= range.Hi)) continue;
+        if (first && header.HasHeaderLine) {
+            out += header.RecordingDate;
+            out += ' ';
+            out += ClockTimeText(t / 86400.0 + header.RecordingTimeValue, false);
+            out += "\r\n";
+        }
+        first = false;
+        if (header.ClockTimeColumn && !header.HasHeaderLine)
+            out += ClockTimeText(t / 86400.0 + header.RecordingTimeValue, true);
+        else
+            appendFixed2(out, t * 1000.0);
+        out += ' ';
+        appendFixed2(out, rr[i]);
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return ioErrorText(errno) + "\n" + path;
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return std::optional<std::string>(ioErrorText(err) + "\n" + path);
+    };
+    // The new file gets the old one's permissions, or the usual ones for a new file.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        done += static_cast<size_t>(w);
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        return ioErrorText(err) + "\n" + path;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        return ioErrorText(err) + "\n" + path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRange& range) {
+    TRriHeader h;
+    h.HasHeaderLine = HasHeaderLine;
+    h.ClockTimeColumn = ClockTimeColumn;
+    h.RecordingDate = RecordingDate;
+    h.RecordingTime = RecordingTime;
+    h.RecordingTimeValue = RecordingTimeValue;
+    const TBeatSeries& b = Beats();
+    return WriteFileAtomically(path,
+                               FormatRriFile(b.BeatRR.data(), b.BeatTime.data(), b.BeatCount, h, range));
+}
+
+bool RunFileSaveAs(bool wholeRecord) {
+    platform::ui::FileRequest req;
+    req.title = "Save As";
+    req.filters = {"RR-Intervals files (*.RRI)"};
+    req.filterIndex = 1;
+    req.initialDir = DataFolder;
+    req.fileName = DataFileName;
+    req.defaultExt = "RRI";
+    req.mustExist = false;
+    req.confirmOverwrite = true;
+    const auto choice = platform::ui::saveFile(req);
+    if (!choice || choice->path.empty()) return false;
+    const TSaveRange range =
+        wholeRecord ? TSaveRange{} : SaveRangeOf(Zoomed, AnalysedFirst, AnalysedLast, ResampleStep);
+    std::optional<std::string> err;
+    {
+        platform::ui::BusyCursor busy;
+        err = SaveRecordAs(choice->path, range);
+    }
+    if (err) {
+        platform::ui::error(*err);
+        return false;
+    }
+    return true;
+}
+
+// ---- Files and names ----------------------------------------------------------------------------
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ioErrorText(errno) + "\n" + path;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            bytes.clear();
+            return ioErrorText(err) + "\n" + path;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
+bool IsFileReadable(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    return ::access(path.c_str(), R_OK) == 0;
+}
+
+std::string CompanionFile(const std::string& path, const std::string& ext3) {
+    const std::string want = (path.size() >= 3 ? path.substr(0, path.size() - 3) : std::string()) + ext3;
+    if (want.empty() || IsFileReadable(want)) return want;
+    const fs::path p(want);
+    const std::string name = p.filename().string();
+    std::error_code ec;
+    std::string best;
+    for (fs::directory_iterator it(p.has_parent_path() ? p.parent_path() : fs::path("."), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (equalsNoCase(n, name) && (best.empty() || n < best) && IsFileReadable(it->path().string()))
+            best = n;
+    }
+    if (best.empty()) return want;
+    return (p.has_parent_path() ? (p.parent_path() / best) : fs::path(best)).string();
+}
+
+std::string FileNamePart(const std::string& path) {
+    const size_t p = path.rfind('/');
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string FolderPart(const std::string& path) {
+    const size_t p = path.rfind('/');
+    if (p == std::string::npos) return {};
+    return p == 0 ? std::string("/") : path.substr(0, p);
+}
+
+std::string CommandLineRriPath(const std::vector<std::string>& args) {
+    if (args.empty() || args.front().empty()) return {};
+    std::string s;
+    for (const auto& a : args)
+        s += a + ' ';
+    s.erase(s.rfind(' '));
+    return s;
+}
+
+} // namespace tavrin

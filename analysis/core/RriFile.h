@@ -1,0 +1,131 @@
+#pragma once
+// The RRI beat-interval file, its event-marker (.ema) and patient-record (.rec) companions: readers
+// that parse into temporaries, the commit into the program-wide data, and the writer of Save As.
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/core/Variable.h"
+
+namespace tavrin {
+
+// ---- RRI file -----------------------------------------------------------------------------------
+
+struct TRriHeader {
+    bool HasHeaderLine = false;
+    bool ClockTimeColumn = false;
+    std::string RecordingDate, RecordingTime;
+    double RecordingTimeValue = 0; // fraction of a day
+};
+
+struct TRriContent {
+    TRriHeader Header;
+    std::vector<float> RR;    // beats 0..N, ms
+    std::vector<float> Time;  // beats 0..N, s
+    int64_t BeatsLeftOut = 0; // beat lines beyond the last index the series can hold
+    int64_t LineCount = 0;    // lines of the file
+    int32_t BeatCount() const { return static_cast<int32_t>(RR.size()) - 1; }
+};
+
+enum class TRriError {
+    None,
+    CannotOpen,      // Message holds the system's reason
+    NoSeparator,     // neither of the first two lines holds a blank or a tab
+    NoPositiveValue, // no line gives an RR above zero
+    BadTime,         // the header's start time is no time of day; Message names it
+};
+
+struct TRriReadResult {
+    TRriError Error = TRriError::None;
+    std::string Message;
+    TRriContent Content;
+    bool ok() const { return Error == TRriError::None; }
+    // Refused for its content (the incompatible-file notice applies), not for a system error.
+    bool refused() const { return Error == TRriError::NoSeparator || Error == TRriError::NoPositiveValue; }
+};
+
+// Parses the bytes of an RRI file. maxBeatIndex limits the series to beats 0..maxBeatIndex.
+TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex = kMaxBeatIndex);
+TRriReadResult ReadRriFile(const std::string& path, int32_t maxBeatIndex = kMaxBeatIndex);
+
+// Writes a parsed record into Beats() and the recording variables; RecordingStartTime becomes the
+// header's start time.
+void CommitRriContent(const TRriContent& content);
+
+// The open dialog's quick test of an RRI file's second line (trimmed, blanks taken as tabs): the
+// first or the second field, each cut before its first "," and then its first ".", must read as a
+// whole number.
+bool RriSecondLinePasses(std::string_view line);
+bool PassesRriContentTest(const std::string& path);
+
+// Reads h:m[:s] with an optional AM/PM as a fraction of a day.
+std::optional<double> ParseTimeOfDay(std::string_view text);
+
+// h:mm:ss, or h:mm:ss.zzz with milliseconds, of a date-time in days (the day part is dropped).
+std::string ClockTimeText(double days, bool withMilliseconds);
+
+// ---- Event markers ------------------------------------------------------------------------------
+
+using TCharSet = std::bitset<256>; // one bit per byte value
+// The characters of text that belong to set, in order.
+std::string KeepCharsInSet(std::string_view text, const TCharSet& set);
+
+struct TMarkerContent {
+    std::vector<double> Times;      // s from the record start
+    std::vector<std::string> Texts; // at most 80 characters each
+    int64_t LeftOut = 0;            // markers beyond the list's room
+};
+
+TMarkerContent ParseMarkerText(std::string_view text, int maxMarkers = kMaxMarkers);
+// False when the file cannot be read; Message then holds the reason.
+bool ReadMarkerFile(const std::string& path, TMarkerContent& out, std::string* message = nullptr);
+void CommitMarkers(const TMarkerContent& markers);
+
+// ---- Patient record -----------------------------------------------------------------------------
+
+// Lines 1..12 of a .rec file; missing lines stay empty, further lines are ignored.
+TPatientRecord ParsePatientRecord(std::string_view text);
+
+// ---- Saving -------------------------------------------------------------------------------------
+
+struct TSaveRange {
+    bool Whole = true;     // every beat, 0 included
+    double Lo = 0, Hi = 0; // s, inclusive, when not Whole
+};
+// The beats Save As writes: the whole record when it is not zoomed, else the analysed samples'
+// times raised to whole seconds.
+TSaveRange SaveRangeOf(bool zoomed, int32_t analysedFirst, int32_t analysedLast, double step);
+
+// The file text in the layout of the loaded file, lines ended by CR LF.
+std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount, const TRriHeader& header,
+                          const TSaveRange& range);
+
+// Writes through a temporary file in the target's folder renamed over the target. Returns the
+// reason on failure; the target then stays as it was.
+std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Writes the current record (Beats() and the recording variables) to path.
+std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRange& range);
+
+// Save As with its dialog. wholeRecord forces the whole record (the close-time question); otherwise
+// a zoomed record writes the zoomed range. True when a file was written.
+bool RunFileSaveAs(bool wholeRecord);
+
+// ---- Files and names ----------------------------------------------------------------------------
+
+// Reads a whole file; the reason on failure.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& bytes);
+// True when path is not empty and names a file that can be opened for reading.
+bool IsFileReadable(const std::string& path);
+// The path with its last three characters replaced by ext3 ("ema", "rec"). An existing file whose
+// name differs only in case is found and returned instead.
+std::string CompanionFile(const std::string& path, const std::string& ext3);
+std::string FileNamePart(const std::string& path);
+std::string FolderPart(const std::string& path); // without trailing separator
+// The command line's RRI path: the arguments joined by blanks. Empty when the first is empty.
+std::string CommandLineRriPath(const std::vector<std::string>& args);
+
+} // namespace tavrin

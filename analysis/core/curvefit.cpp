@@ -1,0 +1,71 @@
+#include "analysis/core/curvefit.h"
+
+#include <cmath>
+
+namespace tavrin {
+
+void SolveTridiagonal(TTridiagRow* M, int32_t n, float* x) {
+    if (n < 1) return;
+    for (int32_t i = 1; i <= n - 1; ++i) {
+        const float m = static_cast<float>(static_cast<double>(M[i + 1].sub) / M[i].diag);
+        if (std::fabs(m) <= 1e-20f) {
+            M[i + 1].sub = 0;
+            continue;
+        }
+        M[i + 1].diag = static_cast<float>(M[i + 1].diag - static_cast<double>(m) * M[i].super);
+        M[i + 1].rhs = static_cast<float>(M[i + 1].rhs - static_cast<double>(m) * M[i].rhs);
+    }
+    x[n] = std::fabs(M[n].diag) <= 1e-20f ? 1e-20f
+                                          : static_cast<float>(static_cast<double>(M[n].rhs) / M[n].diag);
+    for (int32_t i = n - 1; i >= 1; --i)
+        x[i] = static_cast<float>((M[i].rhs - static_cast<double>(M[i].super) * x[i + 1]) / M[i].diag);
+}
+
+void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P, float* h, float* c,
+                      TTridiagRow* M) {
+    if (n < 1) return;
+    for (int32_t k = 0; k < n; ++k) {
+        h[k] = static_cast<float>(static_cast<double>(X[k + 1]) - X[k]);
+        // Two beats at one time (an RR of 0) must not divide by zero; a backward step (negative
+        // RR) would zero a diagonal, so it is treated the same way.
+        if (!(h[k] > 0)) h[k] = 0.0001f;
+    }
+    // Rows 1..n-1 hold the unknowns c[1..n-1]; c[0] = c[n] = 0.
+    for (int32_t k = 1; k <= n - 1; ++k) {
+        M[k].sub = h[k - 1];
+        M[k].diag = static_cast<float>(2.0 * (static_cast<double>(h[k - 1]) + h[k]));
+        M[k].super = h[k];
+        M[k].rhs = static_cast<float>(3.0 * ((static_cast<double>(Y[k + 1]) - Y[k]) / h[k] -
+                                             (static_cast<double>(Y[k]) - Y[k - 1]) / h[k - 1]));
+    }
+    c[0] = 0;
+    c[n] = 0;
+    SolveTridiagonal(M, n - 1, c);
+    for (int32_t k = 0; k <= n; ++k)
+        P[k] = TCubicCoeffs{Y[k], 0, c[k], 0};
+    P[0].b = static_cast<float>((static_cast<double>(Y[1]) - Y[0]) / h[0] -
+                                static_cast<double>(c[1]) * h[0] / 3.0);
+    for (int32_t k = 1; k <= n - 1; ++k) {
+        P[k].b = static_cast<float>(P[k - 1].b +
+                                    static_cast<double>(h[k - 1]) * (static_cast<double>(c[k - 1]) + c[k]));
+        P[k - 1].d = static_cast<float>((static_cast<double>(c[k]) - c[k - 1]) / (3.0 * h[k - 1]));
+    }
+    P[n - 1].d = static_cast<float>(-static_cast<double>(c[n - 1]) / (3.0 * h[n - 1]));
+    // Nothing lies beyond the last knot.
+    P[n] = TCubicCoeffs{};
+}
+
+float EvalCubic(float a, float b, float c, float d, float t) {
+    const double td = t;
+    return static_cast<float>(a + td * (b + td * (c + td * static_cast<double>(d))));
+}
+
+float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x) {
+    int32_t k = 0;
+    while (k < n && !(X[k] <= x && x < X[k + 1]))
+        ++k;
+    const TCubicCoeffs& p = P[k];
+    return EvalCubic(p.a, p.b, p.c, p.d, static_cast<float>(static_cast<double>(x) - X[k]));
+}
+
+} // namespace tavrin

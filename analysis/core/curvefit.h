@@ -1,0 +1,30 @@
+#pragma once
+// Natural cubic splines in 32-bit floats, as the beat-series resampling fits them over short windows.
+#include <cstdint>
+
+namespace tavrin {
+
+// S(x) = a + b*t + c*t^2 + d*t^3 with t = x - X[k] on interval k.
+struct TCubicCoeffs {
+    float a = 0, b = 0, c = 0, d = 0;
+};
+
+// One row of a tridiagonal system.
+struct TTridiagRow {
+    float sub = 0, diag = 0, super = 0, rhs = 0;
+};
+
+// Solves rows 1..n of M (element 0 unused) into x[1..n]. M is overwritten by the elimination.
+void SolveTridiagonal(TTridiagRow* M, int32_t n, float* x);
+
+// Natural spline through (X[k], Y[k]), k = 0..n (n intervals, n >= 1) into P[0..n-1]; P[n] is
+// cleared. h and c are scratch arrays of at least n + 1 entries, M of at least n + 1 rows.
+void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P, float* h, float* c,
+                      TTridiagRow* M);
+
+float EvalCubic(float a, float b, float c, float d, float t);
+
+// The first interval k with X[k] <= x < X[k+1]; when there is none, k = n.
+float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x);
+
+} // namespace tavrin

@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+# Reference values for the resampling tests, made once with scipy's natural cubic spline
+# (scipy.interpolate.CubicSpline, bc_type='natural', float64) and pasted into test_resample.cpp.
+# The windowing (30 s windows every 20 s at a 0.5 s step, knots at the beat times accumulated in
+# 32-bit floats, grid points in 32-bit floats) is written out here again from its description.
+# A spacing of 0 between two knots counts as 0.0001 s; a piece anchored at X[k] of that system is
+# evaluated at x'[k] + (t - X[k]) on the spline through the shifted knots x'.
+import numpy as np
+from scipy.interpolate import CubicSpline
+
+f32 = np.float32
+
+
+def beat_times(rr):
+    t = [f32(0)]
+    for v in rr[1:]:
+        t.append(f32(float(t[-1]) + float(f32(v)) / 1000.0))
+    return t
+
+
+def spline_at(X, Y, t):
+    n = len(X) - 1
+    xs = [float(X[0])]
+    for k in range(n):
+        h = float(X[k + 1]) - float(X[k])
+        xs.append(xs[-1] + (h if h > 0 else float(f32(0.0001))))
+    cs = CubicSpline(xs, [float(y) for y in Y], bc_type='natural')
+    k = next(k for k in range(n) if X[k] <= t < X[k + 1])
+    return float(cs(xs[k] + (float(t) - float(X[k]))))
+
+
+def resample(rr, step=0.5):
+    rr = [f32(v) for v in rr]
+    T = beat_times(rr)
+    N = len(rr) - 1
+    k = round(0.5 / step)
+    W = 30.0 / k
+    S = 2 * W / 3
+    tend = T[N]
+    out = []
+    state = {'b': 0, 'ran_out': False}
+
+    def collect(X, Y, carry, tau, carry_from, end):
+        while True:
+            if state['b'] + 1 > N:
+                state['ran_out'] = True
+                return
+            state['b'] += 1
+            b = state['b']
+            tau = f32(float(tau) + float(rr[b]) / 1000.0)
+            X.append(tau)
+            Y.append(rr[b])
+            if tau > carry_from:
+                carry.append((tau, rr[b]))
+            if tau > end:
+                return
+
+    def sample(X, Y, w, j0):
+        n = len(X) - 1
+        end_rr = rr[state['b']]
+        for j in range(j0, 51):
+            t = f32(f32(w * S) + f32(j * step))
+            if not t < tend:
+                break
+            if t < X[0]:
+                if w == 0:
+                    continue
+                y = float(Y[0])
+            elif n == 0:
+                y = float(Y[0])
+            elif not t < X[n]:
+                y = float(Y[n])
+            else:
+                y = spline_at(X, Y, t)
+            if w == 0:
+                if y < 0:
+                    y = float(Y[0])
+                if end_rr == 0:
+                    y = float(Y[0])
+                if float(end_rr) == step:
+                    y = float(Y[1 if n >= 1 else 0])
+            out.append(y)
+
+    X, Y, carry = [], [], []
+    collect(X, Y, carry, f32(0), S, W)
+    sample(X, Y, 0, 0)
+    w = 0
+    while carry:
+        w += 1
+        X = [c[0] for c in carry]
+        Y = [c[1] for c in carry]
+        carry = []
+        if not state['ran_out']:
+            collect(X, Y, carry, X[-1], w * S + S, w * S + W)
+        sample(X, Y, w, 11)
+        if state['ran_out']:
+            break
+    return out
+
+
+def varying(n):
+    # Integer RR values so that both sides start from the same numbers.
+    return [800 + ((i * 37) % 23 - 11) * 9 + ((i * i) % 7) * 5 for i in range(n + 1)]
+
+
+def show(name, v):
+    print(f'// {name}: {len(v)} samples')
+    for i in range(0, len(v), 6):
+        print('    ' + ', '.join(f'{x:.4f}' for x in v[i:i + 6]) + ',')
+
+
+if __name__ == '__main__':
+    show('varying, 70 beats', resample(varying(70)))
+    rr = varying(70)
+    rr[45] = 0
+    show('varying, 70 beats, beat 45 has RR 0', resample(rr))
+    rr = varying(40)
+    rr[10] = 0
+    show('varying, 40 beats, beat 10 has RR 0', resample(rr))
+    show('varying, 20 beats', resample(varying(20)))
+    show('varying, 30 beats', resample(varying(30)))

@@ -1,0 +1,226 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/core/Resample.h"
+#include "analysis/core/Variable.h"
+#include "analysis/core/curvefit.h"
+
+using namespace tavrin;
+
+namespace {
+
+// A beat series as the reader builds it: beat 0 at time 0, times accumulated in 32-bit floats.
+// Room for one more beat holds `after`, a value left behind by an earlier, longer record.
+struct Series {
+    std::vector<float> rr, time;
+    explicit Series(std::vector<double> values, float after = 0) {
+        for (double v : values)
+            rr.push_back(static_cast<float>(v));
+        time.push_back(0);
+        for (size_t i = 1; i < rr.size(); ++i)
+            time.push_back(
+                static_cast<float>(static_cast<double>(time.back()) + static_cast<double>(rr[i]) / 1000.0));
+        rr.push_back(after);
+        time.push_back(time.back());
+    }
+    int32_t beatCount() const { return static_cast<int32_t>(rr.size()) - 2; }
+    std::vector<float> resample(double step, int32_t capacity = 10000, TResampleResult* res = nullptr) const {
+        std::vector<float> out(static_cast<size_t>(capacity));
+        const auto r = ResampleBeats(rr.data(), time.data(), beatCount(), step, out.data(), capacity);
+        out.resize(static_cast<size_t>(r.Count));
+        if (res) *res = r;
+        return out;
+    }
+};
+
+std::vector<double> constant(int beats, double rr) {
+    return std::vector<double>(static_cast<size_t>(beats) + 1, rr);
+}
+
+// The same integer series as resample_reference.py.
+std::vector<double> varying(int n) {
+    std::vector<double> v;
+    for (int i = 0; i <= n; ++i)
+        v.push_back(800 + ((i * 37) % 23 - 11) * 9 + ((i * i) % 7) * 5);
+    return v;
+}
+
+// Made by resample_reference.py (scipy.interpolate.CubicSpline, bc_type='natural', float64, with
+// the windows written out again in Python), printed to 4 decimals.
+// varying, 70 beats: 112 samples
+const std::vector<double> kVarying70 = {
+    806.3945, 763.3086, 817.8481, 882.8509, 847.9070, 763.8014, 729.3446, 805.3936, 831.7783, 760.3591,
+    798.9597, 886.6562, 871.4105, 783.7371, 727.7072, 800.4412, 853.6636, 794.9805, 811.4677, 889.1503,
+    874.3912, 787.2645, 728.9861, 798.4309, 874.0520, 811.7989, 796.0182, 884.6568, 911.3460, 842.1831,
+    754.9833, 764.9436, 850.5611, 850.6779, 772.1514, 717.2532, 776.3547, 836.5872, 773.1386, 782.7504,
+    879.2363, 874.4636, 778.2581, 708.2240, 768.5708, 841.6032, 791.9344, 795.2884, 878.1327, 879.1033,
+    799.8903, 737.1917, 782.5737, 849.8743, 793.1559, 776.7629, 868.1403, 899.4815, 832.7516, 747.4859,
+    766.6923, 855.6177, 834.0095, 795.0315, 864.6814, 904.9566, 843.0086, 758.1148, 753.9136, 848.4931,
+    880.7649, 803.0525, 716.0777, 745.4549, 841.3406, 799.0856, 755.2385, 839.6621, 871.6893, 801.4624,
+    731.1420, 761.3770, 842.0137, 803.1644, 771.7452, 862.4154, 899.9317, 821.3794, 729.7399, 743.5904,
+    837.7013, 825.2224, 785.6511, 856.4673, 902.3981, 845.1516, 763.9440, 757.4235, 839.6391, 838.3196,
+    773.6139, 830.5572, 908.9141, 882.5944, 795.9852, 746.4837, 813.9491, 877.8587, 835.7712, 746.1412,
+    707.6576, 777.3001,
+};
+
+// varying, 70 beats, beat 45 has RR 0: 110 samples
+const std::vector<double> kVarying70Zero45 = {
+    806.3945,    763.3086,    817.8481,    882.8509,     847.9070,    763.8014,     729.3446,      805.3936,
+    831.7783,    760.3591,    798.9597,    886.6562,     871.4105,    783.7371,     727.7072,      800.4412,
+    853.6636,    794.9805,    811.4677,    889.1503,     874.3912,    787.2645,     728.9861,      798.4309,
+    874.0520,    811.7989,    796.0182,    884.6568,     911.3460,    842.1831,     754.9833,      764.9436,
+    850.5611,    850.6779,    772.1514,    717.2532,     776.3547,    836.5872,     773.1386,      782.7504,
+    879.2363,    874.4636,    778.2581,    708.2240,     768.5708,    841.6032,     791.9344,      795.2884,
+    878.1327,    879.2424,    799.8182,    736.7305,     784.2934,    850.3609,     785.5641,      792.1938,
+    897.5547,    810.1328,    816.5554,    1122.7755,    -191.6942,   -265.5599,    6143.8184,     -3455.6584,
+    -25140.0581, 38801.2102,  62307.2640,  -255241.4544, 323733.4939, 1264377.9262, -1064884.8484, 65742.1031,
+    272791.4565, -72653.4728, -13953.0965, 26360.0296,   -1496.8001,  -2972.2621,   2280.8864,     631.0766,
+    447.0545,    937.6640,    790.4437,    781.9064,     903.3356,    868.4025,     759.8688,      718.6914,
+    802.4185,    847.0659,    790.1129,    819.7775,     897.2037,    877.2209,     794.4931,      744.6644,
+    804.7820,    858.2239,    793.0053,    793.4564,     885.7811,    905.0970,     834.3255,      754.6373,
+    776.1843,    862.8979,    863.6712,    783.6265,     710.2941,    738.6411,
+};
+
+// varying, 40 beats, beat 10 has RR 0: 62 samples
+const std::vector<double> kVarying40Zero10 = {
+    739.6557,   696.5398,  1227.4243,  818.2896,     832.0000,  3780.0328, 1154.2845,   832.0000, 29077.9694,
+    47234.9556, 832.0000,  16953.5673, 1149234.9935, 832.0000,  832.0000,  283239.5040, 832.0000, 832.0000,
+    17191.6594, 8542.4039, 832.0000,   1741.0922,    1846.7209, 480.6709,  743.6480,    951.8599, 903.7103,
+    866.6872,   804.3952,  741.9510,   803.2042,     866.6935,  818.8251,  737.2612,    730.2979, 817.2714,
+    814.7198,   756.0037,  828.4790,   895.3327,     834.9810,  735.2170,  719.7405,    814.4603, 827.0896,
+    775.0632,   833.6932,  894.2030,   847.1650,     762.8521,  742.6757,  823.2826,    835.1815, 766.3349,
+    815.0974,   898.1540,  876.6376,   789.8545,     737.2770,  804.6554,  868.2381,    823.7226,
+};
+
+// varying, 20 beats: 31 samples
+const std::vector<double> kVarying20 = {
+    806.3945, 763.3086, 817.8481, 882.8509, 847.9070, 763.8014, 729.3446, 805.3936,
+    831.7783, 760.3591, 798.9597, 886.6562, 871.4105, 783.7372, 727.7072, 800.4410,
+    853.6637, 794.9809, 811.4660, 889.1493, 874.3988, 787.2567, 728.9684, 798.5327,
+    874.0453, 811.4079, 796.8833, 886.1163, 906.7642, 841.2928, 773.9100,
+};
+
+// varying, 30 beats: 47 samples
+const std::vector<double> kVarying30 = {
+    806.3945, 763.3086, 817.8481, 882.8509, 847.9070, 763.8014, 729.3446, 805.3936, 831.7783, 760.3591,
+    798.9597, 886.6562, 871.4105, 783.7371, 727.7072, 800.4412, 853.6636, 794.9805, 811.4677, 889.1503,
+    874.3912, 787.2645, 728.9861, 798.4309, 874.0520, 811.7989, 796.0182, 884.6568, 911.3460, 842.1831,
+    754.9833, 764.9435, 850.5609, 850.6784, 772.1510, 717.2517, 776.3621, 836.5854, 773.1105, 782.8322,
+    879.3209, 874.0634, 778.5690, 709.2562, 763.0034, 843.2193, 813.3721,
+};
+
+} // namespace
+
+// Hand calculation: a constant series has a flat spline. At 0.5 s the first grid point not before
+// beat 1 is 1.0 s and the last before beat N is N - 0.5 s; at 0.1 s (6 s windows every 4 s) with
+// beats every 0.125 s the grid runs from 0.2 s to 7.4 s.
+TEST(ResampleBeats, ConstantSeries) {
+    struct Case {
+        int beats;
+        double rr, step;
+        size_t count;
+    } cases[] = {
+        {60, 1000, 0.5, 118}, // 1.0 .. 59.5 s
+        {60, 125, 0.1, 73},   // 0.2 .. 7.4 s
+        {30, 1000, 0.5, 58},  // window 0 runs out; window 1 from the carried beats only
+        {15, 1000, 0.5, 28},  // every beat in the first 20 s: window 0 only
+    };
+    for (const auto& c : cases) {
+        const auto out = Series(constant(c.beats, c.rr)).resample(c.step);
+        ASSERT_EQ(out.size(), c.count) << c.beats << " beats of " << c.rr;
+        for (float v : out)
+            EXPECT_EQ(v, static_cast<float>(c.rr));
+    }
+}
+
+// The tolerance is a few 32-bit roundings of the largest value of the case: the zero spacing makes
+// that case ill-conditioned (values near 1e6), so its errors scale with those values.
+TEST(ResampleBeats, MatchesNaturalSplineReference) {
+    auto withZero = varying(70);
+    withZero[45] = 0; // two knots at one time: their spacing counts as 0.0001 s
+    auto zeroInWindow0 = varying(40);
+    zeroInWindow0[10] = 0;
+    struct Case {
+        const char* name;
+        std::vector<double> rr;
+        const std::vector<double>& expected;
+    } cases[] = {
+        {"70 beats, windows 0..3", varying(70), kVarying70},
+        {"20 beats, window 0 only", varying(20), kVarying20},
+        {"30 beats, window 0 runs out", varying(30), kVarying30},
+        {"70 beats, RR 0 at beat 45: overshoots in window 2 stay", withZero, kVarying70Zero45},
+        {"40 beats, RR 0 at beat 10: negative overshoots in window 0 become the first RR", zeroInWindow0,
+         kVarying40Zero10},
+    };
+    for (const auto& c : cases) {
+        const auto out = Series(c.rr).resample(0.5);
+        ASSERT_EQ(out.size(), c.expected.size()) << c.name;
+        double largest = 0;
+        for (double e : c.expected)
+            largest = std::max(largest, std::fabs(e));
+        const double tol = 1e-4 + 1e-6 * largest;
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(out[i], c.expected[i], tol) << c.name << ", sample " << i;
+    }
+}
+
+// A record shorter than one window ends its collection at the last beat; whatever lies in the array
+// after it (0, or the step itself, left by an earlier record) must not flatten the samples.
+TEST(ResampleBeats, ShortRecordIgnoresValueAfterLastBeat) {
+    for (float after : {0.0f, 0.5f, 812.0f}) {
+        const auto out = Series(varying(20), after).resample(0.5);
+        ASSERT_EQ(out.size(), kVarying20.size()) << after;
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(out[i], kVarying20[i], 1e-3) << after << ", sample " << i;
+    }
+}
+
+TEST(ResampleBeats, StopsWhenTheSeriesIsFull) {
+    TResampleResult r;
+    const auto out = Series(constant(60, 1000)).resample(0.5, 50, &r);
+    EXPECT_EQ(r.Count, 50);
+    EXPECT_TRUE(r.Truncated);
+    const auto whole = Series(constant(60, 1000)).resample(0.5, 118, &r);
+    EXPECT_EQ(r.Count, 118);
+    EXPECT_FALSE(r.Truncated);
+}
+
+TEST(ResampleBeats, RecordOfOneBeatHasNoSamples) {
+    EXPECT_TRUE(Series({812.0}).resample(0.5).empty());
+    EXPECT_TRUE(Series({812.0, 812.0}).resample(0.5).empty()); // beat 1 is the end
+}
+
+// The program-wide form reads Beats() and writes Resampled().
+TEST(ResampleBeatSeries, FillsProgramWideSeries) {
+    ResetProgramData();
+    TBeatSeries& b = Beats();
+    b.BeatCount = 60;
+    for (int i = 0; i <= 60; ++i) {
+        b.BeatRR[static_cast<size_t>(i)] = 1000;
+        b.BeatTime[static_cast<size_t>(i)] = static_cast<float>(i);
+    }
+    const auto r = ResampleBeatSeries(0.5);
+    EXPECT_EQ(r.Count, 118);
+    EXPECT_EQ(Resampled().ResampledCount, 118);
+    EXPECT_EQ(Resampled().ResampledRR[117], 1000.0f);
+    ResetProgramData();
+}
+
+// Hand calculation: knots (0,0), (1,1), (2,0) give c1 = -1.5 (2*(1+1)*c1 = 3*(-1-1)),
+// b0 = 1 - c1/3 = 1.5 and d0 = c1/3 = -0.5, so the spline is 1.5 t - 0.5 t^3 on [0,1]:
+// S(0.5) = 0.6875, and by symmetry S(1.5) = 0.6875.
+TEST(CubicSpline, NaturalSplineThroughThreeKnots) {
+    const float X[] = {0, 1, 2}, Y[] = {0, 1, 0};
+    TCubicCoeffs P[3];
+    float h[3], c[3];
+    TTridiagRow M[3];
+    BuildCubicSpline(X, Y, 2, P, h, c, M);
+    EXPECT_FLOAT_EQ(P[0].b, 1.5f);
+    EXPECT_FLOAT_EQ(P[0].d, -0.5f);
+    EXPECT_FLOAT_EQ(P[1].c, -1.5f);
+    EXPECT_FLOAT_EQ(EvalSplineAt(X, P, 2, 0.5f), 0.6875f);
+    EXPECT_FLOAT_EQ(EvalSplineAt(X, P, 2, 1.5f), 0.6875f);
+    EXPECT_FLOAT_EQ(EvalSplineAt(X, P, 2, 1.0f), 1.0f);
+}

@@ -1,0 +1,467 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "analysis/core/RriFile.h"
+#include "analysis/core/Variable.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+using namespace tavrin;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+double hms(int h, int m, int s) {
+    return (h * 3600.0 + m * 60.0 + s) / kSecondsPerDay;
+}
+
+std::vector<float> rrOf(const TRriContent& c) {
+    return c.RR;
+}
+
+} // namespace
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+TEST(ReadRri, HeaderAndTimeColumnVariants) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool header;
+        std::string date, time;
+        double timeValue;
+        bool clock;
+        std::vector<float> rr;
+    } cases[] = {
+        {"date first",
+         "12.03.2009 10:25:00\r\n0.00\t812.00\r\n812.00\t790.00\r\n",
+         true,
+         "12.03.2009",
+         "10:25:00",
+         hms(10, 25, 0),
+         false,
+         {812, 790}},
+        {"time first",
+         "10:25:00 12.03.2009\r\n0.00\t812.00\r\n812.00\t790.00\r\n",
+         true,
+         "12.03.2009",
+         "10:25:00",
+         hms(10, 25, 0),
+         false,
+         {812, 790}},
+        {"dots in the time",
+         "12.03.2009 10.25.00\r\n0.00\t812.00\r\n",
+         true,
+         "12.03.2009",
+         "10:25:00",
+         hms(10, 25, 0),
+         false,
+         {812}},
+        {"tab between date and time",
+         "12/03/2009\t9:05:07\r\n0.00\t812.00\r\n",
+         true,
+         "12/03/2009",
+         "9:05:07",
+         hms(9, 5, 7),
+         false,
+         {812}},
+        // The date 01.01.00 passes the time test too, and the time-first test wins.
+        {"two-digit year",
+         "01.01.00 10:25:00\r\n0.00\t812.00\r\n",
+         true,
+         "10:25:00",
+         "01:01:00",
+         hms(1, 1, 0),
+         false,
+         {812}},
+        {"no header", "0.00 812.00\r\n812.00 790.00\r\n", false, "", "", 0, false, {812, 790}},
+        {"clock-time column",
+         "10:25:00.123\t812.00\r\n10:25:00.913\t790.00\r\n",
+         false,
+         "",
+         "",
+         0,
+         true,
+         {812, 790}},
+        // A clock time without milliseconds makes the first line a header.
+        {"clock time without ms",
+         "10:25:00\t812.00\r\n10:25:01\t790.00\r\n10:25:02\t805.00\r\n",
+         true,
+         "812.00",
+         "10:25:00",
+         hms(10, 25, 0),
+         true,
+         {790, 805}},
+    };
+    for (const auto& c : cases) {
+        const auto r = ParseRriText(c.text);
+        ASSERT_TRUE(r.ok()) << c.name;
+        const TRriHeader& h = r.Content.Header;
+        EXPECT_EQ(h.HasHeaderLine, c.header) << c.name;
+        EXPECT_EQ(h.RecordingDate, c.date) << c.name;
+        EXPECT_EQ(h.RecordingTime, c.time) << c.name;
+        EXPECT_NEAR(h.RecordingTimeValue, c.timeValue, 1e-12) << c.name;
+        EXPECT_EQ(h.ClockTimeColumn, c.clock) << c.name;
+        EXPECT_EQ(rrOf(r.Content), c.rr) << c.name;
+        EXPECT_EQ(r.Content.Time.front(), 0.0f) << c.name;
+    }
+}
+
+TEST(ReadRri, BeatLines) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<float> rr;
+    } cases[] = {
+        {"blank separators, runs of blanks", "  0.00    812.00  \r\n  812.00   790.00\r\n", {812, 790}},
+        {"LF line ends", "0.00\t812.00\n812.00\t790.00\n", {812, 790}},
+        {"blank after the tab", "0.00\t 812.00\r\n812.00\t 790.00\r\n", {812, 790}},
+        {"more than two fields", "1 0.00 812.00\r\n2 812.00 790.00\r\n", {812, 790}},
+        {"leading zero and negative values skipped", "0 0\r\n0 -5\r\n0 812\r\n1 790\r\n", {812, 790}},
+        {"inner zero kept", "0 812\r\n1 0\r\n2 790\r\n", {812, 0, 790}},
+        {"inner empty line is a zero beat", "0 812\r\n\r\n2 790\r\n", {812, 0, 790}},
+        {"last line with RR 0 adds no beat", "0 812\r\n1 790\r\n2 0\r\n", {812, 790}},
+        {"trailing blank lines add nothing", "0 812\r\n1 790\r\n\r\n\r\n   \r\n\t\r\n", {812, 790}},
+        {"decimal comma and trailing letters", "0\t812,50\r\n1\t790.25x\r\n", {812.5f, 790.25f}},
+        {"one line", "0.00 812.00\r\n", {812}},
+    };
+    for (const auto& c : cases) {
+        const auto r = ParseRriText(c.text);
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_EQ(rrOf(r.Content), c.rr) << c.name;
+        EXPECT_FALSE(r.Content.Header.ClockTimeColumn) << c.name;
+    }
+}
+
+TEST(ReadRri, TimesAccumulateFromBeatOne) {
+    const auto r = ParseRriText("0 812\r\n1 790\r\n2 0\r\n3 805.3\r\n4 1000\r\n");
+    ASSERT_TRUE(r.ok());
+    // T[0] = 0 and T[i] = T[i-1] + RR[i] / 1000 in 32-bit floats (beat 0's RR adds no time).
+    const float t1 = static_cast<float>(0.79f);
+    const float t3 = static_cast<float>(static_cast<double>(t1) + static_cast<double>(805.3f) / 1000.0);
+    const std::vector<float> expected = {0.0f, t1, t1, t3, static_cast<float>(t3 + 1.0)};
+    EXPECT_EQ(r.Content.Time, expected);
+    EXPECT_EQ(r.Content.BeatCount(), 4);
+    EXPECT_EQ(r.Content.LineCount, 5);
+}
+
+TEST(ReadRri, RefusedFiles) {
+    struct Case {
+        const char* name;
+        std::string text;
+        TRriError error;
+    } cases[] = {
+        {"no separator in the first two lines", "812\r\n790\r\n805\r\n", TRriError::NoSeparator},
+        {"empty file", "", TRriError::NoSeparator},
+        {"word lines", "hello\r\nworld foo\r\nbar baz\r\n", TRriError::NoPositiveValue},
+        {"header only", "12.03.2009 10:25:00\r\n", TRriError::NoPositiveValue},
+        {"only zero and negative values", "0 0\r\n1 -812\r\n2 0\r\n", TRriError::NoPositiveValue},
+        {"header time out of range", "12.03.2009 25:61:00\r\n0 812\r\n", TRriError::BadTime},
+    };
+    for (const auto& c : cases) {
+        const auto r = ParseRriText(c.text);
+        EXPECT_EQ(r.Error, c.error) << c.name;
+    }
+    EXPECT_EQ(ParseRriText("12.03.2009 25:61:00\r\n0 812\r\n").Message, "'25:61:00' is not a valid time");
+}
+
+TEST(ReadRri, LimitLoadsTheFirstBeats) {
+    struct Case {
+        std::string text;
+        std::vector<float> rr;
+        int64_t leftOut;
+    } cases[] = {
+        {"0 1\n0 2\n0 3\n0 4\n0 5\n0 6\n", {1, 2, 3, 4}, 2},
+        {"0 1\n0 2\n0 3\n0 4\n0 5\n0 0\n", {1, 2, 3, 4}, 1}, // the zero last line would add no beat
+        {"0 1\n0 2\n0 3\n0 4\n", {1, 2, 3, 4}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto r = ParseRriText(c.text, 3);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(rrOf(r.Content), c.rr) << c.text;
+        EXPECT_EQ(r.Content.BeatsLeftOut, c.leftOut) << c.text;
+    }
+}
+
+TEST(ReadRri, CommitFillsProgramWideData) {
+    ResetProgramData();
+    const auto r = ParseRriText("12.03.2009 10:25:00\r\n0.00\t812.00\r\n812.00\t790.00\r\n");
+    ASSERT_TRUE(r.ok());
+    CommitRriContent(r.Content);
+    EXPECT_EQ(Beats().BeatCount, 1);
+    EXPECT_EQ(Beats().BeatRR[0], 812.0f);
+    EXPECT_EQ(Beats().BeatRR[1], 790.0f);
+    EXPECT_EQ(Beats().BeatTime[1], 0.79f);
+    EXPECT_TRUE(HasHeaderLine);
+    EXPECT_EQ(RecordingDate, "12.03.2009");
+    EXPECT_EQ(RecordingTime, "10:25:00");
+    EXPECT_DOUBLE_EQ(RecordingStartTime, hms(10, 25, 0));
+    ResetProgramData();
+}
+
+TEST(RriContentTest, SecondLine) {
+    struct Case {
+        const char* line;
+        bool passes;
+    } cases[] = {
+        {"10:25:00.123\t812.00", true}, // B reads 812
+        {"0.00 812.00", true},          // A reads 0
+        {"812", true},
+        {"  12,5   x", true},
+        {"hello world", false},
+        {"", false}, // a file of one line
+        {"a\tb\tc", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RriSecondLinePasses(c.line), c.passes) << c.line;
+}
+
+TEST(RriFileTime, ParseAndFormat) {
+    struct Parse {
+        const char* text;
+        std::optional<double> value;
+    } parses[] = {
+        {"10:25:00", hms(10, 25, 0)}, {"9:05", hms(9, 5, 0)},     {"10:25:00 PM", hms(22, 25, 0)},
+        {"12:00:00 AM", 0.0},         {"25:00:00", std::nullopt}, {"10:61", std::nullopt},
+        {"::", std::nullopt},         {"1:2:3:4", std::nullopt},  {"10", std::nullopt},
+    };
+    for (const auto& p : parses) {
+        const auto v = ParseTimeOfDay(p.text);
+        ASSERT_EQ(v.has_value(), p.value.has_value()) << p.text;
+        if (v) EXPECT_NEAR(*v, *p.value, 1e-12) << p.text;
+    }
+    EXPECT_EQ(ClockTimeText(hms(12, 0, 1) + 0.5 / kSecondsPerDay, false), "12:00:01");
+    EXPECT_EQ(ClockTimeText(hms(12, 0, 1) + 0.5 / kSecondsPerDay, true), "12:00:01.500");
+    EXPECT_EQ(ClockTimeText(hms(9, 5, 7), true), "9:05:07.000");
+    EXPECT_EQ(ClockTimeText(1.25, false), "6:00:00"); // the day part is dropped
+}
+
+// ---- Event markers and patient record -----------------------------------------------------------
+
+TEST(MarkerFile, Lines) {
+    const std::string longText(100, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<double> times;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"tab and blank separated, empty line skipped",
+         "65000\tStart of exercise\r\n\r\n9500.5 end\r\n",
+         {65, 9.5005},
+         {"Start of exercise", "end"}},
+        {"characters outside the set dropped", "1000 Tilt #2 (70\xB0)\r\n", {1}, {"Tilt 2 (70)"}},
+        {"decimal comma, runs of blanks", "2500,5   a   b  \r\n", {2.5005}, {"a b"}},
+        {"line without digits skipped", "Comment\r\n3000 x\r\n", {3}, {"x"}},
+        {"bare time", "12000\r\n", {12}, {""}},
+        {"text cut to 80 characters", "1000 " + longText + "\r\n", {1}, {std::string(80, 'x')}},
+    };
+    for (const auto& c : cases) {
+        const auto m = ParseMarkerText(c.text);
+        ASSERT_EQ(m.Times.size(), c.times.size()) << c.name;
+        for (size_t i = 0; i < c.times.size(); ++i)
+            EXPECT_NEAR(m.Times[i], c.times[i], 1e-12) << c.name;
+        EXPECT_EQ(m.Texts, c.texts) << c.name;
+    }
+}
+
+TEST(MarkerFile, LimitAndCommit) {
+    const auto m = ParseMarkerText("1000 a\n2000 b\n3000 c\n", 2);
+    EXPECT_EQ(m.Times.size(), 2u);
+    EXPECT_EQ(m.LeftOut, 1);
+    ResetProgramData();
+    CommitMarkers(m);
+    EXPECT_EQ(EventMarkers().Count, 2);
+    EXPECT_EQ(EventMarkers().Times[2], 2.0);
+    EXPECT_EQ(EventMarkers().Texts[1], "a");
+    CommitMarkers(TMarkerContent{});
+    EXPECT_EQ(EventMarkers().Count, 0);
+    ResetProgramData();
+}
+
+TEST(PatientRecordFile, TwelveLines) {
+    const auto five = ParsePatientRecord("Name\r\nID\r\n1.1.1970\r\n70\r\n180\r\n");
+    EXPECT_EQ(five[1], "Name");
+    EXPECT_EQ(five[5], "180");
+    for (int k = 6; k <= 12; ++k)
+        EXPECT_EQ(five[k], "") << k;
+    std::string fourteen;
+    for (int k = 1; k <= 14; ++k)
+        fourteen += "line" + std::to_string(k) + "\n";
+    const auto rec = ParsePatientRecord(fourteen);
+    EXPECT_EQ(rec[12], "line12");
+}
+
+// ---- Writing ------------------------------------------------------------------------------------
+
+TEST(FileSaveAs, ThreeLayouts) {
+    // Beats 812, 790, 805.3, 1000 ms; times 0, 0.79, 1.5953, 2.5953 s (32-bit sums, checked with
+    // numpy.float32): elapsed ms 0.00, 790.00, 1595.30, 2595.30.
+    const std::vector<float> rr = {812, 790, 805.3f, 1000};
+    std::vector<float> time = {0};
+    for (size_t i = 1; i < rr.size(); ++i)
+        time.push_back(
+            static_cast<float>(static_cast<double>(time.back()) + static_cast<double>(rr[i]) / 1000.0));
+    TRriHeader header;
+    header.HasHeaderLine = true;
+    header.RecordingDate = "12.03.2009";
+    header.RecordingTimeValue = hms(10, 25, 0);
+    TRriHeader clock;
+    clock.ClockTimeColumn = true;
+    const TRriHeader plain;
+    TSaveRange zoom;
+    zoom.Whole = false;
+    zoom.Lo = 1;
+    zoom.Hi = 2;
+    struct Case {
+        const char* name;
+        const TRriHeader& header;
+        TSaveRange range;
+        std::string bytes;
+    } cases[] = {
+        {"header", header, TSaveRange{},
+         "12.03.2009 10:25:00\r\n0.00 812.00\r\n790.00 790.00\r\n1595.30 805.30\r\n2595.30 1000.00\r\n"},
+        {"clock-time column", clock, TSaveRange{},
+         "0:00:00.000 812.00\r\n0:00:00.790 790.00\r\n0:00:01.595 805.30\r\n0:00:02.595 1000.00\r\n"},
+        {"neither", plain, TSaveRange{},
+         "0.00 812.00\r\n790.00 790.00\r\n1595.30 805.30\r\n2595.30 1000.00\r\n"},
+        // The header takes the clock time of the first beat written; elapsed times keep their value.
+        {"header, zoomed to 1..2 s", header, zoom, "12.03.2009 10:25:01\r\n1595.30 805.30\r\n"},
+        {"neither, zoomed to 1..2 s", plain, zoom, "1595.30 805.30\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatRriFile(rr.data(), time.data(), 3, c.header, c.range), c.bytes) << c.name;
+}
+
+TEST(FileSaveAs, RangeInWholeSeconds) {
+    struct Case {
+        bool zoomed;
+        int32_t first, last;
+        double step;
+        bool whole;
+        double lo, hi;
+    } cases[] = {
+        {false, 5, 9, 0.5, true, 0, 0},  {true, 0, 117, 0.5, false, 1, 59}, // (i + 2) div 2
+        {true, 1, 2, 0.5, false, 1, 2},  {true, 2, 3, 0.5, false, 2, 2},
+        {true, 4, 14, 0.1, false, 1, 2}, // 0.5 s and 1.5 s raised to whole seconds
+    };
+    for (const auto& c : cases) {
+        const auto r = SaveRangeOf(c.zoomed, c.first, c.last, c.step);
+        EXPECT_EQ(r.Whole, c.whole);
+        if (!c.whole) {
+            EXPECT_EQ(r.Lo, c.lo) << c.first;
+            EXPECT_EQ(r.Hi, c.hi) << c.last;
+        }
+    }
+}
+
+TEST(FileSaveAs, UnzoomedSaveReadsBackTheSameBeats) {
+    const std::string text = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t0.00\r\n1602.00\t805.30\r\n";
+    const auto first = ParseRriText(text);
+    ASSERT_TRUE(first.ok());
+    const auto& c = first.Content;
+    const auto again = ParseRriText(FormatRriFile(c.RR.data(), c.Time.data(), c.BeatCount(), c.Header, {}));
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.Content.RR, c.RR);
+    EXPECT_EQ(again.Content.Time, c.Time);
+}
+
+TEST(FileSaveAs, DialogWritesWholeOrZoomedRecord) {
+    TempDir dir;
+    testing_support::ScriptedUi ui;
+    ResetProgramData();
+    ASSERT_TRUE(ParseRriText("0 1000\n1 1000\n2 1000\n3 1000\n4 1000\n").ok());
+    CommitRriContent(ParseRriText("0 1000\n1 1000\n2 1000\n3 1000\n4 1000\n").Content);
+    DataFolder = dir.path();
+    DataFileName = "rec.RRI";
+    RriFileName = dir.file("rec.RRI");
+    DataEdited = true;
+    Zoomed = true;
+    AnalysedFirst = 2; // 1.5 s -> 2 s
+    AnalysedLast = 4;  // 2.5 s -> 3 s
+
+    ui.saveChoices.push_back(platform::ui::FileChoice{dir.file("zoomed.RRI"), 1});
+    EXPECT_TRUE(RunFileSaveAs(false));
+    EXPECT_EQ(readFile(dir.file("zoomed.RRI")), "2000.00 1000.00\r\n3000.00 1000.00\r\n");
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    const auto& req = ui.fileRequests[0];
+    EXPECT_EQ(req.filters, std::vector<std::string>{"RR-Intervals files (*.RRI)"});
+    EXPECT_EQ(req.initialDir, dir.path());
+    EXPECT_EQ(req.fileName, "rec.RRI");
+    EXPECT_EQ(req.defaultExt, "RRI");
+    EXPECT_TRUE(req.confirmOverwrite);
+
+    // The close-time question saves the whole edited record.
+    ui.saveChoices.push_back(platform::ui::FileChoice{dir.file("whole.RRI"), 1});
+    EXPECT_TRUE(RunFileSaveAs(true));
+    EXPECT_EQ(readFile(dir.file("whole.RRI")),
+              "0.00 1000.00\r\n1000.00 1000.00\r\n2000.00 1000.00\r\n3000.00 1000.00\r\n4000.00 1000.00\r\n");
+
+    ui.saveChoices.push_back(std::nullopt); // cancelled
+    EXPECT_FALSE(RunFileSaveAs(false));
+    EXPECT_TRUE(ui.messages.empty());
+
+    ui.saveChoices.push_back(platform::ui::FileChoice{dir.file("missing/x.RRI"), 1});
+    EXPECT_FALSE(RunFileSaveAs(false));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+    EXPECT_EQ(RriFileName, dir.file("rec.RRI"));
+    EXPECT_TRUE(DataEdited);
+    EXPECT_EQ(ui.busyOn, ui.busyOff);
+    ResetProgramData();
+}
+
+TEST(FileSaveAs, WriteReplacesWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string target = dir.file("out.RRI");
+    EXPECT_FALSE(WriteFileAtomically(target, "first\r\n"));
+    EXPECT_FALSE(WriteFileAtomically(target, "second\r\n"));
+    EXPECT_EQ(readFile(target), "second\r\n");
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u); // no temporary file left behind
+
+    const auto err = WriteFileAtomically(dir.file("missing/out.RRI"), "x");
+    ASSERT_TRUE(err);
+    EXPECT_THAT(*err, testing::HasSubstr("missing/out.RRI"));
+}
+
+// ---- Names --------------------------------------------------------------------------------------
+
+TEST(RriNames, CompanionFilesInAnyCase) {
+    TempDir dir;
+    writeFile(dir.file("a.RRI"), "0 812\n");
+    writeFile(dir.file("a.EMA"), "1000 x\n");
+    writeFile(dir.file("b.rri"), "0 812\n");
+    writeFile(dir.file("b.Rec"), "Name\n");
+    EXPECT_EQ(CompanionFile(dir.file("a.RRI"), "ema"), dir.file("a.EMA"));
+    EXPECT_EQ(CompanionFile(dir.file("a.RRI"), "rec"), dir.file("a.rec")); // none: the name it would have
+    EXPECT_EQ(CompanionFile(dir.file("b.rri"), "rec"), dir.file("b.Rec"));
+    EXPECT_EQ(CompanionFile(dir.file("b.rri"), "ema"), dir.file("b.ema"));
+    // Exactly three characters go: "x.data" gives "x.dema" in the same way.
+    EXPECT_EQ(CompanionFile(dir.file("x.data"), "ema"), dir.file("x.dema"));
+}
+
+TEST(RriNames, CommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string path;
+    } cases[] = {
+        {{"/data/My", "Records/a.rri"}, "/data/My Records/a.rri"},
+        {{"/data/a.rri"}, "/data/a.rri"},
+        {{""}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandLineRriPath(c.args), c.path);
+    EXPECT_EQ(FileNamePart("/data/My Records/a.rri"), "a.rri");
+    EXPECT_EQ(FolderPart("/data/My Records/a.rri"), "/data/My Records");
+}
