@@ -9,8 +9,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFiles.h"
+#include "MainFormFixture.h"
 
 using namespace tavrin;
 using testing_support::ScriptedUi;
@@ -46,20 +45,7 @@ TEST(Edition, LetterSelectsFlagsTitlesAndFiles) {
     EXPECT_EQ(VersionFromFileVersion("1.2.3.4"), "1.2.3");
 }
 
-class MainFormTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetProgramData();
-        platform::registry::setRoot(reg.path());
-        EditionLetter = 'b';
-        // A program folder of our own with the delivered files, named by the registry.
-        std::filesystem::copy(VX_DATA_DIR, prog.path(), std::filesystem::copy_options::recursive);
-        platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
-    }
-    void TearDown() override { platform::registry::setRoot({}); }
-    TempDir reg, prog;
-    ScriptedUi ui;
-};
+class MainFormTest : public MainFormFixture {};
 
 TEST_F(MainFormTest, StartsLongTermWithRecordCommandsGreyed) {
     TMainForm form;
