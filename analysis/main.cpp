@@ -5,6 +5,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "analysis/timefreq/TimeFreqDialogs.h"
 
 int main(int argc, char** argv) {
     tavrin::EditionLetter = 'b';
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     tavrin::RegisterCoreDialogs();
+    tavrin::RegisterTimeFreqDialogs();
     tavrin::TMainForm mainForm(args);
     tavrin::CreateStartupDialogs(&mainForm);
     mainForm.show();

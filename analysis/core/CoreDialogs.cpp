@@ -1,8 +1,11 @@
 #include "analysis/core/CoreDialogs.h"
 
+#include "analysis/core/EdZoomDlg.h"
+
 #include "analysis/core/NetScapePreview.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/YscDlg.h"
+#include "analysis/core/tSegDlg.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Preview.h"
 
@@ -13,6 +16,8 @@ void RegisterCoreDialogs() {
     platform::report::setPreviewInterface(&preview);
     platform::report::installFontSubstitutes();
     RegisterStartupDialog("TYscDlgForm", [](QWidget* owner) { return new TYscDlgForm(owner); });
+    RegisterStartupDialog("TEdZoomDlgForm", [](QWidget* owner) { return new TEdZoomDlgForm(owner); });
+    RegisterStartupDialog("TtSegDlgForm", [](QWidget* owner) { return new TtSegDlgForm(owner); });
 }
 
 } // namespace tavrin

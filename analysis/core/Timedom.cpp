@@ -88,6 +88,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     buildToolBars();
     buildCentral();
     connectCommands();
+    connectZoomCommands();
     FormCreate();
 }
 

@@ -20,10 +20,12 @@ class QWidget;
 class QFrame;
 class QCheckBox;
 class QProgressBar;
+class QPainter;
 
 namespace platform::chart {
 class Chart;
 class Series;
+struct OverlayContext;
 } // namespace platform::chart
 
 namespace tavrin {
@@ -53,6 +55,13 @@ public:
     bool TachogramReady = false;
     // Screen x of the two measuring markers; -1 while a marker has no line.
     int Marker1X = -1, Marker2X = -1;
+    // The measuring markers: rounded sample position (-1 counts as not set), value at the marker,
+    // time read back from the axis label, seconds from the record start and sample number.
+    double Marker1Index = 0, Marker2Index = 0;
+    double Marker1Value = 0, Marker2Value = 0;
+    double Marker1AxisTime = 0, Marker2AxisTime = 0;
+    double Marker1Seconds = 0, Marker2Seconds = 0;
+    int Marker1Sample = 0, Marker2Sample = 0;
 
     // Deletes ProgramDir + name when the file exists; silent either way.
     static void ZbrisiTemp(const std::string& name);
@@ -127,6 +136,21 @@ public slots:
     void VrstaVhoda();
     // Sets the readouts of the segment length, count and overlap.
     void writeSegmentReadouts();
+    void setReadout(const QString& name, const QString& text);
+
+    // Zoom, paging and time segments.
+    void Zoom1Click();
+    void sbEdZoomClick();
+    void Unzoom1Click();
+    void Activate1Click();
+    void Chart1PageChange();
+    void First1Click();
+    void Next1Click();
+    void Previous1Click();
+    void Last1Click();
+    void TimeSegments1Click();
+    // Left button fixes measuring marker 1, right button marker 2.
+    void Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -158,7 +182,14 @@ private:
     void applyYAxisRule();
     void writeRangeTexts();
     void setTimeAxisForm();
-    void setReadout(const QString& name, const QString& text);
+    void connectZoomCommands();
+    // Forgets both measuring markers: no lines, positions, values and times 0, readouts "0".
+    void clearMeasuringMarkers();
+    // Paging items and the "On" check mark follow PagingOn.
+    void applyPagingCommands();
+    void finishTimeSegments();
+    // The measuring-marker lines, drawn over the chart after every paint.
+    void drawMeasuringMarkers(QPainter& painter, const platform::chart::OverlayContext& context) const;
 
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
     QToolButton* addButton(QToolBar* bar, const QString& name, const QString& text, const QString& hint);

@@ -25,6 +25,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/YscDlg.h"
+#include "analysis/core/ZoomRange.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
@@ -409,14 +410,13 @@ void TMainForm::NarisiSegmente(int segmentLength) {
 
 void TMainForm::Series1AfterDrawValues() {
     if (!AnalysisDone[0]) return;
-    Marker1X = Marker2X = -1;
-    for (const char* n : {"Marker1Value", "Marker1Time", "Marker2Value", "Marker2Time", "DiffValue", "DiffTime"})
-        setReadout(n, QStringLiteral("0"));
+    clearMeasuringMarkers();
     if (PagingOn && chart1_->pointsPerPage() > 0) {
         const int perPage = chart1_->pointsPerPage();
         SelFirstSample = (chart1_->page() - 1) * perPage;
         ViewStart = SelFirstSample * ResampleStep;
-        SelLastSample = SelFirstSample + perPage - 1;
+        // A short last page ends at the last sample.
+        SelLastSample = ClampSample(int64_t(SelFirstSample) + perPage - 1, Resampled().ResampledCount);
         ViewEnd = ViewStart + SegmentLength;
     }
     writeRangeTexts();
@@ -429,6 +429,7 @@ void TMainForm::Series1AfterDrawValues() {
     if (LongTerm == 0)
         setReadout("PageLabel", QStringLiteral("%1/%2").arg(chart1_->page()).arg(chart1_->pageCount()));
     readouts_["PagingIsOn"]->setVisible(PagingOn);
+    applyPagingCommands();
     readouts_["PageLabel"]->setStyleSheet(PagingOn ? QStringLiteral("background: yellow") : QString());
     for (const char* b : {"sbEBars", "sbStat", "sbTimeSegment"})
         if (auto* w = button(b)) w->setEnabled(!PagingOn && !LombRunning && w->isVisible() | true);
