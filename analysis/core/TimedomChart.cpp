@@ -219,8 +219,6 @@ void TMainForm::applyLoadOutcome(const TLoadOutcome& outcome) {
     rebuildRecentMenu();
     VrstaVhoda();
     FileNarisi();
-    action("ShowMarkers1")->setEnabled(MarkerFileExists);
-    button("sbMarkers")->setEnabled(MarkerFileExists && !LombRunning);
 }
 
 void TMainForm::FileOpen() {
