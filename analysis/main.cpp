@@ -4,6 +4,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "analysis/timedomain/TimeDomainWindows.h"
 
 int main(int argc, char** argv) {
     tavrin::EditionLetter = 'b';
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     tavrin::TMainForm mainForm(args);
+    tavrin::RegisterTimeDomainWindows();
     tavrin::CreateStartupDialogs(&mainForm);
     mainForm.show();
     return app.exec();
