@@ -750,6 +750,13 @@ void TAnalysisForm::NarisiTimeDiagram() {
         line.setY(heartRate ? std::move(hr) : std::move(rr), x0, dx);
     }
 
+    // The manual scale of the value shown, before the marks take their height from it (a scale left
+    // over from the other display would give them the wrong height).
+    if (both) {
+        ScaleMax = heartRate ? HRScaleMax : RRScaleMax;
+        ScaleMin = heartRate ? HRScaleMin : RRScaleMin;
+    }
+
     // 3: time-segment marks from the record start up to its end; the one at 0 always.
     std::vector<double> mx, my;
     const double height = AutoScale == 1 ? AutoScaleMax : ScaleMax;
@@ -793,8 +800,6 @@ void TAnalysisForm::NarisiTimeDiagram() {
     // 6: value-axis range.
     double lo = 0, hi = 0, increment = 0;
     if (both) {
-        ScaleMax = heartRate ? HRScaleMax : RRScaleMax;
-        ScaleMin = heartRate ? HRScaleMin : RRScaleMin;
         if (AutoScale == 0) {
             lo = ScaleMin, hi = ScaleMax;
             increment = (hi - lo) / 10;

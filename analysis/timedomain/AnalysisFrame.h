@@ -6,10 +6,11 @@
 // graph, Save as BMP, Copy to Clipboard, Print Slide, the chart editor and the cross-hair.
 //
 // A window derives from TAnalysisForm, passes its TFrameConfig, builds its content into
-// contentArea(), and at the end of its creation calls LayOutFrame(). It overrides Opcija() (calling
-// the frame's first), FileSaveAsItemClick(), CreateReportLayout() and FillReport(), and for a graph
-// MainChart(). Navigation goes through the main window's launchers; a window is released only
-// after the launcher it called has opened its window.
+// contentArea() and runs its creation (FormCreate) from its constructor: LayOutFrame(), its analysis,
+// Opcija(). It overrides Opcija() (calling the frame's first), FileSaveAsItemClick(),
+// CreateReportLayout() and FillReport(); a window with a graph also MainChart(), OptionsChanged(),
+// CrossReadout() and calls EnableCrossHair(). Navigation goes through the main window's launchers;
+// a window is released only after the launcher it called has opened its window.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -79,3 +79,62 @@ TEST(StatReport, PrintGoesToThePdfFileWhereNoPrinterIsInstalled) {
     EXPECT_NE(text.find("fixture.rri"), std::string::npos);
     EXPECT_EQ(platform::ui::busyDepth(), 0);
 }
+
+TEST(StatReport, SmallTachogramStrip) {
+    struct Case {
+        uint8_t mode;
+        bool hms;
+        double start; // RecordingStartTime
+        const char *left, *bottom;
+        double lo, hi;
+    };
+    // Manual scales: RR 400..1200 ms, HR 40..150 bpm. A day fraction of 0.5 is 12:00:00.
+    const Case cases[] = {
+        {1, false, 0, "RR Interval (ms)", "Time (s)", 400, 1200},
+        {2, false, 0.5, "Heart Rate (bpm)", "Time (s)", 40, 150},
+        {1, true, 0.5, "RR Interval (ms)", "Time (h:m:s)", 400, 1200},
+    };
+    for (const auto& c : cases) {
+        ResetProgramData();
+        testing_support::loadStatFixture(10); // record end 33 s
+        RriHrMode = c.mode;
+        TimeAxisHMS = c.hms;
+        RecordingStartTime = c.start;
+        AutoScale = 0;
+        RRScaleMin = 400, RRScaleMax = 1200;
+        HRScaleMin = 40, HRScaleMax = 150;
+        ShowSegments = true;
+        CommonOptions[1] = 0;  // segment marks off for the next drawing
+        CommonOptions[85] = 1; // grid
+        OptionTable[ActiveOptionSet][47] = 1;
+        OptionTable[ActiveOptionSet][18] = 0x0000FF; // red as 0x00BBGGRR
+        TStatForm form(nullptr);
+        form.NarisiTimeDiagram();
+        platform::chart::Chart& strip = *form.Chart1();
+        auto x = [&](double t) { return c.hms ? c.start + t / 86400 : c.start * 86400 + t; };
+        EXPECT_EQ(strip.leftAxis().title(), c.left);
+        EXPECT_EQ(strip.bottomAxis().title(), c.bottom);
+        EXPECT_EQ(strip.bottomAxis().isDateTime(), c.hms);
+        EXPECT_DOUBLE_EQ(strip.leftAxis().minimum(), c.lo);
+        EXPECT_DOUBLE_EQ(strip.leftAxis().maximum(), c.hi);
+        EXPECT_DOUBLE_EQ(strip.bottomAxis().minimum(), x(0));
+        EXPECT_DOUBLE_EQ(strip.bottomAxis().maximum(), x(33));
+        EXPECT_EQ(strip.findSeries("Series1")->isVisible(), c.mode == 1);
+        EXPECT_EQ(strip.findSeries("Series2")->isVisible(), c.mode == 2);
+        EXPECT_EQ(strip.findSeries("Series1")->penWidth(), 2);
+        EXPECT_TRUE(strip.leftAxis().isGridVisible());
+        // Marks at 0, 10, 20 and 30 s, as tall as the manual scale's top, in option 18's colour.
+        const platform::chart::Series& marks = *strip.findSeries("Series3");
+        ASSERT_EQ(marks.count(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_DOUBLE_EQ(marks.x(k), x(10.0 * k));
+            EXPECT_DOUBLE_EQ(marks.y(k), c.hi);
+        }
+        EXPECT_TRUE(marks.isVisible());
+        EXPECT_EQ(marks.color(), QColor(255, 0, 0));
+        EXPECT_FALSE(ShowSegments);
+        EXPECT_EQ(TimeDiagramPenWidth, 2);
+        // Sample i at (i + 1) * 0.5 s.
+        EXPECT_DOUBLE_EQ(strip.findSeries("Series1")->x(0), x(0.5));
+    }
+}
