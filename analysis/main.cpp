@@ -1,6 +1,7 @@
 // The analysis program: edition, main window, the dialogs that live for the whole run, message loop.
 #include <QApplication>
 
+#include "analysis/core/CoreDialogs.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Veda-vida VIR Avazidur"));
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    tavrin::RegisterCoreDialogs();
     tavrin::TMainForm mainForm(args);
     tavrin::RegisterTimeDomainWindows();
     tavrin::CreateStartupDialogs(&mainForm);

@@ -247,10 +247,10 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
         rri = ReadRriFile(path);
         if (rri.ok()) {
             markerPath = CompanionFile(path, "ema");
-            markersExist = IsFileReadable(markerPath) && ReadMarkerFile(markerPath, markers);
+            markersExist = FileReadable(markerPath) && ReadMarkerFile(markerPath, markers);
             recPath = CompanionFile(path, "rec");
             std::string recBytes;
-            if (IsFileReadable(recPath) && !ReadWholeFile(recPath, recBytes))
+            if (FileReadable(recPath) && !ReadWholeFile(recPath, recBytes))
                 patient = ParsePatientRecord(recBytes);
             struct stat st {};
             if (::stat(path.c_str(), &st) == 0) {

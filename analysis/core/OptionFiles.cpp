@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ini/IniFile.h"
+#include "platform/sys/Sys.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 
@@ -548,7 +549,7 @@ OptionFileRead ReadOptionText(const std::string& bytes, const TOptionSet& fallba
 }
 
 OptionFileRead ReadOptionFile(const std::string& path, const TOptionSet& fallback) {
-    const auto bytes = platform::ini::readWholeFile(path);
+    const auto bytes = platform::sys::readWholeFile(path);
     if (!bytes) {
         OptionFileRead r;
         r.values = fallback;
@@ -571,7 +572,7 @@ std::string FormatOptionFile(const TOptionSet& values) {
 }
 
 bool WriteOptionFile(const std::string& path, const TOptionSet& values) {
-    return platform::ini::writeFileReplacing(path, FormatOptionFile(values));
+    return platform::sys::writeFileAtomically(path, FormatOptionFile(values)) == 0;
 }
 
 // ---- The program's option files -----------------------------------------------------------------
@@ -644,14 +645,14 @@ void RememberLoadedOptions() {
 
 bool RestoreDefaultFile(const std::string& Folder, const std::string& Name) {
     const std::string target = Folder + "/" + Name;
-    const auto copy = platform::ini::readWholeFile(Folder + "/" + DefaultCopyName(Name));
+    const auto copy = platform::sys::readWholeFile(Folder + "/" + DefaultCopyName(Name));
     if (!copy) return false;
     std::vector<std::string> lines = platform::ini::splitLines(*copy);
     if (lines.size() < static_cast<std::size_t>(kOptionCount)) lines.resize(kOptionCount);
     std::string out;
     for (const std::string& l : lines)
         out += l + "\r\n";
-    return platform::ini::writeFileReplacing(target, out);
+    return platform::sys::writeFileAtomically(target, out) == 0;
 }
 
 void RestoreInstallerDefaults(const std::string& Folder) {

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -536,47 +537,7 @@ std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount,
 }
 
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    const fs::path target(path);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return ioErrorText(errno) + "\n" + path;
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return std::optional<std::string>(ioErrorText(err) + "\n" + path);
-    };
-    // The new file gets the old one's permissions, or the usual ones for a new file.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        done += static_cast<size_t>(w);
-    }
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return ioErrorText(err) + "\n" + path;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return ioErrorText(err) + "\n" + path;
-    }
+    if (const int err = platform::sys::writeFileAtomically(path, bytes)) return ioErrorText(err) + "\n" + path;
     return std::nullopt;
 }
 
@@ -621,38 +582,14 @@ bool RunFileSaveAs(bool wholeRecord) {
 // ---- Files and names ----------------------------------------------------------------------------
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ioErrorText(errno) + "\n" + path;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            bytes.clear();
-            return ioErrorText(err) + "\n" + path;
-        }
-        bytes.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    if (const int err = platform::sys::readWholeFile(path, bytes)) return ioErrorText(err) + "\n" + path;
     return std::nullopt;
 }
 
-bool IsFileReadable(const std::string& path) {
-    if (path.empty()) return false;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    return ::access(path.c_str(), R_OK) == 0;
-}
 
 std::string CompanionFile(const std::string& path, const std::string& ext3) {
     const std::string want = (path.size() >= 3 ? path.substr(0, path.size() - 3) : std::string()) + ext3;
-    if (want.empty() || IsFileReadable(want)) return want;
+    if (want.empty() || FileReadable(want)) return want;
     const fs::path p(want);
     const std::string name = p.filename().string();
     std::error_code ec;
@@ -660,7 +597,7 @@ std::string CompanionFile(const std::string& path, const std::string& ext3) {
     for (fs::directory_iterator it(p.has_parent_path() ? p.parent_path() : fs::path("."), ec), end;
          !ec && it != end; it.increment(ec)) {
         const std::string n = it->path().filename().string();
-        if (equalsNoCase(n, name) && (best.empty() || n < best) && IsFileReadable(it->path().string()))
+        if (equalsNoCase(n, name) && (best.empty() || n < best) && FileReadable(it->path().string()))
             best = n;
     }
     if (best.empty()) return want;

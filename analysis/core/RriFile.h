@@ -118,8 +118,6 @@ bool RunFileSaveAs(bool wholeRecord);
 
 // Reads a whole file; the reason on failure.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& bytes);
-// True when path is not empty and names a file that can be opened for reading.
-bool IsFileReadable(const std::string& path);
 // The path with its last three characters replaced by ext3 ("ema", "rec"). An existing file whose
 // name differs only in case is found and returned instead.
 std::string CompanionFile(const std::string& path, const std::string& ext3);

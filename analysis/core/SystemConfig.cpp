@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "analysis/core/OptionFiles.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -334,7 +335,7 @@ bool LoadSystemConfig(std::vector<std::string>* problems) {
     g_state = SystemState{};
 
     std::vector<std::string> faults;
-    const auto bytes = platform::ini::readWholeFile(SystemCfgPath);
+    const auto bytes = platform::sys::readWholeFile(SystemCfgPath);
     if (bytes) {
         // Raw pass: the lines as they are, for the line-2 rewrite.
         const std::vector<std::string> lines = platform::ini::splitLines(*bytes, &g_state.lineEnds);
@@ -508,7 +509,7 @@ bool RewriteSaveSettingsLine() {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i)
         out += lines[i] + ends[i];
-    if (platform::ini::writeFileReplacing(SystemCfgPath, out)) return true;
+    if (platform::sys::writeFileAtomically(SystemCfgPath, out) == 0) return true;
     platform::ui::error("The system settings could not be saved to " + SystemCfgPath + ".");
     return false;
 }

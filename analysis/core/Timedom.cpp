@@ -18,10 +18,14 @@
 #include <tuple>
 
 #include "analysis/core/About.h"
+#include "analysis/core/FileOpen.h"
+#include "analysis/core/HistoryList.h"
+#include "analysis/core/RriFile.h"
 #include "analysis/core/OptionFiles.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/SystemConfig.h"
 #include "analysis/core/Variable.h"
+#include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
@@ -58,24 +62,6 @@ std::string registryKey() { return platform::registry::editionKey(EditionKeyName
 } // namespace
 
 TMainForm* MainForm() { return g_mainForm; }
-
-std::string JoinCommandLine(const std::vector<std::string>& args) {
-    std::string joined;
-    for (const auto& a : args) joined += a + " ";
-    const auto lastBlank = joined.rfind(' ');
-    if (lastBlank != std::string::npos) joined.erase(lastBlank);
-    return joined;
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto p = path.find_last_of("/\\");
-    return p == std::string::npos ? std::string() : path.substr(0, p);
-}
-
-std::string MarkerPathFor(const std::string& rriPath) {
-    if (rriPath.size() < 3) return rriPath + "ema";
-    return rriPath.substr(0, rriPath.size() - 3) + "ema";
-}
 
 std::string VersionFromFileVersion(const std::string& fileVersion) {
     const auto p = fileVersion.rfind('.');
@@ -174,13 +160,6 @@ void TMainForm::connectCommands() {
     connect(action("Tachogram1"), &QAction::triggered, this, &TMainForm::Timedomainplot1Click);
     connect(button("sb27"), &QToolButton::clicked, this, &TMainForm::Timedomainplot1Click);
     connect(button("sbTD"), &QToolButton::clicked, this, &TMainForm::Timedomainplot1Click);
-}
-
-void TMainForm::Opcija() {
-    for (const auto& [name, kind] : {std::pair{"Standard1", 1}, {"Presentation1", 2}, {"Custom1", 3}})
-        action(name)->setChecked(ActiveOptionSet == kind);
-    action("Preferences1")->setEnabled(ActiveOptionSet == osCustom);
-    if (ResultsFolder.empty()) ResultsFolder = ProgramDir + "/RRIsamples";
 }
 
 void TMainForm::buildMenus() {
@@ -353,24 +332,7 @@ void TMainForm::buildCentral() {
     tachoPage_->setObjectName("TachogramPage");
     auto* row = new QHBoxLayout(tachoPage_);
     row->setContentsMargins(0, 0, 0, 0);
-    chart1_ = new QWidget(tachoPage_);
-    chart1_->setObjectName("Chart1");
-    chart1_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    row->addWidget(chart1_, 1);
-    panel5_ = new QFrame(tachoPage_);
-    panel5_->setObjectName("Panel5");
-    auto* p5 = new QVBoxLayout(panel5_);
-    label17_ = new QLabel(QStringLiteral("Page:"), panel5_);
-    label17_->setObjectName("Label17");
-    p5->addWidget(new QLabel(QStringLiteral("Cursor Position:"), panel5_));
-    for (int i = 0; i < 4; ++i) {
-        auto* l = new QLabel(panel5_);
-        readoutLabels_.push_back(l);
-        p5->addWidget(l);
-    }
-    p5->addWidget(label17_);
-    p5->addStretch(1);
-    row->addWidget(panel5_);
+    buildTachogram(tachoPage_);
 
     panel16_ = new QLabel(QStringLiteral("Wait, processing data ..."), chart1_);
     panel16_->setObjectName("Panel16");
@@ -429,7 +391,7 @@ void TMainForm::applyEditionLayout() {
         for (const char* n : {"ExportSettings1", "ExportResults1", "ExportSep1"}) action(n)->setVisible(false);
         menu("Analyse2")->menuAction()->setVisible(true);
         speedLT_->setVisible(true);
-        label17_->setText(QStringLiteral("Overlapping:"));
+        readouts_["PageCaption"]->setText(QStringLiteral("Overlapping:"));
         // Ctrl + a key code no keyboard sends: F2..F10 no longer reach the hidden menu.
         const QKeySequence none(Qt::CTRL | static_cast<Qt::Key>(0x3E));
         for (const char* n : {"Statistics1", "EBars1", "Trend1", "Histogram1", "Scatter1", "CZF1", "Lomb1", "AR1",
@@ -439,7 +401,7 @@ void TMainForm::applyEditionLayout() {
     } else {
         menu("Analyse2")->menuAction()->setVisible(false);
         speedLT_->setVisible(false);
-        label17_->setText(QStringLiteral("Page:"));
+        readouts_["PageCaption"]->setText(QStringLiteral("Page:"));
     }
 }
 
@@ -458,6 +420,8 @@ void TMainForm::FormCreate() {
     Velikost();
     EnsureWindowStateKey();
     restorePlacement();
+    HistoryList().Load(EditionKeyNames[Edition()]);
+    rebuildRecentMenu();
     // 10: the program folder: the registry's, else the executable's own (never the working folder).
     LocateProgramDir(QCoreApplication::applicationDirPath().toStdString());
     // 12: names and version.
@@ -466,8 +430,11 @@ void TMainForm::FormCreate() {
     platform::ui::setApplicationTitle(ProgramName);
     // 13-14: option sets and the system file; a failed read falls back on built-in values.
     LoadStartupSettings();
-    // 17: caption.
+    // 16-17: default input format, caption.
+    VrstaVhoda();
     setWindowTitle(fromAnsi(ProgramTitle));
+    // 18: the option set in force.
+    Opcija();
     // 19: RR/HR selector.
     applyRriHrMode();
     // 21: default folders.
@@ -476,6 +443,7 @@ void TMainForm::FormCreate() {
     // 22: intro panels.
     chart1_->hide();
     writeIntroTexts();
+    NapisiUvod();
     uvod_->show();
     uvod1_->show();
     // 23: the RESULTS button and its menu item are never offered.
@@ -493,8 +461,8 @@ void TMainForm::FormCreate() {
     panel5_->hide();
     uvod_->show();
     uvod1_->show();
-    // 25: the command line names an RRI file.
-    loadCommandLineFile();
+    // 25: the command line names an RRI file, loaded without conversion or content test.
+    if (!args_.empty() && !args_.front().empty()) applyLoadOutcome(OpenCommandLineFile(args_));
     RememberStartupSettings();
 }
 
@@ -504,8 +472,9 @@ void TMainForm::applyRriHrMode() {
     button("sbHR")->setChecked(!rr);
     action("RRIntervals1")->setChecked(rr);
     action("HeartRate1")->setChecked(!rr);
-    const char* texts[] = {rr ? "RR=" : "HR=", rr ? "RR=" : "HR=", rr ? "RR=" : "HR=", rr ? "dRR=" : "dHR="};
-    for (size_t i = 0; i < readoutLabels_.size(); ++i) readoutLabels_[i]->setText(QString::fromLatin1(texts[i]));
+    for (const char* n : {"CursorCaption", "Marker1Caption", "Marker2Caption"})
+        readouts_[n]->setText(rr ? QStringLiteral("RR=") : QStringLiteral("HR="));
+    readouts_["DiffCaption"]->setText(rr ? QStringLiteral("dRR=") : QStringLiteral("dHR="));
 }
 
 void TMainForm::writeIntroTexts() {
@@ -520,14 +489,6 @@ void TMainForm::writeIntroTexts() {
     label33_->setText(fromAnsi("and start the " + shortName + " File Preparation (FP) module."));
     uvod_->adjustSize();
     uvod1_->adjustSize();
-}
-
-void TMainForm::loadCommandLineFile() {
-    if (args_.empty() || args_.front().empty()) return;
-    RriFileName = JoinCommandLine(args_);
-    DataFolder = FolderOf(RriFileName);
-    MarkerFilePath = MarkerPathFor(RriFileName);
-    MarkerFileExists = QFileInfo(QString::fromStdString(MarkerFilePath)).isFile();
 }
 
 bool TMainForm::introVisible() const { return uvod_->isVisibleTo(this) && uvod1_->isVisibleTo(this); }
@@ -619,8 +580,6 @@ void TMainForm::NerediNeVidneUkaze() {
     uvod1_->hide();
 }
 
-void TMainForm::FileOpen() {}
-
 void TMainForm::About2Click() { ShowAboutBox(); }
 
 void TMainForm::HelpContents1Click() { HelpContents(); }
@@ -647,7 +606,11 @@ void TMainForm::FormClose() {
     panel16_->hide();
     if (ExportEnabled && ExportOnExit) RunResultsExport();
     StoreSettingsInIni();
+    if (DataEdited &&
+        platform::ui::confirm("Save changes made by Data Editor to RRI file?") == platform::ui::Yes)
+        RunFileSaveAs(true);
     SaveSettingsOnClose();
+    HistoryList().Save(EditionKeyNames[Edition()]);
     storePlacement();
 }
 

@@ -18,16 +18,17 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class QFrame;
+class QCheckBox;
+class QProgressBar;
+
+namespace platform::chart {
+class Chart;
+class Series;
+} // namespace platform::chart
 
 namespace tavrin {
 
-// The path named by the command line: the arguments joined by blanks, so that a path with blanks
-// that the shell split survives.
-std::string JoinCommandLine(const std::vector<std::string>& args);
-// The .ema file that belongs to an RRI file: the name without its last three characters + "ema".
-std::string MarkerPathFor(const std::string& rriPath);
-// Folder part of a path (up to its last separator), without the separator.
-std::string FolderOf(const std::string& path);
+struct TLoadOutcome;
 // Version text from a file version: everything from the last "." on is dropped.
 std::string VersionFromFileVersion(const std::string& fileVersion);
 
@@ -44,6 +45,14 @@ public:
     QMdiArea* mdiArea() const { return mdi_; }
     QWidget* tachogramPage() const { return tachoPage_; }
     bool introVisible() const;
+    platform::chart::Chart* chart() const { return chart1_; }
+    // Text of a readout label of the panel beside the tachogram ("Tmin", "SegCount", ...).
+    QString readout(const QString& name) const;
+
+    // False until the option set was first applied; the RR/HR switch waits for it.
+    bool TachogramReady = false;
+    // Screen x of the two measuring markers; -1 while a marker has no line.
+    int Marker1X = -1, Marker2X = -1;
 
     // Deletes ProgramDir + name when the file exists; silent either way.
     static void ZbrisiTemp(const std::string& name);
@@ -91,6 +100,34 @@ public slots:
     // Applies the active option set to the tachogram.
     void Opcija();
 
+    // The tachogram.
+    void FileNarisi();
+    void NarisiSegmente(int segmentLength);
+    void Series1AfterDrawValues();
+    void sbRRClick();
+    void ShowRRClick();
+    void ShowHRClick();
+    void CheckYAutoClick();
+    void Yscale1Click();
+    void Seconds1Click();
+    void HMS1Click();
+    void Elapsed1Click();
+    void Actual1Click();
+    void Grid1Click();
+    void ShowTimeSegments1Click();
+    void SaveAsBMP1Click();
+    void CopytoClipboard1Click();
+    void ChartEditor2Click();
+    void NapisiUvod();
+
+    // Records.
+    void FileNalozi();
+    void HistoryListClick(const std::string& path);
+    void FileSaveAs();
+    void VrstaVhoda();
+    // Sets the readouts of the segment length, count and overlap.
+    void writeSegmentReadouts();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -115,7 +152,13 @@ private:
     void writeIntroTexts();
     void restorePlacement();
     void storePlacement();
-    void loadCommandLineFile();
+    void buildTachogram(QWidget* page);
+    void applyLoadOutcome(const TLoadOutcome& outcome);
+    void rebuildRecentMenu();
+    void applyYAxisRule();
+    void writeRangeTexts();
+    void setTimeAxisForm();
+    void setReadout(const QString& name, const QString& text);
 
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
     QToolButton* addButton(QToolBar* bar, const QString& name, const QString& text, const QString& hint);
@@ -128,14 +171,20 @@ private:
     QWidget* speedLT_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QWidget* tachoPage_ = nullptr;
-    QWidget* chart1_ = nullptr;
-    QWidget* panel5_ = nullptr;
+    platform::chart::Chart* chart1_ = nullptr;
+    platform::chart::Series* series1_ = nullptr;
+    platform::chart::Series* series4_ = nullptr;
+    platform::chart::Series* series6_ = nullptr;
+    std::map<QString, QLabel*> readouts_;
+    QCheckBox* checkYAuto_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    std::string segmentMarksKey_;
+    QFrame* panel5_ = nullptr;
     QLabel* panel16_ = nullptr;
     QFrame* uvod_ = nullptr;
     QWidget* speedBarMar_ = nullptr;
     QFrame* uvod1_ = nullptr;
     QLabel* label17_ = nullptr;
-    std::vector<QLabel*> readoutLabels_;
     QLabel* introName_ = nullptr;
     QLabel* introTitle_ = nullptr;
     QLabel* introVersion_ = nullptr;

@@ -15,6 +15,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
+#include "platform/chart/Chart.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/registry/Registry.h"
+#include "platform/sys/Sys.h"
 
 namespace tavrin {
 
@@ -233,7 +234,7 @@ double StrToFloatAnySep(const std::string& Text) {
 
 bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::string& Date,
                       std::string& Time) {
-    const auto bytes = platform::ini::readWholeFile(FileName);
+    const auto bytes = platform::sys::readWholeFile(FileName);
     struct stat st {};
     if (!bytes || ::stat(FileName.c_str(), &st) != 0) return false;
     std::size_t lines = static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n'));

@@ -881,9 +881,19 @@ void Chart::sync() const {
         if (!d.axesDirty) break;
     }
 
+    // Nothing to draw into yet (a chart never laid out): series wait for a size.
+    if (d.plot.width() < 1 || d.plot.height() < 1) {
+        d.inSync = false;
+        return;
+    }
     // Columns of device pixels: on screen the display's ratio, in a report the target's.
     const double scale = d.columnScale > 0 ? d.columnScale : std::max(1.0, self->devicePixelRatioF());
     const int cols = std::max(1, int(std::ceil(d.plot.width() * scale)));
+    // Thinning columns on the device pixel grid: the plot may start inside a pixel.
+    const double shift = d.columnScale > 0 ? 0 : d.plot.left() * scale - std::floor(d.plot.left() * scale);
+    const double perColumn = (d.xmax - d.xmin) / (d.plot.width() * scale);
+    const double gridMin = d.xmin - shift * perColumn;
+    const int gridCols = std::max(1, int(std::ceil(d.plot.width() * scale + shift)));
     for (auto& sp : series_) {
         Series& s = *sp;
         auto& si = *s.impl_;
@@ -908,7 +918,8 @@ void Chart::sync() const {
             const std::size_t limit = points ? std::max(kCloudLimit, kThinFactor * std::size_t(cols))
                                              : kThinFactor * std::size_t(cols);
             if (r.last - r.first > limit)
-                thinColumns(sd.xs(), sd.y.data(), r.first, r.last, d.xmin, d.xmax, cols, si.scratch);
+                thinColumns(sd.xs(), sd.y.data(), r.first, r.last, gridMin, gridMin + gridCols * perColumn,
+                            gridCols, si.scratch);
             else
                 for (std::size_t i = r.first; i < r.last; ++i)
                     si.scratch.push_back({sd.xAt(i), sd.y[i]});

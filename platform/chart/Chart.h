@@ -236,13 +236,15 @@ public:
     // Drag-point tool on one series (nullptr: off): a press near a point and a vertical drag move it.
     void setDragSeries(Series* series);
 
-    // Drawn after every paint of the chart, on screen and in images and reports.
+    // Drawn after every paint of the chart, on screen and in images and reports, with the mapping of
+    // the painter's coordinates (widget pixels on screen).
     void setOverlay(Overlay overlay);
     // Repaints the overlay over the unchanged chart (no afterDraw).
     void updateOverlay();
     // Draws the chart anew as if its content had changed (afterDraw follows).
     void refresh();
-    // XOR pen where the paint device can do it, else a plain pen of the colour.
+    // A pen whose colour is XORed with the pixels below where the paint device can do that (give the
+    // wanted colour XOR the background), else a plain pen of the colour.
     static void setXorPen(QPainter& painter, const QColor& color, int width = 1);
 
     // Output. size empty: the widget's size.
@@ -259,8 +261,9 @@ public:
     void copySeriesFrom(const Chart& source);
 
 signals:
-    // The chart content was drawn anew (data, axes, size, zoom or page changed). Emitted before
-    // the overlay of that paint; changes made by a handler are drawn in the same paint.
+    // The chart content was drawn anew on screen (data, axes, size, zoom or page changed). Emitted
+    // before the overlay of that paint; changes made by a handler are drawn in the same paint.
+    // Overlay-only repaints and drawing into images or reports do not emit it.
     void afterDraw();
     void zoomChanged(bool zoomed);
     void pageChanged(int page);

@@ -1,14 +1,13 @@
 #include "platform/ini/IniFile.h"
 
+#include "platform/sys/Sys.h"
+
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::ini {
 
@@ -62,57 +61,6 @@ std::optional<int32_t> parseInteger(std::string_view text) {
     if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
     if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
     return static_cast<int32_t>(v);
-}
-
-bool writeFileReplacing(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    if (path.empty()) return false;
-    const fs::path target(path);
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-
-    // The new file keeps the old one's permissions; a new file gets the usual ones.
-    struct stat st {};
-    mode_t mode = 0;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
-}
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || std::filesystem::is_directory(path, ec)) return std::nullopt;
-    std::ifstream f(path, std::ios::binary);
-    if (!f.is_open()) return std::nullopt;
-    std::ostringstream s;
-    s << f.rdbuf();
-    if (f.bad()) return std::nullopt;
-    return s.str();
 }
 
 std::vector<std::string> splitLines(std::string_view bytes, std::vector<std::string>* ends) {
@@ -195,7 +143,7 @@ void IniFile::parse(Line& line) const {
 
 bool IniFile::load(const std::string& path) {
     path_ = path;
-    const auto bytes = readWholeFile(path);
+    const auto bytes = platform::sys::readWholeFile(path);
     if (!bytes) {
         lines_.clear();
         return false;
@@ -234,7 +182,7 @@ std::string IniFile::text() const {
 }
 
 bool IniFile::save(const std::string& path) {
-    if (!writeFileReplacing(path, text())) return false;
+    if (platform::sys::writeFileAtomically(path, text()) != 0) return false;
     path_ = path;
     return true;
 }

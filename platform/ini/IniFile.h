@@ -21,12 +21,6 @@ struct Options {
 // the two's complement pattern); blanks around the number are allowed. Nothing else is a number.
 std::optional<int32_t> parseInteger(std::string_view text);
 
-// Writes bytes to a temporary file in the target's folder and renames it over the target, so a
-// failure leaves the old file whole. False on any failure.
-bool writeFileReplacing(const std::string& path, std::string_view bytes);
-
-// Reads a whole file as bytes; nullopt when it cannot be opened or read.
-std::optional<std::string> readWholeFile(const std::string& path);
 
 // Splits bytes into lines ended by LF or CR LF. Each line's ending ("\r\n", "\n" or "" for a last line
 // without one) is returned in the same place of `ends` when it is given.

@@ -7,7 +7,11 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include "vx_version.h"
 
@@ -60,21 +64,81 @@ std::uint64_t tickCount() {
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
+    std::string bytes;
+    return readWholeFile(from, bytes) == 0 && writeFileAtomically(to, bytes) == 0;
+}
+
+int writeFileAtomically(const std::string& path, std::string_view bytes) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(to);
-    fs::path tmp = target;
-    tmp += ".part";
-    if (!fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(tmp, ec);
-        return false;
+    if (path.empty()) return ENOENT;
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string tmp = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return errno;
+    // The new file keeps the old one's permissions; a new file gets the usual ones.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
+    int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (err == 0 && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
     }
-    return true;
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) ::unlink(tmp.c_str());
+    return err;
+}
+
+int readWholeFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return EISDIR;
+        }
+        if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
+    }
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            bytes.clear();
+            return err;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return 0;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::string bytes;
+    if (readWholeFile(path, bytes) != 0) return std::nullopt;
+    return bytes;
 }
 
 std::string fileVersion() { return VX_FILE_VERSION; }

@@ -1,7 +1,9 @@
 #pragma once
 // System queries the programs need: memory figures, drive kind, ticks, file copy, version, logarithm.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::sys {
 
@@ -22,6 +24,14 @@ std::uint64_t tickCount();
 // Copies a file through a temporary file in the target's folder; false on any failure, the target
 // left as it was.
 bool copyFile(const std::string& from, const std::string& to);
+
+// Writes a whole file through a temporary file in its folder, synced and renamed over the target,
+// so a failure leaves the old file whole. The target keeps its permissions. Returns 0 or the errno.
+int writeFileAtomically(const std::string& path, std::string_view bytes);
+// Reads a whole file; 0 or the errno (EISDIR for a folder).
+int readWholeFile(const std::string& path, std::string& bytes);
+// The same, nullopt when the file cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
 
 // The program's file version ("1.2.3.4"), as the build set it.
 std::string fileVersion();

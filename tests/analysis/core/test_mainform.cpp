@@ -9,29 +9,11 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFiles.h"
+#include "MainFormFixture.h"
 
 using namespace tavrin;
 using testing_support::ScriptedUi;
 using testing_support::TempDir;
-
-TEST(CommandLine, JoinsArgumentsWithBlanks) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string path, marker;
-    };
-    const Case cases[] = {
-        {{"/tmp/my", "data/rec", "1.rri"}, "/tmp/my data/rec 1.rri", "/tmp/my data/rec 1.ema"},
-        {{"/data/x.RRI"}, "/data/x.RRI", "/data/x.ema"},
-        {{"/a b/", "c.rri"}, "/a b/ c.rri", "/a b/ c.ema"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(JoinCommandLine(c.args), c.path);
-        EXPECT_EQ(MarkerPathFor(JoinCommandLine(c.args)), c.marker);
-    }
-    EXPECT_EQ(FolderOf("/tmp/my data/rec 1.rri"), "/tmp/my data");
-}
 
 TEST(Edition, LetterSelectsFlagsTitlesAndFiles) {
     struct Case {
@@ -63,20 +45,7 @@ TEST(Edition, LetterSelectsFlagsTitlesAndFiles) {
     EXPECT_EQ(VersionFromFileVersion("1.2.3.4"), "1.2.3");
 }
 
-class MainFormTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetProgramData();
-        platform::registry::setRoot(reg.path());
-        EditionLetter = 'b';
-        // A program folder of our own with the delivered files, named by the registry.
-        std::filesystem::copy(VX_DATA_DIR, prog.path(), std::filesystem::copy_options::recursive);
-        platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
-    }
-    void TearDown() override { platform::registry::setRoot({}); }
-    TempDir reg, prog;
-    ScriptedUi ui;
-};
+class MainFormTest : public MainFormFixture {};
 
 TEST_F(MainFormTest, StartsLongTermWithRecordCommandsGreyed) {
     TMainForm form;
@@ -105,11 +74,19 @@ TEST_F(MainFormTest, StartsLongTermWithRecordCommandsGreyed) {
     EXPECT_FALSE(form.introVisible());
 }
 
-TEST_F(MainFormTest, CommandLineWithBlanksNamesOneFile) {
-    TMainForm form({"/tmp/my", "data/rec", "1.rri"});
-    EXPECT_EQ(RriFileName, "/tmp/my data/rec 1.rri");
-    EXPECT_EQ(MarkerFilePath, "/tmp/my data/rec 1.ema");
-    EXPECT_EQ(DataFolder, "/tmp/my data");
+TEST_F(MainFormTest, CommandLineWithBlanksOpensThatRecord) {
+    std::filesystem::create_directories(prog.path() + "/my data");
+    const std::string path = prog.path() + "/my data/rec 1.rri";
+    std::filesystem::copy_file(std::string(VX_DATA_DIR) + "/RRIsamples/RRI-L_Velantrix_example.RRI", path);
+    const auto blank = path.find(' ');
+    const auto second = path.find(' ', blank + 1);
+    TMainForm form({path.substr(0, blank), path.substr(blank + 1, second - blank - 1), path.substr(second + 1)});
+    EXPECT_EQ(RriFileName, path);
+    EXPECT_EQ(DataFolder, prog.path() + "/my data");
+    EXPECT_TRUE(AnalysisDone[0]);
+    EXPECT_EQ(form.windowTitle(), QString("Long-Term Vexa Analysis - rec 1.rri"));
+    EXPECT_FALSE(form.introVisible());
+    EXPECT_GT(Beats().BeatCount, 100000);
 }
 
 TEST_F(MainFormTest, ExitAsksFirst) {

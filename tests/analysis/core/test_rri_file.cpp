@@ -235,7 +235,9 @@ TEST(RriFileTime, ParseAndFormat) {
     for (const auto& p : parses) {
         const auto v = ParseTimeOfDay(p.text);
         ASSERT_EQ(v.has_value(), p.value.has_value()) << p.text;
-        if (v) EXPECT_NEAR(*v, *p.value, 1e-12) << p.text;
+        if (v) {
+            EXPECT_NEAR(*v, *p.value, 1e-12) << p.text;
+        }
     }
     EXPECT_EQ(ClockTimeText(hms(12, 0, 1) + 0.5 / kSecondsPerDay, false), "12:00:01");
     EXPECT_EQ(ClockTimeText(hms(12, 0, 1) + 0.5 / kSecondsPerDay, true), "12:00:01.500");

@@ -1,0 +1,125 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QToolButton>
+
+#include "MainFormFixture.h"
+#include "analysis/core/YscDlg.h"
+#include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
+
+using namespace tavrin;
+
+namespace {
+// Beats alternating 800 and 1000 ms: 0.9 s each on average.
+std::vector<double> alternating(int beats = 600) {
+    std::vector<double> rr;
+    for (int i = 0; i < beats; ++i) rr.push_back(i % 2 ? 1000 : 800);
+    return rr;
+}
+} // namespace
+
+class TachogramTest : public MainFormFixture {};
+
+TEST_F(TachogramTest, LoadShowsWholeRecordAndSwitchesToHeartRate) {
+    const std::string path = writeRecord("alt.rri", alternating());
+    TMainForm form({path});
+    ASSERT_TRUE(AnalysisDone[0]);
+    auto* chart = form.chart();
+    EXPECT_EQ(ViewStart, 0);
+    EXPECT_EQ(ViewEnd, Resampled().ResampledCount * ResampleStep);
+    EXPECT_EQ(SelLastSample, Resampled().ResampledCount - 1);
+    EXPECT_EQ(RangeFromText.empty(), false);
+    EXPECT_TRUE(chart->findSeries("Series1")->isVisible());
+    EXPECT_FALSE(chart->findSeries("Series4")->isVisible());
+    EXPECT_EQ(chart->leftAxis().title(), "RR Interval (ms)");
+
+    AutoScale = 1;
+    form.ShowHRClick();
+    EXPECT_EQ(RriHrMode, 2);
+    EXPECT_EQ(chart->leftAxis().title(), "Heart Rate (bpm)");
+    EXPECT_TRUE(chart->findSeries("Series4")->isVisible());
+    // Auto scale spans the heart rate of the whole record: 60000/1000 = 60 to 60000/800 = 75 bpm
+    // (the spline between alternating knots overshoots a little, so the span is at least that).
+    EXPECT_LE(AutoScaleMin, 60.0 + 1e-3);
+    EXPECT_GE(AutoScaleMax, 75.0 - 1e-3);
+    EXPECT_EQ(form.readout("CursorCaption"), QString("HR="));
+    EXPECT_EQ(form.readout("DiffCaption"), QString("dHR="));
+}
+
+TEST_F(TachogramTest, ActualTimeNeedsAStartTime) {
+    const std::string path = writeRecord("alt.rri", alternating());
+    TMainForm form({path});
+    form.Actual1Click();
+    EXPECT_EQ(ui.lastText(), "No information on the start time of the recording is available.");
+    EXPECT_FALSE(ActualTime);
+    EXPECT_TRUE(form.action("Elapsed1")->isChecked());
+    EXPECT_FALSE(form.action("Actual1")->isChecked());
+}
+
+TEST_F(TachogramTest, ClockTimeAfterMidnightAndSegmentRefusal) {
+    // Start 23:50:00; 1200 beats last 1080 s, so the record ends at 0:08:00 of the next day.
+    const std::string path = writeRecord("clock.rri", alternating(1200), "01.02.2024\t23:50:00");
+    TMainForm form({path});
+    form.Actual1Click();
+    ASSERT_TRUE(ActualTime);
+    form.HMS1Click();
+    EXPECT_EQ(form.readout("Tmin"), QString("23:50:0"));
+    EXPECT_EQ(RangeToText.substr(0, 3), "0:7"); // the last sample lies a little before 0:08:00
+
+    MaxSegments = 2;
+    SegmentCount = 3;
+    form.ShowTimeSegments1Click();
+    EXPECT_EQ(ui.lastText(), "Total number of Time Segments in the record must be less than 2!\r\n"
+                             "Click on the icon \"Set Time Segment\"!");
+}
+
+TEST_F(TachogramTest, YScaleStoresLimitsOnlyWhenValid) {
+    const std::string path = writeRecord("alt.rri", alternating());
+    TMainForm form({path});
+    RRScaleMin = 300;
+    RRScaleMax = 1500;
+    AutoScale = 0;
+    QString shownAgain;
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& y = static_cast<TYscDlgForm&>(d);
+        y.RRMinEdit->setText("1200");
+        y.RRMaxEdit->setText("900");
+        return int(QDialog::Accepted);
+    });
+    ui.answers.push_back(platform::ui::Retry);
+    ui.dialogHandlers.push_back([&](QDialog& d) {
+        shownAgain = static_cast<TYscDlgForm&>(d).RRMinEdit->text();
+        return int(QDialog::Rejected);
+    });
+    form.Yscale1Click();
+    EXPECT_EQ(ui.lastText(), "Invalid Y SCALE entry!   (max<min)");
+    EXPECT_EQ(shownAgain, QString("1200"));
+    EXPECT_EQ(RRScaleMin, 300);
+    EXPECT_EQ(RRScaleMax, 1500);
+
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& y = static_cast<TYscDlgForm&>(d);
+        y.RRMinEdit->setText("400");
+        y.RRMaxEdit->setText("1400");
+        return int(QDialog::Accepted);
+    });
+    form.Yscale1Click();
+    EXPECT_EQ(RRScaleMin, 400);
+    EXPECT_EQ(RRScaleMax, 1400);
+    EXPECT_DOUBLE_EQ(form.chart()->leftAxis().minimum(), 400);
+    EXPECT_DOUBLE_EQ(form.chart()->leftAxis().maximum(), 1400);
+}
+
+TEST_F(TachogramTest, TimeAxisSwitchKeepsEditedBeats) {
+    const std::string path = writeRecord("alt.rri", alternating());
+    TMainForm form({path});
+    // Stand-in for an edit: the resampled series changed in memory only.
+    Resampled().ResampledRR[10] = 1234.0f;
+    DataEdited = true;
+    form.HMS1Click();
+    EXPECT_FLOAT_EQ(static_cast<float>(form.chart()->findSeries("Series1")->y(10)), 1234.0f);
+    form.Seconds1Click();
+    EXPECT_FLOAT_EQ(static_cast<float>(form.chart()->findSeries("Series1")->y(10)), 1234.0f);
+    EXPECT_TRUE(DataEdited);
+}
