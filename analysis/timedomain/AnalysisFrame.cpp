@@ -563,7 +563,7 @@ void TAnalysisForm::FileExitItemClick() {
     QPointer<TAnalysisForm> self(this);
     m->Timedomainplot1Click();
     m->FileExit();
-    m->update();
+    if (platform::chart::Chart* tachogram = m->chart()) tachogram->update();
     if (self) Release();
 }
 
