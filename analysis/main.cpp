@@ -5,6 +5,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     tavrin::RegisterCoreDialogs();
+    tavrin::RegisterTimeDomainWindows();
     tavrin::RegisterTimeFreqDialogs();
+    // Windows and dialogs are registered before the main window, whose start-up may load a record.
     tavrin::TMainForm mainForm(args);
     tavrin::CreateStartupDialogs(&mainForm);
     mainForm.show();

@@ -320,6 +320,7 @@ void TMainForm::buildToolBars() {
         b->setAutoExclusive(true);
     }
     auto* exitBar = addToolBar(QStringLiteral("ExitBar"));
+    exitBar_ = exitBar;
     exitBar->setMovable(false);
     addButton(exitBar, "sbExit", "Exit", "Exit");
     connect(button("sbExit"), &QToolButton::clicked, this, &TMainForm::FileExit);

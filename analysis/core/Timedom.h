@@ -160,6 +160,7 @@ protected:
 private:
     void FormClose();
     bool openAnalysisWindow(int kind, bool hideMarkerBar);
+    void showTachogramPage();
     bool refuse(const struct Refusal& r);
     bool pressGroup3AndLaunch(const QString& buttonName);
     void releaseGroup3(const std::vector<QString>& names);
@@ -199,6 +200,7 @@ private:
     std::map<QString, QToolButton*> buttons_;
     std::map<QString, QMenu*> menus_;
     QToolBar* speedBar_ = nullptr;
+    QToolBar* exitBar_ = nullptr;
     QWidget* speedLT_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QWidget* tachoPage_ = nullptr;

@@ -376,7 +376,7 @@ void TMainForm::FileNarisi() {
     SegmentCount = CountTimeSegments(SegmentLength);
     writeSegmentReadouts();
     NarisiSegmente(SegmentLength);
-    stack_->setCurrentWidget(tachoPage_);
+    showTachogramPage();
 }
 
 void TMainForm::NarisiSegmente(int segmentLength) {

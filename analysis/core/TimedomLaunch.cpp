@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,16 +53,25 @@ bool TMainForm::openAnalysisWindow(int kindValue, bool hideMarkerBar) {
     if (hideMarkerBar && speedBarMar_) speedBarMar_->hide();
     QWidget* w = CreateAnalysisWindow(kind, *this);
     if (!w) return false;
-    QMdiSubWindow* sub = mdi_->addSubWindow(w);
+    // The analysis window brings its own menu and tool bar and has no border of its own.
+    QMdiSubWindow* sub = mdi_->addSubWindow(w, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     stack_->setCurrentWidget(mdi_);
+    menuBar()->hide();
+    exitBar_->hide();
     speedBar_->hide();
     speedBar_->setEnabled(false);
     speedLT_->hide();
     panel5_->hide();
     chart1_->hide();
     return true;
+}
+
+void TMainForm::showTachogramPage() {
+    stack_->setCurrentWidget(tachoPage_);
+    menuBar()->show();
+    exitBar_->show();
 }
 
 bool TMainForm::Statistics1Click() { return openAnalysisWindow(int(AnalysisKind::Statistics), false); }
@@ -165,7 +175,7 @@ bool TMainForm::PC3D1Click() { return pressGroup3AndLaunch("sbPC3D"); }
 void TMainForm::Timedomainplot1Click() {
     platform::ui::BusyCursor busy;
     panel16_->hide();
-    stack_->setCurrentWidget(tachoPage_);
+    showTachogramPage();
     NerediVidneUkaze();
     button("sbLomb")->setChecked(false);
     button("sbTD")->setChecked(true);

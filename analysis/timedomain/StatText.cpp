@@ -1,0 +1,224 @@
+#include "analysis/timedomain/StatText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tavrin {
+
+TStatRowNames DefaultStatRowNames() {
+    return {"",
+            "Maximum:",
+            "Minimum:",
+            "Max./Min.:",
+            "Range:",
+            "Mean of NN:",
+            "Mean of dNN (MSD):",
+            "Median:",
+            "95 % Conf. Interval:",
+            "99 % Conf. Interval:",
+            "lnHRV:",
+            "Coef. of Variance:",
+            "Variance:",
+            "Std. Dev. (SDNN):",
+            "Std. Err. (SE):",
+            "SDSD:",
+            "RMSSD:",
+            "NN50:",
+            "pNN50:",
+            "Segment Length:",
+            "No. of Segments:",
+            "SDANN:",
+            "SDNN Index:",
+            "SDASD:",
+            "File Name:",
+            "Duration:",
+            "Time range:",
+            "Created (Date,Time):",
+            "No. of Samples:"};
+}
+
+void SetNNRowNames(TStatRowNames& names, int threshold) {
+    const std::string t = std::to_string(threshold);
+    names[17] = "NN" + t + " Count:";
+    names[18] = "pNN" + t + ":";
+}
+
+std::string FixedText(double value, int decimals) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 20), value);
+    return buf;
+}
+
+std::string FixedField(double value, int width, int decimals) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%*.*f", width, std::clamp(decimals, 0, 20), value);
+    return buf;
+}
+
+namespace {
+std::string hmsTwoDigit(long long totalSeconds) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", totalSeconds / 3600, (totalSeconds / 60) % 60,
+                  totalSeconds % 60);
+    return buf;
+}
+// Whole milliseconds, as a date-time value is decoded; the seconds are then cut, not rounded.
+long long wholeMillis(double seconds) {
+    return static_cast<long long>(std::nearbyint(seconds * 1000.0));
+}
+} // namespace
+
+std::string DurationHms(double seconds) {
+    return hmsTwoDigit(wholeMillis(std::max(0.0, seconds)) / 1000);
+}
+
+std::string ClockHms(double dayFraction) {
+    const double frac = dayFraction - std::floor(dayFraction);
+    const long long ms = wholeMillis(frac * 86400.0) % 86400000;
+    return hmsTwoDigit(ms / 1000);
+}
+
+TStatRange MakeStatRange(double selStart, double selEnd, double analysedEnd, double recordingStartTime,
+                         bool timeAxisHMS) {
+    TStatRange r;
+    if (timeAxisHMS) {
+        r.duration = DurationHms(analysedEnd - selStart);
+        r.from = ClockHms(recordingStartTime + selStart / 86400.0);
+        r.to = ClockHms(recordingStartTime + selEnd / 86400.0);
+    } else {
+        r.duration = FixedText(analysedEnd - selStart, 1) + " s";
+        r.from = FixedText(selStart + recordingStartTime * 86400.0, 1) + " s";
+        r.to = FixedText(selEnd + recordingStartTime * 86400.0, 1) + " s";
+    }
+    return r;
+}
+
+namespace {
+const std::string kCellLead = "   ";
+std::string caption(const TStatRowNames& names, int row) {
+    return "     " + names[row];
+}
+} // namespace
+
+TStatGridTexts MakeStatGridTexts(const TStatGridInput& in, const TStatRowNames& names) {
+    const TTimeDomainStats& s = *in.stats;
+    const int b = in.decimalsBasic, e = in.decimalsExtended;
+    TStatGridTexts g;
+    struct Cell {
+        const TStatPair* value;
+        bool basic;
+        int suffix; // 0 none, 1 units, 2 percent, 3 unit*unit, 4 count
+    };
+    const Cell left[9] = {{&s.StatMax, true, 1},    {&s.StatMin, true, 1},   {&s.StatMaxMin, false, 0},
+                          {&s.StatRange, true, 1},  {&s.StatMean, true, 1},  {&s.StatMeanDiff, false, 1},
+                          {&s.StatMedian, true, 1}, {&s.StatCI95, false, 1}, {&s.StatCI99, false, 1}};
+    const Cell right[9] = {{&s.StatLnHRV, false, 0}, {&s.StatCV, false, 2}, {&s.StatVariance, false, 3},
+                           {&s.StatSDNN, false, 1},  {&s.StatSE, false, 1}, {&s.StatSDSD, false, 1},
+                           {&s.StatRMSSD, false, 1}, {&s.StatNN, false, 4}, {&s.StatPNN, false, 2}};
+    auto cellText = [&](const Cell& c, int k) {
+        const double v = (*c.value)[k];
+        const std::string& unit = UnitTexts[k];
+        switch (c.suffix) {
+        case 1:
+            return kCellLead + FixedText(v, c.basic ? b : e) + "  " + unit;
+        case 2:
+            return kCellLead + FixedText(v, e) + "  %";
+        case 3:
+            return kCellLead + FixedText(v, e) + "  " + unit + "*" + unit;
+        case 4:
+            return kCellLead + FixedText(v, 0);
+        default:
+            return kCellLead + FixedText(v, c.basic ? b : e);
+        }
+    };
+    for (int r = 0; r < 9; ++r) {
+        g.allData[r][0] = caption(names, r + 1);
+        g.allData[r][3] = caption(names, r + 10);
+        for (int k = 1; k <= 2; ++k) {
+            g.allData[r][k] = cellText(left[r], k);
+            g.allData[r][k + 3] = cellText(right[r], k);
+        }
+    }
+
+    for (int r = 0; r < 5; ++r)
+        g.segmented[r][0] = caption(names, r + 19);
+    for (int k = 1; k <= 2; ++k) {
+        const std::string units = "  " + UnitTexts[k];
+        const bool valid = in.segmentedValid;
+        g.segmented[0][k] = kCellLead + std::to_string(in.segmentLength) + "  s";
+        g.segmented[1][k] = kCellLead + FixedText(valid ? s.StatSegments[k] : 0.0, 0);
+        g.segmented[2][k] = kCellLead + FixedText(valid ? s.StatSDANN[k] : 0.0, e) + units;
+        g.segmented[3][k] = kCellLead + FixedText(valid ? s.StatSDNNIndex[k] : 0.0, e) + units;
+        g.segmented[4][k] = kCellLead + FixedText(valid ? s.StatSDASD[k] : 0.0, e) + units;
+    }
+
+    for (int r = 0; r < 5; ++r)
+        g.fileInfo[r][0] = caption(names, r + 24);
+    g.fileInfo[0][1] = kCellLead + in.dataFileName;
+    g.fileInfo[1][1] = kCellLead + in.range.duration;
+    g.fileInfo[2][1] = kCellLead + "from " + in.range.from + " to " + in.range.to;
+    g.fileInfo[3][1] = kCellLead + in.fileDate + "  -  " + in.fileTime;
+    g.fileInfo[4][1] = kCellLead + FixedText(s.StatCount[1], 0);
+    return g;
+}
+
+std::vector<std::string> MakeStatExportLines(const TStatGridInput& in, const TStatRowNames& names) {
+    const TTimeDomainStats& s = *in.stats;
+    const int b = in.decimalsBasic, e = in.decimalsExtended;
+    const std::string& rr = SeriesUnits[1];
+    const std::string& hr = SeriesUnits[2];
+    auto withUnits = [&](const char* label, const TStatPair& v, int d) {
+        return std::string(label) + FixedField(v[1], 12, d) + " " + rr + FixedField(v[2], 12, d) + " " + hr;
+    };
+    auto withoutColon = [](const std::string& c) {
+        return !c.empty() && c.back() == ':' ? c.substr(0, c.size() - 1) : c;
+    };
+    std::vector<std::string> l;
+    l.push_back("SUMMARY STATISTICS");
+    l.push_back("of " + in.dataFileName + " from " + in.range.from + " to " + in.range.to);
+    l.push_back("  ");
+    l.push_back("  ");
+    l.push_back("All Data");
+    l.push_back("  ");
+    l.push_back("  Duration         = " + in.range.duration);
+    l.push_back("  Time range: from = " + in.range.from);
+    l.push_back("              to   = " + in.range.to);
+    l.push_back("  No. of Samples   = " + FixedField(s.StatCount[1], 12, 0));
+    l.push_back("  ");
+    l.push_back(withUnits("  Maximum          = ", s.StatMax, b));
+    l.push_back(withUnits("  Minimum          = ", s.StatMin, b));
+    l.push_back("  Max./Min.        = " + FixedField(s.StatMaxMin[1], 12, e) +
+                FixedField(s.StatMaxMin[2], 15, e));
+    l.push_back(withUnits("  Range            = ", s.StatRange, b));
+    // The file carries the mean with the extended decimals, the grid with the basic ones.
+    l.push_back(withUnits("  Mean of NN       = ", s.StatMean, e));
+    l.push_back(withUnits("  Mean of dNN (MSD)= ", s.StatMeanDiff, e));
+    l.push_back(withUnits("  Median           = ", s.StatMedian, b));
+    l.push_back(withUnits("  95% Conf. Interv.= ", s.StatCI95, e));
+    l.push_back(withUnits("  99% Conf. Interv.= ", s.StatCI99, e));
+    l.push_back("  logHRV           = " + FixedField(s.StatLnHRV[1], 12, e) +
+                FixedField(s.StatLnHRV[2], 15, e));
+    l.push_back("  Coef. of Variance= " + FixedField(s.StatCV[1], 12, e) + " %" +
+                FixedField(s.StatCV[2], 13, e) + " %");
+    l.push_back("  Variance         = " + FixedField(s.StatVariance[1], 12, e) + " " + rr + "*" + rr +
+                FixedField(s.StatVariance[2], 9, e) + " " + hr + "*" + hr);
+    l.push_back(withUnits("  Std. Deviation   = ", s.StatSDNN, e));
+    l.push_back(withUnits("  Std. Error       = ", s.StatSE, e));
+    l.push_back(withUnits("  SDSD             = ", s.StatSDSD, e));
+    l.push_back(withUnits("  RMSSD            = ", s.StatRMSSD, e));
+    l.push_back("  " + withoutColon(names[17]) + "       = " + FixedField(s.StatNN[1], 12, 0));
+    l.push_back("  " + withoutColon(names[18]) + "            = " + FixedField(s.StatPNN[1], 12, e) + " %");
+    if (in.segmentedValid) {
+        char len[32];
+        std::snprintf(len, sizeof len, "%12d", in.segmentLength);
+        l.push_back("  Segment Length   = " + std::string(len) + " s");
+        l.push_back("  No. of Segments  = " + FixedField(s.StatSegments[1], 12, 0));
+        l.push_back(withUnits("  SDANN            = ", s.StatSDANN, e));
+        l.push_back(withUnits("  SDNN Index       = ", s.StatSDNNIndex, e));
+        l.push_back(withUnits("  SDASD            = ", s.StatSDASD, e));
+    }
+    return l;
+}
+
+} // namespace tavrin

@@ -1,0 +1,61 @@
+#pragma once
+// Texts of the statistics window: row captions, the three grids, the analysed range and the text
+// export. Plain functions over the result pairs, so they run without a window.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "analysis/core/Variable.h"
+
+namespace tavrin {
+
+// Row captions [1..28]: rows 1..18 label "All Data", 19..23 "Segmented Data", 24..28 "File Info".
+// Rows 17 and 18 name the NN threshold in force and are rewritten whenever the grids are filled.
+using TStatRowNames = std::array<std::string, 29>;
+TStatRowNames DefaultStatRowNames();
+inline TStatRowNames StatRowNames = DefaultStatRowNames();
+// Rows 17 and 18 as "NN<threshold> Count:" and "pNN<threshold>:".
+void SetNNRowNames(TStatRowNames& names, int threshold);
+
+// Unit suffixes of the grid cells, [1] RR, [2] HR.
+inline const std::array<std::string, 3> UnitTexts = {"", "ms", "bpm"};
+
+// printf-style fixed notation: no field width, and right-aligned in `width` characters.
+std::string FixedText(double value, int decimals);
+std::string FixedField(double value, int width, int decimals);
+
+// Whole seconds as H:MM:SS; the hours are not folded at a day (50 hours read 50:00:00).
+std::string DurationHms(double seconds);
+// Clock time of a day fraction as H:MM:SS (hours of the day without a leading zero).
+std::string ClockHms(double dayFraction);
+
+struct TStatRange {
+    std::string from, to, duration;
+};
+// The analysed range: duration AnalysedEnd - SelStart, ends at SelStart and SelEnd; on an h:m:s
+// axis as clock times and H:MM:SS, else seconds with one decimal and " s".
+TStatRange MakeStatRange(double selStart, double selEnd, double analysedEnd, double recordingStartTime,
+                         bool timeAxisHMS);
+
+struct TStatGridInput {
+    const TTimeDomainStats* stats = nullptr;
+    bool segmentedValid = false;
+    int segmentLength = 0;
+    int decimalsBasic = 0;
+    int decimalsExtended = 0;
+    TStatRange range;
+    std::string dataFileName, fileDate, fileTime;
+};
+
+// Cell texts [row][column] of the three grids; column 0 (and 3 of All Data) hold the captions.
+struct TStatGridTexts {
+    std::array<std::array<std::string, 6>, 9> allData;
+    std::array<std::array<std::string, 3>, 5> segmented;
+    std::array<std::array<std::string, 2>, 5> fileInfo;
+};
+TStatGridTexts MakeStatGridTexts(const TStatGridInput& in, const TStatRowNames& names);
+
+// Lines of the text export (29, or 34 with valid segmented data), without line ends.
+std::vector<std::string> MakeStatExportLines(const TStatGridInput& in, const TStatRowNames& names);
+
+} // namespace tavrin

@@ -1,0 +1,21 @@
+#include "analysis/timedomain/TimeDomainWindows.h"
+
+#include "analysis/core/Services.h"
+#include "analysis/timedomain/Stat.h"
+#include "analysis/timedomain/StatDlg.h"
+
+namespace tavrin {
+
+void RegisterTimeDomainWindows() {
+    RegisterAnalysisWindow(AnalysisKind::Statistics, [](TMainForm& owner) -> QWidget* {
+        auto* form = new TStatForm(&owner);
+        if (!form->Created()) {
+            delete form;
+            return nullptr;
+        }
+        return form;
+    });
+    RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
+}
+
+} // namespace tavrin
