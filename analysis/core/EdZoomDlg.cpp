@@ -24,12 +24,7 @@ NumEdit* makeBox(QWidget* parent, double min, double max, const char* refusal) {
     auto* e = new NumEdit(parent);
     e->setLimits(min, max);
     e->setDecimals(0);
-    QObject::connect(e, &NumEdit::invalidEntry, e, [e, refusal] {
-        platform::ui::beep();
-        platform::ui::error(refusal);
-        e->setFocus();
-        e->selectAll();
-    });
+    e->setRefusalText(refusal);
     return e;
 }
 } // namespace

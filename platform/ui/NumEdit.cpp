@@ -1,5 +1,7 @@
 #include "platform/ui/NumEdit.h"
 
+#include "platform/ui/Ui.h"
+
 #include <cmath>
 
 
@@ -47,6 +49,20 @@ bool NumEdit::checkEntry() {
         checking_ = false;
     }
     return false;
+}
+
+void NumEdit::refuse(const std::string& text) {
+    beep();
+    error(text);
+    setFocus();
+    selectAll();
+}
+
+void NumEdit::setRefusalText(const std::string& text) {
+    refusal_ = text;
+    if (refusalConnected_) return;
+    refusalConnected_ = true;
+    connect(this, &NumEdit::invalidEntry, this, [this] { refuse(refusal_); });
 }
 
 } // namespace platform::ui

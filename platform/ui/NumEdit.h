@@ -2,6 +2,8 @@
 // A numeric edit box with limits and a fixed number of decimals. An entry that is no number or lies
 // outside the limits raises invalidEntry when the dialog checks it, so the form can refuse it with
 // its own text and take the focus back.
+#include <string>
+
 #include <QLineEdit>
 
 namespace platform::ui {
@@ -24,6 +26,10 @@ public:
     int intValue() const;
     // Checks the entry and raises invalidEntry when it is refused; returns whether it passed.
     bool checkEntry();
+    // The usual refusal of an entry: the beep, an error box with the text, the focus back here.
+    void refuse(const std::string& text);
+    // Refuses every invalid entry with this text (the box answers invalidEntry itself).
+    void setRefusalText(const std::string& text);
 
 signals:
     void invalidEntry();
@@ -33,6 +39,8 @@ private:
     double min_ = 0, max_ = 1e9;
     int decimals_ = 0;
     bool checking_ = false;
+    bool refusalConnected_ = false;
+    std::string refusal_;
 };
 
 } // namespace platform::ui
