@@ -28,6 +28,7 @@
 #include "analysis/timedomain/FrameGuards.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -182,18 +183,9 @@ QAction* TAnalysisForm::addAction(QMenu* m, const QString& name, const QString& 
     return a;
 }
 
-QAction* TAnalysisForm::action(const QString& name) const {
-    auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-QToolButton* TAnalysisForm::button(const QString& name) const {
-    auto it = buttons_.find(name);
-    return it == buttons_.end() ? nullptr : it->second;
-}
-QMenu* TAnalysisForm::menu(const QString& name) const {
-    auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
-}
+QAction* TAnalysisForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
+QToolButton* TAnalysisForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
+QMenu* TAnalysisForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
 
 TMainForm* TAnalysisForm::mainForm() const {
     return owner_ ? owner_ : MainForm();
