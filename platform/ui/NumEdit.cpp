@@ -9,6 +9,13 @@ namespace platform::ui {
 
 NumEdit::NumEdit(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignRight); }
 
+NumEdit::NumEdit(QWidget* parent, double min, double max, int decimals, const std::string& refusal)
+    : NumEdit(parent) {
+    setLimits(min, max);
+    setDecimals(decimals);
+    setRefusalText(refusal);
+}
+
 void NumEdit::setLimits(double min, double max) {
     min_ = min;
     max_ = max;

@@ -12,6 +12,8 @@ class NumEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit NumEdit(QWidget* parent = nullptr);
+    // A box with its limits, decimals and the text it refuses an invalid entry with.
+    NumEdit(QWidget* parent, double min, double max, int decimals, const std::string& refusal);
 
     void setLimits(double min, double max);
     double minimum() const { return min_; }
