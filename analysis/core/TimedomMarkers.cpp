@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "analysis/core/OptionColor.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -15,12 +16,6 @@ namespace tavrin {
 
 using platform::ui::fromAnsi;
 
-namespace {
-// Option colours are stored as 0x00BBGGRR.
-QColor optionColor(int32_t c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-} // namespace
 
 void TMainForm::clearMeasuringMarkers() {
     Marker1X = Marker2X = -1;
@@ -38,7 +33,7 @@ void TMainForm::drawMeasuringMarkers(QPainter& painter,
     // Drawn in XOR over the back wall (option 3), so the line shows in its marker's colour.
     for (const auto& [x, option] : {std::pair{Marker1X, 7}, std::pair{Marker2X, 8}}) {
         if (x < 0) continue;
-        platform::chart::Chart::setXorPen(painter, optionColor(Opt(option) ^ Opt(3)), 2);
+        platform::chart::Chart::setXorPen(painter, OptionColor(Opt(option) ^ Opt(3)), 2);
         painter.drawLine(QPointF(x, context.map.top), QPointF(x, context.map.top + context.map.height));
     }
 }
