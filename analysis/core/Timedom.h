@@ -132,6 +132,12 @@ public slots:
     void ChartEditor2Click();
     void NapisiUvod();
 
+    // Event markers and the patient record.
+    void NarisiMarkerje();
+    void sbShowMarClick();
+    void SpeedButton1Click();
+    void sbPatientClick();
+
     // Records.
     void FileNalozi();
     void HistoryListClick(const std::string& path);
@@ -195,6 +201,9 @@ private:
     void finishTimeSegments();
     // The measuring-marker lines, drawn over the chart after every paint.
     void drawMeasuringMarkers(QPainter& painter, const platform::chart::OverlayContext& context) const;
+    void drawEventMarkers(QPainter& painter, const platform::chart::OverlayContext& context) const;
+    void showNearestEventMarker(double x);
+    void clearEventMarkerBar();
 
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
     QToolButton* addButton(QToolBar* bar, const QString& name, const QString& text, const QString& hint);
@@ -219,7 +228,7 @@ private:
     QFrame* panel5_ = nullptr;
     QLabel* panel16_ = nullptr;
     QFrame* uvod_ = nullptr;
-    QWidget* speedBarMar_ = nullptr;
+    QFrame* speedBarMar_ = nullptr;
     QFrame* uvod1_ = nullptr;
     QLabel* label17_ = nullptr;
     QLabel* introName_ = nullptr;

@@ -20,6 +20,7 @@
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
+#include "analysis/core/SystemConfig.h"
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
@@ -58,7 +59,33 @@ TOpenContext openContext() { return TOpenContext{FinometerExtension, TextFileExt
 
 void TMainForm::buildTachogram(QWidget* page) {
     auto* row = static_cast<QHBoxLayout*>(page->layout());
-    chart1_ = new chart::Chart(page);
+    auto* column = new QWidget(page);
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    // The event-marker bar above the chart: the marker nearest to the mouse and the list button.
+    speedBarMar_ = new QFrame(column);
+    speedBarMar_->setObjectName("SpeedBarMar");
+    speedBarMar_->setFixedHeight(24);
+    auto* bar = new QHBoxLayout(speedBarMar_);
+    bar->setContentsMargins(4, 0, 4, 0);
+    for (const auto& [caption, name, stretch] :
+         {std::tuple{"Event Marker:", "MarkerNumber", 0}, {"Time: ", "MarkerTime", 0}, {"Text: ", "MarkerText", 1}}) {
+        bar->addWidget(new QLabel(QString::fromLatin1(caption), speedBarMar_));
+        auto* v = new QLabel(speedBarMar_);
+        v->setMinimumWidth(80);
+        readouts_[name] = v;
+        bar->addWidget(v, stretch);
+    }
+    auto* list = new QToolButton(speedBarMar_);
+    list->setObjectName("SpeedButton1");
+    list->setText(QStringLiteral("List"));
+    list->setToolTip(QStringLiteral("List of Event Markers"));
+    buttons_["SpeedButton1"] = list;
+    bar->addWidget(list);
+    speedBarMar_->hide();
+    col->addWidget(speedBarMar_);
+    chart1_ = new chart::Chart(column);
     chart1_->setObjectName("Chart1");
     chart1_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     chart1_->setLegendVisible(false);
@@ -67,7 +94,8 @@ void TMainForm::buildTachogram(QWidget* page) {
     series6_ = &chart1_->addSeries(chart::SeriesKind::Volume, "Series6");
     series6_->setVisible(false);
     connect(chart1_, &chart::Chart::afterDraw, this, &TMainForm::Series1AfterDrawValues);
-    row->addWidget(chart1_, 1);
+    col->addWidget(chart1_, 1);
+    row->addWidget(column, 1);
 
     panel5_ = new QFrame(page);
     panel5_->setObjectName("Panel5");
@@ -128,9 +156,6 @@ void TMainForm::buildTachogram(QWidget* page) {
     g->setRowStretch(r, 1);
     row->addWidget(panel5_);
 
-    speedBarMar_ = new QWidget(this);
-    speedBarMar_->setObjectName("SpeedBarMar");
-    speedBarMar_->hide();
     progress_ = new QProgressBar(this);
     progress_->hide();
     statusBar()->addWidget(progress_, 1);
@@ -159,6 +184,11 @@ void TMainForm::buildTachogram(QWidget* page) {
     click("sbYScale", &TMainForm::Yscale1Click);
     click("sbShowSegments", &TMainForm::ShowTimeSegments1Click);
     click("sbOpen", &TMainForm::FileOpen);
+    click("sbMarkers", &TMainForm::sbShowMarClick);
+    click("SpeedButton1", &TMainForm::SpeedButton1Click);
+    click("sbPatient", &TMainForm::sbPatientClick);
+    on("ShowMarkers1", &TMainForm::sbShowMarClick);
+    on("PatientRecord1", &TMainForm::sbPatientClick);
     click("sbSaveAs", &TMainForm::FileSaveAs);
     button("sbRR")->setAutoExclusive(true);
     button("sbHR")->setAutoExclusive(true);
@@ -218,6 +248,9 @@ void TMainForm::applyLoadOutcome(const TLoadOutcome& outcome) {
     rebuildRecentMenu();
     VrstaVhoda();
     FileNarisi();
+    // Without a marker file the button can only say so.
+    action("ShowMarkers1")->setEnabled(MarkerFileExists);
+    NarisiMarkerje();
 }
 
 void TMainForm::FileOpen() {
@@ -334,7 +367,7 @@ void TMainForm::applyYAxisRule() {
 }
 
 void TMainForm::writeRangeTexts() {
-    const RangeTexts t = MakeRangeTexts(ViewStart, ViewEnd, RecordingStartTime, TimeAxisHMS);
+    const RangeTexts t = MakeRangeTexts(ViewStart, ViewEnd, RecordingStartTime, TimeAxisHMS, UserDecimalPoint());
     RangeFromText = t.from;
     RangeToText = t.to;
     RangeDurationText = t.duration;
@@ -422,6 +455,7 @@ void TMainForm::Series1AfterDrawValues() {
         SelEnd = ViewEnd;
     }
     NarisiSegmente(SegmentLength);
+    NarisiMarkerje();
     SegmentedDataValid = ViewEnd - ViewStart >= 2.0 * SegmentLength;
     if (LongTerm == 0)
         setReadout("PageLabel", QStringLiteral("%1/%2").arg(chart1_->page()).arg(chart1_->pageCount()));

@@ -55,6 +55,7 @@ void TMainForm::Chart1MouseMove(const QPoint& pixel) {
     if (!m.contains(pixel.x(), pixel.y())) {
         setReadout("CursorValue", QStringLiteral("0"));
         setReadout("CursorTime", QStringLiteral("0"));
+        clearEventMarkerBar();
         if (hadCross) chart1_->updateOverlay();
         return;
     }
@@ -68,6 +69,7 @@ void TMainForm::Chart1MouseMove(const QPoint& pixel) {
     if (x >= 0)
         setReadout("CursorTime",
                    fromAnsi(TimeAxisHMS ? chart1_->bottomAxis().labelText(x) : FixedText(x, 1)));
+    showNearestEventMarker(TimeAxisHMS ? x * 86400.0 : x);
     const MarkerPlace place = MarkerPlaceOf(x, RecordingStartTime, TimeAxisHMS, ResampleStep);
     std::string value = "0";
     const platform::chart::Series* rr = chart1_->findSeries("Series1");
