@@ -1,6 +1,7 @@
 #include "analysis/timedomain/TimeDomainWindows.h"
 
 #include "analysis/core/Services.h"
+#include "analysis/timedomain/Scat.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/StatDlg.h"
 
@@ -15,6 +16,7 @@ void RegisterTimeDomainWindows() {
         }
         return form;
     });
+    RegisterPoincareWindow();
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
 }
 
