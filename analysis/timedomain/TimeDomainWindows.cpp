@@ -3,6 +3,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/StatDlg.h"
+#include "analysis/timedomain/Trend.h"
 
 namespace tavrin {
 
@@ -16,6 +17,7 @@ void RegisterTimeDomainWindows() {
         return form;
     });
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
+    RegisterTrendWindow();
 }
 
 } // namespace tavrin
