@@ -62,6 +62,9 @@ public:
     double Marker1AxisTime = 0, Marker2AxisTime = 0;
     double Marker1Seconds = 0, Marker2Seconds = 0;
     int Marker1Sample = 0, Marker2Sample = 0;
+    // The cross-hair: pixel position last drawn (-1: none); armed by the first move after a repaint.
+    int CrossX = -1, CrossY = -1;
+    bool CrossArmed = false;
 
     // Deletes ProgramDir + name when the file exists; silent either way.
     static void ZbrisiTemp(const std::string& name);
@@ -151,6 +154,7 @@ public slots:
     void TimeSegments1Click();
     // Left button fixes measuring marker 1, right button marker 2.
     void Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel);
+    void Chart1MouseMove(const QPoint& pixel);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -20,6 +20,7 @@
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
+#include "analysis/core/OptionColor.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Timedom.h"
@@ -37,8 +38,6 @@ using platform::ui::fromAnsi;
 namespace chart = platform::chart;
 
 namespace {
-// Option colours are stored as 0x00BBGGRR.
-QColor winColor(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 chart::GradientDirection gradientDirection(int v) {
     switch (v) {
@@ -252,7 +251,7 @@ void TMainForm::Opcija() {
     action("Preferences1")->setEnabled(ActiveOptionSet == osCustom && AnalysisDone[0]);
     if (ResultsFolder.empty()) ResultsFolder = ProgramDir + "/RRIsamples";
     // 3: series colours and the marker state.
-    for (auto* s : {series1_, series4_}) s->setColor(winColor(opt[1]));
+    for (auto* s : {series1_, series4_}) s->setColor(OptionColor(opt[1]));
     TimeDiagramSeriesColor = opt[18];
     const bool markersDown = ShowMarkers && MarkerFileExists;
     action("ShowMarkers1")->setChecked(markersDown);
@@ -260,24 +259,24 @@ void TMainForm::Opcija() {
     MarkerPenColor = opt[24];
     // 4: background, gradient and back wall.
     if (opt[11] == 1)
-        chart1_->setBackgroundGradient(winColor(opt[48]), winColor(opt[2]), gradientDirection(opt[46]));
+        chart1_->setBackgroundGradient(OptionColor(opt[48]), OptionColor(opt[2]), gradientDirection(opt[46]));
     else
-        chart1_->setBackgroundColor(winColor(opt[2]));
-    chart1_->setPlotBackground(winColor(opt[3]), opt[10] == 1);
+        chart1_->setBackgroundColor(OptionColor(opt[2]));
+    chart1_->setPlotBackground(OptionColor(opt[3]), opt[10] == 1);
     // 5: grid.
     TimeDiagramGrid = CommonOptions[85] == 1;
     action("Grid1")->setChecked(TimeDiagramGrid);
     for (auto* axis : {&chart1_->leftAxis(), &chart1_->bottomAxis()}) {
         axis->setGridVisible(TimeDiagramGrid);
-        axis->setGridColor(winColor(opt[4]));
-        axis->setColor(winColor(opt[5])); // 6
+        axis->setGridColor(OptionColor(opt[4]));
+        axis->setColor(OptionColor(opt[5])); // 6
     }
     // 7: readout colours; the cross-hair colour is XORed with the back wall.
     setReadout("CursorTime", readout("CursorTime"));
-    readouts_["CursorTime"]->setStyleSheet(QStringLiteral("color: %1").arg(winColor(opt[6]).name()));
+    readouts_["CursorTime"]->setStyleSheet(QStringLiteral("color: %1").arg(OptionColor(opt[6]).name()));
     for (const auto& [name, k] : {std::pair{"Marker1Value", 7}, {"Marker1Time", 7}, {"Marker2Value", 8},
                                   {"Marker2Time", 8}, {"CursorValue", 9}})
-        readouts_[name]->setStyleSheet(QStringLiteral("background: %1").arg(winColor(opt[k]).name()));
+        readouts_[name]->setStyleSheet(QStringLiteral("background: %1").arg(OptionColor(opt[k]).name()));
     CrossCursorColor = opt[9] ^ opt[3];
     // 8: segment marks; the cross-hair shows only its vertical line.
     ShowSegments = CommonOptions[1] != 0;
@@ -305,7 +304,7 @@ void TMainForm::Opcija() {
     if (LongTerm == 0) SegmentStep = 100;
     // 16: segment marks.
     series6_->setVisible(ShowSegments && !PagingOn);
-    series6_->setColor(winColor(TimeDiagramSeriesColor));
+    series6_->setColor(OptionColor(TimeDiagramSeriesColor));
 }
 
 void TMainForm::writeSegmentReadouts() {

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QTest>
 #include <QToolButton>
 
 #include "MainFormFixture.h"
@@ -122,4 +123,42 @@ TEST_F(TachogramTest, TimeAxisSwitchKeepsEditedBeats) {
     form.Seconds1Click();
     EXPECT_FLOAT_EQ(static_cast<float>(form.chart()->findSeries("Series1")->y(10)), 1234.0f);
     EXPECT_TRUE(DataEdited);
+}
+
+TEST_F(TachogramTest, CrossHairArmsOnSecondMoveAndReadsTheSample) {
+    // RR rising by 1 ms a beat from 600 ms: the resampled value under the cursor is read back.
+    std::vector<double> rr;
+    for (int i = 0; i < 400; ++i) rr.push_back(600 + i);
+    TMainForm form({writeRecord("ramp.rri", rr)});
+    form.Seconds1Click();
+    form.resize(1200, 800);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* chart = form.chart();
+    form.Series1AfterDrawValues();
+    const double t = 100.0; // seconds axis, elapsed time: x = t
+    const QPoint at = chart->toPixel({t, 700}).toPoint();
+    form.Chart1MouseMove(at);
+    EXPECT_EQ(form.CrossX, -1); // the first move after a repaint only arms it
+    form.Chart1MouseMove(at);
+    EXPECT_EQ(form.CrossX, at.x());
+    const double x = chart->toValue(at).x();
+    const auto sample = static_cast<std::size_t>(x / ResampleStep); // Trunc(k)
+    const double v = chart->findSeries("Series1")->y(sample);
+    EXPECT_EQ(form.readout("CursorValue").toDouble(), std::stod(QString::number(v, 'f', 2).toStdString()));
+
+    // In the heart-rate display the readout is 60000 / RR of the sample under the cursor (the axis
+    // labels change width, so the same pixel may lie over another sample).
+    form.ShowHRClick();
+    QApplication::processEvents();
+    form.Chart1MouseMove(at);
+    const double v2 =
+        chart->findSeries("Series1")->y(static_cast<std::size_t>(chart->toValue(at).x() / ResampleStep));
+    EXPECT_NEAR(form.readout("CursorValue").toDouble(), 60000.0 / v2, 0.005);
+
+    // Outside the plotting rectangle both cursor readouts read 0 and the cross-hair goes.
+    form.Chart1MouseMove(QPoint(-5, -5));
+    EXPECT_EQ(form.readout("CursorValue"), QString("0"));
+    EXPECT_EQ(form.readout("CursorTime"), QString("0"));
+    EXPECT_EQ(form.CrossX, -1);
 }
