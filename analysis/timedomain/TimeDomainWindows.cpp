@@ -4,6 +4,7 @@
 #include "analysis/timedomain/Scat.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/StatDlg.h"
+#include "analysis/timedomain/Trend.h"
 
 namespace tavrin {
 
@@ -18,6 +19,7 @@ void RegisterTimeDomainWindows() {
     });
     RegisterPoincareWindow();
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
+    RegisterTrendWindow();
 }
 
 } // namespace tavrin
