@@ -166,6 +166,14 @@ public slots:
     void Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel);
     void Chart1MouseMove(const QPoint& pixel);
 
+    // Back from the data editor: redraw the edited beat series, or leave the record as it was.
+    void TimedomainNewplot();
+    void TimedomainOldplot();
+
+private:
+    // The tachogram after the data editor: measuring markers and zoom as they were.
+    void restoreAfterEditor(int marker1X, int marker2X, bool wasZoomed, double viewStart, double viewEnd);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,454 @@
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "MainFormFixture.h"
+#include "analysis/core/DataEditor.h"
+#include "analysis/core/EdZoomDlg.h"
+#include "analysis/core/RriFile.h"
+#include "analysis/core/Services.h"
+#include "analysis/core/TachoText.h"
+#include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
+
+using namespace tavrin;
+
+namespace {
+
+// 120 beats of 800 ms with a long beat (1600 ms, index 30) and a short one (400 ms, index 60).
+std::vector<double> record() {
+    std::vector<double> rr(120, 800);
+    rr[30] = 1600;
+    rr[60] = 400;
+    return rr;
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+TDataEditorForm* editorOf(TMainForm& form) {
+    for (QMdiSubWindow* sub : form.mdiArea()->subWindowList())
+        if (auto* e = qobject_cast<TDataEditorForm*>(sub->widget()))
+            if (!e->released()) return e;
+    return nullptr;
+}
+
+// The beat series as the program must keep it: T[0] = 0, T[i] = T[i-1] + RR[i] / 1000 summed in
+// double and kept as a 32-bit float (the file reader's rule, written out here on its own).
+void expectConsistentTimes() {
+    const TBeatSeries& b = Beats();
+    ASSERT_GE(b.BeatCount, 0);
+    EXPECT_EQ(b.BeatTime[0], 0.0f);
+    float t = 0;
+    for (int32_t i = 1; i <= b.BeatCount; ++i) {
+        t = static_cast<float>(static_cast<double>(t) + static_cast<double>(b.BeatRR[i]) / 1000.0);
+        ASSERT_EQ(b.BeatTime[i], t) << "beat " << i;
+    }
+}
+
+std::vector<float> beatRR() {
+    const TBeatSeries& b = Beats();
+    return {b.BeatRR.begin(), b.BeatRR.begin() + b.BeatCount + 1};
+}
+
+// Moves a point of the modified series with the drag tool as the mouse does it.
+void drag(TDataEditorForm& ed, std::size_t index, double y) {
+    platform::chart::Series& s = *ed.Modified();
+    auto* view = ed.Chart1->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    QWidget* vp = view->viewport();
+    const QPoint from = vp->mapFrom(ed.Chart1, ed.Chart1->toPixel({s.x(index), s.y(index)}).toPoint());
+    const QPoint to = vp->mapFrom(ed.Chart1, ed.Chart1->toPixel({s.x(index), y}).toPoint());
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QTest::mouseMove(vp, to);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+}
+
+} // namespace
+
+class DataEditorTest : public MainFormFixture {
+protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        RegisterDataEditorWindow();
+        path = writeRecord("rec.rri", record());
+    }
+    // Opens the editor on the loaded record.
+    TDataEditorForm* open(TMainForm& form) {
+        EXPECT_TRUE(form.sbDataEditorClick());
+        return editorOf(form);
+    }
+    // The automatic panel's parameters.
+    static void parameters(TDataEditorForm& ed, const char* k, const char* p, const char* f, bool bySD,
+                           bool interpolating) {
+        ed.NEdit3->setText(k);
+        ed.Nedit1->setText(p);
+        ed.NEdit2->setText(f);
+        (bySD ? ed.RadioButton2 : ed.RadioButton1)->setChecked(true);
+        (interpolating ? ed.Interpolating : ed.Deleting)->setChecked(true);
+    }
+    std::string path;
+};
+
+TEST_F(DataEditorTest, OpensOnTheSelectionWithEveryBeat) {
+    TMainForm form({path});
+    form.HMS1Click();
+    TDataEditorForm* ed = open(form);
+    ASSERT_NE(ed, nullptr);
+    EXPECT_EQ(ed->windowTitle(), QString("Data Editor"));
+    EXPECT_TRUE(form.chart()->isHidden());
+    EXPECT_EQ(ed->Series1->count(), 120u);
+    EXPECT_EQ(ed->Series1->y(30), 1600);
+    // On an h:m:s axis a beat lies at its time as a fraction of a day.
+    EXPECT_NEAR(ed->Series1->x(2), 1.6 / 86400, 1e-11);
+    EXPECT_TRUE(ed->Series1->isVisible());
+    EXPECT_FALSE(ed->Series3->isVisible());
+    EXPECT_EQ(ed->Label7->text(), QString(" 120 "));
+    EXPECT_DOUBLE_EQ(ed->Chart1->bottomAxis().minimum(), SelStart / 86400);
+    EXPECT_DOUBLE_EQ(ed->Chart1->bottomAxis().maximum(), SelEnd / 86400);
+    EXPECT_EQ(ed->Chart1->bottomAxis().title(), "Time (h:m:s)");
+    EXPECT_EQ(ed->Chart1->leftAxis().title(), "RR Interval (ms)");
+    EXPECT_FALSE(ed->button("sbUndoLast")->isEnabled());
+    EXPECT_FALSE(ed->button("SpeedButton2")->isEnabled());
+
+    // Points and value labels only on short ranges: 45 s shows points, 25 s labels too.
+    EXPECT_FALSE(ed->EditorPointsVisible);
+    ed->Chart1->zoomX(10 / 86400.0, 55 / 86400.0);
+    EXPECT_TRUE(ed->EditorPointsVisible);
+    EXPECT_FALSE(ed->EditorMarksVisible);
+    EXPECT_TRUE(ed->Series1->pointsVisible());
+    ed->Chart1->zoomX(10 / 86400.0, 35 / 86400.0);
+    EXPECT_TRUE(ed->EditorMarksVisible);
+    ed->SbUnzoomClick();
+    EXPECT_FALSE(ed->EditorPointsVisible);
+
+    ed->Grid1Click();
+    EXPECT_EQ(CommonOptions[106], ed->EditorGridVisible ? 1 : 0);
+    EXPECT_EQ(ed->Chart2->leftAxis().isGridVisible(), ed->EditorGridVisible);
+}
+
+TEST_F(DataEditorTest, DraggedBeatIsWrittenBackOnlyAfterAccept) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    const double endBefore = RecordEnd;
+    form.show();
+    TDataEditorForm* ed = open(form);
+    ASSERT_NE(ed, nullptr);
+    settle();
+    ed->Chart1->zoomX(20, 35);
+    settle();
+    drag(*ed, 30, 800);
+    ASSERT_NEAR(ed->Series1->y(30), 800, 15);
+    ed->Series1->setPointY(30, 800);
+
+    // Accept makes original and modified the same; Undo Last returns there after a further drag.
+    ed->sbAcceptClick();
+    EXPECT_EQ(ed->Series4->y(30), 800);
+    EXPECT_EQ(ed->Series1->y(30), 800);
+    EXPECT_NEAR(ed->Series1->x(31), 24.8, 1e-4); // beat 31 now 0.8 s earlier (hand calculation)
+    EXPECT_TRUE(ed->button("sbUndoLast")->isEnabled());
+    ed->sbUndoLastClick();
+    EXPECT_FALSE(ed->button("sbUndoLast")->isEnabled());
+    ed->Series1->setPointY(25, 700);
+    ed->DragPointMoved(25, 700);
+    EXPECT_TRUE(ed->button("sbUndoLast")->isEnabled());
+    ed->sbUndoLastClick();
+    EXPECT_EQ(ed->Series1->y(25), 800);
+    EXPECT_EQ(Beats().BeatRR[30], 1600.0f); // nothing reaches the record before "Use changes"
+
+    ed->btCloseClick();
+    settle();
+    EXPECT_EQ(editorOf(form), nullptr);
+    EXPECT_EQ(Beats().BeatCount, 119);
+    EXPECT_EQ(Beats().BeatRR[30], 800.0f);
+    EXPECT_EQ(Beats().BeatRR[25], 800.0f);
+    expectConsistentTimes();
+    EXPECT_TRUE(DataEdited);
+    EXPECT_FALSE(form.chart()->isHidden());
+    EXPECT_EQ(form.mdiArea()->subWindowList().size(), 0);
+    // The tachogram shows the resampled edited series: the record is 0.8 s shorter.
+    EXPECT_NEAR(RecordEnd, endBefore - 0.8, 0.5);
+    EXPECT_EQ(form.chart()->findSeries("Series1")->count(), std::size_t(Resampled().ResampledCount));
+}
+
+TEST_F(DataEditorTest, NothingAcceptedWritesNothing) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    const std::vector<float> before = beatRR();
+    TDataEditorForm* ed = open(form);
+    ed->Series1->setPointY(30, 800);
+    ed->DragPointMoved(30, 800);
+    ed->btCloseClick();
+    settle();
+    EXPECT_EQ(beatRR(), before);
+    EXPECT_FALSE(DataEdited);
+
+    // Undo All after an accept: again nothing accepted.
+    ed = open(form);
+    ed->Series1->setPointY(30, 800);
+    ed->sbAcceptClick();
+    ed->sbUndoAllClick();
+    EXPECT_EQ(ed->Series1->y(30), 1600);
+    ed->btCloseClick();
+    settle();
+    EXPECT_EQ(beatRR(), before);
+    EXPECT_FALSE(DataEdited);
+}
+
+TEST_F(DataEditorTest, AutomaticDeletingShortensTheRecord) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    TDataEditorForm* ed = open(form);
+    ed->sbAutomaticClick();
+    EXPECT_TRUE(EditAutoMode);
+    EXPECT_FALSE(ed->Chart2->isHidden());
+    EXPECT_TRUE(ed->Panel3->isHidden());
+    parameters(*ed, "5", "20", "1.5", false, false);
+    ed->SpeedButton4Click();
+    // 1600 > 960 and 400 < 640 (limits of 800 +- 20 %): two beats out of 120, 2 * 100 div 120 = 1.
+    EXPECT_EQ(ed->EditorCorrectedCount, 2);
+    EXPECT_EQ(ed->Label8->text(), QString(" 2 (1%) "));
+    EXPECT_EQ(ed->Series7->count(), 118u);
+    EXPECT_FALSE(ed->button("SpeedButton4")->isEnabled());
+    EXPECT_TRUE(ed->button("SpeedButton2")->isEnabled());
+    // Every later beat moves earlier by the deleted interval: beat 31 is now beat 30 at 30 x 0.8 s.
+    EXPECT_NEAR(ed->Series7->x(30), 24.0, 1e-4);
+    EXPECT_EQ(EditBeatCount, 5);
+
+    ed->SpeedButton2Click();
+    EXPECT_EQ(ed->Series1->count(), 118u);
+    EXPECT_EQ(ed->Series4->y(59), 800);
+    EXPECT_TRUE(ed->button("SpeedButton4")->isEnabled());
+    ed->btCloseClick();
+    settle();
+    EXPECT_EQ(Beats().BeatCount, 117);
+    for (float v : beatRR())
+        ASSERT_EQ(v, 800.0f);
+    expectConsistentTimes();
+    EXPECT_FALSE(AnalysisDone[1]);
+}
+
+TEST_F(DataEditorTest, HeartRateInterpolationKeepsUntouchedBeatsExactly) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    form.ShowHRClick();
+    ASSERT_EQ(RriHrMode, 2);
+    const std::vector<float> before = beatRR();
+    TDataEditorForm* ed = open(form);
+    EXPECT_TRUE(ed->Series3->isVisible());
+    EXPECT_DOUBLE_EQ(ed->Series3->y(30), 37.5);
+    EXPECT_EQ(ed->Chart1->leftAxis().title(), "Heart Rate (bpm)");
+    ed->sbAutomaticClick();
+    parameters(*ed, "5", "20", "1.5", false, true);
+    ed->SpeedButton4Click();
+    // 37.5 and 150 bpm lie outside 60 .. 90 bpm; each becomes (75 + 75) / 2 = 75 bpm = 800 ms.
+    EXPECT_EQ(ed->EditorCorrectedCount, 2);
+    EXPECT_EQ(ed->Series9->count(), 120u);
+    EXPECT_DOUBLE_EQ(ed->Series9->y(60), 75);
+    ed->SpeedButton2Click();
+    ed->btCloseClick();
+    settle();
+    std::vector<float> expected = before;
+    expected[30] = expected[60] = 800.0f;
+    EXPECT_EQ(beatRR(), expected);
+    expectConsistentTimes();
+}
+
+TEST_F(DataEditorTest, ApplyRefusesFieldsOutOfRange) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    TDataEditorForm* ed = open(form);
+    ed->sbAutomaticClick();
+    struct Case {
+        const char *k, *p, *f;
+        const char* text;
+    } cases[] = {
+        {"1", "101", "9",
+         "Invalid entry!\r\nNumber of the normal preceeding RRI's must be between 2 and 255."},
+        {"256", "20", "1.5",
+         "Invalid entry!\r\nNumber of the normal preceeding RRI's must be between 2 and 255."},
+        {"20", "0", "1.5",
+         "Invalid entry!\r\n% of the mean of the preceeding RRI's must be between 1 and 100."},
+        {"20", "20", "5.1", "Invalid entry!\r\nSD of the normal preceeding RRI's must be between 0.1 and 5."},
+        {"20", "20", "x", "Invalid entry!\r\nSD of the normal preceeding RRI's must be between 0.1 and 5."},
+    };
+    const uint8_t storedK = EditBeatCount;
+    for (const auto& c : cases) {
+        parameters(*ed, c.k, c.p, c.f, true, true);
+        ui.messages.clear();
+        ui.beeps.clear();
+        ed->SpeedButton4Click();
+        ASSERT_EQ(ui.messages.size(), 1u) << c.k << c.p << c.f;
+        EXPECT_EQ(ui.lastText(), c.text);
+        EXPECT_EQ(ui.messages.back().kind, platform::ui::MsgKind::Information);
+        EXPECT_EQ(ui.beeps.size(), 1u);
+        EXPECT_EQ(ed->Series7->count(), 0u);
+        EXPECT_TRUE(ed->button("SpeedButton4")->isEnabled());
+        EXPECT_FALSE(ed->button("SpeedButton2")->isEnabled());
+    }
+    // A refused field is not stored, also not by "Use changes"; the valid ones are.
+    parameters(*ed, "300", "35", "2.5", true, true);
+    ed->btCloseClick();
+    settle();
+    EXPECT_EQ(EditBeatCount, storedK);
+    EXPECT_EQ(EditPercent, 35);
+    EXPECT_EQ(EditSDFactor, 2.5);
+    EXPECT_EQ(EditIdentification, 1);
+    EXPECT_EQ(EditCorrection, 1);
+}
+
+TEST_F(DataEditorTest, UseChangesInAutomaticModeKeepsAcceptedManualEdits) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    TDataEditorForm* ed = open(form);
+    // An Apply made before a manual accept is out of date afterwards.
+    ed->sbAutomaticClick();
+    parameters(*ed, "5", "20", "1.5", false, false);
+    ed->SpeedButton4Click();
+    ASSERT_EQ(ed->Series7->count(), 118u);
+    ed->sbManualClick();
+    ed->Series1->setPointY(10, 900);
+    ed->sbAcceptClick();
+    ed->sbAutomaticClick();
+    EXPECT_FALSE(ed->button("SpeedButton2")->isEnabled());
+    EXPECT_EQ(ed->Series7->count(), 0u);
+    ed->btCloseClick();
+    settle();
+    EXPECT_EQ(Beats().BeatCount, 119);
+    EXPECT_EQ(Beats().BeatRR[10], 900.0f);
+    EXPECT_EQ(Beats().BeatRR[30], 1600.0f);
+    expectConsistentTimes();
+}
+
+TEST_F(DataEditorTest, CancelReloadsUnlessEarlierEditsWereUsed) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    TDataEditorForm* ed = open(form);
+    ed->Series1->setPointY(30, 800);
+    ed->sbAcceptClick();
+    // The file changed meanwhile: Cancel reads it again.
+    std::vector<double> other = record();
+    other[5] = 700;
+    writeRecord("rec.rri", other);
+    ed->btCancelClick();
+    settle();
+    EXPECT_EQ(editorOf(form), nullptr);
+    EXPECT_FALSE(form.chart()->isHidden());
+    EXPECT_EQ(Beats().BeatRR[5], 700.0f);
+    EXPECT_EQ(Beats().BeatRR[30], 1600.0f);
+    EXPECT_FALSE(DataEdited);
+
+    // Changes already used stay when a later session is cancelled; the file is not read.
+    ed = open(form);
+    ed->Series1->setPointY(30, 800);
+    ed->sbAcceptClick();
+    ed->btCloseClick();
+    settle();
+    writeRecord("rec.rri", record());
+    ed = open(form);
+    ed->btCancelClick();
+    settle();
+    EXPECT_EQ(Beats().BeatRR[30], 800.0f);
+    EXPECT_EQ(Beats().BeatRR[5], 700.0f);
+    EXPECT_TRUE(DataEdited);
+}
+
+TEST_F(DataEditorTest, ClosingOffersToSaveTheEditedBeats) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    form.show();
+    TDataEditorForm* ed = open(form);
+    ed->Series1->setPointY(30, 800);
+    ed->sbAcceptClick();
+    // Exit from the editor: the accepted beats go into the record before the exit question.
+    ui.answers = {platform::ui::No};
+    ed->SbExitClick();
+    settle();
+    EXPECT_EQ(ui.lastText(), "Do you wish to exit?");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(editorOf(form), nullptr);
+    EXPECT_EQ(Beats().BeatRR[30], 800.0f);
+    EXPECT_TRUE(DataEdited);
+
+    const std::string saved = prog.file("edited.rri");
+    ui.answers = {platform::ui::Yes, platform::ui::Yes};
+    ui.saveChoices.push_back(platform::ui::FileChoice{saved, 1});
+    form.FileExit();
+    EXPECT_FALSE(form.isVisible());
+    const auto texts = ui.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Save changes made by Data Editor to RRI file?"),
+              texts.end());
+    const TRriReadResult back = ReadRriFile(saved);
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back.Content.RR.size(), 120u);
+    EXPECT_EQ(back.Content.RR[30], 800.0f);
+    EXPECT_EQ(back.Content.Time[119], Beats().BeatTime[119]);
+}
+
+TEST_F(DataEditorTest, ZoomOfTheTachogramIsKeptAndEditorOpensOnIt) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& z = static_cast<TEdZoomDlgForm&>(d);
+        z.FromEdit->setText("30");
+        z.ToEdit->setText("60");
+        z.OKBtnClick();
+        return z.result();
+    });
+    form.sbEdZoomClick();
+    ASSERT_TRUE(Zoomed);
+    TDataEditorForm* ed = open(form);
+    EXPECT_DOUBLE_EQ(ed->Chart1->bottomAxis().minimum(), 30);
+    EXPECT_DOUBLE_EQ(ed->Chart1->bottomAxis().maximum(), 60);
+    EXPECT_TRUE(ed->EditorPointsVisible);
+    ed->Series1->setPointY(60, 800);
+    ed->sbAcceptClick();
+    ed->btCloseClick();
+    settle();
+    EXPECT_TRUE(Zoomed);
+    EXPECT_EQ(ViewStart, 30);
+    EXPECT_EQ(ViewEnd, 60);
+    EXPECT_EQ(SelStart, 30);
+    EXPECT_DOUBLE_EQ(form.chart()->bottomAxis().minimum(), 30);
+    EXPECT_DOUBLE_EQ(form.chart()->bottomAxis().maximum(), 60);
+    EXPECT_EQ(Beats().BeatRR[60], 800.0f);
+}
+
+TEST_F(DataEditorTest, EventMarkersOnTheBeatTimeBase) {
+    testing_support::writeFile(prog.file("rec.ema"), "10000\tSleep\r\n60000\tWake up\r\n");
+    TMainForm form({path});
+    form.Seconds1Click();
+    ShowMarkers = true;
+    form.show();
+    TDataEditorForm* ed = open(form);
+    settle();
+    EXPECT_FALSE(ed->SpeedBarMar->isHidden());
+    EXPECT_TRUE(ed->button("sbShowMar")->isChecked());
+    const QPoint near55 = ed->Chart1->toPixel({55, 900}).toPoint();
+    ed->Chart1MouseMove(near55);
+    EXPECT_EQ(ed->readout("MarkerNumber"), QString("2/2"));
+    EXPECT_EQ(ed->readout("MarkerTime"), QString("60.0"));
+    EXPECT_EQ(ed->readout("MarkerText"), QString("Wake up"));
+    ed->Chart1MouseMove(QPoint(-5, -5));
+    EXPECT_TRUE(ed->readout("MarkerNumber").isEmpty());
+    ed->sbShowMarClick();
+    EXPECT_FALSE(ShowMarkers);
+    EXPECT_TRUE(ed->SpeedBarMar->isHidden());
+
+    // Without a marker file the command only says so.
+    MarkerFileExists = false;
+    ed->sbShowMarClick();
+    EXPECT_EQ(ui.lastText(), "No Event Markers in this file!");
+    EXPECT_FALSE(ed->button("sbShowMar")->isChecked());
+}
