@@ -378,4 +378,19 @@ bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::
 // run starts maximised; returns whether the key exists.
 bool EnsureWindowStateKey();
 
+// ---- Histogram results --------------------------------------------------------------------------
+
+// The shape of the distribution of the selection's values: [1] from the RR intervals, [2] from the
+// heart rates. A computation writes only the element of the quantity it was made for.
+struct THistogramResults {
+    TStatPair Mode{};             // centre of the fullest class (ms or bpm)
+    TStatPair Kurtosis{};         // m4 / m2^2 - 3
+    TStatPair Skewness{};         // m3 / sqrt(m2^3)
+    TStatPair VariabilityIndex{}; // sum of the bar heights / scale peak
+    TStatPair Uncertainty{};      // 2 SD / sqrt(N)
+    TStatPair Dispersion{};       // SD / mean
+    TStatPair FxUpper{};          // peak of the fitted normal curve, beats per class
+};
+inline THistogramResults HistResults;
+
 } // namespace tavrin
