@@ -313,6 +313,32 @@ TEST(HistText, GeneralTextsRangeTextsAndReportValues) {
     EXPECT_EQ(HistReportValue(842.5609756, 10, 3, ','), "   842,561");
     EXPECT_EQ(HistReportValue(-0.9326, 14, 3, '.'), "        -0.933");
 
+    // Class lines and table rows with a comma as separator: one digit behind it; a class centred on 0
+    // starts at 0. Counts are the bar heights N * frequency rounded half up (4 * 0.25, 4 * 0.75).
+    const std::vector<double> centre = {0, 0, 597.65625}, freq = {0, 0.25, 0.75}, count = {0, 1, 3};
+    TTimeDomainStats stats;
+    THistogramResults results;
+    THistExportInput in;
+    in.width = 7.8125;
+    in.stats = &stats;
+    in.results = &results;
+    in.n = 2;
+    in.centre = &centre;
+    in.freq = &freq;
+    in.beats = 4;
+    in.separator = ',';
+    const auto lines = MakeHistExportLines(in);
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines[19], "   0         3,9         1");
+    EXPECT_EQ(lines[20], "   593,7         601,5         3");
+    EXPECT_EQ(lines[21], "No. of Bars = 2");
+    const auto rows = MakeHistTableRows(centre, count, 2, 7.8125, 2, ',');
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], "   HR");
+    EXPECT_EQ(rows[2][0], "593,7");
+    EXPECT_EQ(rows[2][1], "3");
+    EXPECT_EQ(rows[3][1], "2");
+
     const THistTitleTexts s = MakeHistTitleTexts(0, 33, 0, false, false);
     EXPECT_EQ(s.title, "Analysis from 0.0 s to 33.0 s");
     EXPECT_EQ(s.duration, "33.0 s");
@@ -394,12 +420,17 @@ TEST_F(HistFormTest, HeartRateButtonSwitchesTheProgramAndKeepsTheRRResults) {
     EXPECT_EQ(label(form.LabelMode), "800.00");
 }
 
-TEST_F(HistFormTest, BeatsAboveTheLastClassAreCountedInOneMore) {
+TEST_F(HistFormTest, BeatsAboveTheLastClassAreCountedInOneMoreAndZoomNamesTheDuration) {
     // Manual range 700..950: the 12 classes end at 962.5; the beat of 968 ms opens class 13.
     RRScaleMax = 950;
+    Zoomed = true; // the title and the file then name the duration
     THistForm form(nullptr);
     EXPECT_EQ(HistBarCount, 12);
+    EXPECT_EQ(form.ChartHist->findSeries("Series1")->count(), 12u);
     const std::string text = exportTo(form, "upper.txt");
+    EXPECT_EQ(
+        text.rfind("HISTOGRAM ANALYSIS\r\nof fixture.rri from 0.0 s to 33.0 s (duration= 33.0 s)\r\n", 0),
+        0u);
     EXPECT_NE(text.find("\r\n   962.5         987.5         1\r\nNo. of Bars = 12\r\n"), std::string::npos);
 }
 
