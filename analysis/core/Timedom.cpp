@@ -28,6 +28,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -115,18 +116,9 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const QString& name, const QStr
     return b;
 }
 
-QAction* TMainForm::action(const QString& name) const {
-    auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-QToolButton* TMainForm::button(const QString& name) const {
-    auto it = buttons_.find(name);
-    return it == buttons_.end() ? nullptr : it->second;
-}
-QMenu* TMainForm::menu(const QString& name) const {
-    auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
-}
+QAction* TMainForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
+QToolButton* TMainForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
+QMenu* TMainForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
 
 void TMainForm::connectCommands() {
     using Handler = bool (TMainForm::*)();

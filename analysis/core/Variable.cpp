@@ -124,6 +124,7 @@ void ResetProgramData() {
     SegmentPoincareSummary = {};
     SegmentedDataValid = false;
     ResetSystemConfigData();
+    PoincareResults = {};
     HistResults = {};
 }
 

@@ -378,6 +378,21 @@ bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::
 // run starts maximised; returns whether the key exists.
 bool EnsureWindowStateKey();
 
+// ---- Poincare plot results ----------------------------------------------------------------------
+
+// The Poincare analysis of the selection, [1] SD1 / dRRt and [2] SD2 / dRRr; element 0 unused. The
+// regression tables are [slot 1..200][variant 1..4]; the analysis writes only [2][1].
+struct TPoincareResults {
+    std::array<double, 3> SD{};    // ms
+    std::array<double, 3> SDnu{};  // n.u.
+    std::array<double, 3> DRR{};   // ms
+    std::array<double, 3> DRRnu{}; // n.u.
+    double Centroid = 0;           // ms
+    std::array<std::array<double, 5>, 201> R2{};
+    std::array<std::array<double, 5>, 201> SEE{};
+};
+inline TPoincareResults PoincareResults;
+
 // ---- Histogram results --------------------------------------------------------------------------
 
 // The shape of the distribution of the selection's values: [1] from the RR intervals, [2] from the

@@ -8,7 +8,6 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Variable.h"
 #include "platform/ui/NumEdit.h"
-#include "platform/ui/Ui.h"
 
 namespace tavrin {
 
@@ -46,10 +45,7 @@ TBarDlgForm::TBarDlgForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TBarDlgForm::BarEditInvalidEntry() {
-    platform::ui::beep();
-    platform::ui::error("Invalid entry!");
-    BarEdit->setFocus();
-    BarEdit->selectAll();
+    BarEdit->refuse("Invalid entry!");
 }
 
 void TBarDlgForm::OKButtonClick() {

@@ -2,6 +2,7 @@
 
 #include "analysis/core/Services.h"
 #include "analysis/timedomain/Hist.h"
+#include "analysis/timedomain/Scat.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/StatDlg.h"
 
@@ -16,6 +17,7 @@ void RegisterTimeDomainWindows() {
         }
         return form;
     });
+    RegisterPoincareWindow();
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
     RegisterHistogramWindow();
 }
