@@ -125,6 +125,7 @@ void ResetProgramData() {
     SegmentedDataValid = false;
     ResetSystemConfigData();
     PoincareResults = {};
+    ResetTrendData();
     HistResults = {};
 }
 
@@ -267,6 +268,25 @@ bool EnsureWindowStateKey() {
     const auto state = platform::registry::readString(key, "State");
     if (!state || state->empty()) platform::registry::writeString(key, "State", "2");
     return true;
+}
+
+// ---- Trend analysis -------------------------------------------------------------------------------
+
+void ResetTrendData() {
+    TrendSums = {};
+    for (TTrendTable* t : {&TrendA, &TrendB, &TrendR2, &TrendSEE})
+        for (auto& row : *t)
+            row.fill(0.0);
+    TrendCurveKind = 1;
+    TrendFirstSegment = TrendSegmentCount = 0;
+    TrendShowWhole = TrendShowZoomed = TrendShowSegmented = false;
+    TrendShowSource = TrendShowMarks = TrendShowGrid = false;
+    TrendMeasureMode = TrendSavedShowSource = TrendSavedShowSegmented = false;
+    TrendLineWidth = 1;
+    TrendFromText.clear();
+    TrendToText.clear();
+    TrendDurationText.clear();
+    PreviewBusyTrend = false;
 }
 
 } // namespace tavrin

@@ -5,6 +5,7 @@
 #include "analysis/timedomain/Scat.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/StatDlg.h"
+#include "analysis/timedomain/Trend.h"
 
 namespace tavrin {
 
@@ -19,6 +20,7 @@ void RegisterTimeDomainWindows() {
     });
     RegisterPoincareWindow();
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
+    RegisterTrendWindow();
     RegisterHistogramWindow();
 }
 

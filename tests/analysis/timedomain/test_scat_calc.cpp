@@ -171,7 +171,9 @@ TEST(PoincareAnalysis, EllipseIsTracedInFourMonotonePartsOnTheCurve) {
                 EXPECT_GE(u, -1e-9) << k << " " << i;
             else
                 EXPECT_LE(u, 1e-9) << k << " " << i;
-            if (i > 0) EXPECT_LE(p.x[i - 1], p.x[i]) << k << " " << i;
+            if (i > 0) {
+                EXPECT_LE(p.x[i - 1], p.x[i]) << k << " " << i;
+            }
         }
     }
     // The axis ends close each half: the falling parts run from the turning point to an end.
