@@ -204,7 +204,6 @@ void TMainForm::buildMenus() {
     addAction(graph, "ShowTimeSegments1", "Show Time Segments")->setCheckable(true);
     addAction(graph, "ShowMarkers1", "Show Event Markers")->setCheckable(true);
     addAction(graph, "Grid1", "Grid")->setCheckable(true);
-    addAction(graph, "ChartEditor1", "Chart Editor");
     graph->addSeparator();
     addAction(graph, "DataEditor1", "Data Editor");
 
@@ -244,11 +243,15 @@ void TMainForm::buildMenus() {
     QMenu* opt = addMenu(nullptr, "Options1", "&Options");
     addAction(opt, "Standard1", "&Standard")->setCheckable(true);
     addAction(opt, "Presentation1", "&Presentation")->setCheckable(true);
-    addAction(opt, "Custom1", "&Custom")->setCheckable(true);
     opt->addSeparator();
+    addAction(opt, "Custom1", "&Custom")->setCheckable(true);
     addAction(opt, "Preferences1", "Preferences");
-    QMenu* sys = addMenu(opt, "System1", "&System");
-    actions_["System1"] = sys->menuAction();
+    addAction(opt, "ChartEditor1", "Chart Editor");
+    opt->addSeparator();
+    addAction(opt, "System1", "&System");
+    connect(action("Standard1"), &QAction::triggered, this, &TMainForm::Standard1Click);
+    connect(action("Presentation1"), &QAction::triggered, this, &TMainForm::Presentation2Click);
+    connect(action("Custom1"), &QAction::triggered, this, &TMainForm::Custom2Click);
 
     QMenu* help = addMenu(nullptr, "Help1", "&Help");
     addAction(help, "HelpContents1", "Help Contents", QKeySequence(Qt::Key_F1));

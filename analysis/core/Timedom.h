@@ -111,6 +111,10 @@ public slots:
     void Timedomainplot1Click();
     // Applies the active option set to the tachogram.
     void Opcija();
+    // Choose the option set every window applies.
+    void Standard1Click() { chooseOptionSet(1); }
+    void Presentation2Click() { chooseOptionSet(2); }
+    void Custom2Click() { chooseOptionSet(3); }
 
     // The tachogram.
     void FileNarisi();
@@ -191,6 +195,7 @@ private:
     void applyLoadOutcome(const TLoadOutcome& outcome);
     void rebuildRecentMenu();
     void applyYAxisRule();
+    void chooseOptionSet(int set);
     void writeRangeTexts();
     void setTimeAxisForm();
     void connectZoomCommands();

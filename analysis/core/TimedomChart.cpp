@@ -340,6 +340,13 @@ void TMainForm::Opcija() {
     series6_->setColor(OptionColor(TimeDiagramSeriesColor));
 }
 
+void TMainForm::chooseOptionSet(int set) {
+    ActiveOptionSet = set;
+    SystemIni.writeInteger("System", "screen", set);
+    Opcija();
+    chart1_->update();
+}
+
 void TMainForm::writeSegmentReadouts() {
     setReadout("TsegLabel", fromAnsi(SegmentLengthText(SegmentLength, TimeAxisHMS)));
     setReadout("Label29", QString::number(SegmentCount));

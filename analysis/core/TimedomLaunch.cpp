@@ -223,7 +223,7 @@ void TMainForm::setLaunchCommandsAvailability() {
     }
     // Commands whose dialogs and printouts are not built yet stay greyed rather than doing nothing.
     for (const char* a : {"Print1", "PrintPreview1", "PrintSlide1", "ExportSettings1", "ExportResults1",
-                          "Preferences1", "Standard1", "Presentation1", "Custom1"})
+                          "Preferences1", "System1"})
         action(a)->setEnabled(false);
     for (const char* b : {"sbPrint", "sbPreview"}) button(b)->setEnabled(false);
 }

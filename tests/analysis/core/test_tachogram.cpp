@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "MainFormFixture.h"
+#include "analysis/core/OptionColor.h"
 #include "analysis/core/PatientDlg.h"
 #include "analysis/core/YscDlg.h"
 #include "shared/MarkerDlg.h"
@@ -220,4 +221,17 @@ TEST_F(TachogramTest, MarkerListShowsEveryMarker) {
     form.SpeedButton1Click();
     EXPECT_EQ(heading, QString("Time (s)  -  Text"));
     EXPECT_EQ(text, QString("  10.0\t-  Sleep\n  300.0\t-  Wake up"));
+}
+
+TEST_F(TachogramTest, OptionSetChoiceIsAppliedAndStored) {
+    TMainForm form({writeRecord("alt.rri", alternating())});
+    form.Presentation2Click();
+    EXPECT_EQ(ActiveOptionSet, 2);
+    EXPECT_EQ(SystemIni.readInteger("System", "screen", 0), 2);
+    EXPECT_TRUE(form.action("Presentation1")->isChecked());
+    EXPECT_FALSE(form.action("Standard1")->isChecked());
+    // The tachogram line takes option 1 of the chosen set.
+    EXPECT_EQ(form.chart()->findSeries("Series1")->color(), OptionColor(OptionTable[2][1]));
+    form.Standard1Click();
+    EXPECT_EQ(form.chart()->findSeries("Series1")->color(), OptionColor(OptionTable[1][1]));
 }
