@@ -61,7 +61,7 @@ TEST(ChartScreenshot, DayLongTachogramOnTimeAxis) {
         return columns;
     };
     QImage shot;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         shot = chart.screen()->grabWindow(chart.winId()).toImage();
         return columnsWithLine(shot) > int(plot.width()) - 30;
     }, 10000);
