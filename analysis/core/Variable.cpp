@@ -124,6 +124,11 @@ void ResetProgramData() {
     SegmentPoincareSummary = {};
     SegmentedDataValid = false;
     ResetSystemConfigData();
+    TTestGroup1 = TTestGroup2 = -1;
+    TTestResultGroup1 = TTestResultGroup2 = -1;
+    TTestValue = 0;
+    TTestShown = false;
+    PreviewBusySegStat = false;
 }
 
 void ClearSegmentStats() {

@@ -3,6 +3,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/StatDlg.h"
+#include "analysis/timedomain/statgrph.h"
 
 namespace tavrin {
 
@@ -15,6 +16,7 @@ void RegisterTimeDomainWindows() {
         }
         return form;
     });
+    RegisterSegmentedStatisticsWindow();
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
 }
 
