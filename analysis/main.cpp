@@ -1,4 +1,6 @@
 // The analysis program: edition, main window, the dialogs that live for the whole run, message loop.
+#include <clocale>
+
 #include <QApplication>
 
 #include "analysis/core/CoreDialogs.h"
@@ -11,6 +13,9 @@
 int main(int argc, char** argv) {
     tavrin::EditionLetter = 'b';
     QApplication app(argc, argv);
+    // Numbers in windows and exports are written with a point, whatever the user's locale; the
+    // few texts in the user's notation ask for the locale's separator themselves.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Veda-vida VIR Avazidur"));
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

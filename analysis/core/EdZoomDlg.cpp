@@ -19,21 +19,6 @@ namespace tavrin {
 
 using platform::ui::NumEdit;
 
-namespace {
-NumEdit* makeBox(QWidget* parent, double min, double max, const char* refusal) {
-    auto* e = new NumEdit(parent);
-    e->setLimits(min, max);
-    e->setDecimals(0);
-    QObject::connect(e, &NumEdit::invalidEntry, e, [e, refusal] {
-        platform::ui::beep();
-        platform::ui::error(refusal);
-        e->setFocus();
-        e->selectAll();
-    });
-    return e;
-}
-} // namespace
-
 TEdZoomDlgForm::TEdZoomDlgForm(QWidget* parent) : QDialog(parent) {
     setObjectName("EdZoomDlgForm");
     setWindowTitle(QStringLiteral("Zoom"));
@@ -44,12 +29,12 @@ TEdZoomDlgForm::TEdZoomDlgForm(QWidget* parent) : QDialog(parent) {
     PanelHMS = new QFrame(this);
     PanelHMS->setFrameShape(QFrame::StyledPanel);
     auto* gh = new QGridLayout(PanelHMS);
-    FromHour = makeBox(PanelHMS, 0, 23, hours);
-    FromMin = makeBox(PanelHMS, 0, 59, sixty);
-    FromSec = makeBox(PanelHMS, 0, 59, sixty);
-    ToHour = makeBox(PanelHMS, 0, 23, hours);
-    ToMin = makeBox(PanelHMS, 0, 59, sixty);
-    ToSec = makeBox(PanelHMS, 0, 59, sixty);
+    FromHour = new NumEdit(PanelHMS, 0, 23, 0, hours);
+    FromMin = new NumEdit(PanelHMS, 0, 59, 0, sixty);
+    FromSec = new NumEdit(PanelHMS, 0, 59, 0, sixty);
+    ToHour = new NumEdit(PanelHMS, 0, 23, 0, hours);
+    ToMin = new NumEdit(PanelHMS, 0, 59, 0, sixty);
+    ToSec = new NumEdit(PanelHMS, 0, 59, 0, sixty);
     gh->addWidget(new QLabel(QStringLiteral(" From (h:m:s) :"), PanelHMS), 0, 0);
     gh->addWidget(new QLabel(QStringLiteral(" To (h:m:s) :"), PanelHMS), 1, 0);
     int c = 1;
@@ -63,8 +48,8 @@ TEdZoomDlgForm::TEdZoomDlgForm(QWidget* parent) : QDialog(parent) {
     PanelSec = new QFrame(this);
     PanelSec->setFrameShape(QFrame::StyledPanel);
     auto* gs = new QGridLayout(PanelSec);
-    FromEdit = makeBox(PanelSec, 0, 1000000, "Invalid MINIMUM entry!");
-    ToEdit = makeBox(PanelSec, 1, 10000000, "Invalid MAXIMUM entry!");
+    FromEdit = new NumEdit(PanelSec, 0, 1000000, 0, "Invalid MINIMUM entry!");
+    ToEdit = new NumEdit(PanelSec, 1, 10000000, 0, "Invalid MAXIMUM entry!");
     gs->addWidget(new QLabel(QStringLiteral(" From (s) :"), PanelSec), 0, 0);
     gs->addWidget(FromEdit, 0, 1);
     gs->addWidget(new QLabel(QStringLiteral(" To (s) :"), PanelSec), 1, 0);

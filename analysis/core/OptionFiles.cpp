@@ -688,7 +688,9 @@ void LocateProgramDir(const std::string& fallbackDir) {
     std::string value;
     if (ReadInstallRegistry(value)) {
         const std::string folder = FolderFromRegistryValue(value);
-        if (!folder.empty()) ProgramDir = folder;
+        // A folder that is gone (the program moved) would leave every setting unreadable.
+        std::error_code ec;
+        if (!folder.empty() && std::filesystem::is_directory(folder, ec)) ProgramDir = folder;
     }
 }
 

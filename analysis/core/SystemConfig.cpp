@@ -182,6 +182,11 @@ std::string FloatToLocaleText(double value) {
     return FloatToLocaleText(value, UserLocale());
 }
 
+char UserDecimalPoint() {
+    static const char point = std::use_facet<std::numpunct<char>>(UserLocale()).decimal_point();
+    return point;
+}
+
 // ---- Reading ------------------------------------------------------------------------------------
 
 namespace {

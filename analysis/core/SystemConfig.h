@@ -40,6 +40,8 @@ std::locale UserLocale();
 // Shortest general notation with up to 15 significant digits and the locale's decimal separator.
 std::string FloatToLocaleText(double value, const std::locale& locale);
 std::string FloatToLocaleText(double value);
+// The decimal separator of the user's locale, for the few texts written in the user's notation.
+char UserDecimalPoint();
 
 // ---- Start-up -----------------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "analysis/core/TachoText.h"
 
+#include "analysis/core/ZoomRange.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,17 +32,20 @@ double AxisX(double t, double recordingStartTime, bool timeAxisHMS) {
     return timeAxisHMS ? recordingStartTime + t / 86400.0 : recordingStartTime * 86400.0 + t;
 }
 
-RangeTexts MakeRangeTexts(double viewStart, double viewEnd, double recordingStartTime, bool timeAxisHMS) {
+RangeTexts MakeRangeTexts(double viewStart, double viewEnd, double recordingStartTime, bool timeAxisHMS,
+                          char decimalPoint) {
     RangeTexts r;
     if (!timeAxisHMS) {
-        char buf[64];
+        auto text = [decimalPoint](double v) {
+            std::string s = FixedText(v, 1, 64);
+            for (char& c : s)
+                if (c == '.') c = decimalPoint;
+            return s + " s";
+        };
         const double offset = recordingStartTime * 86400.0;
-        std::snprintf(buf, sizeof buf, "%0.1f", offset + viewStart);
-        r.from = std::string(buf) + " s";
-        std::snprintf(buf, sizeof buf, "%0.1f", offset + viewEnd);
-        r.to = std::string(buf) + " s";
-        std::snprintf(buf, sizeof buf, "%0.1f", viewEnd - viewStart);
-        r.duration = std::string(buf) + " s";
+        r.from = text(offset + viewStart);
+        r.to = text(offset + viewEnd);
+        r.duration = text(viewEnd - viewStart);
         return r;
     }
     r.from = HmsText(recordingStartTime + viewStart / 86400.0);
@@ -93,6 +98,33 @@ int NormaliseSegmentOverlap(int segmentOverlap, int segmentLength) {
     if (segmentLength <= 0) return segmentOverlap;
     while (std::nearbyint(segmentLength * static_cast<double>(segmentOverlap) / 100.0) < 1) ++segmentOverlap;
     return segmentOverlap;
+}
+
+int NearestEventMarker(double x, double offset, const double* times1, int count) {
+    if (count <= 1) return 1;
+    auto mid = [&](int j) { return offset + times1[j] + (times1[j + 1] - times1[j]) / 2; };
+    if (x <= mid(1)) return 1;
+    for (int j = 2; j < count; ++j)
+        if (x > mid(j - 1) && x < mid(j)) return j;
+    return count;
+}
+
+std::string MarkerListLine(double t, const std::string& text, double recordingStartTime, bool timeAxisHMS) {
+    std::string time;
+    if (!timeAxisHMS) {
+        time = FixedText(recordingStartTime * 86400.0 + t, 1, 64);
+    } else {
+        const long long ms = clockMillis(recordingStartTime + t / 86400.0);
+        time = std::to_string(ms / 3600000) + ":" + std::to_string(ms / 60000 % 60) + ":" +
+               std::to_string(ms / 1000 % 60) + ":" + std::to_string(ms % 1000);
+    }
+    return "  " + time + "\t-  " + text;
+}
+
+std::string PatientRecordText(const std::string* lines1) {
+    std::string out;
+    for (int k = 1; k <= 12; ++k) out += lines1[k] + "\r\n";
+    return out;
 }
 
 std::string CsvSeparatorFor(const std::string& formattedMemory) {

@@ -16,7 +16,9 @@ struct RangeTexts {
     std::string from, to, duration;
 };
 // Texts of the shown range [viewStart, viewEnd] (s), in seconds with one decimal or in h:m:s.
-RangeTexts MakeRangeTexts(double viewStart, double viewEnd, double recordingStartTime, bool timeAxisHMS);
+// Decimals are written with the given separator (the user's locale in the windows).
+RangeTexts MakeRangeTexts(double viewStart, double viewEnd, double recordingStartTime, bool timeAxisHMS,
+                          char decimalPoint = '.');
 // A range text up to its first blank, as the range readouts show it.
 std::string ReadoutText(const std::string& rangeText);
 
@@ -37,6 +39,15 @@ AxisScale YAxisRule(bool autoScale, double scaleMin, double scaleMax, const floa
 std::vector<double> SegmentMarkTimes(int segmentStep, int segmentLength, double recordEnd);
 // Raises the stored segment distance until one step is at least one second long.
 int NormaliseSegmentOverlap(int segmentOverlap, int segmentLength);
+
+// The event marker (1..count) whose half-way bounds to its neighbours enclose the chart x;
+// times are seconds from the record start, offset the start offset in seconds. 1 for one or none.
+int NearestEventMarker(double x, double offset, const double* times1, int count);
+// One line of the marker list: two blanks, the time, a tab, "-  " and the text. The time is
+// offset + t with one decimal on a seconds axis, else h:m:s:ms of the clock part of start + t / 86400.
+std::string MarkerListLine(double t, const std::string& text, double recordingStartTime, bool timeAxisHMS);
+// The twelve lines of a patient-record file, each ended by CR LF.
+std::string PatientRecordText(const std::string* lines1);
 
 // "," when the formatted memory text holds a comma (the locale groups thousands with commas).
 std::string CsvSeparatorFor(const std::string& formattedMemory);

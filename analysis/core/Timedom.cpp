@@ -28,6 +28,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -115,18 +116,9 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const QString& name, const QStr
     return b;
 }
 
-QAction* TMainForm::action(const QString& name) const {
-    auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-QToolButton* TMainForm::button(const QString& name) const {
-    auto it = buttons_.find(name);
-    return it == buttons_.end() ? nullptr : it->second;
-}
-QMenu* TMainForm::menu(const QString& name) const {
-    auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
-}
+QAction* TMainForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
+QToolButton* TMainForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
+QMenu* TMainForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
 
 void TMainForm::connectCommands() {
     using Handler = bool (TMainForm::*)();
@@ -212,7 +204,6 @@ void TMainForm::buildMenus() {
     addAction(graph, "ShowTimeSegments1", "Show Time Segments")->setCheckable(true);
     addAction(graph, "ShowMarkers1", "Show Event Markers")->setCheckable(true);
     addAction(graph, "Grid1", "Grid")->setCheckable(true);
-    addAction(graph, "ChartEditor1", "Chart Editor");
     graph->addSeparator();
     addAction(graph, "DataEditor1", "Data Editor");
 
@@ -252,11 +243,15 @@ void TMainForm::buildMenus() {
     QMenu* opt = addMenu(nullptr, "Options1", "&Options");
     addAction(opt, "Standard1", "&Standard")->setCheckable(true);
     addAction(opt, "Presentation1", "&Presentation")->setCheckable(true);
-    addAction(opt, "Custom1", "&Custom")->setCheckable(true);
     opt->addSeparator();
+    addAction(opt, "Custom1", "&Custom")->setCheckable(true);
     addAction(opt, "Preferences1", "Preferences");
-    QMenu* sys = addMenu(opt, "System1", "&System");
-    actions_["System1"] = sys->menuAction();
+    addAction(opt, "ChartEditor1", "Chart Editor");
+    opt->addSeparator();
+    addAction(opt, "System1", "&System");
+    connect(action("Standard1"), &QAction::triggered, this, &TMainForm::Standard1Click);
+    connect(action("Presentation1"), &QAction::triggered, this, &TMainForm::Presentation2Click);
+    connect(action("Custom1"), &QAction::triggered, this, &TMainForm::Custom2Click);
 
     QMenu* help = addMenu(nullptr, "Help1", "&Help");
     addAction(help, "HelpContents1", "Help Contents", QKeySequence(Qt::Key_F1));

@@ -62,6 +62,9 @@ public:
     double Marker1AxisTime = 0, Marker2AxisTime = 0;
     double Marker1Seconds = 0, Marker2Seconds = 0;
     int Marker1Sample = 0, Marker2Sample = 0;
+    // The cross-hair: pixel position last drawn (-1: none); armed by the first move after a repaint.
+    int CrossX = -1, CrossY = -1;
+    bool CrossArmed = false;
 
     // Deletes ProgramDir + name when the file exists; silent either way.
     static void ZbrisiTemp(const std::string& name);
@@ -108,6 +111,10 @@ public slots:
     void Timedomainplot1Click();
     // Applies the active option set to the tachogram.
     void Opcija();
+    // Choose the option set every window applies.
+    void Standard1Click() { chooseOptionSet(1); }
+    void Presentation2Click() { chooseOptionSet(2); }
+    void Custom2Click() { chooseOptionSet(3); }
 
     // The tachogram.
     void FileNarisi();
@@ -128,6 +135,12 @@ public slots:
     void CopytoClipboard1Click();
     void ChartEditor2Click();
     void NapisiUvod();
+
+    // Event markers and the patient record.
+    void NarisiMarkerje();
+    void sbShowMarClick();
+    void SpeedButton1Click();
+    void sbPatientClick();
 
     // Records.
     void FileNalozi();
@@ -151,6 +164,7 @@ public slots:
     void TimeSegments1Click();
     // Left button fixes measuring marker 1, right button marker 2.
     void Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel);
+    void Chart1MouseMove(const QPoint& pixel);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -181,6 +195,7 @@ private:
     void applyLoadOutcome(const TLoadOutcome& outcome);
     void rebuildRecentMenu();
     void applyYAxisRule();
+    void chooseOptionSet(int set);
     void writeRangeTexts();
     void setTimeAxisForm();
     void connectZoomCommands();
@@ -191,6 +206,9 @@ private:
     void finishTimeSegments();
     // The measuring-marker lines, drawn over the chart after every paint.
     void drawMeasuringMarkers(QPainter& painter, const platform::chart::OverlayContext& context) const;
+    void drawEventMarkers(QPainter& painter, const platform::chart::OverlayContext& context) const;
+    void showNearestEventMarker(double x);
+    void clearEventMarkerBar();
 
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
     QToolButton* addButton(QToolBar* bar, const QString& name, const QString& text, const QString& hint);
@@ -215,7 +233,7 @@ private:
     QFrame* panel5_ = nullptr;
     QLabel* panel16_ = nullptr;
     QFrame* uvod_ = nullptr;
-    QWidget* speedBarMar_ = nullptr;
+    QFrame* speedBarMar_ = nullptr;
     QFrame* uvod1_ = nullptr;
     QLabel* label17_ = nullptr;
     QLabel* introName_ = nullptr;

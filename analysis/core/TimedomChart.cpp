@@ -20,6 +20,8 @@
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
+#include "analysis/core/SystemConfig.h"
+#include "analysis/core/OptionColor.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Timedom.h"
@@ -37,8 +39,6 @@ using platform::ui::fromAnsi;
 namespace chart = platform::chart;
 
 namespace {
-// Option colours are stored as 0x00BBGGRR.
-QColor winColor(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 chart::GradientDirection gradientDirection(int v) {
     switch (v) {
@@ -59,7 +59,33 @@ TOpenContext openContext() { return TOpenContext{FinometerExtension, TextFileExt
 
 void TMainForm::buildTachogram(QWidget* page) {
     auto* row = static_cast<QHBoxLayout*>(page->layout());
-    chart1_ = new chart::Chart(page);
+    auto* column = new QWidget(page);
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    // The event-marker bar above the chart: the marker nearest to the mouse and the list button.
+    speedBarMar_ = new QFrame(column);
+    speedBarMar_->setObjectName("SpeedBarMar");
+    speedBarMar_->setFixedHeight(24);
+    auto* bar = new QHBoxLayout(speedBarMar_);
+    bar->setContentsMargins(4, 0, 4, 0);
+    for (const auto& [caption, name, stretch] :
+         {std::tuple{"Event Marker:", "MarkerNumber", 0}, {"Time: ", "MarkerTime", 0}, {"Text: ", "MarkerText", 1}}) {
+        bar->addWidget(new QLabel(QString::fromLatin1(caption), speedBarMar_));
+        auto* v = new QLabel(speedBarMar_);
+        v->setMinimumWidth(80);
+        readouts_[name] = v;
+        bar->addWidget(v, stretch);
+    }
+    auto* list = new QToolButton(speedBarMar_);
+    list->setObjectName("SpeedButton1");
+    list->setText(QStringLiteral("List"));
+    list->setToolTip(QStringLiteral("List of Event Markers"));
+    buttons_["SpeedButton1"] = list;
+    bar->addWidget(list);
+    speedBarMar_->hide();
+    col->addWidget(speedBarMar_);
+    chart1_ = new chart::Chart(column);
     chart1_->setObjectName("Chart1");
     chart1_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     chart1_->setLegendVisible(false);
@@ -68,7 +94,8 @@ void TMainForm::buildTachogram(QWidget* page) {
     series6_ = &chart1_->addSeries(chart::SeriesKind::Volume, "Series6");
     series6_->setVisible(false);
     connect(chart1_, &chart::Chart::afterDraw, this, &TMainForm::Series1AfterDrawValues);
-    row->addWidget(chart1_, 1);
+    col->addWidget(chart1_, 1);
+    row->addWidget(column, 1);
 
     panel5_ = new QFrame(page);
     panel5_->setObjectName("Panel5");
@@ -129,9 +156,6 @@ void TMainForm::buildTachogram(QWidget* page) {
     g->setRowStretch(r, 1);
     row->addWidget(panel5_);
 
-    speedBarMar_ = new QWidget(this);
-    speedBarMar_->setObjectName("SpeedBarMar");
-    speedBarMar_->hide();
     progress_ = new QProgressBar(this);
     progress_->hide();
     statusBar()->addWidget(progress_, 1);
@@ -160,6 +184,11 @@ void TMainForm::buildTachogram(QWidget* page) {
     click("sbYScale", &TMainForm::Yscale1Click);
     click("sbShowSegments", &TMainForm::ShowTimeSegments1Click);
     click("sbOpen", &TMainForm::FileOpen);
+    click("sbMarkers", &TMainForm::sbShowMarClick);
+    click("SpeedButton1", &TMainForm::SpeedButton1Click);
+    click("sbPatient", &TMainForm::sbPatientClick);
+    on("ShowMarkers1", &TMainForm::sbShowMarClick);
+    on("PatientRecord1", &TMainForm::sbPatientClick);
     click("sbSaveAs", &TMainForm::FileSaveAs);
     button("sbRR")->setAutoExclusive(true);
     button("sbHR")->setAutoExclusive(true);
@@ -219,6 +248,9 @@ void TMainForm::applyLoadOutcome(const TLoadOutcome& outcome) {
     rebuildRecentMenu();
     VrstaVhoda();
     FileNarisi();
+    // Without a marker file the button can only say so.
+    action("ShowMarkers1")->setEnabled(MarkerFileExists);
+    NarisiMarkerje();
 }
 
 void TMainForm::FileOpen() {
@@ -252,7 +284,7 @@ void TMainForm::Opcija() {
     action("Preferences1")->setEnabled(ActiveOptionSet == osCustom && AnalysisDone[0]);
     if (ResultsFolder.empty()) ResultsFolder = ProgramDir + "/RRIsamples";
     // 3: series colours and the marker state.
-    for (auto* s : {series1_, series4_}) s->setColor(winColor(opt[1]));
+    for (auto* s : {series1_, series4_}) s->setColor(OptionColor(opt[1]));
     TimeDiagramSeriesColor = opt[18];
     const bool markersDown = ShowMarkers && MarkerFileExists;
     action("ShowMarkers1")->setChecked(markersDown);
@@ -260,24 +292,24 @@ void TMainForm::Opcija() {
     MarkerPenColor = opt[24];
     // 4: background, gradient and back wall.
     if (opt[11] == 1)
-        chart1_->setBackgroundGradient(winColor(opt[48]), winColor(opt[2]), gradientDirection(opt[46]));
+        chart1_->setBackgroundGradient(OptionColor(opt[48]), OptionColor(opt[2]), gradientDirection(opt[46]));
     else
-        chart1_->setBackgroundColor(winColor(opt[2]));
-    chart1_->setPlotBackground(winColor(opt[3]), opt[10] == 1);
+        chart1_->setBackgroundColor(OptionColor(opt[2]));
+    chart1_->setPlotBackground(OptionColor(opt[3]), opt[10] == 1);
     // 5: grid.
     TimeDiagramGrid = CommonOptions[85] == 1;
     action("Grid1")->setChecked(TimeDiagramGrid);
     for (auto* axis : {&chart1_->leftAxis(), &chart1_->bottomAxis()}) {
         axis->setGridVisible(TimeDiagramGrid);
-        axis->setGridColor(winColor(opt[4]));
-        axis->setColor(winColor(opt[5])); // 6
+        axis->setGridColor(OptionColor(opt[4]));
+        axis->setColor(OptionColor(opt[5])); // 6
     }
     // 7: readout colours; the cross-hair colour is XORed with the back wall.
     setReadout("CursorTime", readout("CursorTime"));
-    readouts_["CursorTime"]->setStyleSheet(QStringLiteral("color: %1").arg(winColor(opt[6]).name()));
+    readouts_["CursorTime"]->setStyleSheet(QStringLiteral("color: %1").arg(OptionColor(opt[6]).name()));
     for (const auto& [name, k] : {std::pair{"Marker1Value", 7}, {"Marker1Time", 7}, {"Marker2Value", 8},
                                   {"Marker2Time", 8}, {"CursorValue", 9}})
-        readouts_[name]->setStyleSheet(QStringLiteral("background: %1").arg(winColor(opt[k]).name()));
+        readouts_[name]->setStyleSheet(QStringLiteral("background: %1").arg(OptionColor(opt[k]).name()));
     CrossCursorColor = opt[9] ^ opt[3];
     // 8: segment marks; the cross-hair shows only its vertical line.
     ShowSegments = CommonOptions[1] != 0;
@@ -305,7 +337,14 @@ void TMainForm::Opcija() {
     if (LongTerm == 0) SegmentStep = 100;
     // 16: segment marks.
     series6_->setVisible(ShowSegments && !PagingOn);
-    series6_->setColor(winColor(TimeDiagramSeriesColor));
+    series6_->setColor(OptionColor(TimeDiagramSeriesColor));
+}
+
+void TMainForm::chooseOptionSet(int set) {
+    ActiveOptionSet = set;
+    SystemIni.writeInteger("System", "screen", set);
+    Opcija();
+    chart1_->update();
 }
 
 void TMainForm::writeSegmentReadouts() {
@@ -335,7 +374,7 @@ void TMainForm::applyYAxisRule() {
 }
 
 void TMainForm::writeRangeTexts() {
-    const RangeTexts t = MakeRangeTexts(ViewStart, ViewEnd, RecordingStartTime, TimeAxisHMS);
+    const RangeTexts t = MakeRangeTexts(ViewStart, ViewEnd, RecordingStartTime, TimeAxisHMS, UserDecimalPoint());
     RangeFromText = t.from;
     RangeToText = t.to;
     RangeDurationText = t.duration;
@@ -423,6 +462,7 @@ void TMainForm::Series1AfterDrawValues() {
         SelEnd = ViewEnd;
     }
     NarisiSegmente(SegmentLength);
+    NarisiMarkerje();
     SegmentedDataValid = ViewEnd - ViewStart >= 2.0 * SegmentLength;
     if (LongTerm == 0)
         setReadout("PageLabel", QStringLiteral("%1/%2").arg(chart1_->page()).arg(chart1_->pageCount()));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "analysis/core/OptionColor.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -15,14 +16,10 @@ namespace tavrin {
 
 using platform::ui::fromAnsi;
 
-namespace {
-// Option colours are stored as 0x00BBGGRR.
-QColor optionColor(int32_t c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-} // namespace
 
 void TMainForm::clearMeasuringMarkers() {
+    CrossX = CrossY = -1;
+    CrossArmed = false;
     Marker1X = Marker2X = -1;
     Marker1Index = Marker2Index = 0;
     Marker1Value = Marker2Value = 0;
@@ -38,9 +35,52 @@ void TMainForm::drawMeasuringMarkers(QPainter& painter,
     // Drawn in XOR over the back wall (option 3), so the line shows in its marker's colour.
     for (const auto& [x, option] : {std::pair{Marker1X, 7}, std::pair{Marker2X, 8}}) {
         if (x < 0) continue;
-        platform::chart::Chart::setXorPen(painter, optionColor(Opt(option) ^ Opt(3)), 2);
+        platform::chart::Chart::setXorPen(painter, OptionColor(Opt(option) ^ Opt(3)), 2);
         painter.drawLine(QPointF(x, context.map.top), QPointF(x, context.map.top + context.map.height));
     }
+    if (CrossX >= 0) {
+        platform::chart::Chart::setXorPen(painter, OptionColor(CrossCursorColor), 1);
+        painter.drawLine(QPointF(CrossX, context.map.top), QPointF(CrossX, context.map.top + context.map.height));
+        if (CommonOptions[2] == 1)
+            painter.drawLine(QPointF(context.map.left, CrossY),
+                             QPointF(context.map.left + context.map.width, CrossY));
+    }
+}
+
+void TMainForm::Chart1MouseMove(const QPoint& pixel) {
+    if (LombRunning || !AnalysisDone[0]) return;
+    const bool hadCross = CrossX != -1;
+    CrossX = -1;
+    const platform::chart::Mapping m = chart1_->mapping();
+    if (!m.contains(pixel.x(), pixel.y())) {
+        setReadout("CursorValue", QStringLiteral("0"));
+        setReadout("CursorTime", QStringLiteral("0"));
+        clearEventMarkerBar();
+        if (hadCross) chart1_->updateOverlay();
+        return;
+    }
+    // The first move after a repaint only arms the cross-hair.
+    if (CrossArmed) {
+        CrossX = pixel.x();
+        CrossY = pixel.y();
+    }
+    CrossArmed = true;
+    const double x = m.pixelToX(pixel.x());
+    if (x >= 0)
+        setReadout("CursorTime",
+                   fromAnsi(TimeAxisHMS ? chart1_->bottomAxis().labelText(x) : FixedText(x, 1)));
+    showNearestEventMarker(TimeAxisHMS ? x * 86400.0 : x);
+    const MarkerPlace place = MarkerPlaceOf(x, RecordingStartTime, TimeAxisHMS, ResampleStep);
+    std::string value = "0";
+    const platform::chart::Series* rr = chart1_->findSeries("Series1");
+    const double i = std::trunc(place.k);
+    const double t = place.k * ResampleStep;
+    if (rr && t > 0 && t < RecordEnd && i < double(rr->count())) {
+        const double v = rr->y(static_cast<std::size_t>(i));
+        value = FixedText(RriHrMode == 1 ? v : (v > 0 ? 60000.0 / v : 0.0), 2);
+    }
+    setReadout("CursorValue", fromAnsi(value));
+    chart1_->updateOverlay();
 }
 
 void TMainForm::Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel) {

@@ -73,8 +73,13 @@ void TMainForm::connectZoomCommands() {
 
     connect(chart1_, &platform::chart::Chart::pageChanged, this, &TMainForm::Chart1PageChange);
     connect(chart1_, &platform::chart::Chart::mousePressed, this, &TMainForm::Chart1MouseDown);
+    connect(chart1_, &platform::chart::Chart::mouseMoved, this, &TMainForm::Chart1MouseMove);
+    connect(chart1_, &platform::chart::Chart::mouseLeft, this, [this] { Chart1MouseMove(QPoint(-1, -1)); });
     chart1_->setOverlay(
-        [this](QPainter& p, const platform::chart::OverlayContext& c) { drawMeasuringMarkers(p, c); });
+        [this](QPainter& p, const platform::chart::OverlayContext& c) {
+            drawEventMarkers(p, c);
+            drawMeasuringMarkers(p, c);
+        });
     applyPagingCommands();
 }
 

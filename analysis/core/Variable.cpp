@@ -124,6 +124,8 @@ void ResetProgramData() {
     SegmentPoincareSummary = {};
     SegmentedDataValid = false;
     ResetSystemConfigData();
+    PoincareResults = {};
+    ResetTrendData();
     TTestGroup1 = TTestGroup2 = -1;
     TTestResultGroup1 = TTestResultGroup2 = -1;
     TTestValue = 0;
@@ -270,6 +272,25 @@ bool EnsureWindowStateKey() {
     const auto state = platform::registry::readString(key, "State");
     if (!state || state->empty()) platform::registry::writeString(key, "State", "2");
     return true;
+}
+
+// ---- Trend analysis -------------------------------------------------------------------------------
+
+void ResetTrendData() {
+    TrendSums = {};
+    for (TTrendTable* t : {&TrendA, &TrendB, &TrendR2, &TrendSEE})
+        for (auto& row : *t)
+            row.fill(0.0);
+    TrendCurveKind = 1;
+    TrendFirstSegment = TrendSegmentCount = 0;
+    TrendShowWhole = TrendShowZoomed = TrendShowSegmented = false;
+    TrendShowSource = TrendShowMarks = TrendShowGrid = false;
+    TrendMeasureMode = TrendSavedShowSource = TrendSavedShowSegmented = false;
+    TrendLineWidth = 1;
+    TrendFromText.clear();
+    TrendToText.clear();
+    TrendDurationText.clear();
+    PreviewBusyTrend = false;
 }
 
 } // namespace tavrin

@@ -378,6 +378,54 @@ bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::
 // run starts maximised; returns whether the key exists.
 bool EnsureWindowStateKey();
 
+// ---- Poincare plot results ----------------------------------------------------------------------
+
+// The Poincare analysis of the selection, [1] SD1 / dRRt and [2] SD2 / dRRr; element 0 unused. The
+// regression tables are [slot 1..200][variant 1..4]; the analysis writes only [2][1].
+struct TPoincareResults {
+    std::array<double, 3> SD{};    // ms
+    std::array<double, 3> SDnu{};  // n.u.
+    std::array<double, 3> DRR{};   // ms
+    std::array<double, 3> DRRnu{}; // n.u.
+    double Centroid = 0;           // ms
+    std::array<std::array<double, 5>, 201> R2{};
+    std::array<std::array<double, 5>, 201> SEE{};
+};
+inline TPoincareResults PoincareResults;
+// ---- Trend analysis -----------------------------------------------------------------------------
+
+// Regression sums of the trend lines; every field [1..4] by equation kind (only kind 1 is used).
+struct TTrendSums {
+    std::array<double, 5> X{}, Y{}, SumXY{}, SumX{}, SumY{}, SumXX{}, SumYY{};
+};
+inline TTrendSums TrendSums;
+
+// Slots: 1 whole record, 2 selection, 3 + n time segment n. [slot][kind], kind 1..4.
+constexpr int32_t kTrendSlots = 10000;
+using TTrendTable = std::array<std::array<double, 5>, kTrendSlots + 1>;
+inline TTrendTable TrendA, TrendB, TrendR2, TrendSEE;
+
+// Captions of the equation kinds [1..4].
+inline const std::array<std::string, 5> TrendEquationNames = {
+    "", "Linear  Y = A + B*X", "Exp  Y = A*e^(B*X)", "Log  Y = A + B*Log(X)", "Power  Y = A*X^B"};
+inline uint8_t TrendCurveKind = 1;
+// Segments of the last computation: n = TrendFirstSegment .. TrendFirstSegment + TrendSegmentCount - 1.
+inline int32_t TrendFirstSegment = 0;
+inline int32_t TrendSegmentCount = 0;
+
+// Display flags of the trend window (kept in common options 48 to 53).
+inline bool TrendShowWhole = false, TrendShowZoomed = false, TrendShowSegmented = false;
+inline bool TrendShowSource = false, TrendShowMarks = false, TrendShowGrid = false;
+inline bool TrendMeasureMode = false;
+inline bool TrendSavedShowSource = false, TrendSavedShowSegmented = false;
+inline int32_t TrendLineWidth = 1;
+inline std::string TrendFromText, TrendToText, TrendDurationText;
+// Re-entry guard of the trend report's preview (shared with the time-frequency report's page 1).
+inline bool PreviewBusyTrend = false;
+
+// Clears the variables of this section (part of ResetProgramData).
+void ResetTrendData();
+
 // ---- Segmented statistics -----------------------------------------------------------------------
 
 // The two-group t-test of the segmented statistics window. The groups picked since the mode was last

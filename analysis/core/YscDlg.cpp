@@ -13,21 +13,6 @@ namespace tavrin {
 
 using platform::ui::NumEdit;
 
-namespace {
-NumEdit* makeBox(QWidget* parent, double min, double max, const char* refusal) {
-    auto* e = new NumEdit(parent);
-    e->setLimits(min, max);
-    e->setDecimals(0);
-    QObject::connect(e, &NumEdit::invalidEntry, e, [e, refusal] {
-        platform::ui::beep();
-        platform::ui::error(refusal);
-        e->setFocus();
-        e->selectAll();
-    });
-    return e;
-}
-} // namespace
-
 TYscDlgForm::TYscDlgForm(QWidget* parent) : QDialog(parent) {
     setObjectName("YscDlgForm");
     setWindowTitle(QStringLiteral("Y Axis Scale"));
@@ -38,10 +23,10 @@ TYscDlgForm::TYscDlgForm(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel(QStringLiteral("[ms]"), this), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Heart Rate"), this), 2, 0);
     grid->addWidget(new QLabel(QStringLiteral("[bpm]"), this), 2, 1);
-    RRMinEdit = makeBox(this, 0, 10000, "Invalid MINIMUM entry!");
-    RRMaxEdit = makeBox(this, 1, 10000, "Invalid MAXIMUM entry!");
-    HRMinEdit = makeBox(this, 0, 10000, "Invalid MINIMUM entry!");
-    HRMaxEdit = makeBox(this, 1, 10000, "Invalid MAXIMUM entry!");
+    RRMinEdit = new NumEdit(this, 0, 10000, 0, "Invalid MINIMUM entry!");
+    RRMaxEdit = new NumEdit(this, 1, 10000, 0, "Invalid MAXIMUM entry!");
+    HRMinEdit = new NumEdit(this, 0, 10000, 0, "Invalid MINIMUM entry!");
+    HRMaxEdit = new NumEdit(this, 1, 10000, 0, "Invalid MAXIMUM entry!");
     grid->addWidget(RRMinEdit, 1, 2);
     grid->addWidget(RRMaxEdit, 1, 3);
     grid->addWidget(HRMinEdit, 2, 2);

@@ -32,11 +32,6 @@ void TtSegDlgForm::OKBtnClick() {
     if (tsegEdit->checkEntry()) accept();
 }
 
-void TtSegDlgForm::tsegEditInvalidEntry() {
-    platform::ui::beep();
-    platform::ui::error("Invalid entry!");
-    tsegEdit->setFocus();
-    tsegEdit->selectAll();
-}
+void TtSegDlgForm::tsegEditInvalidEntry() { tsegEdit->refuse("Invalid entry!"); }
 
 } // namespace tavrin

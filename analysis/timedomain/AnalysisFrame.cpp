@@ -28,6 +28,7 @@
 #include "analysis/timedomain/FrameGuards.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -36,35 +37,6 @@ namespace rep = platform::report;
 using platform::ui::fromAnsi;
 
 // ---- Colours and the preferences hook -------------------------------------------------------------
-
-QColor OptionColor(int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    if ((v & 0xFF000000u) == 0x80000000u) {
-        // System colours by their index; the roles that carry the same meaning on this desktop.
-        const QPalette pal = QApplication::palette();
-        switch (v & 0xFF) {
-        case 5:
-            return pal.color(QPalette::Base); // window background
-        case 8:
-            return pal.color(QPalette::Text); // window text
-        case 13:
-            return pal.color(QPalette::Highlight); // highlight
-        case 14:
-            return pal.color(QPalette::HighlightedText);
-        case 15:
-            return pal.color(QPalette::Button); // button face
-        case 18:
-            return pal.color(QPalette::ButtonText); // button text
-        case 4:
-            return pal.color(QPalette::Window); // menu
-        case 7:
-            return pal.color(QPalette::WindowText); // menu text
-        default:
-            return pal.color(QPalette::Window);
-        }
-    }
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
 
 namespace {
 PreferencesHook& preferencesHook() {
@@ -182,18 +154,9 @@ QAction* TAnalysisForm::addAction(QMenu* m, const QString& name, const QString& 
     return a;
 }
 
-QAction* TAnalysisForm::action(const QString& name) const {
-    auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-QToolButton* TAnalysisForm::button(const QString& name) const {
-    auto it = buttons_.find(name);
-    return it == buttons_.end() ? nullptr : it->second;
-}
-QMenu* TAnalysisForm::menu(const QString& name) const {
-    auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
-}
+QAction* TAnalysisForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
+QToolButton* TAnalysisForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
+QMenu* TAnalysisForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
 
 TMainForm* TAnalysisForm::mainForm() const {
     return owner_ ? owner_ : MainForm();

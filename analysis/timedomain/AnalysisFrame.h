@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QPointer>
 
+#include "analysis/core/OptionColor.h"
 #include "analysis/core/Services.h"
 #include "platform/report/Report.h"
 
@@ -37,8 +38,6 @@ namespace tavrin {
 
 class TMainForm;
 
-// A colour value of the option sets (0x00BBGGRR, or a system colour 0x800000nn) as a QColor.
-QColor OptionColor(int32_t value);
 
 // The preferences dialog: shows its page `page` filled from the active option set and copies the
 // page back on OK. Returns the modal result (2 = Cancel). Until one is registered, Preferences

@@ -36,12 +36,7 @@ TChartEditorForm::TChartEditorForm(platform::chart::Chart& chart, QWidget* paren
         e->setLimits(-1e9, 1e9);
         e->setDecimals(3);
         e->setValue(v);
-        connect(e, &NumEdit::invalidEntry, e, [e] {
-            platform::ui::beep();
-            platform::ui::error("Invalid entry!");
-            e->setFocus();
-            e->selectAll();
-        });
+        e->setRefusalText("Invalid entry!");
         return e;
     };
     grid->addWidget(new QLabel(QStringLiteral("Minimum:"), this), row, 0);

@@ -13,15 +13,6 @@ namespace tavrin {
 
 using platform::ui::NumEdit;
 
-namespace {
-void refuseEntry(NumEdit* edit) {
-    platform::ui::beep();
-    platform::ui::error("Invalid entry!");
-    edit->setFocus();
-    edit->selectAll();
-}
-} // namespace
-
 TStatDlgForm::TStatDlgForm(QWidget* parent) : QDialog(parent) {
     setObjectName("StatDlgForm");
     setWindowTitle(QStringLiteral("Decimal Places"));
@@ -58,10 +49,10 @@ TStatDlgForm::TStatDlgForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TStatDlgForm::stDec1InvalidEntry() {
-    refuseEntry(stdec1Edit);
+    stdec1Edit->refuse("Invalid entry!");
 }
 void TStatDlgForm::stDec2InvalidEntry() {
-    refuseEntry(stdec2Edit);
+    stdec2Edit->refuse("Invalid entry!");
 }
 
 void TStatDlgForm::OKButtonClick() {

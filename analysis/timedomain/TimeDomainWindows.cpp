@@ -1,8 +1,10 @@
 #include "analysis/timedomain/TimeDomainWindows.h"
 
 #include "analysis/core/Services.h"
+#include "analysis/timedomain/Scat.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/StatDlg.h"
+#include "analysis/timedomain/Trend.h"
 #include "analysis/timedomain/statgrph.h"
 
 namespace tavrin {
@@ -16,8 +18,10 @@ void RegisterTimeDomainWindows() {
         }
         return form;
     });
+    RegisterPoincareWindow();
     RegisterSegmentedStatisticsWindow();
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
+    RegisterTrendWindow();
 }
 
 } // namespace tavrin

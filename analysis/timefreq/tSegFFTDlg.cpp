@@ -84,12 +84,7 @@ TtSegFFTDlgForm::TtSegFFTDlgForm(QWidget* parent) : TtSegFFTDlgBase(parent) {
     connect(UpDown1, &TUpDown::clicked, this, &TtSegFFTDlgForm::UpDown1Click);
     connect(UpDown2, &TUpDown::clicked, this, &TtSegFFTDlgForm::UpDown2Click);
     connect(CheckOL, &QCheckBox::toggled, this, &TtSegFFTDlgForm::CheckOLClick);
-    connect(tSegEdit, &platform::ui::NumEdit::invalidEntry, this, [this] {
-        platform::ui::beep();
-        platform::ui::error("Invalid entry!");
-        tSegEdit->setFocus();
-        tSegEdit->selectAll();
-    });
+    tSegEdit->setRefusalText("Invalid entry!");
     connect(ok, &QPushButton::clicked, this, &TtSegFFTDlgForm::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();

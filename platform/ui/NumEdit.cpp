@@ -1,11 +1,20 @@
 #include "platform/ui/NumEdit.h"
 
+#include "platform/ui/Ui.h"
+
 #include <cmath>
 
 
 namespace platform::ui {
 
 NumEdit::NumEdit(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignRight); }
+
+NumEdit::NumEdit(QWidget* parent, double min, double max, int decimals, const std::string& refusal)
+    : NumEdit(parent) {
+    setLimits(min, max);
+    setDecimals(decimals);
+    setRefusalText(refusal);
+}
 
 void NumEdit::setLimits(double min, double max) {
     min_ = min;
@@ -47,6 +56,20 @@ bool NumEdit::checkEntry() {
         checking_ = false;
     }
     return false;
+}
+
+void NumEdit::refuse(const std::string& text) {
+    beep();
+    error(text);
+    setFocus();
+    selectAll();
+}
+
+void NumEdit::setRefusalText(const std::string& text) {
+    refusal_ = text;
+    if (refusalConnected_) return;
+    refusalConnected_ = true;
+    connect(this, &NumEdit::invalidEntry, this, [this] { refuse(refusal_); });
 }
 
 } // namespace platform::ui

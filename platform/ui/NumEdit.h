@@ -2,6 +2,8 @@
 // A numeric edit box with limits and a fixed number of decimals. An entry that is no number or lies
 // outside the limits raises invalidEntry when the dialog checks it, so the form can refuse it with
 // its own text and take the focus back.
+#include <string>
+
 #include <QLineEdit>
 
 namespace platform::ui {
@@ -10,6 +12,8 @@ class NumEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit NumEdit(QWidget* parent = nullptr);
+    // A box with its limits, decimals and the text it refuses an invalid entry with.
+    NumEdit(QWidget* parent, double min, double max, int decimals, const std::string& refusal);
 
     void setLimits(double min, double max);
     double minimum() const { return min_; }
@@ -24,6 +28,10 @@ public:
     int intValue() const;
     // Checks the entry and raises invalidEntry when it is refused; returns whether it passed.
     bool checkEntry();
+    // The usual refusal of an entry: the beep, an error box with the text, the focus back here.
+    void refuse(const std::string& text);
+    // Refuses every invalid entry with this text (the box answers invalidEntry itself).
+    void setRefusalText(const std::string& text);
 
 signals:
     void invalidEntry();
@@ -33,6 +41,8 @@ private:
     double min_ = 0, max_ = 1e9;
     int decimals_ = 0;
     bool checking_ = false;
+    bool refusalConnected_ = false;
+    std::string refusal_;
 };
 
 } // namespace platform::ui

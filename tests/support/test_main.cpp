@@ -1,9 +1,13 @@
 // Test main: a QApplication exists for every test so that forms can be created.
+#include <clocale>
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // as the programs do
+
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -258,6 +258,11 @@ TEST(InstallerDefaults, RestoredOnceWhenTheRegistryAsks) {
     EXPECT_EQ(readFile(dir.file("adcust.cfg")), "mine\r\n");
     EXPECT_EQ(platform::registry::readString(key, "Ainst"), "0");
     EXPECT_TRUE(ui.messages.empty());
+
+    // A registered folder that is gone leaves the executable's folder.
+    platform::registry::writeString(key, "ProgramDir", dir.path() + "/moved away/");
+    LocateProgramDir("/elsewhere");
+    EXPECT_EQ(ProgramDir, "/elsewhere");
     platform::registry::setRoot({});
 }
 

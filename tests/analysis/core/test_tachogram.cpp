@@ -1,10 +1,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include "MainFormFixture.h"
+#include "analysis/core/OptionColor.h"
+#include "analysis/core/PatientDlg.h"
 #include "analysis/core/YscDlg.h"
+#include "shared/MarkerDlg.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 
@@ -122,4 +129,109 @@ TEST_F(TachogramTest, TimeAxisSwitchKeepsEditedBeats) {
     form.Seconds1Click();
     EXPECT_FLOAT_EQ(static_cast<float>(form.chart()->findSeries("Series1")->y(10)), 1234.0f);
     EXPECT_TRUE(DataEdited);
+}
+
+TEST_F(TachogramTest, CrossHairArmsOnSecondMoveAndReadsTheSample) {
+    // RR rising by 1 ms a beat from 600 ms: the resampled value under the cursor is read back.
+    std::vector<double> rr;
+    for (int i = 0; i < 400; ++i) rr.push_back(600 + i);
+    TMainForm form({writeRecord("ramp.rri", rr)});
+    form.Seconds1Click();
+    form.resize(1200, 800);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* chart = form.chart();
+    form.Series1AfterDrawValues();
+    const double t = 100.0; // seconds axis, elapsed time: x = t
+    const QPoint at = chart->toPixel({t, 700}).toPoint();
+    form.Chart1MouseMove(at);
+    EXPECT_EQ(form.CrossX, -1); // the first move after a repaint only arms it
+    form.Chart1MouseMove(at);
+    EXPECT_EQ(form.CrossX, at.x());
+    const double x = chart->toValue(at).x();
+    const auto sample = static_cast<std::size_t>(x / ResampleStep); // Trunc(k)
+    const double v = chart->findSeries("Series1")->y(sample);
+    EXPECT_EQ(form.readout("CursorValue").toDouble(), std::stod(QString::number(v, 'f', 2).toStdString()));
+
+    // In the heart-rate display the readout is 60000 / RR of the sample under the cursor (the axis
+    // labels change width, so the same pixel may lie over another sample).
+    form.ShowHRClick();
+    QApplication::processEvents();
+    form.Chart1MouseMove(at);
+    const double v2 =
+        chart->findSeries("Series1")->y(static_cast<std::size_t>(chart->toValue(at).x() / ResampleStep));
+    EXPECT_NEAR(form.readout("CursorValue").toDouble(), 60000.0 / v2, 0.005);
+
+    // Outside the plotting rectangle both cursor readouts read 0 and the cross-hair goes.
+    form.Chart1MouseMove(QPoint(-5, -5));
+    EXPECT_EQ(form.readout("CursorValue"), QString("0"));
+    EXPECT_EQ(form.readout("CursorTime"), QString("0"));
+    EXPECT_EQ(form.CrossX, -1);
+}
+
+TEST_F(TachogramTest, EventMarkersAndPatientRecord) {
+    const std::string path = writeRecord("alt.rri", alternating());
+    // A patient-record file of three lines fills three fields and leaves nine empty.
+    testing_support::writeFile(prog.file("alt.rec"), "Jane Doe\r\nA-17\r\n1.2.1960\r\n");
+    TMainForm form({path});
+    ASSERT_TRUE(AnalysisDone[0]);
+
+    // No marker file: the button says so and stays up.
+    form.sbShowMarClick();
+    EXPECT_EQ(ui.lastText(), "No Event Markers in this file!");
+    EXPECT_FALSE(form.button("sbMarkers")->isChecked());
+
+    std::array<QString, 13> shown;
+    ui.dialogHandlers.push_back([&](QDialog& d) {
+        auto& p = static_cast<TPatientDlgForm&>(d);
+        for (int k = 1; k <= 12; ++k) shown[k] = p.Edit[k]->text();
+        p.Edit[4]->setText("72 kg");
+        return int(QDialog::Accepted);
+    });
+    form.sbPatientClick();
+    EXPECT_EQ(shown[1], QString("Jane Doe"));
+    EXPECT_EQ(shown[3], QString("1.2.1960"));
+    EXPECT_TRUE(shown[4].isEmpty());
+    EXPECT_EQ(testing_support::readFile(prog.file("alt.rec")),
+              "Jane Doe\r\nA-17\r\n1.2.1960\r\n72 kg\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+
+    // Cancel leaves the file as it was.
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        static_cast<TPatientDlgForm&>(d).Edit[1]->setText("changed");
+        return int(QDialog::Rejected);
+    });
+    form.sbPatientClick();
+    EXPECT_EQ(PatientRecord[1], "Jane Doe");
+}
+
+TEST_F(TachogramTest, MarkerListShowsEveryMarker) {
+    const std::string path = writeRecord("alt.rri", alternating());
+    testing_support::writeFile(prog.file("alt.ema"), "10000\tSleep\r\n300000\tWake up\r\n");
+    TMainForm form({path});
+    ASSERT_TRUE(MarkerFileExists);
+    ASSERT_EQ(EventMarkers().Count, 2);
+    QString heading, text;
+    ui.dialogHandlers.push_back([&](QDialog& d) {
+        auto& m = static_cast<shared::TMarkerDlgForm&>(d);
+        heading = m.Heading->text();
+        text = m.Memo->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    form.Seconds1Click();
+    form.SpeedButton1Click();
+    EXPECT_EQ(heading, QString("Time (s)  -  Text"));
+    EXPECT_EQ(text, QString("  10.0\t-  Sleep\n  300.0\t-  Wake up"));
+}
+
+TEST_F(TachogramTest, OptionSetChoiceIsAppliedAndStored) {
+    TMainForm form({writeRecord("alt.rri", alternating())});
+    form.Presentation2Click();
+    EXPECT_EQ(ActiveOptionSet, 2);
+    EXPECT_EQ(SystemIni.readInteger("System", "screen", 0), 2);
+    EXPECT_TRUE(form.action("Presentation1")->isChecked());
+    EXPECT_FALSE(form.action("Standard1")->isChecked());
+    // The tachogram line takes option 1 of the chosen set.
+    EXPECT_EQ(form.chart()->findSeries("Series1")->color(), OptionColor(OptionTable[2][1]));
+    form.Standard1Click();
+    EXPECT_EQ(form.chart()->findSeries("Series1")->color(), OptionColor(OptionTable[1][1]));
 }

@@ -73,3 +73,25 @@ TEST(TachoText, SegmentMarksAndStepNormalising) {
     EXPECT_EQ(CsvSeparatorFor("24,682,160 kB"), ",");
     EXPECT_EQ(CsvSeparatorFor("999 kB"), ";");
 }
+
+TEST(TachoText, NearestEventMarkerAndListLines) {
+    // Markers at 100, 200 and 400 s: half-way bounds at 150 and 300 s (offset 1000 s).
+    const double times[] = {0, 100, 200, 400};
+    struct Case {
+        double x;
+        int marker;
+    };
+    const Case cases[] = {{1000, 1}, {1150, 1}, {1150.1, 2}, {1299.9, 2}, {1300.1, 3}, {5000, 3}};
+    for (const auto& c : cases) EXPECT_EQ(NearestEventMarker(c.x, 1000, times, 3), c.marker) << c.x;
+    EXPECT_EQ(NearestEventMarker(5000, 1000, times, 1), 1);
+    EXPECT_EQ(NearestEventMarker(5000, 1000, times, 0), 1);
+
+    // 3723 s in elapsed time reads 1:2:3:0 on an h:m:s axis; 10:00 start adds the clock time.
+    EXPECT_EQ(MarkerListLine(3723, "Sleep", 0, true), "  1:2:3:0\t-  Sleep");
+    EXPECT_EQ(MarkerListLine(3723.25, "Sleep", 10.0 / 24, true), "  11:2:3:250\t-  Sleep");
+    EXPECT_EQ(MarkerListLine(3723.25, "Sleep", 0, false), "  3723.2\t-  Sleep");
+
+    std::string rec[13];
+    for (int k = 1; k <= 3; ++k) rec[k] = "line " + std::to_string(k);
+    EXPECT_EQ(PatientRecordText(rec), "line 1\r\nline 2\r\nline 3\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+}
