@@ -1,5 +1,6 @@
 #include "analysis/core/CoreDialogs.h"
 
+#include "analysis/core/Desktop.h"
 #include "analysis/core/EdZoomDlg.h"
 
 #include "analysis/core/NetScapePreview.h"
@@ -22,6 +23,7 @@ void RegisterCoreDialogs() {
     RegisterStartupDialog("TPatientDlgForm", [](QWidget* owner) { return new TPatientDlgForm(owner); });
     RegisterStartupDialog("TEdZoomDlgForm", [](QWidget* owner) { return new TEdZoomDlgForm(owner); });
     RegisterStartupDialog("TtSegDlgForm", [](QWidget* owner) { return new TtSegDlgForm(owner); });
+    RegisterStartupDialog("TDesktopForm", [](QWidget* owner) { return new TDesktopForm(owner); });
 }
 
 } // namespace tavrin

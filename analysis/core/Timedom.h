@@ -21,6 +21,7 @@ class QFrame;
 class QCheckBox;
 class QProgressBar;
 class QPainter;
+class QColor;
 
 namespace platform::chart {
 class Chart;
@@ -165,6 +166,18 @@ public slots:
     // Left button fixes measuring marker 1, right button marker 2.
     void Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel);
     void Chart1MouseMove(const QPoint& pixel);
+
+    // Preferences and system settings.
+public slots:
+    void Preferences1Click();
+    void System1Click();
+
+public:
+    // Background of a readout box; the preferences dialog previews its colours with it.
+    void setReadoutBackground(const QString& name, const QColor& color);
+
+private:
+    void connectPreferencesCommands();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -127,6 +127,8 @@ void ResetProgramData() {
     PoincareResults = {};
     ResetTrendData();
     HistResults = {};
+    PreferencesPage = 1;
+    TimeDiagramGradientDirection = 0;
 }
 
 void ClearSegmentStats() {

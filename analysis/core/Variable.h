@@ -441,4 +441,11 @@ struct THistogramResults {
 };
 inline THistogramResults HistResults;
 
+// ---- Preferences dialog -------------------------------------------------------------------------
+
+// Page the preferences dialog shows next (1..12); the window that opens it sets it.
+inline int PreferencesPage = 1;
+// Gradient direction of the tachogram (0..6) as last chosen on the dialog's tachogram page.
+inline int TimeDiagramGradientDirection = 0;
+
 } // namespace tavrin
