@@ -127,6 +127,11 @@ void ResetProgramData() {
     PoincareResults = {};
     ResetTrendData();
     HistResults = {};
+    TTestGroup1 = TTestGroup2 = -1;
+    TTestResultGroup1 = TTestResultGroup2 = -1;
+    TTestValue = 0;
+    TTestShown = false;
+    PreviewBusySegStat = false;
     PreferencesPage = 1;
     TimeDiagramGradientDirection = 0;
 }

@@ -440,6 +440,17 @@ struct THistogramResults {
     TStatPair FxUpper{};          // peak of the fitted normal curve, beats per class
 };
 inline THistogramResults HistResults;
+// ---- Segmented statistics -----------------------------------------------------------------------
+
+// The two-group t-test of the segmented statistics window. The groups picked since the mode was last
+// switched on (segment index j, 0-based; -1: not picked), the last completed test (-1 before the
+// first one of the run), its t value, and whether it is shown (chart, export, report).
+inline int32_t TTestGroup1 = -1, TTestGroup2 = -1;
+inline int32_t TTestResultGroup1 = -1, TTestResultGroup2 = -1;
+inline double TTestValue = 0;
+inline bool TTestShown = false;
+// Re-entry guard of the segmented statistics report's preview.
+inline bool PreviewBusySegStat = false;
 
 // ---- Preferences dialog -------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/StatDlg.h"
 #include "analysis/timedomain/Trend.h"
+#include "analysis/timedomain/statgrph.h"
 
 namespace tavrin {
 
@@ -19,6 +20,7 @@ void RegisterTimeDomainWindows() {
         return form;
     });
     RegisterPoincareWindow();
+    RegisterSegmentedStatisticsWindow();
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
     RegisterTrendWindow();
     RegisterHistogramWindow();
