@@ -7,6 +7,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     tavrin::RegisterCoreDialogs();
     tavrin::RegisterTimeDomainWindows();
+    tavrin::RegisterDesktopHook();
     tavrin::RegisterTimeFreqDialogs();
     // Windows and dialogs are registered before the main window, whose start-up may load a record.
     tavrin::TMainForm mainForm(args);

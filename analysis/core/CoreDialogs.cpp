@@ -1,6 +1,7 @@
 #include "analysis/core/CoreDialogs.h"
 
 #include "analysis/core/DataEditor.h"
+#include "analysis/core/Desktop.h"
 #include "analysis/core/EdZoomDlg.h"
 
 #include "analysis/core/NetScapePreview.h"
@@ -24,6 +25,7 @@ void RegisterCoreDialogs() {
     RegisterStartupDialog("TEdZoomDlgForm", [](QWidget* owner) { return new TEdZoomDlgForm(owner); });
     RegisterStartupDialog("TtSegDlgForm", [](QWidget* owner) { return new TtSegDlgForm(owner); });
     RegisterDataEditorWindow();
+    RegisterStartupDialog("TDesktopForm", [](QWidget* owner) { return new TDesktopForm(owner); });
 }
 
 } // namespace tavrin

@@ -21,6 +21,7 @@ class QFrame;
 class QCheckBox;
 class QProgressBar;
 class QPainter;
+class QColor;
 
 namespace platform::chart {
 class Chart;
@@ -173,6 +174,18 @@ public slots:
 private:
     // The tachogram after the data editor: measuring markers and zoom as they were.
     void restoreAfterEditor(int marker1X, int marker2X, bool wasZoomed, double viewStart, double viewEnd);
+
+    // Preferences and system settings.
+public slots:
+    void Preferences1Click();
+    void System1Click();
+
+public:
+    // Background of a readout box; the preferences dialog previews its colours with it.
+    void setReadoutBackground(const QString& name, const QColor& color);
+
+private:
+    void connectPreferencesCommands();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

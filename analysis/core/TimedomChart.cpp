@@ -325,6 +325,7 @@ void TMainForm::Opcija() {
     TachogramReady = true;
     // 11: FFT points and the segment length readout.
     FftPoints = CommonOptions[205];
+    setReadoutBackground("TsegLabel", OptionColor(opt[18]));
     writeSegmentReadouts();
     // 12-13: value axis and line width.
     applyYAxisRule();

@@ -132,6 +132,8 @@ void ResetProgramData() {
     TTestValue = 0;
     TTestShown = false;
     PreviewBusySegStat = false;
+    PreferencesPage = 1;
+    TimeDiagramGradientDirection = 0;
 }
 
 void ClearSegmentStats() {

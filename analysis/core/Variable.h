@@ -452,4 +452,11 @@ inline bool TTestShown = false;
 // Re-entry guard of the segmented statistics report's preview.
 inline bool PreviewBusySegStat = false;
 
+// ---- Preferences dialog -------------------------------------------------------------------------
+
+// Page the preferences dialog shows next (1..12); the window that opens it sets it.
+inline int PreferencesPage = 1;
+// Gradient direction of the tachogram (0..6) as last chosen on the dialog's tachogram page.
+inline int TimeDiagramGradientDirection = 0;
+
 } // namespace tavrin

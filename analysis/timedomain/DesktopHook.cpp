@@ -1,0 +1,12 @@
+#include "analysis/timedomain/DesktopHook.h"
+
+#include "analysis/core/Desktop.h"
+#include "analysis/timedomain/AnalysisFrame.h"
+
+namespace tavrin {
+
+void RegisterDesktopHook() {
+    SetPreferencesHook([](int page) { return ShowPreferencesPage(page); });
+}
+
+} // namespace tavrin
