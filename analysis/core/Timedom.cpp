@@ -90,6 +90,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     buildCentral();
     connectCommands();
     connectZoomCommands();
+    connectPrintCommands();
     FormCreate();
 }
 

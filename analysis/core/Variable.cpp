@@ -126,6 +126,7 @@ void ResetProgramData() {
     ResetSystemConfigData();
     PoincareResults = {};
     ResetTrendData();
+    PreviewBusyTachogram = false;
 }
 
 void ClearSegmentStats() {

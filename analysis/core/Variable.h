@@ -426,4 +426,9 @@ inline bool PreviewBusyTrend = false;
 // Clears the variables of this section (part of ResetProgramData).
 void ResetTrendData();
 
+// ---- Tachogram printing --------------------------------------------------------------------------
+
+// Set while the tachogram report's preview is being built or shown: a second preview is ignored.
+inline bool PreviewBusyTachogram = false;
+
 } // namespace tavrin
