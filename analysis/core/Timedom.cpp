@@ -390,8 +390,9 @@ void TMainForm::applyEditionLayout() {
         menu("Analyse2")->menuAction()->setVisible(true);
         speedLT_->setVisible(true);
         readouts_["PageCaption"]->setText(QStringLiteral("Overlapping:"));
-        // Ctrl + a key code no keyboard sends: F2..F10 no longer reach the hidden menu.
-        const QKeySequence none(Qt::CTRL | static_cast<Qt::Key>(0x3E));
+        // F2..F10 no longer reach the hidden menu. (Its original key code, Ctrl+0x3E, is Ctrl+> in
+        // Qt, a key a keyboard does send, so the keys are cleared instead.)
+        const QKeySequence none;
         for (const char* n : {"Statistics1", "EBars1", "Trend1", "Histogram1", "Scatter1", "CZF1", "Lomb1", "AR1",
                               "FFT1", "Preferences1"})
             action(n)->setShortcut(none);

@@ -126,6 +126,12 @@ void ResetProgramData() {
     ResetSystemConfigData();
     PoincareResults = {};
     ResetTrendData();
+    HistResults = {};
+    TTestGroup1 = TTestGroup2 = -1;
+    TTestResultGroup1 = TTestResultGroup2 = -1;
+    TTestValue = 0;
+    TTestShown = false;
+    PreviewBusySegStat = false;
     PreviewBusyTachogram = false;
 }
 

@@ -426,6 +426,32 @@ inline bool PreviewBusyTrend = false;
 // Clears the variables of this section (part of ResetProgramData).
 void ResetTrendData();
 
+// ---- Histogram results --------------------------------------------------------------------------
+
+// The shape of the distribution of the selection's values: [1] from the RR intervals, [2] from the
+// heart rates. A computation writes only the element of the quantity it was made for.
+struct THistogramResults {
+    TStatPair Mode{};             // centre of the fullest class (ms or bpm)
+    TStatPair Kurtosis{};         // m4 / m2^2 - 3
+    TStatPair Skewness{};         // m3 / sqrt(m2^3)
+    TStatPair VariabilityIndex{}; // sum of the bar heights / scale peak
+    TStatPair Uncertainty{};      // 2 SD / sqrt(N)
+    TStatPair Dispersion{};       // SD / mean
+    TStatPair FxUpper{};          // peak of the fitted normal curve, beats per class
+};
+inline THistogramResults HistResults;
+// ---- Segmented statistics -----------------------------------------------------------------------
+
+// The two-group t-test of the segmented statistics window. The groups picked since the mode was last
+// switched on (segment index j, 0-based; -1: not picked), the last completed test (-1 before the
+// first one of the run), its t value, and whether it is shown (chart, export, report).
+inline int32_t TTestGroup1 = -1, TTestGroup2 = -1;
+inline int32_t TTestResultGroup1 = -1, TTestResultGroup2 = -1;
+inline double TTestValue = 0;
+inline bool TTestShown = false;
+// Re-entry guard of the segmented statistics report's preview.
+inline bool PreviewBusySegStat = false;
+
 // ---- Tachogram printing --------------------------------------------------------------------------
 
 // Set while the tachogram report's preview is being built or shown: a second preview is ignored.

@@ -413,6 +413,7 @@ bool TAnalysisForm::Navigate(const std::function<bool(TMainForm&)>& launch) {
     TMainForm* m = mainForm();
     if (!m || released_) return false;
     QPointer<TAnalysisForm> self(this);
+    LeavingWindow(LeaveReason::Launch);
     const bool opened = launch(*m);
     if (opened && self) Release();
     return opened;
@@ -430,6 +431,7 @@ bool TAnalysisForm::OpenTimeFrequency(int graph) {
 void TAnalysisForm::Timedomainplot1Click() {
     TMainForm* m = mainForm();
     if (!m || released_) return;
+    LeavingWindow(LeaveReason::Tachogram);
     LeavingToTachogram();
     leaving_ = true;
     m->Timedomainplot1Click();
@@ -512,6 +514,7 @@ void TAnalysisForm::sbHRVresClick() {
 void TAnalysisForm::SbOpenClick() {
     TMainForm* m = mainForm();
     if (!m || released_) return;
+    LeavingWindow(LeaveReason::Open);
     leaving_ = true;
     QPointer<TAnalysisForm> self(this);
     m->FileOpen();

@@ -145,6 +145,11 @@ protected:
     virtual void OptionsChanged() {}
     // Before the Tachogram command hands back to the main window.
     virtual void LeavingToTachogram() {}
+    // Why a navigation command leaves the window for the main window.
+    enum class LeaveReason { Launch, Open, Tachogram };
+    // Before a navigation command (a launcher of another window, Open, Tachogram) calls the main
+    // window; Exit does not count. A launcher may still refuse, and the window then stays.
+    virtual void LeavingWindow(LeaveReason reason) {}
     // The two cursor read-outs of the cross-hair ("0" outside the plot).
     virtual void CrossReadout(const std::string& x, const std::string& y) {}
     // Switches the cross-hair on for the window's graph.

@@ -1,10 +1,12 @@
 #include "analysis/timedomain/TimeDomainWindows.h"
 
 #include "analysis/core/Services.h"
+#include "analysis/timedomain/Hist.h"
 #include "analysis/timedomain/Scat.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/StatDlg.h"
 #include "analysis/timedomain/Trend.h"
+#include "analysis/timedomain/statgrph.h"
 
 namespace tavrin {
 
@@ -18,8 +20,10 @@ void RegisterTimeDomainWindows() {
         return form;
     });
     RegisterPoincareWindow();
+    RegisterSegmentedStatisticsWindow();
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });
     RegisterTrendWindow();
+    RegisterHistogramWindow();
 }
 
 } // namespace tavrin

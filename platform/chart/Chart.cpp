@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -59,6 +60,8 @@ QString text(const std::string& s) {
 
 struct SeriesData {
     std::vector<double> x, y;
+    std::vector<double> err;         // errors of the error kinds; missing ones count as 0
+    std::vector<std::string> labels; // point labels; missing ones are empty
     bool uniform = false;
     double x0 = 0, dx = 1;
     bool sorted = true;
@@ -68,6 +71,7 @@ struct SeriesData {
     std::size_t count() const { return y.size(); }
     XSource xs() const { return uniform ? XSource(x0, dx) : XSource(x.data()); }
     double xAt(std::size_t i) const { return uniform ? x0 + dx * double(i) : x[i]; }
+    double errAt(std::size_t i) const { return i < err.size() ? err[i] : 0.0; }
     void settle() {
         sorted = uniform ? dx >= 0 : std::is_sorted(x.begin(), x.end());
         statsValid = false;
@@ -116,11 +120,13 @@ struct Chart::Impl {
     QChart* chart = nullptr;
     QCategoryAxis* axX = nullptr;
     QCategoryAxis* axY = nullptr;
+    QCategoryAxis* axYR = nullptr; // made when the right axis is first needed
     Layer* layer = nullptr;
+    Layer* backLayer = nullptr; // series drawn behind the lines
 
-    // Ranges shown now, and the zoom ranges.
-    double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
-    double zx0 = 0, zx1 = 1, zy0 = 0, zy1 = 1;
+    // Ranges shown now, and the zoom ranges; yr: the right value axis.
+    double xmin = 0, xmax = 1, ymin = 0, ymax = 1, yrmin = 0, yrmax = 1;
+    double zx0 = 0, zx1 = 1, zy0 = 0, zy1 = 1, zr0 = 0, zr1 = 1;
     QRectF plot;
     bool rangesDirty = true, axesDirty = true, contentDirty = true, inSync = false;
     double columnScale = 0; // device pixels per layout pixel while rendering; 0 on screen
@@ -144,10 +150,11 @@ struct Chart::Impl {
 // and point clouds too large for one graphics item per marker.
 class Chart::Layer : public QGraphicsItem {
 public:
-    Layer(const Chart& owner, QGraphicsItem* parent) : QGraphicsItem(parent), owner_(owner) {}
+    Layer(const Chart& owner, QGraphicsItem* parent, bool back = false)
+        : QGraphicsItem(parent), owner_(owner), back_(back) {}
     QRectF boundingRect() const override { return rect_; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-        owner_.paintLayer(*painter);
+        owner_.paintLayer(*painter, back_);
     }
     void setRect(const QRectF& r) {
         if (r == rect_) return;
@@ -157,6 +164,7 @@ public:
 
 private:
     const Chart& owner_;
+    bool back_;
     QRectF rect_;
 };
 
@@ -268,6 +276,19 @@ void Series::setBarWidth(double width) {
     barWidth_ = std::max(width, 0.0);
     changed(false);
 }
+void Series::setErrorWidth(double width) {
+    errorWidth_ = std::max(width, 0.0);
+    changed(false);
+}
+void Series::setDrawnBehind(bool behind) {
+    behind_ = behind;
+    changed(false);
+}
+void Series::setAxisSide(AxisSide side) {
+    if (side_ == side) return;
+    side_ = side;
+    chart_.seriesSideChanged(*this);
+}
 
 SeriesData& Series::freshData(bool uniform, double x0, double dx) {
     // Storage of an unshared series is reused: no new pages to fault in for a same-sized refill.
@@ -277,6 +298,8 @@ SeriesData& Series::freshData(bool uniform, double x0, double dx) {
     d.x0 = x0;
     d.dx = dx;
     if (uniform) d.x.clear();
+    d.err.clear();
+    d.labels.clear();
     return d;
 }
 
@@ -355,6 +378,21 @@ void Series::add(double x, double y) {
     changed(true);
 }
 
+void Series::add(double x, double y, double error) {
+    add(x, y);
+    SeriesData& d = mutableData();
+    d.err.resize(d.count(), 0.0);
+    d.err.back() = error;
+    d.statsValid = false;
+}
+
+void Series::add(double x, double y, const std::string& label) {
+    add(x, y);
+    SeriesData& d = mutableData();
+    d.labels.resize(d.count());
+    d.labels.back() = label;
+}
+
 void Series::clear() {
     data_ = std::make_shared<SeriesData>();
     changed(true);
@@ -383,10 +421,40 @@ double Series::minX() const {
 double Series::maxX() const {
     return data_->stats(), data_->maxX;
 }
+double Series::error(std::size_t index) const {
+    return data_->errAt(index);
+}
+std::string Series::label(std::size_t index) const {
+    return index < data_->labels.size() ? data_->labels[index] : std::string();
+}
+
+namespace {
+bool isErrorKind(SeriesKind k) {
+    return k == SeriesKind::ErrorBar || k == SeriesKind::Error;
+}
+// Lowest and highest ends of the whiskers of an error series (bars stand on 0, whiskers of error
+// bars only go up).
+std::pair<double, double> errorExtent(const SeriesData& d, SeriesKind kind) {
+    const std::size_t n = d.count();
+    if (n == 0) return {0, 0};
+    double lo = 0, hi = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double e = std::fabs(d.errAt(i));
+        const double a = kind == SeriesKind::Error ? d.y[i] - e : d.y[i];
+        const double b = d.y[i] + e;
+        lo = i == 0 ? a : std::min(lo, a);
+        hi = i == 0 ? b : std::max(hi, b);
+    }
+    return {lo, hi};
+}
+} // namespace
+
 double Series::minY() const {
+    if (isErrorKind(kind_)) return errorExtent(*data_, kind_).first;
     return data_->stats(), data_->minY;
 }
 double Series::maxY() const {
+    if (isErrorKind(kind_)) return errorExtent(*data_, kind_).second;
     return data_->stats(), data_->maxY;
 }
 
@@ -409,11 +477,15 @@ void Axis::setRange(double min, double max) {
 }
 double Axis::minimum() const {
     chart_.sync();
-    return horizontal_ ? chart_.impl_->xmin : chart_.impl_->ymin;
+    return horizontal_ ? chart_.impl_->xmin : right_ ? chart_.impl_->yrmin : chart_.impl_->ymin;
 }
 double Axis::maximum() const {
     chart_.sync();
-    return horizontal_ ? chart_.impl_->xmax : chart_.impl_->ymax;
+    return horizontal_ ? chart_.impl_->xmax : right_ ? chart_.impl_->yrmax : chart_.impl_->ymax;
+}
+void Axis::setVisible(bool visible) {
+    visible_ = visible;
+    chart_.axisChanged();
 }
 void Axis::setIncrement(double increment) {
     increment_ = std::max(increment, 0.0);
@@ -454,6 +526,7 @@ void Axis::assign(const Axis& o) {
     max_ = o.max_;
     increment_ = o.increment_;
     grid_ = o.grid_;
+    visible_ = o.visible_;
     gridColor_ = o.gridColor_;
     color_ = o.color_;
     labelFont_ = o.labelFont_;
@@ -467,7 +540,7 @@ void Axis::assign(const Axis& o) {
 
 Chart::Chart(QWidget* parent)
     : QWidget(parent), left_(new Axis(*this, false)), bottom_(new Axis(*this, true)),
-      impl_(std::make_unique<Impl>()) {
+      right_(new Axis(*this, false, true)), impl_(std::make_unique<Impl>()) {
     auto& d = *impl_;
     d.chart = new QChart;
     d.chart->setAnimationOptions(QChart::NoAnimation);
@@ -494,7 +567,7 @@ Chart::Chart(QWidget* parent)
     }
     d.chart->addAxis(d.axX, Qt::AlignBottom);
     d.chart->addAxis(d.axY, Qt::AlignLeft);
-    for (Axis* a : {left_.get(), bottom_.get()}) {
+    for (Axis* a : {left_.get(), bottom_.get(), right_.get()}) {
         a->labelFont_ = base;
         a->titleFont_ = base;
     }
@@ -502,6 +575,9 @@ Chart::Chart(QWidget* parent)
     d.layer = new Layer(*this, d.chart);
     // Above the series Qt Charts draws, below the legend.
     d.layer->setZValue(4.5);
+    // Above the grid and axes, below the series.
+    d.backLayer = new Layer(*this, d.chart, true);
+    d.backLayer->setZValue(3.5);
 
     d.view = new View(*this, d.chart);
     auto* lay = new QVBoxLayout(this);
@@ -528,6 +604,8 @@ Series& Chart::addSeries(SeriesKind kind, const std::string& name) {
     case SeriesKind::Line:
     case SeriesKind::Bar:
     case SeriesKind::Volume:
+    case SeriesKind::ErrorBar:
+    case SeriesKind::Error:
         si.xy = new QLineSeries;
         break;
     case SeriesKind::Point:
@@ -549,6 +627,31 @@ Series& Chart::addSeries(SeriesKind kind, const std::string& name) {
     q->attachAxis(d.axY);
     seriesChanged(s, false);
     return s;
+}
+
+void Chart::ensureRightAxis() {
+    auto& d = *impl_;
+    if (d.axYR) return;
+    d.axYR = new QCategoryAxis;
+    d.axYR->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    d.axYR->setMinorGridLineVisible(false);
+    d.axYR->setTruncateLabels(false);
+    d.chart->addAxis(d.axYR, Qt::AlignRight);
+}
+
+void Chart::seriesSideChanged(Series& s) {
+    auto& d = *impl_;
+    QAbstractSeries* q = s.impl_->qt();
+    if (s.side_ == AxisSide::Right) {
+        ensureRightAxis();
+        q->detachAxis(d.axY);
+        q->attachAxis(d.axYR);
+    } else {
+        if (d.axYR) q->detachAxis(d.axYR);
+        q->attachAxis(d.axY);
+    }
+    axisChanged();
+    seriesChanged(s, false);
 }
 
 void Chart::removeSeries(Series& series) {
@@ -609,6 +712,8 @@ void Chart::seriesChanged(Series& s, bool data) {
         break;
     case SeriesKind::Bar:
     case SeriesKind::Volume:
+    case SeriesKind::ErrorBar:
+    case SeriesKind::Error:
         si.xy->setColor(s.color_);
         break;
     }
@@ -626,7 +731,11 @@ void Chart::axisChanged() {
     auto& d = *impl_;
     d.rangesDirty = true;
     d.axesDirty = true;
-    for (auto [a, q] : {std::pair{left_.get(), d.axY}, std::pair{bottom_.get(), d.axX}}) {
+    if (right_->visible_) ensureRightAxis();
+    for (auto [a, q] :
+         {std::pair{left_.get(), d.axY}, std::pair{bottom_.get(), d.axX}, std::pair{right_.get(), d.axYR}}) {
+        if (!q) continue;
+        q->setVisible(a->visible_);
         q->setTitleText(text(a->title_));
         q->setTitleVisible(!a->title_.empty());
         q->setGridLineVisible(a->grid_);
@@ -660,6 +769,9 @@ void Chart::setTitle(const std::string& title) {
     impl_->title = title;
     impl_->chart->setTitle(text(title));
     invalidate();
+}
+std::string Chart::title() const {
+    return impl_->title;
 }
 void Chart::setTitleFont(const QFont& font) {
     impl_->titleFont = layoutFont(font);
@@ -775,9 +887,9 @@ void Chart::sync() const {
     if (d.rangesDirty) {
         d.rangesDirty = false;
         d.axesDirty = true;
-        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0, r0 = 0, r1 = 0;
         if (zoomed_) {
-            x0 = d.zx0, x1 = d.zx1, y0 = d.zy0, y1 = d.zy1;
+            x0 = d.zx0, x1 = d.zx1, y0 = d.zy0, y1 = d.zy1, r0 = d.zr0, r1 = d.zr1;
         } else {
             bool haveX = false;
             if (perPage_ > 0) {
@@ -809,48 +921,69 @@ void Chart::sync() const {
                 x0 = bottom_->min_;
                 x1 = bottom_->max_;
             }
-            bool any = false;
-            double ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0;
+            bool any = false, anyLeft = false, anyRight = false;
+            double ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0, ar0 = 0, ar1 = 0;
             for (auto& s : series_) {
                 if (!s->visible_ || s->count() == 0) continue;
                 const SeriesData& sd = *s->data_;
                 sd.stats();
-                double lo = sd.minX, hi = sd.maxX, bl = sd.minY, bh = sd.maxY;
-                if (s->kind_ == SeriesKind::Bar) {
-                    const double w = s->barWidth_ > 0 ? s->barWidth_ : 0.7 * spacingOf(sd);
+                double lo = sd.minX, hi = sd.maxX, bl = s->minY(), bh = s->maxY();
+                if (s->kind_ == SeriesKind::Bar || isErrorKind(s->kind_)) {
+                    const double bar = s->barWidth_ > 0 ? s->barWidth_ : 0.7 * spacingOf(sd);
+                    const double w =
+                        s->kind_ == SeriesKind::Error && s->errorWidth_ > 0 ? s->errorWidth_ : bar;
                     lo -= w / 2;
                     hi += w / 2;
                 }
                 if (s->kind_ == SeriesKind::Bar || s->kind_ == SeriesKind::Volume ||
-                    s->kind_ == SeriesKind::Area) {
+                    s->kind_ == SeriesKind::Area || s->kind_ == SeriesKind::ErrorBar) {
                     bl = std::min(bl, 0.0);
                     bh = std::max(bh, 0.0);
                 }
                 if (!any) {
-                    ax0 = lo, ax1 = hi, ay0 = bl, ay1 = bh;
+                    ax0 = lo, ax1 = hi;
                     any = true;
                 } else {
                     ax0 = std::min(ax0, lo), ax1 = std::max(ax1, hi);
-                    ay0 = std::min(ay0, bl), ay1 = std::max(ay1, bh);
+                }
+                const bool right = s->side_ == AxisSide::Right;
+                bool& seen = right ? anyRight : anyLeft;
+                double& v0 = right ? ar0 : ay0;
+                double& v1 = right ? ar1 : ay1;
+                if (!seen) {
+                    v0 = bl, v1 = bh;
+                    seen = true;
+                } else {
+                    v0 = std::min(v0, bl), v1 = std::max(v1, bh);
                 }
             }
-            if (!any) ax0 = 0, ax1 = 1, ay0 = 0, ay1 = 1;
+            if (!any) ax0 = 0, ax1 = 1;
+            if (!anyLeft) ay0 = 0, ay1 = 1;
+            if (!anyRight) ar0 = 0, ar1 = 1;
             if (!haveX) x0 = ax0, x1 = ax1;
             if (left_->automatic_)
                 y0 = ay0, y1 = ay1;
             else
                 y0 = left_->min_, y1 = left_->max_;
+            if (right_->automatic_)
+                r0 = ar0, r1 = ar1;
+            else
+                r0 = right_->min_, r1 = right_->max_;
         }
         settleRange(x0, x1, bottom_->dateTime_ ? 1.0 / 86400 : 1.0);
         settleRange(y0, y1, 1.0);
-        d.xmin = x0, d.xmax = x1, d.ymin = y0, d.ymax = y1;
+        settleRange(r0, r1, 1.0);
+        d.xmin = x0, d.xmax = x1, d.ymin = y0, d.ymax = y1, d.yrmin = r0, d.yrmax = r1;
     }
 
     for (int pass = 0; pass < 3; ++pass) {
         if (d.axesDirty) {
             d.axesDirty = false;
-            for (auto [a, q] : {std::pair{bottom_.get(), d.axX}, std::pair{left_.get(), d.axY}}) {
-                const double lo = a->horizontal_ ? d.xmin : d.ymin, hi = a->horizontal_ ? d.xmax : d.ymax;
+            for (auto [a, q] : {std::pair{bottom_.get(), d.axX}, std::pair{left_.get(), d.axY},
+                                std::pair{right_.get(), d.axYR}}) {
+                if (!q) continue;
+                const double lo = a->horizontal_ ? d.xmin : a->right_ ? d.yrmin : d.ymin;
+                const double hi = a->horizontal_ ? d.xmax : a->right_ ? d.yrmax : d.ymax;
                 const double pixels = a->horizontal_ ? d.plot.width() : d.plot.height();
                 const int maxCount =
                     std::max(2, int(pixels / (a->horizontal_ ? (a->dateTime_ ? 80.0 : 64.0) : 36.0)));
@@ -878,6 +1011,7 @@ void Chart::sync() const {
         if (plot.size() != d.plot.size()) d.axesDirty = true;
         d.plot = plot;
         d.layer->setRect(plot);
+        d.backLayer->setRect(plot);
         if (!d.axesDirty) break;
     }
 
@@ -901,12 +1035,15 @@ void Chart::sync() const {
         const bool line =
             s.kind_ == SeriesKind::FastLine || s.kind_ == SeriesKind::Line || s.kind_ == SeriesKind::Area;
         const bool points = s.kind_ == SeriesKind::Line && (s.pointsVisible_ || s.marksVisible_);
-        if (s.kind_ == SeriesKind::Bar || s.kind_ == SeriesKind::Volume) continue;
+        if (s.kind_ == SeriesKind::Bar || s.kind_ == SeriesKind::Volume || isErrorKind(s.kind_)) continue;
         if (si.uploaded && si.upVersion == si.version && si.upPoints == points &&
             (!line || (si.upX0 == d.xmin && si.upX1 == d.xmax && si.upCols == cols)))
             continue;
         const SeriesData& sd = *s.data_;
         const std::size_t n = sd.count();
+        // Labels of their own are drawn by the layer instead of Qt's value labels.
+        if (s.kind_ == SeriesKind::Line || s.kind_ == SeriesKind::Point)
+            si.xy->setPointLabelsVisible(s.marksVisible_ && sd.labels.empty());
         si.scratch.clear();
         if (s.kind_ == SeriesKind::Point) {
             if (n <= kCloudLimit)
@@ -956,7 +1093,7 @@ QRectF Chart::plotRect() const {
     return impl_->plot;
 }
 
-Mapping Chart::mapping() const {
+Mapping Chart::mapping(AxisSide side) const {
     sync();
     const auto& d = *impl_;
     Mapping m;
@@ -966,18 +1103,19 @@ Mapping Chart::mapping() const {
     m.height = std::max(d.plot.height(), 1.0);
     m.xmin = d.xmin;
     m.xmax = d.xmax;
-    m.ymin = d.ymin;
-    m.ymax = d.ymax;
+    const bool right = side == AxisSide::Right;
+    m.ymin = right ? d.yrmin : d.ymin;
+    m.ymax = right ? d.yrmax : d.ymax;
     return m;
 }
 
-QPointF Chart::toValue(const QPointF& pixel) const {
-    const Mapping m = mapping();
+QPointF Chart::toValue(const QPointF& pixel, AxisSide side) const {
+    const Mapping m = mapping(side);
     return {m.pixelToX(pixel.x()), m.pixelToY(pixel.y())};
 }
 
-QPointF Chart::toPixel(const QPointF& value) const {
-    const Mapping m = mapping();
+QPointF Chart::toPixel(const QPointF& value, AxisSide side) const {
+    const Mapping m = mapping(side);
     return {m.xToPixel(value.x()), m.yToPixel(value.y())};
 }
 
@@ -990,8 +1128,10 @@ void Chart::zoomToPixels(const QRectF& rect) {
     const double x0 = m.pixelToX(r.left()), x1 = m.pixelToX(r.right());
     const double y0 = m.pixelToY(r.bottom()), y1 = m.pixelToY(r.top());
     if (!(x1 > x0) || !(y1 > y0)) return;
+    const Mapping mr = mapping(AxisSide::Right);
     auto& d = *impl_;
     d.zx0 = x0, d.zx1 = x1, d.zy0 = y0, d.zy1 = y1;
+    d.zr0 = mr.pixelToY(r.bottom()), d.zr1 = mr.pixelToY(r.top());
     zoomed_ = true;
     d.rangesDirty = true;
     invalidate();
@@ -1002,7 +1142,7 @@ void Chart::zoomX(double min, double max) {
     if (!(max > min)) return;
     sync();
     auto& d = *impl_;
-    d.zx0 = min, d.zx1 = max, d.zy0 = d.ymin, d.zy1 = d.ymax;
+    d.zx0 = min, d.zx1 = max, d.zy0 = d.ymin, d.zy1 = d.ymax, d.zr0 = d.yrmin, d.zr1 = d.yrmax;
     zoomed_ = true;
     d.rangesDirty = true;
     invalidate();
@@ -1098,7 +1238,7 @@ void Chart::viewMouse(QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (me->button() == Qt::LeftButton && dragOk) {
-            const long i = hitPoint(*d.drag->data_, mapping(), p);
+            const long i = hitPoint(*d.drag->data_, mapping(d.drag->side_), p);
             if (i >= 0) {
                 d.dragIndex = i;
                 d.view->viewport()->setCursor(Qt::ClosedHandCursor);
@@ -1112,14 +1252,14 @@ void Chart::viewMouse(QEvent* event) {
         break;
     case QEvent::MouseMove:
         if (d.dragIndex >= 0 && d.drag) {
-            const double y = mapping().pixelToY(p.y());
+            const double y = mapping(d.drag->side_).pixelToY(p.y());
             d.drag->setPointY(std::size_t(d.dragIndex), y);
             emit pointMoved(int(d.dragIndex), y);
         } else if (d.rubber) {
             d.rubberTo = p;
             updateOverlay();
         } else if (dragOk) {
-            if (hitPoint(*d.drag->data_, mapping(), p) >= 0)
+            if (hitPoint(*d.drag->data_, mapping(d.drag->side_), p) >= 0)
                 d.view->viewport()->setCursor(Qt::PointingHandCursor);
             else
                 d.view->viewport()->unsetCursor();
@@ -1180,15 +1320,16 @@ void Chart::paintOverlay(QPainter& painter, bool onScreen) const {
     }
 }
 
-// Bars, volume lines and large point clouds.
-void Chart::paintLayer(QPainter& painter) const {
+// Bars, volume lines, error bars, large point clouds and point labels of their own.
+void Chart::paintLayer(QPainter& painter, bool back) const {
     const auto& d = *impl_;
-    const Mapping m = mapping();
+    const Mapping left = mapping(), right = mapping(AxisSide::Right);
     painter.save();
     painter.setClipRect(d.plot);
     for (const auto& sp : series_) {
         const Series& s = *sp;
-        if (!s.visible_ || s.count() == 0) continue;
+        if (!s.visible_ || s.count() == 0 || s.behind_ != back) continue;
+        const Mapping& m = s.side_ == AxisSide::Right ? right : left;
         const SeriesData& sd = *s.data_;
         const std::size_t n = sd.count();
         IndexRange r{0, n};
@@ -1217,6 +1358,33 @@ void Chart::paintLayer(QPainter& painter) const {
                 const double y = std::clamp(m.yToPixel(sd.y[i]), m.top - 10, m.top + m.height + 10);
                 painter.drawRect(
                     QRectF(QPointF(x - wpx / 2, std::min(y, y0)), QPointF(x + wpx / 2, std::max(y, y0))));
+            }
+        } else if (isErrorKind(s.kind_)) {
+            const double bar = s.barWidth_ > 0 ? s.barWidth_ : 0.7 * spacingOf(sd);
+            const double cap = s.errorWidth_ > 0 ? s.errorWidth_ : bar;
+            auto pixels = [&](double w) {
+                return w > 0 ? std::fabs(m.xToPixel(w) - m.xToPixel(0)) : m.width / 20;
+            };
+            const double barPx = pixels(bar), capPx = pixels(cap);
+            const double y0 = std::clamp(m.yToPixel(0), m.top - 10, m.top + m.height + 10);
+            auto py = [&](double v) { return std::clamp(m.yToPixel(v), m.top - 10, m.top + m.height + 10); };
+            QPen whisker(s.color_, std::max(s.penWidth_, 1));
+            whisker.setCapStyle(Qt::FlatCap);
+            for (std::size_t i = r.first; i < r.last; ++i) {
+                const double x = m.xToPixel(sd.xAt(i)), v = sd.y[i], e = std::fabs(sd.errAt(i));
+                if (s.kind_ == SeriesKind::ErrorBar) {
+                    painter.setPen(QPen(s.pointBorder_, 1));
+                    painter.setBrush(s.color_);
+                    const double y = py(v);
+                    painter.drawRect(QRectF(QPointF(x - barPx / 2, std::min(y, y0)),
+                                            QPointF(x + barPx / 2, std::max(y, y0))));
+                }
+                const double lo = py(s.kind_ == SeriesKind::Error ? v - e : v), hi = py(v + e);
+                painter.setPen(whisker);
+                painter.drawLine(QPointF(x, lo), QPointF(x, hi));
+                painter.drawLine(QPointF(x - capPx / 2, hi), QPointF(x + capPx / 2, hi));
+                if (s.kind_ == SeriesKind::Error)
+                    painter.drawLine(QPointF(x - capPx / 2, lo), QPointF(x + capPx / 2, lo));
             }
         } else if (s.kind_ == SeriesKind::Point && n > kCloudLimit) {
             const QColor fill = s.pointFill_.isValid() ? s.pointFill_ : s.color_;
@@ -1281,6 +1449,36 @@ void Chart::paintLayer(QPainter& painter) const {
         }
     }
     painter.restore();
+
+    if (back) return;
+    // Labels of their own, in boxes above their points (below them where the box would leave the top).
+    for (const auto& sp : series_) {
+        const Series& s = *sp;
+        const SeriesData& sd = *s.data_;
+        if (!s.visible_ || !s.marksVisible_ || sd.labels.empty()) continue;
+        const Mapping& m = s.side_ == AxisSide::Right ? right : left;
+        painter.save();
+        painter.setFont(left_->labelFont_);
+        const QFontMetricsF fm(painter.font());
+        for (std::size_t i = 0; i < std::min(sd.count(), sd.labels.size()); ++i) {
+            if (sd.labels[i].empty()) continue;
+            const QPointF at(m.xToPixel(sd.xAt(i)), m.yToPixel(sd.y[i]));
+            if (!d.plot.adjusted(-1, -1, 1, 1).contains(at)) continue;
+            const QString t = text(sd.labels[i]);
+            const QSizeF size(fm.horizontalAdvance(t) + 8, fm.height() + 4);
+            double top = at.y() - 10 - size.height();
+            double tip = at.y() - 10;
+            if (top < d.plot.top()) top = at.y() + 10, tip = at.y() + 10;
+            const QRectF box(at.x() - size.width() / 2, top, size.width(), size.height());
+            painter.setPen(QPen(s.color_, 1));
+            painter.drawLine(at, QPointF(at.x(), tip));
+            painter.setPen(QPen(Qt::black, 1));
+            painter.setBrush(QColor(255, 255, 200));
+            painter.drawRect(box);
+            painter.drawText(box, Qt::AlignCenter, t);
+        }
+        painter.restore();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1365,12 +1563,14 @@ void Chart::copySettingsFrom(const Chart& source) {
     setLegendVisible(s.legend);
     left_->assign(*source.left_);
     bottom_->assign(*source.bottom_);
+    right_->assign(*source.right_);
     // A zoomed source hands over what it shows.
     if (source.zoomed_) {
         source.sync();
-        bottom_->automatic_ = left_->automatic_ = false;
+        bottom_->automatic_ = left_->automatic_ = right_->automatic_ = false;
         bottom_->min_ = s.xmin, bottom_->max_ = s.xmax;
         left_->min_ = s.ymin, left_->max_ = s.ymax;
+        right_->min_ = s.yrmin, right_->max_ = s.yrmax;
     }
     perPage_ = source.perPage_;
     page_ = source.page_;
@@ -1394,7 +1594,10 @@ void Chart::copySeriesFrom(const Chart& source) {
         to.pointBorder_ = from.pointBorder_;
         to.pointFill_ = from.pointFill_;
         to.barWidth_ = from.barWidth_;
+        to.errorWidth_ = from.errorWidth_;
+        to.behind_ = from.behind_;
         to.data_ = from.data_;
+        to.setAxisSide(from.side_);
         seriesChanged(to, false);
         seriesChanged(to, true);
     }

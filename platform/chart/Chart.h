@@ -30,7 +30,12 @@ enum class SeriesKind {
     Bar,      // a filled bar from 0 to each value
     Area,     // a line with the area down to 0 filled
     Volume,   // a vertical line from 0 to each value
+    ErrorBar, // a bar from 0 to each value with a whisker from the value up by its error
+    Error,    // whiskers from each value down and up by its error
 };
+
+// The value axis a series is drawn against.
+enum class AxisSide { Left, Right };
 
 enum class MarkerShape { Square, Circle };
 
@@ -86,6 +91,13 @@ public:
     void setMarksVisible(bool visible);
     // Width of bars in x units; 0 makes them 70 % of the closest spacing of their x values.
     void setBarWidth(double width);
+    // Width of the whiskers' end lines in x units; 0 makes them as wide as the bars.
+    void setErrorWidth(double width);
+    // Bar, volume and error series normally cover the lines; these are drawn behind them instead.
+    void setDrawnBehind(bool behind);
+    // The value axis of the series; the right one is shown once made visible.
+    void setAxisSide(AxisSide side);
+    AxisSide axisSide() const { return side_; }
 
     // Whole data at once. x ascending lets long series be thinned; any order is drawn correctly.
     // Copies reuse the series' storage; moved vectors are taken over.
@@ -97,8 +109,11 @@ public:
     void setY(std::vector<double>&& y, double x0, double dx);
     void setY(const std::vector<float>& y, double x0, double dx);
     void setY(const std::vector<double>& y, const std::function<double(std::size_t)>& xOf);
-    // One point at the end; for short series only.
+    // One point at the end; for short series only. The error goes with the error kinds; the label
+    // is shown at the point instead of its value while the series shows its marks.
     void add(double x, double y);
+    void add(double x, double y, double error);
+    void add(double x, double y, const std::string& label);
     void clear();
     // Changes one value (the drag-point tool uses this too).
     void setPointY(std::size_t index, double y);
@@ -106,7 +121,9 @@ public:
     std::size_t count() const;
     double x(std::size_t index) const;
     double y(std::size_t index) const;
-    // Extent of the data; 0 when empty.
+    double error(std::size_t index) const;      // 0 when the point has none
+    std::string label(std::size_t index) const; // "" when the point has none
+    // Extent of the data; 0 when empty. The error kinds reach to the ends of their whiskers.
     double minX() const;
     double maxX() const;
     double minY() const;
@@ -130,7 +147,9 @@ private:
     int pointSize_ = 5;
     MarkerShape pointShape_ = MarkerShape::Square;
     QColor pointBorder_{Qt::black}, pointFill_{};
-    double barWidth_ = 0;
+    double barWidth_ = 0, errorWidth_ = 0;
+    AxisSide side_ = AxisSide::Left;
+    bool behind_ = false;
     std::shared_ptr<SeriesData> data_;
     std::unique_ptr<Impl> impl_;
 };
@@ -151,6 +170,10 @@ public:
     double increment() const { return increment_; }
     void setGridVisible(bool visible);
     bool isGridVisible() const { return grid_; }
+    // A hidden axis shows no line, labels, title or grid and leaves its room to the plot. The right
+    // value axis starts hidden, the others shown.
+    void setVisible(bool visible);
+    bool isVisible() const { return visible_; }
     void setGridColor(const QColor& color);
     // Axis line, ticks, labels and title.
     void setColor(const QColor& color);
@@ -165,11 +188,13 @@ public:
 
 private:
     friend class Chart;
-    Axis(Chart& chart, bool horizontal) : chart_(chart), horizontal_(horizontal) {}
+    Axis(Chart& chart, bool horizontal, bool right = false)
+        : chart_(chart), horizontal_(horizontal), right_(right), visible_(!right) {}
     void assign(const Axis& other);
 
     Chart& chart_;
-    bool horizontal_;
+    bool horizontal_, right_;
+    bool visible_;
     std::string title_;
     bool automatic_ = true;
     double min_ = 0, max_ = 1, increment_ = 0;
@@ -196,10 +221,13 @@ public:
 
     Axis& leftAxis() { return *left_; }
     Axis& bottomAxis() { return *bottom_; }
+    Axis& rightAxis() { return *right_; }
     const Axis& leftAxis() const { return *left_; }
     const Axis& bottomAxis() const { return *bottom_; }
+    const Axis& rightAxis() const { return *right_; }
 
     void setTitle(const std::string& title);
+    std::string title() const;
     void setTitleFont(const QFont& font);
     void setTitleColor(const QColor& color);
     void setBackgroundColor(const QColor& color); // also ends any gradient
@@ -208,11 +236,11 @@ public:
     void setPlotBackground(const QColor& color, bool transparent = false);
     void setLegendVisible(bool visible);
 
-    // Pixels are those of this widget.
+    // Pixels are those of this widget; values are those of the bottom axis and the given value axis.
     QRectF plotRect() const;
-    Mapping mapping() const;
-    QPointF toValue(const QPointF& pixel) const;
-    QPointF toPixel(const QPointF& value) const;
+    Mapping mapping(AxisSide side = AxisSide::Left) const;
+    QPointF toValue(const QPointF& pixel, AxisSide side = AxisSide::Left) const;
+    QPointF toPixel(const QPointF& value, AxisSide side = AxisSide::Left) const;
 
     // Zoom: both axes to the values under a pixel rectangle, or the bottom axis to a value range.
     // Undo returns to the ranges in force before the first zoom.
@@ -281,14 +309,16 @@ private:
     class Layer;
 
     void seriesChanged(Series& series, bool data);
+    void seriesSideChanged(Series& series);
+    void ensureRightAxis();
     void axisChanged();
     void invalidate();
     void sync() const;
-    void paintLayer(QPainter& painter) const;
+    void paintLayer(QPainter& painter, bool back) const;
     void paintOverlay(QPainter& painter, bool onScreen) const;
     void viewMouse(QEvent* event);
 
-    std::unique_ptr<Axis> left_, bottom_;
+    std::unique_ptr<Axis> left_, bottom_, right_;
     std::vector<std::unique_ptr<Series>> series_;
     std::unique_ptr<Impl> impl_;
     bool zoomed_ = false, mouseZoom_ = false;

@@ -46,20 +46,26 @@ TEST(ChartScreenshot, DayLongTachogramOnTimeAxis) {
     });
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-    QTest::qWait(50);
-    // What the display shows, read back from the X server.
-    QImage shot = chart.screen()->grabWindow(chart.winId()).toImage();
+    // What the display shows, read back from the X server; a loaded machine may paint late.
+    const QRectF plot = chart.plotRect();
+    auto columnsWithLine = [&](const QImage& shot) {
+        int columns = 0;
+        for (int x = int(plot.left()) + 2; x < int(plot.right()) - 2; ++x) {
+            bool found = false;
+            for (int y = int(plot.top()); y < int(plot.bottom()) && !found; ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                found = c.blue() > 200 && c.red() < 60 && c.green() < 60;
+            }
+            columns += found;
+        }
+        return columns;
+    };
+    QImage shot;
+    (void)QTest::qWaitFor([&] {
+        shot = chart.screen()->grabWindow(chart.winId()).toImage();
+        return columnsWithLine(shot) > int(plot.width()) - 30;
+    }, 10000);
     ASSERT_TRUE(shot.save("/tmp/chart.png"));
     // Blue line pixels must be present across the whole width of the plot.
-    const QRectF plot = chart.plotRect();
-    int columnsWithLine = 0;
-    for (int x = int(plot.left()) + 2; x < int(plot.right()) - 2; ++x) {
-        bool found = false;
-        for (int y = int(plot.top()); y < int(plot.bottom()) && !found; ++y) {
-            const QColor c = shot.pixelColor(x, y);
-            found = c.blue() > 200 && c.red() < 60 && c.green() < 60;
-        }
-        columnsWithLine += found;
-    }
-    EXPECT_GT(columnsWithLine, int(plot.width()) - 30);
+    EXPECT_GT(columnsWithLine(shot), int(plot.width()) - 30);
 }
