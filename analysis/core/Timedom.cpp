@@ -91,6 +91,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     connectCommands();
     connectZoomCommands();
     connectPreferencesCommands();
+    connectPrintCommands();
     FormCreate();
 }
 

@@ -3,6 +3,7 @@
 // in which every analysis window opens.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ class Chart;
 class Series;
 struct OverlayContext;
 } // namespace platform::chart
+
+namespace platform::report {
+class Report;
+struct Chart;
+} // namespace platform::report
 
 namespace tavrin {
 
@@ -186,6 +192,48 @@ public:
 
 private:
     void connectPreferencesCommands();
+public slots:
+    // Printing the tachogram.
+    void SbPrintClick();
+    void sbPreviewClick();
+    // Print Slide: the tachogram chart alone in the preview window.
+    void PrintPreview1Click();
+    // Styles the whole-record overview that the zoomed-view report prints.
+    void NarisiTimeDiagram();
+    // Fills the logo trace of the report banner.
+    void NarisiLogo();
+
+public:
+    // The zoomed-view and the whole-record report, each a fresh instance of the layout of ReportFormat.
+    platform::report::Report PrintForm1Click();
+    platform::report::Report PrintForm2Click();
+    // The report Print and Print Preview use: the zoomed view while paging or zoomed, else the
+    // whole record.
+    platform::report::Report TachogramReport();
+    // Remembers the report to print or preview; an empty pointer forgets it.
+    void SetReportToPrint(std::shared_ptr<platform::report::Report> report) {
+        reportToPrint_ = std::move(report);
+    }
+    // A report chart that takes over a window chart: its settings and copies of its series, named
+    // after them with "copy" appended. The copy lives as long as the report item.
+    static void CopyChartSeries(platform::report::Chart& reportChart, const platform::chart::Chart& chart);
+    // The copy held by a report chart made by CopyChartSeries, or nullptr.
+    static platform::chart::Chart* ReportChartCopy(const platform::report::Chart& reportChart);
+    platform::chart::Chart* chart2() const { return chart2_; }
+    platform::chart::Chart* chart3() const { return chart3_; }
+
+private:
+    void connectPrintCommands();
+    void fillReportHeader(platform::report::Report& report);
+    void fillReportFileInfo(platform::report::Report& report);
+    platform::chart::Chart* chart2_ = nullptr;
+    platform::chart::Chart* chart3_ = nullptr;
+    platform::chart::Series* series2_ = nullptr;
+    platform::chart::Series* series5_ = nullptr;
+    platform::chart::Series* series3_ = nullptr;
+    platform::chart::Series* series7_ = nullptr;
+    platform::chart::Series* lineSeries1_ = nullptr;
+    std::shared_ptr<platform::report::Report> reportToPrint_;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

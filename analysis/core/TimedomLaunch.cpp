@@ -222,9 +222,8 @@ void TMainForm::setLaunchCommandsAvailability() {
         for (const char* b : e.buttons) button(b)->setEnabled(false);
     }
     // Commands whose dialogs and printouts are not built yet stay greyed rather than doing nothing.
-    for (const char* a : {"Print1", "PrintPreview1", "PrintSlide1", "ExportSettings1", "ExportResults1"})
+    for (const char* a : {"ExportSettings1", "ExportResults1"})
         action(a)->setEnabled(false);
-    for (const char* b : {"sbPrint", "sbPreview"}) button(b)->setEnabled(false);
 }
 
 } // namespace tavrin

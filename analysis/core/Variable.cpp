@@ -134,6 +134,7 @@ void ResetProgramData() {
     PreviewBusySegStat = false;
     PreferencesPage = 1;
     TimeDiagramGradientDirection = 0;
+    PreviewBusyTachogram = false;
 }
 
 void ClearSegmentStats() {

@@ -458,5 +458,9 @@ inline bool PreviewBusySegStat = false;
 inline int PreferencesPage = 1;
 // Gradient direction of the tachogram (0..6) as last chosen on the dialog's tachogram page.
 inline int TimeDiagramGradientDirection = 0;
+// ---- Tachogram printing --------------------------------------------------------------------------
+
+// Set while the tachogram report's preview is being built or shown: a second preview is ignored.
+inline bool PreviewBusyTachogram = false;
 
 } // namespace tavrin
