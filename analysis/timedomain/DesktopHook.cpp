@@ -1,5 +1,6 @@
 #include "analysis/timedomain/DesktopHook.h"
 
+#include "analysis/core/DataEditor.h"
 #include "analysis/core/Desktop.h"
 #include "analysis/timedomain/AnalysisFrame.h"
 
@@ -7,6 +8,7 @@ namespace tavrin {
 
 void RegisterDesktopHook() {
     SetPreferencesHook([](int page) { return ShowPreferencesPage(page); });
+    SetDataEditorPreferencesHook([](int page) { return ShowPreferencesPage(page); });
 }
 
 } // namespace tavrin
