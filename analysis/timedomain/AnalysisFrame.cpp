@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/core/About.h"
+#include "analysis/core/RriFile.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Timedom.h"
@@ -157,6 +158,33 @@ QAction* TAnalysisForm::addAction(QMenu* m, const QString& name, const QString& 
 QAction* TAnalysisForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
 QToolButton* TAnalysisForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
 QMenu* TAnalysisForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
+
+int TAnalysisForm::ExportText(const std::vector<std::string>& filters, int filterIndex,
+                              const std::function<std::string(int)>& build) {
+    platform::ui::FileRequest req;
+    req.title = "Save As";
+    req.filters = filters;
+    req.filterIndex = filterIndex;
+    req.initialDir = ResultsFolder;
+    req.defaultExt = "txt";
+    req.mustExist = false;
+    req.confirmOverwrite = true;
+    const auto choice = platform::ui::saveFile(req);
+    if (!choice) return 0;
+    std::optional<std::string> failure;
+    {
+        platform::ui::BusyCursor busy;
+        failure = WriteFileAtomically(choice->path, build(choice->filterIndex));
+    }
+    if (failure) platform::ui::error(*failure);
+    return choice->filterIndex;
+}
+
+std::string TAnalysisForm::CrLfLines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
 
 TMainForm* TAnalysisForm::mainForm() const {
     return owner_ ? owner_ : MainForm();

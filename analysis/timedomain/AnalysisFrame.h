@@ -124,6 +124,15 @@ public slots:
     void NarisiTimeDiagram();
 
 protected:
+    // The text export every window offers: the save dialog with the window's filters (filterIndex
+    // preselected, starting in the results folder), then the bytes `build` returns for the chosen
+    // filter written through a temporary file under the busy cursor; a failure is reported.
+    // Returns the chosen filter index, 0 when the user cancelled.
+    int ExportText(const std::vector<std::string>& filters, int filterIndex,
+                   const std::function<std::string(int filterIndex)>& build);
+    // Lines ended by CR LF, as the exports are written.
+    static std::string CrLfLines(const std::vector<std::string>& lines);
+
     // Lays out the tool panel's rows and sets the commands' initial state; call at the end of the
     // window's creation.
     void LayOutFrame();

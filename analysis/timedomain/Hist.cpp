@@ -749,18 +749,7 @@ void THistForm::Series1AfterDrawValues() {
 // ---- Export -------------------------------------------------------------------------------------------
 
 void THistForm::FileSaveAsItemClick() {
-    platform::ui::FileRequest req;
-    req.title = "Save As";
-    req.filters = {"Histogram Analysis files (*.txt)"};
-    req.initialDir = ResultsFolder;
-    req.defaultExt = "txt";
-    req.mustExist = false;
-    req.confirmOverwrite = true;
-    const auto choice = platform::ui::saveFile(req);
-    if (!choice) return;
-    std::optional<std::string> failure;
-    {
-        platform::ui::BusyCursor busy;
+    ExportText({"Histogram Analysis files (*.txt)"}, 1, [&](int) {
         ChartHist->refresh();
         const int m = mode();
         THistExportInput in;
@@ -780,12 +769,8 @@ void THistForm::FileSaveAsItemClick() {
         in.decimalsBasic = DecimalsBasic;
         in.decimalsExtended = DecimalsExtended;
         in.separator = SystemDecimalSeparator();
-        std::string bytes;
-        for (const std::string& line : MakeHistExportLines(in))
-            bytes += line + "\r\n";
-        failure = WriteFileAtomically(choice->path, bytes);
-    }
-    if (failure) platform::ui::error(*failure);
+        return CrLfLines(MakeHistExportLines(in));
+    });
 }
 
 // ---- Report -------------------------------------------------------------------------------------------

@@ -541,21 +541,9 @@ void TScatForm::CrossReadout(const std::string& x, const std::string& y) {
 // ---- Export ---------------------------------------------------------------------------------------
 
 void TScatForm::FileSaveAsItemClick() {
-    platform::ui::FileRequest req;
-    req.title = "Save As";
-    req.filters = ScatExportFilters();
-    req.filterIndex = std::clamp(CommonOptions[99], 1, 3);
-    req.initialDir = ResultsFolder;
-    req.defaultExt = "txt";
-    req.mustExist = false;
-    req.confirmOverwrite = true;
-    const auto choice = platform::ui::saveFile(req);
-    if (!choice) return;
-    std::optional<std::string> failure;
-    {
-        platform::ui::BusyCursor busy;
+    ExportText(ScatExportFilters(), std::clamp(CommonOptions[99], 1, 3), [&](int filterIndex) {
         Chart3->update();
-        const int type = std::clamp(choice->filterIndex, 1, 3);
+        const int type = std::clamp(filterIndex, 1, 3);
         CommonOptions[99] = type;
         TScatExportInput in;
         in.results = &PoincareResults;
@@ -566,9 +554,8 @@ void TScatForm::FileSaveAsItemClick() {
         in.rr = beatRR();
         in.first = SelFirstBeat;
         in.end = SelLastBeat;
-        failure = WriteFileAtomically(choice->path, MakeScatExport(type, in));
-    }
-    if (failure) platform::ui::error(*failure);
+        return MakeScatExport(type, in);
+    });
 }
 
 // ---- Report ---------------------------------------------------------------------------------------

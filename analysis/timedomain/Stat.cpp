@@ -406,24 +406,9 @@ void TStatForm::DecimalPlaces1Click() {
 // ---- Export ---------------------------------------------------------------------------------------
 
 void TStatForm::FileSaveAsItemClick() {
-    platform::ui::FileRequest req;
-    req.title = "Save As";
-    req.filters = {"Statistics files (*.txt)"};
-    req.initialDir = ResultsFolder;
-    req.defaultExt = "txt";
-    req.mustExist = false;
-    req.confirmOverwrite = true;
-    const auto choice = platform::ui::saveFile(req);
-    if (!choice) return;
-    std::optional<std::string> failure;
-    {
-        platform::ui::BusyCursor busy;
-        std::string bytes;
-        for (const std::string& line : MakeStatExportLines(gridInput(), StatRowNames))
-            bytes += line + "\r\n";
-        failure = WriteFileAtomically(choice->path, bytes);
-    }
-    if (failure) platform::ui::error(*failure);
+    ExportText({"Statistics files (*.txt)"}, 1, [&](int) {
+        return CrLfLines(MakeStatExportLines(gridInput(), StatRowNames));
+    });
 }
 
 // ---- Report ---------------------------------------------------------------------------------------

@@ -695,18 +695,7 @@ void TTrendForm::CheckYAutoClick() {
 // ---- Export ---------------------------------------------------------------------------------------
 
 void TTrendForm::FileSaveAsItemClick() {
-    platform::ui::FileRequest req;
-    req.title = "Save As";
-    req.filters = {"Trend Analysis files (*.txt)"};
-    req.initialDir = ResultsFolder;
-    req.defaultExt = "txt";
-    req.mustExist = false;
-    req.confirmOverwrite = true;
-    const auto choice = platform::ui::saveFile(req);
-    if (!choice) return;
-    std::optional<std::string> failure;
-    {
-        platform::ui::BusyCursor busy;
+    ExportText({"Trend Analysis files (*.txt)"}, 1, [&](int) {
         ChartTrend->update();
         TTrendExportInput in;
         in.dataFileName = DataFileName;
@@ -714,12 +703,8 @@ void TTrendForm::FileSaveAsItemClick() {
         in.withDuration = ActualTime || Zoomed;
         in.curveKind = TrendCurveKind;
         in.table = CurrentTrendTable(14);
-        std::string bytes;
-        for (const std::string& line : MakeTrendExportLines(in))
-            bytes += line + "\r\n";
-        failure = WriteFileAtomically(choice->path, bytes);
-    }
-    if (failure) platform::ui::error(*failure);
+        return CrLfLines(MakeTrendExportLines(in));
+    });
 }
 
 // ---- Report ---------------------------------------------------------------------------------------

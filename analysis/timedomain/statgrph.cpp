@@ -1065,18 +1065,7 @@ void TSegStatForm::Series1AfterDrawValues() {
 // ---- Export ---------------------------------------------------------------------------------------
 
 void TSegStatForm::FileSaveAsItemClick() {
-    platform::ui::FileRequest req;
-    req.title = "Save As";
-    req.filters = {"Segmented Statistics files (*.txt)"};
-    req.initialDir = ResultsFolder;
-    req.defaultExt = "txt";
-    req.mustExist = false;
-    req.confirmOverwrite = true;
-    const auto choice = platform::ui::saveFile(req);
-    if (!choice) return;
-    std::optional<std::string> failure;
-    {
-        platform::ui::BusyCursor busy;
+    ExportText({"Segmented Statistics files (*.txt)"}, 1, [&](int) {
         ChartEBars->update();
         TSegStatExportInput in;
         in.dataFileName = DataFileName;
@@ -1085,12 +1074,8 @@ void TSegStatForm::FileSaveAsItemClick() {
         in.tTest = {TTestShown, TTestValue, TTestResultGroup1, TTestResultGroup2};
         in.threshold = static_cast<int>(NNThreshold());
         in.rows = rows();
-        std::string bytes;
-        for (const std::string& line : MakeSegStatExportLines(in))
-            bytes += line + "\r\n";
-        failure = WriteFileAtomically(choice->path, bytes);
-    }
-    if (failure) platform::ui::error(*failure);
+        return CrLfLines(MakeSegStatExportLines(in));
+    });
 }
 
 // ---- Report ---------------------------------------------------------------------------------------
