@@ -466,25 +466,19 @@ void TDataEditorForm::DefinirajSerije() {
     const TBeatSeries& b = Beats();
     const std::size_t n = static_cast<std::size_t>(std::clamp(b.BeatCount, 0, kMaxBeatIndex)) + 1;
     firstTime_ = b.BeatTime[0];
-    std::vector<double> x(n), rr(n), hr(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        x[i] = chartTime(b.BeatTime[i]);
-        rr[i] = ValueOfRR(b.BeatRR[i], false);
-        hr[i] = ValueOfRR(b.BeatRR[i], true);
-    }
-    Series1->setData(x, rr);
-    Series4->setData(x, rr);
-    Series3->setData(x, hr);
-    Series5->setData(std::move(x), std::move(hr));
+    fillSeries(b.BeatRR.data(), b.BeatTime.data(), n);
 }
 
 void TDataEditorForm::fillChart1(const TEditedBeats& beats) {
-    const std::size_t n = beats.RR.size();
+    fillSeries(beats.RR.data(), beats.Time.data(), beats.RR.size());
+}
+
+void TDataEditorForm::fillSeries(const float* beatRR, const float* beatTime, std::size_t n) {
     std::vector<double> x(n), rr(n), hr(n);
     for (std::size_t i = 0; i < n; ++i) {
-        x[i] = chartTime(beats.Time[i]);
-        rr[i] = ValueOfRR(beats.RR[i], false);
-        hr[i] = ValueOfRR(beats.RR[i], true);
+        x[i] = chartTime(beatTime[i]);
+        rr[i] = ValueOfRR(beatRR[i], false);
+        hr[i] = ValueOfRR(beatRR[i], true);
     }
     Series1->setData(x, rr);
     Series4->setData(x, rr);
@@ -765,19 +759,7 @@ void TDataEditorForm::sbAutomaticClick() {
 void TDataEditorForm::Release() {
     if (released_) return;
     released_ = true;
-    // Deferred: the handler that called us is still running in this window.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-                sub->setAttribute(Qt::WA_DeleteOnClose);
-                sub->close();
-            } else {
-                hide();
-                deleteLater();
-            }
-        },
-        Qt::QueuedConnection);
+    platform::ui::closeDeferred(this);
 }
 
 void TDataEditorForm::btCloseClick() {

@@ -146,6 +146,8 @@ private:
     double chartTime(double seconds) const;
     // Both pairs of Chart1 from an edited series (intervals and times).
     void fillChart1(const TEditedBeats& beats);
+    // The four beat series of the upper chart from RR intervals and beat times.
+    void fillSeries(const float* beatRR, const float* beatTime, std::size_t n);
     // Accept: the given series becomes the undo copy and the content of Chart1.
     void acceptFrom(const platform::chart::Series& source);
     void setCorrectedValid(bool valid);

@@ -422,19 +422,7 @@ void TAnalysisForm::keyPressEvent(QKeyEvent* e) {
 void TAnalysisForm::Release() {
     if (released_) return;
     released_ = true;
-    // Deferred: the handler that called us is still running in this window.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-                sub->setAttribute(Qt::WA_DeleteOnClose);
-                sub->close();
-            } else {
-                hide();
-                deleteLater();
-            }
-        },
-        Qt::QueuedConnection);
+    platform::ui::closeDeferred(this);
 }
 
 bool TAnalysisForm::Navigate(const std::function<bool(TMainForm&)>& launch) {
