@@ -24,6 +24,8 @@ struct TConversion {
     bool DropEma = false;          // an existing event-marker file of that name is deleted
     std::vector<std::string> Warnings; // warning boxes (with the beep) before anything is written
     bool BackToDialog = false;     // Failed: the settings were implausible, the dialog comes again
+    bool HasStartTime = false;     // the recording's start (fraction of a day) the source gave; the
+    double StartTime = 0;          // load takes it from the RRI file's first line
 };
 TConversion NoticeOf(const TNoticeArgs& args);
 TConversion FailureOf(const std::string& message);

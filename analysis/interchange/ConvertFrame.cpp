@@ -87,18 +87,19 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
         return {};
     }
     const std::string emaPath = CompanionFile(rriPath, "ema");
-    if (c.HasEma) {
+    if (c.HasEma)
         if (const auto err = WriteFileAtomically(emaPath, c.Ema)) {
             platform::ui::error("The event-marker file " + emaPath + " cannot be written:\n" + *err);
             return {};
         }
-    } else if (c.DropEma) {
-        std::error_code ec;
-        std::filesystem::remove(emaPath, ec);
-    }
     if (const auto err = WriteFileAtomically(rriPath, c.Rri)) {
         platform::ui::error("The RRI file " + rriPath + " cannot be written:\n" + *err);
         return {};
+    }
+    // An old event-marker file would belong to another conversion of the source.
+    if (c.DropEma && !c.HasEma) {
+        std::error_code ec;
+        std::filesystem::remove(emaPath, ec);
     }
     return TConvertResult{false, rriPath};
 }

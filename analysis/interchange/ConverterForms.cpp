@@ -554,53 +554,65 @@ TConvertResult NaloziFinometer(const std::string& source) { return runCsv(TCsvKi
 
 // ---- PowerLab Chart and generic text ------------------------------------------------------------
 
-namespace {
-template <class Form> void buildColumnDialog(Form* f, const QString& title, const QString& formatTitle,
-                                             const QStringList& items, int columns, double gainMin, int gainDecimals,
-                                             const QString& gainCaption) {
-    f->setWindowTitle(title);
-    auto* col = new QVBoxLayout(f);
-    f->Memo1 = memo(f);
-    col->addWidget(f->Memo1, 1);
+TColumnPreviewDlg::TColumnPreviewDlg(QWidget* parent, const QString& title, const QString& formatTitle,
+                                     const QStringList& items, int columns, double gainMin, int gainDecimals,
+                                     const QString& gainCaption)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    auto* col = new QVBoxLayout(this);
+    Memo1 = memo(this);
+    col->addWidget(Memo1, 1);
     auto* g = new QGridLayout;
     col->addLayout(g);
-    f->Label1 = label(f, "Label1", QStringLiteral("Offset (lines) :"));
-    f->HeaderEdit = new platform::ui::NumEdit(f);
-    f->HeaderEdit->setObjectName("HeaderEdit");
-    f->HeaderEdit->setDecimals(0);
-    f->Label2 = label(f, "Label2", gainCaption);
-    f->GainEdit = new platform::ui::NumEdit(f);
-    f->GainEdit->setObjectName("GainEdit");
-    f->GainEdit->setDecimals(gainDecimals);
-    f->GainEdit->setLimits(gainMin, 100000);
-    f->Label12 = label(f, "Label12", QStringLiteral("RRI's are recorded in :"));
-    f->DropDownECGtxt = new QComboBox(f);
-    f->DropDownECGtxt->setObjectName("DropDownECGtxt");
-    for (int i = 1; i <= columns; ++i) f->DropDownECGtxt->addItem(QStringLiteral("Column %1").arg(i));
-    f->DropDownECGtxt->setCurrentIndex(1);
-    g->addWidget(f->Label1, 0, 0);
-    g->addWidget(f->HeaderEdit, 0, 1);
-    g->addWidget(f->Label2, 1, 0);
-    g->addWidget(f->GainEdit, 1, 1);
-    g->addWidget(f->Label12, 2, 0);
-    g->addWidget(f->DropDownECGtxt, 2, 1);
-    f->RadioGroup1 = new TRadioGroup(formatTitle, items, f);
-    f->RadioGroup1->setObjectName("RadioGroup1");
-    f->RadioGroup1->setItemIndex(0);
-    g->addWidget(f->RadioGroup1, 0, 2, 3, 1);
-    col->addLayout(buttonRow(f, f->OKBtn, f->CancelBtn));
+    Label1 = label(this, "Label1", QStringLiteral("Offset (lines) :"));
+    HeaderEdit = new platform::ui::NumEdit(this);
+    HeaderEdit->setObjectName("HeaderEdit");
+    HeaderEdit->setDecimals(0);
+    Label2 = label(this, "Label2", gainCaption);
+    GainEdit = new platform::ui::NumEdit(this);
+    GainEdit->setObjectName("GainEdit");
+    GainEdit->setDecimals(gainDecimals);
+    GainEdit->setLimits(gainMin, 100000);
+    Label12 = label(this, "Label12", QStringLiteral("RRI's are recorded in :"));
+    DropDownECGtxt = new QComboBox(this);
+    DropDownECGtxt->setObjectName("DropDownECGtxt");
+    for (int i = 1; i <= columns; ++i) DropDownECGtxt->addItem(QStringLiteral("Column %1").arg(i));
+    DropDownECGtxt->setCurrentIndex(1);
+    g->addWidget(Label1, 0, 0);
+    g->addWidget(HeaderEdit, 0, 1);
+    g->addWidget(Label2, 1, 0);
+    g->addWidget(GainEdit, 1, 1);
+    g->addWidget(Label12, 2, 0);
+    g->addWidget(DropDownECGtxt, 2, 1);
+    RadioGroup1 = new TRadioGroup(formatTitle, items, this);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1->setItemIndex(0);
+    g->addWidget(RadioGroup1, 0, 2, 3, 1);
+    col->addLayout(buttonRow(this, OKBtn, CancelBtn));
     for (int i = 0; i < items.size(); ++i)
-        QObject::connect(f->RadioGroup1->item(i), &QAbstractButton::clicked, f, &Form::RadioGroup1Click);
-    QObject::connect(f->HeaderEdit, &platform::ui::NumEdit::invalidEntry, f, &Form::OffsetEditInvalidEntry);
-    QObject::connect(f->GainEdit, &platform::ui::NumEdit::invalidEntry, f, &Form::GainEditInvalidEntry);
-    f->resize(620, 520);
+        connect(RadioGroup1->item(i), &QAbstractButton::clicked, this, &TColumnPreviewDlg::RadioGroup1Click);
+    connect(HeaderEdit, &platform::ui::NumEdit::invalidEntry, this, &TColumnPreviewDlg::OffsetEditInvalidEntry);
+    connect(GainEdit, &platform::ui::NumEdit::invalidEntry, this, &TColumnPreviewDlg::GainEditInvalidEntry);
+    resize(620, 520);
 }
-} // namespace
 
-TCHTFileDlgForm::TCHTFileDlgForm(QWidget* parent) : QDialog(parent) {
+void TColumnPreviewDlg::OffsetEditInvalidEntry() {
+    HeaderEdit->refuse(RangeRefusal("OFFSET", HeaderEdit->minimum(), HeaderEdit->maximum()));
+}
+void TColumnPreviewDlg::GainEditInvalidEntry() {
+    GainEdit->refuse(RangeRefusal("GAIN", GainEdit->minimum(), GainEdit->maximum()));
+}
+void TColumnPreviewDlg::accept() {
+    if (!HeaderEdit->checkEntry()) return;
+    if (RadioGroup1->itemIndex() != 1 && !GainEdit->checkEntry()) return;
+    QDialog::accept();
+}
+
+TCHTFileDlgForm::TCHTFileDlgForm(QWidget* parent)
+    : TColumnPreviewDlg(parent, QStringLiteral("Chart Files"), QStringLiteral("ECG Data Format"),
+                        {QStringLiteral("RRI  (ms)"), QStringLiteral("HR  (bpm)")}, 16, 0.1, 0,
+                        QStringLiteral("RRI Gain :")) {
     setObjectName("CHTFileDlgForm");
-    buildColumnDialog(this, QStringLiteral("Chart Files"), QStringLiteral("ECG Data Format"),
-                      {QStringLiteral("RRI  (ms)"), QStringLiteral("HR  (bpm)")}, 16, 0.1, 0, QStringLiteral("RRI Gain :"));
     HeaderEdit->setLimits(0, 1000);
     FormCreate();
 }
@@ -617,18 +629,6 @@ void TCHTFileDlgForm::RadioGroup1Click() {
     GainEdit->setVisible(rr);
     Label2->setVisible(rr);
     Label12->setText(rr ? QStringLiteral("RRI's are recorded in :") : QStringLiteral("HR is recorded in :"));
-}
-
-void TCHTFileDlgForm::OffsetEditInvalidEntry() {
-    HeaderEdit->refuse(RangeRefusal("OFFSET", HeaderEdit->minimum(), HeaderEdit->maximum()));
-}
-void TCHTFileDlgForm::GainEditInvalidEntry() {
-    GainEdit->refuse(RangeRefusal("GAIN", GainEdit->minimum(), GainEdit->maximum()));
-}
-void TCHTFileDlgForm::accept() {
-    if (!HeaderEdit->checkEntry()) return;
-    if (RadioGroup1->itemIndex() != 1 && !GainEdit->checkEntry()) return;
-    QDialog::accept();
 }
 
 TConvertResult NaloziCHT(const std::string& source) {
@@ -672,12 +672,12 @@ TConvertResult NaloziCHT(const std::string& source) {
     return CommitConversion(source, c);
 }
 
-TTXTFileDlgForm::TTXTFileDlgForm(QWidget* parent) : QDialog(parent) {
+TTXTFileDlgForm::TTXTFileDlgForm(QWidget* parent)
+    : TColumnPreviewDlg(parent, QStringLiteral("TXT Files"), QStringLiteral("Select Data Format"),
+                        {QStringLiteral("RR Intervals  (ms)"), QStringLiteral("Heart Rate  (bpm)"),
+                         QStringLiteral("Running Time (ms)")},
+                        32, 0.01, 2, QStringLiteral("Gain :")) {
     setObjectName("TXTFileDlgForm");
-    buildColumnDialog(this, QStringLiteral("TXT Files"), QStringLiteral("Select Data Format"),
-                      {QStringLiteral("RR Intervals  (ms)"), QStringLiteral("Heart Rate  (bpm)"),
-                       QStringLiteral("Running Time (ms)")},
-                      32, 0.01, 2, QStringLiteral("Gain :"));
     // The stored offset is one byte.
     HeaderEdit->setLimits(0, 255);
     FormCreate();
@@ -692,18 +692,6 @@ void TTXTFileDlgForm::RadioGroup1Click() {
     Label12->setText(item == 1   ? QStringLiteral("HR is recorded in :")
                      : item == 2 ? QStringLiteral("Time is recorded in :")
                                  : QStringLiteral("RRI's are recorded in :"));
-}
-
-void TTXTFileDlgForm::OffsetEditInvalidEntry() {
-    HeaderEdit->refuse(RangeRefusal("OFFSET", HeaderEdit->minimum(), HeaderEdit->maximum()));
-}
-void TTXTFileDlgForm::GainEditInvalidEntry() {
-    GainEdit->refuse(RangeRefusal("GAIN", GainEdit->minimum(), GainEdit->maximum()));
-}
-void TTXTFileDlgForm::accept() {
-    if (!HeaderEdit->checkEntry()) return;
-    if (RadioGroup1->itemIndex() != 1 && !GainEdit->checkEntry()) return;
-    QDialog::accept();
 }
 
 TConvertResult NaloziTXTmult(const std::string& source) {

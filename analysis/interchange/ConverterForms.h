@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QDialog>
+#include <QStringList>
 
 #include "analysis/core/FileOpen.h"
 
@@ -90,52 +91,53 @@ private:
     void labelData();
 };
 
+// The preview dialogs of the PowerLab Chart and generic text converters: the file's first lines,
+// the header-line offset, the gain, the data column and the data format.
+class TColumnPreviewDlg : public QDialog {
+    Q_OBJECT
+public:
+    QPlainTextEdit* Memo1 = nullptr;
+    platform::ui::NumEdit* HeaderEdit = nullptr;
+    platform::ui::NumEdit* GainEdit = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label12 = nullptr;
+    TRadioGroup* RadioGroup1 = nullptr;
+    QComboBox* DropDownECGtxt = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    void accept() override;
+
+public slots:
+    virtual void RadioGroup1Click() = 0;
+    void OffsetEditInvalidEntry();
+    void GainEditInvalidEntry();
+
+protected:
+    TColumnPreviewDlg(QWidget* parent, const QString& title, const QString& formatTitle, const QStringList& items,
+                      int columns, double gainMin, int gainDecimals, const QString& gainCaption);
+};
+
 // "Chart Files": the PowerLab Chart dialog.
-class TCHTFileDlgForm : public QDialog {
+class TCHTFileDlgForm : public TColumnPreviewDlg {
     Q_OBJECT
 public:
     explicit TCHTFileDlgForm(QWidget* parent = nullptr);
-    QPlainTextEdit* Memo1 = nullptr;
-    platform::ui::NumEdit* HeaderEdit = nullptr;
-    platform::ui::NumEdit* GainEdit = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label12 = nullptr;
-    TRadioGroup* RadioGroup1 = nullptr;
-    QComboBox* DropDownECGtxt = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    void accept() override;
 
 public slots:
     void FormCreate();
-    void RadioGroup1Click();
-    void OffsetEditInvalidEntry();
-    void GainEditInvalidEntry();
+    void RadioGroup1Click() override;
 };
 
 // "TXT Files": the generic text dialog.
-class TTXTFileDlgForm : public QDialog {
+class TTXTFileDlgForm : public TColumnPreviewDlg {
     Q_OBJECT
 public:
     explicit TTXTFileDlgForm(QWidget* parent = nullptr);
-    QPlainTextEdit* Memo1 = nullptr;
-    platform::ui::NumEdit* HeaderEdit = nullptr;
-    platform::ui::NumEdit* GainEdit = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label12 = nullptr;
-    TRadioGroup* RadioGroup1 = nullptr;
-    QComboBox* DropDownECGtxt = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    void accept() override;
 
 public slots:
     void FormCreate();
-    void RadioGroup1Click();
-    void OffsetEditInvalidEntry();
-    void GainEditInvalidEntry();
+    void RadioGroup1Click() override;
 };
 
 // The refusal of a numeric entry: "Invalid <what> entry!\r\n(<what> must be in the range of min to max".

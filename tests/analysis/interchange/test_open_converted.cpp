@@ -232,7 +232,9 @@ TEST_F(ConvertOpenTest, RefusalsLeaveTheFolderAsItWas) {
             EXPECT_EQ(platform::ui::busyDepth(), 0);
             // Either the notice window, a box, or a dialog that saw a file of its kind and was left.
             EXPECT_TRUE(!labels.empty() || !ui.messages.empty() || dialogs == 1);
-            if (!labels.empty()) EXPECT_THAT(labels[0] + labels[1], testing::StartsWith("Selected file is not "));
+            if (!labels.empty()) {
+                EXPECT_THAT(labels[0] + labels[1], testing::StartsWith("Selected file is not "));
+            }
         }
     }
 }

@@ -31,7 +31,9 @@ TEST(Parsers, FixturesGiveTheHandWrittenFiles) {
         EXPECT_EQ(r.Rri, fixtureText(convtest::expectedName(c.fixture, "RRI"))) << c.name;
         const std::string ema = testing_support::fixture("interchange/" + convtest::expectedName(c.fixture, "ema"));
         EXPECT_EQ(r.HasEma, std::filesystem::exists(ema)) << c.name;
-        if (r.HasEma) EXPECT_EQ(r.Ema, testing_support::readFile(ema)) << c.name;
+        if (r.HasEma) {
+            EXPECT_EQ(r.Ema, testing_support::readFile(ema)) << c.name;
+        }
     }
 }
 
@@ -105,6 +107,11 @@ TEST(Parsers, Zephyr) {
     // Header with ';', data with ',': each data line splits at line 3's separator.
     const TConversion r = ConvertZephyr("x\r\nTimestamp;RtoR\r\n\"" + line3.substr(0, 27) + "\"\r\na,800\r\nb,790\r\n");
     EXPECT_EQ(r.Rri, "2010/05/12\t10:15:30\r\n800\t800\r\n1590\t790\r\n");
+    ASSERT_TRUE(r.HasStartTime);
+    EXPECT_DOUBLE_EQ(r.StartTime, (10 * 3600 + 15 * 60 + 30.125) / 86400);
+    // Nexfin: ten hours in milliseconds.
+    const TConversion n = ConvertCsv(convtest::fixtureText("nexfin.csv"), TCsvKind::Nexfin, csv(1, 2, 0), {});
+    EXPECT_DOUBLE_EQ(n.StartTime, 10.0 / 24);
 }
 
 TEST(Parsers, CsvExcelAndNexfin) {
