@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tavrin {
 
@@ -108,16 +109,56 @@ bool ReadAnySep(std::string_view text, double& value) {
     return ReadDecimal(swapped, value);
 }
 
-std::string Fixed2(double value) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-    if (r.ec != std::errc()) return "0.00";
-    std::string s(buf, r.ptr);
-    if (s == "-0.00") s = "0.00";
-    return s;
+
+namespace {
+char* fixed2(char* at, char* end, double value) {
+    // Hundredths that are whole (the usual case) are written as an integer: much faster.
+    const double v100 = value * 100;
+    if (std::fabs(v100) < 9e15 && v100 == std::nearbyint(v100)) {
+        long long k = static_cast<long long>(v100);
+        if (k < 0) {
+            *at++ = '-';
+            k = -k;
+        }
+        at = std::to_chars(at, end, k / 100).ptr;
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + k % 100 / 10);
+        *at++ = static_cast<char>('0' + k % 10);
+        return at;
+    }
+    const auto r = std::to_chars(at, end, value, std::chars_format::fixed, 2);
+    if (r.ec != std::errc()) {
+        std::memcpy(at, "0.00", 4);
+        return at + 4;
+    }
+    if (r.ptr - at == 5 && std::memcmp(at, "-0.00", 5) == 0) {
+        std::memcpy(at, "0.00", 4);
+        return at + 4;
+    }
+    return r.ptr;
+}
+} // namespace
+
+void AppendUsualLine(std::string& out, double cumulative, double rr) {
+    char buf[160];
+    char* p = fixed2(buf, buf + 70, cumulative);
+    *p++ = '\t';
+    p = fixed2(p, buf + 150, rr);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(buf, p);
 }
 
-std::string UsualLine(double cumulative, double rr) { return Fixed2(cumulative) + "\t" + Fixed2(rr) + "\r\n"; }
+std::string Fixed2(double value) {
+    char buf[80];
+    return std::string(buf, fixed2(buf, buf + sizeof buf, value));
+}
+
+std::string UsualLine(double cumulative, double rr) {
+    std::string s;
+    AppendUsualLine(s, cumulative, rr);
+    return s;
+}
 
 std::string IntegerLine(int64_t cumulative, int64_t rr, char separator) {
     return std::to_string(cumulative) + separator + std::to_string(rr) + "\r\n";

@@ -85,6 +85,7 @@ bool ReadAnySep(std::string_view text, double& value);
 std::string Fixed2(double value);
 // Cumulative time and interval, two decimals, TAB between, CR LF.
 std::string UsualLine(double cumulative, double rr);
+void AppendUsualLine(std::string& out, double cumulative, double rr);
 // Both values as whole numbers.
 std::string IntegerLine(int64_t cumulative, int64_t rr, char separator);
 // A value written without width or precision: 23 characters of scientific notation.

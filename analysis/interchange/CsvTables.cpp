@@ -1,5 +1,6 @@
 // Delimited beat tables: MS-Excel CSV, BMEYE Nexfin CSV and Finometer/BeatScope exports. One
 // pipeline: sniff the separator, preview the columns, check a sample of the chosen column, convert.
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/interchange/Parsers.h"
@@ -44,16 +45,25 @@ std::string commaToPoint(std::string s) {
 struct TCleaner {
     char sep = ',';
     std::string preview(std::string_view line) {
-        std::string s = shared::ReplaceAll("\",\"", ";", line);
+        std::string s;
+        s.reserve(line.size());
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line.compare(i, 3, "\",\"") == 0) {
+                s += ';';
+                i += 2;
+            } else if (line[i] != '"') {
+                s += line[i];
+            }
+        }
         if (s.find(';') != std::string::npos) sep = ';';
-        return shared::RemoveChar(s, '"');
+        return s;
     }
     std::string check(std::string_view line) { return preview(shared::TrimAndCollapse(line, ' ')); }
     std::string conversion(std::string_view line) {
-        std::string s = check(line), out;
-        for (char c : s)
-            if (c != '\t' && c != '"' && !(c >= 'A' && c <= 'z')) out += c;
-        return out;
+        std::string s = check(line);
+        s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '"' || (c >= 'A' && c <= 'z'); }),
+                s.end());
+        return s;
     }
 };
 
@@ -303,7 +313,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
                 double rr = std::trunc(now - prev);
                 if (rr > 3000) rr = 3000;
                 cum += rr;
-                c.Rri += UsualLine(cum, rr);
+                AppendUsualLine(c.Rri, cum, rr);
                 beat = true;
             }
             prev = now;
@@ -315,7 +325,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
                 v = 60000.0 / v;
             }
             cum += v;
-            c.Rri += UsualLine(cum, v);
+            AppendUsualLine(c.Rri, cum, v);
             prev = v;
             havePrev = true;
             beat = true;

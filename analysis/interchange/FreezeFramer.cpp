@@ -23,7 +23,7 @@ TConversion ConvertFreezeFramer(std::string_view bytes) {
         // Lines that are no number carry no interval.
         if (!ReadDecimal(shared::TrimAndCollapse(shared::ReplaceAll(",", ".", line), ' '), x)) continue;
         cum += x;
-        c.Rri += UsualLine(cum, x);
+        AppendUsualLine(c.Rri, cum, x);
     }
     return c;
 }

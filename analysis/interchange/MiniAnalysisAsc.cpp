@@ -42,7 +42,7 @@ TConversion ConvertMiniAnalysis(std::string_view bytes) {
         double t = 0;
         if (!eventTime(in.next(), t)) return NoticeOf(notice);
         const double rr = t - T;
-        if (rr > P / 2) c.Rri += UsualLine(C + rr, rr);
+        if (rr > P / 2) AppendUsualLine(c.Rri, C + rr, rr);
         T = t;
         C += rr;
         P = rr;

@@ -58,7 +58,7 @@ TConversion ConvertNerveExpress(std::string_view bytes) {
             const double rr = x * 1000;
             cum += rr;
             timeText = Fixed2(cum);
-            c.Rri += UsualLine(cum, rr);
+            AppendUsualLine(c.Rri, cum, rr);
         }
     }
     if (!closed) return FailureOf("The file ends before its </DATA> line: it seems to be cut short.");

@@ -110,7 +110,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
         if (v == 0) continue;
         if (heartRate) v = 60000.0 / v;
         cum += v;
-        c.Rri += UsualLine(cum, v);
+        AppendUsualLine(c.Rri, cum, v);
     }
     if (!markTimes.empty()) {
         c.HasEma = true;

@@ -75,11 +75,11 @@ TConversion ConvertSuunto(std::string_view bytes) {
     while (true) {
         if (v >= 100 && v <= 3000) {
             cum += v;
-            c.Rri += UsualLine(cum, v);
+            AppendUsualLine(c.Rri, cum, v);
         }
         if (in.eof()) break;
         const std::string_view line = Cut80(in.next());
-        if (shared::TrimAndCollapse(line, ' ').empty()) {
+        if (line.find_first_not_of(' ') == std::string_view::npos) {
             v = 0;
             continue;
         }
