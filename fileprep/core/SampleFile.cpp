@@ -15,17 +15,7 @@ namespace {
 
 constexpr std::size_t WriteBlockWords = 32768;
 
-std::string reason(int err) {
-    switch (err) {
-    case ENOENT:
-        return "File not found";
-    case EACCES:
-    case EPERM:
-        return "Access denied";
-    default:
-        return std::strerror(err);
-    }
-}
+std::string reason(int err) { return platform::sys::ioErrorText(err); }
 
 } // namespace
 

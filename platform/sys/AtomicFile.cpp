@@ -1,6 +1,7 @@
 #include "platform/sys/AtomicFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -8,6 +9,18 @@
 #include <unistd.h>
 
 namespace platform::sys {
+
+std::string ioErrorText(int err) {
+    switch (err) {
+    case ENOENT:
+        return "File not found";
+    case EACCES:
+    case EPERM:
+        return "Access denied";
+    default:
+        return std::strerror(err);
+    }
+}
 
 AtomicFileWriter::~AtomicFileWriter() { abandon(); }
 

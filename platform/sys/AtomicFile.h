@@ -6,6 +6,9 @@
 
 namespace platform::sys {
 
+// The reason for an errno as the file messages show it.
+std::string ioErrorText(int err);
+
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
