@@ -257,11 +257,11 @@ void TFFTAnForm::buildMenus() {
     scale->setObjectName("Scale1");
     check(scale, "Linear1", "Li&near", &TFFTAnForm::sbLinClick);
     check(scale, "Logarithmic1", "Lo&garithmic", &TFFTAnForm::sbLogClick);
-    QMenu* logType = fft->addMenu(QStringLiteral("&Log. Type"));
+    QMenu* logType = LogType1 = fft->addMenu(QStringLiteral("&Log. Type"));
     logType->setObjectName("LogType1");
     check(logType, "Relative1", "&Relative", &TFFTAnForm::sbRelClick);
     check(logType, "Absolute1", "&Absolute", &TFFTAnForm::sbAbsClick);
-    QMenu* logSpan = fft->addMenu(QStringLiteral("Log. &Span"));
+    QMenu* logSpan = LogSpan1 = fft->addMenu(QStringLiteral("Log. &Span"));
     logSpan->setObjectName("LogSpan1");
     const char* spans[] = {"&60 dB", "&90 dB", "&120 dB", "1&50 dB"};
     for (int i = 0; i < 4; ++i) {
@@ -413,8 +413,8 @@ void TFFTAnForm::NarisiFFT() {
     // 11.
     const bool log = s.Scale == 2;
     FFTAnalysis1.SetLogarithmic(ScaleCodes[s.Scale]);
-    menu("LogType1")->menuAction()->setEnabled(log);
-    menu("LogSpan1")->menuAction()->setEnabled(log);
+    LogType1->menuAction()->setEnabled(log);
+    LogSpan1->menuAction()->setEnabled(log);
     action("Logarithmic1")->setChecked(log);
     action("Linear1")->setChecked(!log);
     button("sbYscale")->setEnabled(!log);

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QSpinBox;
 
 namespace tavrin {
@@ -54,6 +55,8 @@ public:
     QCheckBox* CheckBox2 = nullptr;  // amplitude autoscale
     QCheckBox* CheckBox1 = nullptr;  // RMS autoscale
     QCheckBox* CheckYAuto = nullptr; // power autoscale
+    QMenu* LogType1 = nullptr;       // FFT > "&Log. Type"
+    QMenu* LogSpan1 = nullptr;       // FFT > "Log. &Span"
 
 public slots:
     void FormCreate();
