@@ -25,6 +25,7 @@ void TRWaveDetector::InitDetectorState() {
 }
 
 int32_t TRWaveDetector::InputValue(int16_t sample) const {
+    if (settings_.DetectorScale == 1.0) return std::clamp<int32_t>(sample, -2047, 2047) - 2048;
     double v = static_cast<double>(sample) * settings_.DetectorScale;
     if (v > 2047) v = 2047;
     if (v < -2047) v = -2047;
@@ -38,7 +39,7 @@ void TRWaveDetector::DetectSample(int32_t x) {
     // A day of silence at a high rate must not wrap the clock since the last beat.
     if (s.SinceBeat <= std::numeric_limits<int32_t>::max() - 2) s.SinceBeat += 2;
     s.SlopeRing[static_cast<std::size_t>(s.RingWrite)] = static_cast<int16_t>(x);
-    s.RingWrite = (s.RingWrite + 1) % 20;
+    if (++s.RingWrite == 20) s.RingWrite = 0;
     if (s.Learned) {
         if (s.Refractory != 0) s.Refractory -= 1;
         if (s.InBeat)
@@ -46,7 +47,7 @@ void TRWaveDetector::DetectSample(int32_t x) {
         else
             SearchQrs(x);
         s.XPrev = x;
-        s.RingRead = (s.RingRead + 1) % 20;
+        if (++s.RingRead == 20) s.RingRead = 0;
     } else {
         LearnSlope(x);
     }
