@@ -1,6 +1,9 @@
 #include "fileprep/core/BeatEditor.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "fileprep/core/SampleFile.h"
 
 namespace pramo {
 
@@ -61,6 +64,33 @@ int32_t EcgWindowStartFor(double selectedTime, double samplesPerMs, int32_t wind
     if (start + windowSamples >= wordCount) start = wordCount - windowSamples - 1;
     if (start < 0) start = 0;
     return static_cast<int32_t>(start);
+}
+
+std::optional<std::string> LoadEcgWindow(const std::string& sampleFile, double selectedTime, double samplesPerMs,
+                                         double lengthSeconds, const TEcgDisplayRule& rule, TEcgWindow& window) {
+    window = {};
+    TSampleFileReader in;
+    if (auto err = in.Open(sampleFile)) return err;
+    window.Samples = EcgWindowSamples(samplesPerMs, lengthSeconds);
+    window.Start = EcgWindowStartFor(selectedTime, samplesPerMs, window.Samples, in.WordCount());
+    std::vector<int16_t> words(static_cast<std::size_t>(std::max(0, window.Samples) + 1));
+    std::size_t got = 0;
+    if (auto err = in.Read(window.Start, words, got)) return err;
+    words.resize(got);
+    const auto divisor = static_cast<int32_t>(std::nearbyint(rule.WavDivisor));
+    window.Values.reserve(got);
+    for (int16_t w : words) {
+        int32_t v = w;
+        if (rule.Gain > 0) v = RoundToSampleWord(v * rule.Gain).value_or(v * rule.Gain < 0 ? -32768 : 32767);
+        if (divisor > 0) v /= divisor;
+        window.Values.push_back(v);
+    }
+    if (!window.Values.empty()) {
+        const auto [lo, hi] = std::minmax_element(window.Values.begin(), window.Values.end());
+        window.AmpMin = *lo - (*hi - *lo) / 20.0;
+        window.AmpMax = *hi + (*hi - window.AmpMin) / 20.0;
+    }
+    return std::nullopt;
 }
 
 TAxisRange ComputeEcgZoomRange(TAxisRange shown, double factorPercent) {

@@ -46,6 +46,21 @@ TEditOutcome ZbrisiNajblizjega(TBeatSeries& beats, float m, double viewMinSecond
 int32_t EcgWindowSamples(double samplesPerMs, double lengthSeconds);
 int32_t EcgWindowStartFor(double selectedTime, double samplesPerMs, int32_t windowSamples, int64_t wordCount);
 
+// The samples of the ECG window as shown: W + 1 samples from the window start, each passed through
+// the format's display rule; and the amplitude range widened by a twentieth at each end.
+struct TEcgWindow {
+    int32_t Start = 0;   // EcgWindowStart
+    int32_t Samples = 0; // W
+    std::vector<double> Values;
+    double AmpMin = 0, AmpMax = 0;
+};
+struct TEcgDisplayRule {
+    double Gain = 0;        // > 0: value rounded to a word after multiplying (one-channel binary, direct)
+    double WavDivisor = 0;  // > 0: value div round(divisor) (heart sounds)
+};
+std::optional<std::string> LoadEcgWindow(const std::string& sampleFile, double selectedTime, double samplesPerMs,
+                                         double lengthSeconds, const TEcgDisplayRule& rule, TEcgWindow& window);
+
 struct TAxisRange {
     double Min = 0, Max = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <limits>
 
+#include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/core/SampleFile.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Sys.h"
@@ -356,6 +358,30 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
         return res;
     }
     return res;
+}
+
+TBandPassStage FilterBeforeDetection(const std::string& sampleFile, const std::string& scratchFile, double low,
+                                     double high, double adcSamplingRate) {
+    namespace fs = std::filesystem;
+    TBandPassStage st;
+    std::error_code ec;
+    fs::remove(scratchFile, ec);
+    fs::rename(sampleFile, scratchFile, ec);
+    if (ec) {
+        st.Error = "Cannot prepare the sample file " + sampleFile + " for filtering: " + ec.message();
+        return st;
+    }
+    const auto r = FilterSampleFile(BandPass, 0, low, high, scratchFile, sampleFile, adcSamplingRate);
+    if (r.Error) {
+        std::error_code back;
+        fs::rename(scratchFile, sampleFile, back);
+        st.Error = r.Error;
+        return st;
+    }
+    st.Message = r.Message;
+    fs::remove(scratchFile, ec);
+    if (ec) st.Message = st.Message.empty() ? std::string(FileIoErrorText) : st.Message + "\n" + FileIoErrorText;
+    return st;
 }
 
 std::optional<double> RateFactorFor(bool trailerPresent, int32_t trailerRate, int32_t recordingFormat,

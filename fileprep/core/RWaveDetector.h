@@ -31,6 +31,7 @@ inline constexpr int DetectorRefractorySamples = 86;
 // The longest interval the beat list carries, in time units; a longer one is written as 0.
 inline constexpr int32_t MaxBeatListRrUnits = 32767;
 
+inline constexpr const char* FileIoErrorText = "File I/O error.";
 inline constexpr const char* SampleFileTooShortText =
     "The recording is too short for R-wave detection: it holds fewer than 2048 samples.";
 
@@ -131,6 +132,17 @@ struct TData2RROptions {
 // Runs the detector over every sample of the sample file before its trailer, in blocks of 2048, and
 // writes the beat list (in full or not at all).
 TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatListFile, const TData2RROptions& options);
+
+// The band-pass stage before detection: the sample file is renamed to the scratch file, filtered back
+// into its own name, and the scratch file removed. A failed filter puts the unfiltered file back, so the
+// recording is never lost. Message: why the ECG was not filtered, or "File I/O error." when the scratch
+// file could not be removed (the detection goes on).
+struct TBandPassStage {
+    std::optional<std::string> Error; // do not detect
+    std::string Message;
+};
+TBandPassStage FilterBeforeDetection(const std::string& sampleFile, const std::string& scratchFile, double low,
+                                     double high, double adcSamplingRate);
 
 // The rate factor a detection uses: the trailer's rate / 500; without a trailer, the multichannel ADC
 // format (1) takes its card's rate / 500 and every other format what its handler set. Empty when the

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fileprep/core/BeatEditor.h"
+#include "fileprep/core/SampleFile.h"
+#include "support/TestFiles.h"
 
 using namespace pramo;
 
@@ -108,4 +110,37 @@ TEST(BeatEditor, ZoomAndPaging) {
     EXPECT_EQ(PagedSelectedTime({13, 17}, 8, 12, 8, 12), 12.0);
     EXPECT_EQ(PagedSelectedTime({3, 7}, 8, 12, 8, 12), 8.0);
     EXPECT_FALSE(PagedSelectedTime({8, 12}, 8, 12, 8, 12));
+}
+
+TEST(BeatEditor, EcgWindowLoadsItsSamplesAndRange) {
+    testing_support::TempDir dir;
+    std::vector<int16_t> s(10000);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = int16_t(i % 100);
+    ASSERT_FALSE(WriteSampleFile(dir.file("Temp1.tmp"), s, 500));
+    TEcgWindow w;
+    // 4 s at 500 Hz: W = 2000, around 10 s: from 4000.
+    ASSERT_FALSE(LoadEcgWindow(dir.file("Temp1.tmp"), 10, 0.5, 4, {}, w));
+    EXPECT_EQ(w.Start, 4000);
+    ASSERT_EQ(w.Values.size(), 2001u);
+    EXPECT_EQ(w.Values[0], 0);
+    EXPECT_EQ(w.Values[2000], 0);
+    // 0 .. 99: the minimum widened by 99 / 20, the maximum by (99 + 4.95) / 20.
+    EXPECT_DOUBLE_EQ(w.AmpMin, -4.95);
+    EXPECT_DOUBLE_EQ(w.AmpMax, 99 + 103.95 / 20);
+
+    // At the end the window ends with the file's last word, the trailer included.
+    ASSERT_FALSE(LoadEcgWindow(dir.file("Temp1.tmp"), 1000, 0.5, 4, {}, w));
+    EXPECT_EQ(w.Start, 10004 - 2001);
+    EXPECT_EQ(w.Values.back(), 111);
+
+    TEcgDisplayRule gain;
+    gain.Gain = 2.5; // 99 * 2.5 = 247.5 -> 248 (even)
+    ASSERT_FALSE(LoadEcgWindow(dir.file("Temp1.tmp"), 10, 0.5, 4, gain, w));
+    EXPECT_EQ(w.Values[99], 248);
+    EXPECT_EQ(w.Values[1], 2); // 2.5 -> 2
+    TEcgDisplayRule wav;
+    wav.WavDivisor = 9.6; // div 10
+    ASSERT_FALSE(LoadEcgWindow(dir.file("Temp1.tmp"), 10, 0.5, 4, wav, w));
+    EXPECT_EQ(w.Values[99], 9);
+    EXPECT_TRUE(LoadEcgWindow(dir.file("missing.tmp"), 10, 0.5, 4, {}, w));
 }

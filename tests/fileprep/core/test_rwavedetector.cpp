@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fileprep/core/RWaveDetector.h"
 #include "fileprep/core/SampleFile.h"
 #include "support/TestFiles.h"
@@ -244,4 +246,33 @@ TEST(RWaveDetector, RateFactorComesFromTheTrailerOrTheFormat) {
     EXPECT_EQ(RateFactorFor(false, 0, 5, 0.7, 250), 0.7); // what the handler set
     EXPECT_FALSE(RateFactorFor(true, 0, 2, 0.7, 250));
     EXPECT_FALSE(RateFactorFor(true, -5, 2, 0.7, 250));
+}
+
+TEST(RWaveDetector, BandPassStageFiltersInPlaceOrPutsTheRecordingBack) {
+    TempDir dir;
+    const std::string sample = dir.file("Temp1.tmp"), scratch = dir.file("Temp4.tmp");
+    std::vector<int16_t> s(5000, 0);
+    for (std::size_t p = 46; p < s.size() - 6; p += 400) addSpike(s, p);
+    ASSERT_FALSE(WriteSampleFile(sample, s, 500));
+    const std::string raw = readFile(sample);
+
+    auto st = FilterBeforeDetection(sample, scratch, 5, 35, 500);
+    ASSERT_FALSE(st.Error) << *st.Error;
+    EXPECT_TRUE(st.Message.empty());
+    EXPECT_FALSE(std::filesystem::exists(scratch));
+    EXPECT_NE(readFile(sample), raw);
+    EXPECT_EQ(readFile(sample).size(), raw.size());
+
+    // Limits above half the rate: the samples stay as they were, with the reason.
+    ASSERT_FALSE(WriteSampleFile(sample, s, 500));
+    st = FilterBeforeDetection(sample, scratch, 5, 300, 500);
+    ASSERT_FALSE(st.Error);
+    EXPECT_EQ(st.Message, "The ECG filter limits do not fit this recording's sampling rate; the ECG was not filtered.");
+    EXPECT_EQ(readFile(sample), raw);
+
+    // No sample file: an error, nothing made up.
+    std::filesystem::remove(sample);
+    st = FilterBeforeDetection(sample, scratch, 5, 35, 500);
+    EXPECT_TRUE(st.Error);
+    EXPECT_FALSE(std::filesystem::exists(sample));
 }
