@@ -26,7 +26,7 @@ void TRWaveDetector::InitDetectorState() {
     linesWritten_ = 0;
 }
 
-int32_t TRWaveDetector::InputValue(int16_t sample) const {
+[[gnu::always_inline]] inline int32_t TRWaveDetector::inputValue(int16_t sample) const {
     if (settings_.DetectorScale == 1.0) return std::clamp<int32_t>(sample, -2047, 2047) - 2048;
     double v = static_cast<double>(sample) * settings_.DetectorScale;
     if (v > 2047) v = 2047;
@@ -35,7 +35,7 @@ int32_t TRWaveDetector::InputValue(int16_t sample) const {
     return static_cast<int32_t>(std::trunc(v)) - 2048;
 }
 
-void TRWaveDetector::DetectSample(int32_t x) {
+[[gnu::always_inline]] inline void TRWaveDetector::detectSample(int32_t x) {
     auto& s = State;
     s.ElapsedUnits += 2;
     // A day of silence at a high rate must not wrap the clock since the last beat.
@@ -54,6 +54,10 @@ void TRWaveDetector::DetectSample(int32_t x) {
         LearnSlope(x);
     }
 }
+
+int32_t TRWaveDetector::InputValue(int16_t sample) const { return inputValue(sample); }
+
+void TRWaveDetector::DetectSample(int32_t x) { detectSample(x); }
 
 void TRWaveDetector::LearnSlope(int32_t x) {
     auto& s = State;
@@ -214,7 +218,7 @@ void TRWaveDetector::ResetAverages() {
 }
 
 void TRWaveDetector::DetectBlock(std::span<const int16_t> samples, std::vector<TBeatLine>& lines) {
-    for (int16_t v : samples) DetectSample(InputValue(v));
+    for (int16_t v : samples) detectSample(inputValue(v));
     for (double t : State.BlockBeatTimes) {
         previousBeat_ = currentBeat_;
         currentBeat_ = t;
@@ -329,12 +333,14 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
     if (options.FirstLine) text.append(*options.FirstLine).append("\r\n");
 
     TRWaveDetector det(options.Settings, options.RateFactor);
-    std::vector<int16_t> block(DetectorBlockSamples);
+    // Read many blocks at a time; the detector still writes its lines block by block.
+    constexpr int64_t ReadBlocks = 32;
+    std::vector<int16_t> chunk(static_cast<std::size_t>(DetectorBlockSamples * ReadBlocks));
     std::vector<TBeatLine> lines;
     for (int64_t pos = 0; pos < samples;) {
-        const auto want = static_cast<std::size_t>(std::min<int64_t>(DetectorBlockSamples, samples - pos));
+        const auto want = static_cast<std::size_t>(std::min<int64_t>(DetectorBlockSamples * ReadBlocks, samples - pos));
         std::size_t got = 0;
-        if (auto err = in.Read(pos, std::span(block.data(), want), got)) {
+        if (auto err = in.Read(pos, std::span(chunk.data(), want), got)) {
             res.Error = err;
             return res;
         }
@@ -342,15 +348,20 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
             res.Error = "Cannot read the sample file " + sampleFile + ": it ended early";
             return res;
         }
-        lines.clear();
-        det.DetectBlock(std::span<const int16_t>(block.data(), got), lines);
-        for (const auto& l : lines) {
-            AppendBeatLine(text, l);
-            if (options.OnBeat) options.OnBeat(l);
+        for (std::size_t b = 0; b < got; b += DetectorBlockSamples) {
+            lines.clear();
+            det.DetectBlock(std::span<const int16_t>(chunk.data() + b, std::min<std::size_t>(DetectorBlockSamples, got - b)),
+                            lines);
+            for (const auto& l : lines) {
+                AppendBeatLine(text, l);
+                if (options.OnBeat) options.OnBeat(l);
+            }
+            res.Lines += static_cast<int64_t>(lines.size());
+            if (options.OnBlock)
+                options.OnBlock(static_cast<double>(pos + static_cast<int64_t>(std::min<std::size_t>(b + DetectorBlockSamples, got))) /
+                                static_cast<double>(samples));
         }
-        res.Lines += static_cast<int64_t>(lines.size());
         pos += static_cast<int64_t>(got);
-        if (options.OnBlock) options.OnBlock(static_cast<double>(pos) / static_cast<double>(samples));
     }
     res.Samples = samples;
     if (int err = out.write(text); err || (err = out.commit())) {

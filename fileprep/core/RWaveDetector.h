@@ -93,6 +93,10 @@ public:
     const TDetectorSettings& Settings() const { return settings_; }
 
 private:
+    // The per-sample path, inlined into the block loop.
+    int32_t inputValue(int16_t sample) const;
+    void detectSample(int32_t x);
+
     TDetectorSettings settings_;
     double rateFactor_;
     double previousBeat_ = 0, currentBeat_ = 0;
