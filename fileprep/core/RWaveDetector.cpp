@@ -131,8 +131,7 @@ void TRWaveDetector::SearchQrs(int32_t x) {
 void TRWaveDetector::ConfirmBeat() {
     auto& s = State;
     s.Countdown -= 1;
-    // Settings whose fall outlasts the confirmation window confirm at once instead of never.
-    if (s.Countdown > 0) return;
+    if (s.Countdown != 0) return;
     if (s.FirstBeats) {
         if (s.LearnBeats > 1) {
             if (CompareWithTolerance(s.PeakSince, s.RrReference) != 0) {
@@ -304,6 +303,10 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
     TData2RRResult res;
     if (!(options.RateFactor > 0) || !std::isfinite(options.RateFactor)) {
         res.Error = "The sampling rate of the recording is not valid; no R waves were detected.";
+        return res;
+    }
+    if (options.Settings.DetectorConstNo2 <= options.Settings.DetectorConstNN + 1) {
+        res.Error = DetectorWindowTooShortText;
         return res;
     }
     if (options.StripHeaders) {

@@ -31,6 +31,9 @@ inline constexpr int DetectorRefractorySamples = 86;
 // The longest interval the beat list carries, in time units; a longer one is written as 0.
 inline constexpr int32_t MaxBeatListRrUnits = 32767;
 
+// A fall can last Const NN + 1 samples; a confirmation window no longer than that would never confirm.
+inline constexpr const char* DetectorWindowTooShortText =
+    "The R-wave detector's Const No2 must be larger than Const NN + 1; no R waves were detected.";
 inline constexpr const char* FileIoErrorText = "File I/O error.";
 inline constexpr const char* SampleFileTooShortText =
     "The recording is too short for R-wave detection: it holds fewer than 2048 samples.";

@@ -276,3 +276,27 @@ TEST(RWaveDetector, BandPassStageFiltersInPlaceOrPutsTheRecordingBack) {
     EXPECT_TRUE(st.Error);
     EXPECT_FALSE(std::filesystem::exists(sample));
 }
+
+TEST(RWaveDetector, SettingsWhoseWindowCannotConfirmAreRefused) {
+    TempDir dir;
+    ASSERT_FALSE(WriteSampleFile(dir.file("Temp1.tmp"), std::vector<int16_t>(4096, 0), 500));
+    TData2RROptions o;
+    o.Settings.DetectorConstNN = 9;
+    o.Settings.DetectorConstNo2 = 10;
+    const auto r = Data2RR(dir.file("Temp1.tmp"), dir.file("Temp.tmp"), o);
+    ASSERT_TRUE(r.Error);
+    EXPECT_EQ(*r.Error, "The R-wave detector's Const No2 must be larger than Const NN + 1; no R waves were detected.");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Temp.tmp")));
+    o.Settings.DetectorConstNo2 = 11;
+    EXPECT_FALSE(Data2RR(dir.file("Temp1.tmp"), dir.file("Temp.tmp"), o).Error);
+    // The med-NATIC set: 4 and 32.
+    o.Settings = {4, -800, 50, 50, 32, 3};
+    EXPECT_FALSE(Data2RR(dir.file("Temp1.tmp"), dir.file("Temp.tmp"), o).Error);
+}
+
+TEST(RWaveDetector, NothingIsDetectedWhileLearning) {
+    // Spikes only within the first 1000 samples, then a flat line.
+    std::vector<int16_t> s(4096, 0);
+    for (std::size_t p = 46; p < 990; p += 100) addSpike(s, p);
+    EXPECT_TRUE(detect(s, 1.0).empty());
+}
