@@ -1,0 +1,88 @@
+#include "fileprep/import/BinRecord.h"
+
+#include <cmath>
+
+namespace pramo {
+
+namespace {
+std::uint64_t offsetWords(const TConversionSettings& st) {
+    const double o = RoundHalfEven(st.offset);
+    return o > 0 ? static_cast<std::uint64_t>(std::min(o, 9.0e18)) : 0;
+}
+} // namespace
+
+std::string TBinReader::parse(const ByteSource& src, const TConversionSettings& st) {
+    rate_ = st.rate;
+    if (src.size() / 2 < static_cast<std::uint64_t>(kPreviewLength)) return "Selected file is too short!";
+    return CheckSampleRate(st.rate);
+}
+
+std::vector<std::vector<double>> TBinReader::preview(const ByteSource& src, const TConversionSettings& st) {
+    std::vector<std::vector<double>> rows(1);
+    unsigned char b[2 * kPreviewLength];
+    const std::uint64_t off = offsetWords(st);
+    if (off > src.size() / 2) return rows;
+    const std::size_t got = src.read(off * 2, b, sizeof b) / 2;
+    for (std::size_t i = 0; i < got; ++i) rows[0].push_back(static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8)));
+    return rows;
+}
+
+TConversionOutcome TBinReader::convert(const ByteSource& src, const TConversionSettings& st, TSampleSink& sink,
+                                       const TProgress& progress) {
+    TConversionOutcome out;
+    if (std::string e = CheckSampleRate(st.rate); !e.empty()) {
+        sink.abandon();
+        out.error = e;
+        return out;
+    }
+    const std::uint64_t words = src.size() / 2;
+    const std::uint64_t off = offsetWords(st);
+    const double z = st.zeroAdjust * 4096.0 / 100.0;
+    TSampleBuffer buf(sink);
+    TProgressCounter bar(progress, words > off ? words - off : 0);
+    std::vector<unsigned char> chunk(1 << 17);
+    std::uint64_t done = 0;
+    for (std::uint64_t w = off; w < words;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size() / 2, words - w));
+        if (!src.readExact(w * 2, chunk.data(), n * 2)) {
+            sink.abandon();
+            out.error = "The recording could not be read.";
+            return out;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            double x = static_cast<std::int16_t>(chunk[2 * i] | (chunk[2 * i + 1] << 8));
+            if (st.invert) x = -x;
+            const double y = x * st.gain + z;
+            std::int16_t v;
+            if (!ToSampleWord(y, v)) {
+                sink.abandon();
+                out.error = RangeFailureText(done + i, y);
+                return out;
+            }
+            if (!buf.push(v)) {
+                out.error = sink.error;
+                sink.abandon();
+                return out;
+            }
+        }
+        w += n;
+        done += n;
+        bar.update(done);
+    }
+    if (done == 0) {
+        sink.abandon();
+        out.error = "The offset lies behind the end of the recording.";
+        return out;
+    }
+    if (!buf.flush() || !sink.finish(st.rate, true)) {
+        out.error = sink.error;
+        sink.abandon();
+        return out;
+    }
+    out.ok = true;
+    out.rate = st.rate;
+    out.written = done;
+    return out;
+}
+
+} // namespace pramo

@@ -1,0 +1,142 @@
+#pragma once
+// What every recording reader shares: the settings a reader window passes to a conversion, where the
+// converted 16-bit samples go (the sample file with its four-word trailer, or memory for tests), the
+// outcome of a conversion, and the one interface through which a window (or a test, or a fuzzer)
+// parses a recording's header, previews a channel and converts it.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fileprep/import/ByteSource.h"
+
+namespace pramo {
+
+// The trailer's third and fourth words.
+constexpr std::int16_t kTrailerMark1 = 11;
+constexpr std::int16_t kTrailerMark2 = 111;
+// Rates the trailer word can hold.
+constexpr std::int32_t kMinSampleRate = 1;
+constexpr std::int32_t kMaxSampleRate = 32767;
+// Samples every reader previews per channel.
+constexpr int kPreviewLength = 4000;
+
+// "" when the rate fits the trailer, else the message that refuses it.
+std::string CheckSampleRate(std::int64_t rate);
+
+// Where converted samples go.
+class TSampleSink {
+public:
+    virtual ~TSampleSink() = default;
+    virtual bool put(std::span<const std::int16_t> samples) = 0;
+    // Appends the trailer (rate, rate, 11, 111) when asked and completes the output.
+    virtual bool finish(std::int32_t rate, bool trailer) = 0;
+    // Drops everything written; no output is left.
+    virtual void abandon() = 0;
+    // Why the last call failed.
+    std::string error;
+};
+
+// Words in memory, trailer included after finish().
+class TMemorySampleSink : public TSampleSink {
+public:
+    bool put(std::span<const std::int16_t> samples) override;
+    bool finish(std::int32_t rate, bool trailer) override;
+    void abandon() override { words.clear(); }
+    std::vector<std::int16_t> words;
+};
+
+// The sample file, written beside its target and renamed over it by finish(), so a failed
+// conversion leaves no sample file (an older one is removed when the conversion starts).
+class TFileSampleSink : public TSampleSink {
+public:
+    explicit TFileSampleSink(const std::string& path);
+    bool ok() const { return writer_.ok(); }
+    bool put(std::span<const std::int16_t> samples) override;
+    bool finish(std::int32_t rate, bool trailer) override;
+    void abandon() override;
+
+private:
+    std::string path_;
+    AtomicFileWriter writer_;
+};
+
+// The bytes of a sample file: the words little-endian, then the trailer.
+std::string SampleFileBytes(std::span<const std::int16_t> samples, std::int32_t rate);
+
+// Progress in whole percent, called only when the value grows.
+using TProgress = std::function<void(int percent)>;
+
+class TProgressCounter {
+public:
+    TProgressCounter(const TProgress& progress, std::uint64_t total) : progress_(progress), total_(total) {}
+    void update(std::uint64_t done);
+
+private:
+    const TProgress& progress_;
+    std::uint64_t total_;
+    int last_ = 0;
+};
+
+// Collects converted samples and hands them to the sink in blocks.
+class TSampleBuffer {
+public:
+    explicit TSampleBuffer(TSampleSink& sink) : sink_(sink) { buf_.reserve(kBlock); }
+    bool push(std::int16_t v) {
+        buf_.push_back(v);
+        return buf_.size() < kBlock || flush();
+    }
+    bool flush();
+    std::uint64_t written() const { return written_; }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 15;
+    TSampleSink& sink_;
+    std::vector<std::int16_t> buf_;
+    std::uint64_t written_ = 0;
+};
+
+// Round half to even and test the 16-bit range; false when it does not fit.
+bool ToSampleWord(double value, std::int16_t& word);
+
+// The settings of one conversion, as the reader window holds them.
+struct TConversionSettings {
+    int channel = 1;       // 1-based
+    double gain = 1.0;
+    std::int32_t zeroAdjust = 0; // percent
+    bool invert = false;
+    // Format-specific, used where a reader has them.
+    std::int32_t rate = 0;       // binary and text readers: the entered rate
+    double offset = 0;           // binary: samples; text: header lines; EDF: seconds
+    bool littleEndian = true;    // EDF
+};
+
+struct TConversionOutcome {
+    bool ok = false;
+    std::string error;            // what failed; the sample file is then removed
+    std::int32_t rate = 0;        // written into the trailer
+    std::uint64_t written = 0;    // samples written (trailer not counted)
+    std::uint64_t leftOut = 0;    // samples of an incomplete last record that were not converted
+    std::string note;             // said after a successful conversion (samples left out)
+};
+
+// Message of a sample that does not fit the sample file.
+std::string RangeFailureText(std::uint64_t sampleIndex, double value);
+
+// One reader's logic: header, preview, conversion; no window.
+class TRecordingReader {
+public:
+    virtual ~TRecordingReader() = default;
+    // Parses the header; "" or the text that refuses the file.
+    virtual std::string parse(const ByteSource& src, const TConversionSettings& settings) = 0;
+    virtual int channelCount() const = 0;
+    // Rate of a channel in Hz (may be fractional before rounding for some formats).
+    virtual double channelRate(int channel) const = 0;
+    // Raw preview of every channel, up to kPreviewLength values each, in the reader's units.
+    virtual std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) = 0;
+    virtual TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings,
+                                       TSampleSink& sink, const TProgress& progress) = 0;
+};
+
+} // namespace pramo
