@@ -67,10 +67,10 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     h.reserved = field(44);
     h.recordsText = field(8);
     const std::string duration = field(8);
-    const std::string signals = field(4);
+    const std::string channels = field(4);
 
     const auto v = LeadingInteger(h.version);
-    const auto ns = LeadingInteger(signals);
+    const auto ns = LeadingInteger(channels);
     if (!v || *v < 0 || *v > 50) return fail("The EDF version field holds no version number 0 to 50.");
     if (!ns || *ns < 1 || *ns > kEdfMaxSignals) return fail("The number of signals must be 1 to 36.");
     h.signalCount = static_cast<int>(*ns);
@@ -87,10 +87,10 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     if (!sigText) return fail("The file is too short for its signal headers.");
     pos = 0;
     const std::size_t n = static_cast<std::size_t>(h.signalCount);
-    h.signals.resize(n);
+    h.channels.resize(n);
     auto column = [&](std::size_t width, auto set) {
         for (std::size_t i = 0; i < n; ++i) {
-            set(h.signals[i], trimCollapse(sigText->substr(pos, width)));
+            set(h.channels[i], trimCollapse(sigText->substr(pos, width)));
             pos += width;
         }
     };
@@ -109,11 +109,11 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
         const auto k = integerNoBlanks(spr[i]);
         if (!k || *k < 1 || *k > 10000000)
             return fail("Signal " + std::to_string(i + 1) + " gives no valid number of samples per record.");
-        h.signals[i].samplesPerRecord = *k;
+        h.channels[i].samplesPerRecord = *k;
         h.samplesPerRecord += *k;
         const double rate = RoundHalfEven(static_cast<double>(*k) / dur);
         if (!(rate <= 2147483647.0)) return fail("Signal " + std::to_string(i + 1) + " has an impossible sampling rate.");
-        h.signals[i].rate = static_cast<std::int32_t>(rate);
+        h.channels[i].rate = static_cast<std::int32_t>(rate);
     }
     r.ok = true;
     return r;
@@ -180,7 +180,7 @@ std::string LongTimeText(double seconds, bool precise) {
 
 double TEdfReader::channelRate(int channel) const {
     if (channel < 1 || channel > header_.signalCount) return 0;
-    return header_.signals[static_cast<std::size_t>(channel - 1)].rate;
+    return header_.channels[static_cast<std::size_t>(channel - 1)].rate;
 }
 
 double TEdfReader::startShift(double offsetSeconds) const {
@@ -208,7 +208,7 @@ std::vector<std::vector<double>> TEdfReader::preview(const ByteSource& src, cons
         std::size_t p = 0;
         bool full = true;
         for (std::size_t s = 0; s < n; ++s) {
-            const auto k = static_cast<std::size_t>(header_.signals[s].samplesPerRecord);
+            const auto k = static_cast<std::size_t>(header_.channels[s].samplesPerRecord);
             for (std::size_t i = 0; i < k && rows[s].size() < static_cast<std::size_t>(kPreviewLength); ++i)
                 rows[s].push_back(EdfDecode(&rec[p + 2 * i], st.littleEndian));
             p += 2 * k;
@@ -229,7 +229,7 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
     };
     if (st.channel < 1 || st.channel > header_.signalCount) return failWith("The recording has no signal " + std::to_string(st.channel) + ".");
     const std::size_t sel = static_cast<std::size_t>(st.channel - 1);
-    const TEdfSignal& sig = header_.signals[sel];
+    const TEdfSignal& sig = header_.channels[sel];
     if (const std::string e = CheckSampleRate(sig.rate); !e.empty()) return failWith(e);
     const TEdfScale sc = EdfSignalScale(sig);
     if (!sc.ok) return failWith("Signal " + std::to_string(st.channel) + " has an empty digital or physical range; it cannot be scaled.");
@@ -238,7 +238,7 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
     const double factor = sc.scale * st.gain;
 
     std::size_t sigOffset = 0;
-    for (std::size_t s = 0; s < sel; ++s) sigOffset += static_cast<std::size_t>(header_.signals[s].samplesPerRecord);
+    for (std::size_t s = 0; s < sel; ++s) sigOffset += static_cast<std::size_t>(header_.channels[s].samplesPerRecord);
     const auto k = static_cast<std::size_t>(sig.samplesPerRecord);
     const std::int64_t start = EdfStartRecord(header_, st.offset);
     const std::int64_t records = EdfWholeRecords(header_, src.size(), start);

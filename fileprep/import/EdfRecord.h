@@ -30,8 +30,8 @@ struct TEdfHeader {
     std::string recordsText;
     double recordDuration = 0; // seconds
     int signalCount = 0;
-    std::vector<TEdfSignal> signals;
-    std::int64_t samplesPerRecord = 0; // all signals together
+    std::vector<TEdfSignal> channels;
+    std::int64_t samplesPerRecord = 0; // all channels together
     std::int64_t recordBytes() const { return samplesPerRecord * 2; }
 };
 
@@ -41,7 +41,7 @@ struct TEdfParse {
     TEdfHeader header;
 };
 
-// Reads and checks the header: version digits 0..50, 1..36 signals, a header length that holds every
+// Reads and checks the header: version digits 0..50, 1..36 channels, a header length that holds every
 // signal header and lies within the file, a record duration above 0, samples per record above 0.
 TEdfParse ParseEdfHeader(const ByteSource& src);
 

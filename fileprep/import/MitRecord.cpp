@@ -116,17 +116,17 @@ TMitParse ParseMitHeader(const ByteSource& src) {
             r.note = "File " + s.fileName + " must lie in the folder of the header file.";
             return r;
         }
-        if (!h.signals.empty()) {
-            if (s.fileName != h.signals[0].fileName) {
+        if (!h.channels.empty()) {
+            if (s.fileName != h.channels[0].fileName) {
                 r.note = "The signals are stored in more than one file.";
                 return r;
             }
-            if (s.format != h.signals[0].format) {
+            if (s.format != h.channels[0].format) {
                 r.note = "The signals are stored in different formats.";
                 return r;
             }
         }
-        h.signals.push_back(std::move(s));
+        h.channels.push_back(std::move(s));
     }
     while ((line = lines.next())) {
         if (static_cast<int>(h.comments.size()) >= kMitMaxComments) break;
@@ -148,7 +148,7 @@ THeaderCheck CheckMitHeader(const ByteSource& header, const TCheckContext& ctx) 
         r.note = p.note;
         return r;
     }
-    const std::string name = p.header.signals[0].fileName;
+    const std::string name = p.header.channels[0].fileName;
     const auto found = ctx.findFile ? ctx.findFile(ctx.folder, name) : std::nullopt;
     if (!found) {
         r.note = "File " + ctx.folder + "/" + name + " is missing.";
@@ -160,9 +160,9 @@ THeaderCheck CheckMitHeader(const ByteSource& header, const TCheckContext& ctx) 
 }
 
 std::uint64_t MitFrameCount(const TMitHeader& h, std::uint64_t bytes) {
-    if (h.signalCount < 1 || h.signals.empty()) return 0;
+    if (h.signalCount < 1 || h.channels.empty()) return 0;
     std::uint64_t samples = 0;
-    switch (h.signals[0].format) {
+    switch (h.channels[0].format) {
     case 8: case 80: samples = bytes; break;
     case 16: case 61: samples = bytes / 2; break;
     case 212: samples = bytes / 3 * 2 + (bytes % 3 == 2 ? 1 : 0); break;
@@ -172,7 +172,7 @@ std::uint64_t MitFrameCount(const TMitHeader& h, std::uint64_t bytes) {
 }
 
 TMitFrameReader::TMitFrameReader(const ByteSource& src, const TMitHeader& h) : src_(src), h_(h) {
-    for (const auto& s : h.signals) acc_.push_back(s.initialValue);
+    for (const auto& s : h.channels) acc_.push_back(s.initialValue);
 }
 
 bool TMitFrameReader::byte(std::uint8_t& b) {
@@ -189,7 +189,7 @@ bool TMitFrameReader::byte(std::uint8_t& b) {
 }
 
 bool TMitFrameReader::sample(int s, std::int32_t& x) {
-    const TMitSignal& sig = h_.signals[static_cast<std::size_t>(s)];
+    const TMitSignal& sig = h_.channels[static_cast<std::size_t>(s)];
     std::uint8_t b0, b1, b2;
     switch (sig.format) {
     case 8:
@@ -272,7 +272,7 @@ TConversionOutcome TMitReader::convert(const ByteSource& signalFile, const TConv
     const std::uint64_t available = MitFrameCount(header_, signalFile.size());
     std::uint64_t wanted = header_.sampleCount > 0 ? static_cast<std::uint64_t>(header_.sampleCount) : available;
     const std::uint64_t total = std::min(wanted, available);
-    const bool fmt8 = header_.signals[0].format == 8;
+    const bool fmt8 = header_.channels[0].format == 8;
     const double z = st.zeroAdjust * 4096.0 / 100.0;
     TMitFrameReader frames(signalFile, header_);
     TSampleBuffer buf(sink);

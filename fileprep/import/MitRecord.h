@@ -31,7 +31,7 @@ struct TMitHeader {
     double frequency = 0;
     std::int64_t sampleCount = 0; // 0 when the header gives none
     std::string baseDate, baseTime;
-    std::vector<TMitSignal> signals;
+    std::vector<TMitSignal> channels;
     std::vector<std::string> comments; // at most kMitMaxComments
 };
 
@@ -43,7 +43,7 @@ struct TMitParse {
 
 // Parses a header. Lines that begin with "#" or a blank, and empty lines, before the record line are
 // skipped. Refused: multi-segment records, a frequency that is no whole number or does not fit the
-// sample file, 0 or more than 32 signals, missing signal lines, signals in more than one file or in
+// sample file, 0 or more than 32 channels, missing signal lines, channels in more than one file or in
 // different formats, a format other than 8, 16, 61, 80 and 212, a signal file name with a folder part.
 TMitParse ParseMitHeader(const ByteSource& header);
 

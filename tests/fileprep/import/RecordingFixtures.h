@@ -38,31 +38,31 @@ struct EdfFile {
     std::string reserved; // "EDF+C" for EDF+
     std::string duration = "1";
     int records = 10;
-    std::vector<EdfSignal> signals;
+    std::vector<EdfSignal> channels;
 
     std::string header() const {
-        const std::size_t ns = signals.size();
+        const std::size_t ns = channels.size();
         std::string h = field(version, 8) + field(patient, 80) + field(recording, 80) + field(date, 8) + field(time, 8) +
                         field(std::to_string(256 * (ns + 1)), 8) + field(reserved, 44) +
                         field(std::to_string(records), 8) + field(duration, 8) + field(std::to_string(ns), 4);
-        for (const auto& s : signals) h += field(s.annotations ? "EDF Annotations" : s.label, 16);
-        for (const auto& s : signals) h += field(s.annotations ? "" : s.transducer, 80);
-        for (const auto& s : signals) h += field(s.annotations ? "" : s.dimension, 8);
-        for (const auto& s : signals) h += field(s.physMin, 8);
-        for (const auto& s : signals) h += field(s.physMax, 8);
-        for (const auto& s : signals) h += field(s.digMin, 8);
-        for (const auto& s : signals) h += field(s.digMax, 8);
-        for (const auto& s : signals) h += field("", 80);
-        for (const auto& s : signals) h += field(std::to_string(s.samplesPerRecord), 8);
+        for (const auto& s : channels) h += field(s.annotations ? "EDF Annotations" : s.label, 16);
+        for (const auto& s : channels) h += field(s.annotations ? "" : s.transducer, 80);
+        for (const auto& s : channels) h += field(s.annotations ? "" : s.dimension, 8);
+        for (const auto& s : channels) h += field(s.physMin, 8);
+        for (const auto& s : channels) h += field(s.physMax, 8);
+        for (const auto& s : channels) h += field(s.digMin, 8);
+        for (const auto& s : channels) h += field(s.digMax, 8);
+        for (const auto& s : channels) h += field("", 80);
+        for (const auto& s : channels) h += field(std::to_string(s.samplesPerRecord), 8);
         for (std::size_t i = 0; i < ns; ++i) h += field("", 32);
         return h;
     }
 
     std::string bytes() const {
         std::string out = header();
-        const double dur = std::stod(duration);
+        const double dur = std::strtod(duration.c_str(), nullptr);
         for (int r = 0; r < records; ++r)
-            for (const auto& s : signals) {
+            for (const auto& s : channels) {
                 if (s.annotations) {
                     char tal[64];
                     std::snprintf(tal, sizeof tal, "+%g", r * dur);

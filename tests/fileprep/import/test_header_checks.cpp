@@ -25,7 +25,7 @@ std::string le32(std::uint32_t v) {
 std::string edfHeader(const std::string& version = "0", const std::string& ns = "1") {
     fixtures::EdfFile e;
     e.version = version;
-    e.signals.resize(1);
+    e.channels.resize(1);
     std::string h = e.header();
     h.replace(252, 4, fixtures::field(ns, 4));
     return h;
