@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/sys/AtomicFile.h"
+
 namespace pramo {
 
 namespace {
@@ -83,7 +85,7 @@ TAdcSplitResult SplitAdcFile(const ByteSource& src, const std::string& sourcePat
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path source = fs::weakly_canonical(sourcePath, ec);
-    std::vector<std::unique_ptr<AtomicFileWriter>> out;
+    std::vector<std::unique_ptr<platform::sys::AtomicFileWriter>> out;
     for (int c = 0; c < ch; ++c) {
         const std::string ext = AdcWorkingExt(s.ChannelExts[static_cast<std::size_t>(c)]);
         const std::string path = AdcChannelPath(s.ChannelDirs[static_cast<std::size_t>(c)], file.baseName, ext);
@@ -95,9 +97,9 @@ TAdcSplitResult SplitAdcFile(const ByteSource& src, const std::string& sourcePat
             r.error = "Channel " + std::to_string(c + 1) + " would overwrite the ADC file itself.";
             return r;
         }
-        out.push_back(std::make_unique<AtomicFileWriter>(path));
-        if (!out.back()->ok()) {
-            r.error = "Cannot create " + path + ": " + ErrorText(out.back()->error());
+        out.push_back(std::make_unique<platform::sys::AtomicFileWriter>());
+        if (const int err = out.back()->open(path)) {
+            r.error = "Cannot create " + path + ": " + platform::sys::ioErrorText(err);
             return r;
         }
         r.files.push_back(path);
@@ -124,18 +126,16 @@ TAdcSplitResult SplitAdcFile(const ByteSource& src, const std::string& sourcePat
             shares[c] += static_cast<char>(w >> 8);
         }
         for (int c = 0; c < ch; ++c)
-            if (!out[static_cast<std::size_t>(c)]->write(shares[static_cast<std::size_t>(c)])) {
-                r.error = "Cannot write " + r.files[static_cast<std::size_t>(c)] + ": " +
-                          ErrorText(out[static_cast<std::size_t>(c)]->error());
+            if (const int err = out[static_cast<std::size_t>(c)]->write(shares[static_cast<std::size_t>(c)])) {
+                r.error = "Cannot write " + r.files[static_cast<std::size_t>(c)] + ": " + platform::sys::ioErrorText(err);
                 return r;
             }
         pos += n;
         bar.update(pos);
     }
     for (int c = 0; c < ch; ++c)
-        if (!out[static_cast<std::size_t>(c)]->commit()) {
-            r.error = "Cannot write " + r.files[static_cast<std::size_t>(c)] + ": " +
-                      ErrorText(out[static_cast<std::size_t>(c)]->error());
+        if (const int err = out[static_cast<std::size_t>(c)]->commit()) {
+            r.error = "Cannot write " + r.files[static_cast<std::size_t>(c)] + ": " + platform::sys::ioErrorText(err);
             return r;
         }
     r.ecgFile = ecg < r.files.size() ? r.files[ecg] : std::string();

@@ -53,13 +53,13 @@ TConversionOutcome TBinReader::convert(const ByteSource& src, const TConversionS
             double x = static_cast<std::int16_t>(chunk[2 * i] | (chunk[2 * i + 1] << 8));
             if (st.invert) x = -x;
             const double y = x * st.gain + z;
-            std::int16_t v;
-            if (!ToSampleWord(y, v)) {
+            const auto v = RoundToSampleWord(y);
+            if (!v) {
                 sink.abandon();
                 out.error = RangeFailureText(done + i, y);
                 return out;
             }
-            if (!buf.push(v)) {
+            if (!buf.push(*v)) {
                 out.error = sink.error;
                 sink.abandon();
                 return out;

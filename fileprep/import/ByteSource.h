@@ -1,8 +1,8 @@
 #pragma once
-// What the recording readers read from and write to: a byte source that answers reads at an offset
-// (a file or bytes in memory, so checks and parsers run the same over a file and over a test's
-// truncated copy), text lines taken from such a source, the number reading that every text field of
-// a recording goes through, and a file written beside its target and renamed over it when complete.
+// What the recording readers read from: a byte source that answers reads at an offset (a file or
+// bytes in memory, so checks and parsers run the same over a file and over a test's truncated copy),
+// text lines taken from such a source, and the number reading that every text field of a recording
+// goes through.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -89,34 +89,5 @@ std::string FloatToFixed(double value, int decimals);
 
 // Round to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double value);
-
-// A file written to a temporary file in the target's folder and renamed over the target by commit(),
-// so a failure or an abandoned write leaves the old file whole and no half-written file behind.
-class AtomicFileWriter {
-public:
-    explicit AtomicFileWriter(const std::string& path);
-    ~AtomicFileWriter(); // abandons unless committed
-    AtomicFileWriter(const AtomicFileWriter&) = delete;
-    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-    bool ok() const { return err_ == 0; }
-    int error() const { return err_; }
-    bool write(const void* data, std::size_t n);
-    bool write(std::string_view s) { return write(s.data(), s.size()); }
-    // Flushes, syncs and renames; false (and the temporary file removed) on failure.
-    bool commit();
-    void abandon();
-    const std::string& path() const { return path_; }
-
-private:
-    bool flush();
-    std::string path_, tmp_;
-    int fd_ = -1;
-    int err_ = 0;
-    std::string buf_;
-    bool done_ = false;
-};
-
-// Text of an errno for messages.
-std::string ErrorText(int err);
 
 } // namespace pramo

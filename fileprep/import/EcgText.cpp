@@ -1,6 +1,9 @@
 #include "fileprep/import/EcgText.h"
 
+#include <array>
+
 #include "fileprep/import/ReaderCore.h"
+#include "platform/sys/AtomicFile.h"
 
 namespace pramo {
 
@@ -9,13 +12,15 @@ TEcgTextResult SaveEcgAsText(const ByteSource& src, std::int32_t fallbackRate, c
     const std::uint64_t words = src.size() / 2;
     std::uint64_t samples = words;
     std::int32_t rate = fallbackRate;
-    if (words >= 4) {
+    if (words >= SampleTrailerWords) {
         unsigned char t[8];
+        std::array<std::int16_t, 4> last{};
         if (src.readExact((words - 4) * 2, t, 8)) {
-            auto w = [&](int i) { return static_cast<std::int16_t>(t[2 * i] | (t[2 * i + 1] << 8)); };
-            if (w(2) == kTrailerMark1 && w(3) == kTrailerMark2) {
-                rate = w(0);
-                samples = words - 4;
+            DecodeSampleWords(t, 4, last.data());
+            const TSampleTrailer trailer = SampleTrailerOf(last);
+            if (trailer.Present) {
+                rate = trailer.Rate;
+                samples = words - SampleTrailerWords;
             }
         }
     }
@@ -23,9 +28,9 @@ TEcgTextResult SaveEcgAsText(const ByteSource& src, std::int32_t fallbackRate, c
         r.error = "The sample file carries no usable sampling rate.";
         return r;
     }
-    AtomicFileWriter out(path);
-    if (!out.ok()) {
-        r.error = "Cannot create " + path + ": " + ErrorText(out.error());
+    platform::sys::AtomicFileWriter out;
+    if (const int err = out.open(path)) {
+        r.error = "Cannot create " + path + ": " + platform::sys::ioErrorText(err);
         return r;
     }
     std::vector<unsigned char> block(1 << 16);
@@ -44,11 +49,11 @@ TEcgTextResult SaveEcgAsText(const ByteSource& src, std::int32_t fallbackRate, c
             text += std::to_string(v);
             text += "\r\n";
         }
-        if (!out.write(text)) break;
+        if (out.write(text) != 0) break; // commit reports it
         i += n;
     }
-    if (!out.commit()) {
-        r.error = "Cannot write " + path + ": " + ErrorText(out.error());
+    if (const int err = out.commit()) {
+        r.error = "Cannot write " + path + ": " + platform::sys::ioErrorText(err);
         return r;
     }
     r.ok = true;

@@ -283,13 +283,13 @@ TConversionOutcome TMitReader::convert(const ByteSource& signalFile, const TConv
         double x = v[static_cast<std::size_t>(channel - 1)];
         if (st.invert) x = -x;
         const double y = fmt8 ? x * st.gain + z : x * st.gain;
-        std::int16_t w;
-        if (!ToSampleWord(y, w)) {
+        const auto w = RoundToSampleWord(y);
+        if (!w) {
             sink.abandon();
             out.error = RangeFailureText(i, y);
             return out;
         }
-        if (!buf.push(w)) {
+        if (!buf.push(*w)) {
             out.error = sink.error;
             sink.abandon();
             return out;

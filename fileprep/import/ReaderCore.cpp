@@ -6,7 +6,7 @@
 namespace pramo {
 
 std::string CheckSampleRate(std::int64_t rate) {
-    if (rate < kMinSampleRate || rate > kMaxSampleRate)
+    if (rate < MinTrailerRate || rate > MaxTrailerRate)
         return "Invalid sampling rate: " + std::to_string(rate) + " Hz.\r\n(The sampling rate must be 1 to 32767 Hz.)";
     return {};
 }
@@ -18,58 +18,33 @@ bool TMemorySampleSink::put(std::span<const std::int16_t> samples) {
 
 bool TMemorySampleSink::finish(std::int32_t rate, bool trailer) {
     if (trailer) {
-        const auto r = static_cast<std::int16_t>(rate);
-        words.insert(words.end(), {r, r, kTrailerMark1, kTrailerMark2});
+        const auto t = SampleTrailerWordsFor(rate);
+        words.insert(words.end(), t.begin(), t.end());
     }
     return true;
 }
 
-TFileSampleSink::TFileSampleSink(const std::string& path) : path_(path), writer_(path) {
-    if (!writer_.ok()) error = "Cannot create " + path + ": " + ErrorText(writer_.error());
+TFileSampleSink::TFileSampleSink(const std::string& path) {
     std::remove(path.c_str()); // an old sample file must not outlive a failed conversion
+    if (auto e = writer_.Create(path)) error = *e;
 }
 
 bool TFileSampleSink::put(std::span<const std::int16_t> samples) {
-    std::string bytes;
-    bytes.resize(samples.size() * 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto u = static_cast<std::uint16_t>(samples[i]);
-        bytes[2 * i] = static_cast<char>(u & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(u >> 8);
-    }
-    if (!writer_.write(bytes)) {
-        error = "Cannot write " + path_ + ": " + ErrorText(writer_.error());
+    if (!error.empty()) return false;
+    if (auto e = writer_.Append(samples)) {
+        error = *e;
         return false;
     }
     return true;
 }
 
 bool TFileSampleSink::finish(std::int32_t rate, bool trailer) {
-    if (trailer) {
-        const auto r = static_cast<std::int16_t>(rate);
-        const std::int16_t t[4] = {r, r, kTrailerMark1, kTrailerMark2};
-        if (!put(t)) return false;
-    }
-    if (!writer_.commit()) {
-        error = "Cannot write " + path_ + ": " + ErrorText(writer_.error());
+    if (!error.empty()) return false;
+    if (auto e = writer_.Finish(trailer ? std::optional<std::int32_t>(rate) : std::nullopt)) {
+        error = *e;
         return false;
     }
     return true;
-}
-
-void TFileSampleSink::abandon() { writer_.abandon(); }
-
-std::string SampleFileBytes(std::span<const std::int16_t> samples, std::int32_t rate) {
-    std::string bytes;
-    auto add = [&](std::int16_t w) {
-        const auto u = static_cast<std::uint16_t>(w);
-        bytes += static_cast<char>(u & 0xFF);
-        bytes += static_cast<char>(u >> 8);
-    };
-    for (auto w : samples) add(w);
-    const auto r = static_cast<std::int16_t>(rate);
-    for (auto w : {r, r, kTrailerMark1, kTrailerMark2}) add(w);
-    return bytes;
 }
 
 void TProgressCounter::update(std::uint64_t done) {
@@ -87,13 +62,6 @@ bool TSampleBuffer::flush() {
     written_ += buf_.size();
     buf_.clear();
     return ok;
-}
-
-bool ToSampleWord(double value, std::int16_t& word) {
-    const double r = RoundHalfEven(value);
-    if (!(r >= -32768.0 && r <= 32767.0)) return false;
-    word = static_cast<std::int16_t>(r);
-    return true;
 }
 
 std::string RangeFailureText(std::uint64_t sampleIndex, double value) {

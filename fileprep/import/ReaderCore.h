@@ -9,16 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fileprep/core/SampleFile.h"
 #include "fileprep/import/ByteSource.h"
 
 namespace pramo {
 
-// The trailer's third and fourth words.
-constexpr std::int16_t kTrailerMark1 = 11;
-constexpr std::int16_t kTrailerMark2 = 111;
-// Rates the trailer word can hold.
-constexpr std::int32_t kMinSampleRate = 1;
-constexpr std::int32_t kMaxSampleRate = 32767;
 // Samples every reader previews per channel.
 constexpr int kPreviewLength = 4000;
 
@@ -47,23 +42,19 @@ public:
     std::vector<std::int16_t> words;
 };
 
-// The sample file, written beside its target and renamed over it by finish(), so a failed
-// conversion leaves no sample file (an older one is removed when the conversion starts).
+// The sample file, put in place by finish() only when complete; an older one is removed when the
+// conversion starts, so a failed conversion leaves no sample file.
 class TFileSampleSink : public TSampleSink {
 public:
     explicit TFileSampleSink(const std::string& path);
-    bool ok() const { return writer_.ok(); }
+    bool ok() const { return error.empty(); }
     bool put(std::span<const std::int16_t> samples) override;
     bool finish(std::int32_t rate, bool trailer) override;
-    void abandon() override;
+    void abandon() override { writer_.Abandon(); }
 
 private:
-    std::string path_;
-    AtomicFileWriter writer_;
+    TSampleFileWriter writer_;
 };
-
-// The bytes of a sample file: the words little-endian, then the trailer.
-std::string SampleFileBytes(std::span<const std::int16_t> samples, std::int32_t rate);
 
 // Progress in whole percent, called only when the value grows.
 using TProgress = std::function<void(int percent)>;
@@ -96,9 +87,6 @@ private:
     std::vector<std::int16_t> buf_;
     std::uint64_t written_ = 0;
 };
-
-// Round half to even and test the 16-bit range; false when it does not fit.
-bool ToSampleWord(double value, std::int16_t& word);
 
 // The settings of one conversion, as the reader window holds them.
 struct TConversionSettings {

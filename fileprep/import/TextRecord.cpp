@@ -194,13 +194,13 @@ TConversionOutcome TTextReader::convert(const ByteSource& src, const TConversion
         double v = TextColumnValue(CleanTextLine(*line), L);
         if (st.invert) v = -v;
         const double y = v * st.gain + z;
-        std::int16_t w;
-        if (!ToSampleWord(y, w)) {
+        const auto w = RoundToSampleWord(y);
+        if (!w) {
             sink.abandon();
             out.error = RangeFailureText(written, y);
             return out;
         }
-        if (!buf.push(w)) {
+        if (!buf.push(*w)) {
             out.error = sink.error;
             sink.abandon();
             return out;

@@ -22,6 +22,14 @@ inline void putLe16(std::string& out, int v) {
     out += static_cast<char>(u >> 8);
 }
 
+// A sample file's bytes: the words, then the trailer (rate, rate, 11, 111).
+inline std::string sampleFileBytes(const std::vector<std::int16_t>& words, int rate) {
+    std::string out;
+    for (int w : words) putLe16(out, w);
+    for (int w : {rate, rate, 11, 111}) putLe16(out, w);
+    return out;
+}
+
 struct EdfSignal {
     std::string label = "ECG", transducer = "AgAgCl electrodes", dimension = "uV";
     std::string physMin = "-1000", physMax = "1000", digMin = "-32768", digMax = "32767";

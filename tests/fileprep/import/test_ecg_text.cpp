@@ -4,7 +4,7 @@
 
 #include "RecordingFixtures.h"
 #include "fileprep/import/EcgText.h"
-#include "fileprep/import/ReaderCore.h"
+#include "fileprep/core/SampleFile.h"
 #include "support/TestFiles.h"
 
 using namespace pramo;
@@ -12,7 +12,7 @@ using namespace pramo;
 TEST(EcgText, ThousandSamplesAt500HzGiveThousandLines) {
     std::vector<std::int16_t> s(1000);
     for (int i = 0; i < 1000; ++i) s[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i % 2 ? -2048 : i);
-    const std::string bytes = SampleFileBytes(s, 500);
+    const std::string bytes = fixtures::sampleFileBytes(s, 500);
     ASSERT_EQ(bytes.size(), 1004u * 2u);
     testing_support::TempDir dir;
     const auto r = SaveEcgAsText(MemorySource(bytes), 0, dir.file("ecg.txt"));
@@ -42,7 +42,7 @@ TEST(EcgText, TrailerlessFileTakesTheFallbackRateAndKeepsItsLastSamples) {
 
 TEST(EcgText, AFailedWriteLeavesTheOldFile) {
     testing_support::TempDir dir;
-    const std::string bytes = SampleFileBytes(std::vector<std::int16_t>(10, 1), 500);
+    const std::string bytes = fixtures::sampleFileBytes(std::vector<std::int16_t>(10, 1), 500);
     const auto r = SaveEcgAsText(MemorySource(bytes), 0, dir.file("missing/ecg.txt"));
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
