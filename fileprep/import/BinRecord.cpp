@@ -30,58 +30,34 @@ std::vector<std::vector<double>> TBinReader::preview(const ByteSource& src, cons
 TConversionOutcome TBinReader::convert(const ByteSource& src, const TConversionSettings& st, TSampleSink& sink,
                                        const TProgress& progress) {
     TConversionOutcome out;
+    TSampleBuffer buf(sink);
     if (std::string e = CheckSampleRate(st.rate); !e.empty()) {
-        sink.abandon();
-        out.error = e;
+        buf.fail(out, e);
         return out;
     }
     const std::uint64_t words = src.size() / 2;
     const std::uint64_t off = offsetWords(st);
+    if (off >= words) {
+        buf.fail(out, "The offset lies behind the end of the recording.");
+        return out;
+    }
     const double z = st.zeroAdjust * 4096.0 / 100.0;
-    TSampleBuffer buf(sink);
-    TProgressCounter bar(progress, words > off ? words - off : 0);
+    TProgressCounter bar(progress, words - off);
     std::vector<unsigned char> chunk(1 << 17);
-    std::uint64_t done = 0;
     for (std::uint64_t w = off; w < words;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size() / 2, words - w));
         if (!src.readExact(w * 2, chunk.data(), n * 2)) {
-            sink.abandon();
-            out.error = "The recording could not be read.";
+            buf.fail(out, "The recording could not be read.");
             return out;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            double x = static_cast<std::int16_t>(chunk[2 * i] | (chunk[2 * i + 1] << 8));
-            if (st.invert) x = -x;
-            const double y = x * st.gain + z;
-            const auto v = RoundToSampleWord(y);
-            if (!v) {
-                sink.abandon();
-                out.error = RangeFailureText(done + i, y);
-                return out;
-            }
-            if (!buf.push(*v)) {
-                out.error = sink.error;
-                sink.abandon();
-                return out;
-            }
+            const double x = static_cast<std::int16_t>(chunk[2 * i] | (chunk[2 * i + 1] << 8));
+            if (!buf.add((st.invert ? -x : x) * st.gain + z, out)) return out;
         }
         w += n;
-        done += n;
-        bar.update(done);
+        bar.update(w - off);
     }
-    if (done == 0) {
-        sink.abandon();
-        out.error = "The offset lies behind the end of the recording.";
-        return out;
-    }
-    if (!buf.flush() || !sink.finish(st.rate, true)) {
-        out.error = sink.error;
-        sink.abandon();
-        return out;
-    }
-    out.ok = true;
-    out.rate = st.rate;
-    out.written = done;
+    buf.complete(st.rate, out);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "fileprep/import/HeaderChecks.h"
+#include "shared/StrCon.h"
 
 namespace pramo {
 
@@ -12,15 +13,7 @@ const char* const kEdfLowRateWarning = "Sampling rate is TOO LOW for the HRV Ana
 
 namespace {
 
-std::string trimCollapse(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
+std::string trimCollapse(const std::string& s) { return shared::TrimAndCollapse(s, ' '); }
 
 std::string replaceAll(std::string s, char from, char to) {
     for (char& c : s)
@@ -222,9 +215,9 @@ std::vector<std::vector<double>> TEdfReader::preview(const ByteSource& src, cons
 TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionSettings& st, TSampleSink& sink,
                                        const TProgress& progress) {
     TConversionOutcome out;
+    TSampleBuffer buf(sink);
     auto failWith = [&](std::string text) {
-        sink.abandon();
-        out.error = std::move(text);
+        buf.fail(out, std::move(text));
         return out;
     };
     if (st.channel < 1 || st.channel > header_.signalCount) return failWith("The recording has no signal " + std::to_string(st.channel) + ".");
@@ -245,7 +238,6 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
     const std::uint64_t recBytes = static_cast<std::uint64_t>(header_.recordBytes());
     const std::uint64_t first = static_cast<std::uint64_t>(header_.headerBytes) + static_cast<std::uint64_t>(start) * recBytes;
 
-    TSampleBuffer buf(sink);
     TProgressCounter bar(progress, static_cast<std::uint64_t>(records) * k);
     const std::int64_t perChunk = std::max<std::int64_t>(1, static_cast<std::int64_t>((1u << 20) / recBytes));
     std::vector<unsigned char> chunk;
@@ -264,26 +256,14 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
                 v = 4096.0 * v / span;
                 if (v > kEdfSampleLimit) v = kEdfSampleLimit;
                 if (v < -kEdfSampleLimit) v = -kEdfSampleLimit;
-                if (!std::isfinite(v)) return failWith(RangeFailureText(written, v));
-                if (!buf.push(static_cast<std::int16_t>(RoundHalfEven(v)))) {
-                    out.error = sink.error;
-                    sink.abandon();
-                    return out;
-                }
+                if (!buf.add(v, out)) return out;
                 ++written;
             }
         }
         bar.update(written);
     }
     if (written == 0) return failWith("The recording holds no complete data record after the start offset.");
-    if (!buf.flush() || !sink.finish(sig.rate, true)) {
-        out.error = sink.error;
-        sink.abandon();
-        return out;
-    }
-    out.ok = true;
-    out.rate = sig.rate;
-    out.written = written;
+    if (!buf.complete(sig.rate, out)) return out;
     // Samples of the chosen signal in an incomplete last record.
     const std::uint64_t dataEnd = src.size();
     const std::uint64_t used = first + static_cast<std::uint64_t>(records) * recBytes;

@@ -1,6 +1,7 @@
 #include "fileprep/import/MitRecord.h"
 
 #include "fileprep/import/RecordingFormat.h"
+#include "shared/StrCon.h"
 
 namespace pramo {
 
@@ -18,15 +19,7 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
-std::string trimCollapse(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
+std::string trimCollapse(const std::string& s) { return shared::TrimAndCollapse(s, ' '); }
 
 bool bareName(const std::string& n) {
     return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
@@ -263,50 +256,30 @@ std::vector<std::vector<double>> TMitReader::preview(const ByteSource& signalFil
 TConversionOutcome TMitReader::convert(const ByteSource& signalFile, const TConversionSettings& st,
                                        TSampleSink& sink, const TProgress& progress) {
     TConversionOutcome out;
+    TSampleBuffer buf(sink);
     if (header_.signalCount < 1) {
-        out.error = "The record has no signals.";
-        sink.abandon();
+        buf.fail(out, "The record has no signals.");
         return out;
     }
     const int channel = st.channel >= 1 && st.channel <= header_.signalCount ? st.channel : 1;
     const std::uint64_t available = MitFrameCount(header_, signalFile.size());
-    std::uint64_t wanted = header_.sampleCount > 0 ? static_cast<std::uint64_t>(header_.sampleCount) : available;
+    const std::uint64_t wanted = header_.sampleCount > 0 ? static_cast<std::uint64_t>(header_.sampleCount) : available;
     const std::uint64_t total = std::min(wanted, available);
     const bool fmt8 = header_.channels[0].format == 8;
     const double z = st.zeroAdjust * 4096.0 / 100.0;
     TMitFrameReader frames(signalFile, header_);
-    TSampleBuffer buf(sink);
     TProgressCounter bar(progress, total);
     std::vector<std::int32_t> v;
-    for (std::uint64_t i = 0; i < total; ++i) {
-        if (!frames.next(v)) break;
+    for (std::uint64_t i = 0; i < total && frames.next(v); ++i) {
         double x = v[static_cast<std::size_t>(channel - 1)];
         if (st.invert) x = -x;
-        const double y = fmt8 ? x * st.gain + z : x * st.gain;
-        const auto w = RoundToSampleWord(y);
-        if (!w) {
-            sink.abandon();
-            out.error = RangeFailureText(i, y);
-            return out;
-        }
-        if (!buf.push(*w)) {
-            out.error = sink.error;
-            sink.abandon();
-            return out;
-        }
+        if (!buf.add(fmt8 ? x * st.gain + z : x * st.gain, out)) return out;
         bar.update(i + 1);
     }
-    out.rate = static_cast<std::int32_t>(RoundHalfEven(header_.frequency));
-    if (!buf.flush() || !sink.finish(out.rate, true)) {
-        out.error = sink.error;
-        sink.abandon();
-        return out;
-    }
-    out.written = buf.written();
+    if (!buf.complete(static_cast<std::int32_t>(RoundHalfEven(header_.frequency)), out)) return out;
     if (wanted > available)
         out.note = "The signal file ends after " + std::to_string(available) + " of the " + std::to_string(wanted) +
                    " samples the header gives.";
-    out.ok = true;
     return out;
 }
 

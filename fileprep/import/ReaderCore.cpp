@@ -56,12 +56,40 @@ void TProgressCounter::update(std::uint64_t done) {
     }
 }
 
-bool TSampleBuffer::flush() {
+bool TSampleBuffer::flush(TConversionOutcome& out) {
     if (buf_.empty()) return true;
     const bool ok = sink_.put(buf_);
     written_ += buf_.size();
     buf_.clear();
+    if (!ok) fail(out, sink_.error);
     return ok;
+}
+
+bool TSampleBuffer::add(double value, TConversionOutcome& out) {
+    const auto w = RoundToSampleWord(value);
+    if (!w) {
+        fail(out, RangeFailureText(count(), value));
+        return false;
+    }
+    return push(*w, out);
+}
+
+bool TSampleBuffer::complete(std::int32_t rate, TConversionOutcome& out) {
+    if (!flush(out)) return false;
+    if (!sink_.finish(rate, true)) {
+        fail(out, sink_.error);
+        return false;
+    }
+    out.ok = true;
+    out.rate = rate;
+    out.written = written_;
+    return true;
+}
+
+void TSampleBuffer::fail(TConversionOutcome& out, std::string text) {
+    sink_.abandon();
+    out.ok = false;
+    out.error = std::move(text);
 }
 
 std::string RangeFailureText(std::uint64_t sampleIndex, double value) {

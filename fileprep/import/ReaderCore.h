@@ -70,24 +70,6 @@ private:
     int last_ = 0;
 };
 
-// Collects converted samples and hands them to the sink in blocks.
-class TSampleBuffer {
-public:
-    explicit TSampleBuffer(TSampleSink& sink) : sink_(sink) { buf_.reserve(kBlock); }
-    bool push(std::int16_t v) {
-        buf_.push_back(v);
-        return buf_.size() < kBlock || flush();
-    }
-    bool flush();
-    std::uint64_t written() const { return written_; }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 15;
-    TSampleSink& sink_;
-    std::vector<std::int16_t> buf_;
-    std::uint64_t written_ = 0;
-};
-
 // The settings of one conversion, as the reader window holds them.
 struct TConversionSettings {
     int channel = 1;       // 1-based
@@ -111,6 +93,32 @@ struct TConversionOutcome {
 
 // Message of a sample that does not fit the sample file.
 std::string RangeFailureText(std::uint64_t sampleIndex, double value);
+
+// Collects converted values, rounds them into sample words and hands them to the sink in blocks. A
+// failure drops the sink's output and leaves its text in the outcome.
+class TSampleBuffer {
+public:
+    explicit TSampleBuffer(TSampleSink& sink) : sink_(sink) { buf_.reserve(kBlock); }
+    // Rounds half to even; false when the value does not fit 16 bits or the sink fails.
+    bool add(double value, TConversionOutcome& out);
+    // A word that is known to fit.
+    bool push(std::int16_t word, TConversionOutcome& out) {
+        buf_.push_back(word);
+        return buf_.size() < kBlock || flush(out);
+    }
+    // Writes the rest and the trailer; sets the outcome's ok, rate and written.
+    bool complete(std::int32_t rate, TConversionOutcome& out);
+    // Abandons the output with a message.
+    void fail(TConversionOutcome& out, std::string text);
+    std::uint64_t count() const { return written_ + buf_.size(); }
+
+private:
+    bool flush(TConversionOutcome& out);
+    static constexpr std::size_t kBlock = 1 << 15;
+    TSampleSink& sink_;
+    std::vector<std::int16_t> buf_;
+    std::uint64_t written_ = 0;
+};
 
 // One reader's logic: header, preview, conversion; no window.
 class TRecordingReader {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "shared/StrCon.h"
+
 namespace pramo {
 
 const char* const kTxtTooShort = "Selected file is too short!";
@@ -13,15 +15,7 @@ const char* const kTxtGainInvalid = "Invalid GAIN entry!\r\n(GAIN must be > 0 )"
 
 namespace {
 
-std::string collapseBlanks(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
+std::string collapseBlanks(const std::string& s) { return shared::TrimAndCollapse(s, ' '); }
 
 bool signOrDigit(char c) { return c == '+' || c == '-' || (c >= '0' && c <= '9'); }
 
@@ -165,9 +159,9 @@ std::vector<std::vector<double>> TTextReader::preview(const ByteSource& src, con
 TConversionOutcome TTextReader::convert(const ByteSource& src, const TConversionSettings& st, TSampleSink& sink,
                                         const TProgress& progress) {
     TConversionOutcome out;
+    TSampleBuffer buf(sink);
     if (std::string e = CheckSampleRate(st.rate); !e.empty()) {
-        sink.abandon();
-        out.error = e;
+        buf.fail(out, e);
         return out;
     }
     TTextLayout L = layout_;
@@ -184,38 +178,16 @@ TConversionOutcome TTextReader::convert(const ByteSource& src, const TConversion
     const auto skip = static_cast<long>(std::max(0.0, st.offset));
     for (long i = 0; i < skip && lines.next(); ++i) {
     }
-    TSampleBuffer buf(sink);
     TProgressCounter bar(progress, expected);
-    std::uint64_t written = 0;
     while (const auto line = lines.next()) {
         const std::string reduced = collapseBlanks(*line);
         if (reduced.find_first_not_of(" \t,") == std::string::npos) continue;
         if (L.TextColumnCount > 1 && line->find(sep) == std::string::npos) continue;
-        double v = TextColumnValue(CleanTextLine(*line), L);
-        if (st.invert) v = -v;
-        const double y = v * st.gain + z;
-        const auto w = RoundToSampleWord(y);
-        if (!w) {
-            sink.abandon();
-            out.error = RangeFailureText(written, y);
-            return out;
-        }
-        if (!buf.push(*w)) {
-            out.error = sink.error;
-            sink.abandon();
-            return out;
-        }
-        ++written;
-        bar.update(written);
+        const double v = TextColumnValue(CleanTextLine(*line), L);
+        if (!buf.add((st.invert ? -v : v) * st.gain + z, out)) return out;
+        bar.update(buf.count());
     }
-    if (!buf.flush() || !sink.finish(st.rate, true)) {
-        out.error = sink.error;
-        sink.abandon();
-        return out;
-    }
-    out.ok = true;
-    out.rate = st.rate;
-    out.written = written;
+    buf.complete(st.rate, out);
     return out;
 }
 
