@@ -123,7 +123,7 @@ std::optional<double> parseFull(std::string_view t) {
     if (first == last || *first == '+') return std::nullopt;
     double v = 0;
     const auto r = std::from_chars(first, last, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != last) return std::nullopt;
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -229,6 +229,7 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
     const double span = sc.span();
     const double z = st.zeroAdjust * span / 100.0;
     const double factor = sc.scale * st.gain;
+    if (!std::isfinite(factor) || !std::isfinite(z)) return failWith("Invalid GAIN entry!");
 
     std::size_t sigOffset = 0;
     for (std::size_t s = 0; s < sel; ++s) sigOffset += static_cast<std::size_t>(header_.channels[s].samplesPerRecord);
@@ -256,7 +257,8 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
                 v = 4096.0 * v / span;
                 if (v > kEdfSampleLimit) v = kEdfSampleLimit;
                 if (v < -kEdfSampleLimit) v = -kEdfSampleLimit;
-                if (!buf.add(v, out)) return out;
+                // Limited to +-32760 above, so the word always fits.
+                if (!buf.push(static_cast<std::int16_t>(RoundHalfEvenFast(v)), out)) return out;
                 ++written;
             }
         }

@@ -56,6 +56,13 @@ private:
     TSampleFileWriter writer_;
 };
 
+// Round half to even for |value| < 2^51, without a library call: adding and taking away 1.5 x 2^52
+// leaves the value rounded by the FPU's default mode, which is half to even.
+inline double RoundHalfEvenFast(double value) {
+    volatile double shifted = value + 6755399441055744.0;
+    return shifted - 6755399441055744.0;
+}
+
 // Progress in whole percent, called only when the value grows.
 using TProgress = std::function<void(int percent)>;
 
