@@ -1490,8 +1490,12 @@ void Chart::render(QPainter& painter, const QRectF& target) const {
     const QTransform t = painter.deviceTransform();
     double devPerUnit = std::sqrt(std::fabs(t.determinant()));
     if (!(devPerUnit > 0)) devPerUnit = 1;
+    // A scaled painter (a report page shown at some zoom) only scales the picture: the layout follows
+    // the target in the painter's own units, the device's pixel ratio aside.
+    double worldScale = std::sqrt(std::fabs(painter.worldTransform().determinant()));
+    if (!(worldScale > 0)) worldScale = 1;
     const double dpi = painter.device() ? painter.device()->logicalDpiX() : kLayoutDpi;
-    QSizeF layout = target.size() * (devPerUnit * kLayoutDpi / dpi);
+    QSizeF layout = target.size() * (devPerUnit / worldScale * kLayoutDpi / dpi);
     layout = layout.expandedTo(QSizeF(60, 40));
     // Laid out for the target; a chart on screen gets its own size back afterwards.
     const QSizeF old = d.chart->size();
