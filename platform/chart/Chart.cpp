@@ -994,9 +994,18 @@ void Chart::sync() const {
                     q->remove(l);
                 q->setStartValue(lo);
                 QSet<QString> used;
+                const QFontMetricsF labelMetrics(a->labelFont_);
+                const double chartWidth = d.chart->size().width();
                 for (double t : ticks) {
                     QString l = a->dateTime_ ? text(formatTimeOfDay(t, a->format_))
                                              : QString::fromStdString(formatAxisNumber(t, decimals));
+                    // A label centred on its tick must fit into the chart, else it would be drawn
+                    // cut at the edge: such a label is left out.
+                    if (a->horizontal_ && d.plot.width() > 0 && hi > lo) {
+                        const double at = d.plot.left() + (t - lo) / (hi - lo) * d.plot.width();
+                        const double half = labelMetrics.horizontalAdvance(l) / 2 + 1;
+                        if (at - half < 0 || at + half > chartWidth) continue;
+                    }
                     // Category labels must differ; times a day apart read alike.
                     while (used.contains(l))
                         l += QChar(0x200B);

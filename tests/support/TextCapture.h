@@ -5,6 +5,7 @@
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
 
     QPaintEngine* paintEngine() const override { return &engine_; }
     const std::vector<QString>& texts() const { return engine_.texts; }
+    // Where each text was drawn, in device pixels (its advance wide, ascent plus descent high).
+    const std::vector<QRectF>& rects() const { return engine_.rects; }
 
 protected:
     int metric(PaintDeviceMetric m) const override {
@@ -58,10 +61,15 @@ private:
         void drawPath(const QPainterPath&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { texts.push_back(item.text()); }
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            texts.push_back(item.text());
+            const QRectF r(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            rects.push_back(state ? state->transform().mapRect(r) : r);
+        }
         Type type() const override { return QPaintEngine::User; }
 
         std::vector<QString> texts;
+        std::vector<QRectF> rects;
     };
 
     QSize size_;
