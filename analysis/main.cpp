@@ -7,6 +7,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "analysis/spectral/FFTAn.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     tavrin::RegisterTimeDomainWindows();
     tavrin::RegisterDesktopHook();
     tavrin::RegisterTimeFreqDialogs();
+    tavrin::RegisterFFTWindow();
     // Windows and dialogs are registered before the main window, whose start-up may load a record.
     tavrin::TMainForm mainForm(args);
     tavrin::CreateStartupDialogs(&mainForm);
