@@ -27,6 +27,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
+#include "shared/Exampel.h"
 #include "shared/FileTexts.h"
 #include "shared/MarkerDlg.h"
 #include "shared/StrCon.h"
@@ -92,6 +93,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     dialg_ = new TDialgForm(this);
     reposit_ = new TRepositForm(this);
     markerDlg_ = new shared::TMarkerDlgForm(this);
+    exForm_ = new shared::TExForm(this, true);
     FormCreate();
 }
 
@@ -680,6 +682,20 @@ void TMainForm::Open1Click() {
     }
     it->second(*this);
     OpenedFilePath = path;
+}
+
+void TMainForm::ExMessage(bool Placeholder, const std::string& FormatText, const std::string& NoteText,
+                          const std::string& ExampleA, const std::string& ExampleB, const std::string& ExampleF,
+                          const std::string& ExampleG, const std::string& ExampleK) {
+    platform::ui::beep(platform::ui::BeepKind::Warning);
+    const std::string name = ExampleNameFor(EditionLetter, ExampleA, ExampleB, ExampleF, ExampleG, ExampleK);
+    const std::string path = ProgramDir + "/ECGsamples/" + name;
+    exForm_->apply(shared::BuildExLabels(Placeholder, FormatText, NoteText, name, path,
+                                         !name.empty() && FileReadable(path), shared::ExampleLinkPrefix()));
+    const bool acqNote = (!Placeholder || !name.empty()) && FormatText == "an AcqKnowledge\x99 (ver.<4.0) format";
+    exForm_->Memo1->setVisible(acqNote);
+    exForm_->adjustSize();
+    platform::ui::execDialog(*exForm_);
 }
 
 void TMainForm::RRDClick() {}

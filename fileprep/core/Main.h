@@ -30,8 +30,9 @@ struct OverlayContext;
 } // namespace platform::chart
 
 namespace shared {
+class TExForm;
 class TMarkerDlgForm;
-}
+} // namespace shared
 
 namespace pramo {
 
@@ -87,6 +88,13 @@ public:
     TDialgForm* DialgForm() const { return dialg_; }
     TRepositForm* RepositForm() const { return reposit_; }
     shared::TMarkerDlgForm* MarkerDlgForm() const { return markerDlg_; }
+    shared::TExForm* ExForm() const { return exForm_; }
+
+    // The notice for a file of the wrong format: the alert sound, then the "Information" window
+    // naming the format and the edition's example file.
+    void ExMessage(bool Placeholder, const std::string& FormatText, const std::string& NoteText,
+                   const std::string& ExampleA, const std::string& ExampleB, const std::string& ExampleF,
+                   const std::string& ExampleG, const std::string& ExampleK);
 
     // The crosshair last drawn on the RR chart (-1: none).
     int CrosshairX = -1, CrosshairY = -1;
@@ -225,6 +233,7 @@ private:
     TDialgForm* dialg_ = nullptr;
     TRepositForm* reposit_ = nullptr;
     shared::TMarkerDlgForm* markerDlg_ = nullptr;
+    shared::TExForm* exForm_ = nullptr;
     bool activated_ = false;
     bool closing_ = false;
 };

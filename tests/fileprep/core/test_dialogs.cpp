@@ -21,6 +21,7 @@
 #include "fileprep/core/Repository.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
+#include "shared/Exampel.h"
 #include "shared/MarkerDlg.h"
 #include "shared/OptionControls.h"
 #include "shared/StrCon.h"
@@ -307,4 +308,29 @@ TEST_F(RepositoryForm, ManageModeDeletesTheSelectedEntryAfterAsking) {
     EXPECT_EQ(ui.lastText(), "Are you sure you want to delete rec01.rpr in the Repository?");
     EXPECT_FALSE(std::filesystem::exists(dir + "/rec01.rpd"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/rec01b.rpr"));
+}
+
+TEST_F(Dialogs, WrongFormatNoticeNamesTheEditionsExample) {
+    start();
+    shared::TExForm& ex = *form->ExForm();
+    std::vector<std::string> l3, l4;
+    auto look = play<shared::TExForm>([&](shared::TExForm& d) {
+        l3.push_back(d.Label3->text().toStdString());
+        l4.push_back(d.Label4->text().toStdString());
+        d.accept();
+    });
+    ui.dialogHandlers = {look, look};
+    form->ExMessage(false, "an EDF/EDF+", "", "a.edf", "ECG-EDF_L_example.edf", "f.edf", "g.edf", "k.edf");
+    std::filesystem::create_directories(prog.file("ECGsamples"));
+    writeFile(prog.file("ECGsamples/ECG-EDF_L_example.edf"), "0");
+    form->ExMessage(false, "an EDF/EDF+", "", "a.edf", "ECG-EDF_L_example.edf", "f.edf", "g.edf", "k.edf");
+    ASSERT_EQ(l3.size(), 2u);
+    EXPECT_EQ(l3[0], "The file format should be identical to the format of the example file.");
+    EXPECT_EQ(l3[1], "The file format should be identical to the format of the example file:");
+    EXPECT_EQ(l4[1], prog.file("ECGsamples/ECG-EDF_L_example.edf") + ".");
+    EXPECT_EQ(ui.beeps.size(), 2u);
+    EXPECT_EQ(ex.Label1->text().toStdString(), "Selected file is not an EDF/EDF+ compatible file.");
+    ui.dialogHandlers = {look};
+    form->ExMessage(false, "an AcqKnowledge\x99 (ver.<4.0) format", "", "", "b.acq", "", "", "");
+    EXPECT_TRUE(ex.Memo1->isVisibleTo(&ex));
 }
