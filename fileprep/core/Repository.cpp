@@ -1,8 +1,9 @@
 #include "fileprep/core/Repository.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
+
+#include "fileprep/core/SampleFile.h"
 
 namespace pramo {
 
@@ -32,15 +33,19 @@ std::string RepositoryEntryFile(const std::string& openedFilePath, const std::st
 
 std::optional<int16_t> SampleTrailerRate(std::string_view bytes) {
     if (bytes.size() < 8) return std::nullopt;
-    int16_t w[4];
-    std::memcpy(w, bytes.data() + bytes.size() - 8, 8);
-    if (w[2] != 11 || w[3] != 111) return std::nullopt;
-    return w[0];
+    std::array<int16_t, 4> w{};
+    DecodeSampleWords(reinterpret_cast<const unsigned char*>(bytes.data() + (bytes.size() & ~std::size_t(1)) - 8), 4,
+                      w.data());
+    const TSampleTrailer t = SampleTrailerOf(w);
+    if (!t.Present) return std::nullopt;
+    return static_cast<int16_t>(t.Rate);
 }
 
 std::string SampleTrailer(int16_t rate) {
-    const int16_t w[4] = {rate, rate, 11, 111};
-    return std::string(reinterpret_cast<const char*>(w), 8);
+    const auto w = SampleTrailerWordsFor(rate);
+    std::string out(8, '\0');
+    EncodeSampleWords(w.data(), 4, reinterpret_cast<unsigned char*>(out.data()));
+    return out;
 }
 
 double RateFactorOf(std::string_view sampleBytes) {
