@@ -14,23 +14,6 @@
 
 namespace tavrin {
 
-namespace {
-std::string withThousands(unsigned long long v) {
-    std::string digits = std::to_string(v);
-    std::string out;
-    const int n = static_cast<int>(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-} // namespace
-
-std::string FormatPhysicalMemory(unsigned long long totalBytes) { return withThousands(totalBytes >> 10) + " kB"; }
-
-std::string FormatMemoryLoad(int percent) { return std::to_string(percent) + " %"; }
-
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     using platform::ui::fromAnsi;
     setObjectName("AboutBox");

@@ -65,11 +65,6 @@ std::string registryKey() { return platform::registry::editionKey(EditionKeyName
 
 TMainForm* MainForm() { return g_mainForm; }
 
-std::string VersionFromFileVersion(const std::string& fileVersion) {
-    const auto p = fileVersion.rfind('.');
-    return p == std::string::npos ? fileVersion : fileVersion.substr(0, p);
-}
-
 std::string TMainForm::Verzija() {
     ProgramName = EditionKeyNames[Edition()];
     ProgramTitle = EditionTitles[Edition()];

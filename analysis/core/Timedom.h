@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "shared/FileTexts.h"
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -38,8 +40,7 @@ struct Chart;
 namespace tavrin {
 
 struct TLoadOutcome;
-// Version text from a file version: everything from the last "." on is dropped.
-std::string VersionFromFileVersion(const std::string& fileVersion);
+using shared::VersionFromFileVersion;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT

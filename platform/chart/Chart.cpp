@@ -136,6 +136,8 @@ struct Chart::Impl {
     long dragIndex = -1;
     bool rubber = false;
     QPointF rubberFrom, rubberTo;
+    bool rubberColored = false;
+    QColor rubberBorder, rubberArea;
 
     // Chart-wide settings, kept for copies.
     std::string title;
@@ -1158,6 +1160,12 @@ void Chart::zoomX(double min, double max) {
     emit zoomChanged(true);
 }
 
+void Chart::setZoomRectColors(const QColor& border, const QColor& area) {
+    impl_->rubberColored = true;
+    impl_->rubberBorder = border;
+    impl_->rubberArea = area;
+}
+
 void Chart::undoZoom() {
     if (!zoomed_) return;
     zoomed_ = false;
@@ -1322,8 +1330,13 @@ void Chart::paintOverlay(QPainter& painter, bool onScreen) const {
     }
     if (onScreen && d.rubber) {
         painter.save();
-        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
+        if (d.rubberColored) {
+            painter.setPen(QPen(d.rubberBorder, 2, Qt::SolidLine));
+            painter.setBrush(QBrush(d.rubberArea, Qt::SolidPattern));
+        } else {
+            painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+        }
         painter.drawRect(QRectF(d.rubberFrom, d.rubberTo).normalized());
         painter.restore();
     }

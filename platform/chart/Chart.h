@@ -250,6 +250,9 @@ public:
     bool isZoomed() const { return zoomed_; }
     // Dragging with the left button to the lower right zooms, to the upper left undoes the zoom.
     void setMouseZoom(bool enabled) { mouseZoom_ = enabled; }
+    // The rectangle drawn while dragging: a border of 2 pixels and a filled area (default: a dashed
+    // black border, no fill).
+    void setZoomRectColors(const QColor& border, const QColor& area);
 
     // Paging over point indexes of the first visible series: page p shows its points
     // (p - 1) * N .. p * N - 1. N = 0 ends paging. Without last-page scaling a short last page
