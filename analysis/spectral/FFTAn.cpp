@@ -495,8 +495,9 @@ void TFFTAnForm::NarisiFFT() {
     FFTTimeFrom = t.from;
     FFTTimeTo = t.to;
     FFTDuration = t.duration;
-    // 27. Title and foot on one line each.
-    c.setTitle(t.title + "\n" + FFTFoot(FFTSampleCount, s.WindowIndex, r.lineSpacing));
+    // 27.
+    c.setTitle(t.title);
+    ChartFoot = FFTFoot(FFTSampleCount, s.WindowIndex, r.lineSpacing);
     // 28.
     GrafAxe();
     c.refresh();
@@ -775,7 +776,7 @@ rep::Report TFFTAnForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TFFTAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopyChartSeries(*chart, *ChartFFT);
+    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
     const bool log = FFTState.Scale == 2;
     if (auto* l = r.find<rep::Label>("QRLabel17"))
         l->text = FFTState.SpectrumKind == 3 ? "Power (ms x ms)" : "   Power (ms)  ";

@@ -3,6 +3,8 @@
 // read-outs, the axis-scale, band-limit and smoothing-index dialogs. Expected numbers are the hand
 // calculations of test_fft_calc.cpp.
 #include <QAction>
+#include <QImage>
+#include <cstdlib>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,8 +57,8 @@ TEST_F(FFTWindowTest, OpensWithTheBandResultsAndRatios) {
     EXPECT_EQ(text(form.Label17), "0.2000");
     EXPECT_EQ(text(form.LabelCCVLF), "1.4706");
     EXPECT_EQ(text(form.LabelCCVHF), "0.7353");
-    EXPECT_EQ(form.ChartFFT->title(),
-              "Analysis from 0.0 s to 256.0 s\n(512 data points, Rectangular Window, res.=0.003906 Hz/line)");
+    EXPECT_EQ(form.ChartFFT->title(), "Analysis from 0.0 s to 256.0 s");
+    EXPECT_EQ(form.ChartFoot, "(512 data points, Rectangular Window, res.=0.003906 Hz/line)");
     EXPECT_EQ(form.ChartFFT->leftAxis().title(), "Power Spectral Density (sec*sec/Hz)");
     EXPECT_EQ(form.ResultsGrid->rowCount(), 7);
     EXPECT_EQ(form.ResultsGrid->item(3, 3)->text(), "156.250");
@@ -141,6 +143,29 @@ TEST_F(FFTWindowTest, ReadoutsComeFromTheSpectrumAndAreZeroOutside) {
     form.ChartMouseMove(plot.center().toPoint());
     EXPECT_NE(form.CrossX, -1);
     EXPECT_NE(text(form.freqLabel), "0");
+}
+
+TEST_F(FFTWindowTest, ScreenshotShowsBarsAreasAndGrid) {
+    TFFTAnForm form(nullptr);
+    form.Both1Click();
+    form.Smooth1Click();
+    form.resize(1200, 750);
+    form.show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    const QImage shot = form.grab().toImage();
+    // VX_SCREENSHOT_DIR keeps the picture for a look.
+    if (const char* d = std::getenv("VX_SCREENSHOT_DIR")) shot.save(QString::fromLocal8Bit(d) + "/fft_window.png");
+    // The LF peak's red bar reaches well above the plot's lower edge.
+    const QRectF plot = form.ChartFFT->plotRect();
+    const QPoint origin = form.ChartFFT->mapTo(&form, QPoint(0, 0));
+    const double x = form.ChartFFT->toPixel(QPointF(26.0 / 256, 0)).x() + origin.x();
+    int dark = 0;
+    for (int y = static_cast<int>(plot.top() + plot.height() * 0.3); y < plot.bottom(); ++y)
+        if (QColor(shot.pixel(static_cast<int>(x), y + origin.y())).red() > 150 &&
+            QColor(shot.pixel(static_cast<int>(x), y + origin.y())).green() < 100)
+            ++dark;
+    EXPECT_GT(dark, plot.height() * 0.3);
+    EXPECT_FALSE(form.ResultsGrid->isHidden());
 }
 
 TEST_F(FFTWindowTest, SmoothingIndexDialogAndSpin) {
