@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "analysis/core/ExMessage.h"
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/Resample.h"
 #include "analysis/core/RriFile.h"
@@ -25,6 +26,12 @@ std::map<TInputFormat, TConverter>& converters() {
     static std::map<TInputFormat, TConverter> table;
     return table;
 }
+
+TConversionView& conversionView() {
+    static TConversionView view;
+    return view;
+}
+bool conversionShown = false;
 
 TInputFormat validFormat(int f) {
     return (f >= 1 && f <= kInputFormatCount) ? f : kRriFormat;
@@ -47,23 +54,6 @@ std::string formatLocal(std::time_t t, const char* fmt) {
     char buf[64];
     const size_t n = std::strftime(buf, sizeof buf, fmt, &tm);
     return std::string(buf, n);
-}
-
-// A file of folder whose name equals name in any case; empty when there is none.
-std::string findNoCase(const std::string& folder, const std::string& name) {
-    std::error_code ec;
-    std::string best;
-    auto lower = [](std::string s) {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
-    const std::string want = lower(name);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
-        if (lower(n) == want && (best.empty() || n < best)) best = n;
-    }
-    return best.empty() ? std::string() : folder + "/" + best;
 }
 
 void tellLeftOut(int64_t beats, int64_t markers, bool resampleTruncated, int32_t resampledCount) {
@@ -194,6 +184,22 @@ bool HasConverter(TInputFormat format) {
     return converters().count(format) != 0;
 }
 
+void SetConversionView(TConversionView view) { conversionView() = std::move(view); }
+
+void ConversionBegin() {
+    if (conversionView().Begin) conversionView().Begin();
+    conversionShown = true;
+}
+
+void ConversionProgress(int percent) {
+    if (conversionShown && conversionView().Progress) conversionView().Progress(percent);
+}
+
+void ConversionEnd() {
+    if (conversionShown && conversionView().End) conversionView().End();
+    conversionShown = false;
+}
+
 // ---- Default input format -----------------------------------------------------------------------
 
 int DefaultFormatItem(const TSystemValueWriter& write) {
@@ -211,25 +217,11 @@ bool FormatItemClick(int item, const TSystemValueWriter& write) {
 
 // ---- Notice -------------------------------------------------------------------------------------
 
-std::string IncompatibleRriNoticeText() {
-    std::string text = "Selected file is not a Velantrix" TM " RRI format compatible file.";
-    static const std::array<const char*, kEditionCount> examples = {
-        "RRI-Velantrix_example.RRI", "SARRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI", nullptr};
-    const int edition = Edition();
-    if (edition >= 0 && edition < kEditionCount && examples[static_cast<size_t>(edition)] &&
-        !ProgramDir.empty()) {
-        const std::string found =
-            findNoCase(InProgramDir("/RRIsamples"), examples[static_cast<size_t>(edition)]);
-        if (!found.empty())
-            text += "\nThe file format should be identical to the format of the example file:\n" + found;
-    }
-    return text;
-}
-
-void ShowIncompatibleRriNotice() {
-    platform::ui::beep(platform::ui::BeepKind::Warning);
-    platform::ui::message(platform::ui::MsgKind::Information, IncompatibleRriNoticeText(),
-                          platform::ui::BtnOk, platform::ui::Ok, "Information");
+void ShowIncompatibleRriNotice(const std::string& chosenPath) {
+    ExMessage(chosenPath, TNoticeArgs{"a Velantrix" TM " RRI format",
+                                      "",
+                                      {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",
+                                       "SARRI-Velantrix_example.RRI", "", ""}});
 }
 
 // ---- Loading ------------------------------------------------------------------------------------
@@ -261,7 +253,7 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     }
     if (!rri.ok()) {
         if (rri.refused()) {
-            ShowIncompatibleRriNotice();
+            ShowIncompatibleRriNotice(path);
             out.Refused = true;
         } else {
             platform::ui::error(rri.Message);
@@ -350,12 +342,25 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
 
         std::string rriPath = choice->path;
         if (format != kRriFormat) {
-            const TConvertResult converted = converters()[format](choice->path, format);
+            TConvertResult converted;
+            std::string fault;
+            try {
+                converted = converters()[format](choice->path, format);
+            } catch (const std::exception& e) {
+                fault = e.what();
+            } catch (...) {
+                fault = "unexpected fault";
+            }
+            ConversionEnd();
+            if (!fault.empty()) {
+                platform::ui::error("The file " + choice->path + " could not be converted:\n" + fault);
+                continue;
+            }
             if (converted.Retry) continue;
             rriPath = converted.RriPath;
         }
         if (!PassesRriContentTest(rriPath)) {
-            ShowIncompatibleRriNotice();
+            ShowIncompatibleRriNotice(choice->path);
             continue;
         }
         TLoadOutcome out = LoadRecordFile(rriPath, format);

@@ -63,6 +63,19 @@ using TConverter = std::function<TConvertResult(const std::string& sourcePath, T
 void SetConverter(TInputFormat format, TConverter converter);
 bool HasConverter(TInputFormat format);
 
+// What the main window does around a long conversion: hide the chart, its panel and the tool bar
+// and show the progress bar (Begin), move the bar (Progress, percent 0..100), and put everything
+// back (End). The open command calls End after every converter call, also after a fault.
+struct TConversionView {
+    std::function<void()> Begin;
+    std::function<void(int percent)> Progress;
+    std::function<void()> End;
+};
+void SetConversionView(TConversionView view);
+void ConversionBegin();
+void ConversionProgress(int percent);
+void ConversionEnd();
+
 // ---- Default input format -----------------------------------------------------------------------
 
 // Writes one [System] value of the system configuration ("Data directory", "default format").
@@ -98,7 +111,8 @@ struct TOpenContext {
 
 // File > Open: the dialog (filter index = InputFormat, folder = DataFolder), the converter of the
 // chosen format, the content test and the load. A refused file shows the incompatible-file notice
-// and the dialog again; Cancel ends.
+// and the dialog again; Cancel ends. A converter that fails (a read error, an unexpected fault)
+// costs a message naming the file and the cause, and the dialog comes again.
 TLoadOutcome RunFileOpen(const TOpenContext& context);
 
 // An entry of "Recent Files": loaded as an RRI file without the content test; InputFormat := 1.
@@ -108,8 +122,7 @@ TLoadOutcome OpenRecentFile(const std::string& path);
 // content test; DataFolder becomes its folder. Nothing happens when the first argument is empty.
 TLoadOutcome OpenCommandLineFile(const std::vector<std::string>& args);
 
-// The notice for a file that is no RRI file, and the example file it points to when present.
-std::string IncompatibleRriNoticeText();
-void ShowIncompatibleRriNotice();
+// The notice for a chosen file that is no RRI file.
+void ShowIncompatibleRriNotice(const std::string& chosenPath);
 
 } // namespace tavrin

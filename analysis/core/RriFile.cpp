@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
@@ -184,17 +185,7 @@ inline float advanceTime(float t, float rr) {
     return static_cast<float>(static_cast<double>(t) + static_cast<double>(rr) / 1000.0);
 }
 
-std::string ioErrorText(int err) {
-    switch (err) {
-    case ENOENT:
-        return "File not found";
-    case EACCES:
-    case EPERM:
-        return "Access denied";
-    default:
-        return std::strerror(err);
-    }
-}
+std::string ioErrorText(int err) { return platform::sys::ioErrorText(err); }
 
 void appendFixed2(std::string& out, double v) {
     char buf[64];

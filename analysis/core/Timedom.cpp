@@ -97,6 +97,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
 
 TMainForm::~TMainForm() {
     if (g_mainForm == this) g_mainForm = nullptr;
+    SetConversionView({});
 }
 
 QAction* TMainForm::addAction(QMenu* m, const QString& name, const QString& caption, const QKeySequence& key) {

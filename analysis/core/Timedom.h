@@ -298,6 +298,7 @@ private:
     std::map<QString, QLabel*> readouts_;
     QCheckBox* checkYAuto_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    std::function<void()> conversionRestore_;
     std::string segmentMarksKey_;
     QFrame* panel5_ = nullptr;
     QLabel* panel16_ = nullptr;

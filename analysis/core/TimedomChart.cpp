@@ -160,6 +160,36 @@ void TMainForm::buildTachogram(QWidget* page) {
     progress_->hide();
     statusBar()->addWidget(progress_, 1);
     statusBar()->hide();
+    // A long conversion hides the chart, its panel and the tool bar and shows the progress bar at
+    // the bottom; the open command puts everything back after the converter, however it ended.
+    SetConversionView(TConversionView{
+        [this] {
+            const bool chart = !chart1_->isHidden(), panel = !panel5_->isHidden(), bar = !speedBar_->isHidden();
+            chart1_->hide();
+            panel5_->hide();
+            speedBar_->hide();
+            progress_->setRange(0, 100);
+            progress_->setValue(0);
+            progress_->show();
+            statusBar()->show();
+            conversionRestore_ = [this, chart, panel, bar] {
+                progress_->hide();
+                statusBar()->hide();
+                chart1_->setVisible(chart);
+                panel5_->setVisible(panel);
+                speedBar_->setVisible(bar);
+            };
+        },
+        [this](int percent) {
+            if (percent > progress_->value()) {
+                progress_->setValue(percent);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        },
+        [this] {
+            if (conversionRestore_) conversionRestore_();
+            conversionRestore_ = nullptr;
+        }});
 
     // Commands of this part of the window.
     auto on = [this](const char* name, auto slot) { connect(action(name), &QAction::triggered, this, slot); };

@@ -1,5 +1,7 @@
 #include "platform/sys/Sys.h"
 
+#include "platform/sys/AtomicFile.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -69,41 +71,10 @@ bool copyFile(const std::string& from, const std::string& to) {
 }
 
 int writeFileAtomically(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    if (path.empty()) return ENOENT;
-    const fs::path target(path);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmp = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return errno;
-    // The new file keeps the old one's permissions; a new file gets the usual ones.
-    struct stat st {};
-    mode_t mode = 0;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (err == 0 && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) ::unlink(tmp.c_str());
-    return err;
+    AtomicFileWriter file;
+    if (const int err = file.open(path)) return err;
+    if (const int err = file.write(bytes)) return err;
+    return file.commit();
 }
 
 int readWholeFile(const std::string& path, std::string& bytes) {

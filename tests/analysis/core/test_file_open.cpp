@@ -8,7 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLabel>
+
 #include "analysis/core/FileOpen.h"
+#include "platform/ui/Ui.h"
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
@@ -24,6 +28,16 @@ using testing_support::writeFile;
 namespace {
 
 const std::string kNotice = "Selected file is not a Velantrix\x99 RRI format compatible file.";
+
+// Plays the user of the notice window: records its labels and presses OK.
+std::function<int(QDialog&)> noticeReader(std::vector<std::string>& labels) {
+    return [&labels](QDialog& d) {
+        labels.clear();
+        for (const char* n : {"Label1", "Label2", "Label3", "Label4", "Label5"})
+            labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
+        return int(QDialog::Accepted);
+    };
+}
 
 // n + 1 beat lines of rr ms in the converters' layout.
 std::string beatLines(int n, double rr) {
@@ -161,21 +175,26 @@ TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
         ui.messages.clear();
         ui.beeps.clear();
         ui.fileRequests.clear();
+        std::vector<std::string> labels;
+        ui.dialogHandlers = {noticeReader(labels)};
         ui.openChoices = {platform::ui::FileChoice{path, 1}, std::nullopt};
         const TLoadOutcome out = RunFileOpen({});
         EXPECT_FALSE(out.Loaded) << c.name;
-        ASSERT_EQ(ui.messages.size(), 1u) << c.name;
-        EXPECT_EQ(ui.messages[0].text, kNotice) << c.name;
-        EXPECT_EQ(ui.messages[0].title, "Information") << c.name;
+        EXPECT_TRUE(ui.messages.empty()) << c.name;
+        ASSERT_EQ(labels.size(), 5u) << c.name;
+        EXPECT_EQ(labels[0], kNotice) << c.name;
+        EXPECT_TRUE(ui.unexpectedDialogs.empty()) << c.name;
         EXPECT_THAT(ui.beeps, testing::ElementsAre(platform::ui::BeepKind::Warning)) << c.name;
         EXPECT_EQ(ui.fileRequests.size(), 2u) << c.name << ": the dialog is shown again";
         EXPECT_TRUE(snapshot() == before) << c.name;
     }
     // Without the dialog's content test the reader refuses the same files.
     for (const char* text : {"812\r\n790\r\n", "hello\r\nworld foo\r\n"}) {
-        ui.messages.clear();
+        std::vector<std::string> labels;
+        ui.dialogHandlers = {noticeReader(labels)};
         EXPECT_FALSE(OpenRecentFile(make("bad2.RRI", text)).Loaded);
-        EXPECT_EQ(ui.lastText(), kNotice);
+        ASSERT_EQ(labels.size(), 5u);
+        EXPECT_EQ(labels[0], kNotice);
         EXPECT_TRUE(snapshot() == before) << text;
     }
 }
@@ -335,13 +354,18 @@ TEST_F(FileOpenTest, LongFilesLoadTheFirstBeatsAndMarkersAndSaySo) {
 
 TEST_F(FileOpenTest, NoticeNamesTheEditionsExampleFile) {
     std::filesystem::create_directory(dir.file("RRIsamples"));
-    make("RRIsamples/rri-l_velantrix_example.rri", beatLines(3, 1000));
-    EXPECT_EQ(IncompatibleRriNoticeText(), kNotice +
-                                               "\nThe file format should be identical to the format of the "
-                                               "example file:\n" +
-                                               dir.file("RRIsamples/rri-l_velantrix_example.rri"));
-    LongTerm = 0; // the short-term edition's example is not there
-    EXPECT_EQ(IncompatibleRriNoticeText(), kNotice);
+    make("RRIsamples/RRI-L_Velantrix_example.RRI", beatLines(3, 1000));
+    std::vector<std::string> labels;
+    ui.dialogHandlers = {noticeReader(labels)};
+    ShowIncompatibleRriNotice(dir.file("x.RRI"));
+    EXPECT_EQ(labels, (std::vector<std::string>{
+                          kNotice, "", "The file format should be identical to the format of the example file:",
+                          dir.file("RRIsamples/RRI-L_Velantrix_example.RRI") + ".", ""}));
+    LongTerm = 0; // the short-term edition's example is not there: the download link instead
+    ui.dialogHandlers = {noticeReader(labels)};
+    ShowIncompatibleRriNotice(dir.file("x.RRI"));
+    EXPECT_EQ(labels[3], "For technical reasons the full example file is not included in the downloaded package.");
+    EXPECT_EQ(labels[4], "To download this sample file ");
 }
 
 // ---- Formats ------------------------------------------------------------------------------------

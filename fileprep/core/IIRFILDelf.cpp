@@ -1,0 +1,199 @@
+#include "fileprep/core/IIRFILDelf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "fileprep/core/SampleFile.h"
+
+namespace pramo {
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+int clampSections(int n) { return std::clamp(n, 1, MaxIirSections); }
+
+// The i-th pole angle (1-based) of the Butterworth low-pass prototype of order 2N; negative.
+double poleCos(int n, int i) { return std::cos(Pi * (2.0 * (n + i) - 1.0) / (4.0 * n)); }
+
+TIirDesign designSecondOrder(TFilterKind kind, int n, double t, double cutoff) {
+    TIirDesign d;
+    d.Kind = kind;
+    d.Sections = clampSections(n);
+    const double a = std::tan(Pi * cutoff * t);
+    for (int i = 1; i <= d.Sections; ++i) {
+        const double c = poleCos(d.Sections, i);
+        const double l = 1.0 / (a * a + 1.0 - 2.0 * a * c);
+        d.A[i - 1] = kind == LowPass ? a * a * l : l;
+        d.d1[i - 1] = 2.0 * (a * a - 1.0) * l;
+        d.d2[i - 1] = (a * a + 1.0 + 2.0 * a * c) * l;
+    }
+    return d;
+}
+
+TIirDesign designFourthOrder(TFilterKind kind, int n, double t, double low, double high) {
+    TIirDesign d;
+    d.Kind = kind;
+    d.Sections = clampSections(n);
+    const double a1 = std::tan(Pi * low * t);
+    const double a2 = std::tan(Pi * high * t);
+    const double b = a2 - a1;
+    const double p = b * b + 2.0 * a1 * a2;
+    const double q = (a1 * a2) * (a1 * a2);
+    const double prod = a1 * a2;
+    if (kind == BandStop) d.g = (2.0 * (1.0 + prod) - 4.0) / (1.0 + prod);
+    for (int i = 1; i <= d.Sections; ++i) {
+        const double c = poleCos(d.Sections, i);
+        const double w = -2.0 * b * c;
+        const double cc = w * a1 * a2;
+        const double e = 1.0 + w + p + cc + q;
+        d.A[i - 1] = kind == BandStop ? (1.0 + prod) * (1.0 + prod) / e : b * b / e;
+        d.d1[i - 1] = (-4.0 - 2.0 * w + 2.0 * cc + 4.0 * q) / e;
+        d.d2[i - 1] = (6.0 - 2.0 * p + 6.0 * q) / e;
+        d.d3[i - 1] = (-4.0 + 2.0 * w - 2.0 * cc + 4.0 * q) / e;
+        d.d4[i - 1] = (1.0 - w + p - cc + q) / e;
+    }
+    return d;
+}
+
+} // namespace
+
+TIirDesign DesignButterworthLowPass(int n, double t, double cutoff) { return designSecondOrder(LowPass, n, t, cutoff); }
+TIirDesign DesignButterworthHighPass(int n, double t, double cutoff) { return designSecondOrder(HighPass, n, t, cutoff); }
+TIirDesign DesignButterworthBandPass(int n, double t, double low, double high) {
+    return designFourthOrder(BandPass, n, t, low, high);
+}
+TIirDesign DesignButterworthBandStop(int n, double t, double low, double high) {
+    return designFourthOrder(BandStop, n, t, low, high);
+}
+
+TIirDesign DesignButterworth(TFilterKind kind, int n, double t, double cutoff, double low, double high) {
+    switch (kind) {
+    case LowPass:
+    case HighPass:
+        return designSecondOrder(kind, n, t, cutoff);
+    case BandStop:
+        return designFourthOrder(BandStop, n, t, low, high);
+    case BandPass:
+    default:
+        return designFourthOrder(BandPass, n, t, low, high);
+    }
+}
+
+bool FilterLimitsFit(TFilterKind kind, double rate, double cutoff, double low, double high) {
+    if (!(rate > 0) || !std::isfinite(rate)) return false;
+    const double nyquist = rate / 2.0;
+    if (kind == LowPass || kind == HighPass) return cutoff > 0 && cutoff < nyquist;
+    return low > 0 && low < high && high < nyquist;
+}
+
+TIirCascade::TIirCascade(const TIirDesign& design) : d_(design) {}
+
+void TIirCascade::Reset() {
+    for (auto& r : rows_) r.fill(0.0);
+}
+
+double TIirCascade::Step(double x) {
+    const int n = d_.Sections;
+    rows_[0][0] = x;
+    const bool fourth = d_.Kind == BandPass || d_.Kind == BandStop;
+    for (int i = 0; i < n; ++i) {
+        const auto& in = rows_[i];
+        auto& out = rows_[i + 1];
+        double y;
+        if (fourth) {
+            const double num = d_.Kind == BandPass
+                                   ? in[0] - 2.0 * in[2] + in[4]
+                                   : in[0] + 2.0 * d_.g * in[1] + (d_.g * d_.g + 2.0) * in[2] + 2.0 * d_.g * in[3] + in[4];
+            y = d_.A[i] * num - d_.d1[i] * out[1] - d_.d2[i] * out[2] - d_.d3[i] * out[3] - d_.d4[i] * out[4];
+        } else {
+            const double num = d_.Kind == LowPass ? in[0] + 2.0 * in[1] + in[2] : in[0] - 2.0 * in[1] + in[2];
+            y = d_.A[i] * num - d_.d1[i] * out[1] - d_.d2[i] * out[2];
+        }
+        out[0] = y;
+    }
+    // Every row moves one tap older; the newest keeps its value.
+    const int taps = fourth ? 5 : 3;
+    for (int r = 0; r <= n; ++r)
+        for (int k = taps - 1; k > 0; --k) rows_[r][k] = rows_[r][k - 1];
+    return rows_[n][0];
+}
+
+double LimitFilterOutput(double y) {
+    if (y < -32768.0) return -32767.0;
+    if (y > 32767.0) return 32767.0;
+    if (std::isnan(y)) return 0.0;
+    return std::nearbyint(y);
+}
+
+TFilterFileResult FilterSampleFile(TFilterKind kind, double cutoff, double low, double high, const std::string& input,
+                                   const std::string& output, double adcSamplingRate) {
+    TFilterFileResult res;
+    TSampleFileReader in;
+    if (auto err = in.Open(input)) {
+        res.Error = err;
+        return res;
+    }
+    res.Rate = in.Trailer().Present ? in.Trailer().Rate : adcSamplingRate;
+    const bool fits = FilterLimitsFit(kind, res.Rate, cutoff, low, high);
+    if (!fits) res.Message = FilterLimitsDoNotFitText;
+
+    TIirCascade cascade(DesignButterworth(kind, IirSections, fits ? 1.0 / res.Rate : 0.0, cutoff, low, high));
+    cascade.Reset();
+
+    TSampleFileWriter out;
+    if (auto err = out.Create(output)) {
+        res.Error = err;
+        return res;
+    }
+    constexpr std::size_t Block = 65536;
+    std::vector<int16_t> buf(Block);
+    const int64_t samples = in.SampleCount();
+    const int64_t words = in.WordCount();
+    for (int64_t pos = 0; pos < words;) {
+        const auto want = static_cast<std::size_t>(std::min<int64_t>(Block, (pos < samples ? samples : words) - pos));
+        std::size_t got = 0;
+        if (auto err = in.Read(pos, std::span(buf.data(), want), got)) {
+            res.Error = err;
+            return res;
+        }
+        if (got != want) {
+            res.Error = "Cannot read the sample file " + input + ": it ended early";
+            return res;
+        }
+        // Samples are filtered; the trailer words after them are copied as they are.
+        if (fits && pos < samples)
+            for (std::size_t i = 0; i < got; ++i)
+                buf[i] = static_cast<int16_t>(LimitFilterOutput(cascade.Step(buf[i])));
+        if (auto err = out.Append(std::span<const int16_t>(buf.data(), got))) {
+            res.Error = err;
+            return res;
+        }
+        pos += static_cast<int64_t>(got);
+    }
+    if (auto err = out.Finish(std::nullopt)) {
+        res.Error = err;
+        return res;
+    }
+    res.Filtered = fits;
+    return res;
+}
+
+void FilterPreviewBuffer(TFilterKind kind, int count, double cutoff, double low, double high, double t,
+                         std::span<const double> input, std::span<double> output, bool& bad) {
+    const auto n = static_cast<std::size_t>(std::clamp(count, 0, MaxPreviewSamples));
+    const std::size_t m = std::min({n, input.size(), output.size()});
+    const double rate = t > 0 ? 1.0 / t : 0.0;
+    bad = !FilterLimitsFit(kind, rate, cutoff, low, high);
+    if (bad) {
+        std::copy_n(input.begin(), m, output.begin());
+        return;
+    }
+    TIirCascade cascade(DesignButterworth(kind, IirSections, t, cutoff, low, high));
+    cascade.Reset();
+    for (std::size_t i = 0; i < m; ++i) output[i] = LimitFilterOutput(cascade.Step(input[i]));
+}
+
+} // namespace pramo

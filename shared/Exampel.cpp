@@ -1,0 +1,110 @@
+#include "shared/Exampel.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/ui/Ui.h"
+
+namespace shared {
+
+namespace {
+QLabel* label(QWidget* parent, const char* name, bool bold) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+} // namespace
+
+TExForm::TExForm(QWidget* parent, bool withMemo1) : QDialog(parent) {
+    setObjectName("ExForm");
+    setWindowTitle(QStringLiteral("Information"));
+    // No border icons: only the title.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+
+    auto* outer = new QHBoxLayout(this);
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
+    Image1->setAlignment(Qt::AlignTop);
+    outer->addWidget(Image1);
+
+    auto* col = new QVBoxLayout;
+    outer->addLayout(col, 1);
+    Label1 = label(this, "Label1", true);
+    Label2 = label(this, "Label2", true);
+    Label3 = label(this, "Label3", false);
+    Label4 = label(this, "Label4", false);
+    for (QLabel* l : {Label1, Label2, Label3, Label4}) col->addWidget(l);
+    auto* linkRow = new QHBoxLayout;
+    Label5 = label(this, "Label5", false);
+    Label5->setWordWrap(false);
+    mxLinkLabel2 = new QLabel(this);
+    mxLinkLabel2->setObjectName("mxLinkLabel2");
+    mxLinkLabel2->setTextFormat(Qt::RichText);
+    mxLinkLabel2->setOpenExternalLinks(false);
+    mxLinkLabel2->setCursor(Qt::PointingHandCursor);
+    mxLinkLabel2->hide();
+    connect(mxLinkLabel2, &QLabel::linkActivated, this, [this](const QString&) { mxLinkLabel2Click(); });
+    linkRow->addWidget(Label5);
+    linkRow->addWidget(mxLinkLabel2);
+    linkRow->addStretch(1);
+    col->addLayout(linkRow);
+
+    if (withMemo1) {
+        Memo1 = new QPlainTextEdit(this);
+        Memo1->setObjectName("Memo1");
+        Memo1->setReadOnly(true);
+        Memo1->setStyleSheet(QStringLiteral("background-color: #C0FFC0"));
+        Memo1->setPlainText(platform::ui::fromAnsi(
+            "If your file is an ACQ ver.4.0 or 4.1 file, please see the Help & Manual for export instructions.\n"
+            "Item:   PROCEDURE / Format-dependent window \n"
+            "           1b. AcqKnowledge\x99  Format (*.ACQ), versions 4.0, 4.1 and newer"));
+        Memo1->setFixedHeight(70);
+        col->addWidget(Memo1);
+    }
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName("Button1");
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addStretch(1);
+    col->addLayout(buttons);
+    setMinimumWidth(520);
+}
+
+void TExForm::apply(const TExLabels& l) {
+    Label1->setText(platform::ui::fromAnsi(l.Label1));
+    Label2->setText(platform::ui::fromAnsi(l.Label2));
+    Label3->setText(platform::ui::fromAnsi(l.Label3));
+    QFont f = Label3->font();
+    f.setBold(l.Label3Bold);
+    Label3->setFont(f);
+    Label4->setText(platform::ui::fromAnsi(l.Label4));
+    Label5->setText(platform::ui::fromAnsi(l.Label5));
+    for (QLabel* x : {Label1, Label2, Label3, Label4, Label5}) x->setVisible(!x->text().isEmpty());
+    linkTarget_ = platform::ui::fromAnsi(l.LinkTarget);
+    mxLinkLabel2->setText(QStringLiteral("<a href=\"link\" style=\"color:blue\">%1</a>")
+                              .arg(platform::ui::fromAnsi(l.LinkCaption).toHtmlEscaped()));
+    mxLinkLabel2->setVisible(l.LinkVisible);
+}
+
+void TExForm::mxLinkLabel2Click() {
+    if (!linkTarget_.isEmpty()) QDesktopServices::openUrl(QUrl(linkTarget_));
+}
+
+} // namespace shared

@@ -1,0 +1,43 @@
+#include "shared/ExampelLabels.h"
+
+#ifndef VX_EXAMPLES_URL
+#define VX_EXAMPLES_URL "https://www.velantrix.example/samples/"
+#endif
+
+namespace shared {
+
+TExLabels BuildExLabels(bool notePlaceholder, std::string_view formatName, std::string_view secondLine,
+                        std::string_view exampleName, std::string_view examplePath, bool exampleReadable,
+                        std::string_view linkPrefix) {
+    TExLabels l;
+    if (notePlaceholder) {
+        l.Label3 = "The example file is not included in the downloaded package.";
+        l.Label3Bold = true;
+        if (exampleName.empty()) return l;
+    }
+    if (!exampleName.empty()) {
+        const std::string endMark = secondLine.empty() ? "." : "";
+        if (!notePlaceholder)
+            l.Label1 = "Selected file is not " + std::string(formatName) + " compatible file" + endMark;
+        l.Label2 = std::string(secondLine);
+        if (exampleReadable) {
+            l.Label3 = "The file format should be identical to the format of the example file:";
+            l.Label4 = std::string(examplePath) + ".";
+        } else {
+            l.Label3 = "The file format should be identical to the format of the example file.";
+            l.Label4 = "For technical reasons the full example file is not included in the downloaded package.";
+            l.Label5 = "To download this sample file ";
+            l.LinkVisible = true;
+            l.LinkCaption = "click here.";
+            l.LinkTarget = std::string(linkPrefix) + std::string(exampleName);
+        }
+        return l;
+    }
+    l.Label2 = "Selected file is not " + std::string(formatName) + " compatible file.";
+    l.Label4 = "The example file is not included in the downloaded package.";
+    return l;
+}
+
+std::string ExampleLinkPrefix() { return VX_EXAMPLES_URL; }
+
+} // namespace shared

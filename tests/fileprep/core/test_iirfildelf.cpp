@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "fileprep/core/IIRFILDelf.h"
+#include "fileprep/core/SampleFile.h"
+#include "support/TestFiles.h"
+
+using namespace pramo;
+using testing_support::TempDir;
+using testing_support::fixture;
+using testing_support::readFile;
+
+namespace {
+
+std::vector<int16_t> loadWords(const std::string& path) {
+    const std::string b = readFile(path);
+    std::vector<int16_t> w(b.size() / 2);
+    DecodeSampleWords(reinterpret_cast<const unsigned char*>(b.data()), w.size(), w.data());
+    return w;
+}
+
+struct RefCase {
+    int rate;
+    double low, high;
+    const char* tag;
+};
+// Outputs of scipy's sosfilt with butter(8, [low, high], 'bandpass', fs=rate, output='sos'), limited
+// and rounded half to even: tests/fileprep/core/iir_reference.py.
+const RefCase refCases[] = {
+    {500, 5, 35, "500_5_35"},          {1000, 0.5, 40, "1000_0p5_40"},   {360, 1, 40, "360_1_40"},
+    {250, 0.01, 100, "250_0p01_100"}, {1000, 0.01, 5, "1000_0p01_5"},
+};
+
+void expectCloseToReference(const std::vector<int16_t>& got, const std::vector<int16_t>& ref, const std::string& what) {
+    ASSERT_EQ(got.size(), ref.size()) << what;
+    std::size_t equal = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        const int d = std::abs(int(got[i]) - int(ref[i]));
+        worst = std::max(worst, d);
+        equal += d == 0;
+    }
+    EXPECT_LE(worst, 1) << what;
+    EXPECT_GE(double(equal), 0.995 * double(ref.size())) << what;
+}
+
+} // namespace
+
+TEST(IirFilter, SampleFileMatchesScipyAndCopiesTheTrailer) {
+    TempDir dir;
+    for (const char* input : {"noise", "ecg"}) {
+        const auto x = loadWords(fixture(std::string("iir/") + input + "_in.bin"));
+        for (const auto& c : refCases) {
+            const std::string what = std::string(input) + " " + c.tag;
+            const std::string in = dir.file("Temp4.tmp"), out = dir.file("Temp1.tmp");
+            ASSERT_FALSE(WriteSampleFile(in, x, c.rate));
+            // A wrong fallback rate shows that the trailer's rate is the one used.
+            const auto r = FilterSampleFile(BandPass, 0, c.low, c.high, in, out, 123);
+            ASSERT_FALSE(r.Error) << *r.Error;
+            EXPECT_TRUE(r.Filtered) << what;
+            EXPECT_EQ(r.Rate, c.rate);
+            auto words = loadWords(out);
+            ASSERT_EQ(words.size(), x.size() + 4);
+            EXPECT_EQ(std::vector<int16_t>(words.end() - 4, words.end()),
+                      (std::vector<int16_t>{int16_t(c.rate), int16_t(c.rate), 11, 111}));
+            words.resize(x.size());
+            expectCloseToReference(words, loadWords(fixture(std::string("iir/") + input + "_" + c.tag + ".bin")), what);
+        }
+    }
+}
+
+TEST(IirFilter, WithoutTrailerTheConfiguredRateFiltersEverySample) {
+    TempDir dir;
+    const auto x = loadWords(fixture("iir/noise_in.bin"));
+    ASSERT_FALSE(WriteSampleFile(dir.file("in.tmp"), x, std::nullopt));
+    const auto r = FilterSampleFile(BandPass, 0, 5, 35, dir.file("in.tmp"), dir.file("out.tmp"), 500);
+    ASSERT_FALSE(r.Error);
+    EXPECT_TRUE(r.Filtered);
+    EXPECT_EQ(r.Rate, 500);
+    expectCloseToReference(loadWords(dir.file("out.tmp")), loadWords(fixture("iir/noise_500_5_35.bin")), "no trailer");
+}
+
+TEST(IirFilter, TwoCallsInARowGiveTheSameOutput) {
+    TempDir dir;
+    const auto x = loadWords(fixture("iir/ecg_in.bin"));
+    ASSERT_FALSE(WriteSampleFile(dir.file("in.tmp"), x, 360));
+    ASSERT_FALSE(FilterSampleFile(BandPass, 0, 1, 40, dir.file("in.tmp"), dir.file("a.tmp"), 500).Error);
+    ASSERT_FALSE(FilterSampleFile(BandPass, 0, 1, 40, dir.file("in.tmp"), dir.file("b.tmp"), 500).Error);
+    EXPECT_EQ(readFile(dir.file("a.tmp")), readFile(dir.file("b.tmp")));
+
+    std::vector<double> in(x.begin(), x.begin() + 4000), first(4000), second(4000);
+    bool bad = true;
+    FilterPreviewBuffer(BandPass, 4000, 0, 1, 40, 1.0 / 360, in, first, bad);
+    EXPECT_FALSE(bad);
+    FilterPreviewBuffer(BandPass, 4000, 0, 1, 40, 1.0 / 360, in, second, bad);
+    EXPECT_EQ(first, second);
+}
+
+TEST(IirFilter, PreviewMatchesScipy) {
+    const auto x = loadWords(fixture("iir/ecg_in.bin"));
+    const auto ref = loadWords(fixture("iir/ecg_500_5_35.bin"));
+    std::vector<double> in(x.begin(), x.begin() + 4000), out(4000, -1);
+    bool bad = true;
+    FilterPreviewBuffer(BandPass, 4000, 0, 5, 35, 1.0 / 500, in, out, bad);
+    EXPECT_FALSE(bad);
+    std::vector<int16_t> got(out.begin(), out.end());
+    expectCloseToReference(got, std::vector<int16_t>(ref.begin(), ref.begin() + 4000), "preview");
+}
+
+TEST(IirFilter, LimitsThatDoNotFitTheRateLeaveTheSamplesUnfiltered) {
+    struct Case {
+        int32_t rate;
+        double low, high;
+    };
+    const Case cases[] = {
+        {500, 5, 250},  // high at half the rate
+        {500, 5, 300},  // above it
+        {500, 0, 35},   // low not above 0
+        {500, 35, 5},   // limits swapped
+        {500, 20, 20},  // no band
+        {60, 5, 35},    // a slow recording
+    };
+    TempDir dir;
+    const auto x = loadWords(fixture("iir/noise_in.bin"));
+    for (const auto& c : cases) {
+        ASSERT_FALSE(WriteSampleFile(dir.file("in.tmp"), x, c.rate));
+        const auto r = FilterSampleFile(BandPass, 0, c.low, c.high, dir.file("in.tmp"), dir.file("out.tmp"), 500);
+        ASSERT_FALSE(r.Error);
+        EXPECT_FALSE(r.Filtered) << c.rate << " " << c.low << " " << c.high;
+        EXPECT_EQ(r.Message, "The ECG filter limits do not fit this recording's sampling rate; the ECG was not filtered.");
+        EXPECT_EQ(readFile(dir.file("out.tmp")), readFile(dir.file("in.tmp")));
+
+        std::vector<double> in(x.begin(), x.begin() + 1000), out(1000);
+        bool bad = false;
+        FilterPreviewBuffer(BandPass, 1000, 0, c.low, c.high, 1.0 / c.rate, in, out, bad);
+        EXPECT_TRUE(bad);
+        EXPECT_EQ(out, in);
+    }
+}
+
+TEST(IirFilter, UnreadableInputReplacesNothing) {
+    TempDir dir;
+    ASSERT_FALSE(WriteSampleFile(dir.file("out.tmp"), std::vector<int16_t>{1, 2, 3}, 500));
+    const std::string before = readFile(dir.file("out.tmp"));
+    const auto r = FilterSampleFile(BandPass, 0, 5, 35, dir.file("missing.tmp"), dir.file("out.tmp"), 500);
+    ASSERT_TRUE(r.Error);
+    EXPECT_EQ(readFile(dir.file("out.tmp")), before);
+}
+
+// The magnitude response of the design at 500 Hz, 5 - 35 Hz, from its impulse response (DFT at single
+// frequencies). By the design's definition: -3.01 dB at both limits, flat in the band, and an order-16
+// band-pass is far down at 50 Hz (scipy.signal.sosfreqz gives -40.6 dB there).
+TEST(IirFilter, BandPassResponseAt500Hz) {
+    TIirCascade f(DesignButterworthBandPass(IirSections, 1.0 / 500, 5, 35));
+    f.Reset();
+    std::vector<double> h(40000);
+    for (std::size_t n = 0; n < h.size(); ++n) h[n] = f.Step(n == 0 ? 1.0 : 0.0);
+    auto db = [&](double freq) {
+        std::complex<double> s = 0;
+        for (std::size_t n = 0; n < h.size(); ++n)
+            s += h[n] * std::polar(1.0, -2 * std::numbers::pi * freq * double(n) / 500);
+        return 20 * std::log10(std::abs(s));
+    };
+    EXPECT_NEAR(db(5), -3.01, 0.01);
+    EXPECT_NEAR(db(35), -3.01, 0.01);
+    for (double freq : {10.0, 12.5, 15.0, 17.5, 20.0}) EXPECT_NEAR(db(freq), 0.0, 0.01) << freq;
+    EXPECT_LT(db(50), -30.0);
+    EXPECT_LT(db(1), -30.0);
+}
+
+TEST(IirFilter, OutputIsLimitedAndRoundedAsAWord) {
+    struct Case {
+        double y, stored;
+    };
+    const Case cases[] = {{40000, 32767}, {32767.4, 32767}, {32767.2, 32767}, {-40000, -32767}, {-32768.2, -32767},
+                          {-32768, -32768}, {-32767.5, -32768}, {2.5, 2}, {-0.5, 0}, {1.5, 2}};
+    for (const auto& c : cases) EXPECT_EQ(LimitFilterOutput(c.y), c.stored) << c.y;
+}
+
+TEST(IirFilter, ConstantInputSettlesToZero) {
+    std::vector<double> in(4000, 1000.0), out(4000);
+    bool bad = true;
+    FilterPreviewBuffer(BandPass, 4000, 0, 5, 35, 1.0 / 500, in, out, bad);
+    ASSERT_FALSE(bad);
+    for (std::size_t i = 3000; i < 4000; ++i) ASSERT_EQ(out[i], 0.0) << i;
+}

@@ -1,0 +1,87 @@
+// The notice for a file of the wrong format: label texts and the notice window.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include "platform/ui/Ui.h"
+#include "shared/Exampel.h"
+
+using shared::BuildExLabels;
+using shared::TExLabels;
+
+namespace {
+const char* kPolar = "a Polar\x99 format";
+const char* kPrefix = "https://host/x/";
+} // namespace
+
+TEST(ExLabels, Cases) {
+    struct Case {
+        const char* name;
+        bool note;
+        const char* second;
+        const char* example;
+        bool readable;
+        TExLabels want;
+    } cases[] = {
+        {"example present", false, "", "RRI-Polar_example.HRM", true,
+         {"Selected file is not a Polar\x99 format compatible file.", "",
+          "The file format should be identical to the format of the example file:", "/p/RRIsamples/ex.", "", false,
+          false, "", ""}},
+        {"second line drops the end mark", false, "or the parameters were set incorrectly.", "RRI-TEXT_example.TXT",
+         true,
+         {"Selected file is not a Polar\x99 format compatible file", "or the parameters were set incorrectly.",
+          "The file format should be identical to the format of the example file:", "/p/RRIsamples/ex.", "", false,
+          false, "", ""}},
+        // A placeholder opened while the example itself is absent.
+        {"placeholder, example missing", true, "", "RRI-L_Polar_example.HRM", false,
+         {"", "", "The file format should be identical to the format of the example file.",
+          "For technical reasons the full example file is not included in the downloaded package.",
+          "To download this sample file ", true, true, "click here.", "https://host/x/RRI-L_Polar_example.HRM"}},
+        {"placeholder without example for the edition", true, "", "", false,
+         {"", "", "The example file is not included in the downloaded package.", "", "", true, false, "", ""}},
+        // Long-term edition, a format without long-term example (MiniAnalysis).
+        {"no example for the edition", false, "", "", false,
+         {"", "Selected file is not a Polar\x99 format compatible file.", "",
+          "The example file is not included in the downloaded package.", "", false, false, "", ""}},
+        {"example missing", false, "", "RRI-Polar_example.HRM", false,
+         {"Selected file is not a Polar\x99 format compatible file.", "",
+          "The file format should be identical to the format of the example file.",
+          "For technical reasons the full example file is not included in the downloaded package.",
+          "To download this sample file ", false, true, "click here.", "https://host/x/RRI-Polar_example.HRM"}},
+    };
+    for (const auto& c : cases) {
+        const TExLabels l = BuildExLabels(c.note, kPolar, c.second, c.example, "/p/RRIsamples/ex", c.readable, kPrefix);
+        EXPECT_EQ(l.Label1, c.want.Label1) << c.name;
+        EXPECT_EQ(l.Label2, c.want.Label2) << c.name;
+        EXPECT_EQ(l.Label3, c.want.Label3) << c.name;
+        EXPECT_EQ(l.Label4, c.want.Label4) << c.name;
+        EXPECT_EQ(l.Label5, c.want.Label5) << c.name;
+        EXPECT_EQ(l.Label3Bold, c.want.Label3Bold) << c.name;
+        EXPECT_EQ(l.LinkVisible, c.want.LinkVisible) << c.name;
+        EXPECT_EQ(l.LinkCaption, c.want.LinkCaption) << c.name;
+        EXPECT_EQ(l.LinkTarget, c.want.LinkTarget) << c.name;
+    }
+}
+
+TEST(ExForm, LabelsLinkAndMemoVariant) {
+    shared::TExForm plain;
+    EXPECT_EQ(plain.windowTitle(), "Information");
+    EXPECT_EQ(plain.Memo1, nullptr);
+    plain.apply(BuildExLabels(true, kPolar, "", "RRI-L_Polar_example.HRM", "", false, kPrefix));
+    EXPECT_TRUE(plain.Label3->font().bold());
+    EXPECT_FALSE(plain.mxLinkLabel2->isHidden());
+    EXPECT_EQ(plain.linkTarget(), "https://host/x/RRI-L_Polar_example.HRM");
+    plain.apply(BuildExLabels(false, kPolar, "", "RRI-Polar_example.HRM", "/p/e", true, kPrefix));
+    EXPECT_FALSE(plain.Label3->font().bold());
+    EXPECT_TRUE(plain.mxLinkLabel2->isHidden());
+    EXPECT_EQ(platform::ui::toAnsi(plain.Label1->text()), "Selected file is not a Polar\x99 format compatible file.");
+
+    shared::TExForm prep(nullptr, true);
+    ASSERT_NE(prep.Memo1, nullptr);
+    EXPECT_TRUE(prep.Memo1->isReadOnly());
+    EXPECT_EQ(prep.Memo1->document()->blockCount(), 3);
+    EXPECT_EQ(platform::ui::toAnsi(prep.Memo1->document()->findBlockByNumber(2).text()),
+              "           1b. AcqKnowledge\x99  Format (*.ACQ), versions 4.0, 4.1 and newer");
+}
