@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <span>
 
 #include <QAction>
@@ -439,9 +440,6 @@ void TFFTAnForm::NarisiFFT() {
         platform::ui::error(e.what());
         return;
     }
-    Chart& c = *ChartFFT;
-    for (const char* n : {"Series1", "Series2", "Series3", "Series4", "Series5", "Series7", "Series8", "Series9"})
-        c.findSeries(n)->clear();
 
     // 14-24.
     TFFTComputeInput in;
@@ -454,8 +452,16 @@ void TFFTAnForm::NarisiFFT() {
     in.wantSmooth = s.SmoothOn;
     in.sampleFactor = FFTSampleFactor;
     in.previous = FFTResults;
-    FFTComputed = ComputeFFTResults(in);
+    try {
+        FFTComputed = ComputeFFTResults(in);
+    } catch (const std::bad_alloc&) {
+        platform::ui::info(OutOfMemoryText(static_cast<std::int64_t>(in.spectrum.lines) + 4));
+        return;
+    }
     const TFFTComputeResult& r = FFTComputed;
+    Chart& c = *ChartFFT;
+    for (const char* n : {"Series1", "Series2", "Series3", "Series4", "Series5", "Series7", "Series8", "Series9"})
+        c.findSeries(n)->clear();
     FFTResults = r.results;
     FFTBandArea = r.bandArea;
     const bool nu = nuInForce() && !r.nuUndefined;
@@ -533,7 +539,11 @@ void TFFTAnForm::GrafAxe() {
     Chart& c = *ChartFFT;
     const TAxisRange fx = FFTFrequencyAxis(FFTState, CommonOptions);
     if (fx.automatic) {
-        c.bottomAxis().setAutomatic(true);
+        // Automatic: 0 up to the spectrum's span.
+        if (FFTComputed.span > 0)
+            c.bottomAxis().setRange(0, FFTComputed.span);
+        else
+            c.bottomAxis().setAutomatic(true);
         c.bottomAxis().setIncrement(0);
     } else {
         c.bottomAxis().setRange(fx.min, fx.max);

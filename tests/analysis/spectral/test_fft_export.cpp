@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "FFTFixture.h"
+#include "analysis/core/MainFormFixture.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/spectral/FFTAn.h"
@@ -158,29 +159,21 @@ TEST_F(FFTExportTest, SecondPreviewIsIgnored) {
     EXPECT_FALSE(PreviewBusyFFT);
 }
 
-TEST(FFTMainWindow, AnalyseFFTOpensTheWindow) {
-    ScriptedUi ui;
-    TempDir reg, prog;
-    ResetProgramData();
-    platform::registry::setRoot(reg.path());
-    EditionLetter = 'b';
-    std::filesystem::copy(VX_DATA_DIR, prog.path(), std::filesystem::copy_options::recursive);
-    platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
+class FFTMainWindow : public MainFormFixture {};
+
+TEST_F(FFTMainWindow, AnalyseFFTOpensTheWindow) {
     RegisterTimeDomainWindows();
     RegisterFFTWindow();
-    {
-        TMainForm main;
-        fft_fixture::LoadWindowFixture();
-        main.NerediVidneUkaze();
-        main.resize(1400, 900);
-        main.show();
-        ASSERT_TRUE(main.FFT1Click()) << ui.lastText();
-        QCoreApplication::processEvents();
-        TFFTAnForm* form = nullptr;
-        for (QMdiSubWindow* s : main.mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<TFFTAnForm*>(s->widget())) form = w;
-        ASSERT_NE(form, nullptr);
-        EXPECT_NEAR(FFTResults.Power[2], 156.25, 156.25e-5);
-    }
-    platform::registry::setRoot({});
+    TMainForm main;
+    fft_fixture::LoadWindowFixture();
+    main.NerediVidneUkaze();
+    main.resize(1400, 900);
+    main.show();
+    ASSERT_TRUE(main.FFT1Click()) << ui.lastText();
+    QCoreApplication::processEvents();
+    TFFTAnForm* form = nullptr;
+    for (QMdiSubWindow* s : main.mdiArea()->subWindowList())
+        if (auto* w = qobject_cast<TFFTAnForm*>(s->widget())) form = w;
+    ASSERT_NE(form, nullptr);
+    EXPECT_NEAR(FFTResults.Power[2], 156.25, 156.25e-5);
 }

@@ -22,6 +22,7 @@
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscSpect.h"
 #include "platform/chart/Chart.h"
+#include "platform/sipr/Sipr.h"
 #include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
 
@@ -89,6 +90,20 @@ TEST_F(FFTWindowTest, LogarithmicScaleHidesGridAndPanelAndGreysCommands) {
     form.sbLinClick();
     EXPECT_FALSE(form.ResultsGrid->isHidden());
     EXPECT_FALSE(form.Panel10->isHidden());
+    EXPECT_NEAR(FFTResults.Power[2], 156.25, 156.25e-5);
+}
+
+TEST_F(FFTWindowTest, LibraryFailureKeepsTheLastDisplay) {
+    TFFTAnForm form(nullptr);
+    const TBandResults before = FFTResults;
+    const std::size_t bars = form.ChartFFT->findSeries("Series1")->count();
+    platform::sipr::InjectFailure(platform::sipr::StsNoMem);
+    form.sbAClick();
+    EXPECT_EQ(ui.lastText(), "RealFFTNip: Out of memory");
+    EXPECT_EQ(FFTResults.Power, before.Power);
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), bars);
+    EXPECT_EQ(text(form.LabelLFHF), "4.0000");
+    form.sbPClick(); // works again
     EXPECT_NEAR(FFTResults.Power[2], 156.25, 156.25e-5);
 }
 
