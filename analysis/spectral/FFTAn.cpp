@@ -85,6 +85,13 @@ QColor opt(int n) {
 TFFTAnForm::TFFTAnForm(TMainForm* owner, QWidget* parent)
     : TSpectrumForm(owner, fftConfig(), TSpectrumFrameConfig{}, parent) {
     setObjectName("FFTAnForm");
+    // The component as the form streams it; NarisiFFT switches the mean removal on.
+    FFTAnalysis1.SetZeroPadding(1);
+    FFTAnalysis1.Averages = 0;
+    FFTAnalysis1.SetLargestPeaks(1);
+    FFTAnalysis1.SetScaleFactor(1);
+    FFTAnalysis1.SetSidelobeAtt(40);
+    FFTAnalysis1.SetDCDump(false);
     Chart& c = *ChartFFT;
     Series& bars = c.addSeries(SeriesKind::Volume, "Series1");
     bars.setColor(Qt::red);

@@ -20,6 +20,7 @@
 #include "analysis/spectral/AreaDlg.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/SmDlg.h"
+#include "analysis/spectral/YscAR.h"
 #include "analysis/spectral/YscSpect.h"
 #include "platform/chart/Chart.h"
 #include "platform/sipr/Sipr.h"
@@ -366,4 +367,75 @@ TEST(AreaDlg, SingleEditRefusalsAndCompactLayout) {
     EXPECT_FALSE(dlg.fminEdit[2]->isEnabled());
     dlg.SetCompactLayout(true);
     EXPECT_TRUE(dlg.fminEdit[2]->isEnabled());
+}
+
+// ---- Preferences, dialogs' automatic boxes, state from the options ----------------------------------
+
+TEST_F(FFTWindowTest, PreferencesOnlyForCustomAndRedrawInBothCases) {
+    TFFTAnForm form(nullptr);
+    EXPECT_FALSE(form.action("Preferences1")->isEnabled());
+    form.Custom2Click();
+    EXPECT_TRUE(form.action("Preferences1")->isEnabled());
+    int pages = 0, answer = 2;
+    SetPreferencesHook([&](int page) {
+        EXPECT_EQ(page, 6);
+        ++pages;
+        return answer;
+    });
+    form.ChartFFT->findSeries("Series1")->clear();
+    form.Preferences1Click(); // cancelled: still drawn again
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), 256u);
+    answer = 1;
+    ActiveOptionSet = osStandard;
+    form.ChartFFT->findSeries("Series1")->clear();
+    form.Preferences1Click();
+    EXPECT_EQ(ActiveOptionSet, osCustom);
+    EXPECT_TRUE(form.action("Custom1")->isChecked());
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), 256u);
+    EXPECT_EQ(pages, 2);
+    SetPreferencesHook({});
+}
+
+TEST(AxisDialogs, AutomaticBoxesGreyTheirRows) {
+    TYscSpectForm y;
+    y.CheckAYAuto->setChecked(true);
+    y.CheckPYAuto->setChecked(false);
+    y.CheckXauto->setChecked(true);
+    EXPECT_FALSE(y.AminEdit->isEnabled());
+    EXPECT_FALSE(y.NUAmaxEdit->isEnabled());
+    EXPECT_TRUE(y.PminEdit->isEnabled());
+    EXPECT_TRUE(y.NUPmaxEdit->isEnabled());
+    EXPECT_FALSE(y.minEdit->isEnabled());
+    y.CheckXauto->setChecked(false);
+    EXPECT_TRUE(y.maxEdit->isEnabled());
+    TYScARForm ar;
+    ar.CheckAYauto->setChecked(true);
+    EXPECT_FALSE(ar.NUAminEdit->isEnabled());
+    ar.CheckAYauto->setChecked(false);
+    EXPECT_TRUE(ar.AmaxEdit->isEnabled());
+    EXPECT_EQ(ar.windowTitle(), "Y Axis Scale");
+}
+
+TEST(FFTStateOptions, ReadClampsAndNonIncreasingPairsDrawAutomatic) {
+    TOptionSet co{};
+    co[14] = 9;
+    co[15] = -3;
+    co[43] = 0;
+    co[71] = 4000;
+    co[10] = 50;
+    co[11] = 50;
+    co[26] = 0;
+    co[29] = 100000;
+    co[30] = 300000;
+    const TFFTState s = ReadFFTState(co);
+    EXPECT_EQ(s.SpectrumKind, 3);
+    EXPECT_EQ(s.WindowIndex, 0);
+    EXPECT_EQ(s.SmoothIndex, 1);
+    EXPECT_DOUBLE_EQ(s.NuLimit, 0.04);
+    EXPECT_TRUE(FFTFrequencyAxis(s, co).automatic); // 0.5 .. 0.5
+    const TAxisRange p = FFTSpectrumAxis(s, co, false);
+    EXPECT_FALSE(p.automatic);
+    EXPECT_DOUBLE_EQ(p.max, 3);
+    co[70] = 1;
+    EXPECT_TRUE(FFTSpectrumAxis(s, co, true).automatic);
 }
