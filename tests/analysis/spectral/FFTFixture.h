@@ -51,6 +51,9 @@ inline void LoadWindowFixture() {
     SelLastSample = AnalysedLast = 999;
     AnalysisDone[0] = AnalysisDone[1] = true;
     TimeDomainStats.StatMean[1] = 850;
+    AutoScale = 1;
+    AutoScaleMin = 800;
+    AutoScaleMax = 900;
     FrequencyBands = DefaultBands();
     DataFileName = "twosine.rri";
     ProgramName = "Vexa";
@@ -69,6 +72,8 @@ inline void LoadWindowFixture() {
         o[88] = 0xFFE0E0;
         o[89] = 0xE0FFE0;
         o[90] = 0xE0E0FF;
+        o[1] = 0x0000FF; // the report's tachogram strip: red on white
+        o[2] = o[3] = 0xFFFFFF;
     }
     CommonOptions[14] = 3;
     CommonOptions[15] = 0;

@@ -2,6 +2,7 @@
 // fft_export_reference.py (an independent direct DFT), the row format, the refusals on the
 // logarithmic scale, the ratio lines, an empty table, and the A4 and Letter reports read back
 // from PDF; the preview's re-entry guard; Analyse > FFT from the main window.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,10 @@ TEST_F(FFTExportTest, ReportsInA4AndLetter) {
         const std::string pdf = dir.file("fft" + std::to_string(format) + ".pdf");
         std::string why;
         ASSERT_TRUE(rep::writePdf(r, pdf, 1, &why)) << why;
+        // VX_SCREENSHOT_DIR keeps the pages for a look.
+        if (const char* d = std::getenv("VX_SCREENSHOT_DIR"))
+            std::filesystem::copy_file(pdf, std::string(d) + "/fft" + std::to_string(format) + ".pdf",
+                                       std::filesystem::copy_options::overwrite_existing);
         const auto info = testing_support::pdfInfo(pdf);
         ASSERT_TRUE(info);
         EXPECT_NEAR(info->height, format == 0 ? 841.9 : 792, 1);
