@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <span>
 
 #include <QAction>
@@ -84,6 +85,13 @@ QColor opt(int n) {
 TFFTAnForm::TFFTAnForm(TMainForm* owner, QWidget* parent)
     : TSpectrumForm(owner, fftConfig(), TSpectrumFrameConfig{}, parent) {
     setObjectName("FFTAnForm");
+    // The component as the form streams it; NarisiFFT switches the mean removal on.
+    FFTAnalysis1.SetZeroPadding(1);
+    FFTAnalysis1.Averages = 0;
+    FFTAnalysis1.SetLargestPeaks(1);
+    FFTAnalysis1.SetScaleFactor(1);
+    FFTAnalysis1.SetSidelobeAtt(40);
+    FFTAnalysis1.SetDCDump(false);
     Chart& c = *ChartFFT;
     Series& bars = c.addSeries(SeriesKind::Volume, "Series1");
     bars.setColor(Qt::red);
@@ -439,9 +447,6 @@ void TFFTAnForm::NarisiFFT() {
         platform::ui::error(e.what());
         return;
     }
-    Chart& c = *ChartFFT;
-    for (const char* n : {"Series1", "Series2", "Series3", "Series4", "Series5", "Series7", "Series8", "Series9"})
-        c.findSeries(n)->clear();
 
     // 14-24.
     TFFTComputeInput in;
@@ -454,8 +459,16 @@ void TFFTAnForm::NarisiFFT() {
     in.wantSmooth = s.SmoothOn;
     in.sampleFactor = FFTSampleFactor;
     in.previous = FFTResults;
-    FFTComputed = ComputeFFTResults(in);
+    try {
+        FFTComputed = ComputeFFTResults(in);
+    } catch (const std::bad_alloc&) {
+        platform::ui::info(OutOfMemoryText(static_cast<std::int64_t>(in.spectrum.lines) + 4));
+        return;
+    }
     const TFFTComputeResult& r = FFTComputed;
+    Chart& c = *ChartFFT;
+    for (const char* n : {"Series1", "Series2", "Series3", "Series4", "Series5", "Series7", "Series8", "Series9"})
+        c.findSeries(n)->clear();
     FFTResults = r.results;
     FFTBandArea = r.bandArea;
     const bool nu = nuInForce() && !r.nuUndefined;
@@ -495,8 +508,9 @@ void TFFTAnForm::NarisiFFT() {
     FFTTimeFrom = t.from;
     FFTTimeTo = t.to;
     FFTDuration = t.duration;
-    // 27. Title and foot on one line each.
-    c.setTitle(t.title + "\n" + FFTFoot(FFTSampleCount, s.WindowIndex, r.lineSpacing));
+    // 27.
+    c.setTitle(t.title);
+    ChartFoot = FFTFoot(FFTSampleCount, s.WindowIndex, r.lineSpacing);
     // 28.
     GrafAxe();
     c.refresh();
@@ -532,7 +546,11 @@ void TFFTAnForm::GrafAxe() {
     Chart& c = *ChartFFT;
     const TAxisRange fx = FFTFrequencyAxis(FFTState, CommonOptions);
     if (fx.automatic) {
-        c.bottomAxis().setAutomatic(true);
+        // Automatic: 0 up to the spectrum's span.
+        if (FFTComputed.span > 0)
+            c.bottomAxis().setRange(0, FFTComputed.span);
+        else
+            c.bottomAxis().setAutomatic(true);
         c.bottomAxis().setIncrement(0);
     } else {
         c.bottomAxis().setRange(fx.min, fx.max);
@@ -775,7 +793,7 @@ rep::Report TFFTAnForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TFFTAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopyChartSeries(*chart, *ChartFFT);
+    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
     const bool log = FFTState.Scale == 2;
     if (auto* l = r.find<rep::Label>("QRLabel17"))
         l->text = FFTState.SpectrumKind == 3 ? "Power (ms x ms)" : "   Power (ms)  ";

@@ -39,6 +39,17 @@ QLabel* readoutPanel(QWidget* parent, QVBoxLayout* col, const char* caption, con
     if (captionOut) *captionOut = c;
     return v;
 }
+// The foot line at the top right of the plot, in a size that follows the plot.
+void drawFoot(QPainter& p, const platform::chart::Mapping& m, const std::string& foot) {
+    if (foot.empty()) return;
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(std::max(8, static_cast<int>(m.height / 45)));
+    p.save();
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(m.left, m.top + 2, m.width - 4, m.height), Qt::AlignRight | Qt::AlignTop, fromAnsi(foot));
+    p.restore();
+}
 } // namespace
 
 TReadoutTexts SpectrumReadoutAt(const TSpectrumReadout& r, double f) {
@@ -114,12 +125,16 @@ TSpectrumForm::TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFra
     ResultsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ResultsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ResultsGrid->setWordWrap(false);
-    ResultsGrid->setStyleSheet(QStringLiteral("QTableWidget { background: #FFFFE1; color: navy; font-size: 10px; }"));
+    ResultsGrid->setStyleSheet(QStringLiteral("QTableWidget { background: #FFFFE1; color: navy; }"));
+    QFont gridFont = ResultsGrid->font();
+    gridFont.setPixelSize(10);
+    ResultsGrid->setFont(gridFont);
     ResultsGrid->viewport()->installEventFilter(this);
     ResultsGrid->hide();
 
     // The cross-hair: a vertical line only (CO 39 = 0).
     ChartFFT->setOverlay([this](QPainter& p, const platform::chart::OverlayContext& ctx) {
+        drawFoot(p, ctx.map, ChartFoot);
         if (!ctx.onScreen || CrossX == -1) return;
         Chart::setXorPen(p, OptionColor(CrossCursorColor), 1);
         const auto& m = ctx.map;
@@ -137,6 +152,13 @@ TSpectrumForm::TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFra
     QAction* prefs = action("Preferences1");
     disconnect(prefs, &QAction::triggered, nullptr, nullptr);
     connect(prefs, &QAction::triggered, this, &TSpectrumForm::Preferences1Click);
+}
+
+void TSpectrumForm::CopySpectrumChart(platform::report::Chart& reportChart) const {
+    const std::string foot = ChartFoot;
+    CopyChartSeries(reportChart, *ChartFFT, [foot](Chart& copy) {
+        copy.setOverlay([foot](QPainter& p, const platform::chart::OverlayContext& ctx) { drawFoot(p, ctx.map, foot); });
+    });
 }
 
 void TSpectrumForm::clearReadouts() {
@@ -182,7 +204,13 @@ void TSpectrumForm::FillResultsGrid(const std::vector<std::array<std::string, 6>
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ResultsGrid->setItem(r, c, item);
         }
-    const int width = 40 + 5 * 80 + 2 * ResultsGrid->frameWidth();
+    // The designed widths, widened where our fonts need more room for a caption.
+    int width = 2 * ResultsGrid->frameWidth();
+    for (int c = 0; c < 6; ++c) {
+        ResultsGrid->resizeColumnToContents(c);
+        ResultsGrid->setColumnWidth(c, std::max(ResultsGrid->columnWidth(c), kGridWidths[c]));
+        width += ResultsGrid->columnWidth(c);
+    }
     const int height = static_cast<int>(rows.size()) * kGridRow + kGridRow / 2;
     ResultsGrid->resize(width, height);
 }

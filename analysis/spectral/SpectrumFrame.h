@@ -76,6 +76,10 @@ public:
     const TSpectrumReadout& readout() const { return readout_; }
     // Samples analysed (the strip shows AnalysedFirst .. AnalysedFirst + this).
     int32_t stripSamples = 0;
+    // The chart's foot line, drawn under the title at the top of the plot (screen and report).
+    std::string ChartFoot;
+    // Copies the chart into a report chart with its foot.
+    void CopySpectrumChart(platform::report::Chart& reportChart) const;
 
 public slots:
     void AreaLimitsClick();
