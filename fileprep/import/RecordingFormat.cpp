@@ -321,6 +321,26 @@ TFormatOptions DefaultFormatOptions(int code) {
     return o;
 }
 
+void ReadSourceFolders(const platform::ini::IniFile& ini, TSourceFolders& f) {
+    f.of(rfAdcMultichannel) = ini.readString("System", "ADC directory", f.of(rfAdcMultichannel));
+    f.of(rfBinary) = ini.readString("System", "ECG directory", f.of(rfBinary));
+    for (int code = rfVitaport; code <= kFormatCount; ++code)
+        if (code != rfEdf90) f.of(code) = ini.readString(kFormats[code - 1].section, "source directory", f.of(code));
+}
+
+void WriteSourceFolders(platform::ini::IniFile& ini, const TSourceFolders& f) {
+    ini.writeString("System", "ADC directory", f.of(rfAdcMultichannel));
+    ini.writeString("System", "ECG directory", f.of(rfBinary));
+    ini.writeString("BIN Format", "source directory", f.of(rfBinary));
+    for (int code = rfVitaport; code <= kFormatCount; ++code)
+        if (code != rfEdf90) ini.writeString(kFormats[code - 1].section, "source directory", f.of(code));
+}
+
+std::string NotYetOpenableText(int code) {
+    const TFormatInfo* f = FormatInfo(code);
+    return std::string("Files of the format \"") + (f ? f->menuCaption : "?") + "\" cannot be opened yet.";
+}
+
 bool FormatHasStartTime(int code) {
     return code == 4 || code == 11 || code == 14 || code == 15 || code == 16 || code == 18 || code == 19;
 }

@@ -127,6 +127,22 @@ TFormatOptions DefaultFormatOptions(int code);
 // "*.S0* *.s0* *.POLY5 *.poly5".
 std::string PatternsBothCases(const std::string& pattern);
 
+// The folder the open dialog starts in for each format, by code (1 the ADC folder, 2 the ECG folder;
+// codes 4 and 10 share one).
+struct TSourceFolders {
+    std::array<std::string, kFormatCount + 1> byCode;
+    std::string& of(int code) { return byCode[static_cast<std::size_t>(code == rfEdf90 ? rfEdf : code)]; }
+    const std::string& of(int code) const { return byCode[static_cast<std::size_t>(code == rfEdf90 ? rfEdf : code)]; }
+};
+// Reads every format's folder key; a missing key leaves the folder as it was.
+void ReadSourceFolders(const platform::ini::IniFile& ini, TSourceFolders& folders);
+// Writes every folder as the open command does after a file was chosen: the ADC and ECG folders in
+// [System], the ECG folder again in [BIN Format], then each format's "source directory".
+void WriteSourceFolders(platform::ini::IniFile& ini, const TSourceFolders& folders);
+
+// What a handler whose reader is not there says.
+std::string NotYetOpenableText(int code);
+
 // Codes whose files carry a start time.
 bool FormatHasStartTime(int code);
 

@@ -218,3 +218,24 @@ TEST(RecordingFormat, DefaultGainsMapUsualFullScales) {
     EXPECT_TRUE(FormatHasStartTime(rfEdf));
     EXPECT_FALSE(FormatHasStartTime(rfEdf90));
 }
+
+TEST(RecordingFormat, SourceFoldersInTheOpenCommandsOrder) {
+    TSourceFolders f;
+    for (int code = 1; code <= 23; ++code) f.of(code) = "/dir" + std::to_string(code);
+    EXPECT_EQ(f.of(rfEdf90), "/dir10"); // codes 4 and 10 share one folder, the last set
+    platform::ini::IniFile ini;
+    WriteSourceFolders(ini, f);
+    EXPECT_EQ(ini.readString("System", "ADC directory", ""), "/dir1");
+    EXPECT_EQ(ini.readString("System", "ECG directory", ""), "/dir2");
+    EXPECT_EQ(ini.readString("BIN Format", "source directory", ""), "/dir2");
+    EXPECT_EQ(ini.readString("Europe", "source directory", ""), "/dir10");
+    EXPECT_EQ(ini.readString("VAGUS Format", "source directory", ""), "/dir13");
+    EXPECT_EQ(ini.readString("Custo med Format", "source directory", ""), "/dir23");
+    const std::string text = ini.text();
+    EXPECT_LT(text.find("[Vitaport]"), text.find("[Europe]"));
+    EXPECT_LT(text.find("[WAV Format]"), text.find("[Mortara Format]"));
+    TSourceFolders back;
+    ReadSourceFolders(ini, back);
+    for (int code = 1; code <= 23; ++code) EXPECT_EQ(back.of(code), f.of(code)) << code;
+    EXPECT_EQ(NotYetOpenableText(rfSon), "Files of the format \"SON\x99 format - CED\x99 files (*.SMR)\" cannot be opened yet.");
+}
