@@ -127,9 +127,8 @@ TEST(RecordingFormat, OptionKeysRoundTripForEveryFormat) {
         o.LittleEndian = false;
         o.RriFormat = 1;
         o.RriFirstLine = true;
-        o.VitaportFormat = 1;
-        o.ConverterDeleteSource = 0;
-        o.WavSmooth = 25;
+        o.Format = 1;
+        o.Smooth = 25;
         platform::ini::IniFile ini;
         WriteFormatOptions(ini, code, o);
         TFormatOptions back;
@@ -141,7 +140,6 @@ TEST(RecordingFormat, OptionKeysRoundTripForEveryFormat) {
             switch (k.field) {
             case TOptionField::SourceDir: EXPECT_EQ(back.SourceDir, o.SourceDir); break;
             case TOptionField::DeleteSource: EXPECT_EQ(back.DeleteSource, 2); break;
-            case TOptionField::ConverterDeleteSource: EXPECT_EQ(back.ConverterDeleteSource, 0); break;
             case TOptionField::EcgChannel: EXPECT_EQ(back.EcgChannel, 3); break;
             case TOptionField::EcgGain: EXPECT_EQ(back.EcgGain, 1.7); break;
             case TOptionField::ZeroAdjust: EXPECT_EQ(back.ZeroAdjust, -37); break;
@@ -154,8 +152,8 @@ TEST(RecordingFormat, OptionKeysRoundTripForEveryFormat) {
             case TOptionField::LittleEndian: EXPECT_FALSE(back.LittleEndian); break;
             case TOptionField::RriFormat: EXPECT_EQ(back.RriFormat, 1); break;
             case TOptionField::RriFirstLine: EXPECT_TRUE(back.RriFirstLine); break;
-            case TOptionField::VitaportFormat: EXPECT_EQ(back.VitaportFormat, 1); break;
-            case TOptionField::WavSmooth: EXPECT_EQ(back.WavSmooth, 25); break;
+            case TOptionField::Format: EXPECT_EQ(back.Format, 1); break;
+            case TOptionField::Smooth: EXPECT_EQ(back.Smooth, 25); break;
             }
         }
     }
