@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "analysis/core/Notation.h"
 #include "analysis/core/Variable.h"
 #include "platform/exec/Exec.h"
 #include "platform/sys/Sys.h"
@@ -15,19 +16,21 @@
 namespace tavrin {
 
 namespace {
-std::string withThousands(unsigned long long v) {
+std::string withThousands(unsigned long long v, char separator) {
     std::string digits = std::to_string(v);
     std::string out;
     const int n = static_cast<int>(digits.size());
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
+        if (i > 0 && (n - i) % 3 == 0) out.push_back(separator);
         out.push_back(digits[i]);
     }
     return out;
 }
 } // namespace
 
-std::string FormatPhysicalMemory(unsigned long long totalBytes) { return withThousands(totalBytes >> 10) + " kB"; }
+std::string FormatPhysicalMemory(unsigned long long totalBytes, char thousandsSeparator) {
+    return withThousands(totalBytes >> 10, thousandsSeparator) + " kB";
+}
 
 std::string FormatMemoryLoad(int percent) { return std::to_string(percent) + " %"; }
 
@@ -56,7 +59,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     link->setOpenExternalLinks(true);
     lay->addWidget(link);
     const auto mem = platform::sys::memoryStatus();
-    PhysMemLabel = new QLabel(fromAnsi("Physical memory available: " + FormatPhysicalMemory(mem.totalPhysBytes)), this);
+    PhysMemLabel = new QLabel(fromAnsi("Physical memory available: " + FormatPhysicalMemory(mem.totalPhysBytes, SystemThousandsSeparator())), this);
     MemLoadLabel = new QLabel(fromAnsi("Memory in Use: " + FormatMemoryLoad(mem.memoryLoadPercent)), this);
     lay->addWidget(PhysMemLabel);
     lay->addWidget(MemLoadLabel);

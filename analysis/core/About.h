@@ -8,8 +8,9 @@ class QLabel;
 
 namespace tavrin {
 
-// "1,234,567 kB" and "42 %" as the About box and the intro panel show them.
-std::string FormatPhysicalMemory(unsigned long long totalBytes);
+// "1,234,567 kB" and "42 %" as the About box and the intro panel show them; the memory groups its
+// digits with the user's thousands separator.
+std::string FormatPhysicalMemory(unsigned long long totalBytes, char thousandsSeparator = ',');
 std::string FormatMemoryLoad(int percent);
 
 class TAboutBox : public QDialog {
