@@ -136,6 +136,8 @@ struct Chart::Impl {
     long dragIndex = -1;
     bool rubber = false;
     QPointF rubberFrom, rubberTo;
+    QPen rubberPen{Qt::black, 1, Qt::DashLine};
+    QBrush rubberBrush{Qt::NoBrush};
 
     // Chart-wide settings, kept for copies.
     std::string title;
@@ -834,6 +836,28 @@ void Chart::setPlotBackground(const QColor& color, bool transparent) {
     impl_->chart->setPlotAreaBackgroundVisible(!transparent);
     invalidate();
 }
+void Chart::setLegendColor(const QColor& color) {
+    impl_->chart->legend()->setBrush(color);
+    impl_->chart->legend()->setBackgroundVisible(true);
+}
+
+void Chart::setZoomFrame(const QPen& pen, const QBrush& fill) {
+    impl_->rubberPen = pen;
+    impl_->rubberBrush = fill;
+}
+
+QPen Chart::zoomFramePen() const {
+    return impl_->rubberPen;
+}
+
+QBrush Chart::zoomFrameFill() const {
+    return impl_->rubberBrush;
+}
+
+QColor Chart::legendColor() const {
+    return impl_->chart->legend()->brush().color();
+}
+
 void Chart::setLegendVisible(bool visible) {
     impl_->legend = visible;
     impl_->chart->legend()->setVisible(visible);
@@ -1322,8 +1346,8 @@ void Chart::paintOverlay(QPainter& painter, bool onScreen) const {
     }
     if (onScreen && d.rubber) {
         painter.save();
-        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
+        painter.setPen(d.rubberPen);
+        painter.setBrush(d.rubberBrush);
         painter.drawRect(QRectF(d.rubberFrom, d.rubberTo).normalized());
         painter.restore();
     }
