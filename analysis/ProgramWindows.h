@@ -2,6 +2,8 @@
 // The windows and dialogs the analysis program holds, registered with the main window at start-up.
 // One list, so that what the program offers and what its commands reach are the same.
 #include "analysis/core/CoreDialogs.h"
+#include "analysis/interchange/ConvertFrame.h"
+#include "analysis/spectral/FFTAn.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
@@ -13,6 +15,8 @@ inline void RegisterProgramWindows() {
     RegisterTimeDomainWindows();
     RegisterDesktopHook();
     RegisterTimeFreqDialogs();
+    RegisterConverters();
+    RegisterFFTWindow();
 }
 
 } // namespace tavrin

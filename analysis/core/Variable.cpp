@@ -135,6 +135,14 @@ void ResetProgramData() {
     PreferencesPage = 1;
     TimeDiagramGradientDirection = 0;
     PreviewBusyTachogram = false;
+    ResetSpectralResults();
+}
+
+void ResetSpectralResults() {
+    FFTResults = ARResults = LombResults = {};
+    FFTBandArea = {};
+    CZFResults = {};
+    PreviewBusyFFT = PreviewBusyAR = PreviewBusyLomb = PreviewBusyCZF = false;
 }
 
 void ClearSegmentStats() {

@@ -463,4 +463,34 @@ inline int TimeDiagramGradientDirection = 0;
 // Set while the tachogram report's preview is being built or shown: a second preview is ignored.
 inline bool PreviewBusyTachogram = false;
 
+// ---- Spectral results ----------------------------------------------------------------------------
+
+// Results of one spectrum over the five bands, index 0..4 = ULF, VLF, LF, HF, VHF.
+struct TBandResults {
+    std::array<double, 5> Power{};    // absolute units; 0 for a band switched off
+    std::array<double, 5> PowerNU{};  // percent of the content above the n.u. limit
+    std::array<double, 5> PeakFreq{}; // Hz; a band switched off keeps its earlier value
+    double TotalPower = 0;
+    double TotalPowerNU = 0;
+};
+inline TBandResults FFTResults, ARResults, LombResults;
+// VLF, LF, HF (1..3) of the last FFT spectrum whether the band is on or not; 0 and 4 stay 0.
+inline std::array<double, 5> FFTBandArea{};
+// The CZF sums (ms*ms).
+struct TCZFResults {
+    double VLF = 0, LF = 0, HF = 0;
+};
+inline TCZFResults CZFResults;
+inline const std::array<std::string, 5> SpectrumTypeNames = {"", "Amplitude", "RMS", "Power", "Autoregressive"};
+// [0..11] in menu order.
+inline const std::array<std::string, 12> WindowFunctionNames = {
+    "Rectangular", "Hanning",       "Hamming",       "FlatTop",   "Bartlet",         "Blackman",
+    "Exponent",    "Blackman Exact", "Blackman Harris", "Chebyshev", "Cosine Tappered", "Kaiser"};
+inline const std::array<std::string, 4> SpectrumUnitsSec = {"", "sec/sqrt(Hz)", "sec/sqrt(Hz)", "sec*sec/Hz"};
+inline const std::array<std::string, 4> SpectrumUnitsMs = {"", "ms/sqrt(Hz)", "ms/sqrt(Hz)", "ms*ms/Hz"};
+// Re-entry guards of the spectrum windows' Print Preview.
+inline bool PreviewBusyFFT = false, PreviewBusyAR = false, PreviewBusyLomb = false, PreviewBusyCZF = false;
+// Clears the variables of this section (part of ResetProgramData).
+void ResetSpectralResults();
+
 } // namespace tavrin

@@ -160,7 +160,8 @@ QToolButton* TAnalysisForm::button(const QString& name) const { return platform:
 QMenu* TAnalysisForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
 
 int TAnalysisForm::ExportText(const std::vector<std::string>& filters, int filterIndex,
-                              const std::function<std::string(int)>& build) {
+                              const std::function<std::string(int)>& build,
+                              const std::function<bool(int)>& writes) {
     platform::ui::FileRequest req;
     req.title = "Save As";
     req.filters = filters;
@@ -171,6 +172,7 @@ int TAnalysisForm::ExportText(const std::vector<std::string>& filters, int filte
     req.confirmOverwrite = true;
     const auto choice = platform::ui::saveFile(req);
     if (!choice) return 0;
+    if (writes && !writes(choice->filterIndex)) return choice->filterIndex;
     std::optional<std::string> failure;
     {
         platform::ui::BusyCursor busy;

@@ -123,15 +123,17 @@ public slots:
     // The window's text export (File > Save As, the Save As button).
     virtual void FileSaveAsItemClick() {}
     // Draws the small tachogram strip into Chart1.
-    void NarisiTimeDiagram();
+    virtual void NarisiTimeDiagram();
 
 protected:
     // The text export every window offers: the save dialog with the window's filters (filterIndex
     // preselected, starting in the results folder), then the bytes `build` returns for the chosen
     // filter written through a temporary file under the busy cursor; a failure is reported.
-    // Returns the chosen filter index, 0 when the user cancelled.
+    // Returns the chosen filter index, 0 when the user cancelled. When `writes` says no for the
+    // chosen filter, no file is created.
     int ExportText(const std::vector<std::string>& filters, int filterIndex,
-                   const std::function<std::string(int filterIndex)>& build);
+                   const std::function<std::string(int filterIndex)>& build,
+                   const std::function<bool(int filterIndex)>& writes = {});
     // Lines ended by CR LF, as the exports are written.
     static std::string CrLfLines(const std::vector<std::string>& lines);
 

@@ -1,0 +1,20 @@
+#pragma once
+// Report layouts of the FFT window, portrait, title "FFT SPECTRUM": the frame's header and the
+// tachogram strip of the analysed samples, the spectrum chart QRChart2, the notes QRNote1/QRNote2,
+// the ratio and CCV labels QRLabel23, QRLabel11, QRLabel5, QRLabel6, QRLabel7, the caption bar
+// (QRLabel30, QRLabel15, QRLabel17, QRLabel19, QRLabel21) and the band memo QRMemo1.
+#include "platform/report/Report.h"
+
+namespace tavrin {
+
+// One builder for both papers; Letter has a taller strip and a shorter spectrum chart.
+platform::report::Report FFTReportLayout(platform::report::PaperSize paper);
+
+struct TFFTAnQRForm {
+    static platform::report::Report Create() { return FFTReportLayout(platform::report::PaperSize::A4); }
+};
+struct TFFTAnQRLForm {
+    static platform::report::Report Create() { return FFTReportLayout(platform::report::PaperSize::Letter); }
+};
+
+} // namespace tavrin

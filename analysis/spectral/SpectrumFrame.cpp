@@ -1,0 +1,289 @@
+#include "analysis/spectral/SpectrumFrame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "analysis/core/OptionColor.h"
+#include "analysis/core/Variable.h"
+#include "analysis/spectral/AreaDlg.h"
+#include "analysis/timedomain/StatText.h"
+#include "platform/chart/Chart.h"
+#include "platform/ui/Ui.h"
+
+namespace tavrin {
+
+using platform::chart::Chart;
+using platform::ui::fromAnsi;
+
+namespace {
+constexpr int kGridRow = 18;
+const int kGridWidths[] = {40, 80, 80, 80, 80, 80};
+
+QLabel* readoutPanel(QWidget* parent, QVBoxLayout* col, const char* caption, const char* name, QLabel** captionOut) {
+    auto* c = new QLabel(QString::fromLatin1(caption), parent);
+    auto* v = new QLabel(QStringLiteral("0"), parent);
+    v->setObjectName(name);
+    v->setAutoFillBackground(true);
+    v->setStyleSheet(QStringLiteral("background: #A6CAF0; padding: 1px;"));
+    col->addWidget(c);
+    col->addWidget(v);
+    if (captionOut) *captionOut = c;
+    return v;
+}
+} // namespace
+
+TReadoutTexts SpectrumReadoutAt(const TSpectrumReadout& r, double f) {
+    TReadoutTexts t;
+    t.frequency = FixedField(f, 0, 3);
+    double value = 0;
+    const double x = r.span > 0 ? (f - r.startFrequency) * r.lines / r.span : -1;
+    if (f <= r.span && x >= 0 && r.spectrumShown) {
+        const auto i = static_cast<int64_t>(std::trunc(x));
+        if (i >= 0 && i < static_cast<int64_t>(r.values.size())) value = r.values[static_cast<std::size_t>(i)];
+    }
+    t.spectrum = FixedField(value, 0, 6);
+    if (r.smoothShown) {
+        double s = 0;
+        if (f <= r.span && x >= 0) {
+            const auto q = static_cast<int64_t>(std::trunc(x - r.smoothIndex));
+            if (q >= 0 && q < static_cast<int64_t>(r.lines) - 2 * static_cast<int64_t>(r.smoothIndex) &&
+                q < static_cast<int64_t>(r.smooth.size()))
+                s = r.smooth[static_cast<std::size_t>(q)];
+        }
+        t.smooth = FixedField(s, 0, 6);
+    }
+    return t;
+}
+
+TSpectrumForm::TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFrameConfig spectrum, QWidget* parent)
+    : TAnalysisForm(owner, std::move(config), parent), spectrum_(std::move(spectrum)) {
+    QWidget* area = contentArea();
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    ChartFFT = new Chart(area);
+    ChartFFT->setObjectName(QString::fromStdString(spectrum_.chartName));
+    ChartFFT->setLegendVisible(false);
+    ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
+    row->addWidget(ChartFFT, 1);
+
+    Panel3 = new QFrame(area);
+    Panel3->setObjectName("Panel3");
+    Panel3->setFrameShape(QFrame::Panel);
+    Panel3->setFrameShadow(QFrame::Raised);
+    Panel3->setFixedWidth(132);
+    auto* col = new QVBoxLayout(Panel3);
+    col->setContentsMargins(6, 6, 6, 6);
+    col->setSpacing(2);
+    ownControls_ = new QVBoxLayout;
+    ownControls_->setSpacing(2);
+    col->addLayout(ownControls_);
+    col->addSpacing(8);
+    CursorCaption = new QLabel(QStringLiteral("Cursor Position"), Panel3);
+    QFont cf = CursorCaption->font();
+    cf.setBold(true);
+    CursorCaption->setFont(cf);
+    col->addWidget(CursorCaption);
+    SpectrumLabel = readoutPanel(Panel3, col, "Spec. Density", "SpectrumLabel", &SpectrumCaption);
+    SmoothLabel = readoutPanel(Panel3, col, "Smoothed", "SmoothLabel", &SmoothCaption);
+    freqLabel = readoutPanel(Panel3, col, "Frequency", "freqLabel", &FreqCaption);
+    col->addSpacing(8);
+    bottomControls_ = new QVBoxLayout;
+    col->addLayout(bottomControls_);
+    col->addStretch(1);
+    row->addWidget(Panel3);
+
+    ResultsGrid = new QTableWidget(0, 6, ChartFFT);
+    ResultsGrid->setObjectName(QString::fromStdString(spectrum_.gridName));
+    ResultsGrid->horizontalHeader()->hide();
+    ResultsGrid->verticalHeader()->hide();
+    ResultsGrid->verticalHeader()->setDefaultSectionSize(kGridRow);
+    ResultsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int c = 0; c < 6; ++c) ResultsGrid->setColumnWidth(c, kGridWidths[c]);
+    ResultsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultsGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    ResultsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ResultsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ResultsGrid->setWordWrap(false);
+    ResultsGrid->setStyleSheet(QStringLiteral("QTableWidget { background: #FFFFE1; color: navy; font-size: 10px; }"));
+    ResultsGrid->viewport()->installEventFilter(this);
+    ResultsGrid->hide();
+
+    // The cross-hair: a vertical line only (CO 39 = 0).
+    ChartFFT->setOverlay([this](QPainter& p, const platform::chart::OverlayContext& ctx) {
+        if (!ctx.onScreen || CrossX == -1) return;
+        Chart::setXorPen(p, OptionColor(CrossCursorColor), 1);
+        const auto& m = ctx.map;
+        p.drawLine(QPointF(CrossX, m.top), QPointF(CrossX, m.top + m.height));
+        if (SpectrumCrossCursor) p.drawLine(QPointF(m.left, CrossY), QPointF(m.left + m.width, CrossY));
+    });
+    connect(ChartFFT, &Chart::mouseMoved, this, &TSpectrumForm::ChartMouseMove);
+    connect(ChartFFT, &Chart::mouseLeft, this, [this] {
+        CrossX = -1;
+        clearReadouts();
+        ChartFFT->updateOverlay();
+    });
+    connect(ChartFFT, &Chart::afterDraw, this, &TSpectrumForm::Series1AfterDrawValues);
+
+    QAction* prefs = action("Preferences1");
+    disconnect(prefs, &QAction::triggered, nullptr, nullptr);
+    connect(prefs, &QAction::triggered, this, &TSpectrumForm::Preferences1Click);
+}
+
+void TSpectrumForm::clearReadouts() {
+    freqLabel->setText(QStringLiteral("0"));
+    SpectrumLabel->setText(QStringLiteral("0"));
+    SmoothLabel->setText(QStringLiteral("0"));
+}
+
+void TSpectrumForm::SetReadout(TSpectrumReadout r) {
+    readout_ = std::move(r);
+}
+
+void TSpectrumForm::ChartMouseMove(QPoint pixel) {
+    CrossX = -1;
+    if (!ChartFFT->plotRect().contains(pixel)) {
+        clearReadouts();
+        ChartFFT->updateOverlay();
+        return;
+    }
+    CrossX = pixel.x();
+    CrossY = pixel.y();
+    const double f = ChartFFT->toValue(pixel).x();
+    const TReadoutTexts t = SpectrumReadoutAt(readout_, f);
+    freqLabel->setText(fromAnsi(t.frequency));
+    SpectrumLabel->setText(fromAnsi(t.spectrum));
+    if (readout_.smoothShown) SmoothLabel->setText(fromAnsi(t.smooth));
+    ChartFFT->updateOverlay();
+}
+
+void TSpectrumForm::Series1AfterDrawValues() {
+    // A redraw wipes the cross.
+    CrossX = -1;
+}
+
+// ---- Results grid -------------------------------------------------------------------------------------
+
+void TSpectrumForm::FillResultsGrid(const std::vector<std::array<std::string, 6>>& rows) {
+    ResultsGrid->clearContents();
+    ResultsGrid->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < 6; ++c) {
+            auto* item = new QTableWidgetItem(fromAnsi(rows[r][c]));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            ResultsGrid->setItem(r, c, item);
+        }
+    const int width = 40 + 5 * 80 + 2 * ResultsGrid->frameWidth();
+    const int height = static_cast<int>(rows.size()) * kGridRow + kGridRow / 2;
+    ResultsGrid->resize(width, height);
+}
+
+void TSpectrumForm::PlaceResultsGrid() {
+    ResultsGrid->move(CommonOptions[spectrum_.gridLeftOption], CommonOptions[spectrum_.gridTopOption]);
+}
+
+bool TSpectrumForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ResultsGrid->viewport()) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            ShapeMouseDown(me->position().toPoint());
+            return true;
+        case QEvent::MouseMove:
+            ShapeMouseMove(me->position().toPoint());
+            return true;
+        case QEvent::MouseButtonRelease:
+            ShapeMouseUp(me->position().toPoint());
+            return true;
+        default:
+            break;
+        }
+    }
+    return TAnalysisForm::eventFilter(watched, event);
+}
+
+void TSpectrumForm::ShapeMouseDown(QPoint pos) {
+    ResultsGrid->setCursor(Qt::SizeAllCursor);
+    dragging_ = true;
+    grab_ = pos;
+    if (CrossX != -1) {
+        CrossX = -1;
+        ChartFFT->updateOverlay();
+    }
+}
+
+void TSpectrumForm::ShapeMouseMove(QPoint pos) {
+    if (!dragging_) return;
+    ResultsGrid->move(ResultsGrid->x() + pos.x() - grab_.x(), ResultsGrid->y() + pos.y() - grab_.y());
+}
+
+void TSpectrumForm::ShapeMouseUp(QPoint pos) {
+    if (dragging_) {
+        ResultsGrid->move(ResultsGrid->x() + pos.x() - grab_.x(), ResultsGrid->y() + pos.y() - grab_.y());
+        dragging_ = false;
+        CommonOptions[spectrum_.gridLeftOption] = ResultsGrid->x();
+        CommonOptions[spectrum_.gridTopOption] = ResultsGrid->y();
+    }
+    ResultsGrid->unsetCursor();
+}
+
+// ---- Commands -----------------------------------------------------------------------------------------
+
+void TSpectrumForm::AreaLimitsClick() {
+    RunBandLimits(NuLimit(), spectrum_.nuScale, spectrum_.bandMessages, this);
+    Recompute();
+}
+
+void TSpectrumForm::Grid1Click() {
+    SpectrumGrid = !SpectrumGrid;
+    CommonOptions[38] = SpectrumGrid ? 1 : 0;
+    Recompute();
+}
+
+void TSpectrumForm::ApplyFrameOptions() {
+    SpectrumGrid = CommonOptions[38] == 1;
+    CommonOptions[39] = 0;
+    SpectrumCrossCursor = false;
+    ChartFFT->leftAxis().setGridVisible(SpectrumGrid);
+    ChartFFT->bottomAxis().setGridVisible(SpectrumGrid);
+}
+
+void TSpectrumForm::OptionsChanged() {
+    if (!inPreferences_) Recompute();
+}
+
+void TSpectrumForm::Preferences1Click() {
+    inPreferences_ = true;
+    TAnalysisForm::Preferences1Click();
+    inPreferences_ = false;
+    Recompute();
+}
+
+void TSpectrumForm::NarisiTimeDiagram() {
+    TAnalysisForm::NarisiTimeDiagram();
+    platform::chart::Chart* strip = Chart1();
+    if (!strip) return;
+    // Only the analysed samples: i = AnalysedFirst .. AnalysedFirst + N at t = i * step.
+    const TResampledSeries& rs = Resampled();
+    const int64_t count = std::max<int64_t>(0, std::min<int64_t>(rs.ResampledCount, rs.ResampledRR.size()));
+    std::vector<double> x, y;
+    for (int64_t i = AnalysedFirst; i <= static_cast<int64_t>(AnalysedFirst) + stripSamples && i < count; ++i) {
+        if (i < 0) continue;
+        const double t = static_cast<double>(i) * ResampleStep;
+        x.push_back(TimeAxisHMS ? t / 86400 + RecordingStartTime : RecordingStartTime * 86400 + t);
+        const double v = rs.ResampledRR[static_cast<std::size_t>(i)];
+        y.push_back(RriHrMode == 2 ? (v > 0 ? 60000 / v : 0) : v);
+    }
+    if (platform::chart::Series* line = strip->findSeries("Series1")) line->setData(std::move(x), std::move(y));
+}
+
+} // namespace tavrin

@@ -1,0 +1,118 @@
+#pragma once
+// The frame the spectrum windows (FFT, autoregressive, Lomb, CZF) share on top of TAnalysisForm:
+// the spectrum chart filling the window, the side panel (the window's own controls first, then
+// "Cursor Position" with the read-outs Spec. Density, Smoothed and Frequency, then the window's
+// autoscale boxes), the cross-hair (vertical line only), the draggable results grid whose place is
+// kept in two common options, Graph > Grid (CO 38), Area > Set Limits through the band-limit
+// procedure with the window's message table, Preferences on the window's page with a redraw
+// whatever the answer, and the small tachogram over the analysed samples for the report.
+//
+// A window derives from TSpectrumForm, passes its TSpectrumFrameConfig, adds its controls to
+// sidePanel() (before the cursor read-outs) and its menus with addTopMenu(.., menu("Analyse1")),
+// implements Recompute() (its drawing routine) and NuLimit(), and hands the read-outs its computed
+// spectrum with SetReadout() after every computation.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/spectral/BandLimits.h"
+#include "analysis/timedomain/AnalysisFrame.h"
+
+class QFrame;
+class QLabel;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace tavrin {
+
+// Grid of the spectrum charts (CO 38) and the cross-hair's horizontal line (never drawn: CO 39 = 0).
+inline bool SpectrumGrid = false;
+inline bool SpectrumCrossCursor = false;
+
+struct TSpectrumFrameConfig {
+    std::string chartName = "ChartFFT";
+    std::string gridName = "FFTStringGrid";
+    int gridLeftOption = 89, gridTopOption = 90; // where the results grid was dropped
+    double nuScale = 100000;                     // CO 71 = Round(n.u. limit * nuScale)
+    TBandMessages bandMessages = FFTBandMessages();
+};
+
+// What the read-outs show: the drawn spectrum values (lines 0..L-1) and the smoothed curve
+// (lines k..L-1-k), both in the drawn units.
+struct TSpectrumReadout {
+    std::vector<double> values;
+    std::vector<double> smooth;
+    int32_t lines = 0;
+    double span = 0, startFrequency = 0;
+    int32_t smoothIndex = 1;
+    bool spectrumShown = true; // bars or line drawn
+    bool smoothShown = false;
+};
+// The texts of the three read-outs at frequency f ("0" outside the plot is the caller's).
+struct TReadoutTexts {
+    std::string frequency, spectrum, smooth;
+};
+TReadoutTexts SpectrumReadoutAt(const TSpectrumReadout& r, double f);
+
+class TSpectrumForm : public TAnalysisForm {
+    Q_OBJECT
+public:
+    TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFrameConfig spectrum, QWidget* parent = nullptr);
+
+    platform::chart::Chart* ChartFFT = nullptr;
+    QFrame* Panel3 = nullptr; // side panel
+    QLabel* SpectrumLabel = nullptr;
+    QLabel* SmoothLabel = nullptr;
+    QLabel* freqLabel = nullptr;
+    QLabel* SpectrumCaption = nullptr; // "Spec. Density"
+    QLabel* SmoothCaption = nullptr;   // "Smoothed"
+    QLabel* FreqCaption = nullptr;     // "Frequency"
+    QLabel* CursorCaption = nullptr;   // "Cursor Position"
+    QTableWidget* ResultsGrid = nullptr;
+
+    // The window's own controls go here, above "Cursor Position"; the autoscale boxes below it.
+    QVBoxLayout* sidePanel() const { return ownControls_; }
+    QVBoxLayout* sidePanelBottom() const { return bottomControls_; }
+    const TSpectrumReadout& readout() const { return readout_; }
+    // Samples analysed (the strip shows AnalysedFirst .. AnalysedFirst + this).
+    int32_t stripSamples = 0;
+
+public slots:
+    void AreaLimitsClick();
+    void Grid1Click();
+    void ChartMouseMove(QPoint pixel);
+    void Series1AfterDrawValues();
+    void ShapeMouseDown(QPoint pos);
+    void ShapeMouseMove(QPoint pos);
+    void ShapeMouseUp(QPoint pos);
+    void Preferences1Click();
+    void NarisiTimeDiagram() override;
+
+protected:
+    // The window's drawing routine (NarisiFFT).
+    virtual void Recompute() = 0;
+    // The window's n.u. low-frequency limit (Hz).
+    virtual double& NuLimit() = 0;
+    void SetReadout(TSpectrumReadout r);
+    // Rows of six (or any) cells; the grid's height follows the rows.
+    void FillResultsGrid(const std::vector<std::array<std::string, 6>>& rows);
+    void PlaceResultsGrid();
+    // Opcija's frame part: SpectrumGrid from CO 38, CO 39 = 0, grid pens.
+    void ApplyFrameOptions();
+    platform::chart::Chart* MainChart() const override { return ChartFFT; }
+    void OptionsChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TSpectrumFrameConfig spectrum_;
+
+private:
+    void clearReadouts();
+    TSpectrumReadout readout_;
+    QVBoxLayout* ownControls_ = nullptr;
+    QVBoxLayout* bottomControls_ = nullptr;
+    bool dragging_ = false;
+    QPoint grab_;
+    bool inPreferences_ = false;
+};
+
+} // namespace tavrin

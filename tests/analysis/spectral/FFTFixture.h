@@ -1,0 +1,79 @@
+#pragma once
+// The two-sine record of the FFT tests: ResampledRR[i] = 850 + 20 sin(2 pi 26 i / 512)
+// + 10 sin(2 pi 64 i / 512) ms at a 0.5 s step, so the 512 analysed samples put an exact LF line at
+// 26 / 256 Hz and an exact HF line at 0.25 Hz.
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "analysis/core/Variable.h"
+
+namespace fft_fixture {
+
+inline std::vector<float> TwoSineRR(int count = 1000) {
+    std::vector<float> rr(count);
+    for (int i = 0; i < count; ++i)
+        rr[i] = static_cast<float>(850 + 20 * std::sin(2 * std::numbers::pi * 26 * i / 512) +
+                                   10 * std::sin(2 * std::numbers::pi * 64 * i / 512));
+    return rr;
+}
+
+// The program's default bands, all on.
+inline tavrin::TFrequencyBands DefaultBands() {
+    tavrin::TFrequencyBands b;
+    b.Low = {0, 0.003, 0.04, 0.15, 0.4};
+    b.High = {0.003, 0.04, 0.15, 0.4, 1};
+    b.Enabled = {true, true, true, true, true};
+    return b;
+}
+
+} // namespace fft_fixture
+
+#include "analysis/spectral/FFTAn.h"
+
+namespace fft_fixture {
+
+// The two-sine record as the program holds it: 1000 resampled samples at 0.5 s selected whole
+// (n = 1000, N = 512), statistics valid with mean RR 850 ms, the default bands, the power spectrum
+// with bars, areas and the results grid, automatic axes, n.u. limit 0.04 Hz.
+inline void LoadWindowFixture() {
+    using namespace tavrin;
+    ResetProgramData();
+    ResetFFTWindowState();
+    TResampledSeries& rs = Resampled();
+    rs.ResampledRR = TwoSineRR(1000);
+    rs.ResampledCount = 1000;
+    ResampleStep = 0.5;
+    RecordEnd = 500;
+    ViewStart = SelStart = 0;
+    ViewEnd = SelEnd = 500;
+    SelFirstSample = AnalysedFirst = 0;
+    SelLastSample = AnalysedLast = 999;
+    AnalysisDone[0] = AnalysisDone[1] = true;
+    TimeDomainStats.StatMean[1] = 850;
+    FrequencyBands = DefaultBands();
+    DataFileName = "twosine.rri";
+    ProgramName = "Vexa";
+    ProgramTitle = "Vexa Analysis";
+    VersionText = "Ver. 1.0.0";
+    for (int set = 1; set <= 3; ++set) OptionTable[set][80] = 0xFFFFFF;
+    CommonOptions[14] = 3;
+    CommonOptions[15] = 0;
+    CommonOptions[17] = 1;
+    CommonOptions[18] = 1;
+    CommonOptions[20] = 1;
+    CommonOptions[21] = 0;
+    CommonOptions[22] = 1;
+    CommonOptions[23] = 1;
+    CommonOptions[24] = CommonOptions[25] = CommonOptions[26] = 1;
+    CommonOptions[68] = CommonOptions[69] = CommonOptions[70] = 1;
+    CommonOptions[38] = 1;
+    CommonOptions[43] = 10;
+    CommonOptions[46] = 1;
+    CommonOptions[71] = 4000;
+    CommonOptions[87] = 1;
+    CommonOptions[89] = 20;
+    CommonOptions[90] = 30;
+}
+
+} // namespace fft_fixture
