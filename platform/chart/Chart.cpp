@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
@@ -136,8 +138,8 @@ struct Chart::Impl {
     long dragIndex = -1;
     bool rubber = false;
     QPointF rubberFrom, rubberTo;
-    bool rubberColored = false;
-    QColor rubberBorder, rubberArea;
+    QPen rubberPen{Qt::black, 1, Qt::DashLine};
+    QBrush rubberBrush{Qt::NoBrush};
 
     // Chart-wide settings, kept for copies.
     std::string title;
@@ -836,6 +838,28 @@ void Chart::setPlotBackground(const QColor& color, bool transparent) {
     impl_->chart->setPlotAreaBackgroundVisible(!transparent);
     invalidate();
 }
+void Chart::setLegendColor(const QColor& color) {
+    impl_->chart->legend()->setBrush(color);
+    impl_->chart->legend()->setBackgroundVisible(true);
+}
+
+void Chart::setZoomFrame(const QPen& pen, const QBrush& fill) {
+    impl_->rubberPen = pen;
+    impl_->rubberBrush = fill;
+}
+
+QPen Chart::zoomFramePen() const {
+    return impl_->rubberPen;
+}
+
+QBrush Chart::zoomFrameFill() const {
+    return impl_->rubberBrush;
+}
+
+QColor Chart::legendColor() const {
+    return impl_->chart->legend()->brush().color();
+}
+
 void Chart::setLegendVisible(bool visible) {
     impl_->legend = visible;
     impl_->chart->legend()->setVisible(visible);
@@ -1161,9 +1185,7 @@ void Chart::zoomX(double min, double max) {
 }
 
 void Chart::setZoomRectColors(const QColor& border, const QColor& area) {
-    impl_->rubberColored = true;
-    impl_->rubberBorder = border;
-    impl_->rubberArea = area;
+    setZoomFrame(QPen(border, 2, Qt::SolidLine), QBrush(area, Qt::SolidPattern));
 }
 
 void Chart::undoZoom() {
@@ -1330,13 +1352,8 @@ void Chart::paintOverlay(QPainter& painter, bool onScreen) const {
     }
     if (onScreen && d.rubber) {
         painter.save();
-        if (d.rubberColored) {
-            painter.setPen(QPen(d.rubberBorder, 2, Qt::SolidLine));
-            painter.setBrush(QBrush(d.rubberArea, Qt::SolidPattern));
-        } else {
-            painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-            painter.setBrush(Qt::NoBrush);
-        }
+        painter.setPen(d.rubberPen);
+        painter.setBrush(d.rubberBrush);
         painter.drawRect(QRectF(d.rubberFrom, d.rubberTo).normalized());
         painter.restore();
     }
@@ -1458,10 +1475,27 @@ void Chart::paintLayer(QPainter& painter, bool back) const {
             const int w = img.width(), h = img.height();
             auto* bits = reinterpret_cast<QRgb*>(img.bits());
             const qsizetype stride = img.bytesPerLine() / 4;
-            for (std::size_t i = 0; i < n; ++i) {
-                const int px = int(std::floor((m.xToPixel(sd.xAt(i)) - d.plot.left()) * sx));
-                const int py = int(std::floor((m.yToPixel(sd.y[i]) - d.plot.top()) * sy));
-                if (px < -size || py < -size || px > w + size || py > h + size) continue;
+            // A day's record repeats most of its (RRn, RRn+1) pairs. Each marker position is stamped
+            // once, in the order of its last occurrence, which leaves exactly the picture of
+            // stamping every point in turn.
+            const int spanW = w + 2 * size + 1, spanH = h + 2 * size + 1;
+            std::vector<uint8_t> seen(static_cast<std::size_t>(spanW) * static_cast<std::size_t>(spanH), 0);
+            std::vector<std::pair<int, int>> last;
+            // The mapping to image pixels with its divisions done once.
+            const double kx = m.width / (m.xmax - m.xmin) * sx, ox = (m.left - d.plot.left()) * sx;
+            const double ky = m.height / (m.ymax - m.ymin) * sy, oy = (m.top - d.plot.top()) * sy;
+            for (std::size_t i = n; i-- > 0;) {
+                const double fx = std::floor((sd.xAt(i) - m.xmin) * kx + ox);
+                const double fy = std::floor((m.ymax - sd.y[i]) * ky + oy);
+                if (!(fx >= -size && fy >= -size && fx <= w + size && fy <= h + size)) continue;
+                const int px = int(fx), py = int(fy);
+                uint8_t& was = seen[static_cast<std::size_t>(py + size) * spanW + static_cast<std::size_t>(px + size)];
+                if (was) continue;
+                was = 1;
+                last.emplace_back(px, py);
+            }
+            for (auto it = last.rbegin(); it != last.rend(); ++it) {
+                const auto [px, py] = *it;
                 for (const Dot& dot : stamp) {
                     const int X = px + dot.dx, Y = py + dot.dy;
                     if (X >= 0 && Y >= 0 && X < w && Y < h) bits[Y * stride + X] = dot.c;
