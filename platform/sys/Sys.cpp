@@ -1,8 +1,12 @@
 #include "platform/sys/Sys.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,24 +72,64 @@ bool copyFile(const std::string& from, const std::string& to) {
     return readWholeFile(from, bytes) == 0 && writeFileAtomically(to, bytes) == 0;
 }
 
+namespace {
+
+// The file a path finally names: symbolic links followed (a dangling link names its target).
+int resolveLinks(const std::string& path, std::string& out) {
+    namespace fs = std::filesystem;
+    fs::path p(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat ls {};
+        if (::lstat(p.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode)) {
+            out = p.string();
+            return 0;
+        }
+        std::error_code ec;
+        const fs::path link = fs::read_symlink(p, ec);
+        if (ec) return ec.value();
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    return ELOOP;
+}
+
+void syncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd); // the rename is done; a folder that cannot be synced changes nothing of it
+    ::close(fd);
+}
+
+} // namespace
+
+void ignoreFileSizeSignal() {
+    static const bool ignored = (std::signal(SIGXFSZ, SIG_IGN), true);
+    (void)ignored;
+}
+
 int writeFileAtomically(const std::string& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     if (path.empty()) return ENOENT;
-    const fs::path target(path);
+    ignoreFileSizeSignal();
+    std::string real;
+    if (const int err = resolveLinks(path, real)) return err;
+    const fs::path target(real);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmp = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return errno;
-    // The new file keeps the old one's permissions; a new file gets the usual ones.
+    // The new file keeps the old one's permissions; a new file gets the usual ones. A folder or a
+    // read-only file is not replaced.
     struct stat st {};
     mode_t mode = 0;
-    if (::stat(path.c_str(), &st) == 0) {
+    if (::stat(real.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if ((st.st_mode & 0222) == 0 || ::access(real.c_str(), W_OK) != 0) return EACCES;
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    std::string tmp = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return errno;
     int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -101,44 +145,91 @@ int writeFileAtomically(const std::string& path, std::string_view bytes) {
     }
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) ::unlink(tmp.c_str());
+    if (err == 0 && ::rename(tmp.c_str(), real.c_str()) != 0) err = errno;
+    if (err != 0)
+        ::unlink(tmp.c_str());
+    else
+        syncFolder(dir.string());
     return err;
 }
 
-int readWholeFile(const std::string& path, std::string& bytes) {
+int readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO without a writer would wait for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            return EISDIR;
-        }
-        if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err;
     }
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            bytes.clear();
-            return err;
+    int err = 0;
+    if (S_ISDIR(st.st_mode))
+        err = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        err = kNotRegularFile;
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        err = EFBIG;
+    try {
+        if (err == 0) bytes.reserve(static_cast<size_t>(st.st_size));
+        char buf[1 << 16];
+        while (err == 0) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno != EINTR) err = errno;
+                continue;
+            }
+            // The file may grow while it is read.
+            if (bytes.size() + static_cast<size_t>(n) > maxBytes)
+                err = EFBIG;
+            else
+                bytes.append(buf, static_cast<size_t>(n));
         }
-        bytes.append(buf, static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+        err = ENOMEM;
     }
     ::close(fd);
-    return 0;
+    if (err != 0) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+    }
+    return err;
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
     std::string bytes;
     if (readWholeFile(path, bytes) != 0) return std::nullopt;
     return bytes;
+}
+
+std::string errorText(int err) {
+    switch (err) {
+    case ENOENT:
+        return "File not found";
+    case EACCES:
+    case EPERM:
+        return "Access denied";
+    case kNotRegularFile:
+        return "Not a regular file";
+    case ENOMEM:
+        return "Not enough memory to read the file";
+    default:
+        return std::strerror(err);
+    }
+}
+
+std::string fixedNumberText(double value, int decimals) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    decimals = std::clamp(decimals, 0, 20);
+    char buf[64];
+    constexpr std::size_t kFixedMax = 40;
+    auto r = std::to_chars(buf, buf + kFixedMax, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) return std::string(buf, r.ptr);
+    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, decimals);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
 }
 
 std::string fileVersion() { return VX_FILE_VERSION; }
