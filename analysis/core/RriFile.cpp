@@ -222,6 +222,30 @@ void appendFixed2(std::string& out, double v) {
     out += platform::sys::fixedNumberText(v, 2);
 }
 
+// An RR value with two decimals; one so small that this reads as 0 (a beat the reader would skip
+// or drop) in its shortest exact form.
+void appendRR(std::string& out, double v) {
+    const std::string t = platform::sys::fixedNumberText(v, 2);
+    if (v == 0 || (t != "0.00" && t != "-0.00")) {
+        out += t;
+        return;
+    }
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ec == std::errc() ? r.ptr : buf);
+}
+
+// One beat line of Save As: the time in the layout of the loaded file, a blank, the RR.
+void appendBeatLine(std::string& out, double t, double rr, const TRriHeader& header) {
+    if (header.ClockTimeColumn && !header.HasHeaderLine)
+        out += ClockTimeText(t / 86400.0 + header.RecordingTimeValue, true);
+    else
+        appendFixed2(out, t * 1000.0);
+    out += ' ';
+    appendRR(out, rr);
+    out += "\r\n";
+}
+
 TCharSet charSetOf(std::string_view chars) {
     TCharSet set;
     for (unsigned char c : chars)
@@ -566,6 +590,7 @@ std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount,
     std::string out;
     out.reserve(static_cast<size_t>(std::max(beatCount + 1, 0)) * 20 + 64);
     bool first = true;
+    int32_t lastWritten = -1;
     for (int32_t i = 0; i <= beatCount; ++i) {
         const double t = time[i];
         if (!range.Whole && !(range.Lo <= t && t <= range.Hi)) continue;
@@ -579,14 +604,12 @@ std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount,
             out += "\r\n";
         }
         first = false;
-        if (header.ClockTimeColumn && !header.HasHeaderLine)
-            out += ClockTimeText(t / 86400.0 + header.RecordingTimeValue, true);
-        else
-            appendFixed2(out, t * 1000.0);
-        out += ' ';
-        appendFixed2(out, rr[i]);
-        out += "\r\n";
+        appendBeatLine(out, t, rr[i], header);
+        lastWritten = i;
     }
+    // The reader drops a last line of RR 0, so a record that ends in a beat of RR 0 gets one more
+    // such line and reads back with the same beats.
+    if (lastWritten >= 0 && rr[lastWritten] == 0) appendBeatLine(out, time[lastWritten], 0, header);
     return out;
 }
 

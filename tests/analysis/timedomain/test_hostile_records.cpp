@@ -2,6 +2,7 @@
 // possible leave the Poincare analysis finishing with a bounded ellipse, and every accepted file
 // comes back from Save As with the same beats, date and start time.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ TEST(HostileRecords, RefusedOrAnalysedAndSavedAsTheyWereRead) {
         const char* file;
         const char* refusal; // part of the message, nullptr when the file is accepted
         const char* header;  // the header line Save As writes, nullptr for none
+        TPoincareError poincare = TPoincareError::None;
     } cases[] = {
         {"rr_3.4e38.RRI", "Line 4 holds the RR interval \"3.4e38\"", nullptr},
         {"rr_inf.RRI", "Line 8 holds the RR interval \"inf\"", nullptr},
@@ -42,6 +44,10 @@ TEST(HostileRecords, RefusedOrAnalysedAndSavedAsTheyWereRead) {
         {"date_dots_blanks.RRI", nullptr, "16. 10. 2023\t10:25:00"},
         {"date_weekday.RRI", nullptr, "Mon 16 Oct 2023\t10:25:00"},
         {"time_first_date_like_time.RRI", nullptr, "10:25:00\t01.01.00"},
+        // Found by fuzzing: a record ending in a beat of RR 0 (the reader drops only the last such
+        // line) and a last RR too small for two decimals.
+        {"ends_in_zero_beat.RRI", nullptr, nullptr, TPoincareError::NonPositiveRR},
+        {"ends_in_tiny_rr.RRI", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -58,7 +64,7 @@ TEST(HostileRecords, RefusedOrAnalysedAndSavedAsTheyWereRead) {
         // The Poincare analysis of the whole record finishes; its ellipse stays bounded.
         TPoincareResults results;
         const TPoincareOutcome o = ComputePoincare(a.RR, 0, a.BeatCount(), results);
-        EXPECT_EQ(o.Error, TPoincareError::None);
+        EXPECT_EQ(o.Error, c.poincare);
         EXPECT_LE(ellipsePoints(o.Ellipse), kEllipseBound);
 
         const std::string saved = FormatRriFile(a.RR.data(), a.Time.data(), a.BeatCount(), a.Header, TSaveRange{});
@@ -73,6 +79,27 @@ TEST(HostileRecords, RefusedOrAnalysedAndSavedAsTheyWereRead) {
         for (std::size_t i = 0; i < a.RR.size(); ++i)
             EXPECT_NEAR(b.RR[i], a.RR[i], 0.005) << i;
     }
+}
+
+TEST(HostileRecords, FuzzFindingsReadBackFromSaveAs) {
+    // Inputs the RRI fuzz harness found (fuzz/analysis/timedomain/fuzz_rri.cpp): each read back from
+    // Save As with one beat less before the writer was mended.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(fixture("hostile/fuzz_rri"))) {
+        SCOPED_TRACE(e.path().filename().string());
+        ++files;
+        const TRriReadResult r = ReadRriFile(e.path().string(), 20000);
+        ASSERT_TRUE(r.ok()) << r.Message;
+        const TRriContent& a = r.Content;
+        const TRriReadResult back = ParseRriText(
+            FormatRriFile(a.RR.data(), a.Time.data(), a.BeatCount(), a.Header, TSaveRange{}), 20000);
+        ASSERT_TRUE(back.ok()) << back.Message;
+        ASSERT_EQ(back.Content.RR.size(), a.RR.size());
+        for (std::size_t i = 0; i < a.RR.size(); ++i)
+            EXPECT_NEAR(back.Content.RR[i], a.RR[i], 0.005) << i;
+        EXPECT_EQ(back.Content.Header.RecordingDate, a.Header.RecordingDate);
+    }
+    EXPECT_GT(files, 0);
 }
 
 TEST(HostileRecords, PoincareEllipseOfHugeOutliersIsBounded) {
