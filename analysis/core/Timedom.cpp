@@ -536,15 +536,16 @@ void TMainForm::restorePlacement() {
     if (num("State").value_or(0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TMainForm::storePlacement() {
+bool TMainForm::storePlacement() {
     namespace reg = platform::registry;
     const std::string key = registryKey();
     const QRect g = normalGeometry();
-    reg::writeString(key, "Left", std::to_string(g.x()));
-    reg::writeString(key, "Top", std::to_string(g.y()));
-    reg::writeString(key, "Width", std::to_string(g.width()));
-    reg::writeString(key, "Height", std::to_string(g.height()));
-    reg::writeString(key, "State", isMaximized() ? "2" : "0");
+    bool ok = reg::writeString(key, "Left", std::to_string(g.x()));
+    ok = reg::writeString(key, "Top", std::to_string(g.y())) && ok;
+    ok = reg::writeString(key, "Width", std::to_string(g.width())) && ok;
+    ok = reg::writeString(key, "Height", std::to_string(g.height())) && ok;
+    ok = reg::writeString(key, "State", isMaximized() ? "2" : "0") && ok;
+    return ok;
 }
 
 void TMainForm::NerediVidneUkaze() {
@@ -614,8 +615,8 @@ void TMainForm::FormClose() {
         platform::ui::confirm("Save changes made by Data Editor to RRI file?") == platform::ui::Yes)
         RunFileSaveAs(true);
     SaveSettingsOnClose();
-    HistoryList().Save(EditionKeyNames[Edition()]);
-    storePlacement();
+    const bool listSaved = HistoryList().Save(EditionKeyNames[Edition()]);
+    if (!storePlacement() || !listSaved) platform::ui::error(platform::registry::writeErrorText());
 }
 
 } // namespace tavrin

@@ -260,7 +260,7 @@ public:
 private:
     void writeIntroTexts();
     void restorePlacement();
-    void storePlacement();
+    bool storePlacement(); // false when the registry file could not be written
     void buildTachogram(QWidget* page);
     void applyLoadOutcome(const TLoadOutcome& outcome);
     void nameFormatItems();

@@ -87,7 +87,7 @@ std::string DeleteSourceFile(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) != 0) return "The file " + path + " no longer exists.";
     if (!S_ISREG(st.st_mode)) return path + " is not a file; it was not deleted.";
-    if (::unlink(path.c_str()) != 0) return "Cannot delete " + path + ": " + platform::sys::ioErrorText(errno);
+    if (::unlink(path.c_str()) != 0) return "Cannot delete " + path + ": " + platform::sys::errorText(errno);
     return {};
 }
 

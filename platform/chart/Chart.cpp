@@ -16,7 +16,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QSet>
 #include <QVBoxLayout>
 #include <QtCharts/QAreaSeries>
@@ -28,6 +28,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace platform::chart {
@@ -1586,11 +1587,17 @@ QImage Chart::toImage(const QSize& size) const {
 
 bool Chart::saveBmp(const std::string& path, std::string* error) const {
     const QImage img = toImage().convertToFormat(QImage::Format_RGB888);
-    // Written beside the target and renamed over it, so a failure leaves an old file whole.
-    QSaveFile file(text(path));
-    if (!file.open(QIODevice::WriteOnly) || !img.save(&file, "BMP") || !file.commit()) {
-        if (error) *error = platform::ui::toAnsi(file.errorString());
-        file.cancelWriting();
+    // Made in memory and written through the atomic writer, so a failure leaves an old file whole
+    // and is reported (QSaveFile::commit() can report success after a failed final flush).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img.save(&buffer, "BMP")) {
+        if (error) *error = "The image could not be encoded.";
+        return false;
+    }
+    if (const int err = platform::sys::writeFileAtomically(path, std::string_view(bytes.constData(), bytes.size()))) {
+        if (error) *error = platform::sys::errorText(err) + "\n" + path;
         return false;
     }
     return true;
