@@ -8,6 +8,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/spectral/FFTAn.h"
+#include "analysis/spectral/LombAn.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     tavrin::RegisterDesktopHook();
     tavrin::RegisterTimeFreqDialogs();
     tavrin::RegisterFFTWindow();
+    tavrin::RegisterLombWindow();
     // Windows and dialogs are registered before the main window, whose start-up may load a record.
     tavrin::TMainForm mainForm(args);
     tavrin::CreateStartupDialogs(&mainForm);
