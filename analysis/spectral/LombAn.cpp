@@ -23,6 +23,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
 #include "analysis/spectral/FFTAnCalc.h"
+#include "analysis/spectral/LombText.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/timedomain/HistText.h"
 #include "analysis/timedomain/StatText.h"
@@ -491,6 +492,9 @@ void TLombAnForm::NarisiFFT() {
     c.leftAxis().setTitle(LombLeftTitle(LombPower, nu(), SmallAnimal != 0));
     const THistTitleTexts t =
         MakeHistTitleTexts(SelStart, SelEnd, RecordingStartTime, TimeAxisHMS, ActualTime || Zoomed);
+    LombTimeFrom = t.from;
+    LombTimeTo = t.to;
+    LombDuration = t.duration;
     c.setTitle("Lomb " + t.title + "\n" + LombFoot(static_cast<int32_t>(f.size()), r.resolution));
     GrafAxe();
     c.refresh();
@@ -665,6 +669,37 @@ void TLombAnForm::CheckYAutoClick() {
     CommonOptions[299] = CommonOptions[300] = CheckYAuto->isChecked() ? 1 : 0;
     GrafAxe();
     NarisiFFT();
+}
+
+// ---- Export ---------------------------------------------------------------------------------------------
+
+void TLombAnForm::FileSaveAsItemClick() {
+    TLombExportInput in;
+    in.power = LombPower;
+    in.dataFileName = DataFileName;
+    in.from = LombTimeFrom;
+    in.to = LombTimeTo;
+    in.duration = LombDuration;
+    in.withDuration = ActualTime || Zoomed;
+    if (drawn_) {
+        in.frequency = LombSpectrum.frequency;
+        in.values = LombComputed.values;
+        for (double& v : in.values) v /= LombComputed.nuDivisor;
+    }
+    in.normalizedUnits = nu();
+    in.resolution = LombComputed.resolution;
+    in.results = LombResults;
+    in.bands = FrequencyBands;
+    in.meanRR = TimeDomainStats.StatMean[1];
+    in.nuUndefined = LombComputed.nuUndefined;
+    const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
+                                              "Spectrum Area Table - NO Header (*.txt)"};
+    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[86], 1, 3), [&](int filter) {
+        ChartFFT->refresh();
+        if (filter == 1) return CrLfLines(LombDensityLines(in));
+        return CrLfLines(LombAreaTableLines(in, filter == 2));
+    });
+    if (kind != 0) CommonOptions[86] = kind;
 }
 
 // ---- Registration ---------------------------------------------------------------------------------------

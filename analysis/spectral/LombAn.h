@@ -28,6 +28,8 @@ inline TLombState LombState;
 inline TLombSpectrum LombSpectrum;
 inline TLombPass LombComputed;
 inline std::string LombInputPath;
+// The title's time texts of the last pass, for the exports.
+inline std::string LombTimeFrom, LombTimeTo, LombDuration;
 // False from the start of a creation until its first drawing pass; IzracunajLomb waits for it.
 inline bool LombReady = false;
 
@@ -80,6 +82,7 @@ public slots:
     void Results1Click();
     void CheckBox2Click();
     void CheckYAutoClick();
+    void FileSaveAsItemClick() override;
 
 protected:
     void Recompute() override { NarisiFFT(); }

@@ -206,3 +206,80 @@ TEST_F(LombWindowTest, RunsTheRealProgram) {
     EXPECT_GT(form.ChartFFT->findSeries("Series1")->count(), 100u);
     EXPECT_GT(LombResults.TotalPower, 0);
 }
+
+namespace {
+std::vector<std::string> exportLines(TLombAnForm& form, ScriptedUi& ui, const std::string& path, int filter) {
+    ui.saveChoices.push_back(platform::ui::FileChoice{path, filter});
+    form.FileSaveAsItemClick();
+    std::vector<std::string> lines;
+    const std::string text = testing_support::readFile(path);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t e = text.find("\r\n", pos);
+        if (e == std::string::npos) {
+            lines.push_back(text.substr(pos) + "<no CR LF>");
+            break;
+        }
+        lines.push_back(text.substr(pos, e - pos));
+        pos = e + 2;
+    }
+    return lines;
+}
+} // namespace
+
+// The spectrum above: CCVHF = sqrt(275000) x 100 / 850 = 61.6946, CCVLF = sqrt(375000) x 100 / 850
+// = 72.0438; VLF holds the single point 0.05 (value 1): area 0, peak 0.05.
+TEST_F(LombWindowTest, ExportsTheThreeLayouts) {
+    TLombAnForm form(nullptr);
+    const std::string density = dir.file("density.txt"), table = dir.file("table.txt"), bare = dir.file("bare.txt");
+    std::vector<std::string> d = exportLines(form, ui, density, 1);
+    ASSERT_EQ(d.size(), 13u);
+    EXPECT_EQ(d[0], "Lomb Periodogram");
+    EXPECT_EQ(d[1], "Power Spectrum");
+    EXPECT_EQ(d[2].rfind("of twosine.rri from ", 0), 0u) << d[2];
+    EXPECT_EQ(d[3], "(6 Lomb data points,      res.=0.0500 Hz)");
+    EXPECT_EQ(d[4], "  ");
+    EXPECT_EQ(d[5], "Freq.(Hz)  Absolute units (s*s/Hz)");
+    EXPECT_EQ(d[6], "  ");
+    EXPECT_EQ(d[7], "0.05000  1.0000000");
+    EXPECT_EQ(d[9], "0.15000  4.0000000");
+    EXPECT_EQ(d[12], "0.30000  1.0000000");
+    EXPECT_EQ(CommonOptions[86], 1);
+
+    const std::vector<std::string> rows = {
+        "0.003  0.040          0.050           0.00          0.000           0.00",
+        "0.040  0.150          0.150      375000.00         68.182          57.69",
+        "0.150  0.400          0.150      275000.00         50.000          42.31"};
+    std::vector<std::string> expected = {"Lomb Periodogram", "Power Spectrum", d[2],
+                                         "(6 Lomb data points,      res.=0.050 Hz)", " ",
+                                         "LF/HF      = 1.3636", "LF/(LF+HF) = 0.5769", "HF/(LF+HF) = 0.4231",
+                                         "CCVHF      = 61.6946 %", "CCVLF      = 72.0438 %", " ",
+                                         "  Range (Hz)    max Freq. (Hz)   Power (ms*ms)  Power (n.u.)       %       ",
+                                         " "};
+    expected.insert(expected.end(), rows.begin(), rows.end());
+    EXPECT_EQ(exportLines(form, ui, table, 2), expected);
+    EXPECT_EQ(CommonOptions[86], 2);
+    EXPECT_EQ(exportLines(form, ui, bare, 3), rows);
+
+    // LF off: no ratio lines. Every band off: TotalPower 0, headings only.
+    FrequencyBands.Enabled[2] = false;
+    form.NarisiFFT();
+    std::vector<std::string> t = exportLines(form, ui, table, 2);
+    ASSERT_GE(t.size(), 6u);
+    EXPECT_EQ(t[4], " ");
+    EXPECT_EQ(t[5], " ");
+    FrequencyBands.Enabled = {false, false, false, false, false};
+    form.NarisiFFT();
+    EXPECT_EQ(exportLines(form, ui, table, 2).size(), 8u);
+    EXPECT_TRUE(exportLines(form, ui, bare, 3).empty());
+
+    // Normalised units: the drawn n.u. values (divisor 11 x 0.05 / 100 = 0.0055) and their caption.
+    FrequencyBands = fft_fixture::DefaultBands();
+    NormalizedUnits = true;
+    form.NarisiFFT();
+    d = exportLines(form, ui, density, 1);
+    ASSERT_EQ(d.size(), 13u);
+    EXPECT_EQ(d[5], "Freq.(Hz)  Normalized units(n.u.)");
+    EXPECT_EQ(d[7], "0.05000  181.8181818"); // 1 / 0.0055
+    NormalizedUnits = false;
+}
