@@ -25,6 +25,7 @@
 #include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/spectral/LombText.h"
 #include "analysis/spectral/SmDlg.h"
+#include "analysis/spectral/YscLOSpect.h"
 #include "analysis/timedomain/HistText.h"
 #include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
@@ -131,7 +132,7 @@ void TLombAnForm::buildTools() {
         connect(b, &QToolButton::clicked, this, handler);
         return b;
     };
-    tool("sbYscale", "Y", "Axis Scale", false, &TLombAnForm::GrafAxe);
+    tool("sbYscale", "Y", "Axis Scale", false, &TLombAnForm::YAxisScaleClick);
     tool("sbNU", "NU", "Units - Absolute/Normalized", true, &TLombAnForm::sbNUClick);
     tool("sbLinePlot", "Line", "Line Plot", true, &TLombAnForm::sbLinePlotClick);
     tool("sbSmootPlot", "Sm", "Smooth", true, &TLombAnForm::sbSmootPlotClick);
@@ -218,6 +219,7 @@ void TLombAnForm::buildMenus() {
     check(graph, "Units1", "&Normalized Units", &TLombAnForm::Units1Click);
     check(graph, "Smooth1", "Smooth", &TLombAnForm::Smooth1Click);
     connect(addAction(graph, "SetIndex1", "Set Index"), &QAction::triggered, this, &TLombAnForm::SetIndex1Click);
+    connect(addAction(graph, "AxisScale1", "&Axis Scale"), &QAction::triggered, this, &TLombAnForm::YAxisScaleClick);
     check(graph, "Grid1", "Grid", &TLombAnForm::Grid1Click);
 
     QMenu* periodogram = addTopMenu("Periodogram1", "Periodogram", analyse);
@@ -667,6 +669,28 @@ void TLombAnForm::CheckBox2Click() {
 }
 void TLombAnForm::CheckYAutoClick() {
     CommonOptions[299] = CommonOptions[300] = CheckYAuto->isChecked() ? 1 : 0;
+    GrafAxe();
+    NarisiFFT();
+}
+
+// Limits are checked on a working copy and stored only when every check passes; a refusal reopens
+// the dialog with the entries, Cancel changes nothing. The window redraws in either case.
+void TLombAnForm::YAxisScaleClick() {
+    TYscLOSpectForm* dlg = YscLOSpectForm();
+    dlg->setWindowTitle(QStringLiteral(" Axis Scale"));
+    TLombAxisEntries e = LombAxisEntriesFrom(CommonOptions);
+    for (;;) {
+        dlg->Fill(e);
+        if (platform::ui::execDialog(*dlg) != 1) break;
+        e = dlg->Read();
+        if (auto why = CheckLombAxisEntries(e)) {
+            platform::ui::beep();
+            platform::ui::message(platform::ui::MsgKind::Error, *why, platform::ui::BtnRetry, platform::ui::Retry);
+            continue;
+        }
+        StoreLombAxisEntries(e, CommonOptions);
+        break;
+    }
     GrafAxe();
     NarisiFFT();
 }

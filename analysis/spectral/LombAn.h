@@ -82,6 +82,7 @@ public slots:
     void Results1Click();
     void CheckBox2Click();
     void CheckYAutoClick();
+    void YAxisScaleClick();
     void FileSaveAsItemClick() override;
 
 protected:

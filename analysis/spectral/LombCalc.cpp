@@ -166,4 +166,69 @@ std::vector<std::array<std::string, 6>> LombGridRows(const TBandResults& r, cons
     return rows;
 }
 
+// ---- Axis scale ------------------------------------------------------------------------------------
+
+namespace {
+constexpr double kAbsScale = 10000000.0;
+constexpr double kAbsLimit = 2147483647.0 / kAbsScale;
+int32_t rounded(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+} // namespace
+
+TLombAxisEntries LombAxisEntriesFrom(const TOptionSet& co) {
+    TLombAxisEntries e;
+    e.AutoAmpl = co[290] == 1;
+    e.AutoPower = co[299] == 1;
+    e.AutoFreq = co[292] == 1;
+    e.AmplMax = co[293] / kAbsScale;
+    e.AmplMin = co[294] / kAbsScale;
+    e.AmplMaxNU = co[295];
+    e.AmplMinNU = co[296];
+    e.PowerMax = co[301] / kAbsScale;
+    e.PowerMin = co[302] / kAbsScale;
+    e.PowerMaxNU = co[303];
+    e.PowerMinNU = co[304];
+    e.FreqMax = co[297] / 100.0;
+    e.FreqMin = co[298] / 100.0;
+    return e;
+}
+
+std::optional<std::string> CheckLombAxisEntries(const TLombAxisEntries& e) {
+    auto absolute = [](double mn, double mx, const char* order) -> std::optional<std::string> {
+        if (!(std::fabs(mx) <= kAbsLimit)) return "Invalid MAXIMUM entry!";
+        if (!(std::fabs(mn) <= kAbsLimit)) return "Invalid MINIMUM entry!";
+        if (mn > mx) return std::string(order);
+        return std::nullopt;
+    };
+    if (!e.AutoAmpl)
+        if (auto why = absolute(e.AmplMin, e.AmplMax, "Invalid Amplitude Spectrum SCALE entry!   (max<min)")) return why;
+    if (!e.AutoPower)
+        if (auto why = absolute(e.PowerMin, e.PowerMax, "Invalid Power Spectrum SCALE entry!   (max<min)")) return why;
+    if (!e.AutoAmpl && e.AmplMinNU > e.AmplMaxNU) return "Invalid Spectrum SCALE entry!   (max<min)";
+    if (!e.AutoPower && e.PowerMinNU > e.PowerMaxNU) return "Invalid Power Spectrum SCALE entry!   (max<min)";
+    if (!e.AutoFreq && e.FreqMin >= e.FreqMax) return "Invalid X SCALE entry!   (max<min)";
+    return std::nullopt;
+}
+
+void StoreLombAxisEntries(const TLombAxisEntries& e, TOptionSet& co) {
+    co[290] = co[291] = e.AutoAmpl ? 1 : 0;
+    if (!e.AutoAmpl) {
+        co[294] = rounded(e.AmplMin * kAbsScale);
+        co[293] = rounded(e.AmplMax * kAbsScale);
+        co[296] = rounded(e.AmplMinNU);
+        co[295] = rounded(e.AmplMaxNU);
+    }
+    co[299] = co[300] = e.AutoPower ? 1 : 0;
+    if (!e.AutoPower) {
+        co[302] = rounded(e.PowerMin * kAbsScale);
+        co[301] = rounded(e.PowerMax * kAbsScale);
+        co[304] = rounded(e.PowerMinNU);
+        co[303] = rounded(e.PowerMaxNU);
+    }
+    co[292] = e.AutoFreq ? 1 : 0;
+    if (!e.AutoFreq) {
+        co[298] = rounded(e.FreqMin * 100);
+        co[297] = rounded(e.FreqMax * 100);
+    }
+}
+
 } // namespace tavrin

@@ -70,4 +70,23 @@ std::string LombFoot(int32_t pointCount, double resolution);
 std::vector<std::array<std::string, 6>> LombGridRows(const TBandResults& r, const TFrequencyBands& bands, bool power,
                                                     bool nuUndefined);
 
+// ---- Axis scale ------------------------------------------------------------------------------------
+
+// The axis-scale dialog's entries: automatic boxes and limits (amplitude and power absolute in
+// s/sqrt(Hz) and s^2/Hz, their n.u. pairs, frequency in Hz).
+struct TLombAxisEntries {
+    bool AutoAmpl = true, AutoPower = true, AutoFreq = true;
+    double AmplMin = 0, AmplMax = 0, AmplMinNU = 0, AmplMaxNU = 0;
+    double PowerMin = 0, PowerMax = 0, PowerMinNU = 0, PowerMaxNU = 0;
+    double FreqMin = 0, FreqMax = 0;
+};
+// From CO 290-304 (absolute limits / 10,000,000, frequency / 100).
+TLombAxisEntries LombAxisEntriesFrom(const TOptionSet& co);
+// The first refusal in the dialog's order (amplitude, power, their n.u. pairs, frequency), or nothing.
+// Equal limits pass except on the frequency axis; absolute limits must fit their 32-bit option
+// x 10,000,000 (at most 214.7483647).
+std::optional<std::string> CheckLombAxisEntries(const TLombAxisEntries& e);
+// Stores checked entries into CO 290-304; each n.u. switch follows its absolute one.
+void StoreLombAxisEntries(const TLombAxisEntries& e, TOptionSet& co);
+
 } // namespace tavrin

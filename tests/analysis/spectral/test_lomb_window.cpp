@@ -2,6 +2,8 @@
 // starter (which writes a hand-made spectrum), the reuse of the last run, the failure paths, the
 // power/amplitude commands, and a run of the real add1. Band values are worked out by hand below.
 #include <QCheckBox>
+#include <QDialog>
+#include <functional>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTableWidget>
@@ -12,6 +14,7 @@
 #include "../core/LoadBeats.h"
 #include "FFTFixture.h"
 #include "analysis/spectral/LombAn.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 #include "support/ScriptedUi.h"
@@ -282,4 +285,49 @@ TEST_F(LombWindowTest, ExportsTheThreeLayouts) {
     EXPECT_EQ(d[5], "Freq.(Hz)  Normalized units(n.u.)");
     EXPECT_EQ(d[7], "0.05000  181.8181818"); // 1 / 0.0055
     NormalizedUnits = false;
+}
+
+namespace {
+// Plays the axis dialog: unchecks one box and sets its pair, then OK.
+std::function<int(QDialog&)> axisEntry(const char* box, const char* minName, double mn, const char* maxName,
+                                       double mx) {
+    return [=](QDialog& d) {
+        d.findChild<QCheckBox*>(box)->setChecked(false);
+        d.findChild<platform::ui::NumEdit*>(minName)->setValue(mn);
+        d.findChild<platform::ui::NumEdit*>(maxName)->setValue(mx);
+        return 1;
+    };
+}
+int cancel(QDialog&) { return 2; }
+} // namespace
+
+TEST_F(LombWindowTest, AxisScaleDialog) {
+    TLombAnForm form(nullptr);
+    // Equal amplitude limits are taken (and drawn automatic).
+    ui.dialogHandlers.push_back(axisEntry("CheckAYAuto", "AminEdit", 0.5, "AmaxEdit", 0.5));
+    form.YAxisScaleClick();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(CommonOptions[290], 0);
+    EXPECT_EQ(CommonOptions[291], 0);
+    EXPECT_EQ(CommonOptions[293], 5000000);
+    EXPECT_EQ(CommonOptions[294], 5000000);
+    // Equal frequency limits are refused; Retry brings the dialog back, Cancel then stores nothing.
+    CommonOptions[292] = 1;
+    CommonOptions[297] = CommonOptions[298] = 7;
+    ui.dialogHandlers.push_back(axisEntry("CheckXauto", "minEdit", 0.2, "maxEdit", 0.2));
+    ui.dialogHandlers.push_back(cancel);
+    form.YAxisScaleClick();
+    EXPECT_EQ(ui.lastText(), "Invalid X SCALE entry!   (max<min)");
+    EXPECT_EQ(CommonOptions[292], 1);
+    EXPECT_EQ(CommonOptions[297], 7);
+    // 300 s^2/Hz does not fit the option x 10,000,000: refused before anything is stored.
+    ui.messages.clear();
+    CommonOptions[299] = 1;
+    ui.dialogHandlers.push_back(axisEntry("CheckPYAuto", "PminEdit", 0, "PmaxEdit", 300));
+    ui.dialogHandlers.push_back(cancel);
+    form.YAxisScaleClick();
+    EXPECT_EQ(ui.lastText(), "Invalid MAXIMUM entry!");
+    EXPECT_EQ(CommonOptions[299], 1);
+    EXPECT_EQ(CommonOptions[301], 0);
+    EXPECT_TRUE(ui.dialogHandlers.empty());
 }
