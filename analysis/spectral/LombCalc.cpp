@@ -38,11 +38,14 @@ bool blank(char c) { return c == ' ' || c == '\t'; }
 bool endOfField(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 } // namespace
 
-std::optional<std::string> ReadLombOutput(std::string_view bytes, TLombSpectrum& out) {
+std::optional<std::string> ReadLombOutput(const std::string& text, TLombSpectrum& out) {
     static const std::string invalid = "Invalid numeric input";
-    out = {};
-    const std::string text(bytes); // strtod needs the terminating zero
-    const char* p = text.c_str();
+    out.frequency.clear();
+    out.value.clear();
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    out.frequency.reserve(std::min<std::size_t>(lines, kLombMaxPoints));
+    out.value.reserve(std::min<std::size_t>(lines, kLombMaxPoints));
+    const char* p = text.c_str(); // strtod stops at the terminating zero
     const char* const end = p + text.size();
     while (p < end) {
         while (p < end && (blank(*p) || *p == '\r' || *p == '\n')) ++p;

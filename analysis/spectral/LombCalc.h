@@ -33,7 +33,7 @@ struct TLombSpectrum {
 // Two leading numbers a line (blank or tab separated, the rest of the line ignored, blank lines
 // skipped). "Invalid numeric input" for a line whose first two fields are not numbers, for fewer
 // than 2 or more than kLombMaxPoints points.
-std::optional<std::string> ReadLombOutput(std::string_view bytes, TLombSpectrum& out);
+std::optional<std::string> ReadLombOutput(const std::string& text, TLombSpectrum& out);
 
 struct TLombPassInput {
     const TLombSpectrum* spectrum = nullptr;
