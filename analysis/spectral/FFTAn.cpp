@@ -141,16 +141,6 @@ void TFFTAnForm::buildTools() {
     toolsEnd_ = x;
 }
 
-void TFFTAnForm::PlaceButtons() {
-    TAnalysisForm::PlaceButtons();
-    // The window's tools are wider than the common row: the navigation row moves right of them.
-    const int shift = toolsEnd_ + 4 - NavButtonsLeft;
-    if (shift <= 0) return;
-    for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF", "sbLomb",
-                          "SbAR", "sbFFT", "sbHRVres"})
-        if (QToolButton* b = button(n)) b->move(b->x() + shift, b->y());
-}
-
 void TFFTAnForm::buildSide() {
     QVBoxLayout* col = sidePanel();
     auto* group = new QActionGroup(this);

@@ -101,7 +101,6 @@ private:
     bool nu() const;
     bool running_ = false;
     bool drawn_ = false; // the last pass had a spectrum
-    int toolsEnd_ = 0;
 };
 
 } // namespace tavrin

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "analysis/core/OptionColor.h"
@@ -284,6 +285,16 @@ void TSpectrumForm::NarisiTimeDiagram() {
         y.push_back(RriHrMode == 2 ? (v > 0 ? 60000 / v : 0) : v);
     }
     if (platform::chart::Series* line = strip->findSeries("Series1")) line->setData(std::move(x), std::move(y));
+}
+
+void TSpectrumForm::PlaceButtons() {
+    TAnalysisForm::PlaceButtons();
+    // The window's tools are wider than the common row: the navigation row moves right of them.
+    const int shift = toolsEnd_ + 4 - NavButtonsLeft;
+    if (shift <= 0) return;
+    for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF", "sbLomb",
+                          "SbAR", "sbFFT", "sbHRVres"})
+        if (QToolButton* b = button(n)) b->move(b->x() + shift, b->y());
 }
 
 } // namespace tavrin

@@ -102,6 +102,9 @@ protected:
     platform::chart::Chart* MainChart() const override { return ChartFFT; }
     void OptionsChanged() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The navigation row moves right of the window's own tools when they reach past its start.
+    void PlaceButtons() override;
+    int toolsEnd_ = 0; // right end of the window's own tools in the tool panel
 
     TSpectrumFrameConfig spectrum_;
 
