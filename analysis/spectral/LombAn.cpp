@@ -72,6 +72,7 @@ TSpectrumFrameConfig lombSpectrumConfig() {
     s.gridLeftOption = 83;
     s.gridTopOption = 84;
     s.bandMessages = BandNameMessages();
+    s.smoothKeptOutside = true;
     return s;
 }
 

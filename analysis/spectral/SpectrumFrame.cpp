@@ -143,7 +143,7 @@ TSpectrumForm::TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFra
 void TSpectrumForm::clearReadouts() {
     freqLabel->setText(QStringLiteral("0"));
     SpectrumLabel->setText(QStringLiteral("0"));
-    SmoothLabel->setText(QStringLiteral("0"));
+    if (!spectrum_.smoothKeptOutside) SmoothLabel->setText(QStringLiteral("0"));
 }
 
 void TSpectrumForm::SetReadout(TSpectrumReadout r) {

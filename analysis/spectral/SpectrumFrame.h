@@ -35,6 +35,7 @@ struct TSpectrumFrameConfig {
     int gridLeftOption = 89, gridTopOption = 90; // where the results grid was dropped
     double nuScale = 100000;                     // CO 71 = Round(n.u. limit * nuScale)
     TBandMessages bandMessages = FFTBandMessages();
+    bool smoothKeptOutside = false; // outside the plot "Smoothed" keeps its text
 };
 
 // What the read-outs show: the drawn spectrum values (lines 0..L-1) and the smoothed curve

@@ -2,6 +2,7 @@
 // starter (which writes a hand-made spectrum), the reuse of the last run, the failure paths, the
 // power/amplitude commands, and a run of the real add1. Band values are worked out by hand below.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <functional>
 #include <QLabel>
@@ -330,4 +331,33 @@ TEST_F(LombWindowTest, AxisScaleDialog) {
     EXPECT_EQ(CommonOptions[299], 1);
     EXPECT_EQ(CommonOptions[301], 0);
     EXPECT_TRUE(ui.dialogHandlers.empty());
+}
+
+TEST_F(LombWindowTest, ReadoutsOutsideThePlot) {
+    TLombAnForm form(nullptr);
+    form.resize(1000, 700);
+    form.show();
+    QCoreApplication::processEvents();
+    form.SmoothLabel->setText(QStringLiteral("1.500000"));
+    form.freqLabel->setText(QStringLiteral("0.100"));
+    form.SpectrumLabel->setText(QStringLiteral("2.000000"));
+    form.ChartMouseMove(QPoint(-10, -10));
+    EXPECT_EQ(form.freqLabel->text().toStdString(), "0");
+    EXPECT_EQ(form.SpectrumLabel->text().toStdString(), "0");
+    EXPECT_EQ(form.SmoothLabel->text().toStdString(), "1.500000");
+}
+
+// At f = 0.12 Hz: p = trunc(0.12 / 0.05) = 2, the spectrum's point 2 (value 4); the smoothed line
+// (m = 1: the values of points 1 .. 4) at position p - m - 1 = 0, point 1 (value 2). Past the last
+// frequency nothing is read.
+TEST_F(LombWindowTest, ReadoutPositions) {
+    CommonOptions[306] = CommonOptions[308] = 1; // both lines shown
+    TLombAnForm form(nullptr);
+    TReadoutTexts t = SpectrumReadoutAt(form.readout(), 0.12);
+    EXPECT_EQ(t.frequency, "0.120");
+    EXPECT_EQ(t.spectrum, "4.000000");
+    EXPECT_EQ(t.smooth, "2.000000");
+    t = SpectrumReadoutAt(form.readout(), 0.31);
+    EXPECT_EQ(t.spectrum, "0.000000");
+    EXPECT_EQ(t.smooth, "0.000000");
 }
