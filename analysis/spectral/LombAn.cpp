@@ -124,38 +124,20 @@ TLombAnForm::TLombAnForm(TMainForm* owner, QWidget* parent)
 // ---- Building ---------------------------------------------------------------------------------------
 
 void TLombAnForm::buildTools() {
-    int x = 172;
     auto tool = [&](const char* name, const char* text, const char* hint, bool checkable, auto handler) {
-        QToolButton* b = addPanelButton(name, text, hint);
-        b->setCheckable(checkable);
-        b->move(x, 2);
-        x += 32;
-        connect(b, &QToolButton::clicked, this, handler);
-        return b;
+        connect(addTool(name, text, hint, checkable), &QToolButton::clicked, this, handler);
     };
     tool("sbYscale", "Y", "Axis Scale", false, &TLombAnForm::YAxisScaleClick);
     tool("sbNU", "NU", "Units - Absolute/Normalized", true, &TLombAnForm::sbNUClick);
     tool("sbLinePlot", "Line", "Line Plot", true, &TLombAnForm::sbLinePlotClick);
     tool("sbSmootPlot", "Sm", "Smooth", true, &TLombAnForm::sbSmootPlotClick);
-    SpinEdit1 = new QSpinBox(toolPanel());
-    SpinEdit1->setObjectName("SpinEdit1");
-    SpinEdit1->setToolTip(QStringLiteral("Smooth Index"));
-    SpinEdit1->setRange(1, 100);
-    SpinEdit1->setValue(10);
-    SpinEdit1->setGeometry(x, 4, 60, 26);
+    SpinEdit1 = addSmoothIndexSpin(100);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TLombAnForm::SpinEdit1Change);
-    x += 64;
     tool("SpeedButton9", "Lim", "Area Limits", false, &TLombAnForm::AreaLimitsClick);
     tool("sbAreaPlot", "Area", "Area", true, &TLombAnForm::sbAreaPlotClick);
-    ComboCalc = new QComboBox(toolPanel());
-    ComboCalc->setObjectName("ComboCalc");
-    ComboCalc->setToolTip(QStringLiteral("Souce for Area Calculation"));
-    ComboCalc->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
-    ComboCalc->setGeometry(x, 5, 80, 24);
+    ComboCalc = addAreaSourceCombo();
     connect(ComboCalc, &QComboBox::activated, this, &TLombAnForm::ComboCalcChange);
-    x += 84;
     tool("sbResults", "Res", "Show Results", true, &TLombAnForm::sbResultsClick);
-    toolsEnd_ = x;
 }
 
 void TLombAnForm::buildSide() {
@@ -175,36 +157,16 @@ void TLombAnForm::buildSide() {
         connect(b, &QToolButton::clicked, this, handler);
     }
     col->addSpacing(6);
-    auto ratio = [&](const char* caption, const char* hint, const char* name) {
-        auto* c = new QLabel(QString::fromLatin1(caption), Panel3);
-        if (hint) c->setToolTip(QString::fromLatin1(hint));
-        auto* v = new QLabel(Panel3);
-        v->setObjectName(name);
-        QFont f = v->font();
-        f.setBold(true);
-        v->setFont(f);
-        col->addWidget(c);
-        col->addWidget(v);
-        return v;
-    };
-    LabelLFHF = ratio("LF/HF:", nullptr, "LabelLFHF");
-    LabelLFLFHF = ratio("LF/(LF+HF):", nullptr, "LabelLFLFHF");
-    LabelHFLFHF = ratio("HF/(LF+HF):", nullptr, "LabelHFLFHF");
-    LabelCCVLF = ratio("CCVLF (%):", "Coefficient of Component Variance for LF", "LabelCCVLF");
-    LabelCCVHF = ratio("CCVHF (%):", "Coefficient of Component Variance for HF", "LabelCCVHF");
+    LabelLFHF = addValueLabel("LF/HF:", "LabelLFHF", Panel3, col);
+    LabelLFLFHF = addValueLabel("LF/(LF+HF):", "LabelLFLFHF", Panel3, col);
+    LabelHFLFHF = addValueLabel("HF/(LF+HF):", "LabelHFLFHF", Panel3, col);
+    LabelCCVLF = addValueLabel("CCVLF (%):", "LabelCCVLF", Panel3, col, "Coefficient of Component Variance for LF");
+    LabelCCVHF = addValueLabel("CCVHF (%):", "LabelCCVHF", Panel3, col, "Coefficient of Component Variance for HF");
 
-    QVBoxLayout* bottom = sidePanelBottom();
-    auto box = [&](const char* name, const char* text, auto handler) {
-        auto* b = new QCheckBox(QString::fromLatin1(text), Panel3);
-        b->setObjectName(name);
-        b->setToolTip(QStringLiteral("Y Axis Autoscale"));
-        b->setStyleSheet(QStringLiteral("color: maroon; font-size: 11px;"));
-        bottom->addWidget(b);
-        connect(b, &QCheckBox::clicked, this, handler);
-        return b;
-    };
-    CheckBox2 = box("CheckBox2", "A.S. AutoSc.", &TLombAnForm::CheckBox2Click);
-    CheckYAuto = box("CheckYAuto", "P.S. AutoSc.", &TLombAnForm::CheckYAutoClick);
+    CheckBox2 = addAutoScaleBox("CheckBox2", "A.S. AutoSc.");
+    connect(CheckBox2, &QCheckBox::clicked, this, &TLombAnForm::CheckBox2Click);
+    CheckYAuto = addAutoScaleBox("CheckYAuto", "P.S. AutoSc.");
+    connect(CheckYAuto, &QCheckBox::clicked, this, &TLombAnForm::CheckYAutoClick);
 }
 
 void TLombAnForm::buildMenus() {
@@ -623,18 +585,9 @@ void TLombAnForm::SpinEdit1Change() {
     NarisiFFT();
 }
 void TLombAnForm::SetIndex1Click() {
-    TSmDlgForm* dlg = SmDlgForm();
-    std::unique_ptr<TSmDlgForm> local;
-    if (!dlg) {
-        local = std::make_unique<TSmDlgForm>(this);
-        dlg = local.get();
-    }
-    dlg->setWindowTitle(QStringLiteral("Smooth Index"));
-    dlg->Label3->setText(QStringLiteral("Index"));
-    dlg->IndexEdit->setValue(LombState.SmoothIndex);
-    if (platform::ui::execDialog(*dlg) == 1 && dlg->IndexEdit->entryValid()) {
-        LombState.SmoothIndex = dlg->IndexEdit->intValue();
-        CommonOptions[307] = LombState.SmoothIndex;
+    if (const auto k = AskSmoothIndex(LombState.SmoothIndex)) {
+        LombState.SmoothIndex = *k;
+        CommonOptions[307] = *k;
     }
     NarisiFFT();
 }

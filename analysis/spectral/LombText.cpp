@@ -37,26 +37,15 @@ std::vector<std::string> LombAreaTableLines(const TLombExportInput& in, bool hea
     if (header) {
         lines = heading(in, 3);
         lines.push_back(" ");
-        const TBandRatios q = BandRatios(r, in.meanRR);
-        if (q.lf) {
-            if (q.hf) {
-                lines.push_back("LF/HF      = " + FixedField(q.lfhf, 0, 4));
-                lines.push_back("LF/(LF+HF) = " + FixedField(q.lfShare, 0, 4));
-                lines.push_back("HF/(LF+HF) = " + FixedField(q.hfShare, 0, 4));
-                lines.push_back("CCVHF      = " + FixedField(q.ccvHF, 0, 4) + " %");
-            }
-            lines.push_back("CCVLF      = " + FixedField(q.ccvLF, 0, 4) + " %");
-        }
+        const std::vector<std::string> ratios = AreaTableRatioLines(r, in.meanRR);
+        lines.insert(lines.end(), ratios.begin(), ratios.end());
         lines.push_back(" ");
         lines.push_back(in.power ? "  Range (Hz)    max Freq. (Hz)   Power (ms*ms)  Power (n.u.)       %       "
                                  : "  Range (Hz)    max Freq. (Hz)   Power (ms)  Power (n.u.)       %       ");
         lines.push_back(" ");
     }
-    if (r.TotalPower != 0)
-        for (int b = 0; b < 5; ++b)
-            if (in.bands.Enabled[b])
-                lines.push_back(FFTAreaRow(in.bands.Low[b], in.bands.High[b], r.PeakFreq[b], r.Power[b], r.PowerNU[b],
-                                           100 * r.Power[b] / r.TotalPower, in.nuUndefined));
+    const std::vector<std::string> bandRows = AreaTableBandRows(r, in.bands, in.nuUndefined);
+    lines.insert(lines.end(), bandRows.begin(), bandRows.end());
     return lines;
 }
 
