@@ -29,6 +29,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Named.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -518,18 +519,19 @@ void TMainForm::restorePlacement() {
     namespace reg = platform::registry;
     const std::string key = registryKey();
     if (reg::keyExists(key) && !reg::readString(key, "State").value_or("").size()) reg::writeString(key, "State", "2");
-    auto num = [&](const char* name) -> std::optional<int> {
+    auto num = [&](const char* name) -> std::optional<long long> {
         const auto v = reg::readString(key, name);
         if (!v) return std::nullopt;
         try {
-            return std::stoi(*v);
+            return std::stoll(*v);
         } catch (...) {
             return std::nullopt;
         }
     };
+    // A placement stored on a larger screen (or a damaged one) still opens on this screen.
     const auto l = num("Left"), t = num("Top"), w = num("Width"), h = num("Height");
-    if (l && t && w && h && *w > 100 && *h > 100) setGeometry(*l, *t, *w, *h);
-    else resize(1280, 800);
+    if (l && t && w && h && *w > 100 && *h > 100) platform::ui::placeWindow(*this, *l, *t, *w, *h);
+    else platform::ui::sizeWindow(*this, 1280, 800);
     if (num("State").value_or(0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -595,7 +595,9 @@ void TMainForm::Seconds1Click() {
     writeSegmentReadouts();
     segmentMarksKey_.clear();
     if (AnalysisDone[0]) {
-        // The series are refilled from memory, so edits of the data editor stay.
+        // As a reload: the whole record, no paging, no results of the old selection. The series are
+        // refilled from memory, so edits of the data editor stay.
+        Unzoom1Click();
         FileNarisi();
     }
 }
@@ -605,7 +607,10 @@ void TMainForm::HMS1Click() {
     setTimeAxisForm();
     writeSegmentReadouts();
     segmentMarksKey_.clear();
-    if (AnalysisDone[0]) FileNarisi();
+    if (AnalysisDone[0]) {
+        Unzoom1Click();
+        FileNarisi();
+    }
 }
 
 void TMainForm::Elapsed1Click() {
@@ -616,6 +621,7 @@ void TMainForm::Elapsed1Click() {
     if (!RriFileName.empty() && AnalysisDone[0]) {
         RecordingStartTime = 0;
         segmentMarksKey_.clear();
+        Unzoom1Click();
         FileNarisi();
     }
 }
@@ -635,6 +641,7 @@ void TMainForm::Actual1Click() {
     if (!RriFileName.empty() && AnalysisDone[0]) {
         RecordingStartTime = RecordingTimeValue;
         segmentMarksKey_.clear();
+        Unzoom1Click();
         FileNarisi();
     }
 }

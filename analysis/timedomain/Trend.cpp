@@ -597,6 +597,7 @@ void TTrendForm::sbValuesClick() {
     // 2.
     for (const char* n : kMeasureDisabled)
         if (QToolButton* b = button(n)) b->setEnabled(!on);
+    GreyUnregisteredCommands();
     for (const char* m : {"File1", "Show1", "Analyse1", "Options1"})
         menu(m)->menuAction()->setEnabled(!on);
     action("About1")->setEnabled(!on);

@@ -464,6 +464,11 @@ void TSegStatForm::buildMenus() {
     connect(addAction(tf, "Group1", "Grouped Graphs"), &QAction::triggered, this,
             [this] { pressLink("sb4gr"); });
     connect(addAction(tf, "Results1", "Results"), &QAction::triggered, this, &TSegStatForm::sbResClick);
+    LaunchCommands(AnalysisKind::FFTSequence,
+                   {"sbPC", "sbPC3D", "sbWF", "sbSur", "sbCon1", "sbCon2", "sbPower", "sbArea", "sbLFHF", "sb4gr",
+                    "TFPoincare1", "Waterfall1", "Surface1", "Contour1", "Fmax1", "Power1", "StackedPower1",
+                    "LFHF1", "Group1"});
+    LaunchCommands(AnalysisKind::FFTResults, {"sbRes", "Results1"});
 }
 
 void TSegStatForm::applyEditionLayout() {
@@ -914,6 +919,7 @@ void TSegStatForm::setModeLock(bool locked, QToolButton* modeButton) {
     for (const char* n : {"File1", "Show1", "Options1", "AnalyseTF1", "Analyse1"})
         menu(n)->menuAction()->setEnabled(on);
     action("About1")->setEnabled(on);
+    GreyUnregisteredCommands();
 }
 
 void TSegStatForm::setModeFields(bool on) {
@@ -1198,11 +1204,15 @@ void TSegStatForm::sbWFClick() {
 }
 
 void TSegStatForm::sbResClick() {
+    const int before = FFTSeqGraph;
     FFTSeqGraph = 0;
     for (const char* n :
          {"sb27", "sbWF", "sbSur", "sbCon1", "sbCon2", "sbPower", "sbArea", "sbLFHF", "sb4gr", "sbRes"})
         button(n)->setChecked(false);
-    if (!Navigate([](TMainForm& m) { return m.sbResClick(); })) button("sbStat")->setChecked(true);
+    if (!Navigate([](TMainForm& m) { return m.sbResClick(); })) {
+        FFTSeqGraph = before; // nothing opened: nothing changes
+        button("sbStat")->setChecked(true);
+    }
 }
 
 void TSegStatForm::sb27Click() {

@@ -994,9 +994,18 @@ void Chart::sync() const {
                     q->remove(l);
                 q->setStartValue(lo);
                 QSet<QString> used;
+                const QFontMetricsF labelMetrics(a->labelFont_);
+                const double chartWidth = d.chart->size().width();
                 for (double t : ticks) {
                     QString l = a->dateTime_ ? text(formatTimeOfDay(t, a->format_))
                                              : QString::fromStdString(formatAxisNumber(t, decimals));
+                    // A label centred on its tick must fit into the chart, else it would be drawn
+                    // cut at the edge: such a label is left out.
+                    if (a->horizontal_ && d.plot.width() > 0 && hi > lo) {
+                        const double at = d.plot.left() + (t - lo) / (hi - lo) * d.plot.width();
+                        const double half = labelMetrics.horizontalAdvance(l) / 2 + 1;
+                        if (at - half < 0 || at + half > chartWidth) continue;
+                    }
                     // Category labels must differ; times a day apart read alike.
                     while (used.contains(l))
                         l += QChar(0x200B);
@@ -1490,8 +1499,12 @@ void Chart::render(QPainter& painter, const QRectF& target) const {
     const QTransform t = painter.deviceTransform();
     double devPerUnit = std::sqrt(std::fabs(t.determinant()));
     if (!(devPerUnit > 0)) devPerUnit = 1;
+    // A scaled painter (a report page shown at some zoom) only scales the picture: the layout follows
+    // the target in the painter's own units, the device's pixel ratio aside.
+    double worldScale = std::sqrt(std::fabs(painter.worldTransform().determinant()));
+    if (!(worldScale > 0)) worldScale = 1;
     const double dpi = painter.device() ? painter.device()->logicalDpiX() : kLayoutDpi;
-    QSizeF layout = target.size() * (devPerUnit * kLayoutDpi / dpi);
+    QSizeF layout = target.size() * (devPerUnit / worldScale * kLayoutDpi / dpi);
     layout = layout.expandedTo(QSizeF(60, 40));
     // Laid out for the target; a chart on screen gets its own size back afterwards.
     const QSizeF old = d.chart->size();

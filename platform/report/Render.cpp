@@ -220,15 +220,23 @@ void renderPage(const Report& report, int pageIndex, QPainter& painter, const QR
                 const QDateTime& printedAt) {
     if (pageIndex < 0 || pageIndex >= report.pageCount()) return;
     const QSizeF paper = report.paperSize();
+    // The page is laid out once, as printed: the paper at its real size in the device's resolution.
+    // Any other target (a preview zoom) only scales that picture, so fonts, chart ticks and line
+    // breaks never depend on the size it is shown at.
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+    const QRectF page(0, 0, paper.width() / 25.4 * dpi, paper.height() / 25.4 * dpi);
     Ctx c{painter,
-          target,
-          target.width() / paper.width(),
-          target.height() / paper.height(),
+          page,
+          page.width() / paper.width(),
+          page.height() / paper.height(),
           pageIndex,
           report.pageCount(),
           resolveTime(report, printedAt)};
     painter.save();
-    painter.setWorldTransform(QTransform());
+    QTransform toTarget;
+    toTarget.translate(target.x(), target.y());
+    toTarget.scale(target.width() / page.width(), target.height() / page.height());
+    painter.setWorldTransform(toTarget);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     if (pageIndex > 0 || report.headerOnFirstPage) drawItems(c, report.header);

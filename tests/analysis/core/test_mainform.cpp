@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -117,4 +119,25 @@ TEST_F(MainFormTest, HelpWithoutProgramSaysSoAndAboutFollowsApplicationTitle) {
     EXPECT_EQ(box.windowTitle(), QString("About LT-Vexa"));
     EXPECT_EQ(FormatPhysicalMemory(16ull * 1024 * 1024 * 1024), "16,777,216 kB");
     EXPECT_EQ(FormatMemoryLoad(42), "42 %");
+}
+
+// The first size and a stored placement (from a larger screen, or damaged) open inside the screen.
+TEST_F(MainFormTest, WindowOpensInsideTheScreen) {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        TMainForm form;
+        form.show();
+        EXPECT_TRUE(avail.contains(form.frameGeometry()));
+    }
+    const std::string key = "\\Software\\Velantrix\\LT-Vexa";
+    for (const char* width : {"900", "2147483647"}) {
+        platform::registry::writeString(key, "Left", "3000");
+        platform::registry::writeString(key, "Top", "40");
+        platform::registry::writeString(key, "Width", width);
+        platform::registry::writeString(key, "Height", "2147483647");
+        platform::registry::writeString(key, "State", "0");
+        TMainForm form;
+        form.show();
+        EXPECT_TRUE(avail.contains(form.frameGeometry())) << width;
+    }
 }

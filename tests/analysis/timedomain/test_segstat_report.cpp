@@ -8,6 +8,7 @@
 #include "analysis/timedomain/statgrph.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/PdfProbe.h"
+#include "platform/report/PreviewProbe.h"
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Render.h"
 #include "support/ScriptedUi.h"
@@ -159,4 +160,23 @@ TEST(SegStatReport, PrintIsOneJobOfAllPagesAndPreviewIsGuarded) {
     form.SbPreviewClick();
     EXPECT_EQ(previews, 1);
     EXPECT_FALSE(PreviewBusySegStat);
+}
+
+// The preview scales the printed page: at any zoom it says what the PDF says (title, ticks, table).
+TEST(SegStatReport, PreviewAtAnyZoomShowsThePdfsTexts) {
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir dir;
+    ResetProgramData();
+    loadLongFixture();
+    TSegStatForm form(nullptr);
+    form.resize(1000, 700);
+    rep::Report r = form.PrintForm1Click();
+    r.printedAt = QDateTime(QDate(2023, 12, 24), QTime(13, 5, 7));
+    const auto pdf = testing_support::pdfWords(r, dir.file("seg.pdf"));
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_TRUE(pdf.count("Analysis")); // the chart's title
+    for (int zoom : {30, 57, 150}) {
+        const auto shown = testing_support::previewWords(r, zoom);
+        EXPECT_EQ(shown, pdf) << "zoom " << zoom;
+    }
 }

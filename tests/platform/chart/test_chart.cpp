@@ -16,6 +16,7 @@
 
 #include "platform/chart/Chart.h"
 #include "support/TestFiles.h"
+#include "support/TextCapture.h"
 
 using namespace platform::chart;
 
@@ -376,4 +377,35 @@ TEST(Chart, BarsAndVolumesStandOnZero) {
     EXPECT_EQ(img.pixelColor(inside.toPoint()), QColor(Qt::red));
     const QPointF gap = c.toPixel({1.5, 2});
     EXPECT_NE(img.pixelColor(gap.toPoint()), QColor(Qt::red));
+}
+
+// A zoomed tachogram whose range ends at a label time (12:10:00): no time label is drawn beyond the
+// chart, at any size; the label format stays "h:n:ss".
+TEST(Chart, TimeLabelsAreNeverDrawnCutAtTheEdges) {
+    Chart c;
+    c.setTitle("Tachogram");
+    c.bottomAxis().setDateTime(true);
+    Series& s = c.addSeries(SeriesKind::FastLine, "Series1");
+    std::vector<double> y(7200);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = 800 + 50 * std::sin(i / 30.0);
+    s.setY(y, 11.5 / 24, 1.0 / 86400); // from 11:30:00, one value a second
+    c.zoomX((12 * 3600.0 + 1 * 60) / 86400, (12 * 3600.0 + 10 * 60) / 86400);
+    for (QSize size : {QSize(640, 300), QSize(1100, 400), QSize(423, 250)}) {
+        testing_support::TextCapture capture(size);
+        {
+            QPainter p(&capture);
+            c.render(p, QRectF(QPointF(0, 0), QSizeF(size)));
+        }
+        const QRectF chart(QPointF(0, 0), QSizeF(size));
+        int times = 0;
+        for (std::size_t i = 0; i < capture.texts().size(); ++i) {
+            const QString t = capture.texts()[i];
+            if (!t.contains(QLatin1Char(':'))) continue;
+            ++times;
+            EXPECT_TRUE(chart.adjusted(-0.5, -0.5, 0.5, 0.5).contains(capture.rects()[i]))
+                << t.toStdString() << " at " << capture.rects()[i].right() << " of " << size.width();
+        }
+        EXPECT_GE(times, 1) << size.width();
+    }
 }
