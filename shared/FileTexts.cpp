@@ -14,19 +14,21 @@ bool FileReadable(const std::string& FileName) {
 }
 
 namespace {
-std::string withThousands(unsigned long long v) {
+std::string withThousands(unsigned long long v, char separator) {
     const std::string digits = std::to_string(v);
     std::string out;
     const int n = static_cast<int>(digits.size());
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
+        if (i > 0 && (n - i) % 3 == 0) out.push_back(separator);
         out.push_back(digits[i]);
     }
     return out;
 }
 } // namespace
 
-std::string FormatPhysicalMemory(unsigned long long totalBytes) { return withThousands(totalBytes >> 10) + " kB"; }
+std::string FormatPhysicalMemory(unsigned long long totalBytes, char thousandsSeparator) {
+    return withThousands(totalBytes >> 10, thousandsSeparator) + " kB";
+}
 
 std::string FormatMemoryLoad(int percent) { return std::to_string(percent) + " %"; }
 

@@ -9,7 +9,8 @@ namespace shared {
 bool FileReadable(const std::string& FileName);
 
 // "1,234,567 kB" and "42 %" as the About box and the intro panel show them.
-std::string FormatPhysicalMemory(unsigned long long totalBytes);
+// The memory groups its digits with the user's thousands separator.
+std::string FormatPhysicalMemory(unsigned long long totalBytes, char thousandsSeparator = ',');
 std::string FormatMemoryLoad(int percent);
 
 // Version text from a file version: everything from the last "." on is dropped.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "analysis/core/Notation.h"
 #include "analysis/core/Variable.h"
 #include "platform/exec/Exec.h"
 #include "platform/sys/Sys.h"
@@ -39,7 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     link->setOpenExternalLinks(true);
     lay->addWidget(link);
     const auto mem = platform::sys::memoryStatus();
-    PhysMemLabel = new QLabel(fromAnsi("Physical memory available: " + FormatPhysicalMemory(mem.totalPhysBytes)), this);
+    PhysMemLabel = new QLabel(fromAnsi("Physical memory available: " + FormatPhysicalMemory(mem.totalPhysBytes, SystemThousandsSeparator())), this);
     MemLoadLabel = new QLabel(fromAnsi("Memory in Use: " + FormatMemoryLoad(mem.memoryLoadPercent)), this);
     lay->addWidget(PhysMemLabel);
     lay->addWidget(MemLoadLabel);

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPoint>
 #include <QRectF>
 #include <QWidget>
@@ -235,6 +237,12 @@ public:
     // The plot rectangle's own colour; transparent shows the chart background through it.
     void setPlotBackground(const QColor& color, bool transparent = false);
     void setLegendVisible(bool visible);
+    void setLegendColor(const QColor& color);
+    QColor legendColor() const;
+    // The frame drawn while the mouse drags out a zoom rectangle.
+    void setZoomFrame(const QPen& pen, const QBrush& fill);
+    QPen zoomFramePen() const;
+    QBrush zoomFrameFill() const;
 
     // Pixels are those of this widget; values are those of the bottom axis and the given value axis.
     QRectF plotRect() const;

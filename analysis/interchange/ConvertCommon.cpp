@@ -1,0 +1,188 @@
+#include "analysis/interchange/ConvertCommon.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace tavrin {
+
+TConversion NoticeOf(const TNoticeArgs& args) {
+    TConversion c;
+    c.Status = TConversion::Notice;
+    c.NoticeArgs = args;
+    return c;
+}
+
+TConversion FailureOf(const std::string& message) {
+    TConversion c;
+    c.Status = TConversion::Failed;
+    c.Message = message;
+    return c;
+}
+
+std::string_view TLineReader::next() {
+    if (pos_ >= bytes_.size()) return {};
+    const size_t end = bytes_.find('\n', pos_);
+    std::string_view line =
+        end == std::string_view::npos ? bytes_.substr(pos_) : bytes_.substr(pos_, end - pos_);
+    pos_ = end == std::string_view::npos ? bytes_.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+int TLineReader::percent() const {
+    return bytes_.empty() ? 100 : static_cast<int>(static_cast<double>(pos_) * 100.0 / bytes_.size() + 0.5);
+}
+
+std::string_view Cut80(std::string_view line) { return line.substr(0, 80); }
+
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the standard-notation number at the start of t, 0 when there is none.
+size_t numberLength(std::string_view t) {
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+        size_t ed = 0;
+        while (j < t.size() && isDigit(t[j])) ++j, ++ed;
+        if (ed > 0) i = j;
+    }
+    return i;
+}
+
+bool convert(std::string_view t, double& value) {
+    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(value);
+}
+
+std::string_view skipBlanks(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    return t;
+}
+} // namespace
+
+bool ReadDecimal(std::string_view text, double& value) {
+    const std::string_view t = skipBlanks(text);
+    const size_t n = numberLength(t);
+    return n != 0 && n == t.size() && convert(t, value);
+}
+
+bool ReadWhole(std::string_view text, int64_t& value) {
+    std::string_view t = skipBlanks(text);
+    bool neg = false;
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        neg = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    if (t.empty()) return false;
+    uint64_t v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || v > uint64_t(INT64_MAX)) return false;
+    value = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    return true;
+}
+
+bool ReadLeadingNumber(std::string_view text, double& value) {
+    const std::string_view t = skipBlanks(text);
+    const size_t n = numberLength(t);
+    return n != 0 && convert(t.substr(0, n), value);
+}
+
+bool ReadAnySep(std::string_view text, double& value) {
+    if (ReadDecimal(text, value)) return true;
+    std::string swapped(text);
+    for (char& c : swapped)
+        if (c == ',') c = '.';
+        else if (c == '.') c = ',';
+    return ReadDecimal(swapped, value);
+}
+
+
+namespace {
+char* fixed2(char* at, char* end, double value) {
+    // Hundredths that are whole (the usual case) are written as an integer: much faster.
+    const double v100 = value * 100;
+    if (std::fabs(v100) < 9e15 && v100 == std::nearbyint(v100)) {
+        long long k = static_cast<long long>(v100);
+        if (k < 0) {
+            *at++ = '-';
+            k = -k;
+        }
+        at = std::to_chars(at, end, k / 100).ptr;
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + k % 100 / 10);
+        *at++ = static_cast<char>('0' + k % 10);
+        return at;
+    }
+    const auto r = std::to_chars(at, end, value, std::chars_format::fixed, 2);
+    if (r.ec != std::errc()) {
+        std::memcpy(at, "0.00", 4);
+        return at + 4;
+    }
+    if (r.ptr - at == 5 && std::memcmp(at, "-0.00", 5) == 0) {
+        std::memcpy(at, "0.00", 4);
+        return at + 4;
+    }
+    return r.ptr;
+}
+} // namespace
+
+void AppendUsualLine(std::string& out, double cumulative, double rr) {
+    char buf[160];
+    char* p = fixed2(buf, buf + 70, cumulative);
+    *p++ = '\t';
+    p = fixed2(p, buf + 150, rr);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(buf, p);
+}
+
+std::string Fixed2(double value) {
+    char buf[80];
+    return std::string(buf, fixed2(buf, buf + sizeof buf, value));
+}
+
+std::string UsualLine(double cumulative, double rr) {
+    std::string s;
+    AppendUsualLine(s, cumulative, rr);
+    return s;
+}
+
+std::string IntegerLine(int64_t cumulative, int64_t rr, char separator) {
+    return std::to_string(cumulative) + separator + std::to_string(rr) + "\r\n";
+}
+
+std::string DefaultReal(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string s(buf, r.ptr);
+    const size_t e = s.find('e');
+    std::string mantissa = s.substr(0, e);
+    const char sign = s[e + 1];
+    std::string exp = s.substr(e + 2);
+    while (exp.size() < 4) exp.insert(exp.begin(), '0');
+    if (mantissa[0] != '-') mantissa.insert(mantissa.begin(), ' ');
+    return mantissa + "E" + sign + exp;
+}
+
+std::string RriOutputPath(const std::string& sourcePath) {
+    const size_t slash = sourcePath.find_last_of("/\\");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = sourcePath.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return sourcePath + ".RRI";
+    return sourcePath.substr(0, dot) + ".RRI";
+}
+
+} // namespace tavrin

@@ -1,0 +1,98 @@
+#pragma once
+// What every converter of a foreign beat file shares: the result of a conversion (the RRI text and
+// its companions, all complete in memory, or the refusal), reading the source line by line, the
+// beat-line layouts of the RRI file, number reading that never depends on the locale, and the
+// output path rule. No Qt: the fuzz build runs the parse functions alone.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/core/ExMessage.h"
+
+namespace tavrin {
+
+struct TConversion {
+    enum TStatus { Converted, Notice, Failed };
+    TStatus Status = Converted;
+    TNoticeArgs NoticeArgs;        // Notice: the wrong-format notice
+    std::string Message;           // Failed: the error box
+    std::string Rri;               // Converted: the RRI text
+    bool HasEma = false;           // an event-marker file goes beside it
+    std::string Ema;
+    bool DropEma = false;          // an existing event-marker file of that name is deleted
+    std::vector<std::string> Warnings; // warning boxes (with the beep) before anything is written
+    bool BackToDialog = false;     // Failed: the settings were implausible, the dialog comes again
+    bool HasStartTime = false;     // the recording's start (fraction of a day) the source gave; the
+    double StartTime = 0;          // load takes it from the RRI file's first line
+};
+TConversion NoticeOf(const TNoticeArgs& args);
+TConversion FailureOf(const std::string& message);
+
+// Percent of the source done, 0..100.
+using TProgress = std::function<void(int percent)>;
+
+// The source's lines, ended by CR LF or LF; a last line without end counts.
+class TLineReader {
+public:
+    explicit TLineReader(std::string_view bytes) : bytes_(bytes) {}
+    bool eof() const { return pos_ >= bytes_.size(); }
+    // The next line without its end; an empty view at the end of the source.
+    std::string_view next();
+    size_t position() const { return pos_; }
+    int percent() const;
+    void rewind() { pos_ = 0; }
+
+private:
+    std::string_view bytes_;
+    size_t pos_ = 0;
+};
+
+// Tells the progress whenever the percent grew.
+class TProgressTicker {
+public:
+    explicit TProgressTicker(const TProgress& progress) : progress_(progress) {}
+    void tick(int percent) {
+        if (progress_ && percent > last_) {
+            last_ = percent;
+            progress_(percent);
+        }
+    }
+
+private:
+    const TProgress& progress_;
+    int last_ = -1;
+};
+
+// The first 80 characters, as the short line variables hold them.
+std::string_view Cut80(std::string_view line);
+
+// ---- Numbers ------------------------------------------------------------------------------------
+
+// A decimal number in standard notation: '.' as decimal point, optional sign and exponent, leading
+// blanks allowed, nothing after it.
+bool ReadDecimal(std::string_view text, double& value);
+// A whole number: leading blanks, an optional sign, digits.
+bool ReadWhole(std::string_view text, int64_t& value);
+// The leading number of a text (as far as it reads), for lines whose first number counts.
+bool ReadLeadingNumber(std::string_view text, double& value);
+// '.' or ',' as decimal point.
+bool ReadAnySep(std::string_view text, double& value);
+
+// ---- RRI lines ----------------------------------------------------------------------------------
+
+std::string Fixed2(double value);
+// Cumulative time and interval, two decimals, TAB between, CR LF.
+std::string UsualLine(double cumulative, double rr);
+void AppendUsualLine(std::string& out, double cumulative, double rr);
+// Both values as whole numbers.
+std::string IntegerLine(int64_t cumulative, int64_t rr, char separator);
+// A value written without width or precision: 23 characters of scientific notation.
+std::string DefaultReal(double value);
+
+// The source's folder and name with its last extension replaced by "RRI" (".RRI" appended when
+// the name has no '.').
+std::string RriOutputPath(const std::string& sourcePath);
+
+} // namespace tavrin

@@ -1,0 +1,153 @@
+#include "analysis/interchange/ConvertFrame.h"
+
+#include <filesystem>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "analysis/core/RriFile.h"
+#include "analysis/core/Variable.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/NumEdit.h"
+#include "platform/ui/Ui.h"
+
+namespace tavrin {
+
+namespace {
+std::function<bool(const std::string&)>& cdRomProbe() {
+    static std::function<bool(const std::string&)> probe;
+    return probe;
+}
+
+bool samePath(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+} // namespace
+
+void SetCdRomProbe(std::function<bool(const std::string&)> probe) { cdRomProbe() = std::move(probe); }
+
+std::string JeCD(const std::string& path, bool warn) {
+    const bool cd = cdRomProbe() ? cdRomProbe()(path) : platform::sys::isCdRom(FolderPart(path));
+    if (!cd) return path;
+    if (warn) {
+        platform::ui::beep(platform::ui::BeepKind::Default);
+        platform::ui::message(platform::ui::MsgKind::Information,
+                              "A data file from the CD-ROM drive was selected!\r\nThe RRI file will be written on " +
+                                  ResultsFolder +
+                                  "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
+    }
+    return ResultsFolder + "/" + FileNamePart(path);
+}
+
+std::string CheckRriText(const std::string& rri, const std::string& sourceName) {
+    const std::string tooFew = "Too few beats were found in " + sourceName + ".";
+    TLineReader in(rri);
+    in.next();
+    if (!RriSecondLinePasses(std::string(in.next()))) return tooFew;
+    const TRriReadResult r = ParseRriText(rri);
+    if (r.Error == TRriError::BadTime) return r.Message;
+    if (!r.ok()) return tooFew;
+    return {};
+}
+
+bool ReadSource(const std::string& path, std::string& bytes) {
+    if (const auto err = ReadWholeFile(path, bytes)) {
+        platform::ui::error("The file " + path + " cannot be read:\n" + *err);
+        return false;
+    }
+    return true;
+}
+
+TConvertResult CommitConversion(const std::string& sourcePath, const TConversion& c) {
+    if (c.Status == TConversion::Notice) {
+        ExMessage(sourcePath, c.NoticeArgs);
+        return {};
+    }
+    if (c.Status == TConversion::Failed) {
+        platform::ui::refuse(c.Message);
+        return {};
+    }
+    for (const std::string& w : c.Warnings) {
+        platform::ui::beep(platform::ui::BeepKind::Warning);
+        platform::ui::warning(w);
+    }
+    const std::string problem = CheckRriText(c.Rri, FileNamePart(sourcePath));
+    if (!problem.empty()) {
+        platform::ui::error(problem);
+        return {};
+    }
+    const std::string rriPath = JeCD(RriOutputPath(sourcePath), true);
+    if (samePath(rriPath, sourcePath)) {
+        platform::ui::error("The converted file would replace the file being converted:\n" + sourcePath +
+                            "\nRename the file so that its extension is not RRI.");
+        return {};
+    }
+    const std::string emaPath = CompanionFile(rriPath, "ema");
+    if (c.HasEma)
+        if (const auto err = WriteFileAtomically(emaPath, c.Ema)) {
+            platform::ui::error("The event-marker file " + emaPath + " cannot be written:\n" + *err);
+            return {};
+        }
+    if (const auto err = WriteFileAtomically(rriPath, c.Rri)) {
+        platform::ui::error("The RRI file " + rriPath + " cannot be written:\n" + *err);
+        return {};
+    }
+    // An old event-marker file would belong to another conversion of the source.
+    if (c.DropEma && !c.HasEma) {
+        std::error_code ec;
+        std::filesystem::remove(emaPath, ec);
+    }
+    return TConvertResult{false, rriPath};
+}
+
+// ---- Ectopic-correction panel ---------------------------------------------------------------------
+
+TEctPanel::TEctPanel(QWidget* parent, const std::string& fixedText) : QWidget(parent), fixedText_(fixedText) {
+    auto* g = new QGridLayout(this);
+    CheckEct = new QCheckBox(this);
+    CheckEct->setObjectName("CheckEct");
+    MemoEct = new QPlainTextEdit(this);
+    MemoEct->setObjectName("MemoEct");
+    MemoEct->setReadOnly(true);
+    MemoEct->setFrameShape(QFrame::NoFrame);
+    MemoEct->setPlainText(QStringLiteral("Correction of the \nHRV signal \nfor ectopics and \nmissing beats."));
+    MemoEct->setFixedHeight(70);
+    Label3 = new QLabel(QStringLiteral("max. dRRI:"), this);
+    Label3->setObjectName("Label3");
+    EditEct = new platform::ui::NumEdit(this);
+    EditEct->setLimits(1, 100);
+    EditEct->setDecimals(0);
+    EditEct->setObjectName("EditEct");
+    Label4 = new QLabel(QStringLiteral("%"), this);
+    Label4->setObjectName("Label4");
+    g->addWidget(CheckEct, 0, 0);
+    g->addWidget(MemoEct, 0, 1, 1, 3);
+    g->addWidget(Label3, 1, 1);
+    g->addWidget(EditEct, 1, 2);
+    g->addWidget(Label4, 1, 3);
+    connect(CheckEct, &QCheckBox::clicked, this, &TEctPanel::CheckEctClick);
+    connect(EditEct, &platform::ui::NumEdit::invalidEntry, this, &TEctPanel::OffsetEditInvalidEntry);
+    CheckEctClick();
+}
+
+void TEctPanel::CheckEctClick() {
+    const bool on = CheckEct->isChecked();
+    Label3->setEnabled(on);
+    Label4->setEnabled(on);
+    EditEct->setEnabled(on);
+}
+
+std::string TEctPanel::refusalText() const {
+    if (!fixedText_.empty()) return fixedText_;
+    return "Invalid MAX dRRI entry!\r\n(MAX dRRI must be in the range of " +
+           std::to_string(static_cast<long long>(EditEct->minimum())) + " to " +
+           std::to_string(static_cast<long long>(EditEct->maximum()));
+}
+
+void TEctPanel::OffsetEditInvalidEntry() { EditEct->refuse(refusalText()); }
+
+} // namespace tavrin

@@ -1,0 +1,356 @@
+// Delimited beat tables: MS-Excel CSV, BMEYE Nexfin CSV and Finometer/BeatScope exports. One
+// pipeline: sniff the separator, preview the columns, check a sample of the chosen column, convert.
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/interchange/Parsers.h"
+#include "shared/StrCon.h"
+
+#define TM "\x99"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kMaxFields = 33;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Fields 1..n-1 before each separator, field n the rest; missing fields are empty.
+std::vector<std::string> splitFields(std::string_view line, char sep, int n) {
+    std::vector<std::string> f(static_cast<size_t>(n));
+    std::string_view rest = line;
+    for (int i = 0; i < n - 1; ++i) {
+        const size_t at = rest.find(sep);
+        if (at == std::string_view::npos) {
+            f[static_cast<size_t>(i)] = std::string(rest);
+            rest = {};
+            for (int j = i + 1; j < n; ++j) f[static_cast<size_t>(j)].clear();
+            return f;
+        }
+        f[static_cast<size_t>(i)] = std::string(rest.substr(0, at));
+        rest = rest.substr(at + 1);
+    }
+    f[static_cast<size_t>(n - 1)] = std::string(rest);
+    return f;
+}
+
+std::string commaToPoint(std::string s) {
+    for (char& c : s)
+        if (c == ',') c = '.';
+    return s;
+}
+
+// The Excel/Nexfin line cleaning; sep switches to ';' for good once a cleaned line holds one.
+struct TCleaner {
+    char sep = ',';
+    std::string preview(std::string_view line) {
+        std::string s;
+        s.reserve(line.size());
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line.compare(i, 3, "\",\"") == 0) {
+                s += ';';
+                i += 2;
+            } else if (line[i] != '"') {
+                s += line[i];
+            }
+        }
+        if (s.find(';') != std::string::npos) sep = ';';
+        return s;
+    }
+    std::string check(std::string_view line) { return preview(shared::TrimAndCollapse(line, ' ')); }
+    std::string conversion(std::string_view line) {
+        std::string s = check(line);
+        s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '"' || (c >= 'A' && c <= 'z'); }),
+                s.end());
+        return s;
+    }
+};
+
+// Finometer lines: blanks trimmed and collapsed, the separator turned into a TAB.
+std::string finoNormal(std::string_view line, char sep) {
+    std::string s = shared::TrimAndCollapse(line, ' ');
+    if (sep != '\t')
+        for (char& c : s)
+            if (c == sep) c = '\t';
+    return s;
+}
+
+struct TSniff {
+    bool ok = false;
+    int columns = 1;
+    int offset = 0;
+    char sep = ',';        // Excel/Nexfin: in force after the preview; Finometer: the file's separator
+    TCleaner cleaner;
+    std::vector<std::vector<std::string>> rows;
+};
+
+TSniff sniff(std::string_view bytes, TCsvKind kind) {
+    TSniff s;
+    TLineReader in(bytes);
+    if (kind != TCsvKind::Finometer) {
+        std::string_view line10;
+        for (int i = 1; i <= 10; ++i) line10 = in.next();
+        int k = 0;
+        for (char c : line10)
+            if (c == ',') k = 1;
+            else if (c == ';') k = 2;
+        if (k == 0) return s;
+        if (kind == TCsvKind::Nexfin && line10.find('"') == std::string_view::npos) return s;
+        s.cleaner.sep = k == 1 ? ',' : ';';
+        const std::string cleaned = s.cleaner.preview(line10);
+        int count = 0;
+        for (char c : cleaned) count += c == s.cleaner.sep;
+        s.columns = std::min(count + 1, kMaxFields);
+        in.rewind();
+        for (int i = 1; i <= 24; ++i) s.rows.push_back(splitFields(s.cleaner.preview(in.next()), s.cleaner.sep, s.columns));
+        s.sep = s.cleaner.sep;
+        s.ok = true;
+        return s;
+    }
+    const std::string_view line1 = in.next();
+    static const shared::CharSet letters = shared::MakeCharSet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const std::string l = shared::KeepChars(line1, letters);
+    const bool beatScope = shared::ContainsWord("BeatScope", line1);
+    if (!((!l.empty() && l[0] == 'T') || beatScope)) return s;
+    char first = line1.empty() ? 0 : line1[0];
+    int looked = 1;
+    while (!isDigit(first) && looked < 30) {
+        const std::string t = shared::TrimAndCollapse(in.next(), ' ');
+        ++looked;
+        if (!t.empty()) first = t[0];
+    }
+    s.offset = looked - 1;
+    const std::string_view sepLine = in.next();
+    int k = 0;
+    for (char c : sepLine)
+        if (c == ',') k = 1;
+        else if (c == ' ') k = 2;
+        else if (c == '\t') k = 3;
+        else if (c == ';') k = 4;
+    // Without a separator no column can be told apart, BeatScope or not.
+    if (k == 0) return s;
+    s.sep = ",\x20\t;"[k - 1];
+    const std::string t = shared::TrimAndCollapse(shared::TrimAndCollapse(sepLine, ' '), '\t');
+    int count = 0;
+    for (char c : t) count += c == s.sep;
+    s.columns = std::min(count + 1, kMaxFields);
+    in.rewind();
+    for (int i = 1; i <= 24; ++i) s.rows.push_back(splitFields(finoNormal(in.next(), s.sep), '\t', s.columns));
+    s.ok = true;
+    return s;
+}
+
+TConversion backToDialog(const std::string& text) {
+    TConversion c = FailureOf(text);
+    c.BackToDialog = true;
+    return c;
+}
+
+std::string finoName(const std::string& ext) { return "Finometer" TM " " + ext; }
+
+std::string checkText(TCsvKind kind, const std::string& ext) {
+    switch (kind) {
+    case TCsvKind::Excel:
+        return "The selected file either is not an MS-Excel" TM " compatible file\r\n or the parameters were set incorrectly.";
+    case TCsvKind::Nexfin:
+        return "The selected file either is not a BMEYE" TM " Nexfin" TM
+               " CSV compatible file\r\n or the parameters were set incorrectly.";
+    default:
+        return "The selected file either is not a " + finoName(ext) +
+               " compatible file\r\n or the parameters were set incorrectly.";
+    }
+}
+
+// Hours, minutes and seconds of a clock text or of seconds of the day, joined without leading zeros.
+bool finoStart(const std::string& field, std::string& text) {
+    double t = 0;
+    int64_t h = 0, m = 0, sec = 0;
+    if (ReadDecimal(field, t)) {
+        const int64_t whole = static_cast<int64_t>(std::floor(std::fmod(std::fabs(t), 86400.0)));
+        h = whole / 3600;
+        m = whole / 60 % 60;
+        sec = whole % 60;
+    } else {
+        const size_t c1 = field.find(':');
+        if (c1 == std::string::npos || !ReadWhole(field.substr(0, c1), h)) return false;
+        const size_t c2 = field.find(':', c1 + 1);
+        if (c2 == std::string::npos || !ReadWhole(field.substr(c1 + 1, c2 - c1 - 1), m)) return false;
+        std::string rest = field.substr(c2 + 1);
+        if (rest.find('M') != std::string::npos) {
+            const size_t b = rest.find(' ');
+            const std::string mark = b == std::string::npos ? std::string() : rest.substr(b + 1);
+            if (mark.find('P') != std::string::npos && h < 12) h += 12;
+        }
+        rest = rest.substr(0, rest.find(' '));
+        double s = 0;
+        if (!ReadDecimal(rest.substr(0, rest.find(':')), s)) return false;
+        sec = static_cast<int64_t>(std::floor(std::nearbyint(s * 1000) / 1000));
+    }
+    text = std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(sec);
+    return true;
+}
+
+} // namespace
+
+TNoticeArgs CsvNotice(TCsvKind kind, const std::string& extension) {
+    switch (kind) {
+    case TCsvKind::Excel:
+        return {"an MS-Excel" TM " CSV format",
+                "",
+                {"RRI-MS-Excel_example.CSV", "RRI-L_MS-Excel_example.CSV", "SARRI-MS-Excel_example.CSV",
+                 "SARRI-MS-Excel_example.CSV", ""}};
+    case TCsvKind::Nexfin:
+        return {"a BMEYE" TM " Nexfin" TM " CSV format", "", {"RRI-Nexfin_example.CSV", "RRI-L_Nexfin_example.CSV", "", "", ""}};
+    default:
+        return {"a " + finoName(extension) + " format",
+                "",
+                {"RRI-Finometer_example.OUT", "RRI-L_Finometer-Beatscope_example.OUT", "", "", ""}};
+    }
+}
+
+TCsvPreview CsvPreview(std::string_view bytes, TCsvKind kind, const TCsvSettings& settings) {
+    TCsvPreview p;
+    TSniff s = sniff(bytes, kind);
+    if (!s.ok) {
+        p.Notice = CsvNotice(kind, settings.Extension);
+        return p;
+    }
+    p.Accepted = true;
+    p.Columns = s.columns;
+    p.Offset = kind == TCsvKind::Finometer ? s.offset : settings.Offset;
+    const int limit = kind == TCsvKind::Finometer ? s.columns - 1 : s.columns;
+    p.Column = std::max(1, std::min(settings.Column, limit));
+    p.Rows = std::move(s.rows);
+    p.Separator = s.sep;
+    return p;
+}
+
+TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings& st, const TProgress& progress,
+                       bool* markersTurnedOff) {
+    TSniff s = sniff(bytes, kind);
+    if (!s.ok) return NoticeOf(CsvNotice(kind, st.Extension));
+    const bool fino = kind == TCsvKind::Finometer;
+    const int n = s.columns;
+    const int col = std::max(1, st.Column);
+    if (fino && st.MarkersOn && st.MarkerColumn == st.Column)
+        return backToDialog("The parameters are set incorrectly.\r\n\r\nThe marker column is the same as the signal column.");
+    TCleaner& cl = s.cleaner;
+    auto fields = [&](std::string_view line, bool conversion) {
+        std::vector<std::string> f = fino ? splitFields(finoNormal(line, s.sep), '\t', n)
+                                          : splitFields(conversion ? cl.conversion(line) : cl.check(line), cl.sep, n);
+        for (auto& x : f) x = commaToPoint(x);
+        return f;
+    };
+    auto valueOf = [&](const std::vector<std::string>& f, double& v) {
+        return col <= n && ReadDecimal(f[static_cast<size_t>(col - 1)], v);
+    };
+
+    // Plausibility of a sample of the chosen column.
+    TLineReader in(bytes);
+    for (int i = 0; i < st.Offset; ++i) in.next();
+    const std::string_view lineA = in.next();
+    std::string startText;
+    int64_t nexfinMs = 0;
+    if (kind == TCsvKind::Nexfin) {
+        const std::string a = cl.check(lineA);
+        int64_t ms = 0;
+        if (!ReadWhole(a.substr(0, a.find(cl.sep)), ms) || ms < 0)
+            return FailureOf("'" + a.substr(0, a.find(cl.sep)) + "' is not a valid time in milliseconds.");
+        nexfinMs = ms;
+        const int64_t sec = ms / 1000;
+        startText = std::to_string(sec / 3600) + ":" + std::to_string(sec / 60 % 60) + ":" + std::to_string(sec % 60);
+    } else if (fino) {
+        const auto f = splitFields(finoNormal(lineA, s.sep), '\t', n);
+        if (!finoStart(f[0], startText)) return FailureOf("'" + f[0] + "' is not a valid time.");
+    } else {
+        cl.check(lineA);
+    }
+    int counter = 0;
+    double b = 0, cv = 0;
+    bool cValid = false;
+    do {
+        double x = 0;
+        b = valueOf(fields(in.next(), false), x) ? x : 0;
+        ++counter;
+        cValid = valueOf(fields(in.next(), false), cv);
+        ++counter;
+    } while (!cValid && counter < 100);
+    const int fmt = st.DataFormat;
+    if (!cValid || counter >= 100 || (fmt == 2 && (cv - b) * st.Gain < 0) || (fmt == 2 && (cv - b) * st.Gain > 3000) ||
+        (fmt == 0 && cv * st.Gain < 10) || (fmt == 1 && cv < 20))
+        return backToDialog(checkText(kind, st.Extension));
+
+    TConversion c;
+    if (kind == TCsvKind::Nexfin) {
+        c.Rri = "0/0/00\t" + startText + "\r\n";
+        c.HasStartTime = true;
+        c.StartTime = static_cast<double>(nexfinMs) / 86400000.0;
+    }
+    if (fino) {
+        c.Rri = "1/1/00\t" + startText + "\r\n";
+        c.DropEma = true;
+    }
+    bool markersOn = fino && st.MarkersOn;
+    std::vector<std::pair<double, std::string>> marks;
+    in.rewind();
+    for (int i = 0; i < st.Offset; ++i) in.next();
+    TProgressTicker ticker(progress);
+    double cum = 0, prev = 0;
+    bool havePrev = false;
+    while (!in.eof()) {
+        const auto f = fields(in.next(), true);
+        double v = 0;
+        ticker.tick(in.percent());
+        if (!valueOf(f, v)) continue;
+        const double raw = v;
+        if (fmt != 1) v *= st.Gain;
+        if (!(v >= 0)) v = 1.0;
+        bool beat = false;
+        if (fmt == 2) {
+            const double now = fino ? raw * st.Gain : v;
+            if (havePrev) {
+                double rr = std::trunc(now - prev);
+                if (rr > 3000) rr = 3000;
+                cum += rr;
+                AppendUsualLine(c.Rri, cum, rr);
+                beat = true;
+            }
+            prev = now;
+            havePrev = true;
+        } else {
+            if (v > 3000) v = 3000;
+            if (fmt == 1) {
+                if (v == 0) continue; // a heart rate of 0 has no interval
+                v = 60000.0 / v;
+            }
+            cum += v;
+            AppendUsualLine(c.Rri, cum, v);
+            prev = v;
+            havePrev = true;
+            beat = true;
+        }
+        if (beat && markersOn && st.MarkerColumn >= 1 && st.MarkerColumn <= n) {
+            const std::string& text = f[static_cast<size_t>(st.MarkerColumn - 1)];
+            if (!text.empty()) {
+                marks.emplace_back(cum, text.substr(0, 80));
+                if (marks.size() == 101) {
+                    c.Warnings.push_back("Number of Event Markers is more than 100!\r\nThe file has either no MARKER "
+                                         "column or the column number were set incorrectly.\r\rThe EMA file will not "
+                                         "be created.");
+                    markersOn = false;
+                    marks.clear();
+                    if (markersTurnedOff) *markersTurnedOff = true;
+                }
+            }
+        }
+    }
+    if (!marks.empty()) {
+        c.HasEma = true;
+        for (const auto& [t, text] : marks)
+            c.Ema += std::to_string(static_cast<long long>(std::nearbyint(t))) + "\t" + text + "\r\n";
+    }
+    return c;
+}
+
+} // namespace tavrin

@@ -1,0 +1,31 @@
+// Freeze-Framer exports: after a second line naming faTrendIBI, one inter-beat interval in ms a
+// line up to the line naming faTrendTRG.
+#include "analysis/interchange/Parsers.h"
+#include "shared/StrCon.h"
+
+#define TM "\x99"
+
+namespace tavrin {
+
+TConversion ConvertFreezeFramer(std::string_view bytes) {
+    TLineReader in(bytes);
+    in.next();
+    if (!shared::ContainsWord("faTrendIBI", in.next()))
+        return NoticeOf({"a Freeze-Framer" TM " format",
+                         "",
+                         {"RRI-FreezeFramer_example.DAT", "RRI-L_FreezeFramer_example.DAT", "", "", ""}});
+    TConversion c;
+    double cum = 0;
+    while (!in.eof()) {
+        const std::string_view line = in.next();
+        if (shared::ContainsWord("faTrendTRG", line)) break;
+        double x = 0;
+        // Lines that are no number carry no interval.
+        if (!ReadDecimal(shared::TrimAndCollapse(shared::ReplaceAll(",", ".", line), ' '), x)) continue;
+        cum += x;
+        AppendUsualLine(c.Rri, cum, x);
+    }
+    return c;
+}
+
+} // namespace tavrin

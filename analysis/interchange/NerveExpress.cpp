@@ -1,0 +1,68 @@
+// Nerve-Express HRV files: a tagged text with the recording date and, between <DATA> and </DATA>,
+// RR intervals in seconds and stage numbers; the first stages reached become event markers.
+#include "analysis/interchange/Parsers.h"
+#include "shared/StrCon.h"
+
+#define TM "\x99"
+
+namespace tavrin {
+
+TConversion ConvertNerveExpress(std::string_view bytes) {
+    const TNoticeArgs notice{"a Nerve-Express" TM " format",
+                             "",
+                             {"RRI-NerveExpress_example.HRV", "RRI-L_NerveExpress_example.HRV", "", "", ""}};
+    TLineReader in(bytes);
+    if (in.next() != "<RECORDS>") return NoticeOf(notice);
+    std::string date;
+    bool haveDate = false;
+    while (!in.eof()) {
+        const std::string_view line = in.next();
+        const size_t gt = line.find('>');
+        if (gt != std::string_view::npos && line.substr(0, gt) == "<date") {
+            const std::string_view rest = line.substr(gt + 1);
+            date = std::string(rest.substr(0, rest.find('<')));
+            haveDate = true;
+            break;
+        }
+    }
+    if (!haveDate) return NoticeOf(notice);
+    bool data = false;
+    while (!in.eof() && !data) data = in.next() == "<DATA>";
+    if (!data) return NoticeOf(notice);
+
+    static const shared::CharSet numeric = shared::MakeCharSet(",.0123456789");
+    TConversion c;
+    c.Rri = date + "\r\n";
+    c.HasEma = true;
+    std::string timeText = "0";
+    double cum = 0;
+    bool fired[4] = {false, false, false, false};
+    bool closed = false;
+    while (!in.eof()) {
+        const std::string_view line = in.next();
+        if (line == "</DATA>") {
+            closed = true;
+            break;
+        }
+        if (line.find('s') != std::string_view::npos) {
+            const std::string v = shared::KeepChars(line, numeric);
+            const bool rule[4] = {v == "0", v != "0", v != "0" && v != "1", v != "0" && v != "1" && v != "2"};
+            for (int r = 0; r < 4; ++r)
+                if (rule[r] && !fired[r]) {
+                    fired[r] = true;
+                    c.Ema += timeText + "\t" + v + "\r\n";
+                }
+        } else if (line.find('d') != std::string_view::npos) {
+            double x = 0;
+            ReadAnySep(shared::ReplaceAll(",", ".", shared::KeepChars(line, numeric)), x);
+            const double rr = x * 1000;
+            cum += rr;
+            timeText = Fixed2(cum);
+            AppendUsualLine(c.Rri, cum, rr);
+        }
+    }
+    if (!closed) return FailureOf("The file ends before its </DATA> line: it seems to be cut short.");
+    return c;
+}
+
+} // namespace tavrin

@@ -1,0 +1,104 @@
+#pragma once
+// The parse functions of the text beat formats: source bytes and the chosen settings in, the RRI
+// text (and event-marker text) or a refusal out. Each format lives in its own file; the forms that
+// ask for the settings and write the result are apart (ConverterForms).
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/interchange/ConvertCommon.h"
+
+namespace tavrin {
+
+// ---- Polar HRM ----------------------------------------------------------------------------------
+struct TPolarPreview {
+    bool Found = false; // the "[HRData]" line is there
+    std::vector<std::string> Memo;
+};
+TPolarPreview PolarPreview(std::string_view bytes);
+// heartRate: the data lines hold heart rates (common option 101 = 1).
+TConversion ConvertPolar(std::string_view bytes, bool heartRate);
+TNoticeArgs PolarNotice();
+
+// ---- Suunto SDF ---------------------------------------------------------------------------------
+TConversion ConvertSuunto(std::string_view bytes);
+
+// ---- Zephyr BioHarness CSV ----------------------------------------------------------------------
+TConversion ConvertZephyr(std::string_view bytes);
+
+// ---- Cardiax CRX --------------------------------------------------------------------------------
+TConversion ConvertCardiax(std::string_view bytes);
+
+// ---- Freeze-Framer DAT --------------------------------------------------------------------------
+TConversion ConvertFreezeFramer(std::string_view bytes);
+
+// ---- MiniAnalysis ASC ---------------------------------------------------------------------------
+TConversion ConvertMiniAnalysis(std::string_view bytes);
+
+// ---- Nerve-Express HRV --------------------------------------------------------------------------
+TConversion ConvertNerveExpress(std::string_view bytes);
+
+// ---- CSV tables: MS-Excel, Nexfin, Finometer ----------------------------------------------------
+enum class TCsvKind { Excel, Nexfin, Finometer };
+struct TCsvSettings {
+    int Offset = 0;
+    int Column = 1;       // 1-based data column
+    double Gain = 1;
+    int DataFormat = 0;   // 0 RR ms, 1 HR bpm, 2 running time ms
+    int MarkerColumn = 2; // Finometer
+    bool MarkersOn = false;
+    std::string Extension = "OUT"; // Finometer's file extension setting
+};
+struct TCsvPreview {
+    bool Accepted = false;
+    TNoticeArgs Notice;                      // when not accepted
+    int Columns = 1;                         // n
+    int Offset = 0;                          // Finometer: the header lines found
+    int Column = 1;                          // the data column after clamping
+    std::vector<std::vector<std::string>> Rows; // file lines 1..24 as fields
+    char Separator = ',';                    // in force after the preview
+};
+TCsvPreview CsvPreview(std::string_view bytes, TCsvKind kind, const TCsvSettings& settings);
+// The plausibility check and the conversion with the settings chosen. A failed check is Failed
+// with its box text (the form shows the dialog again). MarkersTurnedOff: Finometer found more than
+// 100 marks.
+TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings& settings,
+                       const TProgress& progress, bool* markersTurnedOff = nullptr);
+TNoticeArgs CsvNotice(TCsvKind kind, const std::string& extension);
+
+// ---- PowerLab Chart TXT -------------------------------------------------------------------------
+struct TChartSettings {
+    int Offset = 0;
+    int Column = 1; // 0-based entry of the column list; the data field is Column + 1
+    double Gain = 1;
+    int DataFormat = 0; // 0 RR ms, 1 HR bpm
+};
+struct TChartPreview {
+    bool Accepted = false;
+    int Offset = 0;
+    std::vector<std::string> Memo; // the 31 first lines
+};
+TChartPreview ChartPreview(std::string_view bytes);
+TConversion ConvertChart(std::string_view bytes, const TChartSettings& settings, const TProgress& progress,
+                         int* columnUsed = nullptr);
+TNoticeArgs ChartNotice();
+
+// ---- Generic text -------------------------------------------------------------------------------
+struct TTextSettings {
+    int Offset = 0;
+    int Column = 0; // 0-based
+    double Gain = 1;
+    int DataFormat = 0; // 0 RR ms, 1 HR bpm, 2 running time ms
+};
+struct TTextPreview {
+    bool Accepted = false;
+    std::vector<std::string> Memo; // the 31 first lines as they are
+};
+TTextPreview TextPreview(std::string_view bytes);
+// columnUsed: the column the conversion took (the last field when the chosen one is beyond it).
+TConversion ConvertText(std::string_view bytes, const TTextSettings& settings, const TProgress& progress,
+                        int* columnUsed = nullptr);
+TNoticeArgs TextNotice(bool parametersLine);
+
+} // namespace tavrin

@@ -1,0 +1,126 @@
+// Polar HRM files: an ini-like header with the recording date and start time, interval marks with
+// notes, and after "[HRData]" one RR interval or heart rate a line.
+#include <cmath>
+#include <map>
+
+#include "analysis/interchange/Parsers.h"
+#include "shared/StrCon.h"
+
+#define TM "\x99"
+
+namespace tavrin {
+
+namespace {
+std::string keyOf(std::string_view line) {
+    const size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string(line) : std::string(line.substr(0, eq));
+}
+std::string valueOf(std::string_view line) {
+    const size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
+}
+} // namespace
+
+TNoticeArgs PolarNotice() {
+    return {"a Polar" TM " format", "", {"RRI-Polar_example.HRM", "RRI-L_Polar_example.HRM", "", "", ""}};
+}
+
+TPolarPreview PolarPreview(std::string_view bytes) {
+    TPolarPreview p;
+    TLineReader in(bytes);
+    while (!in.eof()) {
+        const std::string_view line = Cut80(in.next());
+        if (line == "[HRData]") {
+            p.Found = true;
+            p.Memo.emplace_back(line);
+            for (int i = 0; i < 10 && !in.eof(); ++i) p.Memo.emplace_back(Cut80(in.next()));
+            p.Memo.emplace_back("... etc. ...");
+            break;
+        }
+    }
+    return p;
+}
+
+TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
+    TLineReader in(bytes);
+    bool found = false, haveDate = false, haveTime = false;
+    std::string date, time;
+    double delay = 0;
+    std::vector<double> markTimes;
+    std::map<size_t, std::string> notes;
+    while (!in.eof() && !found) {
+        const std::string line(Cut80(in.next()));
+        if (line == "[HRData]") {
+            found = true;
+            break;
+        }
+        const std::string key = keyOf(line);
+        if (key == "Date") {
+            const std::string v = valueOf(line);
+            if (v.find('/') != std::string::npos || v.find('-') != std::string::npos) date = v;
+            else if (v.size() >= 8) date = v.substr(0, 4) + "/" + v.substr(4, 2) + "/" + v.substr(6, 2);
+            else return FailureOf("'" + v + "' is not a valid date.");
+            haveDate = true;
+        } else if (key == "StartTime") {
+            const std::string v = valueOf(line);
+            time = v.substr(0, v.find('.'));
+            haveTime = true;
+        } else if (key == "StartDelay") {
+            delay = 0;
+            ReadAnySep(valueOf(line), delay);
+        } else if (line == "[IntTimes]") {
+            while (!in.eof()) {
+                const std::string mark(Cut80(in.next()));
+                if (mark.empty()) break;
+                if (mark.find(':') == std::string::npos) continue;
+                const std::string hms = mark.substr(0, mark.find('\t'));
+                const size_t first = hms.find(':'), last = hms.rfind(':');
+                double h = 0, m = 0, s = 0;
+                const std::string mText = first == last ? "0" : hms.substr(first + 1, last - first - 1);
+                if (!ReadAnySep(hms.substr(0, first), h) || !ReadAnySep(mText, m) ||
+                    !ReadAnySep(hms.substr(last + 1), s))
+                    return FailureOf("'" + hms + "' is not a valid interval mark.");
+                if (markTimes.size() >= 1000)
+                    return FailureOf("The file holds more than 1000 interval marks; it cannot be converted.");
+                markTimes.push_back((m * 60 + s + h * 3600) * 1000 - delay);
+            }
+        } else if (line == "[IntNotes]") {
+            while (!in.eof()) {
+                const std::string note(Cut80(in.next()));
+                if (note.empty()) break;
+                int64_t n = 0;
+                // A note naming no mark carries nothing.
+                if (!ReadWhole(note.substr(0, note.find('\t')), n) || n < 1 || n > 1000) continue;
+                const size_t tab = note.find('\t');
+                notes[static_cast<size_t>(n)] = tab == std::string::npos ? std::string() : note.substr(tab + 1);
+            }
+        }
+    }
+    if (!found) return NoticeOf(PolarNotice());
+
+    TConversion c;
+    // Without both date and start time the record has no first line.
+    if (haveDate && haveTime) c.Rri = date + "\t" + time + "\r\n";
+    double cum = 0;
+    while (!in.eof()) {
+        const std::string_view line = Cut80(in.next());
+        if (shared::TrimAndCollapse(line, ' ').empty()) continue;
+        double v = 0;
+        if (!ReadLeadingNumber(line, v)) return FailureOf("'" + std::string(line) + "' is not a valid number.");
+        if (v == 0) continue;
+        if (heartRate) v = 60000.0 / v;
+        cum += v;
+        AppendUsualLine(c.Rri, cum, v);
+    }
+    if (!markTimes.empty()) {
+        c.HasEma = true;
+        for (size_t i = 0; i < markTimes.size(); ++i) {
+            const auto it = notes.find(i + 1);
+            c.Ema += std::to_string(static_cast<long long>(std::nearbyint(markTimes[i]))) + "\t" +
+                     (it == notes.end() ? std::string() : it->second) + "\r\n";
+        }
+    }
+    return c;
+}
+
+} // namespace tavrin

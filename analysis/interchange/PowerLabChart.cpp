@@ -1,0 +1,110 @@
+// PowerLab Chart text exports: evenly sampled lines of a time and channels; a channel holding the
+// RR interval or heart rate gives one beat each time its text changes.
+#include <cmath>
+
+#include "analysis/interchange/Parsers.h"
+#include "shared/StrCon.h"
+
+#define TM "\x99"
+
+namespace tavrin {
+
+namespace {
+bool numericLine(std::string_view line) {
+    double v = 0;
+    return ReadDecimal(shared::ReplaceAll(",", ".", line.substr(0, line.find('\t'))), v);
+}
+double anySep(std::string_view t) {
+    double v = 0;
+    return ReadAnySep(t, v) ? v : 0;
+}
+} // namespace
+
+TNoticeArgs ChartNotice() {
+    return {"a PowerLab" TM " Chart TXT format",
+            "",
+            {"RRI-PowerLab_example.TXT", "RRI-L_PowerLab_example.zip", "SARRI-PowerLab_example.TXT",
+             "SARRI-PowerLab_example.zip", ""}};
+}
+
+TChartPreview ChartPreview(std::string_view bytes) {
+    TChartPreview p;
+    TLineReader in(bytes);
+    std::vector<std::string> lines(32); // [1..31]
+    const std::string_view first = in.next();
+    lines[1] = first.find('\t') != std::string_view::npos ? shared::RemoveChar(first, ' ') : std::string(first);
+    for (int i = 2; i <= 31; ++i) lines[static_cast<size_t>(i)] = shared::TrimAndCollapse(in.next(), ' ');
+    int offset = -1;
+    if (numericLine(lines[2])) offset = 0;
+    else
+        for (int l = 3; l <= 29 && offset < 0; ++l)
+            if (numericLine(lines[static_cast<size_t>(l)])) offset = l - 1;
+    if (offset < 0) return p;
+    if (lines[static_cast<size_t>(offset + 2)].find('\t') == std::string::npos) return p;
+    // Equal time steps over the kept lines.
+    bool haveStep = false;
+    long long step = 0, prevT = 0;
+    for (int l = offset + 2; l <= 31; ++l) {
+        const std::string& s = lines[static_cast<size_t>(l)];
+        const long long t = std::llround(std::nearbyint(anySep(s.substr(0, s.find('\t'))) * 10000));
+        if (l > offset + 2) {
+            if (haveStep && t - prevT != step) return p;
+            step = t - prevT;
+            haveStep = true;
+        }
+        prevT = t;
+    }
+    p.Accepted = true;
+    p.Offset = offset;
+    p.Memo.assign(lines.begin() + 1, lines.end());
+    return p;
+}
+
+TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const TProgress& progress, int* columnUsed) {
+    if (!ChartPreview(bytes).Accepted) return NoticeOf(ChartNotice());
+    TLineReader in(bytes);
+    for (int i = 0; i < st.Offset; ++i) in.next();
+    const std::string firstData = shared::TrimAndCollapse(in.next(), ' ');
+    int n = 1;
+    for (char c : firstData) n += c == '\t';
+    const int column = std::max(0, std::min(st.Column, n - 1));
+    if (columnUsed) *columnUsed = column;
+    in.rewind();
+    for (int i = 0; i < st.Offset; ++i) in.next();
+    TConversion c;
+    TProgressTicker ticker(progress);
+    std::string prevText;
+    double cum = 0;
+    while (!in.eof()) {
+        const std::string line = shared::TrimAndCollapse(in.next(), ' ');
+        ticker.tick(in.percent());
+        // Field column + 1 of n: the last field keeps the rest of the line.
+        size_t start = 0;
+        bool present = true;
+        for (int i = 0; i < column; ++i) {
+            const size_t tab = line.find('\t', start);
+            if (tab == std::string::npos) {
+                present = false;
+                break;
+            }
+            start = tab + 1;
+        }
+        std::string text;
+        if (present) text = column == n - 1 ? line.substr(start) : line.substr(start, line.find('\t', start) - start);
+        if (column > 0) text = shared::ReplaceAll(",", ".", text);
+        double v = 0;
+        if (ReadDecimal(text, v) && text != prevText) {
+            if (st.DataFormat == 0) v *= st.Gain;
+            if (!(v >= 0)) v = 1.0;
+            if (st.DataFormat == 1) v = v == 0 ? 0 : 60000.0 / v;
+            if (v != 0 || st.DataFormat == 0) {
+                cum += v;
+                c.Rri += Fixed2(cum) + " " + Fixed2(v) + "\r\n";
+            }
+        }
+        prevText = text;
+    }
+    return c;
+}
+
+} // namespace tavrin

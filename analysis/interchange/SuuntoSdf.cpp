@@ -1,0 +1,91 @@
+// Suunto SDF files: a STARTTIME key with the date and clock time, then one RR interval a line.
+#include "analysis/interchange/Parsers.h"
+#include "shared/StrCon.h"
+
+#define TM "\x99"
+
+namespace tavrin {
+
+namespace {
+TNoticeArgs suuntoNotice() {
+    return {"a Suunto" TM " format", "", {"RRI-Suunto_example.SDF", "RRI-L_Suunto_example.SDF", "", "", ""}};
+}
+std::string digitsAt(const std::string& t, size_t& i) {
+    std::string d;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') d += t[i++];
+    return d;
+}
+} // namespace
+
+TConversion ConvertSuunto(std::string_view bytes) {
+    TLineReader in(bytes);
+    std::string value;
+    bool found = false;
+    while (!in.eof()) {
+        const std::string_view line = Cut80(in.next());
+        const size_t eq = line.find('=');
+        if (eq != std::string_view::npos && line.substr(0, eq) == "STARTTIME") {
+            value = std::string(line.substr(eq + 1));
+            found = true;
+            break;
+        }
+    }
+    if (!found) return NoticeOf(suuntoNotice());
+
+    value = shared::TrimAndCollapse(value, ' ');
+    const size_t blank = value.find(' ');
+    std::string dateText = value.substr(0, blank);
+    std::string timeText = blank == std::string::npos ? std::string() : value.substr(blank + 1);
+    std::string ampm;
+    if (const size_t b = timeText.find(' '); b != std::string::npos) {
+        ampm = timeText.substr(b + 1);
+        timeText = timeText.substr(0, b);
+    }
+    std::string date;
+    if (dateText.find('/') != std::string::npos || dateText.find('-') != std::string::npos) date = dateText;
+    else if (dateText.size() >= 10)
+        date = dateText.substr(0, 2) + "/" + dateText.substr(3, 2) + "/" + dateText.substr(6, 4);
+    else return FailureOf("'" + dateText + "' is not a valid date.");
+    size_t i = 0;
+    const std::string h = digitsAt(timeText, i);
+    ++i;
+    const std::string m = i <= timeText.size() ? digitsAt(timeText, i) : std::string();
+    ++i;
+    const std::string s = i <= timeText.size() ? digitsAt(timeText, i) : std::string();
+    if (h.empty() || h.size() > 4) return FailureOf("'" + timeText + "' is not a valid time.");
+    int hour = std::stoi(h);
+    // 12 PM is noon and 12 AM midnight.
+    if (ampm.size() >= 2 && ampm.compare(ampm.size() - 2, 2, "PM") == 0 && hour >= 1 && hour <= 11) hour += 12;
+    if (ampm.size() >= 2 && ampm.compare(ampm.size() - 2, 2, "AM") == 0 && hour == 12) hour = 0;
+
+    TConversion c;
+    c.Rri = date + "\t" + std::to_string(hour) + ":" + m + ":" + s + "\r\n";
+    in.rewind();
+    double v = 0;
+    bool first = false;
+    while (!in.eof()) {
+        const std::string t = shared::TrimAndCollapse(Cut80(in.next()), ' ');
+        if (ReadDecimal(t, v) && v != 0) {
+            first = true;
+            break;
+        }
+    }
+    if (!first) return NoticeOf(suuntoNotice());
+    double cum = 0;
+    while (true) {
+        if (v >= 100 && v <= 3000) {
+            cum += v;
+            AppendUsualLine(c.Rri, cum, v);
+        }
+        if (in.eof()) break;
+        const std::string_view line = Cut80(in.next());
+        if (line.find_first_not_of(' ') == std::string_view::npos) {
+            v = 0;
+            continue;
+        }
+        if (!ReadLeadingNumber(line, v)) return FailureOf("'" + std::string(line) + "' is not a valid number.");
+    }
+    return c;
+}
+
+} // namespace tavrin

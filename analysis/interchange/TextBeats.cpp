@@ -1,0 +1,134 @@
+// Plain text beat exports: header lines, then one beat a line in one of several columns separated
+// by commas, semicolons, blanks or TABs; the separator and decimal separator are found by themselves.
+#include <cmath>
+
+#include "analysis/interchange/Parsers.h"
+#include "shared/StrCon.h"
+
+namespace tavrin {
+
+namespace {
+std::string both(std::string_view line) { return shared::TrimAndCollapse(shared::TrimAndCollapse(line, ' '), '\t'); }
+
+std::string fieldOf(const std::string& line, char sep, int count, int index) {
+    std::string f;
+    if (count == 1) f = line;
+    else {
+        size_t start = 0;
+        bool present = true;
+        for (int i = 0; i < index; ++i) {
+            const size_t at = line.find(sep, start);
+            if (at == std::string::npos) {
+                present = false;
+                break;
+            }
+            start = at + 1;
+        }
+        if (present) f = index == count - 1 ? line.substr(start) : line.substr(start, line.find(sep, start) - start);
+    }
+    static const shared::CharSet numeric = shared::MakeCharSet("+,-.0123456789Ee");
+    return shared::ReplaceAll(",", ".", shared::KeepChars(f, numeric));
+}
+} // namespace
+
+TNoticeArgs TextNotice(bool parametersLine) {
+    return {"a TEXT format",
+            parametersLine ? "or the parameters were set incorrectly." : "",
+            {"RRI-TEXT_example.TXT", "RRI-L_TEXT_example.TXT", "SARRI-TEXT_example.TXT", "", ""}};
+}
+
+TTextPreview TextPreview(std::string_view bytes) {
+    TTextPreview p;
+    TLineReader in(bytes);
+    std::vector<std::string> lines;
+    while (!in.eof() && lines.size() < 33) lines.push_back(shared::TrimAndCollapse(in.next(), ' '));
+    if (lines.size() < 33) return p;
+    if (shared::ContainsWord("Study", lines[0])) return p;
+    {
+        const std::string& l = lines[0];
+        const size_t b1 = l.find(' ');
+        const size_t b2 = b1 == std::string::npos ? b1 : l.find(' ', b1 + 1);
+        if (b2 != std::string::npos && l.find(' ', b2 + 1) == std::string::npos &&
+            l.substr(b1 + 1, b2 - b1 - 1) == l.substr(b2 + 1))
+            return p;
+    }
+    if (lines[3] == "Patient demographics") return p;
+    p.Accepted = true;
+    in.rewind();
+    for (int i = 0; i < 31; ++i) p.Memo.emplace_back(in.next());
+    return p;
+}
+
+TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const TProgress& progress, int* columnUsed) {
+    if (!TextPreview(bytes).Accepted) return NoticeOf(TextNotice(false));
+    TLineReader in(bytes);
+    std::string_view raw;
+    for (int i = 0; i <= st.Offset; ++i) raw = in.next();
+    const std::string L = both(raw);
+    int kind = 0;
+    if (L.find(' ') != std::string::npos) kind = 3;
+    if (L.find(',') != std::string::npos && L.find(' ') != std::string::npos) {
+        size_t start = 0;
+        while (true) {
+            const size_t at = L.find(',', start);
+            if (at == std::string::npos) break;
+            if (at + 1 < L.size() && L[at + 1] == ' ') kind = 1;
+            start = at + 1;
+        }
+    }
+    if (L.find(',') != std::string::npos && L.find(' ') == std::string::npos) kind = 1;
+    if (L.find(';') != std::string::npos) kind = 2;
+    if (L.find('\t') != std::string::npos) kind = 4;
+    const char sep = kind == 0 ? 0 : ",; \t"[kind - 1];
+    int count = 1;
+    if (kind != 0)
+        for (char c : L) count += c == sep;
+    const int column = std::min(std::max(st.Column, 0), count - 1);
+    if (columnUsed) *columnUsed = column;
+
+    bool found = false;
+    for (int i = 0; i < 28 && !found; ++i) {
+        double x = 0;
+        found = ReadDecimal(fieldOf(both(in.next()), sep, count, column), x);
+    }
+    if (!found) return NoticeOf(TextNotice(true));
+
+    in.rewind();
+    for (int i = 0; i < st.Offset; ++i) in.next();
+    TConversion c;
+    TProgressTicker ticker(progress);
+    double C = 0, prev = 0;
+    bool first = true;
+    while (!in.eof()) {
+        std::string line = both(in.next());
+        ticker.tick(in.percent());
+        if (kind == 4) line = shared::RemoveChar(line, ' ');
+        const std::string f = fieldOf(line, sep, count, column);
+        double x = 0;
+        if (!ReadDecimal(f, x)) continue;
+        if (st.DataFormat != 1) x *= st.Gain;
+        if (x < 0) x = 1;
+        if (st.DataFormat == 2) {
+            if (!first) {
+                double rr = std::trunc(x - prev);
+                if (rr > 3000) rr = 3000;
+                C += rr;
+                c.Rri += DefaultReal(C) + " " + std::to_string(static_cast<long long>(rr)) + "\r\n";
+            }
+        } else {
+            double v = x > 3000 ? 3000 : x;
+            if (st.DataFormat == 1) {
+                if (v == 0) continue; // a heart rate of 0 has no interval
+                v = 60000.0 / v;
+            }
+            const double rr = std::trunc(v);
+            C += rr;
+            c.Rri += DefaultReal(C) + " " + std::to_string(static_cast<long long>(rr)) + "\r\n";
+        }
+        prev = x;
+        first = false;
+    }
+    return c;
+}
+
+} // namespace tavrin

@@ -1,0 +1,7 @@
+// Arbitrary bytes as a Nerve-Express HRV file.
+#include "FuzzConvert.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzconv::check(tavrin::ConvertNerveExpress(std::string_view(reinterpret_cast<const char*>(data), size)));
+    return 0;
+}

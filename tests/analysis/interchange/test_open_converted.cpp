@@ -1,0 +1,451 @@
+// The converters through File > Open: the scripted open dialog and dialog answers, the converted
+// file loaded; refusals of foreign, random and cut files; the frame's paths, CD-ROM redirect and
+// fault handling; the CSV column dialog.
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ConvFixtures.h"
+#include "analysis/core/Desktop.h"
+#include "analysis/core/FileOpen.h"
+#include "analysis/core/Variable.h"
+#include "analysis/interchange/ConvertFrame.h"
+#include "analysis/interchange/ConverterForms.h"
+#include "analysis/interchange/CsvColours.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/NumEdit.h"
+#include "platform/ui/Ui.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+using namespace tavrin;
+using testing_support::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Plays the user of the notice window (records its labels, OK) or of a converter's dialog (Back).
+std::function<int(QDialog&)> noticeReader(std::vector<std::string>& labels, int* otherDialogs = nullptr) {
+    return [&labels, otherDialogs](QDialog& d) {
+        if (d.objectName() != "ExForm") {
+            if (otherDialogs) ++*otherDialogs;
+            return int(QDialog::Rejected);
+        }
+        labels.clear();
+        for (const char* n : {"Label1", "Label2", "Label3", "Label4", "Label5"})
+            labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
+        return int(QDialog::Accepted);
+    };
+}
+
+std::map<std::string, std::string> listing(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out[e.path().filename().string()] = testing_support::readFile(e.path().string());
+    return out;
+}
+
+// The CSV dialog played: offset, data column, format, gain; marker column when markers are on.
+std::function<int(QDialog&)> csvAnswer(int offset, int column, int format, const char* gain, int marker = 0) {
+    return [=](QDialog& dlg) {
+        auto& d = dynamic_cast<TCSVFileDlgForm&>(dlg);
+        d.FnpEditCh->setText(QString::number(offset));
+        d.LabelEcg->setText(QString::number(column));
+        d.RadioGroup1->setItemIndex(format);
+        d.GainEdit->setText(QString::fromLatin1(gain));
+        d.CBmar->setChecked(marker != 0);
+        if (marker) d.LabelMar->setText(QString::number(marker));
+        return int(QDialog::Accepted);
+    };
+}
+
+class ConvertOpenTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    testing_support::ScriptedUi ui;
+
+    void SetUp() override {
+        ResetProgramData();
+        ProgramDir = dir.path();
+        ResultsFolder = dir.file("results");
+        platform::registry::setRoot(dir.file("registry"));
+        fs::create_directory(dir.file("data"));
+        RegisterConverters();
+        SetCdRomProbe({});
+        CsvGain = NexfinGain = FinometerGain = ChartGain = TextGain[2] = 1;
+        FinometerExtension = "OUT";
+        LongTerm = 1;
+    }
+    void TearDown() override {
+        for (int f = 2; f <= kInputFormatCount; ++f) SetConverter(f, {});
+        SetCdRomProbe({});
+        ResetProgramData();
+    }
+    std::string copy(const std::string& fixture) {
+        const std::string to = dir.file("data/" + fixture);
+        testing_support::writeFile(to, convtest::fixtureText(fixture));
+        return to;
+    }
+};
+
+} // namespace
+
+TEST_F(ConvertOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
+    struct Case {
+        const char* fixture;
+        int format;
+        std::function<int(QDialog&)> answer; // empty: no dialog
+        int32_t beatCount;
+        float firstRR, lastRR;
+        double totalSeconds;
+        std::vector<double> markerSeconds;
+    } cases[] = {
+        {"polar.hrm", 18,
+         [](QDialog& d) {
+             dynamic_cast<TPolarSDlgForm&>(d).RadioGroup1->setItemIndex(1);
+             return int(QDialog::Accepted);
+         },
+         1, 800, 750, 0.75, {310}},
+        {"suunto.sdf", 20, {}, 2, 100, 812, 3.812, {}},
+        {"zephyr.csv", 2, {}, 1, 800, 790, 0.79, {}},
+        {"excel.csv", 14, csvAnswer(1, 2, 2, "1"), 8, 800, 800, 6.6, {}},
+        {"nexfin.csv", 3, csvAnswer(1, 2, 0, "1"), 9, 812, 860, 7.405, {}},
+        {"finometer.out", 7, csvAnswer(2, 2, 1, "1", 3), 3, 800, 800, 2.55, {0.8, 2.55}},
+        {"powerlab.txt", 19,
+         [](QDialog& dlg) {
+             auto& d = dynamic_cast<TCHTFileDlgForm&>(dlg);
+             d.DropDownECGtxt->setCurrentIndex(1);
+             d.GainEdit->setValue(1);
+             d.RadioGroup1->setItemIndex(0);
+             return int(QDialog::Accepted);
+         },
+         1, 812.5, 790, 0.79, {}},
+        {"text.txt", 21,
+         [](QDialog& dlg) {
+             auto& d = dynamic_cast<TTXTFileDlgForm&>(dlg);
+             d.HeaderEdit->setValue(2);
+             d.DropDownECGtxt->setCurrentIndex(1);
+             d.GainEdit->setValue(1);
+             d.RadioGroup1->setItemIndex(2);
+             return int(QDialog::Accepted);
+         },
+         31, 812, 800, 24.838, {}},
+        {"freeze.dat", 8, {}, 1, 812, 820.5, 0.8205, {}},
+        // The date alone on the first line reads as no beat.
+        {"nerve.hrv", 15, {}, 3, 812, 805, 2.395, {0, 1.612, 2.402, 2.402}},
+        {"mini.asc", 11, {}, 2, 800, 500, 1.3, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string source = copy(c.fixture);
+        ui.openChoices = {platform::ui::FileChoice{source, c.format}};
+        if (c.answer) ui.dialogHandlers = {c.answer};
+        const TLoadOutcome out = RunFileOpen({});
+        ASSERT_TRUE(out.Loaded) << (ui.messages.empty() ? std::string() : ui.lastText());
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        EXPECT_EQ(RriFileName, RriOutputPath(source));
+        EXPECT_EQ(testing_support::readFile(RriFileName),
+                  convtest::fixtureText(convtest::expectedName(c.fixture, "RRI")));
+        const TBeatSeries& b = Beats();
+        EXPECT_EQ(b.BeatCount, c.beatCount);
+        EXPECT_FLOAT_EQ(b.BeatRR[0], c.firstRR);
+        EXPECT_FLOAT_EQ(b.BeatRR[size_t(b.BeatCount)], c.lastRR);
+        EXPECT_NEAR(b.BeatTime[size_t(b.BeatCount)], c.totalSeconds, 1e-4);
+        ASSERT_EQ(EventMarkers().Count, int32_t(c.markerSeconds.size()));
+        for (size_t i = 0; i < c.markerSeconds.size(); ++i)
+            EXPECT_NEAR(EventMarkers().Times[i + 1], c.markerSeconds[i], 1e-9);
+        EXPECT_EQ(platform::ui::busyDepth(), 0);
+        ui.messages.clear();
+    }
+    EXPECT_EQ(CommonOptions[101], 1);
+    EXPECT_EQ(SystemIni.readString("CSV Format", "ECG format", ""), "2");
+    EXPECT_EQ(SystemIni.readString("Finometer Format", "Markers column", ""), "3");
+    EXPECT_EQ(SystemIni.readString("Text Format", "offset", ""), "2");
+    EXPECT_EQ(SystemIni.readString("Chart Format", "RRI column", ""), "1");
+}
+
+TEST_F(ConvertOpenTest, CardiaxFileLoads) {
+    // No format leads to the Cardiax converter: called directly, its file loaded as an RRI file.
+    const TConvertResult r = NaloziCRX(copy("cardiax.crx"));
+    ASSERT_FALSE(r.Retry);
+    EXPECT_EQ(testing_support::readFile(r.RriPath), convtest::fixtureText("cardiax.expected.RRI"));
+    ASSERT_TRUE(LoadRecordFile(r.RriPath, kRriFormat).Loaded);
+    EXPECT_EQ(Beats().BeatCount, 1);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[0], 800);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 850);
+}
+
+TEST_F(ConvertOpenTest, RefusalsLeaveTheFolderAsItWas) {
+    using Fn = TConvertResult (*)(const std::string&);
+    struct Conv {
+        const char* fixture;
+        Fn fn;
+        const char* cutAfter; // the fixture cut after this text is cut inside its heading
+    } convs[] = {
+        {"polar.hrm", NaloziPolar, "[IntTimes]"},      {"suunto.sdf", NaloziSuunto, "[HEADER]\r\nSTART"},
+        {"zephyr.csv", NaloziZephyr, "Zephyr"},        {"excel.csv", NaloziExcel, "Beat,Time\r\n1,"},
+        {"nexfin.csv", NaloziNexfin, "\"Time"},        {"finometer.out", NaloziFinometer, "Time;HR;Marker\r\ns;b"},
+        {"powerlab.txt", NaloziCHT, "Time\tRR\r\n0.00"}, {"text.txt", NaloziTXTmult, "Running"},
+        {"nerve.hrv", NaloziNExpress, "<RECORDS>\r\n<rec"}, {"freeze.dat", NaloziFFramer, "Freeze-Framer export\r\nfaTr"},
+        {"mini.asc", NaloziASC, "1\t10"},             {"cardiax.crx", NaloziCRX, "10"},
+    };
+    // Genuinely ambiguous pairs: a Nexfin file is a CSV table, a PowerLab export a text table.
+    const std::set<std::pair<std::string, std::string>> accepted = {{"excel.csv", "nexfin.csv"},
+                                                                    {"text.txt", "powerlab.txt"}};
+    std::mt19937 rng(7);
+    std::string random(3000, '\0');
+    for (char& ch : random) ch = static_cast<char>(rng());
+    testing_support::writeFile(dir.file("data/x.RRI"), "old file\r\n");
+    for (const auto& conv : convs) {
+        std::vector<std::pair<std::string, std::string>> inputs;
+        for (const auto& other : convs)
+            if (other.fixture != conv.fixture && !accepted.count({conv.fixture, other.fixture}))
+                inputs.emplace_back(other.fixture, convtest::fixtureText(other.fixture));
+        inputs.emplace_back("random bytes", random);
+        const std::string own = convtest::fixtureText(conv.fixture);
+        inputs.emplace_back("cut", own.substr(0, own.find(conv.cutAfter) + std::strlen(conv.cutAfter)));
+        for (const auto& [name, bytes] : inputs) {
+            SCOPED_TRACE(std::string(conv.fixture) + " given " + name);
+            testing_support::writeFile(dir.file("data/x.src"), bytes);
+            const auto before = listing(dir.file("data"));
+            std::vector<std::string> labels;
+            int dialogs = 0;
+            ui.dialogHandlers = {noticeReader(labels, &dialogs)};
+            ui.messages.clear();
+            ui.unexpectedDialogs.clear();
+            const TConvertResult r = conv.fn(dir.file("data/x.src"));
+            EXPECT_TRUE(r.Retry);
+            EXPECT_EQ(listing(dir.file("data")), before);
+            EXPECT_EQ(platform::ui::busyDepth(), 0);
+            // Either the notice window, a box, or a dialog that saw a file of its kind and was left.
+            EXPECT_TRUE(!labels.empty() || !ui.messages.empty() || dialogs == 1);
+            if (!labels.empty()) {
+                EXPECT_THAT(labels[0] + labels[1], testing::StartsWith("Selected file is not "));
+            }
+        }
+    }
+}
+
+TEST_F(ConvertOpenTest, RefusalTextsOfEachFormat) {
+    struct Case {
+        TConvertResult (*fn)(const std::string&);
+        const char* label1;  // the notice's first line, or
+        const char* message; // the error box
+    } cases[] = {
+        {NaloziPolar, "Selected file is not a Polar\x99 format compatible file.", nullptr},
+        {NaloziSuunto, "Selected file is not a Suunto\x99 format compatible file.", nullptr},
+        {NaloziZephyr, "Selected file is not a Biopac\x99 Zephyr BioHarness\x99 CSV format compatible file.", nullptr},
+        {NaloziExcel, "Selected file is not an MS-Excel\x99 CSV format compatible file.", nullptr},
+        {NaloziNexfin, "Selected file is not a BMEYE\x99 Nexfin\x99 CSV format compatible file.", nullptr},
+        {NaloziFinometer, "Selected file is not a Finometer\x99 OUT format compatible file.", nullptr},
+        {NaloziCHT, "Selected file is not a PowerLab\x99 Chart TXT format compatible file.", nullptr},
+        {NaloziTXTmult, "Selected file is not a TEXT format compatible file.", nullptr},
+        {NaloziNExpress, "Selected file is not a Nerve-Express\x99 format compatible file.", nullptr},
+        {NaloziFFramer, "Selected file is not a Freeze-Framer\x99 format compatible file.", nullptr},
+        {NaloziCRX, nullptr, "Selected file is not a Cardiax(tm) compatible file!"},
+    };
+    testing_support::writeFile(dir.file("data/w.src"), "words only\r\n");
+    for (const auto& c : cases) {
+        std::vector<std::string> labels;
+        ui.dialogHandlers = {noticeReader(labels)};
+        ui.messages.clear();
+        EXPECT_TRUE(c.fn(dir.file("data/w.src")).Retry);
+        if (c.label1) {
+            ASSERT_EQ(labels.size(), 5u) << c.label1;
+            EXPECT_EQ(labels[0], c.label1);
+        } else {
+            EXPECT_EQ(ui.lastText(), c.message);
+        }
+    }
+    // MiniAnalysis in the long-term edition has no example: the second bold line says it.
+    std::vector<std::string> labels;
+    ui.dialogHandlers = {noticeReader(labels)};
+    NaloziASC(dir.file("data/w.src"));
+    EXPECT_EQ(labels, (std::vector<std::string>{"", "Selected file is not a MiniAnalysis\x99 format compatible file.", "",
+                                                "The example file is not included in the downloaded package.", ""}));
+}
+
+TEST_F(ConvertOpenTest, OutputRulesAndFaults) {
+    // CD-ROM: the RRI file goes to the results folder after the box, the .ema without one.
+    fs::create_directory(ResultsFolder);
+    SetCdRomProbe([](const std::string&) { return true; });
+    const std::string source = copy("polar.hrm");
+    ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
+    TConvertResult r = NaloziPolar(source);
+    ASSERT_FALSE(r.Retry);
+    EXPECT_EQ(r.RriPath, ResultsFolder + "/polar.RRI");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "A data file from the CD-ROM drive was selected!\r\nThe RRI file will be written on " +
+                                       ResultsFolder +
+                                       "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
+    EXPECT_TRUE(fs::exists(ResultsFolder + "/polar.ema"));
+    EXPECT_FALSE(fs::exists(dir.file("data/polar.RRI")));
+    // An unwritable results folder: a clear error, nothing written.
+    ResultsFolder = dir.file("missing/folder");
+    ui.messages.clear();
+    ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
+    r = NaloziPolar(source);
+    EXPECT_TRUE(r.Retry);
+    EXPECT_THAT(ui.lastText(), testing::StartsWith("The event-marker file " + ResultsFolder + "/polar.ema cannot be written"));
+    SetCdRomProbe({});
+
+    // The output would be the source itself.
+    testing_support::writeFile(dir.file("data/same.RRI"), convtest::fixtureText("cardiax.crx"));
+    ui.messages.clear();
+    EXPECT_TRUE(NaloziCRX(dir.file("data/same.RRI")).Retry);
+    EXPECT_THAT(ui.lastText(), testing::StartsWith("The converted file would replace the file being converted"));
+    EXPECT_EQ(testing_support::readFile(dir.file("data/same.RRI")), convtest::fixtureText("cardiax.crx"));
+
+    // Too few beats, and a start time past midnight: nothing written, the reason told.
+    const std::string before = "kept\r\n";
+    testing_support::writeFile(dir.file("data/few.RRI"), before);
+    testing_support::writeFile(dir.file("data/few.dat"), "x\r\nfaTrendIBI\r\n812\r\nfaTrendTRG\r\n");
+    ui.messages.clear();
+    EXPECT_TRUE(NaloziFFramer(dir.file("data/few.dat")).Retry);
+    EXPECT_EQ(ui.lastText(), "Too few beats were found in few.dat.");
+    EXPECT_EQ(testing_support::readFile(dir.file("data/few.RRI")), before);
+    testing_support::writeFile(dir.file("data/late.sdf"), "STARTTIME=2005-03-20 24:30:00\r\n800\r\n810\r\n");
+    ui.messages.clear();
+    EXPECT_TRUE(NaloziSuunto(dir.file("data/late.sdf")).Retry);
+    EXPECT_THAT(ui.lastText(), testing::HasSubstr("is not a valid time"));
+    EXPECT_FALSE(fs::exists(dir.file("data/late.RRI")));
+
+    // A converter that fails midway: the message names the file, the old RRI file stays, the cursor
+    // and the main window are restored and the open dialog comes again.
+    testing_support::writeFile(dir.file("data/t.RRI"), before);
+    int ends = 0;
+    SetConversionView(TConversionView{[] {}, [](int) {}, [&] { ++ends; }});
+    SetConverter(18, [&](const std::string&, TInputFormat) -> TConvertResult {
+        ConversionBegin();
+        platform::ui::BusyCursor busy;
+        throw std::runtime_error("Read error");
+    });
+    ui.messages.clear();
+    ui.openChoices = {platform::ui::FileChoice{dir.file("data/t.hrm"), 18}, std::nullopt};
+    EXPECT_FALSE(RunFileOpen({}).Loaded);
+    EXPECT_EQ(ui.lastText(), "The file " + dir.file("data/t.hrm") + " could not be converted:\nRead error");
+    EXPECT_EQ(ui.fileRequests.size(), 2u);
+    EXPECT_EQ(platform::ui::busyDepth(), 0);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(testing_support::readFile(dir.file("data/t.RRI")), before);
+    SetConversionView({});
+}
+
+TEST_F(ConvertOpenTest, ExcelFailedCheckShowsTheDialogAgainWithTheValuesChosen) {
+    const std::string source = copy("excel.csv");
+    CsvOffset = 0;
+    CsvColumn = 1;
+    std::string secondOffset, secondColumn;
+    ui.dialogHandlers = {csvAnswer(1, 2, 0, "0.001"), [&](QDialog& dlg) {
+                             auto& d = dynamic_cast<TCSVFileDlgForm&>(dlg);
+                             secondOffset = d.FnpEditCh->text().toStdString();
+                             secondColumn = d.LabelEcg->text().toStdString();
+                             return int(QDialog::Rejected);
+                         }};
+    EXPECT_TRUE(NaloziExcel(source).Retry);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters were set incorrectly.");
+    EXPECT_EQ(secondOffset, "1");
+    EXPECT_EQ(secondColumn, "2");
+    EXPECT_EQ(CsvOffset, 1);
+    EXPECT_EQ(SystemIni.readString("CSV Format", "offset", "unwritten"), "unwritten");
+    EXPECT_FALSE(fs::exists(dir.file("data/excel.RRI")));
+}
+
+TEST_F(ConvertOpenTest, DialogRefusalTexts) {
+    TEctPanel panel;
+    panel.EditEct->setText("0");
+    EXPECT_FALSE(panel.EditEct->checkEntry());
+    EXPECT_EQ(ui.lastText(), "Invalid MAX dRRI entry!\r\n(MAX dRRI must be in the range of 1 to 100");
+    panel.CheckEct->setChecked(false);
+    panel.CheckEctClick();
+    EXPECT_FALSE(panel.EditEct->isEnabled());
+    TEctPanel bea(nullptr, "Invalid MAX dRRI entry!\r\n(MAX dRRI must be in the range of 5 to 100 %");
+    bea.EditEct->setLimits(5, 100);
+    bea.EditEct->setText("3");
+    bea.EditEct->checkEntry();
+    EXPECT_EQ(ui.lastText(), "Invalid MAX dRRI entry!\r\n(MAX dRRI must be in the range of 5 to 100 %");
+
+    TCSVFileDlgForm csvDlg;
+    csvDlg.GainEdit->setLimits(0.01, 100000);
+    csvDlg.GainEdit->setText("200000");
+    csvDlg.accept();
+    EXPECT_EQ(ui.lastText(), "Invalid GAIN entry!\r\n(GAIN must be in the range of 0 to 100000");
+    EXPECT_EQ(csvDlg.result(), 0);
+    TTXTFileDlgForm txt;
+    txt.HeaderEdit->setText("256");
+    txt.accept();
+    EXPECT_EQ(ui.lastText(), "Invalid OFFSET entry!\r\n(OFFSET must be in the range of 0 to 255");
+}
+
+TEST(CsvColours, MapAndSpins) {
+    // Offset 21 greys 20 rows; the marker colour wins over the data colour.
+    TCsvColours c = CsvColourMap(21, 2, 2, true, 3);
+    EXPECT_EQ(c.Grid[19][0], kColSkipped);
+    EXPECT_EQ(c.Grid[20][0], kColInfoBk);
+    EXPECT_EQ(c.Grid[20][1], kColSkyBlue);
+    EXPECT_EQ(c.List, (std::vector<uint32_t>{kColWhite, kColSkyBlue, kColWhite}));
+    c = CsvColourMap(3, 2, 4, false, 4);
+    EXPECT_EQ(c.Grid[2][1], kColSkipped);
+    EXPECT_EQ(c.Grid[3][1], kColMoneyGreen);
+    EXPECT_EQ(c.Grid[24][3], kColInfoBk) << "markers off: no sky blue";
+    // A data column beyond the count colours no grid column and the last list row.
+    c = CsvColourMap(0, 5, 1, false, 2);
+    EXPECT_EQ(c.Grid[0], (std::vector<uint32_t>{kColInfoBk, kColInfoBk}));
+    EXPECT_EQ(c.List, (std::vector<uint32_t>{kColWhite, kColMoneyGreen}));
+    struct Step {
+        int from, count;
+        bool up;
+        int to;
+    } steps[] = {{1, 5, false, 5}, {5, 5, true, 1}, {3, 5, true, 4}, {3, 5, false, 2}};
+    for (const auto& s : steps) EXPECT_EQ(CsvColumnStep(s.from, s.count, s.up), s.to);
+    EXPECT_EQ(CsvOffsetStep(21, true), 21);
+    EXPECT_EQ(CsvOffsetStep(0, false), 0);
+    EXPECT_EQ(CsvOffsetStep(20, true), 21);
+}
+
+TEST_F(ConvertOpenTest, CsvDialogScreenshot) {
+    // Offset 3, data column 2, marker column 4 over a Finometer-like preview; saved for a look.
+    std::string file = "Time;A;B;C;D\r\nunits\r\n";
+    for (int i = 0; i < 30; ++i) file += std::to_string(i) + ";" + std::to_string(800 + i) + ";x;" + (i % 5 ? "" : "m") + ";y\r\n";
+    testing_support::writeFile(dir.file("data/shot.out"), file);
+    FinometerShowMarkers = true;
+    FinometerMarkerColumn = 4;
+    FinometerColumn = 2;
+    QImage shot;
+    ui.dialogHandlers = {[&](QDialog& dlg) {
+        auto& d = dynamic_cast<TCSVFileDlgForm&>(dlg);
+        d.FnpEditCh->setText("3");
+        d.SpinButton1UpClick();
+        d.SpinButton1DownClick();
+        d.show();
+        QApplication::processEvents();
+        shot = d.grab().toImage();
+        EXPECT_EQ(d.SGrid1->item(3, 1)->background().color().rgb() & 0xFFFFFF, kColSkipped);
+        EXPECT_EQ(d.SGrid1->item(4, 2)->background().color().rgb() & 0xFFFFFF, kColMoneyGreen);
+        EXPECT_EQ(d.SGrid1->item(4, 4)->background().color().rgb() & 0xFFFFFF, kColSkyBlue);
+        d.CBmar->setChecked(false);
+        d.CBmarClick();
+        EXPECT_EQ(d.SGrid1->item(4, 4)->background().color().rgb() & 0xFFFFFF, kColInfoBk);
+        EXPECT_TRUE(d.SpinButton3->isHidden());
+        d.hide();
+        return int(QDialog::Rejected);
+    }};
+    EXPECT_TRUE(NaloziFinometer(dir.file("data/shot.out")).Retry);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString(std::string(VX_BINARY_DIR) + "/csv_dialog.png"));
+}

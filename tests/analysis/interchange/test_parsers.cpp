@@ -1,0 +1,310 @@
+// The parse functions of the text beat formats: fixtures against RRI texts written by hand (the
+// generic text one by text_reference.py), and the edge cases of each format as tables.
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ConvFixtures.h"
+#include "analysis/interchange/ConvertCommon.h"
+#include "analysis/interchange/Parsers.h"
+
+using namespace tavrin;
+using convtest::csv;
+using convtest::fixtureText;
+
+namespace {
+std::string crlf(std::string s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+} // namespace
+
+TEST(Parsers, FixturesGiveTheHandWrittenFiles) {
+    for (const auto& c : convtest::formatCases()) {
+        const TConversion r = c.convert(fixtureText(c.fixture));
+        ASSERT_EQ(r.Status, TConversion::Converted) << c.name << ": " << r.Message;
+        EXPECT_EQ(r.Rri, fixtureText(convtest::expectedName(c.fixture, "RRI"))) << c.name;
+        const std::string ema = testing_support::fixture("interchange/" + convtest::expectedName(c.fixture, "ema"));
+        EXPECT_EQ(r.HasEma, std::filesystem::exists(ema)) << c.name;
+        if (r.HasEma) {
+            EXPECT_EQ(r.Ema, testing_support::readFile(ema)) << c.name;
+        }
+    }
+}
+
+TEST(Parsers, Polar) {
+    const std::string head = "[Params]\r\nDate=15-03-2004\r\nStartTime=08:00:00\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool hr;
+        std::string rri;
+        std::string ema;
+    } cases[] = {
+        {"date with '-' copied, RR mode", head + "[HRData]\r\n812\r\n\r\n790\t5\r\n", false,
+         "15-03-2004\t08:00:00\r\n812.00\t812.00\r\n1602.00\t790.00\r\n", ""},
+        {"no Date: no first line", "[Params]\r\nStartTime=08:00:00\r\n[HRData]\r\n800\r\n810\r\n", false,
+         "800.00\t800.00\r\n1610.00\t810.00\r\n", ""},
+        {"mark without note, note naming no mark", head + "StartDelay=0,5\r\n[IntTimes]\r\n0:00:01.5\r\n1:00:00\r\n\r\n[IntNotes]\r\n2\tLate\r\n7\tNobody\r\nx\tbad\r\n\r\n[HRData]\r\n800\r\n800\r\n",
+         false, "15-03-2004\t08:00:00\r\n800.00\t800.00\r\n1600.00\t800.00\r\n", "1500\t\r\n3600000\tLate\r\n"},
+    };
+    for (const auto& c : cases) {
+        const TConversion r = ConvertPolar(c.text, c.hr);
+        ASSERT_EQ(r.Status, TConversion::Converted) << c.name;
+        EXPECT_EQ(r.Rri, c.rri) << c.name;
+        EXPECT_EQ(r.HasEma, !c.ema.empty()) << c.name;
+        EXPECT_EQ(r.Ema, c.ema) << c.name;
+    }
+    std::string many = "[IntTimes]\r\n";
+    for (int i = 0; i < 1001; ++i) many += "0:00:01\r\n";
+    many += "\r\n[HRData]\r\n800\r\n";
+    EXPECT_EQ(ConvertPolar(many, false).Status, TConversion::Failed);
+    EXPECT_EQ(ConvertPolar("[Params]\r\nDate=2004\r\n[HRData]\r\n", false).Status, TConversion::Failed);
+}
+
+TEST(Parsers, SuuntoStartTimes) {
+    struct Case {
+        const char* value;
+        const char* first;
+    } cases[] = {
+        {"20.03.2005 9:05:33 PM", "20/03/2005\t21:05:33"},
+        {"2005-03-20 09:05:33", "2005-03-20\t9:05:33"},
+        {"2005-03-20 12:30:00 PM", "2005-03-20\t12:30:00"},
+        {"2005-03-20 12:30:00 AM", "2005-03-20\t0:30:00"},
+        {"  2005/03/20   11:00:00  AM ", "2005/03/20\t11:00:00"},
+    };
+    for (const auto& c : cases) {
+        const TConversion r = ConvertSuunto(std::string("STARTTIME=") + c.value + "\r\n800\r\n");
+        ASSERT_EQ(r.Status, TConversion::Converted) << c.value;
+        EXPECT_EQ(r.Rri, std::string(c.first) + "\r\n800.00\t800.00\r\n") << c.value;
+    }
+    EXPECT_EQ(ConvertSuunto("STARTTIME=1.1.05 9:00:00\r\n800\r\n").Status, TConversion::Failed);
+    // No interval at all: the notice, nothing to write.
+    EXPECT_EQ(ConvertSuunto("STARTTIME=2005-03-20 09:05:33\r\n0\r\n").Status, TConversion::Notice);
+}
+
+TEST(Parsers, Zephyr) {
+    const std::string line3 = "2010/05/12 10:15:30.125,812\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        TConversion::TStatus status;
+    } cases[] = {
+        {"RtoR accepted", "x\r\nTimestamp,RtoR\r\n" + line3 + "a,800\r\n", TConversion::Converted},
+        {"Time refused", "x\r\nTime,RtoR\r\n" + line3, TConversion::Notice},
+        {"ECG column refused", "x\r\nTimestamp,ECG\r\n" + line3, TConversion::Notice},
+        {"ECG inside a word is no ECG column", "x\r\nTimestamp,ECGx\r\n" + line3, TConversion::Converted},
+        {"no separator", "x\r\nTimestamp\r\n" + line3, TConversion::Notice},
+        {"time stamp without fraction", "x\r\nTimestamp,RtoR\r\n2010/05/12 10:15:30,812\r\n", TConversion::Failed},
+        {"interval no number", "x\r\nTimestamp,RtoR\r\n" + line3 + "a,8x\r\n", TConversion::Failed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ConvertZephyr(c.text).Status, c.status) << c.name;
+    // Header with ';', data with ',': each data line splits at line 3's separator.
+    const TConversion r = ConvertZephyr("x\r\nTimestamp;RtoR\r\n\"" + line3.substr(0, 27) + "\"\r\na,800\r\nb,790\r\n");
+    EXPECT_EQ(r.Rri, "2010/05/12\t10:15:30\r\n800\t800\r\n1590\t790\r\n");
+    ASSERT_TRUE(r.HasStartTime);
+    EXPECT_DOUBLE_EQ(r.StartTime, (10 * 3600 + 15 * 60 + 30.125) / 86400);
+    // Nexfin: ten hours in milliseconds.
+    const TConversion n = ConvertCsv(convtest::fixtureText("nexfin.csv"), TCsvKind::Nexfin, csv(1, 2, 0), {});
+    EXPECT_DOUBLE_EQ(n.StartTime, 10.0 / 24);
+}
+
+TEST(Parsers, CsvExcelAndNexfin) {
+    const std::string tenRr = "RR\r\n800\r\n810\r\n820\r\n830\r\n840\r\n850\r\n860\r\n870\r\n880,\r\n";
+    const std::string hr = "HR,x\r\n75,1\r\n0,1\r\n80,1\r\n75,1\r\n75,1\r\n75,1\r\n75,1\r\n75,1\r\n75,1\r\n";
+    // Heart rate: gain ignored, 0 gives no beat.
+    TConversion r = ConvertCsv(hr, TCsvKind::Excel, csv(1, 1, 1, 5), {});
+    ASSERT_EQ(r.Status, TConversion::Converted);
+    EXPECT_THAT(r.Rri, testing::StartsWith("800.00\t800.00\r\n1550.00\t750.00\r\n2350.00\t800.00\r\n"));
+    // A negative value after the gain becomes 1.
+    r = ConvertCsv("v,x\r\n800,1\r\n810,1\r\n820,1\r\n830,1\r\n-5,1\r\n800,1\r\n800,1\r\n800,1\r\n800,1\r\n",
+                   TCsvKind::Excel, csv(1, 1, 0), {});
+    EXPECT_THAT(r.Rri, testing::HasSubstr("3260.00\t830.00\r\n3261.00\t1.00\r\n"));
+    // Quoted fields separated by commas are read as ';'-separated.
+    const TCsvPreview p = CsvPreview("\"a\",\"b\"\r\n\"1\",\"2\"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\"3\",\"4\"\r\n",
+                                     TCsvKind::Excel, csv(0, 5, 0));
+    ASSERT_TRUE(p.Accepted);
+    EXPECT_EQ(p.Columns, 2);
+    EXPECT_EQ(p.Column, 2);
+    EXPECT_EQ(p.Separator, ';');
+    EXPECT_EQ(p.Rows[1], (std::vector<std::string>{"1", "2"}));
+    // Fewer than ten lines, or a line 10 without separator: not the format.
+    EXPECT_FALSE(CsvPreview("a,b\r\n1,2\r\n", TCsvKind::Excel, csv(0, 1, 0)).Accepted);
+    EXPECT_FALSE(CsvPreview(tenRr, TCsvKind::Nexfin, csv(0, 1, 0)).Accepted) << "Nexfin needs a quote";
+    // The check: a failed sample is its box text and goes back to the dialog.
+    r = ConvertCsv(convtest::fixtureText("excel.csv"), TCsvKind::Excel, csv(1, 2, 0, 0.001), {});
+    EXPECT_EQ(r.Status, TConversion::Failed);
+    EXPECT_TRUE(r.BackToDialog);
+    EXPECT_EQ(r.Message, "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters were set incorrectly.");
+    r = ConvertCsv(convtest::fixtureText("nexfin.csv"), TCsvKind::Nexfin, csv(1, 2, 2), {});
+    EXPECT_EQ(r.Message, "The selected file either is not a BMEYE\x99 Nexfin\x99 CSV compatible file\r\n or the parameters were set incorrectly.");
+    // More than 33 columns: the rest of the line stays in field 33.
+    std::string wide;
+    for (int l = 0; l < 10; ++l) {
+        for (int i = 1; i <= 40; ++i) wide += std::to_string(i) + (i < 40 ? "," : "\r\n");
+    }
+    const TCsvPreview w = CsvPreview(wide, TCsvKind::Excel, csv(0, 40, 0));
+    EXPECT_EQ(w.Columns, 33);
+    EXPECT_EQ(w.Column, 33);
+    EXPECT_EQ(w.Rows[0][32], "33,34,35,36,37,38,39,40");
+}
+
+TEST(Parsers, CsvFinometer) {
+    // Clock time with PM in a TAB-separated file.
+    std::string tab = "Time\tHR\r\n01:05:07 PM\t75\r\n01:05:08 PM\t75\r\n01:05:09 PM\t75\r\n";
+    TCsvSettings s = csv(1, 2, 1);
+    TConversion r = ConvertCsv(tab, TCsvKind::Finometer, s, {});
+    ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
+    EXPECT_THAT(r.Rri, testing::StartsWith("1/1/00\t13:5:7\r\n"));
+    EXPECT_TRUE(r.DropEma);
+    EXPECT_FALSE(r.HasEma);
+    tab = "Time\tHR\r\n12:05:07 PM\t75\r\n12:05:08 PM\t75\r\n12:05:09 PM\t75\r\n";
+    EXPECT_THAT(ConvertCsv(tab, TCsvKind::Finometer, s, {}).Rri, testing::StartsWith("1/1/00\t12:5:7\r\n"));
+    // Offset found: title, units, data.
+    const TCsvPreview p = CsvPreview(convtest::fixtureText("finometer.out"), TCsvKind::Finometer, csv(0, 9, 0));
+    EXPECT_EQ(p.Offset, 2);
+    EXPECT_EQ(p.Columns, 3);
+    EXPECT_EQ(p.Column, 2);
+    // Marker column equal to the data column.
+    s = csv(2, 2, 1);
+    s.MarkersOn = true;
+    s.MarkerColumn = 2;
+    r = ConvertCsv(convtest::fixtureText("finometer.out"), TCsvKind::Finometer, s, {});
+    EXPECT_TRUE(r.BackToDialog);
+    EXPECT_EQ(r.Message, "The parameters are set incorrectly.\r\n\r\nThe marker column is the same as the signal column.");
+    // 101 marks: the warning, no event-marker file, the RRI file complete.
+    std::string many = "Time;HR;M\r\n";
+    for (int i = 0; i < 101; ++i) many += std::to_string(37800 + i) + ";75;m\r\n";
+    s.MarkerColumn = 3;
+    s.Offset = 1;
+    bool off = false;
+    r = ConvertCsv(many, TCsvKind::Finometer, s, {}, &off);
+    ASSERT_EQ(r.Status, TConversion::Converted);
+    EXPECT_TRUE(off);
+    EXPECT_FALSE(r.HasEma);
+    EXPECT_THAT(r.Warnings, testing::ElementsAre(testing::StartsWith("Number of Event Markers is more than 100!")));
+    EXPECT_THAT(r.Rri, testing::EndsWith("80800.00\t800.00\r\n"));
+}
+
+TEST(Parsers, PowerLab) {
+    // Offset: line 2 numeric gives 0; lines 2 and 3 text and line 4 numeric give 3.
+    auto lines = [](int header) {
+        std::string s = "Time\tHR\r\n";
+        for (int i = 1; i < header; ++i) s += "text line\r\n";
+        for (int i = 0; i < 40; ++i) s += std::to_string(i) + ".5\t" + (i < 20 ? "75" : "0") + "\r\n";
+        return s;
+    };
+    EXPECT_EQ(ChartPreview(lines(1)).Offset, 0);
+    EXPECT_EQ(ChartPreview(lines(3)).Offset, 3);
+    // Heart rate 75: one beat of 800, gain not applied; a rate of 0 gives none.
+    TConversion r = ConvertChart(lines(1), TChartSettings{0, 1, 7, 1}, {});
+    EXPECT_EQ(r.Rri, "800.00 800.00\r\n");
+    // Column 9 of a two-column file is the last column.
+    int used = 0;
+    r = ConvertChart(lines(1), TChartSettings{0, 8, 1, 0}, {}, &used);
+    EXPECT_EQ(used, 1);
+    // A short file and irregular steps are refused.
+    std::string shortFile = "T\r\n";
+    for (int i = 0; i < 19; ++i) shortFile += std::to_string(i) + "\t800\r\n";
+    EXPECT_FALSE(ChartPreview(shortFile).Accepted);
+    std::string irregular = lines(1);
+    irregular.replace(irregular.find("5.5\t"), 4, "5.7\t");
+    EXPECT_FALSE(ChartPreview(irregular).Accepted);
+}
+
+TEST(Parsers, TextFile) {
+    auto file = [](int lines, const std::string& first, const std::string& row) {
+        std::string s = first + "\r\n";
+        for (int i = 1; i < lines; ++i) s += row + "\r\n";
+        return s;
+    };
+    EXPECT_FALSE(TextPreview(file(32, "head", "1 800")).Accepted);
+    EXPECT_TRUE(TextPreview(file(33, "head", "1 800")).Accepted);
+    EXPECT_FALSE(TextPreview(file(40, "The Study file", "1 800")).Accepted);
+    EXPECT_TRUE(TextPreview(file(40, "Students", "1 800")).Accepted);
+    EXPECT_FALSE(TextPreview(file(40, "x Holter Holter", "1 800")).Accepted);
+    // Heart rate 75.
+    TConversion r = ConvertText(file(40, "head", "1 75"), TTextSettings{1, 1, 3, 1}, {});
+    EXPECT_THAT(r.Rri, testing::StartsWith(" 8.00000000000000E+0002 800\r\n 1.60000000000000E+0003 800\r\n"));
+    // Decimal commas in a blank-separated file; gain 1000 on seconds.
+    r = ConvertText(file(40, "head", "812,5 0,813"), TTextSettings{1, 1, 1000, 0}, {});
+    EXPECT_THAT(r.Rri, testing::StartsWith(" 8.13000000000000E+0002 813\r\n"));
+    // Comma and blank: separator ',', 4500 becomes 3000, a negative value 1.
+    r = ConvertText(file(40, "head", "1, 4500") + "2, -3\r\n", TTextSettings{1, 1, 1, 0}, {});
+    EXPECT_THAT(r.Rri, testing::HasSubstr(" 3000\r\n"));
+    EXPECT_THAT(r.Rri, testing::EndsWith(" 1\r\n"));
+    // Column 5 of two columns is the second.
+    int used = 0;
+    ConvertText(file(40, "head", "1 800"), TTextSettings{1, 4, 1, 0}, {}, &used);
+    EXPECT_EQ(used, 1);
+    // 28 lines after the first data line: a number on the 28th passes, none refuses.
+    std::string late = "head\r\n1 800\r\n";
+    for (int i = 0; i < 27; ++i) late += "1 x\r\n";
+    EXPECT_EQ(ConvertText(late + "1 800\r\n" + file(10, "1 800", "1 800"), TTextSettings{1, 1, 1, 0}, {}).Status,
+              TConversion::Converted);
+    r = ConvertText(late + "1 x\r\n1 800\r\n" + file(10, "1 800", "1 800"), TTextSettings{1, 1, 1, 0}, {});
+    EXPECT_EQ(r.Status, TConversion::Notice);
+    EXPECT_EQ(r.NoticeArgs.SecondLine, "or the parameters were set incorrectly.");
+    // A running-time jump of 5000 gives 3000.
+    r = ConvertText(file(2, "head", "0") + "5000\r\n" + file(30, "x", "6000"), TTextSettings{1, 0, 1, 2}, {});
+    EXPECT_THAT(r.Rri, testing::StartsWith(" 3.00000000000000E+0003 3000\r\n 4.00000000000000E+0003 1000\r\n"));
+}
+
+TEST(Parsers, NerveExpressFreezeFramerMiniAnalysisCardiax) {
+    // Stages starting at 2: rules 2 and 3 on that line, a later 3 the fourth; a stage before any beat at "0".
+    TConversion r = ConvertNerveExpress(crlf("<RECORDS>\n<date>d</date>\n<DATA>\ns2\nd0,5\ns3\n</DATA>\n"));
+    EXPECT_EQ(r.Ema, crlf("0\t2\n0\t2\n500.00\t3\n"));
+    r = ConvertNerveExpress(crlf("<RECORDS>\n<date>d</date>\n<DATA>\nd0.5\nd0.5\n</DATA>\n"));
+    EXPECT_TRUE(r.HasEma);
+    EXPECT_EQ(r.Ema, "");
+    EXPECT_EQ(ConvertNerveExpress(crlf("<RECORDS>\n<DATA>\nd0.5\n</DATA>\n")).Status, TConversion::Notice);
+    EXPECT_EQ(ConvertNerveExpress(crlf("<RECORDS>\n<date>d</date>\nd0.5\n")).Status, TConversion::Notice);
+    EXPECT_EQ(ConvertNerveExpress(crlf("<RECORDS>\n<date>d</date>\n<DATA>\nd0.5\n")).Status, TConversion::Failed);
+
+    EXPECT_EQ(ConvertFreezeFramer(crlf("x\nfaTrendIBIx\n800\n")).Status, TConversion::Notice);
+    EXPECT_EQ(ConvertFreezeFramer(crlf("x\nfaTrendIBI\nfaTrendTRG\n")).Rri, "");
+    EXPECT_EQ(ConvertFreezeFramer(crlf("x\nfaTrendIBI\n800\n810")).Rri, crlf("800.00\t800.00\n1610.00\t810.00\n"));
+
+    std::string header18 = "a";
+    for (int i = 0; i < 17; ++i) header18 += "\tb";
+    EXPECT_EQ(ConvertMiniAnalysis(header18.substr(0, header18.size() - 2) + "\r\n").Status, TConversion::Notice);
+    // Decimal comma in field 3: '.' groups thousands.
+    r = ConvertMiniAnalysis(crlf("1\t1.000,5\t0,5\n2\t1.800,5\t0,5\n"));
+    EXPECT_EQ(r.Rri, crlf("800.00\t800.00\n"));
+
+    EXPECT_EQ(ConvertCardiax(crlf("1000\n1000\n")).Message, "Selected file is not a Cardiax(tm) compatible file!");
+    EXPECT_EQ(ConvertCardiax(crlf("1000\n1800\n\n2650\n\n")).Rri, crlf("1800 800\n2650 850\n"));
+}
+
+TEST(Frame, LinesAndPaths) {
+    struct Case {
+        double v;
+        const char* text;
+    } reals[] = {{800, " 8.00000000000000E+0002"},
+                 {0, " 0.00000000000000E+0000"},
+                 {-1.5, "-1.50000000000000E+0000"},
+                 {0.00001, " 1.00000000000000E-0005"},
+                 {1632.5, " 1.63250000000000E+0003"}};
+    for (const auto& c : reals) {
+        EXPECT_EQ(DefaultReal(c.v), c.text) << c.v;
+        EXPECT_EQ(DefaultReal(c.v).size(), 23u);
+    }
+    EXPECT_EQ(UsualLine(1632.5, 820.5), "1632.50\t820.50\r\n");
+    EXPECT_EQ(IntegerLine(1800, 800, ' '), "1800 800\r\n");
+    EXPECT_EQ(RriOutputPath("/d/v1.2/rec"), "/d/v1.2/rec.RRI");
+    EXPECT_EQ(RriOutputPath("/d/a.b.hrm"), "/d/a.b.RRI");
+    EXPECT_TRUE(IsNotePlaceholder("/s/RRI-L_Polar_exampleNOTE.HRM"));
+    EXPECT_FALSE(IsNotePlaceholder("/s/RRI-L_Polar_examplenote.HRM"));
+    EXPECT_TRUE(IsNotePlaceholder("/s/xNOTE"));
+    double v = 0;
+    EXPECT_TRUE(ReadDecimal("  -1.5e3", v));
+    EXPECT_EQ(v, -1500);
+    for (const char* bad : {"", "1.5x", "inf", "nan", "1,5", "e5", "."}) EXPECT_FALSE(ReadDecimal(bad, v)) << bad;
+    EXPECT_TRUE(ReadAnySep("1,5", v));
+    EXPECT_EQ(v, 1.5);
+}
