@@ -132,6 +132,14 @@ bool ContainsChar(char c, std::string_view text) {
     return text.find(c) != std::string_view::npos;
 }
 
+std::string GetBeforeFirstOfSet(const CharSet& set, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (set[static_cast<unsigned char>(text[i])]) return std::string(text.substr(0, i));
+    return std::string(text);
+}
+
+std::string GetTextBeforeSet(CharSet set, std::string_view text) { return GetBeforeFirstOfSet(set, text); }
+
 std::string GetBeforeFirst(std::string_view separator, std::string_view text, int start) {
     const int p = FindPos(separator, text, false, start);
     return p == 0 ? std::string(text) : std::string(text.substr(0, static_cast<std::size_t>(p) - 1));

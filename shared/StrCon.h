@@ -36,6 +36,9 @@ std::string GetBeforeFirst(std::string_view separator, std::string_view text, in
 std::string GetAfterFirst(std::string_view separator, std::string_view text, int start = 1);
 std::string GetBeforeLast(std::string_view separator, std::string_view text);
 std::string GetAfterLast(std::string_view separator, std::string_view text);
+// The text before its first character that belongs to the set; the whole text when none does.
+std::string GetBeforeFirstOfSet(const CharSet& set, std::string_view text);
+std::string GetTextBeforeSet(CharSet set, std::string_view text);
 
 // Trimming and filtering.
 std::string TrimAndCollapse(std::string_view text, char c);

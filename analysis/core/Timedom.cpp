@@ -99,11 +99,7 @@ TMainForm::~TMainForm() {
 }
 
 QAction* TMainForm::addAction(QMenu* m, const QString& name, const QString& caption, const QKeySequence& key) {
-    auto* a = m->addAction(caption);
-    a->setObjectName(name);
-    if (!key.isEmpty()) a->setShortcut(key);
-    actions_[name] = a;
-    return a;
+    return platform::ui::addNamedAction(actions_, m, name, caption, key);
 }
 
 QToolButton* TMainForm::addButton(QToolBar* bar, const QString& name, const QString& text, const QString& hint) {

@@ -26,6 +26,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Named.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Ui.h"
 #include "shared/Exampel.h"
 #include "shared/FileTexts.h"
@@ -102,11 +103,7 @@ TMainForm::~TMainForm() {
 }
 
 QAction* TMainForm::addAction(QMenu* m, const QString& name, const QString& caption, const QKeySequence& key) {
-    auto* a = m->addAction(caption);
-    a->setObjectName(name);
-    if (!key.isEmpty()) a->setShortcut(key);
-    actions_[name] = a;
-    return a;
+    return platform::ui::addNamedAction(actions_, m, name, caption, key);
 }
 
 QToolButton* TMainForm::addButton(QWidget* bar, const QString& name, const QString& text, const QString& hint) {
@@ -509,30 +506,33 @@ void TMainForm::Vrstavhoda() {
 void TMainForm::restorePlacement() {
     namespace reg = platform::registry;
     const std::string key = placementKey();
-    auto num = [&](const char* name) -> std::optional<int> {
+    auto num = [&](const char* name) -> std::optional<long long> {
         const auto v = reg::readString(key, name);
-        return v ? platform::ini::parseInteger(*v) : std::nullopt;
+        if (!v) return std::nullopt;
+        try {
+            return std::stoll(*v);
+        } catch (...) {
+            return std::nullopt;
+        }
     };
+    // A placement stored on a larger screen (or a damaged one) still opens on this screen.
     const auto l = num("Left"), t = num("Top"), w = num("Width"), h = num("Height");
-    const QRect avail = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                      : QRect(0, 0, 1280, 800);
-    if (l && t && w && h && *w > 200 && *h > 200 && *w <= avail.width() * 2 && *h <= avail.height() * 2)
-        setGeometry(*l, *t, std::min(*w, avail.width()), std::min(*h, avail.height()));
-    else
-        resize(std::min(1280, avail.width()), std::min(860, avail.height()));
+    if (l && t && w && h && *w > 100 && *h > 100) platform::ui::placeWindow(*this, *l, *t, *w, *h);
+    else platform::ui::sizeWindow(*this, 1280, 860);
     if (num("State").value_or(0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TMainForm::storePlacement() {
+bool TMainForm::storePlacement() {
     namespace reg = platform::registry;
-    if (!reg::keyExists(reg::makerKey())) return;
+    if (!reg::keyExists(reg::makerKey())) return true;
     const std::string key = placementKey();
     const QRect g = normalGeometry();
-    reg::writeString(key, "Left", std::to_string(g.x()));
-    reg::writeString(key, "Top", std::to_string(g.y()));
-    reg::writeString(key, "Width", std::to_string(g.width()));
-    reg::writeString(key, "Height", std::to_string(g.height()));
-    reg::writeString(key, "State", isMaximized() ? "2" : "0");
+    bool ok = reg::writeString(key, "Left", std::to_string(g.x()));
+    ok = reg::writeString(key, "Top", std::to_string(g.y())) && ok;
+    ok = reg::writeString(key, "Width", std::to_string(g.width())) && ok;
+    ok = reg::writeString(key, "Height", std::to_string(g.height())) && ok;
+    ok = reg::writeString(key, "State", isMaximized() ? "2" : "0") && ok;
+    return ok;
 }
 
 // ---- End --------------------------------------------------------------------------------------
@@ -573,7 +573,7 @@ void TMainForm::FormClose() {
         else if (AutosaveRri == 2 && platform::ui::confirm("Save RR Interval File?") == platform::ui::Yes) FileSave();
     }
     if (!RemoveWorkDir().empty()) platform::ui::error("File I/O error.");
-    storePlacement();
+    if (!storePlacement()) platform::ui::error(platform::registry::writeErrorText());
 }
 
 // ---- Layout -----------------------------------------------------------------------------------

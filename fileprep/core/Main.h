@@ -196,7 +196,7 @@ private:
     void connectCommands();
     void applyEditionControls();
     void restorePlacement();
-    void storePlacement();
+    bool storePlacement();
     void setLaunchersEnabled(bool on);
     void setTimeAxisForm();
     void reloadAfterTimeChange(bool allCharts);

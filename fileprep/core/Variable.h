@@ -132,22 +132,22 @@ inline uint8_t ConverterDeleteSource = 1;
 // The options each recording format keeps (section of RRsystem.cfg named in the key table).
 struct TFormatOptions {
     std::string SourceDir;
-    int32_t DeleteSource = 1;
+    int32_t DeleteSource = 1; // 0 delete, 1 keep, 2 ask
     int32_t EcgChannel = 1;
     double EcgGain = 1;
-    int32_t ZeroAdjust = 0;
+    int32_t ZeroAdjust = 0; // percent, -100..100
     bool Invert = false;
     bool Filter = false;
     int32_t SamplingRate = 500;
-    double Offset = 0;
-    int32_t ChannelCount = 1;
-    bool LittleEndian = true;
-    int32_t RriFormat = 0;
-    bool RriFirstLine = false;
-    int32_t Format = 0;
+    double Offset = 0;         // bytes, samples, lines or (EDF) seconds
+    int32_t ChannelCount = 1;  // Data Translation RAW
+    bool LittleEndian = true;  // EDF
+    int32_t RriFormat = 0;     // EDF
+    bool RriFirstLine = false; // EDF: the RRI file's date and time line
+    int32_t Format = 0;        // Vitaport: 0 12 bit, 1 16 bit
     int32_t Baseline = 0;
-    int32_t Smooth = 0;
-    std::array<int32_t, 4> TimeWindow{}; // [1..3]
+    int32_t Smooth = 0;                 // WAV
+    std::array<int32_t, 4> TimeWindow{}; // WAV [1..3]
 };
 inline TFormatOptions Vitaport, Bin, Edf, Txt, Embla, Raw, Acq, Poly5, Wdq, Mit, Cva, Son, Dsi, Dsia, Mortara,
     Custo, Csv, Dquest, Dyna, MedNatic, Wav;

@@ -1,6 +1,9 @@
 #include "platform/ui/Named.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMetaObject>
 
 namespace platform::ui {
@@ -18,6 +21,15 @@ void closeDeferred(QWidget* window) {
             }
         },
         Qt::QueuedConnection);
+}
+
+QAction* addNamedAction(std::map<QString, QAction*>& into, QMenu* menu, const QString& name, const QString& caption,
+                        const QKeySequence& key) {
+    auto* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    into[name] = a;
+    return a;
 }
 
 } // namespace platform::ui

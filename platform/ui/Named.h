@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QAction;
+class QKeySequence;
+class QMenu;
 class QWidget;
 
 namespace platform::ui {
@@ -11,6 +14,10 @@ namespace platform::ui {
 // Closes a window after the event being handled (its handler is still running in it): the MDI
 // sub-window that holds it, or the window itself.
 void closeDeferred(QWidget* window);
+
+// A menu command named for look-up, with its shortcut when one is given, kept in `into` by name.
+QAction* addNamedAction(std::map<QString, QAction*>& into, QMenu* menu, const QString& name, const QString& caption,
+                        const QKeySequence& key);
 
 template <class T> T* findNamed(const std::map<QString, T*>& items, const QString& name) {
     const auto it = items.find(name);

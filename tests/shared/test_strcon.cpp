@@ -127,3 +127,11 @@ TEST(StrCon, RoutinesGiveTheDefinedResults) {
     for (const Case& c : cases)
         EXPECT_EQ(c.run(), c.expected) << c.what;
 }
+
+TEST(StrCon, TextBeforeTheFirstCharacterOfASet) {
+    const CharSet seps = MakeCharSet(",;\t");
+    EXPECT_EQ(GetBeforeFirstOfSet(seps, "12.5;3,4"), "12.5");
+    EXPECT_EQ(GetBeforeFirstOfSet(seps, "\tx"), "");
+    EXPECT_EQ(GetBeforeFirstOfSet(seps, "no separator"), "no separator");
+    EXPECT_EQ(GetTextBeforeSet(seps, "a,b"), "a");
+}

@@ -7,6 +7,8 @@
 #include <QToolButton>
 
 #include "PramoFixture.h"
+#include "fileprep/core/Layout.h"
+#include "platform/chart/Chart.h"
 #include "platform/ini/IniFile.h"
 
 using namespace pramo;
@@ -129,4 +131,64 @@ TEST_F(Startup, CloseWithSavingWritesTheSetsAndTheKeys) {
     EXPECT_EQ(ini.value("General", "screen"), "3");
     EXPECT_EQ(ini.lineText(0), "; my notes");
     EXPECT_EQ(platform::ini::splitLines(readFile(prog.file("RRcustom.cfg")))[0], "12345");
+}
+
+TEST_F(Startup, TimeCommandsWithoutBeatsChangeSwitchChecksKeyAndTitles) {
+    TMainForm& f = start();
+    f.Seconds1Click();
+    EXPECT_FALSE(TimeAxisHMS);
+    EXPECT_TRUE(f.action("Seconds1")->isChecked());
+    EXPECT_FALSE(f.action("HMS1")->isChecked());
+    EXPECT_EQ(f.Ini().value("General", "time axis format"), "0");
+    EXPECT_EQ(f.chart(1)->bottomAxis().title(), "Time (s)");
+    f.HMS1Click();
+    EXPECT_EQ(f.chart(4)->bottomAxis().title(), "Time (h:m:s)");
+    f.Actual1Click();
+    EXPECT_TRUE(ActualTime);
+    EXPECT_TRUE(f.action("Actual1")->isChecked());
+    EXPECT_EQ(f.Ini().value("General", "time"), "1");
+    EXPECT_EQ(f.series("Series1")->count(), 0u);
+    const bool grid = RrGridVisible;
+    f.Grid1Click();
+    EXPECT_EQ(Opt(12), grid ? 0 : 1);
+    EXPECT_EQ(f.chart(1)->leftAxis().isGridVisible(), !grid);
+    EXPECT_EQ(f.action("Grid1")->isChecked(), !grid);
+}
+
+TEST_F(Startup, NothingIsAskedAtExitWithoutAnRriFile) {
+    start();
+    AutosaveRri = 2;
+    SaveSettingsMode = 1;
+    closeForm();
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(Layout, ChartsFollowTheModes) {
+    // Hand-calculated from the layout rules for a 1000 x 800 window, a 30-pixel speed bar, the
+    // marker bar shown and panels 130 wide.
+    TLayoutInput in{1, 1000, 800, 30, true, 130, 130};
+    TLayout l = ComputeLayout(in);
+    EXPECT_TRUE(l.marBar.visible);
+    EXPECT_EQ(l.marBar.top, 31);
+    EXPECT_EQ(l.chart1.top, 55);              // M + B = 24 + 31
+    EXPECT_EQ(l.chart1.width, 860);           // W - 10 - 130
+    EXPECT_EQ(l.chart1.height, 346);          // (800 - 84) / 2 - 24 / 2
+    EXPECT_EQ(l.chart2.top, 55 + 346 - 1);
+    EXPECT_FALSE(l.chart4.visible);
+    in.mode = 2;
+    l = ComputeLayout(in);
+    EXPECT_EQ(l.chart1.height, 155);          // (716 / 2) / 2 - 24
+    EXPECT_EQ(l.chart2.height, 156);
+    EXPECT_EQ(l.chart4.top, 56 + 155 + 156 + 1);
+    EXPECT_EQ(l.chart4.height, 354);          // (800 - 62) / 2 - 31 / 2
+    EXPECT_EQ(l.panel8.left, 862);
+    in.mode = 3;
+    l = ComputeLayout(in);
+    EXPECT_EQ(l.chart1.height, 347);
+    EXPECT_EQ(l.chart5.top, 56 + 347);
+    EXPECT_EQ(l.chart5.height, 356);
+    EXPECT_FALSE(l.chart2.visible);
+    in.mode = 0;
+    l = ComputeLayout(in);
+    EXPECT_FALSE(l.chart1.visible || l.marBar.visible || l.panel5);
 }

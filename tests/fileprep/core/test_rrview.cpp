@@ -1,5 +1,10 @@
 // The RR view: loading a beat list, the RRI writers and starting the analysis programs.
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <regex>
+
+#include <QTest>
 
 #include <QAction>
 #include <QLabel>
@@ -7,6 +12,7 @@
 
 #include "PramoFixture.h"
 #include "fileprep/core/BeatFile.h"
+#include "fileprep/core/MarkerFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 #include "shared/StrCon.h"
@@ -16,6 +22,11 @@ using testing_support::readFile;
 using testing_support::writeFile;
 
 namespace {
+std::string testing_support_oneDecimal(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
 std::vector<std::pair<std::string, std::vector<std::string>>> g_started;
 platform::exec::Result fakeStarter(const std::string& program, const std::vector<std::string>& args, bool,
                                    const std::string&) {
@@ -151,4 +162,55 @@ TEST_F(RRView, MissingProgramBeepsSaysSoAndSavesNothing) {
     form->HelpContents1Click();
     EXPECT_EQ(ui.lastText(), "Velantrix LT-Vexa Help file is NOT installed on this computer!");
     EXPECT_TRUE(g_started.empty());
+}
+
+TEST_F(RRView, RightClickSetsTheMarkerAndTheMouseReadsTimeAndNearestMarker) {
+    TMainForm& f = start();
+    f.resize(1200, 800);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    TimeAxisHMS = false;
+    std::string list;
+    for (int i = 1; i <= 100; ++i) list += std::to_string(i * 1000) + "\t1000\r\n";
+    writeFile(WorkFile(kBeatListFile), list);
+    BeatListFileName = WorkFile(kBeatListFile);
+    SetProgramMarkers(ParseMarkerFile("10000\tA\r\n60000\tB\r\n"));
+    MarkersPresent = ShowMarkers = true;
+    f.PripraviGrafe();
+    f.FileNalozi();
+    f.FileNarisi();
+    f.Velikost();
+    QTest::qWait(100);
+    platform::chart::Chart* c = f.chart(1);
+    const QRectF r = c->plotRect();
+    ASSERT_FALSE(r.isEmpty());
+    const QPoint at(int(r.left() + r.width() * 0.5), int(r.center().y()));
+    const double x = c->toValue(at).x();
+    f.Chart1MouseDown(Qt::RightButton, at);
+    // The clicked time rounded by SamplesPerMs (0.5 at 500 Hz): to half seconds.
+    EXPECT_DOUBLE_EQ(SelectedTime, std::nearbyint(x / 0.5) * 0.5);
+    EXPECT_EQ(f.series("Series7")->count(), 2u);
+    EXPECT_NEAR(f.series("Series7")->x(0), SelectedTime, 1e-9);
+    EXPECT_EQ(f.label("Marker1Time")->text().toStdString(), testing_support_oneDecimal(x));
+    f.Chart1MouseMove(at);
+    EXPECT_EQ(f.CrosshairX, at.x());
+    EXPECT_EQ(f.label("tempT")->text().toStdString(), testing_support_oneDecimal(x));
+    // The middle of the range lies after the midpoint 35 s of the two markers: marker 2.
+    EXPECT_EQ(f.label("Label22")->text(), "2/2");
+    EXPECT_EQ(f.label("Label26")->text(), "B");
+    EXPECT_EQ(f.label("Label24")->text(), "60.0");
+    f.Chart1MouseMove(QPoint(0, 0));
+    EXPECT_EQ(f.CrosshairX, -1);
+    f.Unzoom1Click();
+    EXPECT_EQ(f.label("Marker1Time")->text(), "0");
+}
+
+TEST(SourceFile, DateAndSize) {
+    testing_support::TempDir d;
+    writeFile(d.file("rec.adc"), std::string(1234, 'x'));
+    int32_t size = 0;
+    std::string date;
+    GetSourceFileDateSize(d.file("rec.adc"), size, date);
+    EXPECT_EQ(size, 1234);
+    EXPECT_TRUE(std::regex_match(date, std::regex(R"([A-Z][a-z]+ \d{1,2}\. \d{4} - \d\d:\d\d (AM|PM))"))) << date;
 }
