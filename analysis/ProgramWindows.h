@@ -4,6 +4,7 @@
 #include "analysis/core/CoreDialogs.h"
 #include "analysis/interchange/ConvertFrame.h"
 #include "analysis/spectral/FFTAn.h"
+#include "analysis/spectral/LombAn.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
@@ -17,6 +18,7 @@ inline void RegisterProgramWindows() {
     RegisterTimeFreqDialogs();
     RegisterConverters();
     RegisterFFTWindow();
+    RegisterLombWindow();
 }
 
 } // namespace tavrin

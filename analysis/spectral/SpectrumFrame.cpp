@@ -2,21 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/Variable.h"
 #include "analysis/spectral/AreaDlg.h"
+#include "analysis/spectral/SmDlg.h"
 #include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -164,7 +171,7 @@ void TSpectrumForm::CopySpectrumChart(platform::report::Chart& reportChart) cons
 void TSpectrumForm::clearReadouts() {
     freqLabel->setText(QStringLiteral("0"));
     SpectrumLabel->setText(QStringLiteral("0"));
-    SmoothLabel->setText(QStringLiteral("0"));
+    if (!spectrum_.smoothKeptOutside) SmoothLabel->setText(QStringLiteral("0"));
 }
 
 void TSpectrumForm::SetReadout(TSpectrumReadout r) {
@@ -312,6 +319,83 @@ void TSpectrumForm::NarisiTimeDiagram() {
         y.push_back(RriHrMode == 2 ? (v > 0 ? 60000 / v : 0) : v);
     }
     if (platform::chart::Series* line = strip->findSeries("Series1")) line->setData(std::move(x), std::move(y));
+}
+
+void TSpectrumForm::PlaceButtons() {
+    TAnalysisForm::PlaceButtons();
+    // The window's tools are wider than the common row: the navigation row moves right of them.
+    const int shift = toolsEnd_ + 4 - NavButtonsLeft;
+    if (shift <= 0) return;
+    for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF", "sbLomb",
+                          "SbAR", "sbFFT", "sbHRVres"})
+        if (QToolButton* b = button(n)) b->move(b->x() + shift, b->y());
+}
+
+QToolButton* TSpectrumForm::addTool(const char* name, const char* text, const char* hint, bool checkable) {
+    if (toolsEnd_ == 0) toolsEnd_ = 172;
+    QToolButton* b = addPanelButton(name, text, hint);
+    b->setCheckable(checkable);
+    b->move(toolsEnd_, 2);
+    toolsEnd_ += 32;
+    return b;
+}
+
+QSpinBox* TSpectrumForm::addSmoothIndexSpin(int max) {
+    auto* spin = new QSpinBox(toolPanel());
+    spin->setObjectName("SpinEdit1");
+    spin->setToolTip(QStringLiteral("Smooth Index"));
+    spin->setRange(1, max);
+    spin->setValue(10);
+    spin->setGeometry(toolsEnd_, 4, 60, 26);
+    toolsEnd_ += 64;
+    return spin;
+}
+
+QComboBox* TSpectrumForm::addAreaSourceCombo() {
+    auto* combo = new QComboBox(toolPanel());
+    combo->setObjectName("ComboCalc");
+    combo->setToolTip(QStringLiteral("Souce for Area Calculation"));
+    combo->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
+    combo->setGeometry(toolsEnd_, 5, 80, 24);
+    toolsEnd_ += 84;
+    return combo;
+}
+
+QLabel* TSpectrumForm::addValueLabel(const char* caption, const char* name, QWidget* parent, QVBoxLayout* column,
+                                     const char* hint) {
+    auto* c = new QLabel(QString::fromLatin1(caption), parent);
+    if (hint) c->setToolTip(QString::fromLatin1(hint));
+    auto* v = new QLabel(parent);
+    v->setObjectName(name);
+    QFont f = v->font();
+    f.setBold(true);
+    v->setFont(f);
+    column->addWidget(c);
+    column->addWidget(v);
+    return v;
+}
+
+QCheckBox* TSpectrumForm::addAutoScaleBox(const char* name, const char* text) {
+    auto* b = new QCheckBox(QString::fromLatin1(text), Panel3);
+    b->setObjectName(name);
+    b->setToolTip(QStringLiteral("Y Axis Autoscale"));
+    b->setStyleSheet(QStringLiteral("color: maroon; font-size: 11px;"));
+    bottomControls_->addWidget(b);
+    return b;
+}
+
+std::optional<int32_t> TSpectrumForm::AskSmoothIndex(int32_t current) {
+    TSmDlgForm* dlg = SmDlgForm();
+    std::unique_ptr<TSmDlgForm> local;
+    if (!dlg) {
+        local = std::make_unique<TSmDlgForm>(this);
+        dlg = local.get();
+    }
+    dlg->setWindowTitle(QStringLiteral("Smooth Index"));
+    dlg->Label3->setText(QStringLiteral("Index"));
+    dlg->IndexEdit->setValue(current);
+    if (platform::ui::execDialog(*dlg) == 1 && dlg->IndexEdit->entryValid()) return dlg->IndexEdit->intValue();
+    return std::nullopt;
 }
 
 } // namespace tavrin

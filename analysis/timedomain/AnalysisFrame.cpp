@@ -25,7 +25,7 @@
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
-#include "analysis/timedomain/ChartEditor.h"
+#include "analysis/core/ChartEditor.h"
 #include "analysis/timedomain/FrameGuards.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"

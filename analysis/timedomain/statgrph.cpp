@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/core/Notation.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/TachoText.h"
@@ -1105,8 +1106,9 @@ void TSegStatForm::fillTable(rep::Report& r, int first, int last) const {
         auto* memo = r.find<rep::Memo>("QRMemo" + std::to_string(k + 1));
         if (!memo) continue;
         memo->lines = {headings[k]};
+        // Reports write numbers in the user's notation.
         for (int j = first; j <= last; ++j)
-            memo->lines.push_back(SegStatReportRow(table, j)[k]);
+            memo->lines.push_back(InNotation(SegStatReportRow(table, j)[k], SystemDecimalSeparator()));
     }
 }
 
@@ -1129,8 +1131,9 @@ void TSegStatForm::FillReport(rep::Report& r) {
         {"QRT", TTestShown ? FixedText(TTestValue, 6) : std::string("t-test was not performed")},
         {"QRGR1", TTestShown ? std::to_string(TTestResultGroup1 + 1) : std::string()},
         {"QRGR2", TTestShown ? std::to_string(TTestResultGroup2 + 1) : std::string()}};
+    const char sep = SystemDecimalSeparator();
     for (const auto& [name, text] : values)
-        if (auto* l = r.find<rep::Label>(name)) l->text = text;
+        if (auto* l = r.find<rep::Label>(name)) l->text = InNotation(text, sep);
     fillTable(r, pages.front().firstRow, pages.front().lastRow);
 }
 

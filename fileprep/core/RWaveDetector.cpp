@@ -288,7 +288,7 @@ std::optional<std::string> StripBlockHeaders(const std::string& sampleFile, bool
     stripped = false;
     std::string bytes;
     if (const int err = platform::sys::readWholeFile(sampleFile, bytes))
-        return "Cannot read the sample file " + sampleFile + ": " + platform::sys::ioErrorText(err);
+        return "Cannot read the sample file " + sampleFile + ": " + platform::sys::errorText(err);
     const auto words = StripBlockHeaderBytes(
         std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
     if (!words) return std::nullopt;
@@ -329,7 +329,7 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
     // The beat list is written as a whole at the end, so a failed run leaves no half list.
     platform::sys::AtomicFileWriter out;
     if (const int err = out.open(beatListFile)) {
-        res.Error = "Cannot write the beat list " + beatListFile + ": " + platform::sys::ioErrorText(err);
+        res.Error = "Cannot write the beat list " + beatListFile + ": " + platform::sys::errorText(err);
         return res;
     }
     std::string text;
@@ -368,7 +368,7 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
     }
     res.Samples = samples;
     if (int err = out.write(text); err || (err = out.commit())) {
-        res.Error = "Cannot write the beat list " + beatListFile + ": " + platform::sys::ioErrorText(err);
+        res.Error = "Cannot write the beat list " + beatListFile + ": " + platform::sys::errorText(err);
         return res;
     }
     return res;

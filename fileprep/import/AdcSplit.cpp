@@ -99,7 +99,7 @@ TAdcSplitResult SplitAdcFile(const ByteSource& src, const std::string& sourcePat
         }
         out.push_back(std::make_unique<platform::sys::AtomicFileWriter>());
         if (const int err = out.back()->open(path)) {
-            r.error = "Cannot create " + path + ": " + platform::sys::ioErrorText(err);
+            r.error = "Cannot create " + path + ": " + platform::sys::errorText(err);
             return r;
         }
         r.files.push_back(path);
@@ -127,7 +127,7 @@ TAdcSplitResult SplitAdcFile(const ByteSource& src, const std::string& sourcePat
         }
         for (int c = 0; c < ch; ++c)
             if (const int err = out[static_cast<std::size_t>(c)]->write(shares[static_cast<std::size_t>(c)])) {
-                r.error = "Cannot write " + r.files[static_cast<std::size_t>(c)] + ": " + platform::sys::ioErrorText(err);
+                r.error = "Cannot write " + r.files[static_cast<std::size_t>(c)] + ": " + platform::sys::errorText(err);
                 return r;
             }
         pos += n;
@@ -135,7 +135,7 @@ TAdcSplitResult SplitAdcFile(const ByteSource& src, const std::string& sourcePat
     }
     for (int c = 0; c < ch; ++c)
         if (const int err = out[static_cast<std::size_t>(c)]->commit()) {
-            r.error = "Cannot write " + r.files[static_cast<std::size_t>(c)] + ": " + platform::sys::ioErrorText(err);
+            r.error = "Cannot write " + r.files[static_cast<std::size_t>(c)] + ": " + platform::sys::errorText(err);
             return r;
         }
     r.ecgFile = ecg < r.files.size() ? r.files[ecg] : std::string();

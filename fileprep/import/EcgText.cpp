@@ -30,7 +30,7 @@ TEcgTextResult SaveEcgAsText(const ByteSource& src, std::int32_t fallbackRate, c
     }
     platform::sys::AtomicFileWriter out;
     if (const int err = out.open(path)) {
-        r.error = "Cannot create " + path + ": " + platform::sys::ioErrorText(err);
+        r.error = "Cannot create " + path + ": " + platform::sys::errorText(err);
         return r;
     }
     std::vector<unsigned char> block(1 << 16);
@@ -53,7 +53,7 @@ TEcgTextResult SaveEcgAsText(const ByteSource& src, std::int32_t fallbackRate, c
         i += n;
     }
     if (const int err = out.commit()) {
-        r.error = "Cannot write " + path + ": " + platform::sys::ioErrorText(err);
+        r.error = "Cannot write " + path + ": " + platform::sys::errorText(err);
         return r;
     }
     r.ok = true;

@@ -104,6 +104,7 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
             return fail("Signal " + std::to_string(i + 1) + " gives no valid number of samples per record.");
         h.channels[i].samplesPerRecord = *k;
         h.samplesPerRecord += *k;
+        if (h.samplesPerRecord > 10000000) return fail("A data record of more than 10,000,000 samples cannot be read.");
         const double rate = RoundHalfEven(static_cast<double>(*k) / dur);
         if (!(rate <= 2147483647.0)) return fail("Signal " + std::to_string(i + 1) + " has an impossible sampling rate.");
         h.channels[i].rate = static_cast<std::int32_t>(rate);
@@ -193,6 +194,7 @@ std::vector<std::vector<double>> TEdfReader::preview(const ByteSource& src, cons
     if (n == 0) return rows;
     const std::int64_t start = EdfStartRecord(header_, st.offset);
     const std::int64_t records = EdfWholeRecords(header_, src.size(), start);
+    if (records == 0) return rows;
     std::vector<unsigned char> rec(static_cast<std::size_t>(header_.recordBytes()));
     for (std::int64_t r = 0; r < records; ++r) {
         const std::uint64_t at = static_cast<std::uint64_t>(header_.headerBytes) +

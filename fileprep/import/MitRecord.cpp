@@ -181,7 +181,7 @@ bool TMitFrameReader::byte(std::uint8_t& b) {
     return true;
 }
 
-bool TMitFrameReader::sample(int s, std::int32_t& x) {
+bool TMitFrameReader::sample(int s, std::int64_t& x) {
     const TMitSignal& sig = h_.channels[static_cast<std::size_t>(s)];
     std::uint8_t b0, b1, b2;
     switch (sig.format) {
@@ -192,15 +192,15 @@ bool TMitFrameReader::sample(int s, std::int32_t& x) {
         return true;
     case 80:
         if (!byte(b0)) return false;
-        x = (static_cast<std::int32_t>(b0) - 128 - sig.adcZero) * 16;
+        x = (static_cast<std::int64_t>(b0) - 128 - sig.adcZero) * 16;
         return true;
     case 16:
         if (!byte(b0) || !byte(b1)) return false;
-        x = static_cast<std::int16_t>(b0 | (b1 << 8)) - sig.adcZero;
+        x = static_cast<std::int64_t>(static_cast<std::int16_t>(b0 | (b1 << 8))) - sig.adcZero;
         return true;
     case 61:
         if (!byte(b0) || !byte(b1)) return false;
-        x = static_cast<std::int16_t>((b0 << 8) | b1) - sig.adcZero;
+        x = static_cast<std::int64_t>(static_cast<std::int16_t>((b0 << 8) | b1)) - sig.adcZero;
         return true;
     case 212: {
         std::int32_t v;
@@ -217,14 +217,14 @@ bool TMitFrameReader::sample(int s, std::int32_t& x) {
             }
             if (v & 0x800) v -= 4096;
         }
-        x = v - sig.adcZero;
+        x = static_cast<std::int64_t>(v) - sig.adcZero;
         return true;
     }
     default: return false;
     }
 }
 
-bool TMitFrameReader::next(std::vector<std::int32_t>& values) {
+bool TMitFrameReader::next(std::vector<std::int64_t>& values) {
     values.resize(static_cast<std::size_t>(h_.signalCount));
     for (int s = 0; s < h_.signalCount; ++s)
         if (!sample(s, values[static_cast<std::size_t>(s)])) return false;
@@ -247,9 +247,9 @@ std::string TMitReader::checkSignalFile(const ByteSource& signalFile) const {
 std::vector<std::vector<double>> TMitReader::preview(const ByteSource& signalFile, const TConversionSettings&) {
     std::vector<std::vector<double>> rows(static_cast<std::size_t>(header_.signalCount));
     TMitFrameReader frames(signalFile, header_);
-    std::vector<std::int32_t> v;
+    std::vector<std::int64_t> v;
     for (int i = 0; i < kPreviewLength && frames.next(v); ++i)
-        for (std::size_t s = 0; s < rows.size(); ++s) rows[s].push_back(v[s]);
+        for (std::size_t s = 0; s < rows.size(); ++s) rows[s].push_back(static_cast<double>(v[s]));
     return rows;
 }
 
@@ -269,9 +269,9 @@ TConversionOutcome TMitReader::convert(const ByteSource& signalFile, const TConv
     const double z = st.zeroAdjust * 4096.0 / 100.0;
     TMitFrameReader frames(signalFile, header_);
     TProgressCounter bar(progress, total);
-    std::vector<std::int32_t> v;
+    std::vector<std::int64_t> v;
     for (std::uint64_t i = 0; i < total && frames.next(v); ++i) {
-        double x = v[static_cast<std::size_t>(channel - 1)];
+        double x = static_cast<double>(v[static_cast<std::size_t>(channel - 1)]);
         if (st.invert) x = -x;
         if (!buf.add(fmt8 ? x * st.gain + z : x * st.gain, out)) return out;
         bar.update(i + 1);

@@ -61,14 +61,14 @@ class TMitFrameReader {
 public:
     TMitFrameReader(const ByteSource& signalFile, const TMitHeader& header);
     // The next frame's values (signalCount of them); false at the end of the file.
-    bool next(std::vector<std::int32_t>& values);
+    bool next(std::vector<std::int64_t>& values);
 
 private:
     bool byte(std::uint8_t& b);
-    bool sample(int signal, std::int32_t& raw);
+    bool sample(int signal, std::int64_t& raw);
     const ByteSource& src_;
     const TMitHeader& h_;
-    std::vector<std::int32_t> acc_;
+    std::vector<std::int64_t> acc_;
     std::vector<std::uint8_t> buf_;
     std::size_t bufPos_ = 0;
     std::uint64_t filePos_ = 0;

@@ -120,9 +120,9 @@ std::map<int, std::vector<TOptionKey>> buildKeys() {
             {bin, "offset", F::OffsetInt},           {bin, "ECG gain", F::EcgGain},
             {bin, "zero adj.", F::ZeroAdjust},       {bin, "invert", F::Invert},
             {bin, "filter", F::Filter}};
-    m[3] = {{"Converter", "delete source", F::ConverterDeleteSource}, {"Vitaport", "source directory", F::SourceDir},
+    m[3] = {{"Converter", "delete source", F::DeleteSource}, {"Vitaport", "source directory", F::SourceDir},
             {"Vitaport", "sampling rate", F::SamplingRate},          {"Vitaport", "offset", F::OffsetInt},
-            {"Vitaport", "ECG gain", F::EcgGain},                    {"Vitaport", "format", F::VitaportFormat},
+            {"Vitaport", "ECG gain", F::EcgGain},                    {"Vitaport", "format", F::Format},
             {"Vitaport", "filter", F::Filter}};
     const char* eu = "Europe";
     m[4] = {{eu, "source directory", F::SourceDir}, {eu, "ECG gain", F::EcgGain},
@@ -138,7 +138,7 @@ std::map<int, std::vector<TOptionKey>> buildKeys() {
             {tx, "ECG channel", F::EcgChannel},     {tx, "ECG gain", F::EcgGain},
             {tx, "zero adj.", F::ZeroAdjust},       {tx, "invert", F::Invert},
             {tx, "filter", F::Filter}};
-    m[6] = {{"Converter", "delete source", F::ConverterDeleteSource}, {"Embla", "source directory", F::SourceDir},
+    m[6] = {{"Converter", "delete source", F::DeleteSource}, {"Embla", "source directory", F::SourceDir},
             {"Embla", "sampling rate", F::SamplingRate},             {"Embla", "offset", F::OffsetInt},
             {"Embla", "ECG gain", F::EcgGain},                       {"Embla", "filter", F::Filter}};
     const char* raw = "RAW Format";
@@ -158,7 +158,7 @@ std::map<int, std::vector<TOptionKey>> buildKeys() {
                 {s, "zero adj.", F::ZeroAdjust},       {s, "invert", F::Invert},
                 {s, "filter", F::Filter}};
     }
-    m[21] = {{"WAV Format", "delete source", F::DeleteSource}, {"WAV Format", "smooth", F::WavSmooth}};
+    m[21] = {{"WAV Format", "delete source", F::DeleteSource}, {"WAV Format", "smooth", F::Smooth}};
     m[1] = {};
     return m;
 }
@@ -260,7 +260,6 @@ void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptio
         switch (k.field) {
         case F::SourceDir: o.SourceDir = ini.readString(k.section, k.key, o.SourceDir); break;
         case F::DeleteSource: o.DeleteSource = deleteChoice(ini, k, o.DeleteSource); break;
-        case F::ConverterDeleteSource: o.ConverterDeleteSource = deleteChoice(ini, k, o.ConverterDeleteSource); break;
         case F::EcgChannel: integer(o.EcgChannel); break;
         case F::EcgGain: o.EcgGain = TextToFloatNoBlanks(ini.readString(k.section, k.key, "")); break;
         case F::ZeroAdjust: integer(o.ZeroAdjust); break;
@@ -278,8 +277,8 @@ void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptio
         case F::LittleEndian: boolean(o.LittleEndian); break;
         case F::RriFormat: integer(o.RriFormat); break;
         case F::RriFirstLine: boolean(o.RriFirstLine); break;
-        case F::VitaportFormat: integer(o.VitaportFormat); break;
-        case F::WavSmooth: integer(o.WavSmooth); break;
+        case F::Format: integer(o.Format); break;
+        case F::Smooth: integer(o.Smooth); break;
         }
     }
 }
@@ -289,7 +288,6 @@ void WriteFormatOptions(platform::ini::IniFile& ini, int code, const TFormatOpti
         switch (k.field) {
         case F::SourceDir: ini.writeString(k.section, k.key, o.SourceDir); break;
         case F::DeleteSource: ini.writeInteger(k.section, k.key, o.DeleteSource); break;
-        case F::ConverterDeleteSource: ini.writeInteger(k.section, k.key, o.ConverterDeleteSource); break;
         case F::EcgChannel: ini.writeInteger(k.section, k.key, o.EcgChannel); break;
         case F::EcgGain: ini.writeString(k.section, k.key, FloatToShortText(o.EcgGain)); break;
         case F::ZeroAdjust: ini.writeInteger(k.section, k.key, o.ZeroAdjust); break;
@@ -302,8 +300,8 @@ void WriteFormatOptions(platform::ini::IniFile& ini, int code, const TFormatOpti
         case F::LittleEndian: ini.writeBool(k.section, k.key, o.LittleEndian); break;
         case F::RriFormat: ini.writeInteger(k.section, k.key, o.RriFormat); break;
         case F::RriFirstLine: ini.writeBool(k.section, k.key, o.RriFirstLine); break;
-        case F::VitaportFormat: ini.writeInteger(k.section, k.key, o.VitaportFormat); break;
-        case F::WavSmooth: ini.writeInteger(k.section, k.key, o.WavSmooth); break;
+        case F::Format: ini.writeInteger(k.section, k.key, o.Format); break;
+        case F::Smooth: ini.writeInteger(k.section, k.key, o.Smooth); break;
         }
     }
 }
@@ -314,11 +312,30 @@ TFormatOptions DefaultFormatOptions(int code) {
     case rfMit: o.EcgGain = 2.0; break;           // 11-bit records span +-1024 around zero
     case rfEdf: case rfEdf90: o.EcgGain = 0.25; break; // 1 mV of a +-1 mV range gives 512 units
     case rfVitaport: o.SamplingRate = 256; break;
-    case rfRaw: o.SamplingRate = 500; o.ChannelCount = 2; break;
-    case rfBinary: case rfText: case rfEmbla: case rfCsv: o.SamplingRate = 500; break;
+    case rfRaw: o.ChannelCount = 2; break;
     default: break;
     }
     return o;
+}
+
+void ReadSourceFolders(const platform::ini::IniFile& ini, TSourceFolders& f) {
+    f.of(rfAdcMultichannel) = ini.readString("System", "ADC directory", f.of(rfAdcMultichannel));
+    f.of(rfBinary) = ini.readString("System", "ECG directory", f.of(rfBinary));
+    for (int code = rfVitaport; code <= kFormatCount; ++code)
+        if (code != rfEdf90) f.of(code) = ini.readString(kFormats[code - 1].section, "source directory", f.of(code));
+}
+
+void WriteSourceFolders(platform::ini::IniFile& ini, const TSourceFolders& f) {
+    ini.writeString("System", "ADC directory", f.of(rfAdcMultichannel));
+    ini.writeString("System", "ECG directory", f.of(rfBinary));
+    ini.writeString("BIN Format", "source directory", f.of(rfBinary));
+    for (int code = rfVitaport; code <= kFormatCount; ++code)
+        if (code != rfEdf90) ini.writeString(kFormats[code - 1].section, "source directory", f.of(code));
+}
+
+std::string NotYetOpenableText(int code) {
+    const TFormatInfo* f = FormatInfo(code);
+    return std::string("Files of the format \"") + (f ? f->menuCaption : "?") + "\" cannot be opened yet.";
 }
 
 bool FormatHasStartTime(int code) {

@@ -77,30 +77,31 @@ std::optional<std::string> EdfRefusalPhrase(const std::string& fileName);
 std::string ExampleFileName(int code, int edition);
 
 // Settings a format keeps between runs. Which fields a format uses, under which keys and sections,
-// is FormatKeys(code).
+// is FormatKeys(code). Vitaport and Embla keep their shared [Converter] "delete source" in
+// DeleteSource.
 struct TFormatOptions {
     std::string SourceDir;
     std::int32_t DeleteSource = 1; // 0 delete, 1 keep, 2 ask
     std::int32_t EcgChannel = 1;
-    double EcgGain = 1.0;
+    double EcgGain = 1;
     std::int32_t ZeroAdjust = 0; // percent, -100..100
     bool Invert = false;
     bool Filter = false;
-    std::int32_t SamplingRate = 0;
+    std::int32_t SamplingRate = 500;
     double Offset = 0; // bytes, samples, lines or (EDF) seconds
-    std::int32_t ChannelCount = 0;   // Data Translation RAW
-    bool LittleEndian = true;        // EDF
-    std::int32_t RriFormat = 0;      // EDF
-    bool RriFirstLine = false;       // EDF: the RRI file's date and time line
-    std::int32_t VitaportFormat = 0; // 0 12 bit, 1 16 bit
-    std::int32_t ConverterDeleteSource = 1; // Vitaport and Embla share it
-    std::int32_t WavSmooth = 0;
+    std::int32_t ChannelCount = 1; // Data Translation RAW
+    bool LittleEndian = true;      // EDF
+    std::int32_t RriFormat = 0;    // EDF
+    bool RriFirstLine = false;     // EDF: the RRI file's date and time line
+    std::int32_t Format = 0;       // Vitaport: 0 12 bit, 1 16 bit
+    std::int32_t Baseline = 0;
+    std::int32_t Smooth = 0;       // WAV
+    std::array<std::int32_t, 4> TimeWindow{}; // WAV [1..3]
 };
 
 enum class TOptionField {
     SourceDir, DeleteSource, EcgChannel, EcgGain, ZeroAdjust, Invert, Filter, SamplingRate,
-    OffsetInt, OffsetText, ChannelCount, LittleEndian, RriFormat, RriFirstLine, VitaportFormat,
-    ConverterDeleteSource, WavSmooth,
+    OffsetInt, OffsetText, ChannelCount, LittleEndian, RriFormat, RriFirstLine, Format, Smooth,
 };
 
 struct TOptionKey {
@@ -126,6 +127,22 @@ TFormatOptions DefaultFormatOptions(int code);
 // A filter pattern with each of its patterns in capitals and in small letters: "*.S0*; *.POLY5" gives
 // "*.S0* *.s0* *.POLY5 *.poly5".
 std::string PatternsBothCases(const std::string& pattern);
+
+// The folder the open dialog starts in for each format, by code (1 the ADC folder, 2 the ECG folder;
+// codes 4 and 10 share one).
+struct TSourceFolders {
+    std::array<std::string, kFormatCount + 1> byCode;
+    std::string& of(int code) { return byCode[static_cast<std::size_t>(code == rfEdf90 ? rfEdf : code)]; }
+    const std::string& of(int code) const { return byCode[static_cast<std::size_t>(code == rfEdf90 ? rfEdf : code)]; }
+};
+// Reads every format's folder key; a missing key leaves the folder as it was.
+void ReadSourceFolders(const platform::ini::IniFile& ini, TSourceFolders& folders);
+// Writes every folder as the open command does after a file was chosen: the ADC and ECG folders in
+// [System], the ECG folder again in [BIN Format], then each format's "source directory".
+void WriteSourceFolders(platform::ini::IniFile& ini, const TSourceFolders& folders);
+
+// What a handler whose reader is not there says.
+std::string NotYetOpenableText(int code);
 
 // Codes whose files carry a start time.
 bool FormatHasStartTime(int code);

@@ -140,19 +140,22 @@ std::vector<std::vector<double>> TTextReader::preview(const ByteSource& src, con
     const auto skip = static_cast<long>(std::max(0.0, st.offset));
     for (long i = 0; i < skip && lines.next(); ++i) {
     }
-    std::vector<std::string> kept;
-    while (kept.size() < static_cast<std::size_t>(kPreviewLength)) {
+    bool first = true;
+    while (rows[0].size() < static_cast<std::size_t>(kPreviewLength)) {
         const auto line = lines.next();
         if (!line) break;
         if (line->empty()) continue;
-        kept.push_back(CleanTextLine(*line));
+        const std::string cleaned = CleanTextLine(*line);
+        if (first) {
+            // The column count is taken again from the first data line.
+            const char sep = kTxtSeparators[std::min<std::uint8_t>(layout_.TextSeparator, 3)];
+            const auto count = layout_.TextSeparator == 3 ? 0 : std::count(cleaned.begin(), cleaned.end(), sep);
+            layout_.TextColumnCount = static_cast<std::uint8_t>(std::min<long>(count + 1, 255));
+            layout_.TextColumn = static_cast<std::uint8_t>(std::clamp(st.channel, 1, static_cast<int>(layout_.TextColumnCount)));
+            first = false;
+        }
+        rows[0].push_back(std::clamp(TextColumnValue(cleaned, layout_), -32000.0, 32000.0));
     }
-    if (kept.empty()) return rows;
-    const char sep = kTxtSeparators[std::min<std::uint8_t>(layout_.TextSeparator, 3)];
-    const auto count = layout_.TextSeparator == 3 ? 0 : std::count(kept[0].begin(), kept[0].end(), sep);
-    layout_.TextColumnCount = static_cast<std::uint8_t>(std::min<long>(count + 1, 255));
-    layout_.TextColumn = static_cast<std::uint8_t>(std::clamp(st.channel, 1, static_cast<int>(layout_.TextColumnCount)));
-    for (const auto& k : kept) rows[0].push_back(std::clamp(TextColumnValue(k, layout_), -32000.0, 32000.0));
     return rows;
 }
 

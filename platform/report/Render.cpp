@@ -8,9 +8,10 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include "platform/report/Fonts.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace platform::report {
@@ -282,8 +283,11 @@ bool writePdf(const Report& report, const std::string& path, int copies, std::st
         return false;
     };
     if (report.pageCount() == 0) return fail("The report has no pages.");
-    QSaveFile file(platform::ui::fromAnsi(path));
-    if (!file.open(QIODevice::WriteOnly)) return fail(platform::ui::toAnsi(file.errorString()));
+    // Made in memory and written through the atomic writer: QSaveFile::commit() reports success
+    // after a failed final flush, which left truncated PDFs in place of good ones.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setPageSize(pageSize(report.paper));
@@ -292,12 +296,10 @@ bool writePdf(const Report& report, const std::string& path, int copies, std::st
         writer.setResolution(600);
         writer.setTitle(platform::ui::fromAnsi(report.title));
         writer.setCreator(QStringLiteral("Velantrix"));
-        if (!paintReport(report, writer, copies)) {
-            file.cancelWriting();
-            return fail("The PDF file could not be written.");
-        }
+        if (!paintReport(report, writer, copies)) return fail("The PDF file could not be written.");
     }
-    if (!file.commit()) return fail(platform::ui::toAnsi(file.errorString()));
+    if (const int err = platform::sys::writeFileAtomically(path, std::string_view(bytes.constData(), bytes.size())))
+        return fail(platform::sys::errorText(err) + "\n" + path);
     return true;
 }
 

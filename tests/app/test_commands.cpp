@@ -196,3 +196,22 @@ TEST_F(ShippedCommandsTest, EveryLaunchCommandOpensAWindowOrSaysWhy) {
     }
     EXPECT_TRUE(visited.count(AnalysisKind::SegmentedStatistics));
 }
+
+// The event-marker bar stands with the statistics window, and goes with the other windows.
+TEST_F(ShippedCommandsTest, MarkerBarStandsWithTheStatisticsWindow) {
+    MarkerFileExists = true;
+    ShowMarkers = true;
+    main->Timedomainplot1Click();
+    settle();
+    QWidget* bar = main->findChild<QWidget*>("SpeedBarMar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(main->Statistics1Click()) << ui.lastText();
+    settle();
+    ASSERT_NE(shownWindow(), nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    backToTachogram();
+    ASSERT_TRUE(main->Histogram1Click()) << ui.lastText();
+    settle();
+    EXPECT_FALSE(bar->isVisible());
+}

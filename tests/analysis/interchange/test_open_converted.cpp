@@ -143,6 +143,8 @@ TEST_F(ConvertOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
          },
          31, 812, 800, 24.838, {}},
         {"freeze.dat", 8, {}, 1, 812, 820.5, 0.8205, {}},
+        // The date alone on the first line reads as no beat.
+        {"nerve.hrv", 15, {}, 3, 812, 805, 2.395, {0, 1.612, 2.402, 2.402}},
         {"mini.asc", 11, {}, 2, 800, 500, 1.3, {}},
     };
     for (auto& c : cases) {
@@ -175,16 +177,14 @@ TEST_F(ConvertOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
     EXPECT_EQ(SystemIni.readString("Chart Format", "RRI column", ""), "1");
 }
 
-TEST_F(ConvertOpenTest, TheTwoOtherFixturesLoadDirectly) {
-    // Nerve-Express writes the date alone as first line; Cardiax has no format of its own.
-    for (const char* f : {"nerve.hrv", "cardiax.crx"}) {
-        const std::string source = copy(f);
-        const TConvertResult r = std::string(f) == "nerve.hrv" ? NaloziNExpress(source) : NaloziCRX(source);
-        ASSERT_FALSE(r.Retry) << f;
-        EXPECT_EQ(testing_support::readFile(r.RriPath), convtest::fixtureText(convtest::expectedName(f, "RRI")));
-        ASSERT_TRUE(LoadRecordFile(r.RriPath, kRriFormat).Loaded) << f;
-    }
-    EXPECT_EQ(Beats().BeatCount, 1); // Cardiax: 800, 850
+TEST_F(ConvertOpenTest, CardiaxFileLoads) {
+    // No format leads to the Cardiax converter: called directly, its file loaded as an RRI file.
+    const TConvertResult r = NaloziCRX(copy("cardiax.crx"));
+    ASSERT_FALSE(r.Retry);
+    EXPECT_EQ(testing_support::readFile(r.RriPath), convtest::fixtureText("cardiax.expected.RRI"));
+    ASSERT_TRUE(LoadRecordFile(r.RriPath, kRriFormat).Loaded);
+    EXPECT_EQ(Beats().BeatCount, 1);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[0], 800);
     EXPECT_FLOAT_EQ(Beats().BeatRR[1], 850);
 }
 

@@ -180,3 +180,22 @@ TEST(SegStatReport, PreviewAtAnyZoomShowsThePdfsTexts) {
         EXPECT_EQ(shown, pdf) << "zoom " << zoom;
     }
 }
+
+// Under a German locale the report writes decimal commas, as the histogram report does; the window
+// keeps the point.
+TEST(SegStatReport, NumbersInTheUsersNotation) {
+    testing_support::ScopedEnv lc("LC_ALL", "de_DE.UTF-8");
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir dir;
+    ResetProgramData();
+    testing_support::loadStatFixture(10);
+    DecimalsExtended = 3;
+    CommonOptions[7] = 3;
+    TSegStatForm form(nullptr);
+    rep::Report r = form.PrintForm1Click();
+    EXPECT_EQ(r.find<rep::Label>("QRSDANN")->text, "19,253"); // segstat_reference.py
+    const std::string text = testing_support::pdfText(pdfOf(r, dir.file("de.pdf")), 1);
+    for (const char* t : {"19,253", "831,692", "865,417", "Std.Err."})
+        EXPECT_NE(text.find(t), std::string::npos) << t;
+    EXPECT_EQ(text.find("831.692"), std::string::npos);
+}

@@ -174,6 +174,14 @@ TEST(Mit, DecodedBytesOfTheFormats) {
     EXPECT_EQ(p8[4], 101 * 16);
 }
 
+TEST(Mit, HugeInitialValuesDoNotOverflow) {
+    TMitReader r = parsed("r 1 25\r\nr.dat 8 08 0 0 1010010100\r\n");
+    const auto rows = r.preview(MemorySource(std::string(4000, '\x7F')), {});
+    EXPECT_EQ(rows[0][0], (1010010100.0 + 127) * 16);
+    TMemorySampleSink sink;
+    EXPECT_FALSE(r.convert(MemorySource(std::string(4000, '\x7F')), {}, sink, {}).ok);
+}
+
 TEST(Mit, OddOneSignal212RecordConvertsEverySample) {
     const Record rec = makeRecord(212, 1, 4001, {0});
     TMitReader r = parsed(rec.header);

@@ -127,9 +127,8 @@ TEST(RecordingFormat, OptionKeysRoundTripForEveryFormat) {
         o.LittleEndian = false;
         o.RriFormat = 1;
         o.RriFirstLine = true;
-        o.VitaportFormat = 1;
-        o.ConverterDeleteSource = 0;
-        o.WavSmooth = 25;
+        o.Format = 1;
+        o.Smooth = 25;
         platform::ini::IniFile ini;
         WriteFormatOptions(ini, code, o);
         TFormatOptions back;
@@ -141,7 +140,6 @@ TEST(RecordingFormat, OptionKeysRoundTripForEveryFormat) {
             switch (k.field) {
             case TOptionField::SourceDir: EXPECT_EQ(back.SourceDir, o.SourceDir); break;
             case TOptionField::DeleteSource: EXPECT_EQ(back.DeleteSource, 2); break;
-            case TOptionField::ConverterDeleteSource: EXPECT_EQ(back.ConverterDeleteSource, 0); break;
             case TOptionField::EcgChannel: EXPECT_EQ(back.EcgChannel, 3); break;
             case TOptionField::EcgGain: EXPECT_EQ(back.EcgGain, 1.7); break;
             case TOptionField::ZeroAdjust: EXPECT_EQ(back.ZeroAdjust, -37); break;
@@ -154,8 +152,8 @@ TEST(RecordingFormat, OptionKeysRoundTripForEveryFormat) {
             case TOptionField::LittleEndian: EXPECT_FALSE(back.LittleEndian); break;
             case TOptionField::RriFormat: EXPECT_EQ(back.RriFormat, 1); break;
             case TOptionField::RriFirstLine: EXPECT_TRUE(back.RriFirstLine); break;
-            case TOptionField::VitaportFormat: EXPECT_EQ(back.VitaportFormat, 1); break;
-            case TOptionField::WavSmooth: EXPECT_EQ(back.WavSmooth, 25); break;
+            case TOptionField::Format: EXPECT_EQ(back.Format, 1); break;
+            case TOptionField::Smooth: EXPECT_EQ(back.Smooth, 25); break;
             }
         }
     }
@@ -217,4 +215,25 @@ TEST(RecordingFormat, DefaultGainsMapUsualFullScales) {
     EXPECT_GE(4096.0 * 1.0 * DefaultFormatOptions(rfEdf).EcgGain / 2.0, 248.0);
     EXPECT_TRUE(FormatHasStartTime(rfEdf));
     EXPECT_FALSE(FormatHasStartTime(rfEdf90));
+}
+
+TEST(RecordingFormat, SourceFoldersInTheOpenCommandsOrder) {
+    TSourceFolders f;
+    for (int code = 1; code <= 23; ++code) f.of(code) = "/dir" + std::to_string(code);
+    EXPECT_EQ(f.of(rfEdf90), "/dir10"); // codes 4 and 10 share one folder, the last set
+    platform::ini::IniFile ini;
+    WriteSourceFolders(ini, f);
+    EXPECT_EQ(ini.readString("System", "ADC directory", ""), "/dir1");
+    EXPECT_EQ(ini.readString("System", "ECG directory", ""), "/dir2");
+    EXPECT_EQ(ini.readString("BIN Format", "source directory", ""), "/dir2");
+    EXPECT_EQ(ini.readString("Europe", "source directory", ""), "/dir10");
+    EXPECT_EQ(ini.readString("VAGUS Format", "source directory", ""), "/dir13");
+    EXPECT_EQ(ini.readString("Custo med Format", "source directory", ""), "/dir23");
+    const std::string text = ini.text();
+    EXPECT_LT(text.find("[Vitaport]"), text.find("[Europe]"));
+    EXPECT_LT(text.find("[WAV Format]"), text.find("[Mortara Format]"));
+    TSourceFolders back;
+    ReadSourceFolders(ini, back);
+    for (int code = 1; code <= 23; ++code) EXPECT_EQ(back.of(code), f.of(code)) << code;
+    EXPECT_EQ(NotYetOpenableText(rfSon), "Files of the format \"SON\x99 format - CED\x99 files (*.SMR)\" cannot be opened yet.");
 }

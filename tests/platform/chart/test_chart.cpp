@@ -1,6 +1,7 @@
 // The chart widget: mapping against Qt Charts' own, zoom, paging, thinning on the way to Qt Charts,
 // point clouds, the drag-point tool, redraw notification, output and copies.
 #include <cmath>
+#include <set>
 #include <random>
 
 #include <QApplication>
@@ -408,4 +409,32 @@ TEST(Chart, TimeLabelsAreNeverDrawnCutAtTheEdges) {
         }
         EXPECT_GE(times, 1) << size.width();
     }
+}
+
+// A large cloud whose pairs repeat (whole milliseconds) is drawn exactly as the cloud of the last
+// occurrence of each pair, in that order: repeats add nothing to the picture.
+TEST(Chart, RepeatedPairsOfALargeCloudDrawTheSamePicture) {
+    std::vector<double> x, y;
+    for (int i = 0; i < 30000; ++i) {
+        const int k = (i * 7919) % 6000; // 6000 distinct pairs, each five times, interleaved
+        x.push_back(600 + k % 80 * 5);
+        y.push_back(600 + k / 80 * 5);
+    }
+    std::vector<double> lx, ly;
+    std::set<std::pair<double, double>> kept;
+    for (std::size_t i = x.size(); i-- > 0;)
+        if (kept.insert({x[i], y[i]}).second) lx.insert(lx.begin(), x[i]), ly.insert(ly.begin(), y[i]);
+    ASSERT_EQ(lx.size(), 6000u);
+    auto draw = [](const std::vector<double>& xs, const std::vector<double>& ys) {
+        Chart c;
+        c.bottomAxis().setRange(550, 1050);
+        c.leftAxis().setRange(550, 1050);
+        Series& s = c.addSeries(SeriesKind::Point, "Series1");
+        s.setPointShape(MarkerShape::Circle);
+        s.setPointSize(7);
+        s.setPointColors(Qt::black, Qt::yellow);
+        s.setData(xs, ys);
+        return c.toImage(QSize(700, 700));
+    };
+    EXPECT_TRUE(draw(x, y) == draw(lx, ly));
 }
