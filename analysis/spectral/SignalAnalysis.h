@@ -122,6 +122,7 @@ public:
     TPeakTrace PeakTrace = ptNone;
     TInterpolation Interpolation = itNone;
     bool AutoCalculate = false;
+    // Switches of the harmonic and noise measures; kept, but no measure is computed.
     bool SINAD = false, SFDR = false, SNR = false, THD = false, THDNoise = false, NF = false;
 
     void SetMPoint(TMeasuringPoint* point) override;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/FFTAnText.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
+#include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/report/Render.h"
 #include "platform/report/PdfProbe.h"
@@ -136,6 +138,41 @@ TEST_F(FFTExportTest, ReportsInA4AndLetter) {
     const std::string text = testing_support::pdfText(pdf, 1);
     EXPECT_NE(text.find("Power is NOT calculated (logaritmic scale)"), std::string::npos) << text;
     EXPECT_EQ(text.find("LF/HF="), std::string::npos);
+}
+
+TEST_F(FFTExportTest, WithoutHFOnlyTheCCVValues) {
+    TFFTAnForm form(nullptr);
+    FrequencyBands.Enabled[3] = false;
+    form.NarisiFFT();
+    EXPECT_EQ(form.LabelLFHF->text(), "");
+    EXPECT_EQ(form.LabelCCVHF->text(), "");
+    EXPECT_EQ(form.LabelCCVLF->text(), "1.4706");
+    rep::Report r = form.PrintForm1Click();
+    for (const char* n : {"QRLabel23", "QRLabel11", "QRLabel5"}) EXPECT_FALSE(r.find<rep::Label>(n)->visible) << n;
+    EXPECT_EQ(r.find<rep::Label>("QRLabel6")->text, "CCV LF= 1.4706 %");
+    EXPECT_EQ(r.find<rep::Label>("QRLabel7")->text, "CCV HF= 0.0000 %");
+    const std::string kind2 = save(form, 2);
+    EXPECT_EQ(kind2.find("LF/HF"), std::string::npos);
+    EXPECT_NE(kind2.find("CCVLF      = 1.4706 %\r\n"), std::string::npos);
+}
+
+TEST_F(FFTExportTest, NormalizedUnitsInTitleAndDensity) {
+    TFFTAnForm form(nullptr);
+    const std::string absolute = save(form, 1);
+    form.sbNUClick(); // the button is up: n.u. stay off
+    EXPECT_FALSE(NormalizedUnits);
+    form.Units1Click();
+    EXPECT_TRUE(NormalizedUnits);
+    EXPECT_EQ(form.ChartFFT->leftAxis().title(), "Normalized Power Spectral Density");
+    const std::string nu = save(form, 1);
+    EXPECT_NE(nu.find("Freq.(Hz)  Normalized units(n.u.)\r\n"), std::string::npos);
+    // The LF line in n.u.: 0.04 over the divisor (0.04 + 0.01) / 256 / 100 = 20480.
+    const std::size_t at = nu.find("\r\n0.10156  ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::stod(nu.substr(at + 11, 20)), 20480, 20480e-5);
+    EXPECT_NE(absolute.find("0.10156  0.0400000"), std::string::npos);
+    EXPECT_NEAR(FFTResults.Power[2], 156.25, 156.25e-5);
+    EXPECT_NEAR(FFTResults.PowerNU[2], 80, 80e-5);
 }
 
 TEST_F(FFTExportTest, MemoLinesOfTheReport) {
