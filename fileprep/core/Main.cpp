@@ -334,6 +334,7 @@ void TMainForm::connectCommands() {
     auto onAction = [this](const char* name, auto slot) { connect(action(name), &QAction::triggered, this, slot); };
     auto onButton = [this](const char* name, auto slot) { connect(button(name), &QToolButton::clicked, this, slot); };
     onAction("Open1", &TMainForm::Open1Click);
+    onButton("SbEDI", &TMainForm::EDIClick);
     onButton("SpeedButton2", &TMainForm::Open1Click);
     connect(action("SaveRRFile1"), &QAction::triggered, this, [this] { FileSave(); });
     connect(button("SbSaveAs"), &QToolButton::clicked, this, [this] { FileSave(); });
@@ -697,9 +698,5 @@ void TMainForm::ExMessage(bool Placeholder, const std::string& FormatText, const
     exForm_->adjustSize();
     platform::ui::execDialog(*exForm_);
 }
-
-void TMainForm::RRDClick() {}
-
-void TMainForm::NaloziSource() {}
 
 } // namespace pramo

@@ -119,8 +119,17 @@ public slots:
     void Open1Click();
     // Detection of the beats in the sample file (filled by the detector).
     void RRDClick();
-    // Loads the ECG excerpt around SelectedTime into the ECG chart (filled by the ECG view).
+    // Loads the ECG excerpt around SelectedTime into the ECG chart.
     void NaloziSource();
+    // Rate from the sample file's trailer, detection, the beat series and the editor.
+    void RR();
+    // The beat editor beside the ECG.
+    void maliEDI();
+    void EDIClick();
+    void NarisiCrtice();
+    void Chart2MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel);
+    void DodajNovega(float m);
+    void ZbrisiNajblizjega(float m);
 
     // The RR view.
     void FileNalozi();
@@ -206,6 +215,10 @@ private:
     void showNearestMarker(double x);
     void prepareRepositForm(bool openMode);
     void saveConfigFile();
+    // Runs the detector over the sample file into the beat list, with the live chart; false on failure.
+    bool Data2RR();
+    void refillEditedSeries();
+    void drawBeatArrows(QPainter& painter, const platform::chart::OverlayContext& context);
 
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
     QToolButton* addButton(QWidget* bar, const QString& name, const QString& text, const QString& hint);

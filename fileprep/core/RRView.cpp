@@ -85,6 +85,9 @@ void TMainForm::buildCharts() {
     add(c2, chart::SeriesKind::Line, "Series6");
     add(c2, chart::SeriesKind::FastLine, "FastLineSeries1");
     add(c2, chart::SeriesKind::Point, "Series2");
+    series("Series2")->setVisible(false); // drawn as arrows by the overlay
+    c2->setOverlay([this](QPainter& p, const chart::OverlayContext& ctx) { drawBeatArrows(p, ctx); });
+    connect(c2, &chart::Chart::mousePressed, this, &TMainForm::Chart2MouseDown);
 
     chart::Chart* c3 = make("Chart3");
     add(c3, chart::SeriesKind::FastLine, "Series5");

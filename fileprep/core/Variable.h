@@ -192,6 +192,13 @@ inline double LastBeatListTime = 0, BeatListEndTime = 0;
 inline int32_t SourceFileSize = 0, SourceDuration = 0;
 inline double RrViewStart = 0, RrViewEnd = 0, RrFullStart = 0, RrFullEnd = 0;
 
+// Detection stage and ECG view: 2 detecting, 3 editor, 4 viewer; ViewFlags [1..4].
+inline int32_t ViewMode = 0;
+inline std::array<bool, 5> ViewFlags{};
+inline int32_t EcgWindowStart = 0;
+inline double EcgViewMinX = 0, EcgViewMaxX = 0, EcgAmpMin = 0, EcgAmpMax = 0, EcgAxisMin = -2048, EcgAxisMax = 2048;
+inline double InsertClickX = 0, DeleteClickX = 0, LastInsertSample = -1, LastDeleteSample = -1;
+
 // Event markers of the recording: [1..MarkerCount].
 inline constexpr int kMaxMarkers = 255;
 inline int32_t MarkerCount = 0;
