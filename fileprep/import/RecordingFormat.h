@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fileprep/core/Variable.h"
 #include "platform/ini/IniFile.h"
 
 namespace pramo {
@@ -76,28 +77,9 @@ std::optional<std::string> EdfRefusalPhrase(const std::string& fileName);
 // long-term, 4 sibling product); empty when the format has none there.
 std::string ExampleFileName(int code, int edition);
 
-// Settings a format keeps between runs. Which fields a format uses, under which keys and sections,
-// is FormatKeys(code). Vitaport and Embla keep their shared [Converter] "delete source" in
-// DeleteSource.
-struct TFormatOptions {
-    std::string SourceDir;
-    std::int32_t DeleteSource = 1; // 0 delete, 1 keep, 2 ask
-    std::int32_t EcgChannel = 1;
-    double EcgGain = 1;
-    std::int32_t ZeroAdjust = 0; // percent, -100..100
-    bool Invert = false;
-    bool Filter = false;
-    std::int32_t SamplingRate = 500;
-    double Offset = 0; // bytes, samples, lines or (EDF) seconds
-    std::int32_t ChannelCount = 1; // Data Translation RAW
-    bool LittleEndian = true;      // EDF
-    std::int32_t RriFormat = 0;    // EDF
-    bool RriFirstLine = false;     // EDF: the RRI file's date and time line
-    std::int32_t Format = 0;       // Vitaport: 0 12 bit, 1 16 bit
-    std::int32_t Baseline = 0;
-    std::int32_t Smooth = 0;       // WAV
-    std::array<std::int32_t, 4> TimeWindow{}; // WAV [1..3]
-};
+// TFormatOptions (program-wide, fileprep/core/Variable.h) are the settings a format keeps between
+// runs. Which fields a format uses, under which keys and sections, is FormatKeys(code). Vitaport and
+// Embla keep their shared [Converter] "delete source" in DeleteSource.
 
 enum class TOptionField {
     SourceDir, DeleteSource, EcgChannel, EcgGain, ZeroAdjust, Invert, Filter, SamplingRate,
