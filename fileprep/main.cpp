@@ -6,6 +6,7 @@
 
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
+#include "fileprep/import/EDFFile.h"
 #include "platform/ui/Ui.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     pramo::TMainForm mainForm(args);
+    pramo::RegisterRecordingReaders(mainForm);
     // The title the main block sets wins over the edition's own.
     QApplication::setApplicationName(QString::fromStdString(pramo::ApplicationTitle));
     platform::ui::setApplicationTitle(pramo::ApplicationTitle);

@@ -131,26 +131,6 @@ std::optional<double> parseFull(std::string_view t) {
 
 std::optional<double> ParseDecimal(std::string_view text) { return parseFull(text); }
 
-double TextToFloatNoBlanks(std::string_view text) {
-    std::string s;
-    for (char c : text)
-        if (c != ' ') s += c;
-    if (auto v = parseFull(s)) return *v;
-    const bool comma = s.find(',') != std::string::npos;
-    const bool point = s.find('.') != std::string::npos;
-    if (comma) {
-        for (char& c : s)
-            if (c == ',') c = '.';
-    } else if (point) {
-        for (char& c : s)
-            if (c == '.') c = ',';
-    } else {
-        return 0.0;
-    }
-    if (auto v = parseFull(s)) return *v;
-    return 0.0;
-}
-
 std::optional<std::int32_t> ParseWholeInteger(std::string_view text) {
     std::size_t b = 0;
     while (b < text.size() && text[b] == ' ') ++b;
@@ -162,12 +142,6 @@ std::optional<std::int32_t> ParseWholeInteger(std::string_view text) {
     const auto r = std::from_chars(first, last, v, 10);
     if (r.ec != std::errc() || r.ptr != last) return std::nullopt;
     return v;
-}
-
-std::string FloatToShortText(double value) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
 }
 
 std::string FloatToFixed(double value, int decimals) {

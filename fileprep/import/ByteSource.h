@@ -1,8 +1,7 @@
 #pragma once
 // What the recording readers read from: a byte source that answers reads at an offset (a file or
 // bytes in memory, so checks and parsers run the same over a file and over a test's truncated copy),
-// text lines taken from such a source, and the number reading that every text field of a recording
-// goes through.
+// text lines taken from such a source, and the exact number readings the format checks need.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -74,16 +73,10 @@ private:
     std::uint64_t bufStart_ = 0;
 };
 
-// Numbers kept as text: blanks removed, then a decimal number (sign, digits, "." fraction,
-// exponent); when that fails, "," and "." are exchanged and it is tried once more; 0 when neither
-// reads. Independent of the locale.
-double TextToFloatNoBlanks(std::string_view text);
 // The whole text as a decimal number with "." (leading and trailing blanks allowed), else nothing.
 std::optional<double> ParseDecimal(std::string_view text);
 // The whole text as a 32-bit integer (leading blanks and a sign allowed, nothing after the digits).
 std::optional<std::int32_t> ParseWholeInteger(std::string_view text);
-// Shortest decimal text that reads back as the same double, with ".".
-std::string FloatToShortText(double value);
 // Fixed-point text with the given decimals and ".".
 std::string FloatToFixed(double value, int decimals);
 

@@ -7,6 +7,8 @@
 #include "fileprep/import/HeaderChecks.h"
 #include "shared/StrCon.h"
 
+#include "fileprep/core/Variable.h"
+
 namespace pramo {
 
 const char* const kEdfLowRateWarning = "Sampling rate is TOO LOW for the HRV Analysis!";
@@ -72,7 +74,7 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     if (!hb || *hb < need) return fail("The header length does not match the number of signals.");
     if (static_cast<std::uint64_t>(*hb) > src.size()) return fail("The file is shorter than its header.");
     h.headerBytes = *hb;
-    const double dur = TextToFloatNoBlanks(duration);
+    const double dur = StrToFloatNoBlanks(duration);
     if (!(dur > 0) || !std::isfinite(dur)) return fail("The duration of a data record must be a number above 0.");
     h.recordDuration = dur;
 
@@ -115,7 +117,7 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
 
 TEdfScale EdfSignalScale(const TEdfSignal& s) {
     TEdfScale sc;
-    const double dmin = TextToFloatNoBlanks(s.digMin), dmax = TextToFloatNoBlanks(s.digMax);
+    const double dmin = StrToFloatNoBlanks(s.digMin), dmax = StrToFloatNoBlanks(s.digMax);
     if (dmin == 0 && dmax == 0) {
         sc.scale = 1;
         sc.axisMin = -kEdfSampleLimit;
@@ -123,7 +125,7 @@ TEdfScale EdfSignalScale(const TEdfSignal& s) {
         sc.ok = true;
         return sc;
     }
-    const double pmin = TextToFloatNoBlanks(s.physMin), pmax = TextToFloatNoBlanks(s.physMax);
+    const double pmin = StrToFloatNoBlanks(s.physMin), pmax = StrToFloatNoBlanks(s.physMax);
     sc.axisMin = pmin;
     sc.axisMax = pmax;
     sc.scale = dmax != dmin ? (pmax - pmin) / (dmax - dmin) : 0;

@@ -8,6 +8,8 @@
 #include "fileprep/import/MitRecord.h"
 #include "fileprep/import/RecordingFormat.h"
 
+#include "fileprep/core/Variable.h"
+
 namespace pramo {
 
 namespace {
@@ -251,7 +253,7 @@ THeaderCheck checkMortara(const ByteSource& src) {
     if (!search("AnnotatedECG", true, 10, nullptr)) return refused(rfMortara);
     std::string incLine;
     if (!search("increment", false, 120, &incLine)) return refused(rfMortara);
-    const double inc = TextToFloatNoBlanks(beforeChar(afterChar(incLine, '"'), '"'));
+    const double inc = StrToFloatNoBlanks(beforeChar(afterChar(incLine, '"'), '"'));
     if (!(inc > 0) || !std::isfinite(1 / inc)) return refused(rfMortara, "The sampling increment is not a positive number.");
     const double rate = RoundHalfEven(1 / inc);
     if (rate < 1 || rate > 32767) return refused(rfMortara, "The sampling rate lies outside 1 to 32767 Hz.");

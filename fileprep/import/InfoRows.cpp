@@ -9,6 +9,8 @@
 #include "platform/sys/AtomicFile.h"
 #include "shared/StrCon.h"
 
+#include "fileprep/core/Variable.h"
+
 namespace pramo {
 
 bool& LongTimePrecise() {
@@ -36,7 +38,7 @@ TInfoPage EdfInfo(const TEdfHeader& h, int channel, std::uint64_t fileSize, cons
               {"Number of channels", std::to_string(h.signalCount)}};
     if (channel < 1 || channel > h.signalCount) return p;
     const TEdfSignal& s = h.channels[static_cast<std::size_t>(channel - 1)];
-    const double records = RoundHalfEven(TextToFloatNoBlanks(h.recordsText));
+    const double records = RoundHalfEven(StrToFloatNoBlanks(h.recordsText));
     const std::int64_t whole = EdfWholeRecords(h, fileSize, 0);
     const double samples = static_cast<double>(whole) * static_cast<double>(s.samplesPerRecord);
     p.channel = {{"Channel ID", s.label},
@@ -44,7 +46,7 @@ TInfoPage EdfInfo(const TEdfHeader& h, int channel, std::uint64_t fileSize, cons
                  {"Units text", s.dimension},
                  {"Filter", s.prefiltering},
                  {"Number of samples", FloatToFixed(records * static_cast<double>(s.samplesPerRecord), 0)},
-                 {"Sampling frequency", FloatToShortText(s.rate) + " Hz"},
+                 {"Sampling frequency", FloatToCfgText(s.rate) + " Hz"},
                  {"Duration (h:m:s)", s.rate > 0 ? LongTimeText(samples / s.rate, true) : std::string()}};
     return p;
 }
@@ -56,7 +58,7 @@ TInfoPage MitInfo(const TMitHeader& h, int channel) {
     p.file = {{"Created (date)", h.baseDate},
               {"Created (time)", h.baseTime},
               {"Number of channels", std::to_string(h.signalCount)},
-              {"Sampling frequency", FloatToShortText(h.frequency) + " Hz"}};
+              {"Sampling frequency", FloatToCfgText(h.frequency) + " Hz"}};
     p.memo = h.comments;
     p.memo.resize(kMitMaxComments);
     if (channel < 1 || channel > h.signalCount) return p;

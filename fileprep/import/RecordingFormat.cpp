@@ -6,6 +6,8 @@
 
 #include "fileprep/import/ByteSource.h"
 
+#include "fileprep/core/Variable.h"
+
 namespace pramo {
 
 #define TM "\x99"
@@ -261,7 +263,7 @@ void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptio
         case F::SourceDir: o.SourceDir = ini.readString(k.section, k.key, o.SourceDir); break;
         case F::DeleteSource: o.DeleteSource = deleteChoice(ini, k, o.DeleteSource); break;
         case F::EcgChannel: integer(o.EcgChannel); break;
-        case F::EcgGain: o.EcgGain = TextToFloatNoBlanks(ini.readString(k.section, k.key, "")); break;
+        case F::EcgGain: o.EcgGain = StrToFloatNoBlanks(ini.readString(k.section, k.key, "")); break;
         case F::ZeroAdjust: integer(o.ZeroAdjust); break;
         case F::Invert: boolean(o.Invert); break;
         case F::Filter: boolean(o.Filter); break;
@@ -272,7 +274,7 @@ void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptio
             o.Offset = v;
             break;
         }
-        case F::OffsetText: o.Offset = TextToFloatNoBlanks(ini.readString(k.section, k.key, "")); break;
+        case F::OffsetText: o.Offset = StrToFloatNoBlanks(ini.readString(k.section, k.key, "")); break;
         case F::ChannelCount: integer(o.ChannelCount); break;
         case F::LittleEndian: boolean(o.LittleEndian); break;
         case F::RriFormat: integer(o.RriFormat); break;
@@ -289,13 +291,13 @@ void WriteFormatOptions(platform::ini::IniFile& ini, int code, const TFormatOpti
         case F::SourceDir: ini.writeString(k.section, k.key, o.SourceDir); break;
         case F::DeleteSource: ini.writeInteger(k.section, k.key, o.DeleteSource); break;
         case F::EcgChannel: ini.writeInteger(k.section, k.key, o.EcgChannel); break;
-        case F::EcgGain: ini.writeString(k.section, k.key, FloatToShortText(o.EcgGain)); break;
+        case F::EcgGain: ini.writeString(k.section, k.key, FloatToCfgText(o.EcgGain)); break;
         case F::ZeroAdjust: ini.writeInteger(k.section, k.key, o.ZeroAdjust); break;
         case F::Invert: ini.writeBool(k.section, k.key, o.Invert); break;
         case F::Filter: ini.writeBool(k.section, k.key, o.Filter); break;
         case F::SamplingRate: ini.writeInteger(k.section, k.key, o.SamplingRate); break;
         case F::OffsetInt: ini.writeInteger(k.section, k.key, static_cast<std::int32_t>(o.Offset)); break;
-        case F::OffsetText: ini.writeString(k.section, k.key, FloatToShortText(o.Offset)); break;
+        case F::OffsetText: ini.writeString(k.section, k.key, FloatToCfgText(o.Offset)); break;
         case F::ChannelCount: ini.writeInteger(k.section, k.key, o.ChannelCount); break;
         case F::LittleEndian: ini.writeBool(k.section, k.key, o.LittleEndian); break;
         case F::RriFormat: ini.writeInteger(k.section, k.key, o.RriFormat); break;

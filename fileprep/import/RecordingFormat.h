@@ -77,9 +77,10 @@ std::optional<std::string> EdfRefusalPhrase(const std::string& fileName);
 // long-term, 4 sibling product); empty when the format has none there.
 std::string ExampleFileName(int code, int edition);
 
-// Settings a format keeps between runs (TFormatOptions, with the program-wide state). Which fields a
-// format uses, under which keys and sections, is FormatKeys(code). Vitaport and Embla keep their
-// shared [Converter] "delete source" in DeleteSource.
+// TFormatOptions (program-wide, fileprep/core/Variable.h) are the settings a format keeps between
+// runs. Which fields a format uses, under which keys and sections, is FormatKeys(code). Vitaport and
+// Embla keep their shared [Converter] "delete source" in DeleteSource.
+
 enum class TOptionField {
     SourceDir, DeleteSource, EcgChannel, EcgGain, ZeroAdjust, Invert, Filter, SamplingRate,
     OffsetInt, OffsetText, ChannelCount, LittleEndian, RriFormat, RriFirstLine, Format, Smooth,

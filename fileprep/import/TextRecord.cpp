@@ -6,6 +6,8 @@
 
 #include "shared/StrCon.h"
 
+#include "fileprep/core/Variable.h"
+
 namespace pramo {
 
 const char* const kTxtTooShort = "Selected file is too short!";
@@ -123,7 +125,7 @@ double TextColumnValue(const std::string& cleaned, const TTextLayout& L) {
         start = p + 1;
     }
     commaToPoint(field);
-    return TextToFloatNoBlanks(field);
+    return StrToFloatNoBlanks(field);
 }
 
 std::string TTextReader::parse(const ByteSource& src, const TConversionSettings& st) {

@@ -277,8 +277,6 @@ TEST(Edf, UnscalableSignalAndRatesTheTrailerCannotHold) {
     EXPECT_NE(fast.error.find("32767"), std::string::npos);
     EXPECT_STREQ(kEdfLowRateWarning, "Sampling rate is TOO LOW for the HRV Analysis!");
     TConversionSettings nan;
-    nan.gain = TextToFloatNoBlanks("nan");
-    EXPECT_EQ(nan.gain, 0); // a gain kept as "nan" reads as no number
     nan.gain = std::nan("");
     TMemorySampleSink sink3;
     EXPECT_FALSE(convert(r, twoRates().bytes(), nan, sink3).ok);

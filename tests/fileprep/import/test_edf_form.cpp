@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "RecordingFixtures.h"
+#include "fileprep/core/SampleFile.h"
+#include "fileprep/core/Variable.h"
+#include "fileprep/import/EDFFile.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+using namespace pramo;
+
+namespace {
+
+class EdfForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramData();
+        WorkDir = dir.path();
+        fixtures::EdfFile e;
+        e.records = 12;
+        fixtures::EdfSignal ecg;
+        ecg.values = fixtures::wave(500 * 12, 400, 20000);
+        fixtures::EdfSignal resp = ecg;
+        resp.label = "Resp";
+        resp.samplesPerRecord = 25;
+        e.channels = {ecg, resp};
+        SourceFileName = dir.file("rec.edf");
+        testing_support::writeFile(SourceFileName, e.bytes());
+        Edf = TFormatOptions{};
+        Edf.EcgGain = 0.25;
+    }
+    testing_support::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(EdfForm, ShowingPreviewsAndContinueWritesTheSampleFile) {
+    testing_support::ScriptedUi ui;
+    TEDFFileForm form;
+    form.FnpEditCh->setText("1");
+    form.show();
+    EXPECT_TRUE(form.OKBtn->isEnabled());
+    EXPECT_EQ(form.LabelSR->text(), "500 Hz");
+    EXPECT_EQ(form.LabelNC->text(), "2");
+    EXPECT_EQ(RecordingTimeText, "10:20:30");
+    form.OKBtnClick();
+    ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(EdfSamplingRate, 500);
+    std::vector<int16_t> samples;
+    TSampleTrailer trailer;
+    ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
+    EXPECT_EQ(samples.size(), 6000u);
+    EXPECT_EQ(trailer.Rate, 500);
+}
+
+TEST_F(EdfForm, ChannelSpinWrapsAndAFailedConversionKeepsTheWindowOpen) {
+    testing_support::ScriptedUi ui;
+    TEDFFileForm form;
+    form.FnpEditCh->setText("7"); // above the signal count: back to 1
+    form.show();
+    EXPECT_EQ(form.FnpEditCh->text(), "1");
+    form.SpinButton1DownClick();
+    EXPECT_EQ(form.FnpEditCh->text(), "2");
+    form.SpinButton1UpClick();
+    EXPECT_EQ(form.FnpEditCh->text(), "1");
+    Edf.EcgGain = std::nan(""); // a gain that is no number
+    form.OKBtnClick();
+    EXPECT_FALSE(form.outcome().ok);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}
