@@ -1,5 +1,6 @@
 #include "analysis/core/OptionFiles.h"
 
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <initializer_list>
@@ -549,16 +550,16 @@ OptionFileRead ReadOptionText(const std::string& bytes, const TOptionSet& fallba
 }
 
 OptionFileRead ReadOptionFile(const std::string& path, const TOptionSet& fallback) {
-    const auto bytes = platform::sys::readWholeFile(path);
-    if (!bytes) {
+    std::string bytes;
+    if (const int err = platform::sys::readWholeFile(path, bytes)) {
         OptionFileRead r;
         r.values = fallback;
         r.values[0] = 0;
-        r.problems.push_back(FileReadable(path) || std::filesystem::exists(path) ? "cannot be read"
-                                                                                 : "file not found");
+        r.problems.push_back(err == ENOENT ? std::string("file not found")
+                                           : "cannot be read (" + platform::sys::errorText(err) + ")");
         return r;
     }
-    return ReadOptionText(*bytes, fallback);
+    return ReadOptionText(bytes, fallback);
 }
 
 std::string FormatOptionFile(const TOptionSet& values) {

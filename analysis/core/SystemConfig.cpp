@@ -1,8 +1,10 @@
 #include "analysis/core/SystemConfig.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -340,7 +342,9 @@ bool LoadSystemConfig(std::vector<std::string>* problems) {
     g_state = SystemState{};
 
     std::vector<std::string> faults;
-    const auto bytes = platform::sys::readWholeFile(SystemCfgPath);
+    std::string read;
+    const int readError = platform::sys::readWholeFile(SystemCfgPath, read);
+    const std::optional<std::string> bytes = readError == 0 ? std::optional<std::string>(std::move(read)) : std::nullopt;
     if (bytes) {
         // Raw pass: the lines as they are, for the line-2 rewrite.
         const std::vector<std::string> lines = platform::ini::splitLines(*bytes, &g_state.lineEnds);
@@ -350,7 +354,8 @@ bool LoadSystemConfig(std::vector<std::string>* problems) {
         SystemIni.loadFromText(*bytes);
     } else {
         faults.push_back(name + ": " +
-                         (std::filesystem::exists(SystemCfgPath) ? "cannot be read" : "file not found"));
+                         (readError == ENOENT ? std::string("file not found")
+                                              : "cannot be read (" + platform::sys::errorText(readError) + ")"));
         // The program relies on these two lines coming first.
         SystemIni.writeString("settings", "savesett.", keyOf("settings", "savesett.").builtIn);
     }

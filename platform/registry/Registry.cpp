@@ -2,10 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <functional>
 
 #include <unistd.h>
-#include <functional>
 
 #include <QDir>
 #include <QMap>

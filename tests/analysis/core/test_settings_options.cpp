@@ -118,8 +118,12 @@ TEST(OptionFiles, LoadFallsBackToBuiltInValues) {
     EXPECT_EQ(OptionTable[osCustom][5], BuiltInOptionSet(osCustom)[5]);
     EXPECT_FALSE(LoadOptionSet("adstand.cfg", osStandard, &problems));
     EXPECT_EQ(OptionTable[osStandard], BuiltInOptionSet(osStandard));
+    // A file that is there but cannot be read says why.
+    std::filesystem::create_directory(dir.file("adpres.cfg"));
+    EXPECT_FALSE(LoadOptionSet("adpres.cfg", osPresentation, &problems));
     const std::vector<std::string> expected = {"adcust.cfg: line 5 (\"x\") is not a whole number",
-                                               "adstand.cfg: file not found"};
+                                               "adstand.cfg: file not found",
+                                               "adpres.cfg: cannot be read (Is a directory)"};
     EXPECT_EQ(problems, expected);
     EXPECT_TRUE(ui.messages.empty()); // the start-up routine shows them, once
 }
