@@ -102,6 +102,8 @@ TEST(Parsers, Zephyr) {
         {"no separator", "x\r\nTimestamp\r\n" + line3, TConversion::Notice},
         {"time stamp without fraction", "x\r\nTimestamp,RtoR\r\n2010/05/12 10:15:30,812\r\n", TConversion::Failed},
         {"interval no number", "x\r\nTimestamp,RtoR\r\n" + line3 + "a,8x\r\n", TConversion::Failed},
+        // Found by fuzzing: intervals past the 32-bit range overflowed the running sum.
+        {"huge intervals", convtest::fixtureText("fuzz_zephyr_huge_rr.csv"), TConversion::Failed},
     };
     for (const auto& c : cases) EXPECT_EQ(ConvertZephyr(c.text).Status, c.status) << c.name;
     // Header with ';', data with ',': each data line splits at line 3's separator.
@@ -279,6 +281,7 @@ TEST(Parsers, NerveExpressFreezeFramerMiniAnalysisCardiax) {
 
     EXPECT_EQ(ConvertCardiax(crlf("1000\n1000\n")).Message, "Selected file is not a Cardiax(tm) compatible file!");
     EXPECT_EQ(ConvertCardiax(crlf("1000\n1800\n\n2650\n\n")).Rri, crlf("1800 800\n2650 850\n"));
+    EXPECT_EQ(ConvertCardiax(crlf("1000\n1800\n-9223372036854775807\n")).Status, TConversion::Failed);
 }
 
 TEST(Frame, LinesAndPaths) {
