@@ -3,15 +3,10 @@
 
 #include <QApplication>
 
-#include "analysis/core/CoreDialogs.h"
+#include "analysis/ProgramWindows.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
-#include "analysis/interchange/ConvertFrame.h"
-#include "analysis/spectral/FFTAn.h"
-#include "analysis/timedomain/DesktopHook.h"
-#include "analysis/timedomain/TimeDomainWindows.h"
-#include "analysis/timefreq/TimeFreqDialogs.h"
 
 int main(int argc, char** argv) {
     tavrin::EditionLetter = 'b';
@@ -22,12 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Veda-vida VIR Avazidur"));
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    tavrin::RegisterCoreDialogs();
-    tavrin::RegisterTimeDomainWindows();
-    tavrin::RegisterDesktopHook();
-    tavrin::RegisterTimeFreqDialogs();
-    tavrin::RegisterConverters();
-    tavrin::RegisterFFTWindow();
+    tavrin::RegisterProgramWindows();
     // Windows and dialogs are registered before the main window, whose start-up may load a record.
     tavrin::TMainForm mainForm(args);
     tavrin::CreateStartupDialogs(&mainForm);

@@ -7,29 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "analysis/core/Notation.h"
 #include "analysis/core/Variable.h"
 #include "platform/exec/Exec.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
-
-namespace {
-std::string withThousands(unsigned long long v) {
-    std::string digits = std::to_string(v);
-    std::string out;
-    const int n = static_cast<int>(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-} // namespace
-
-std::string FormatPhysicalMemory(unsigned long long totalBytes) { return withThousands(totalBytes >> 10) + " kB"; }
-
-std::string FormatMemoryLoad(int percent) { return std::to_string(percent) + " %"; }
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     using platform::ui::fromAnsi;
@@ -56,7 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     link->setOpenExternalLinks(true);
     lay->addWidget(link);
     const auto mem = platform::sys::memoryStatus();
-    PhysMemLabel = new QLabel(fromAnsi("Physical memory available: " + FormatPhysicalMemory(mem.totalPhysBytes)), this);
+    PhysMemLabel = new QLabel(fromAnsi("Physical memory available: " + FormatPhysicalMemory(mem.totalPhysBytes, SystemThousandsSeparator())), this);
     MemLoadLabel = new QLabel(fromAnsi("Memory in Use: " + FormatMemoryLoad(mem.memoryLoadPercent)), this);
     lay->addWidget(PhysMemLabel);
     lay->addWidget(MemLoadLabel);

@@ -4,13 +4,14 @@
 
 #include <QDialog>
 
+#include "shared/FileTexts.h"
+
 class QLabel;
 
 namespace tavrin {
 
-// "1,234,567 kB" and "42 %" as the About box and the intro panel show them.
-std::string FormatPhysicalMemory(unsigned long long totalBytes);
-std::string FormatMemoryLoad(int percent);
+using shared::FormatMemoryLoad;
+using shared::FormatPhysicalMemory;
 
 class TAboutBox : public QDialog {
     Q_OBJECT

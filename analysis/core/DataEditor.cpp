@@ -567,6 +567,9 @@ void TDataEditorForm::Opcija() {
         c->bottomAxis().setTitle(TimeAxisHMS ? "Time (h:m:s)" : "Time (s)");
         c->leftAxis().setTitle(leftTitle);
     }
+    Chart1->setLegendColor(OptionColor(opt[220]));
+    for (auto* c : {Chart1, Chart2})
+        c->setZoomFrame(QPen(OptionColor(opt[226]), 2), QBrush(OptionColor(opt[229])));
     for (auto* s : {Series4, Series5})
         s->setColor(OptionColor(opt[230]));
     for (auto* s : {Series1, Series3, Series7, Series9})

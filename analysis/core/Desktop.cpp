@@ -48,54 +48,6 @@ constexpr int kSwatchRows = 6;
 
 // ---- Swatch and radio group -----------------------------------------------------------------------
 
-TColorSwatch::TColorSwatch(QWidget* parent) : QLineEdit(parent) {
-    setReadOnly(true);
-    setFocusPolicy(Qt::NoFocus);
-    setFixedSize(36, 20);
-    setColorValue(0);
-}
-
-void TColorSwatch::setColorValue(int32_t value) {
-    value_ = value;
-    setStyleSheet(QStringLiteral("background: %1;").arg(OptionColor(value).name()));
-}
-
-TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, QWidget* parent)
-    : QGroupBox(title, parent) {
-    group_ = new QButtonGroup(this);
-    auto* col = new QVBoxLayout(this);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], this);
-        group_->addButton(b, i);
-        col->addWidget(b);
-    }
-}
-
-int TRadioGroup::itemIndex() const {
-    return group_->checkedId();
-}
-
-void TRadioGroup::setItemIndex(int index) {
-    if (QAbstractButton* b = group_->button(index)) {
-        b->setChecked(true);
-        return;
-    }
-    // No item for the value: none is selected.
-    group_->setExclusive(false);
-    for (QAbstractButton* b : group_->buttons())
-        b->setChecked(false);
-    group_->setExclusive(true);
-}
-
-QAbstractButton* TRadioGroup::item(int index) const {
-    return group_->button(index);
-}
-
-int32_t ColorToOptionValue(const QColor& color) {
-    return static_cast<int32_t>(uint32_t(color.red()) | uint32_t(color.green()) << 8 |
-                                uint32_t(color.blue()) << 16);
-}
-
 // ---- Construction -----------------------------------------------------------------------------------
 
 TDesktopForm::TDesktopForm(QWidget* parent) : QDialog(parent) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 
 #include "analysis/core/Variable.h"
+#include "shared/OptionControls.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -28,34 +29,9 @@ class NumEdit;
 
 namespace tavrin {
 
-// A small edit box that shows an option colour as its background and keeps the value exactly as
-// the option holds it (a system-colour code stays a code until another colour is picked).
-class TColorSwatch : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TColorSwatch(QWidget* parent = nullptr);
-    int32_t colorValue() const { return value_; }
-    void setColorValue(int32_t value);
-
-private:
-    int32_t value_ = 0;
-};
-
-// A group of radio buttons answering with the index of the chosen one (-1: none).
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(const QString& title, const QStringList& items, QWidget* parent = nullptr);
-    int itemIndex() const;
-    void setItemIndex(int index);
-    QAbstractButton* item(int index) const;
-
-private:
-    QButtonGroup* group_ = nullptr;
-};
-
-// Packed 0x00BBGGRR value of a colour.
-int32_t ColorToOptionValue(const QColor& color);
+using shared::ColorToOptionValue;
+using shared::TColorSwatch;
+using shared::TRadioGroup;
 
 class TDesktopForm : public QDialog {
     Q_OBJECT

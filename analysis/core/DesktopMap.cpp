@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "analysis/core/SystemConfig.h"
+#include "platform/sys/Sys.h"
 
 namespace tavrin {
 
@@ -268,11 +269,7 @@ std::string PreferencesCaption(int activeSet, int page) {
 }
 
 std::string RangeRefusalText(const std::string& what, double min, double max) {
-    auto whole = [](double v) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(v));
-        return std::string(buf);
-    };
+    auto whole = [](double v) { return platform::sys::fixedNumberText(std::nearbyint(v), 0); };
     return "Invalid " + what + " entry!\r\n(" + what + " must be in the range of " + whole(min) + " to " +
            whole(max) + ")";
 }

@@ -234,12 +234,15 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     TMarkerContent markers;
     TPatientRecord patient{};
     std::string dateText = FileDateText, timeText = FileTimeText;
-    {
+    std::string markerProblem;
+    // Up to the commit nothing of the open record changes, so running out of memory here costs
+    // only the new file.
+    try {
         platform::ui::BusyCursor busy;
         rri = ReadRriFile(path);
         if (rri.ok()) {
             markerPath = CompanionFile(path, "ema");
-            markersExist = FileReadable(markerPath) && ReadMarkerFile(markerPath, markers);
+            markersExist = FileReadable(markerPath) && ReadMarkerFile(markerPath, markers, &markerProblem);
             recPath = CompanionFile(path, "rec");
             std::string recBytes;
             if (FileReadable(recPath) && !ReadWholeFile(recPath, recBytes))
@@ -250,6 +253,10 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
                 timeText = formatLocal(st.st_mtime, "%X");
             }
         }
+    } catch (const std::bad_alloc&) {
+        rri = TRriReadResult{};
+        rri.Error = TRriError::NoMemory;
+        rri.Message = "Not enough memory to read the file\n" + path;
     }
     if (!rri.ok()) {
         if (rri.refused()) {
@@ -307,6 +314,7 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     out.ActualTimeChecked = RecordingStartTime != 0 && ActualTime;
     tellLeftOut(rri.Content.BeatsLeftOut, markersExist ? markers.LeftOut : 0, resampled.Truncated,
                 Resampled().ResampledCount);
+    if (!markerProblem.empty()) platform::ui::warning(markerProblem + "\nThe record is shown without markers.");
     return out;
 }
 

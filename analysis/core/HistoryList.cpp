@@ -41,14 +41,16 @@ void THistoryList::Load(const std::string& editionKeyName) {
     }
 }
 
-void THistoryList::Save(const std::string& editionKeyName) const {
+bool THistoryList::Save(const std::string& editionKeyName) const {
     const std::string key = RegistryKey(editionKeyName);
+    bool ok = true;
     for (const auto& v : platform::registry::valueNames(key))
-        platform::registry::deleteValue(key, v);
+        ok = platform::registry::deleteValue(key, v) && ok;
     for (size_t n = 0; n < entries_.size(); ++n) {
-        platform::registry::writeString(key, "File" + std::to_string(n), entries_[n].File);
-        platform::registry::writeString(key, "Name" + std::to_string(n), entries_[n].Name);
+        ok = platform::registry::writeString(key, "File" + std::to_string(n), entries_[n].File) && ok;
+        ok = platform::registry::writeString(key, "Name" + std::to_string(n), entries_[n].Name) && ok;
     }
+    return ok;
 }
 
 THistoryList& HistoryList() {

@@ -23,8 +23,8 @@ public:
     static std::string RegistryKey(const std::string& editionKeyName);
     // Replaces the list with the registry's values "File0", "Name0", ... of the edition.
     void Load(const std::string& editionKeyName);
-    // Writes the list over the edition's values.
-    void Save(const std::string& editionKeyName) const;
+    // Writes the list over the edition's values; false when the registry file could not be written.
+    bool Save(const std::string& editionKeyName) const;
 
 private:
     std::vector<Entry> entries_;

@@ -23,7 +23,6 @@ TfrmNetScapePreview::TfrmNetScapePreview(PrintEngine& engine, QWidget* parent)
     setObjectName(QStringLiteral("frmNetScapePreview"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    setWindowState(Qt::WindowMaximized);
     setWindowTitle(QStringLiteral("Print Preview"));
 
     btnPrint = new QPushButton(QStringLiteral("&Print"), this);
@@ -81,6 +80,9 @@ TfrmNetScapePreview::TfrmNetScapePreview(PrintEngine& engine, QWidget* parent)
     ProgressPanel->installEventFilter(this);
 
     if (!engine.title().empty()) setWindowTitle(platform::ui::fromAnsi(engine.title()));
+    // Restored from maximised it still shows a whole page on this screen.
+    QRPreview1->fitWindowToPage();
+    setWindowState(Qt::WindowMaximized);
     FormCreate();
 }
 

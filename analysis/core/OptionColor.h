@@ -1,11 +1,9 @@
 #pragma once
 // Colours of the option sets: 0x00BBGGRR values, or a system colour 0x800000nn by its index.
-#include <cstdint>
-
-#include <QColor>
+#include "shared/OptionControls.h"
 
 namespace tavrin {
 
-QColor OptionColor(int32_t value);
+using shared::OptionColor;
 
 } // namespace tavrin

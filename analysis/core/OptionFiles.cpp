@@ -571,8 +571,10 @@ std::string FormatOptionFile(const TOptionSet& values) {
     return out;
 }
 
-bool WriteOptionFile(const std::string& path, const TOptionSet& values) {
-    return platform::sys::writeFileAtomically(path, FormatOptionFile(values)) == 0;
+bool WriteOptionFile(const std::string& path, const TOptionSet& values, std::string* reason) {
+    const int err = platform::sys::writeFileAtomically(path, FormatOptionFile(values));
+    if (err != 0 && reason) *reason = platform::sys::errorText(err);
+    return err == 0;
 }
 
 // ---- The program's option files -----------------------------------------------------------------
@@ -630,7 +632,9 @@ bool SaveAllOptionFiles() {
             return true;
         };
         if (state.failed && same()) continue; // keep the user's faulty file for him to mend
-        if (!WriteOptionFile(InProgramDir(name), values)) failedNames += "\n" + InProgramDir(name);
+        std::string reason;
+        if (!WriteOptionFile(InProgramDir(name), values, &reason))
+            failedNames += "\n" + InProgramDir(name) + " (" + reason + ")";
     }
     if (failedNames.empty()) return true;
     platform::ui::error("The display settings could not be saved to:" + failedNames);
@@ -643,7 +647,7 @@ void RememberLoadedOptions() {
         g_loaded[set].values = OptionTable[set];
 }
 
-bool RestoreDefaultFile(const std::string& Folder, const std::string& Name) {
+bool RestoreDefaultFile(const std::string& Folder, const std::string& Name, std::string* failure) {
     const std::string target = Folder + "/" + Name;
     const auto copy = platform::sys::readWholeFile(Folder + "/" + DefaultCopyName(Name));
     if (!copy) return false;
@@ -652,14 +656,22 @@ bool RestoreDefaultFile(const std::string& Folder, const std::string& Name) {
     std::string out;
     for (const std::string& l : lines)
         out += l + "\r\n";
-    return platform::sys::writeFileAtomically(target, out) == 0;
+    const int err = platform::sys::writeFileAtomically(target, out);
+    if (err != 0 && failure) *failure = target + " (" + platform::sys::errorText(err) + ")";
+    return err == 0;
 }
 
-void RestoreInstallerDefaults(const std::string& Folder) {
+bool RestoreInstallerDefaults(const std::string& Folder) {
     const int e = Edition();
+    std::string failed;
     for (const std::string* name : {&SystemFileNames[e], &CommonFileNames[e], &CustomFileNames[e],
-                                    &StandardFileNames[e], &PresentationFileNames[e]})
-        RestoreDefaultFile(Folder, *name);
+                                    &StandardFileNames[e], &PresentationFileNames[e]}) {
+        std::string failure;
+        if (!RestoreDefaultFile(Folder, *name, &failure) && !failure.empty()) failed += "\n" + failure;
+    }
+    if (failed.empty()) return true;
+    platform::ui::error("The installer's default settings could not be restored to:" + failed);
+    return false;
 }
 
 std::string FolderFromRegistryValue(const std::string& Value) {

@@ -28,7 +28,8 @@ OptionFileRead ReadOptionText(const std::string& bytes, const TOptionSet& fallba
 OptionFileRead ReadOptionFile(const std::string& path, const TOptionSet& fallback);
 // 320 lines ended by CR LF.
 std::string FormatOptionFile(const TOptionSet& values);
-bool WriteOptionFile(const std::string& path, const TOptionSet& values);
+// False when the file could not be written; `reason` then holds why.
+bool WriteOptionFile(const std::string& path, const TOptionSet& values, std::string* reason = nullptr);
 
 // Reads ProgramDir + "/" + FileName into set `Set` (1..3) of OptionTable; a value it cannot read takes
 // the built-in one. False when the file was missing or faulty; the faults are appended to `problems`
@@ -45,10 +46,12 @@ bool SaveAllOptionFiles();
 void RememberLoadedOptions();
 
 // Replaces Folder + "/" + Name by the first 320 lines of its default copy (lines past the copy's end
-// written empty, lines past 320 kept too). Nothing happens without a default copy.
-bool RestoreDefaultFile(const std::string& Folder, const std::string& Name);
-// The edition's system, common, custom, standard and presentation files, in that order.
-void RestoreInstallerDefaults(const std::string& Folder);
+// written empty, lines past 320 kept too). Nothing happens without a default copy. A failed write
+// is described in `failure` (the file and the reason).
+bool RestoreDefaultFile(const std::string& Folder, const std::string& Name, std::string* failure = nullptr);
+// The edition's system, common, custom, standard and presentation files, in that order. A file
+// that could not be written is reported in one error message naming each; false then.
+bool RestoreInstallerDefaults(const std::string& Folder);
 
 // The maker's registry key: false when it is missing. Otherwise reads "ProgramDir" (as stored, with its
 // trailing separator) and "Product version" (into ProductVersionText), restores the installer defaults

@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kTimeSeparator = ':';
+// A marker lies within the longest record: every beat a day long.
+constexpr double kMaxMarkerMs = kMaxRRms * (kMaxBeatIndex + 1);
 
 // Lines of a text, CR LF or LF ended; a final line break adds no empty line.
 struct LineReader {
@@ -41,6 +43,15 @@ struct LineReader {
         return true;
     }
 };
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -114,8 +125,10 @@ double anySep(std::string_view s) {
 }
 
 // The RR field of a beat line: blanks, then a sign or a digit, then the number; anything else reads
-// as 0. A decimal comma is taken as a decimal point; trailing characters are ignored.
-double leadingNumber(std::string_view s) {
+// as 0. A decimal comma is taken as a decimal point; trailing characters are ignored. False for a
+// value no record can hold: not finite ("inf", "nan", beyond the double range) or longer than a day.
+bool leadingNumber(std::string_view s, double& out) {
+    out = 0;
     size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;
@@ -124,12 +137,20 @@ double leadingNumber(std::string_view s) {
         neg = s[i] == '-';
         ++i;
     }
-    if (i >= s.size() || !isDigit(s[i])) return 0;
+    const std::string_view rest = s.substr(std::min(i, s.size()));
+    if (rest.size() >= 3 && (equalsNoCase(rest.substr(0, 3), "inf") || equalsNoCase(rest.substr(0, 3), "nan")))
+        return false;
+    if (i >= s.size() || !isDigit(s[i])) return true;
     const char* first = s.data() + i;
     const char* last = s.data() + s.size();
     double v = 0;
     auto [p, ec] = std::from_chars(first, last, v, std::chars_format::general);
-    if (ec != std::errc()) return 0;
+    if (ec == std::errc::result_out_of_range) {
+        // Too small reads as 0, too large is no possible value.
+        const size_t e = rest.find_first_of("eE");
+        return e != std::string_view::npos && e + 1 < rest.size() && rest[e + 1] == '-';
+    }
+    if (ec != std::errc()) return true;
     if (p + 1 < last && *p == ',' && isDigit(p[1]) && std::all_of(first, p, isDigit)) {
         std::string t(first, last);
         t[static_cast<size_t>(p - first)] = '.';
@@ -137,16 +158,25 @@ double leadingNumber(std::string_view s) {
         if (std::from_chars(t.data(), t.data() + t.size(), w, std::chars_format::general).ec == std::errc())
             v = w;
     }
-    if (!(std::fabs(v) < static_cast<double>(std::numeric_limits<float>::max()))) return 0;
-    return neg ? -v : v;
+    if (!(v <= kMaxRRms)) return false;
+    out = neg ? -v : v;
+    return true;
 }
 
-// The RR value of a beat line: the text after the last separator of the trimmed line.
-double lineValue(std::string_view line, char sep) {
+// The RR value of a beat line: the text after the last separator of the trimmed line. False for an
+// impossible value; `field` then holds its text.
+bool lineValue(std::string_view line, char sep, double& v, std::string_view& field) {
+    v = 0;
     line = trimBlanks(line);
     const size_t p = line.rfind(sep);
-    if (p == std::string_view::npos) return 0;
-    return leadingNumber(line.substr(p + 1));
+    if (p == std::string_view::npos) return true;
+    field = line.substr(p + 1);
+    return leadingNumber(field, v);
+}
+
+std::string impossibleRRText(int64_t lineNo, std::string_view field) {
+    return "Line " + std::to_string(lineNo) + " holds the RR interval \"" + std::string(field.substr(0, 40)) +
+           "\", which no record can hold (at most 86400000 ms).";
 }
 
 // A header field holds a time when it is no number, has ":" or ".", and at most two characters
@@ -185,12 +215,36 @@ inline float advanceTime(float t, float rr) {
     return static_cast<float>(static_cast<double>(t) + static_cast<double>(rr) / 1000.0);
 }
 
-std::string ioErrorText(int err) { return platform::sys::ioErrorText(err); }
+std::string errorText(int err) {
+    return platform::sys::errorText(err);
+}
 
 void appendFixed2(std::string& out, double v) {
+    out += platform::sys::fixedNumberText(v, 2);
+}
+
+// An RR value with two decimals; one so small that this reads as 0 (a beat the reader would skip
+// or drop) in its shortest exact form.
+void appendRR(std::string& out, double v) {
+    const std::string t = platform::sys::fixedNumberText(v, 2);
+    if (v == 0 || (t != "0.00" && t != "-0.00")) {
+        out += t;
+        return;
+    }
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-    out.append(buf, r.ptr);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ec == std::errc() ? r.ptr : buf);
+}
+
+// One beat line of Save As: the time in the layout of the loaded file, a blank, the RR.
+void appendBeatLine(std::string& out, double t, double rr, const TRriHeader& header) {
+    if (header.ClockTimeColumn && !header.HasHeaderLine)
+        out += ClockTimeText(t / 86400.0 + header.RecordingTimeValue, true);
+    else
+        appendFixed2(out, t * 1000.0);
+    out += ' ';
+    appendRR(out, rr);
+    out += "\r\n";
 }
 
 TCharSet charSetOf(std::string_view chars) {
@@ -198,15 +252,6 @@ TCharSet charSetOf(std::string_view chars) {
     for (unsigned char c : chars)
         set.set(c);
     return set;
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
 } // namespace
@@ -230,8 +275,10 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     if (l1.find(' ') != std::string::npos) sep = ' ';
     if (l1.find('\t') != std::string::npos) sep = '\t';
 
-    auto takeHeader = [&](const std::string& timeField, std::string date) {
+    auto takeHeader = [&](const std::string& timeField, std::string date, bool timeFirst) {
         h.HasHeaderLine = true;
+        h.HeaderSeparator = sep ? sep : ' ';
+        h.TimeFirst = timeFirst;
         h.RecordingTime = withTimeSeparators(timeField);
         const auto v = ParseTimeOfDay(h.RecordingTime);
         if (!v) {
@@ -247,10 +294,10 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     // fields, so a beat line of three fields ("1 0.00 812.00") is never taken for one.
     const bool atMostTwoFields = !sep || std::count(l1.begin(), l1.end(), sep) <= 1;
     const std::string fieldB = sep ? afterFirst(l1, sep) : std::string();
-    if (atMostTwoFields && headerTimeTest(fieldB) && !takeHeader(fieldB, beforeFirst(l1, sep))) return r;
+    if (atMostTwoFields && headerTimeTest(fieldB) && !takeHeader(fieldB, beforeFirst(l1, sep), false)) return r;
     const std::string fieldA = sep ? beforeFirst(l1, sep) : l1;
     if (atMostTwoFields && headerTimeTest(fieldA) &&
-        !takeHeader(fieldA, sep ? afterFirst(l1, sep) : std::string()))
+        !takeHeader(fieldA, sep ? afterFirst(l1, sep) : std::string(), true))
         return r;
 
     const std::string l2 = has2 ? trimCollapse(raw2) : std::string();
@@ -275,13 +322,23 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     if (bodyEnd == std::string_view::npos) bodyEnd = text.size();
     LineReader rd{text.substr(0, bodyEnd)};
     std::string_view line;
-    if (h.HasHeaderLine) rd.next(line);
+    int64_t lineNo = 0;
+    if (h.HasHeaderLine && rd.next(line)) ++lineNo;
+    auto refuse = [&](std::string_view field) {
+        r.Error = TRriError::BadValue;
+        r.Message = impossibleRRText(lineNo, field);
+        c.RR.clear();
+        c.Time.clear();
+        return r;
+    };
+    std::string_view field;
 
     // Beat 0 is the first positive RR; leading zero or negative values are skipped.
     double v = 0;
     bool found = false;
     while (rd.next(line)) {
-        v = lineValue(line, sep);
+        ++lineNo;
+        if (!lineValue(line, sep, v, field)) return refuse(field);
         if (v > 0) {
             found = true;
             break;
@@ -302,7 +359,8 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     double lastValue = v;
     const size_t room = static_cast<size_t>(maxBeatIndex) + 1;
     while (rd.next(line)) {
-        lastValue = lineValue(line, sep);
+        ++lineNo;
+        if (!lineValue(line, sep, lastValue, field)) return refuse(field);
         if (c.RR.size() < room) {
             const float rr = static_cast<float>(lastValue);
             t = advanceTime(t, rr);
@@ -326,14 +384,24 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
 }
 
 TRriReadResult ReadRriFile(const std::string& path, int32_t maxBeatIndex) {
-    std::string bytes;
-    if (auto err = ReadWholeFile(path, bytes)) {
-        TRriReadResult r;
-        r.Error = TRriError::CannotOpen;
-        r.Message = *err;
-        return r;
+    TRriReadResult r;
+    try {
+        std::string bytes;
+        if (const int err = platform::sys::readWholeFile(path, bytes, kMaxRriFileBytes)) {
+            r.Error = err == ENOMEM ? TRriError::NoMemory : TRriError::CannotOpen;
+            r.Message = (err == EFBIG ? std::string("File too large: a record file holds at most 64 MB")
+                                      : errorText(err)) +
+                        "\n" + path;
+            return r;
+        }
+        r = ParseRriText(bytes, maxBeatIndex);
+        if (r.Error == TRriError::BadValue) r.Message += "\n" + path;
+    } catch (const std::bad_alloc&) {
+        r = TRriReadResult{};
+        r.Error = TRriError::NoMemory;
+        r.Message = errorText(ENOMEM) + "\n" + path;
     }
-    return ParseRriText(bytes, maxBeatIndex);
+    return r;
 }
 
 void CommitRriContent(const TRriContent& c) {
@@ -402,9 +470,12 @@ std::optional<double> ParseTimeOfDay(std::string_view text) {
 }
 
 std::string ClockTimeText(double days, bool withMilliseconds) {
-    constexpr int64_t kDay = 86400000;
-    int64_t ms = static_cast<int64_t>(std::nearbyint(days * static_cast<double>(kDay))) % kDay;
-    if (ms < 0) ms += kDay;
+    constexpr double kDay = 86400000;
+    // The day part goes first, in floating point, so that no value leaves the integer range.
+    double dayMs = std::fmod(std::nearbyint(days * kDay), kDay);
+    if (!std::isfinite(dayMs)) dayMs = 0;
+    if (dayMs < 0) dayMs += kDay;
+    const int64_t ms = std::min(static_cast<int64_t>(dayMs), static_cast<int64_t>(kDay) - 1);
     char buf[32];
     const int h = static_cast<int>(ms / 3600000), m = static_cast<int>(ms / 60000 % 60),
               s = static_cast<int>(ms / 1000 % 60), z = static_cast<int>(ms % 1000);
@@ -431,7 +502,9 @@ TMarkerContent ParseMarkerText(std::string_view text, int maxMarkers) {
     TMarkerContent m;
     LineReader rd{text};
     std::string_view line;
+    int64_t lineNo = 0;
     while (rd.next(line)) {
+        ++lineNo;
         if (std::none_of(line.begin(), line.end(), isDigit)) continue;
         double time = 0;
         std::string label;
@@ -444,6 +517,14 @@ TMarkerContent ParseMarkerText(std::string_view text, int maxMarkers) {
         } else {
             time = anySep(line.substr(0, sep));
             label = KeepCharsInSet(trimCollapse(line.substr(sep + 1, kMarkerTextMax)), allowed);
+        }
+        // The same bound as the beats: a time no record can reach refuses the file.
+        if (!(std::fabs(time) <= kMaxMarkerMs)) {
+            const std::string_view field = line.substr(0, std::min<size_t>(sep, 40));
+            m = TMarkerContent{};
+            m.Refusal = "Line " + std::to_string(lineNo) + " of the marker file holds the time \"" +
+                        std::string(field) + "\", which no record can reach.";
+            return m;
         }
         if (static_cast<int>(m.Times.size()) >= maxMarkers) {
             ++m.LeftOut;
@@ -462,6 +543,10 @@ bool ReadMarkerFile(const std::string& path, TMarkerContent& out, std::string* m
         return false;
     }
     out = ParseMarkerText(bytes);
+    if (!out.Refusal.empty()) {
+        if (message) *message = out.Refusal + "\n" + path;
+        return false;
+    }
     return true;
 }
 
@@ -506,29 +591,31 @@ std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount,
     std::string out;
     out.reserve(static_cast<size_t>(std::max(beatCount + 1, 0)) * 20 + 64);
     bool first = true;
+    int32_t lastWritten = -1;
     for (int32_t i = 0; i <= beatCount; ++i) {
         const double t = time[i];
         if (!range.Whole && !(range.Lo <= t && t <= range.Hi)) continue;
         if (first && header.HasHeaderLine) {
-            out += header.RecordingDate;
-            out += ' ';
-            out += ClockTimeText(t / 86400.0 + header.RecordingTimeValue, false);
+            // In the order and with the separator it was read with: a date holding blanks or
+            // looking like a time would otherwise read back as a beat or as the start time.
+            const std::string clock = ClockTimeText(t / 86400.0 + header.RecordingTimeValue, false);
+            out += header.TimeFirst ? clock : header.RecordingDate;
+            out += header.HeaderSeparator;
+            out += header.TimeFirst ? header.RecordingDate : clock;
             out += "\r\n";
         }
         first = false;
-        if (header.ClockTimeColumn && !header.HasHeaderLine)
-            out += ClockTimeText(t / 86400.0 + header.RecordingTimeValue, true);
-        else
-            appendFixed2(out, t * 1000.0);
-        out += ' ';
-        appendFixed2(out, rr[i]);
-        out += "\r\n";
+        appendBeatLine(out, t, rr[i], header);
+        lastWritten = i;
     }
+    // The reader drops a last line of RR 0, so a record that ends in a beat of RR 0 gets one more
+    // such line and reads back with the same beats.
+    if (lastWritten >= 0 && rr[lastWritten] == 0) appendBeatLine(out, time[lastWritten], 0, header);
     return out;
 }
 
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    if (const int err = platform::sys::writeFileAtomically(path, bytes)) return ioErrorText(err) + "\n" + path;
+    if (const int err = platform::sys::writeFileAtomically(path, bytes)) return errorText(err) + "\n" + path;
     return std::nullopt;
 }
 
@@ -573,14 +660,20 @@ bool RunFileSaveAs(bool wholeRecord) {
 // ---- Files and names ----------------------------------------------------------------------------
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& bytes) {
-    if (const int err = platform::sys::readWholeFile(path, bytes)) return ioErrorText(err) + "\n" + path;
+    if (const int err = platform::sys::readWholeFile(path, bytes)) return errorText(err) + "\n" + path;
     return std::nullopt;
 }
 
 
 std::string CompanionFile(const std::string& path, const std::string& ext3) {
-    const std::string want = (path.size() >= 3 ? path.substr(0, path.size() - 3) : std::string()) + ext3;
-    if (want.empty() || FileReadable(want)) return want;
+    if (path.empty()) return {};
+    // Only the file name's extension changes: "/data/7" must not become "/datrec".
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    const std::string want =
+        (dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path) + "." + ext3;
+    if (FileReadable(want)) return want;
     const fs::path p(want);
     const std::string name = p.filename().string();
     std::error_code ec;

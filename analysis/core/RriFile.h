@@ -19,6 +19,9 @@ struct TRriHeader {
     bool ClockTimeColumn = false;
     std::string RecordingDate, RecordingTime;
     double RecordingTimeValue = 0; // fraction of a day
+    // How the header line was laid out, so that Save As writes one that reads back the same.
+    char HeaderSeparator = ' ';
+    bool TimeFirst = false;
 };
 
 struct TRriContent {
@@ -36,7 +39,14 @@ enum class TRriError {
     NoSeparator,     // neither of the first two lines holds a blank or a tab
     NoPositiveValue, // no line gives an RR above zero
     BadTime,         // the header's start time is no time of day; Message names it
+    BadValue,        // an RR value no record can hold; Message names the line
+    NoMemory,        // the file does not fit in memory
 };
+
+// The longest RR interval (and, for markers, the furthest time per beat) a record can hold: a day.
+constexpr double kMaxRRms = 86400000.0;
+// Larger files cannot be records: 1,000,001 beat lines of the longest usual form fit well below.
+constexpr std::size_t kMaxRriFileBytes = std::size_t(64) << 20;
 
 struct TRriReadResult {
     TRriError Error = TRriError::None;
@@ -77,10 +87,11 @@ struct TMarkerContent {
     std::vector<double> Times;      // s from the record start
     std::vector<std::string> Texts; // at most 80 characters each
     int64_t LeftOut = 0;            // markers beyond the list's room
+    std::string Refusal;            // why the file gives no markers (a time no record reaches), or ""
 };
 
 TMarkerContent ParseMarkerText(std::string_view text, int maxMarkers = kMaxMarkers);
-// False when the file cannot be read; Message then holds the reason.
+// False when the file cannot be read or is refused; Message then holds the reason.
 bool ReadMarkerFile(const std::string& path, TMarkerContent& out, std::string* message = nullptr);
 void CommitMarkers(const TMarkerContent& markers);
 
@@ -118,8 +129,8 @@ bool RunFileSaveAs(bool wholeRecord);
 
 // Reads a whole file; the reason on failure.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& bytes);
-// The path with its last three characters replaced by ext3 ("ema", "rec"). An existing file whose
-// name differs only in case is found and returned instead.
+// The path with the file name's extension replaced by ext3 ("ema", "rec"), or ext3 added when the
+// name has none. An existing file whose name differs only in case is found and returned instead.
 std::string CompanionFile(const std::string& path, const std::string& ext3);
 std::string FileNamePart(const std::string& path);
 std::string FolderPart(const std::string& path); // without trailing separator

@@ -473,7 +473,8 @@ bool systemSettingsChanged() {
 bool WriteSystemConfig() {
     if (g_state.failed && !systemSettingsChanged()) return true; // keep the user's faulty file to mend
     if (SystemIni.save(SystemCfgPath)) return true;
-    platform::ui::error("The system settings could not be saved to " + SystemCfgPath + ".");
+    platform::ui::error("The system settings could not be saved to " + SystemCfgPath + " (" +
+                        platform::sys::errorText(SystemIni.saveError()) + ").");
     return false;
 }
 
@@ -514,9 +515,12 @@ bool RewriteSaveSettingsLine() {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i)
         out += lines[i] + ends[i];
-    if (platform::sys::writeFileAtomically(SystemCfgPath, out) == 0) return true;
-    platform::ui::error("The system settings could not be saved to " + SystemCfgPath + ".");
-    return false;
+    if (const int err = platform::sys::writeFileAtomically(SystemCfgPath, out); err != 0) {
+        platform::ui::error("The system settings could not be saved to " + SystemCfgPath + " (" +
+                            platform::sys::errorText(err) + ").");
+        return false;
+    }
+    return true;
 }
 
 void SaveSettingsOnClose() {

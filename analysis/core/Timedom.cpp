@@ -1,3 +1,4 @@
+#include "analysis/core/Notation.h"
 #include "analysis/core/Timedom.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Named.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -49,7 +51,8 @@ const char* const kRecordActions[] = {
     "ShowTimeSegments1", "Grid1",      "DataEditor1",    "Preferences1",     "LTSegmented1",
     "Waterfall1",     "Surface1",      "Contour1",       "Fmax1",            "Power1",
     "StackedPower1",  "LFHF1",         "Group1",         "Results1",         "PC1",
-    "Tachogram1",     "RRIntervals1",  "HeartRate1",     "Open1",            "RecentFiles1"};
+    "Tachogram1",     "RRIntervals1",  "HeartRate1",     "Open1",            "RecentFiles1",
+    "Show1"};
 const char* const kRecordButtons[] = {
     "sbUnzoom",  "sbSetZoom", "sbZoom",     "sbMarkers", "sbTimeSegment", "sbSaveAs", "sbPrint",
     "sbPreview", "sbPatient", "sbRR",       "sbHR",      "sbTD",          "sbShowSegments",
@@ -63,11 +66,6 @@ std::string registryKey() { return platform::registry::editionKey(EditionKeyName
 } // namespace
 
 TMainForm* MainForm() { return g_mainForm; }
-
-std::string VersionFromFileVersion(const std::string& fileVersion) {
-    const auto p = fileVersion.rfind('.');
-    return p == std::string::npos ? fileVersion : fileVersion.substr(0, p);
-}
 
 std::string TMainForm::Verzija() {
     ProgramName = EditionKeyNames[Edition()];
@@ -191,12 +189,14 @@ void TMainForm::buildMenus() {
     addAction(graph, "SetZoom1", "Set Zoom");
     addAction(graph, "Unzoom1", "&Unzoom");
     graph->addSeparator();
-    addAction(graph, "RRIntervals1", "RR Intervals")->setCheckable(true);
-    addAction(graph, "HeartRate1", "Heart Rate")->setCheckable(true);
+    QMenu* show = addMenu(graph, "Show1", "Show ...");
+    actions_["Show1"] = show->menuAction();
+    addAction(show, "RRIntervals1", "RR Intervals")->setCheckable(true);
+    addAction(show, "HeartRate1", "Heart Rate")->setCheckable(true);
     QMenu* timeAxis = addMenu(graph, "TimeAxis1", "Time Axis");
     actions_["TimeAxis1"] = timeAxis->menuAction();
     addAction(timeAxis, "Seconds1", "Seconds")->setCheckable(true);
-    addAction(timeAxis, "HMS1", "h:m:s")->setCheckable(true);
+    addAction(timeAxis, "HMS1", "Hours : Minutes : Seconds")->setCheckable(true);
     QMenu* timeFormat = addMenu(graph, "TimeFormat1", "Time Format");
     actions_["TimeFormat1"] = timeFormat->menuAction();
     addAction(timeFormat, "Elapsed1", "Elapsed Time")->setCheckable(true);
@@ -431,6 +431,8 @@ void TMainForm::FormCreate() {
     platform::ui::setApplicationTitle(ProgramName);
     // 13-14: option sets and the system file; a failed read falls back on built-in values.
     LoadStartupSettings();
+    // 15: the format items name the configured extensions.
+    nameFormatItems();
     // 16-17: default input format, caption.
     VrstaVhoda();
     setWindowTitle(fromAnsi(ProgramTitle));
@@ -483,7 +485,7 @@ void TMainForm::writeIntroTexts() {
     introName_->setText(fromAnsi(ProgramName));
     introTitle_->setText(fromAnsi(ProgramTitle));
     introVersion_->setText(fromAnsi(VersionText));
-    introMemory_->setText(fromAnsi("Physical memory available: " + FormatPhysicalMemory(mem.totalPhysBytes) +
+    introMemory_->setText(fromAnsi("Physical memory available: " + FormatPhysicalMemory(mem.totalPhysBytes, SystemThousandsSeparator()) +
                                    "\nMemory in Use: " + FormatMemoryLoad(mem.memoryLoadPercent)));
     const std::string shortName = EditionKeyNames[Edition()];
     label31_->setText(fromAnsi("This is the correct " + shortName + " module if you use lists of R-to-R intervals."));
@@ -518,30 +520,32 @@ void TMainForm::restorePlacement() {
     namespace reg = platform::registry;
     const std::string key = registryKey();
     if (reg::keyExists(key) && !reg::readString(key, "State").value_or("").size()) reg::writeString(key, "State", "2");
-    auto num = [&](const char* name) -> std::optional<int> {
+    auto num = [&](const char* name) -> std::optional<long long> {
         const auto v = reg::readString(key, name);
         if (!v) return std::nullopt;
         try {
-            return std::stoi(*v);
+            return std::stoll(*v);
         } catch (...) {
             return std::nullopt;
         }
     };
+    // A placement stored on a larger screen (or a damaged one) still opens on this screen.
     const auto l = num("Left"), t = num("Top"), w = num("Width"), h = num("Height");
-    if (l && t && w && h && *w > 100 && *h > 100) setGeometry(*l, *t, *w, *h);
-    else resize(1280, 800);
+    if (l && t && w && h && *w > 100 && *h > 100) platform::ui::placeWindow(*this, *l, *t, *w, *h);
+    else platform::ui::sizeWindow(*this, 1280, 800);
     if (num("State").value_or(0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TMainForm::storePlacement() {
+bool TMainForm::storePlacement() {
     namespace reg = platform::registry;
     const std::string key = registryKey();
     const QRect g = normalGeometry();
-    reg::writeString(key, "Left", std::to_string(g.x()));
-    reg::writeString(key, "Top", std::to_string(g.y()));
-    reg::writeString(key, "Width", std::to_string(g.width()));
-    reg::writeString(key, "Height", std::to_string(g.height()));
-    reg::writeString(key, "State", isMaximized() ? "2" : "0");
+    bool ok = reg::writeString(key, "Left", std::to_string(g.x()));
+    ok = reg::writeString(key, "Top", std::to_string(g.y())) && ok;
+    ok = reg::writeString(key, "Width", std::to_string(g.width())) && ok;
+    ok = reg::writeString(key, "Height", std::to_string(g.height())) && ok;
+    ok = reg::writeString(key, "State", isMaximized() ? "2" : "0") && ok;
+    return ok;
 }
 
 void TMainForm::NerediVidneUkaze() {
@@ -611,8 +615,8 @@ void TMainForm::FormClose() {
         platform::ui::confirm("Save changes made by Data Editor to RRI file?") == platform::ui::Yes)
         RunFileSaveAs(true);
     SaveSettingsOnClose();
-    HistoryList().Save(EditionKeyNames[Edition()]);
-    storePlacement();
+    const bool listSaved = HistoryList().Save(EditionKeyNames[Edition()]);
+    if (!storePlacement() || !listSaved) platform::ui::error(platform::registry::writeErrorText());
 }
 
 } // namespace tavrin

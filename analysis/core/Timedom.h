@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "shared/FileTexts.h"
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -38,8 +40,7 @@ struct Chart;
 namespace tavrin {
 
 struct TLoadOutcome;
-// Version text from a file version: everything from the last "." on is dropped.
-std::string VersionFromFileVersion(const std::string& fileVersion);
+using shared::VersionFromFileVersion;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -259,9 +260,10 @@ public:
 private:
     void writeIntroTexts();
     void restorePlacement();
-    void storePlacement();
+    bool storePlacement(); // false when the registry file could not be written
     void buildTachogram(QWidget* page);
     void applyLoadOutcome(const TLoadOutcome& outcome);
+    void nameFormatItems();
     void rebuildRecentMenu();
     void applyYAxisRule();
     void chooseOptionSet(int set);
@@ -303,7 +305,7 @@ private:
     QFrame* panel5_ = nullptr;
     QLabel* panel16_ = nullptr;
     QFrame* uvod_ = nullptr;
-    QFrame* speedBarMar_ = nullptr;
+    QWidget* speedBarMar_ = nullptr;
     QFrame* uvod1_ = nullptr;
     QLabel* label17_ = nullptr;
     QLabel* introName_ = nullptr;

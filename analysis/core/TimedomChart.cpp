@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/core/ChartEditor.h"
+#include "analysis/core/Notation.h"
 #include "analysis/core/About.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/HistoryList.h"
@@ -63,28 +65,34 @@ void TMainForm::buildTachogram(QWidget* page) {
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    // The event-marker bar above the chart: the marker nearest to the mouse and the list button.
-    speedBarMar_ = new QFrame(column);
-    speedBarMar_->setObjectName("SpeedBarMar");
-    speedBarMar_->setFixedHeight(24);
-    auto* bar = new QHBoxLayout(speedBarMar_);
+    // The event-marker bar at the bottom of the main window, outside the tachogram page, so that it
+    // can stand with the statistics window: the marker nearest to the mouse and the list button.
+    auto* markerBar = new QToolBar(QStringLiteral("SpeedBarMar"), this);
+    markerBar->setObjectName("SpeedBarMar");
+    markerBar->setMovable(false);
+    markerBar->setFloatable(false);
+    addToolBar(Qt::BottomToolBarArea, markerBar);
+    speedBarMar_ = markerBar;
+    auto* content = new QFrame(markerBar);
+    content->setFixedHeight(24);
+    markerBar->addWidget(content);
+    auto* bar = new QHBoxLayout(content);
     bar->setContentsMargins(4, 0, 4, 0);
     for (const auto& [caption, name, stretch] :
          {std::tuple{"Event Marker:", "MarkerNumber", 0}, {"Time: ", "MarkerTime", 0}, {"Text: ", "MarkerText", 1}}) {
-        bar->addWidget(new QLabel(QString::fromLatin1(caption), speedBarMar_));
-        auto* v = new QLabel(speedBarMar_);
+        bar->addWidget(new QLabel(QString::fromLatin1(caption), content));
+        auto* v = new QLabel(content);
         v->setMinimumWidth(80);
         readouts_[name] = v;
         bar->addWidget(v, stretch);
     }
-    auto* list = new QToolButton(speedBarMar_);
+    auto* list = new QToolButton(content);
     list->setObjectName("SpeedButton1");
     list->setText(QStringLiteral("List"));
     list->setToolTip(QStringLiteral("List of Event Markers"));
     buttons_["SpeedButton1"] = list;
     bar->addWidget(list);
     speedBarMar_->hide();
-    col->addWidget(speedBarMar_);
     chart1_ = new chart::Chart(column);
     chart1_->setObjectName("Chart1");
     chart1_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -226,16 +234,22 @@ void TMainForm::buildTachogram(QWidget* page) {
     QMenu* formats = menu("File1")->addMenu(QStringLiteral("Default Input File Format"));
     formats->setObjectName("DefaultFormat1");
     menu("File1")->insertMenu(action("SaveAs1"), formats);
-    const auto table = InputFormatTable(FinometerExtension.empty() ? "OUT" : FinometerExtension,
-                                        TextFileExtension.empty() ? "TXT" : TextFileExtension);
     for (int k = 0; k < kInputFormatCount; ++k) {
-        QAction* a = addAction(formats, QStringLiteral("w%1").arg(k), fromAnsi(table[k + 1].Caption));
+        QAction* a = addAction(formats, QStringLiteral("w%1").arg(k), QString());
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, k] {
             if (FormatItemClick(k, writeSystemValue)) FileOpen();
             VrstaVhoda();
         });
     }
+}
+
+void TMainForm::nameFormatItems() {
+    // The items of the two formats with a configurable extension name it.
+    const auto table = InputFormatTable(FinometerExtension.empty() ? "OUT" : FinometerExtension,
+                                        TextFileExtension.empty() ? "TXT" : TextFileExtension);
+    for (int k = 0; k < kInputFormatCount; ++k)
+        if (QAction* a = action(QStringLiteral("w%1").arg(k))) a->setText(fromAnsi(table[k + 1].Caption));
 }
 
 QString TMainForm::readout(const QString& name) const {
@@ -270,6 +284,7 @@ void TMainForm::applyLoadOutcome(const TLoadOutcome& outcome) {
     PagingOn = false;
     chart1_->setPointsPerPage(0);
     setWindowTitle(fromAnsi(outcome.Caption));
+    chart1_->setTitle("Data File: " + DataFileName);
     action("Actual1")->setChecked(outcome.ActualTimeChecked);
     action("Elapsed1")->setChecked(!outcome.ActualTimeChecked);
     speedBarMar_->setVisible(outcome.MarkerBarVisible);
@@ -303,7 +318,7 @@ void TMainForm::FileSaveAs() { RunFileSaveAs(false); }
 
 void TMainForm::NapisiUvod() {
     const auto mem = platform::sys::memoryStatus();
-    const std::string memText = FormatPhysicalMemory(mem.totalPhysBytes);
+    const std::string memText = FormatPhysicalMemory(mem.totalPhysBytes, SystemThousandsSeparator());
     CsvSeparator = CsvSeparatorFor(memText);
 }
 
@@ -595,7 +610,9 @@ void TMainForm::Seconds1Click() {
     writeSegmentReadouts();
     segmentMarksKey_.clear();
     if (AnalysisDone[0]) {
-        // The series are refilled from memory, so edits of the data editor stay.
+        // As a reload: the whole record, no paging, no results of the old selection. The series are
+        // refilled from memory, so edits of the data editor stay.
+        Unzoom1Click();
         FileNarisi();
     }
 }
@@ -605,7 +622,10 @@ void TMainForm::HMS1Click() {
     setTimeAxisForm();
     writeSegmentReadouts();
     segmentMarksKey_.clear();
-    if (AnalysisDone[0]) FileNarisi();
+    if (AnalysisDone[0]) {
+        Unzoom1Click();
+        FileNarisi();
+    }
 }
 
 void TMainForm::Elapsed1Click() {
@@ -616,6 +636,7 @@ void TMainForm::Elapsed1Click() {
     if (!RriFileName.empty() && AnalysisDone[0]) {
         RecordingStartTime = 0;
         segmentMarksKey_.clear();
+        Unzoom1Click();
         FileNarisi();
     }
 }
@@ -635,6 +656,7 @@ void TMainForm::Actual1Click() {
     if (!RriFileName.empty() && AnalysisDone[0]) {
         RecordingStartTime = RecordingTimeValue;
         segmentMarksKey_.clear();
+        Unzoom1Click();
         FileNarisi();
     }
 }
@@ -681,7 +703,9 @@ void TMainForm::SaveAsBMP1Click() {
 void TMainForm::CopytoClipboard1Click() { chart1_->copyToClipboard(); }
 
 void TMainForm::ChartEditor2Click() {
-    platform::ui::info("The chart's colours, lines and grid are set in Options > Preferences.");
+    TChartEditorForm dlg(*chart1_, this);
+    platform::ui::execDialog(dlg);
+    chart1_->update();
 }
 
 } // namespace tavrin

@@ -102,6 +102,8 @@ bool TMainForm::FFT1Click() {
 }
 
 bool TMainForm::sbLombClick() {
+    // Without the periodogram window nothing runs and nothing changes.
+    if (!HasAnalysisWindow(AnalysisKind::Lomb)) return false;
     panel16_->hide();
     if (auto r = SampleGuard(SpectrumKind::Lomb, SelFirstSample, SelLastSample)) return refuse(*r);
     FindSelectionBeats();
@@ -129,6 +131,12 @@ bool TMainForm::sbLombClick() {
 }
 
 bool TMainForm::sbFFTseqClick() {
+    if (!HasAnalysisWindow(AnalysisKind::FFTSequence)) {
+        // No time-frequency window: the presentation setting is left as it was.
+        releaseGroup3(kTimeFreqButtons);
+        FFTSeqGraphPreset = false;
+        return false;
+    }
     if (auto r = SegmentGuard(SegmentLauncher::FFTSequence, LongTerm == 1, SelStart, SelEnd, SegmentCount,
                               MaxSegments)) {
         releaseGroup3(kTimeFreqButtons);

@@ -57,10 +57,7 @@ void TMainForm::System1Click() {
         ResultsFolder = toAnsi(d->ResultsDirEdit->text());
         TextFileExtension = KeptExtension(toAnsi(d->TXTextEdit->text()));
         FinometerExtension = KeptExtension(toAnsi(d->OUTextEdit->text()));
-        // The two format items of "Default Input File Format" name the extensions.
-        const auto table = InputFormatTable(FinometerExtension, TextFileExtension);
-        action("w6")->setText(fromAnsi(table[7].Caption));
-        action("w20")->setText(fromAnsi(table[21].Caption));
+        nameFormatItems();
         // A save mode outside the three items shows none selected; it is then kept.
         if (d->RadioGroup3->itemIndex() >= 0) SaveSettingsMode = d->RadioGroup3->itemIndex();
         ReportFormat = d->RadioGroup1->itemIndex() == 1 ? 1 : 0;

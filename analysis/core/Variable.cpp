@@ -200,14 +200,6 @@ void ResetSystemConfigData() {
 
 // ---- File and number helpers --------------------------------------------------------------------
 
-bool FileReadable(const std::string& FileName) {
-    if (FileName.empty()) return false;
-    std::error_code ec;
-    if (std::filesystem::is_directory(FileName, ec)) return false;
-    std::ifstream f(FileName, std::ios::binary);
-    return f.is_open();
-}
-
 namespace {
 
 // A decimal number with "." as point: blanks around it, a sign and an exponent allowed.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ini/IniFile.h"
+#include "shared/FileTexts.h"
 
 namespace tavrin {
 
@@ -360,7 +361,7 @@ inline uint8_t NexfinDataFormat = 0;
 // ---- File and number helpers --------------------------------------------------------------------
 
 // True when the name is not empty and the file can be opened for reading; no message.
-bool FileReadable(const std::string& FileName);
+using shared::FileReadable;
 
 // Reads a decimal number with "." as decimal point (leading blanks, a sign and an exponent allowed);
 // when that fails, the text with its separators swapped is read the same way. A text that is still no

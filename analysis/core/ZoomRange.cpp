@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/sys/Sys.h"
+
 namespace tavrin {
 
 namespace {
@@ -80,9 +82,7 @@ double AxisLabelValue(const std::string& label, bool timeAxisHMS) {
 
 std::string FixedText(double value, int decimals, std::size_t maxChars) {
     // Whatever the locale: a point, no grouping, and no sign on a value that shows as zero.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string s(buf, r.ptr);
+    std::string s = platform::sys::fixedNumberText(value, decimals);
     if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s.substr(0, maxChars);
 }

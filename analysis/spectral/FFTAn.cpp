@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <span>
 
 #include <QAction>
@@ -84,6 +85,13 @@ QColor opt(int n) {
 TFFTAnForm::TFFTAnForm(TMainForm* owner, QWidget* parent)
     : TSpectrumForm(owner, fftConfig(), TSpectrumFrameConfig{}, parent) {
     setObjectName("FFTAnForm");
+    // The component as the form streams it; NarisiFFT switches the mean removal on.
+    FFTAnalysis1.SetZeroPadding(1);
+    FFTAnalysis1.Averages = 0;
+    FFTAnalysis1.SetLargestPeaks(1);
+    FFTAnalysis1.SetScaleFactor(1);
+    FFTAnalysis1.SetSidelobeAtt(40);
+    FFTAnalysis1.SetDCDump(false);
     Chart& c = *ChartFFT;
     Series& bars = c.addSeries(SeriesKind::Volume, "Series1");
     bars.setColor(Qt::red);
@@ -106,49 +114,21 @@ TFFTAnForm::TFFTAnForm(TMainForm* owner, QWidget* parent)
 // ---- Building ---------------------------------------------------------------------------------------
 
 void TFFTAnForm::buildTools() {
-    int x = 172;
     auto tool = [&](const char* name, const char* text, const char* hint, bool checkable, auto handler) {
-        QToolButton* b = addPanelButton(name, text, hint);
-        b->setCheckable(checkable);
-        b->move(x, 2);
-        x += 32;
-        connect(b, &QToolButton::clicked, this, handler);
-        return b;
+        connect(addTool(name, text, hint, checkable), &QToolButton::clicked, this, handler);
     };
     tool("sbYscale", "Y", "Axis Scale", false, &TFFTAnForm::YAxisScaleClick);
     tool("sbNU", "NU", "Units - Absolute/Normalized", true, &TFFTAnForm::sbNUClick);
     tool("sbBarPlot", "Bar", "Bar Plot", true, &TFFTAnForm::sbBarPlotClick);
     tool("sbLinePlot", "Line", "Line Plot", true, &TFFTAnForm::sbLinePlotClick);
     tool("sbSmootPlot", "Sm", "Smooth", true, &TFFTAnForm::sbsmootPlotClick);
-    SpinEdit1 = new QSpinBox(toolPanel());
-    SpinEdit1->setObjectName("SpinEdit1");
-    SpinEdit1->setToolTip(QStringLiteral("Smooth Index"));
-    SpinEdit1->setRange(1, 100000);
-    SpinEdit1->setValue(10);
-    SpinEdit1->setGeometry(x, 4, 60, 26);
+    SpinEdit1 = addSmoothIndexSpin(100000);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TFFTAnForm::SpinEdit1Change);
-    x += 64;
     tool("SpeedButton9", "Lim", "Area Limits", false, &TFFTAnForm::AreaLimitsClick);
     tool("sbAreaPlot", "Area", "Area", true, &TFFTAnForm::sbAreaPlotClick);
-    ComboCalc = new QComboBox(toolPanel());
-    ComboCalc->setObjectName("ComboCalc");
-    ComboCalc->setToolTip(QStringLiteral("Souce for Area Calculation"));
-    ComboCalc->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
-    ComboCalc->setGeometry(x, 5, 80, 24);
+    ComboCalc = addAreaSourceCombo();
     connect(ComboCalc, &QComboBox::activated, this, &TFFTAnForm::ComboCalcChange);
-    x += 84;
     tool("sbRes", "Res", "Show Results", true, &TFFTAnForm::sbResClick);
-    toolsEnd_ = x;
-}
-
-void TFFTAnForm::PlaceButtons() {
-    TAnalysisForm::PlaceButtons();
-    // The window's tools are wider than the common row: the navigation row moves right of them.
-    const int shift = toolsEnd_ + 4 - NavButtonsLeft;
-    if (shift <= 0) return;
-    for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF", "sbLomb",
-                          "SbAR", "sbFFT", "sbHRVres"})
-        if (QToolButton* b = button(n)) b->move(b->x() + shift, b->y());
 }
 
 void TFFTAnForm::buildSide() {
@@ -174,42 +154,24 @@ void TFFTAnForm::buildSide() {
     col->addWidget(ComboBox1);
     connect(ComboBox1, &QComboBox::activated, this, &TFFTAnForm::ComboBox1Change);
     col->addSpacing(6);
-    auto ratio = [&](const char* caption, const char* name, QWidget* parent, QVBoxLayout* into) {
-        auto* c = new QLabel(QString::fromLatin1(caption), parent);
-        auto* v = new QLabel(parent);
-        v->setObjectName(name);
-        QFont f = v->font();
-        f.setBold(true);
-        v->setFont(f);
-        into->addWidget(c);
-        into->addWidget(v);
-        return v;
-    };
-    LabelLFHF = ratio("LF/HF:", "LabelLFHF", Panel3, col);
-    Label18 = ratio("LF/(LF+HF):", "Label18", Panel3, col);
-    Label17 = ratio("HF/(LF+HF):", "Label17", Panel3, col);
+    LabelLFHF = addValueLabel("LF/HF:", "LabelLFHF", Panel3, col);
+    Label18 = addValueLabel("LF/(LF+HF):", "Label18", Panel3, col);
+    Label17 = addValueLabel("HF/(LF+HF):", "Label17", Panel3, col);
     Panel10 = new QFrame(Panel3);
     Panel10->setObjectName("Panel10");
     auto* p10 = new QVBoxLayout(Panel10);
     p10->setContentsMargins(0, 0, 0, 0);
     p10->setSpacing(2);
-    LabelCCVLF = ratio("CCVLF (%):", "LabelCCVLF", Panel10, p10);
+    LabelCCVLF = addValueLabel("CCVLF (%):", "LabelCCVLF", Panel10, p10);
     col->addWidget(Panel10);
-    LabelCCVHF = ratio("CCVHF (%): ", "LabelCCVHF", Panel3, col);
+    LabelCCVHF = addValueLabel("CCVHF (%): ", "LabelCCVHF", Panel3, col);
 
-    QVBoxLayout* bottom = sidePanelBottom();
-    auto box = [&](const char* name, const char* text, auto handler) {
-        auto* b = new QCheckBox(QString::fromLatin1(text), Panel3);
-        b->setObjectName(name);
-        b->setToolTip(QStringLiteral("Y Axis Autoscale"));
-        b->setStyleSheet(QStringLiteral("color: maroon; font-size: 11px;"));
-        bottom->addWidget(b);
-        connect(b, &QCheckBox::clicked, this, handler);
-        return b;
-    };
-    CheckBox2 = box("CheckBox2", "A.S. AutoSc.", &TFFTAnForm::CheckBox2Click);
-    CheckBox1 = box("CheckBox1", "R.S. AutoSc.", &TFFTAnForm::CheckBox1Click);
-    CheckYAuto = box("CheckYAuto", "P.S. AutoSc.", &TFFTAnForm::CheckYAutoClick);
+    CheckBox2 = addAutoScaleBox("CheckBox2", "A.S. AutoSc.");
+    connect(CheckBox2, &QCheckBox::clicked, this, &TFFTAnForm::CheckBox2Click);
+    CheckBox1 = addAutoScaleBox("CheckBox1", "R.S. AutoSc.");
+    connect(CheckBox1, &QCheckBox::clicked, this, &TFFTAnForm::CheckBox1Click);
+    CheckYAuto = addAutoScaleBox("CheckYAuto", "P.S. AutoSc.");
+    connect(CheckYAuto, &QCheckBox::clicked, this, &TFFTAnForm::CheckYAutoClick);
 }
 
 void TFFTAnForm::buildMenus() {
@@ -439,9 +401,6 @@ void TFFTAnForm::NarisiFFT() {
         platform::ui::error(e.what());
         return;
     }
-    Chart& c = *ChartFFT;
-    for (const char* n : {"Series1", "Series2", "Series3", "Series4", "Series5", "Series7", "Series8", "Series9"})
-        c.findSeries(n)->clear();
 
     // 14-24.
     TFFTComputeInput in;
@@ -454,8 +413,16 @@ void TFFTAnForm::NarisiFFT() {
     in.wantSmooth = s.SmoothOn;
     in.sampleFactor = FFTSampleFactor;
     in.previous = FFTResults;
-    FFTComputed = ComputeFFTResults(in);
+    try {
+        FFTComputed = ComputeFFTResults(in);
+    } catch (const std::bad_alloc&) {
+        platform::ui::info(OutOfMemoryText(static_cast<std::int64_t>(in.spectrum.lines) + 4));
+        return;
+    }
     const TFFTComputeResult& r = FFTComputed;
+    Chart& c = *ChartFFT;
+    for (const char* n : {"Series1", "Series2", "Series3", "Series4", "Series5", "Series7", "Series8", "Series9"})
+        c.findSeries(n)->clear();
     FFTResults = r.results;
     FFTBandArea = r.bandArea;
     const bool nu = nuInForce() && !r.nuUndefined;
@@ -495,8 +462,9 @@ void TFFTAnForm::NarisiFFT() {
     FFTTimeFrom = t.from;
     FFTTimeTo = t.to;
     FFTDuration = t.duration;
-    // 27. Title and foot on one line each.
-    c.setTitle(t.title + "\n" + FFTFoot(FFTSampleCount, s.WindowIndex, r.lineSpacing));
+    // 27.
+    c.setTitle(t.title);
+    ChartFoot = FFTFoot(FFTSampleCount, s.WindowIndex, r.lineSpacing);
     // 28.
     GrafAxe();
     c.refresh();
@@ -532,7 +500,11 @@ void TFFTAnForm::GrafAxe() {
     Chart& c = *ChartFFT;
     const TAxisRange fx = FFTFrequencyAxis(FFTState, CommonOptions);
     if (fx.automatic) {
-        c.bottomAxis().setAutomatic(true);
+        // Automatic: 0 up to the spectrum's span.
+        if (FFTComputed.span > 0)
+            c.bottomAxis().setRange(0, FFTComputed.span);
+        else
+            c.bottomAxis().setAutomatic(true);
         c.bottomAxis().setIncrement(0);
     } else {
         c.bottomAxis().setRange(fx.min, fx.max);
@@ -642,20 +614,11 @@ void TFFTAnForm::SpinEdit1Change() {
     NarisiFFT();
 }
 void TFFTAnForm::SeyIndex1Click() {
-    TSmDlgForm* dlg = SmDlgForm();
-    std::unique_ptr<TSmDlgForm> local;
-    if (!dlg) {
-        local = std::make_unique<TSmDlgForm>(this);
-        dlg = local.get();
-    }
-    dlg->setWindowTitle(QStringLiteral("Smooth Index"));
-    dlg->Label3->setText(QStringLiteral("Index"));
-    dlg->IndexEdit->setValue(FFTState.SmoothIndex);
-    if (platform::ui::execDialog(*dlg) == 1 && dlg->IndexEdit->entryValid()) {
-        FFTState.SmoothIndex = dlg->IndexEdit->intValue();
+    if (const auto k = AskSmoothIndex(FFTState.SmoothIndex)) {
+        FFTState.SmoothIndex = *k;
         const QSignalBlocker block(SpinEdit1);
         SpinEdit1->setValue(FFTState.SmoothIndex);
-        CommonOptions[43] = dlg->IndexEdit->intValue();
+        CommonOptions[43] = *k;
     }
     NarisiFFT();
 }
@@ -775,7 +738,7 @@ rep::Report TFFTAnForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TFFTAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopyChartSeries(*chart, *ChartFFT);
+    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
     const bool log = FFTState.Scale == 2;
     if (auto* l = r.find<rep::Label>("QRLabel17"))
         l->text = FFTState.SpectrumKind == 3 ? "Power (ms x ms)" : "   Power (ms)  ";

@@ -103,7 +103,6 @@ protected:
     double& NuLimit() override { return FFTState.NuLimit; }
     platform::report::Report CreateReportLayout(platform::report::PaperSize paper) override;
     void FillReport(platform::report::Report& report) override;
-    void PlaceButtons() override;
 
 private:
     void buildTools();
@@ -112,7 +111,6 @@ private:
     void showResultsGrid();
     bool nuInForce() const;
     bool created_ = false;
-    int toolsEnd_ = 0;
 };
 
 } // namespace tavrin

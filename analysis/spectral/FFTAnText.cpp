@@ -54,31 +54,45 @@ std::string FFTAreaRow(double low, double high, double peak, double power, doubl
            FixedField(percent, 15, 2);
 }
 
+std::vector<std::string> AreaTableRatioLines(const TBandResults& r, double meanRR) {
+    std::vector<std::string> lines;
+    const TBandRatios q = BandRatios(r, meanRR);
+    if (q.lf) {
+        if (q.hf) {
+            lines.push_back("LF/HF      = " + FixedField(q.lfhf, 0, 4));
+            lines.push_back("LF/(LF+HF) = " + FixedField(q.lfShare, 0, 4));
+            lines.push_back("HF/(LF+HF) = " + FixedField(q.hfShare, 0, 4));
+            lines.push_back("CCVHF      = " + FixedField(q.ccvHF, 0, 4) + " %");
+        }
+        lines.push_back("CCVLF      = " + FixedField(q.ccvLF, 0, 4) + " %");
+    }
+    return lines;
+}
+
+std::vector<std::string> AreaTableBandRows(const TBandResults& r, const TFrequencyBands& bands, bool nuUndefined) {
+    std::vector<std::string> lines;
+    if (r.TotalPower != 0)
+        for (int b = 0; b < 5; ++b)
+            if (bands.Enabled[b])
+                lines.push_back(FFTAreaRow(bands.Low[b], bands.High[b], r.PeakFreq[b], r.Power[b], r.PowerNU[b],
+                                           100 * r.Power[b] / r.TotalPower, nuUndefined));
+    return lines;
+}
+
 std::vector<std::string> FFTAreaTableLines(const TFFTExportInput& in, bool header) {
     std::vector<std::string> lines;
     const TBandResults& r = in.results;
     if (header) {
         lines = heading(in);
         lines.push_back(" ");
-        const TBandRatios q = BandRatios(r, in.meanRR);
-        if (q.lf) {
-            if (q.hf) {
-                lines.push_back("LF/HF      = " + FixedField(q.lfhf, 0, 4));
-                lines.push_back("LF/(LF+HF) = " + FixedField(q.lfShare, 0, 4));
-                lines.push_back("HF/(LF+HF) = " + FixedField(q.hfShare, 0, 4));
-                lines.push_back("CCVHF      = " + FixedField(q.ccvHF, 0, 4) + " %");
-            }
-            lines.push_back("CCVLF      = " + FixedField(q.ccvLF, 0, 4) + " %");
-        }
+        const std::vector<std::string> ratios = AreaTableRatioLines(r, in.meanRR);
+        lines.insert(lines.end(), ratios.begin(), ratios.end());
         lines.push_back(" ");
         lines.push_back("  Range (Hz)    max Freq. (Hz)   Power (ms*ms)  Power (n.u.)       %       ");
         lines.push_back(" ");
     }
-    if (r.TotalPower != 0)
-        for (int b = 0; b < 5; ++b)
-            if (in.bands.Enabled[b])
-                lines.push_back(FFTAreaRow(in.bands.Low[b], in.bands.High[b], r.PeakFreq[b], r.Power[b], r.PowerNU[b],
-                                           100 * r.Power[b] / r.TotalPower, in.nuUndefined));
+    const std::vector<std::string> bandRows = AreaTableBandRows(r, in.bands, in.nuUndefined);
+    lines.insert(lines.end(), bandRows.begin(), bandRows.end());
     return lines;
 }
 

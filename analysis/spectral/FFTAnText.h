@@ -36,6 +36,10 @@ std::vector<std::string> FFTDensityLines(const TFFTExportInput& in);
 // "Spectrum Area Table" (header = true) and "... - NO Header": one row per band switched on; none
 // when TotalPower is 0.
 std::vector<std::string> FFTAreaTableLines(const TFFTExportInput& in, bool header);
+// The area table's ratio and CCV lines: none when LF is 0, only CCVLF when HF is 0.
+std::vector<std::string> AreaTableRatioLines(const TBandResults& r, double meanRR);
+// The area table's band rows: one per band switched on, none when TotalPower is 0.
+std::vector<std::string> AreaTableBandRows(const TBandResults& r, const TFrequencyBands& bands, bool nuUndefined);
 // One band row of the area table.
 std::string FFTAreaRow(double low, double high, double peak, double power, double powerNU, double percent,
                        bool nuUndefined);

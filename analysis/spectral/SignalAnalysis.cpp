@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "analysis/spectral/Dsp.h"
@@ -164,7 +165,12 @@ void TFFTAnalysis::rebuildWindow(TTimeWindow w, int32_t n) {
         correction_ = 1;
         return;
     }
-    std::vector<double> t(static_cast<std::size_t>(n));
+    std::vector<double> t;
+    try {
+        t.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(OutOfMemoryText(n));
+    }
     const double twoPi = 2 * std::numbers::pi;
     auto cosSum = [&](double a0, double a1, double a2) {
         for (int32_t j = 0; j < n; ++j) {
@@ -361,13 +367,9 @@ void TFFTAnalysis::toLog() {
     }
 }
 
-void TFFTAnalysis::AnalyzeData() {
-    // 1.
-    if (!mpoint_) throw EMPointIsNil();
+void TFFTAnalysis::prepareWork() {
     TTimeSignal& src = mpoint_->TimeSignal;
     const int32_t n = src.Length;
-    if (!Active || !mpoint_->Active || n == 0) return;
-    if ((averaging_ == avFiniteLinear || averaging_ == avPeakHold) && averaged_ >= Averages) return;
     // 2.
     const bool complex = src.Complex;
     const int32_t L = n * zeroPadding_;
@@ -395,10 +397,27 @@ void TFFTAnalysis::AnalyzeData() {
     if (averagedSpectrum_.Length != s.Length) averaged_ = 0;
     averagedSpectrum_.Assign(s);
     deviationSpectrum_.Assign(s);
+}
+
+void TFFTAnalysis::AnalyzeData() {
+    // 1.
+    if (!mpoint_) throw EMPointIsNil();
+    TTimeSignal& src = mpoint_->TimeSignal;
+    const int32_t n = src.Length;
+    if (!Active || !mpoint_->Active || n == 0) return;
+    if ((averaging_ == avFiniteLinear || averaging_ == avPeakHold) && averaged_ >= Averages) return;
+    prepareWork();
+    TSpectrum& s = ResultSpectrum;
+    const bool complex = src.Complex;
+    const int32_t L = work_.Length;
     // 9.
     goertzelReady_ = false;
     if (!complex) {
-        fftOut_.resize(static_cast<std::size_t>(L) + 4);
+        try {
+            fftOut_.resize(static_cast<std::size_t>(L) + 4);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory(OutOfMemoryText(static_cast<std::int64_t>(L) + 4));
+        }
         const int order = roundInt(std::log(2.0 * s.Length) / std::log(2.0) + 0.1);
         int st = platform::sipr::StsOk;
         if (L != initLength_) {
@@ -444,6 +463,8 @@ void TFFTAnalysis::AnalyzeData() {
     s.AveragesDone = static_cast<int32_t>(averaged_);
     Dirty = false;
     goertzelReady_ = true;
+    // 16.
+    AnalyzePeaks();
 }
 
 } // namespace tavrin

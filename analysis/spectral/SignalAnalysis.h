@@ -130,6 +130,42 @@ public:
     void AnalyzeData() override;
     void ResetAveraging() { averaged_ = 0; }
 
+    // ---- Operations the program's windows do not call (peak features, read-outs, inverse) ----
+    // The FFT output split into ResultSpectrum without a transform.
+    void AnalyzeData1();
+    // Complex value of the work signal at f Hz (Goertzel, relative frequency f / (2 Span) in
+    // 0..0.5). Throws ENotInitialized before the first analysis.
+    std::complex<double> Complex(double f) const;
+    // Value at f: the line Round(f / Resolution) with averaging or itNone, else by Complex scaled
+    // like the spectrum (type, integration, decibels).
+    double Amplt(double f) const;
+    // Phase in degrees at f, as ToPolar stores it.
+    double Phase(double f) const;
+    // The peak near f refined by Interpolation.
+    double PeakApproximate(double f) const;
+    // With TraceInterval > 0: the frequency of the largest line within f +- TraceInterval/200 Span.
+    double FindPeak(double f) const;
+    // Every local maximum into the current mark list, the LargestPeaks largest kept (largest
+    // first), each refined with its amplitude and phase.
+    void FindLargestPeaks();
+    // Moves every mark of the three lists to its traced and refined peak.
+    void Trace();
+    // Step 16: marks refreshed, traced or found; PeakWidth of ResultSpectrum.
+    void AnalyzePeaks();
+    // Subtracts the sinusoid of mark i of the current list from the point's time signal; throws
+    // "Mark index out of range!".
+    void FilterPeak(int index);
+    // FilterPeak for every mark (each subtraction uses the marks as found), then AnalyzeData.
+    void FilterPeaks();
+    // Prepares the work signal as the analysis does (steps 4-8) without a transform.
+    void InitPeakAnalysis();
+    // The point's own spectrum back into its time signal (amplitudes of the forward scaling).
+    void Inverse();
+    // Settings, point and result of another component.
+    void Assign(const TFFTAnalysis& source);
+    // The current mark list of ResultSpectrum.
+    TMarkList& Marks() { return ResultSpectrum.Marks[ResultSpectrum.CurrentMarks]; }
+
     // What callers read.
     TSpectrum ResultSpectrum;
 
@@ -142,6 +178,11 @@ public:
     int FftSetups() const { return realFft_.SetupCount() + complexFft_.SetupCount(); }
 
 private:
+    void prepareWork();
+    int32_t lineAt(double f) const;
+    double scaleValue(double magnitude, double f) const;
+    double refine(int32_t bin) const;
+    int32_t climb(int32_t bin) const;
     void rebuildWindow(TTimeWindow w, int32_t n);
     void applyWindow(int32_t n);
     void scale();

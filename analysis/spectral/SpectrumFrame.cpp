@@ -2,21 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/Variable.h"
 #include "analysis/spectral/AreaDlg.h"
+#include "analysis/spectral/SmDlg.h"
 #include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
@@ -38,6 +45,17 @@ QLabel* readoutPanel(QWidget* parent, QVBoxLayout* col, const char* caption, con
     col->addWidget(v);
     if (captionOut) *captionOut = c;
     return v;
+}
+// The foot line at the top right of the plot, in a size that follows the plot.
+void drawFoot(QPainter& p, const platform::chart::Mapping& m, const std::string& foot) {
+    if (foot.empty()) return;
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(std::max(8, static_cast<int>(m.height / 45)));
+    p.save();
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(m.left, m.top + 2, m.width - 4, m.height), Qt::AlignRight | Qt::AlignTop, fromAnsi(foot));
+    p.restore();
 }
 } // namespace
 
@@ -114,12 +132,16 @@ TSpectrumForm::TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFra
     ResultsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ResultsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ResultsGrid->setWordWrap(false);
-    ResultsGrid->setStyleSheet(QStringLiteral("QTableWidget { background: #FFFFE1; color: navy; font-size: 10px; }"));
+    ResultsGrid->setStyleSheet(QStringLiteral("QTableWidget { background: #FFFFE1; color: navy; }"));
+    QFont gridFont = ResultsGrid->font();
+    gridFont.setPixelSize(10);
+    ResultsGrid->setFont(gridFont);
     ResultsGrid->viewport()->installEventFilter(this);
     ResultsGrid->hide();
 
     // The cross-hair: a vertical line only (CO 39 = 0).
     ChartFFT->setOverlay([this](QPainter& p, const platform::chart::OverlayContext& ctx) {
+        drawFoot(p, ctx.map, ChartFoot);
         if (!ctx.onScreen || CrossX == -1) return;
         Chart::setXorPen(p, OptionColor(CrossCursorColor), 1);
         const auto& m = ctx.map;
@@ -139,10 +161,17 @@ TSpectrumForm::TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFra
     connect(prefs, &QAction::triggered, this, &TSpectrumForm::Preferences1Click);
 }
 
+void TSpectrumForm::CopySpectrumChart(platform::report::Chart& reportChart) const {
+    const std::string foot = ChartFoot;
+    CopyChartSeries(reportChart, *ChartFFT, [foot](Chart& copy) {
+        copy.setOverlay([foot](QPainter& p, const platform::chart::OverlayContext& ctx) { drawFoot(p, ctx.map, foot); });
+    });
+}
+
 void TSpectrumForm::clearReadouts() {
     freqLabel->setText(QStringLiteral("0"));
     SpectrumLabel->setText(QStringLiteral("0"));
-    SmoothLabel->setText(QStringLiteral("0"));
+    if (!spectrum_.smoothKeptOutside) SmoothLabel->setText(QStringLiteral("0"));
 }
 
 void TSpectrumForm::SetReadout(TSpectrumReadout r) {
@@ -182,7 +211,13 @@ void TSpectrumForm::FillResultsGrid(const std::vector<std::array<std::string, 6>
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ResultsGrid->setItem(r, c, item);
         }
-    const int width = 40 + 5 * 80 + 2 * ResultsGrid->frameWidth();
+    // The designed widths, widened where our fonts need more room for a caption.
+    int width = 2 * ResultsGrid->frameWidth();
+    for (int c = 0; c < 6; ++c) {
+        ResultsGrid->resizeColumnToContents(c);
+        ResultsGrid->setColumnWidth(c, std::max(ResultsGrid->columnWidth(c), kGridWidths[c]));
+        width += ResultsGrid->columnWidth(c);
+    }
     const int height = static_cast<int>(rows.size()) * kGridRow + kGridRow / 2;
     ResultsGrid->resize(width, height);
 }
@@ -284,6 +319,83 @@ void TSpectrumForm::NarisiTimeDiagram() {
         y.push_back(RriHrMode == 2 ? (v > 0 ? 60000 / v : 0) : v);
     }
     if (platform::chart::Series* line = strip->findSeries("Series1")) line->setData(std::move(x), std::move(y));
+}
+
+void TSpectrumForm::PlaceButtons() {
+    TAnalysisForm::PlaceButtons();
+    // The window's tools are wider than the common row: the navigation row moves right of them.
+    const int shift = toolsEnd_ + 4 - NavButtonsLeft;
+    if (shift <= 0) return;
+    for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF", "sbLomb",
+                          "SbAR", "sbFFT", "sbHRVres"})
+        if (QToolButton* b = button(n)) b->move(b->x() + shift, b->y());
+}
+
+QToolButton* TSpectrumForm::addTool(const char* name, const char* text, const char* hint, bool checkable) {
+    if (toolsEnd_ == 0) toolsEnd_ = 172;
+    QToolButton* b = addPanelButton(name, text, hint);
+    b->setCheckable(checkable);
+    b->move(toolsEnd_, 2);
+    toolsEnd_ += 32;
+    return b;
+}
+
+QSpinBox* TSpectrumForm::addSmoothIndexSpin(int max) {
+    auto* spin = new QSpinBox(toolPanel());
+    spin->setObjectName("SpinEdit1");
+    spin->setToolTip(QStringLiteral("Smooth Index"));
+    spin->setRange(1, max);
+    spin->setValue(10);
+    spin->setGeometry(toolsEnd_, 4, 60, 26);
+    toolsEnd_ += 64;
+    return spin;
+}
+
+QComboBox* TSpectrumForm::addAreaSourceCombo() {
+    auto* combo = new QComboBox(toolPanel());
+    combo->setObjectName("ComboCalc");
+    combo->setToolTip(QStringLiteral("Souce for Area Calculation"));
+    combo->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
+    combo->setGeometry(toolsEnd_, 5, 80, 24);
+    toolsEnd_ += 84;
+    return combo;
+}
+
+QLabel* TSpectrumForm::addValueLabel(const char* caption, const char* name, QWidget* parent, QVBoxLayout* column,
+                                     const char* hint) {
+    auto* c = new QLabel(QString::fromLatin1(caption), parent);
+    if (hint) c->setToolTip(QString::fromLatin1(hint));
+    auto* v = new QLabel(parent);
+    v->setObjectName(name);
+    QFont f = v->font();
+    f.setBold(true);
+    v->setFont(f);
+    column->addWidget(c);
+    column->addWidget(v);
+    return v;
+}
+
+QCheckBox* TSpectrumForm::addAutoScaleBox(const char* name, const char* text) {
+    auto* b = new QCheckBox(QString::fromLatin1(text), Panel3);
+    b->setObjectName(name);
+    b->setToolTip(QStringLiteral("Y Axis Autoscale"));
+    b->setStyleSheet(QStringLiteral("color: maroon; font-size: 11px;"));
+    bottomControls_->addWidget(b);
+    return b;
+}
+
+std::optional<int32_t> TSpectrumForm::AskSmoothIndex(int32_t current) {
+    TSmDlgForm* dlg = SmDlgForm();
+    std::unique_ptr<TSmDlgForm> local;
+    if (!dlg) {
+        local = std::make_unique<TSmDlgForm>(this);
+        dlg = local.get();
+    }
+    dlg->setWindowTitle(QStringLiteral("Smooth Index"));
+    dlg->Label3->setText(QStringLiteral("Index"));
+    dlg->IndexEdit->setValue(current);
+    if (platform::ui::execDialog(*dlg) == 1 && dlg->IndexEdit->entryValid()) return dlg->IndexEdit->intValue();
+    return std::nullopt;
 }
 
 } // namespace tavrin

@@ -12,15 +12,20 @@
 // implements Recompute() (its drawing routine) and NuLimit(), and hands the read-outs its computed
 // spectrum with SetReadout() after every computation.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/spectral/BandLimits.h"
 #include "analysis/timedomain/AnalysisFrame.h"
 
+class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
+class QSpinBox;
 class QTableWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace tavrin {
@@ -35,6 +40,7 @@ struct TSpectrumFrameConfig {
     int gridLeftOption = 89, gridTopOption = 90; // where the results grid was dropped
     double nuScale = 100000;                     // CO 71 = Round(n.u. limit * nuScale)
     TBandMessages bandMessages = FFTBandMessages();
+    bool smoothKeptOutside = false; // outside the plot "Smoothed" keeps its text
 };
 
 // What the read-outs show: the drawn spectrum values (lines 0..L-1) and the smoothed curve
@@ -76,6 +82,10 @@ public:
     const TSpectrumReadout& readout() const { return readout_; }
     // Samples analysed (the strip shows AnalysedFirst .. AnalysedFirst + this).
     int32_t stripSamples = 0;
+    // The chart's foot line, drawn under the title at the top of the plot (screen and report).
+    std::string ChartFoot;
+    // Copies the chart into a report chart with its foot.
+    void CopySpectrumChart(platform::report::Chart& reportChart) const;
 
 public slots:
     void AreaLimitsClick();
@@ -102,6 +112,22 @@ protected:
     platform::chart::Chart* MainChart() const override { return ChartFFT; }
     void OptionsChanged() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The navigation row moves right of the window's own tools when they reach past its start.
+    void PlaceButtons() override;
+    // The window's own tools, placed left to right from toolsEnd_ (which they move on).
+    QToolButton* addTool(const char* name, const char* text, const char* hint, bool checkable);
+    // "Smooth Index" SpinEdit1 (1..max, 10) and the area source ComboCalc ("Original", "Smoothed").
+    QSpinBox* addSmoothIndexSpin(int max);
+    QComboBox* addAreaSourceCombo();
+    // A caption and its bold read-out (named `name`) in `column` of `parent`.
+    QLabel* addValueLabel(const char* caption, const char* name, QWidget* parent, QVBoxLayout* column,
+                          const char* hint = nullptr);
+    // An autoscale box ("Y Axis Autoscale") below the cursor read-outs.
+    QCheckBox* addAutoScaleBox(const char* name, const char* text);
+    // The smoothing index asked in the one-number dialog ("Smooth Index", "Index"); nothing on Cancel
+    // or an invalid entry.
+    std::optional<int32_t> AskSmoothIndex(int32_t current);
+    int toolsEnd_ = 0; // right end of the window's own tools in the tool panel
 
     TSpectrumFrameConfig spectrum_;
 

@@ -16,66 +16,24 @@ TYscSpectForm::TYscSpectForm(QWidget* parent) : QDialog(parent) {
     setObjectName("YscSpectForm");
     setWindowTitle(QStringLiteral(" Axis Scale"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    auto* g = new QGridLayout(this);
-    auto* head = new QLabel(QStringLiteral("SPECTRAL DENSITY"), this);
-    head->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    g->addWidget(head, 0, 0, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Automatic"), this), 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Minimum"), this), 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("Maximum"), this), 0, 4);
-    auto edit = [this](const char* name, int decimals) {
-        auto* e = new NumEdit(this);
-        e->setObjectName(name);
-        e->setLimits(0, 100000000);
-        e->setDecimals(decimals);
-        e->setMaxLength(10);
-        return e;
-    };
-    int row = 1;
-    auto panel = [&](const char* caption, const char* unit, const char* boxName, QCheckBox*& box, NumEdit*& mn,
-                     NumEdit*& mx, const char* mnName, const char* mxName, NumEdit** nuMn, NumEdit** nuMx,
-                     const char* nuMnName, const char* nuMxName) {
-        auto* c = new QLabel(QString::fromLatin1(caption), this);
-        c->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
-        g->addWidget(c, row, 0, nuMn ? 2 : 1, 1);
-        g->addWidget(new QLabel(QString::fromLatin1(unit), this), row, 1);
-        box = new QCheckBox(this);
-        box->setObjectName(boxName);
-        g->addWidget(box, row, 2, nuMn ? 2 : 1, 1);
-        mn = edit(mnName, 3);
-        mx = edit(mxName, 3);
-        g->addWidget(mn, row, 3);
-        g->addWidget(mx, row, 4);
-        if (nuMn) {
-            g->addWidget(new QLabel(QStringLiteral("[n.u.]"), this), row + 1, 1);
-            *nuMn = edit(nuMnName, 0);
-            *nuMx = edit(nuMxName, 0);
-            g->addWidget(*nuMn, row + 1, 3);
-            g->addWidget(*nuMx, row + 1, 4);
-            ++row;
-        }
-        ++row;
+    AxisScaleGrid g(this);
+    auto panel = [&](const char* caption, const char* unit, AxisScaleGrid::Names names, QCheckBox*& box, NumEdit*& mn,
+                     NumEdit*& mx, NumEdit** nuMn, NumEdit** nuMx) {
+        box = g.panel(caption, unit, names, 3, mn, mx, nuMn, nuMx);
         connect(box, &QCheckBox::toggled, this, &TYscSpectForm::FormCreate);
     };
-    panel("AMPLITUDE\nSPECTRUM", "[s/sqrt(Hz)]", "CheckAYAuto", CheckAYAuto, AminEdit, AmaxEdit, "AminEdit",
-          "AmaxEdit", &NUAminEdit, &NUAmaxEdit, "NUAminEdit", "NUAmaxEdit");
-    panel("RMS\nSPECTRUM", "[s*s/Hz]", "CheckRYauto", CheckRYauto, RminEdit, RmaxEdit, "RminEdit", "RmaxEdit",
-          &NURminEdit, &NURmaxEdit, "NURminEdit", "NURmaxEdit");
-    panel("POWER\nSPECTRUM", "[s*s/Hz]", "CheckPYAuto", CheckPYAuto, PminEdit, PmaxEdit, "PminEdit", "PmaxEdit",
-          &NUPminEdit, &NUPmaxEdit, "NUPminEdit", "NUPmaxEdit");
-    panel("FREQUENCY", "[Hz]", "CheckXauto", CheckXauto, minEdit, maxEdit, "minEdit", "maxEdit", nullptr, nullptr,
-          nullptr, nullptr);
+    panel("AMPLITUDE\nSPECTRUM", "[s/sqrt(Hz)]", {"CheckAYAuto", "AminEdit", "AmaxEdit", "NUAminEdit", "NUAmaxEdit"},
+          CheckAYAuto, AminEdit, AmaxEdit, &NUAminEdit, &NUAmaxEdit);
+    panel("RMS\nSPECTRUM", "[s*s/Hz]", {"CheckRYauto", "RminEdit", "RmaxEdit", "NURminEdit", "NURmaxEdit"},
+          CheckRYauto, RminEdit, RmaxEdit, &NURminEdit, &NURmaxEdit);
+    panel("POWER\nSPECTRUM", "[s*s/Hz]", {"CheckPYAuto", "PminEdit", "PmaxEdit", "NUPminEdit", "NUPmaxEdit"},
+          CheckPYAuto, PminEdit, PmaxEdit, &NUPminEdit, &NUPmaxEdit);
+    panel("FREQUENCY", "[Hz]", {"CheckXauto", "minEdit", "maxEdit"}, CheckXauto, minEdit, maxEdit, nullptr, nullptr);
     minEdit->setDecimals(2);
     maxEdit->setDecimals(2);
     minEdit->setLimits(0, 10000);
     maxEdit->setLimits(0, 10000);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName("CancelBtn");
-    g->addWidget(OKBtn, row, 3);
-    g->addWidget(CancelBtn, row, 4);
+    g.buttons(OKBtn, CancelBtn);
     connect(minEdit, &NumEdit::invalidEntry, this, &TYscSpectForm::minEditInvalidEntry);
     connect(maxEdit, &NumEdit::invalidEntry, this, &TYscSpectForm::maxEditInvalidEntry);
     connect(OKBtn, &QPushButton::clicked, this, &TYscSpectForm::OKBtnClick);
@@ -143,6 +101,60 @@ TFFTAxisEntries TYscSpectForm::Read() const {
 
 TYscSpectForm* YscSpectForm() {
     return qobject_cast<TYscSpectForm*>(StartupDialog("TYscSpectForm"));
+}
+
+AxisScaleGrid::AxisScaleGrid(QDialog* dialog) : dialog_(dialog), grid_(new QGridLayout(dialog)) {
+    auto* head = new QLabel(QStringLiteral("SPECTRAL DENSITY"), dialog);
+    head->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    grid_->addWidget(head, 0, 0, 1, 2);
+    grid_->addWidget(new QLabel(QStringLiteral("Automatic"), dialog), 0, 2);
+    grid_->addWidget(new QLabel(QStringLiteral("Minimum"), dialog), 0, 3);
+    grid_->addWidget(new QLabel(QStringLiteral("Maximum"), dialog), 0, 4);
+}
+
+NumEdit* AxisScaleGrid::edit(const char* name, int decimals) {
+    auto* e = new NumEdit(dialog_);
+    e->setObjectName(name);
+    e->setLimits(0, 100000000);
+    e->setDecimals(decimals);
+    e->setMaxLength(10);
+    return e;
+}
+
+QCheckBox* AxisScaleGrid::panel(const char* caption, const char* unit, const Names& names, int decimals, NumEdit*& mn,
+                                NumEdit*& mx, NumEdit** nuMn, NumEdit** nuMx) {
+    const bool nu = nuMn && nuMx && names.nuMin && names.nuMax;
+    auto* c = new QLabel(QString::fromLatin1(caption), dialog_);
+    c->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
+    grid_->addWidget(c, row_, 0, nu ? 2 : 1, 1);
+    grid_->addWidget(new QLabel(QString::fromLatin1(unit), dialog_), row_, 1);
+    auto* box = new QCheckBox(dialog_);
+    box->setObjectName(names.box);
+    grid_->addWidget(box, row_, 2, nu ? 2 : 1, 1);
+    mn = edit(names.min, decimals);
+    mx = edit(names.max, decimals);
+    grid_->addWidget(mn, row_, 3);
+    grid_->addWidget(mx, row_, 4);
+    if (nu) {
+        grid_->addWidget(new QLabel(QStringLiteral("[n.u.]"), dialog_), row_ + 1, 1);
+        *nuMn = edit(names.nuMin, 0);
+        *nuMx = edit(names.nuMax, 0);
+        grid_->addWidget(*nuMn, row_ + 1, 3);
+        grid_->addWidget(*nuMx, row_ + 1, 4);
+        ++row_;
+    }
+    ++row_;
+    return box;
+}
+
+void AxisScaleGrid::buttons(QPushButton*& ok, QPushButton*& cancel) {
+    ok = new QPushButton(QStringLiteral("OK"), dialog_);
+    ok->setObjectName("OKBtn");
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("Cancel"), dialog_);
+    cancel->setObjectName("CancelBtn");
+    grid_->addWidget(ok, row_, 3);
+    grid_->addWidget(cancel, row_, 4);
 }
 
 } // namespace tavrin

@@ -7,6 +7,7 @@
 #include "analysis/spectral/FFTAnState.h"
 
 class QCheckBox;
+class QGridLayout;
 class QPushButton;
 
 namespace platform::ui {
@@ -44,5 +45,28 @@ public slots:
 };
 
 TYscSpectForm* YscSpectForm();
+
+// The grid the spectrum windows' axis-scale dialogs share: the heading row "SPECTRAL DENSITY",
+// "Automatic", "Minimum", "Maximum", then one panel per axis (caption, unit, automatic box, minimum
+// and maximum edits of at most 10 characters up to 100,000,000, optionally an "[n.u.]" pair without
+// decimals), then OK and Cancel.
+class AxisScaleGrid {
+public:
+    explicit AxisScaleGrid(QDialog* dialog);
+    struct Names {
+        const char *box, *min, *max, *nuMin = nullptr, *nuMax = nullptr;
+    };
+    // The panel's box; its edits go to mn and mx (and nuMn, nuMx when the names have them).
+    QCheckBox* panel(const char* caption, const char* unit, const Names& names, int decimals, platform::ui::NumEdit*& mn,
+                     platform::ui::NumEdit*& mx, platform::ui::NumEdit** nuMn = nullptr,
+                     platform::ui::NumEdit** nuMx = nullptr);
+    void buttons(QPushButton*& ok, QPushButton*& cancel);
+
+private:
+    platform::ui::NumEdit* edit(const char* name, int decimals);
+    QDialog* dialog_;
+    QGridLayout* grid_;
+    int row_ = 1;
+};
 
 } // namespace tavrin

@@ -25,7 +25,7 @@
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
-#include "analysis/timedomain/ChartEditor.h"
+#include "analysis/core/ChartEditor.h"
 #include "analysis/timedomain/FrameGuards.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
@@ -346,6 +346,23 @@ void TAnalysisForm::buildPanel() {
         b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px outset #808080; }")
                              .arg((own ? kSkyBlue : kMoneyGreen).name()));
         if (!own) connect(b, &QToolButton::clicked, this, handlers[k]);
+        // The tachogram is always there; the results button stays hidden and disabled.
+        const std::string name = e.button;
+        if (!own && name != "sbTD" && name != "sbHRVres") LaunchCommands(e.kind, {e.button, e.action});
+    }
+}
+
+void TAnalysisForm::LaunchCommands(AnalysisKind kind, const std::vector<QString>& names) {
+    launchCommands_.emplace_back(kind, names);
+}
+
+void TAnalysisForm::GreyUnregisteredCommands() {
+    for (const auto& [kind, names] : launchCommands_) {
+        if (HasAnalysisWindow(kind)) continue;
+        for (const QString& n : names) {
+            if (QAction* a = action(n)) a->setEnabled(false);
+            if (QToolButton* b = button(n)) b->setEnabled(false);
+        }
     }
 }
 
@@ -361,6 +378,7 @@ void TAnalysisForm::LayOutFrame() {
         action(n)->setEnabled(true);
     for (const char* n : {"sbPrint", "SbPreview", "SbSaveAs"})
         button(n)->setEnabled(true);
+    GreyUnregisteredCommands();
 }
 
 void TAnalysisForm::PlaceButtons() {
@@ -378,6 +396,7 @@ void TAnalysisForm::resizeEvent(QResizeEvent* e) {
 void TAnalysisForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     PlaceButtons();
+    GreyUnregisteredCommands();
 }
 
 // ---- Keyboard -------------------------------------------------------------------------------------
@@ -438,11 +457,16 @@ bool TAnalysisForm::Navigate(const std::function<bool(TMainForm&)>& launch) {
 }
 
 bool TAnalysisForm::OpenTimeFrequency(int graph) {
+    const int before = FFTSeqGraph;
     FFTSeqGraph = graph;
     // The launcher keeps the presentation instead of reading its own buttons.
     FFTSeqGraphPreset = true;
     const bool opened = Navigate([](TMainForm& m) { return m.sbFFTseqClick(); });
-    if (!opened) FFTSeqGraphPreset = false;
+    if (!opened) {
+        // Nothing opened: the stored presentation stays as it was.
+        FFTSeqGraphPreset = false;
+        FFTSeqGraph = before;
+    }
     return opened;
 }
 

@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QMainWindow>
@@ -183,6 +185,13 @@ protected:
     // Left positions of the navigation row and the right-aligned rows; the window may add rows.
     virtual void PlaceButtons();
 
+    // Commands (actions or buttons by name) that open the window of `kind`. They stay greyed while
+    // this program holds no such window, so a click never does nothing; they come alive as the
+    // window registers. The frame lists its own navigation commands.
+    void LaunchCommands(AnalysisKind kind, const std::vector<QString>& names);
+    // Greys the commands of windows not registered; call again after enabling commands wholesale.
+    void GreyUnregisteredCommands();
+
 private:
     void buildMenus();
     void buildPanel();
@@ -201,6 +210,7 @@ private:
     QAction* ownAction_ = nullptr;
     bool released_ = false;
     bool leaving_ = false;
+    std::vector<std::pair<AnalysisKind, std::vector<QString>>> launchCommands_;
 };
 
 // ---- Reports --------------------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
+#include "platform/sys/Sys.h"
 
 namespace tavrin {
 
@@ -549,10 +550,8 @@ void THistForm::IzracunajHist() {
         c.refresh();
     }
     if (run.widened) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.4f", HistClassWidth[mode()]);
         platform::ui::info("The class interval is too small for the value range!\r\nIt has been widened to " +
-                           std::string(buf) + " " + SeriesUnits[mode()] + ".");
+                           platform::sys::fixedNumberText(HistClassWidth[mode()], 4) + " " + SeriesUnits[mode()] + ".");
     }
 }
 

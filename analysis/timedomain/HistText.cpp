@@ -10,14 +10,6 @@
 
 namespace tavrin {
 
-char SystemDecimalSeparator() {
-    try {
-        return std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
-    } catch (const std::exception&) {
-        return '.';
-    }
-}
-
 namespace {
 // printf output uses '.' here whatever the C locale says: swap it for the wanted separator.
 std::string withSeparator(std::string text, char separator) {

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core/Notation.h"
 #include "analysis/core/Variable.h"
 
 namespace tavrin {
-
-// The decimal separator of the user's locale ('.' when the locale cannot be read).
-char SystemDecimalSeparator();
 
 // A number as a general floating-point text: at most 15 significant digits, no trailing zeros, with
 // `separator` as decimal separator. A text holding a comma keeps one digit behind it (593,7).

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/core/Notation.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Variable.h"
@@ -574,10 +575,14 @@ void TScatForm::FillReport(rep::Report& r) {
     if (auto* l = r.find<rep::Label>("QRLabelTitle"))
         l->text = ScatRangeText({ScatFromText, ScatToText, ScatDurationText}, withDuration());
     const auto columns = ScatReportColumns(PoincareResults, DecimalsExtended);
+    const char sep = SystemDecimalSeparator(); // reports write numbers in the user's notation
     for (int k = 0; k < 3; ++k) {
         const std::string n = std::to_string(k + 1);
         if (auto* m = r.find<rep::Memo>("QRMemoCap" + n)) m->lines = columns[k].captions;
-        if (auto* m = r.find<rep::Memo>("QRMemoVal" + n)) m->lines = columns[k].values;
+        if (auto* m = r.find<rep::Memo>("QRMemoVal" + n)) {
+            m->lines = columns[k].values;
+            for (std::string& v : m->lines) v = InNotation(v, sep);
+        }
     }
 }
 

@@ -97,31 +97,35 @@ TPoincareEllipse PoincareEllipse(double c, double sd1, double sd2) {
         const double w = std::min(std::fabs(v), sd2) * sd1 / sd2;
         return std::sqrt(std::max(0.0, sd1 * sd1 - w * w));
     };
+    const bool traced = sd2 > 0 && std::isfinite(c) && std::isfinite(sd1) && std::isfinite(sd2);
+    const double step = std::max(kEllipseStep, 2 * sd2 / kEllipseSteps);
     e.upperFalling.add(start, start);
-    if (sd2 > 0) {
+    if (traced) {
         double v = -sd2, prevX = 1000000;
+        int k = 0;
         do {
-            v += kEllipseStep;
+            v += step;
             const double u = across(v);
             const double m = c + std::min(v, sd2) / kSqrt2;
             const double x = m - u / kSqrt2, y = m + u / kSqrt2;
             (x > prevX ? e.upperRising : e.upperFalling).add(x, y);
             prevX = x;
-        } while (sd2 - kEllipseStep > v);
+        } while (sd2 - step > v && ++k < kEllipseSteps);
     }
     e.upperRising.add(finish, finish);
 
     e.lowerRising.add(start, start);
-    if (sd2 > 0) {
+    if (traced) {
         double v = -sd2, prevX = 0;
+        int k = 0;
         do {
-            v += kEllipseStep;
+            v += step;
             const double u = across(v);
             const double m = c + std::min(v, sd2) / kSqrt2;
             const double x = m + u / kSqrt2, y = m - u / kSqrt2;
             (x > prevX ? e.lowerRising : e.lowerFalling).add(x, y);
             prevX = x;
-        } while (sd2 - kEllipseStep > v);
+        } while (sd2 - step > v && ++k < kEllipseSteps);
     }
     e.lowerFalling.add(finish, finish);
     for (TPoincarePoints* p : {&e.upperFalling, &e.upperRising, &e.lowerRising, &e.lowerFalling})

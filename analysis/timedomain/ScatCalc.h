@@ -53,14 +53,16 @@ struct TPoincareLines {
 };
 TPoincareLines PoincareLines(double centroid, double sd1, double sd2);
 
-// Step along the major axis when the ellipse is traced, ms.
+// Step along the major axis when the ellipse is traced, ms; widened so that no half takes more than
+// kEllipseSteps steps (a few pixels of any chart), however long the axis.
 constexpr double kEllipseStep = 0.05;
+constexpr int kEllipseSteps = 4000;
 
 // The ellipse around (C, C) with semi-axes SD2 along and SD1 across the line of identity, traced in
-// steps of kEllipseStep ms along the major axis. Upper-left half: falling (Series8) and rising
+// steps of kEllipseStep ms (or 2 SD2 / kEllipseSteps when longer) along the major axis. Upper-left half: falling (Series8) and rising
 // (Series5) part; lower-right half: rising (Series7) and falling (Series9) part. Each part is
-// ordered by ascending x, as its line series holds it. Without a major axis (SD2 not above 0) only
-// the end points are given.
+// ordered by ascending x, as its line series holds it. Without a major axis (SD2 not above 0) or
+// with a value that is not finite only the end points are given.
 struct TPoincareEllipse {
     TPoincarePoints upperFalling, upperRising, lowerRising, lowerFalling;
 };

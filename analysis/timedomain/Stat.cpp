@@ -248,6 +248,10 @@ void TStatForm::buildTimeFrequencyRow() {
     int k = 0;
     for (const auto& [caption, handler] : items)
         connect(addAction(tf, names[k++], caption), &QAction::triggered, this, handler);
+    LaunchCommands(AnalysisKind::FFTSequence, {"sbWF", "sbSur", "sbCon1", "sbCon2", "sbPower", "sbArea", "sbLFHF",
+                                               "sb4gr", "Waterfall1", "Surface1", "Contour1", "Fmax1", "Power1",
+                                               "StackedPower1", "LFHF1", "Group1"});
+    LaunchCommands(AnalysisKind::FFTResults, {"sbRes"});
 }
 
 void TStatForm::PlaceButtons() {

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/core/Notation.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/TachoText.h"
@@ -597,6 +598,7 @@ void TTrendForm::sbValuesClick() {
     // 2.
     for (const char* n : kMeasureDisabled)
         if (QToolButton* b = button(n)) b->setEnabled(!on);
+    GreyUnregisteredCommands();
     for (const char* m : {"File1", "Show1", "Analyse1", "Options1"})
         menu(m)->menuAction()->setEnabled(!on);
     action("About1")->setEnabled(!on);
@@ -724,6 +726,15 @@ rep::Report TTrendForm::CreateReportLayout(rep::PaperSize paper) {
     return paper == rep::PaperSize::A4 ? TTrendQRForm::Create() : TTrendQRLForm::Create();
 }
 
+namespace {
+// Reports write numbers in the user's notation.
+std::vector<std::string> inNotation(std::vector<std::string> lines) {
+    const char sep = SystemDecimalSeparator();
+    for (std::string& l : lines) l = InNotation(l, sep);
+    return lines;
+}
+} // namespace
+
 void TTrendForm::FillReport(rep::Report& r) {
     // The trend chart as the window shows it.
     if (auto* chart = r.find<rep::Chart>("QRChart1")) {
@@ -734,11 +745,11 @@ void TTrendForm::FillReport(rep::Report& r) {
     const int pages = ReportPageCount();
     if (auto* l = r.find<rep::Label>("QRLabelPage"))
         l->text = pages > 1 ? "Page 1/" + std::to_string(pages) : " ";
-    if (auto* m = r.find<rep::Memo>("QRMemo2")) m->lines = TrendUpperRows(CurrentTrendTable(16));
+    if (auto* m = r.find<rep::Memo>("QRMemo2")) m->lines = inNotation(TrendUpperRows(CurrentTrendTable(16)));
     if (auto* m = r.find<rep::Memo>("QRMemo1")) {
         std::vector<std::string> rows = segmentRows();
         if (rows.size() > static_cast<std::size_t>(kTrendFirstPageRows)) rows.resize(kTrendFirstPageRows);
-        m->lines = std::move(rows);
+        m->lines = inNotation(std::move(rows));
     }
 }
 
@@ -762,7 +773,7 @@ rep::Report TTrendForm::PrintForm2Click(int page) {
     const std::size_t first = kTrendFirstPageRows + static_cast<std::size_t>(std::max(0, page - 2)) * perPage;
     if (auto* m = r.find<rep::Memo>("QRMemo1"))
         for (std::size_t i = first; i < rows.size() && i < first + perPage; ++i)
-            m->lines.push_back(rows[i]);
+            m->lines.push_back(InNotation(rows[i], SystemDecimalSeparator()));
     return r;
 }
 

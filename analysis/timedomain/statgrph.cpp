@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/core/Notation.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/TachoText.h"
@@ -464,6 +465,11 @@ void TSegStatForm::buildMenus() {
     connect(addAction(tf, "Group1", "Grouped Graphs"), &QAction::triggered, this,
             [this] { pressLink("sb4gr"); });
     connect(addAction(tf, "Results1", "Results"), &QAction::triggered, this, &TSegStatForm::sbResClick);
+    LaunchCommands(AnalysisKind::FFTSequence,
+                   {"sbPC", "sbPC3D", "sbWF", "sbSur", "sbCon1", "sbCon2", "sbPower", "sbArea", "sbLFHF", "sb4gr",
+                    "TFPoincare1", "Waterfall1", "Surface1", "Contour1", "Fmax1", "Power1", "StackedPower1",
+                    "LFHF1", "Group1"});
+    LaunchCommands(AnalysisKind::FFTResults, {"sbRes", "Results1"});
 }
 
 void TSegStatForm::applyEditionLayout() {
@@ -914,6 +920,7 @@ void TSegStatForm::setModeLock(bool locked, QToolButton* modeButton) {
     for (const char* n : {"File1", "Show1", "Options1", "AnalyseTF1", "Analyse1"})
         menu(n)->menuAction()->setEnabled(on);
     action("About1")->setEnabled(on);
+    GreyUnregisteredCommands();
 }
 
 void TSegStatForm::setModeFields(bool on) {
@@ -1099,8 +1106,9 @@ void TSegStatForm::fillTable(rep::Report& r, int first, int last) const {
         auto* memo = r.find<rep::Memo>("QRMemo" + std::to_string(k + 1));
         if (!memo) continue;
         memo->lines = {headings[k]};
+        // Reports write numbers in the user's notation.
         for (int j = first; j <= last; ++j)
-            memo->lines.push_back(SegStatReportRow(table, j)[k]);
+            memo->lines.push_back(InNotation(SegStatReportRow(table, j)[k], SystemDecimalSeparator()));
     }
 }
 
@@ -1123,8 +1131,9 @@ void TSegStatForm::FillReport(rep::Report& r) {
         {"QRT", TTestShown ? FixedText(TTestValue, 6) : std::string("t-test was not performed")},
         {"QRGR1", TTestShown ? std::to_string(TTestResultGroup1 + 1) : std::string()},
         {"QRGR2", TTestShown ? std::to_string(TTestResultGroup2 + 1) : std::string()}};
+    const char sep = SystemDecimalSeparator();
     for (const auto& [name, text] : values)
-        if (auto* l = r.find<rep::Label>(name)) l->text = text;
+        if (auto* l = r.find<rep::Label>(name)) l->text = InNotation(text, sep);
     fillTable(r, pages.front().firstRow, pages.front().lastRow);
 }
 
@@ -1198,11 +1207,15 @@ void TSegStatForm::sbWFClick() {
 }
 
 void TSegStatForm::sbResClick() {
+    const int before = FFTSeqGraph;
     FFTSeqGraph = 0;
     for (const char* n :
          {"sb27", "sbWF", "sbSur", "sbCon1", "sbCon2", "sbPower", "sbArea", "sbLFHF", "sb4gr", "sbRes"})
         button(n)->setChecked(false);
-    if (!Navigate([](TMainForm& m) { return m.sbResClick(); })) button("sbStat")->setChecked(true);
+    if (!Navigate([](TMainForm& m) { return m.sbResClick(); })) {
+        FFTSeqGraph = before; // nothing opened: nothing changes
+        button("sbStat")->setChecked(true);
+    }
 }
 
 void TSegStatForm::sb27Click() {

@@ -58,6 +58,15 @@ TIirDesign designFourthOrder(TFilterKind kind, int n, double t, double low, doub
     return d;
 }
 
+// One band-pass section: y[n] = A (x[n] - 2 x[n-2] + x[n-4]) - d1 y[n-1] - d2 y[n-2] - d3 y[n-3] - d4 y[n-4],
+// summed so that the terms of the newest values come last: the older ones are ready before the
+// previous section's output, which keeps the cascade fast.
+inline double bandPassSection(const TIirDesign& d, int i, double x0, double x2, double x4, double y1, double y2,
+                              double y3, double y4) {
+    const double older = d.A[i] * (x4 - 2.0 * x2) - d.d4[i] * y4 - d.d3[i] * y3 - d.d2[i] * y2;
+    return older - d.d1[i] * y1 + d.A[i] * x0;
+}
+
 } // namespace
 
 TIirDesign DesignButterworthLowPass(int n, double t, double cutoff) { return designSecondOrder(LowPass, n, t, cutoff); }
@@ -104,10 +113,12 @@ double TIirCascade::Step(double x) {
         auto& out = rows_[i + 1];
         double y;
         if (fourth) {
-            const double num = d_.Kind == BandPass
-                                   ? in[0] - 2.0 * in[2] + in[4]
-                                   : in[0] + 2.0 * d_.g * in[1] + (d_.g * d_.g + 2.0) * in[2] + 2.0 * d_.g * in[3] + in[4];
-            y = d_.A[i] * num - d_.d1[i] * out[1] - d_.d2[i] * out[2] - d_.d3[i] * out[3] - d_.d4[i] * out[4];
+            if (d_.Kind == BandPass) {
+                y = bandPassSection(d_, i, in[0], in[2], in[4], out[1], out[2], out[3], out[4]);
+            } else {
+                const double num = in[0] + 2.0 * d_.g * in[1] + (d_.g * d_.g + 2.0) * in[2] + 2.0 * d_.g * in[3] + in[4];
+                y = d_.A[i] * num - d_.d1[i] * out[1] - d_.d2[i] * out[2] - d_.d3[i] * out[3] - d_.d4[i] * out[4];
+            }
         } else {
             const double num = d_.Kind == LowPass ? in[0] + 2.0 * in[1] + in[2] : in[0] - 2.0 * in[1] + in[2];
             y = d_.A[i] * num - d_.d1[i] * out[1] - d_.d2[i] * out[2];
@@ -119,6 +130,38 @@ double TIirCascade::Step(double x) {
     for (int r = 0; r <= n; ++r)
         for (int k = taps - 1; k > 0; --k) rows_[r][k] = rows_[r][k - 1];
     return rows_[n][0];
+}
+
+void TIirCascade::FilterWords(std::span<int16_t> words) {
+    if (d_.Kind != BandPass || d_.Sections != IirSections) {
+        for (auto& w : words) w = static_cast<int16_t>(LimitFilterOutput(Step(w)));
+        return;
+    }
+    // The program's band-pass, unrolled: h[r][0] is row r's value one sample back, h[r][3] four back.
+    double h[IirSections + 1][4];
+    for (int r = 0; r <= IirSections; ++r)
+        for (int k = 0; k < 4; ++k) h[r][k] = rows_[r][k + 1];
+    for (auto& w : words) {
+        double in = w;
+        for (int i = 0; i < IirSections; ++i) {
+            const double y = bandPassSection(d_, i, in, h[i][1], h[i][3], h[i + 1][0], h[i + 1][1], h[i + 1][2],
+                                             h[i + 1][3]);
+            h[i][3] = h[i][2];
+            h[i][2] = h[i][1];
+            h[i][1] = h[i][0];
+            h[i][0] = in;
+            in = y;
+        }
+        h[IirSections][3] = h[IirSections][2];
+        h[IirSections][2] = h[IirSections][1];
+        h[IirSections][1] = h[IirSections][0];
+        h[IirSections][0] = in;
+        w = static_cast<int16_t>(LimitFilterOutput(in));
+    }
+    for (int r = 0; r <= IirSections; ++r) {
+        for (int k = 0; k < 4; ++k) rows_[r][k + 1] = h[r][k];
+        rows_[r][0] = h[r][0];
+    }
 }
 
 double LimitFilterOutput(double y) {
@@ -164,9 +207,7 @@ TFilterFileResult FilterSampleFile(TFilterKind kind, double cutoff, double low, 
             return res;
         }
         // Samples are filtered; the trailer words after them are copied as they are.
-        if (fits && pos < samples)
-            for (std::size_t i = 0; i < got; ++i)
-                buf[i] = static_cast<int16_t>(LimitFilterOutput(cascade.Step(buf[i])));
+        if (fits && pos < samples) cascade.FilterWords(std::span(buf.data(), got));
         if (auto err = out.Append(std::span<const int16_t>(buf.data(), got))) {
             res.Error = err;
             return res;

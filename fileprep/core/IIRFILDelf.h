@@ -45,6 +45,8 @@ public:
     explicit TIirCascade(const TIirDesign& design);
     void Reset();
     double Step(double x);
+    // Filters words in place, each output limited and rounded; the same as Step value by value.
+    void FilterWords(std::span<int16_t> words);
 
 private:
     TIirDesign d_;

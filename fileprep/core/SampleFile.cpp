@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t WriteBlockWords = 32768;
 
-std::string reason(int err) { return platform::sys::ioErrorText(err); }
+std::string reason(int err) { return platform::sys::errorText(err); }
 
 } // namespace
 

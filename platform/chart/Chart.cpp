@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +16,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QSet>
 #include <QVBoxLayout>
 #include <QtCharts/QAreaSeries>
@@ -26,6 +28,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace platform::chart {
@@ -136,6 +139,8 @@ struct Chart::Impl {
     long dragIndex = -1;
     bool rubber = false;
     QPointF rubberFrom, rubberTo;
+    QPen rubberPen{Qt::black, 1, Qt::DashLine};
+    QBrush rubberBrush{Qt::NoBrush};
 
     // Chart-wide settings, kept for copies.
     std::string title;
@@ -834,6 +839,28 @@ void Chart::setPlotBackground(const QColor& color, bool transparent) {
     impl_->chart->setPlotAreaBackgroundVisible(!transparent);
     invalidate();
 }
+void Chart::setLegendColor(const QColor& color) {
+    impl_->chart->legend()->setBrush(color);
+    impl_->chart->legend()->setBackgroundVisible(true);
+}
+
+void Chart::setZoomFrame(const QPen& pen, const QBrush& fill) {
+    impl_->rubberPen = pen;
+    impl_->rubberBrush = fill;
+}
+
+QPen Chart::zoomFramePen() const {
+    return impl_->rubberPen;
+}
+
+QBrush Chart::zoomFrameFill() const {
+    return impl_->rubberBrush;
+}
+
+QColor Chart::legendColor() const {
+    return impl_->chart->legend()->brush().color();
+}
+
 void Chart::setLegendVisible(bool visible) {
     impl_->legend = visible;
     impl_->chart->legend()->setVisible(visible);
@@ -994,9 +1021,18 @@ void Chart::sync() const {
                     q->remove(l);
                 q->setStartValue(lo);
                 QSet<QString> used;
+                const QFontMetricsF labelMetrics(a->labelFont_);
+                const double chartWidth = d.chart->size().width();
                 for (double t : ticks) {
                     QString l = a->dateTime_ ? text(formatTimeOfDay(t, a->format_))
                                              : QString::fromStdString(formatAxisNumber(t, decimals));
+                    // A label centred on its tick must fit into the chart, else it would be drawn
+                    // cut at the edge: such a label is left out.
+                    if (a->horizontal_ && d.plot.width() > 0 && hi > lo) {
+                        const double at = d.plot.left() + (t - lo) / (hi - lo) * d.plot.width();
+                        const double half = labelMetrics.horizontalAdvance(l) / 2 + 1;
+                        if (at - half < 0 || at + half > chartWidth) continue;
+                    }
                     // Category labels must differ; times a day apart read alike.
                     while (used.contains(l))
                         l += QChar(0x200B);
@@ -1147,6 +1183,10 @@ void Chart::zoomX(double min, double max) {
     d.rangesDirty = true;
     invalidate();
     emit zoomChanged(true);
+}
+
+void Chart::setZoomRectColors(const QColor& border, const QColor& area) {
+    setZoomFrame(QPen(border, 2, Qt::SolidLine), QBrush(area, Qt::SolidPattern));
 }
 
 void Chart::undoZoom() {
@@ -1313,8 +1353,8 @@ void Chart::paintOverlay(QPainter& painter, bool onScreen) const {
     }
     if (onScreen && d.rubber) {
         painter.save();
-        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
+        painter.setPen(d.rubberPen);
+        painter.setBrush(d.rubberBrush);
         painter.drawRect(QRectF(d.rubberFrom, d.rubberTo).normalized());
         painter.restore();
     }
@@ -1436,10 +1476,27 @@ void Chart::paintLayer(QPainter& painter, bool back) const {
             const int w = img.width(), h = img.height();
             auto* bits = reinterpret_cast<QRgb*>(img.bits());
             const qsizetype stride = img.bytesPerLine() / 4;
-            for (std::size_t i = 0; i < n; ++i) {
-                const int px = int(std::floor((m.xToPixel(sd.xAt(i)) - d.plot.left()) * sx));
-                const int py = int(std::floor((m.yToPixel(sd.y[i]) - d.plot.top()) * sy));
-                if (px < -size || py < -size || px > w + size || py > h + size) continue;
+            // A day's record repeats most of its (RRn, RRn+1) pairs. Each marker position is stamped
+            // once, in the order of its last occurrence, which leaves exactly the picture of
+            // stamping every point in turn.
+            const int spanW = w + 2 * size + 1, spanH = h + 2 * size + 1;
+            std::vector<uint8_t> seen(static_cast<std::size_t>(spanW) * static_cast<std::size_t>(spanH), 0);
+            std::vector<std::pair<int, int>> last;
+            // The mapping to image pixels with its divisions done once.
+            const double kx = m.width / (m.xmax - m.xmin) * sx, ox = (m.left - d.plot.left()) * sx;
+            const double ky = m.height / (m.ymax - m.ymin) * sy, oy = (m.top - d.plot.top()) * sy;
+            for (std::size_t i = n; i-- > 0;) {
+                const double fx = std::floor((sd.xAt(i) - m.xmin) * kx + ox);
+                const double fy = std::floor((m.ymax - sd.y[i]) * ky + oy);
+                if (!(fx >= -size && fy >= -size && fx <= w + size && fy <= h + size)) continue;
+                const int px = int(fx), py = int(fy);
+                uint8_t& was = seen[static_cast<std::size_t>(py + size) * spanW + static_cast<std::size_t>(px + size)];
+                if (was) continue;
+                was = 1;
+                last.emplace_back(px, py);
+            }
+            for (auto it = last.rbegin(); it != last.rend(); ++it) {
+                const auto [px, py] = *it;
                 for (const Dot& dot : stamp) {
                     const int X = px + dot.dx, Y = py + dot.dy;
                     if (X >= 0 && Y >= 0 && X < w && Y < h) bits[Y * stride + X] = dot.c;
@@ -1490,8 +1547,12 @@ void Chart::render(QPainter& painter, const QRectF& target) const {
     const QTransform t = painter.deviceTransform();
     double devPerUnit = std::sqrt(std::fabs(t.determinant()));
     if (!(devPerUnit > 0)) devPerUnit = 1;
+    // A scaled painter (a report page shown at some zoom) only scales the picture: the layout follows
+    // the target in the painter's own units, the device's pixel ratio aside.
+    double worldScale = std::sqrt(std::fabs(painter.worldTransform().determinant()));
+    if (!(worldScale > 0)) worldScale = 1;
     const double dpi = painter.device() ? painter.device()->logicalDpiX() : kLayoutDpi;
-    QSizeF layout = target.size() * (devPerUnit * kLayoutDpi / dpi);
+    QSizeF layout = target.size() * (devPerUnit / worldScale * kLayoutDpi / dpi);
     layout = layout.expandedTo(QSizeF(60, 40));
     // Laid out for the target; a chart on screen gets its own size back afterwards.
     const QSizeF old = d.chart->size();
@@ -1526,11 +1587,17 @@ QImage Chart::toImage(const QSize& size) const {
 
 bool Chart::saveBmp(const std::string& path, std::string* error) const {
     const QImage img = toImage().convertToFormat(QImage::Format_RGB888);
-    // Written beside the target and renamed over it, so a failure leaves an old file whole.
-    QSaveFile file(text(path));
-    if (!file.open(QIODevice::WriteOnly) || !img.save(&file, "BMP") || !file.commit()) {
-        if (error) *error = platform::ui::toAnsi(file.errorString());
-        file.cancelWriting();
+    // Made in memory and written through the atomic writer, so a failure leaves an old file whole
+    // and is reported (QSaveFile::commit() can report success after a failed final flush).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img.save(&buffer, "BMP")) {
+        if (error) *error = "The image could not be encoded.";
+        return false;
+    }
+    if (const int err = platform::sys::writeFileAtomically(path, std::string_view(bytes.constData(), bytes.size()))) {
+        if (error) *error = platform::sys::errorText(err) + "\n" + path;
         return false;
     }
     return true;

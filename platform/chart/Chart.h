@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPoint>
 #include <QRectF>
 #include <QWidget>
@@ -235,6 +237,12 @@ public:
     // The plot rectangle's own colour; transparent shows the chart background through it.
     void setPlotBackground(const QColor& color, bool transparent = false);
     void setLegendVisible(bool visible);
+    void setLegendColor(const QColor& color);
+    QColor legendColor() const;
+    // The frame drawn while the mouse drags out a zoom rectangle.
+    void setZoomFrame(const QPen& pen, const QBrush& fill);
+    QPen zoomFramePen() const;
+    QBrush zoomFrameFill() const;
 
     // Pixels are those of this widget; values are those of the bottom axis and the given value axis.
     QRectF plotRect() const;
@@ -250,6 +258,9 @@ public:
     bool isZoomed() const { return zoomed_; }
     // Dragging with the left button to the lower right zooms, to the upper left undoes the zoom.
     void setMouseZoom(bool enabled) { mouseZoom_ = enabled; }
+    // The rectangle drawn while dragging: a border of 2 pixels and a filled area (default: a dashed
+    // black border, no fill).
+    void setZoomRectColors(const QColor& border, const QColor& area);
 
     // Paging over point indexes of the first visible series: page p shows its points
     // (p - 1) * N .. p * N - 1. N = 0 ends paging. Without last-page scaling a short last page

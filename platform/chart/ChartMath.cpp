@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/sys/Sys.h"
+
 namespace platform::chart {
 
 Extremes extremes(const double* v, std::size_t first, std::size_t last) {
@@ -178,11 +180,8 @@ std::string formatTimeOfDay(double days, const std::string& format) {
 }
 
 std::string formatAxisNumber(double value, int maxDecimals) {
-    char buf[64];
-    auto r =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(maxDecimals, 0, 15));
-    std::string t(buf, r.ptr);
-    if (t.find('.') != std::string::npos) {
+    std::string t = platform::sys::fixedNumberText(value, std::clamp(maxDecimals, 0, 15));
+    if (t.find('.') != std::string::npos && t.find('e') == std::string::npos) {
         while (t.back() == '0')
             t.pop_back();
         if (t.back() == '.') t.pop_back();

@@ -1,5 +1,7 @@
 #include "platform/exec/Exec.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
 
@@ -27,7 +29,14 @@ Result realStart(const std::string& program, const std::vector<std::string>& arg
     p.start(prog, toList(args));
     if (!p.waitForStarted()) return r;
     r.started = true;
-    p.waitForFinished(-1);
+    if (QCoreApplication::instance() && p.state() != QProcess::NotRunning) {
+        // Windows keep repainting and taking events while the program runs.
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (p.state() != QProcess::NotRunning) loop.exec();
+    } else {
+        p.waitForFinished(-1);
+    }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
 }

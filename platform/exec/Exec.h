@@ -11,7 +11,8 @@ struct Result {
     int exitCode = -1;
 };
 
-// Starts the program; when wait is set, returns after it ended (with its exit code).
+// Starts the program; when wait is set, returns after it ended (with its exit code). While it runs
+// the application's event loop keeps running (windows repaint; callers guard against re-entry).
 Result start(const std::string& program, const std::vector<std::string>& args, bool wait,
              const std::string& workingDir = {});
 

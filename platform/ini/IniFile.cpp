@@ -182,7 +182,8 @@ std::string IniFile::text() const {
 }
 
 bool IniFile::save(const std::string& path) {
-    if (platform::sys::writeFileAtomically(path, text()) != 0) return false;
+    saveError_ = platform::sys::writeFileAtomically(path, text());
+    if (saveError_ != 0) return false;
     path_ = path;
     return true;
 }

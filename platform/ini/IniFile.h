@@ -47,6 +47,8 @@ public:
     std::string text() const;
     bool save(const std::string& path);
     bool save() { return save(path_); }
+    // The errno of the last failed save, 0 after a good one.
+    int saveError() const { return saveError_; }
 
     bool sectionExists(std::string_view section) const;
     bool valueExists(std::string_view section, std::string_view key) const;
@@ -88,6 +90,7 @@ private:
     std::vector<Line> lines_;
     std::string newline_ = "\r\n"; // ending of lines the object adds: the file's first ending
     std::string path_;
+    int saveError_ = 0;
 };
 
 } // namespace platform::ini

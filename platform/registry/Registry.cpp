@@ -1,9 +1,18 @@
 #include "platform/registry/Registry.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+
+#include <unistd.h>
+#include <functional>
+
 #include <QDir>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace platform::registry {
@@ -27,14 +36,27 @@ QString group(const std::string& key) {
     return parts.join(QChar('/'));
 }
 
-QSettings& store() {
+std::string g_writeError;
+
+std::string registryFile(const std::string& r) {
+    return r + "/registry.ini";
+}
+
+// The file as read; dropped after every write so that the next look-up reads it again. It is
+// never written through: QSettings saves with QSaveFile, whose commit() can report success after
+// a failed final flush and so put a truncated file in place of a good one.
+QSettings*& reader() {
     static QSettings* s = nullptr;
+    return s;
+}
+
+QSettings& store() {
     static std::string openedFor;
+    QSettings*& s = reader();
     const std::string r = root();
     if (!s || openedFor != r) {
         delete s;
-        QDir().mkpath(QString::fromStdString(r));
-        s = new QSettings(QString::fromStdString(r) + QStringLiteral("/registry.ini"), QSettings::IniFormat);
+        s = new QSettings(QString::fromStdString(registryFile(r)), QSettings::IniFormat);
         openedFor = r;
     }
     return *s;
@@ -42,11 +64,88 @@ QSettings& store() {
 
 struct Group {
     explicit Group(const std::string& key) { store().beginGroup(group(key)); }
-    ~Group() {
-        store().endGroup();
-        store().sync();
-    }
+    ~Group() { store().endGroup(); }
 };
+
+bool fail(const std::string& why) {
+    g_writeError = why;
+    return false;
+}
+
+// A new file of a name never used before in the folder, holding bytes: QSettings keeps what it
+// read and wrote per path within the process, so only a fresh name shows what is on the disk.
+std::string freshCopy(const std::string& folder, const std::string& bytes, int& err) {
+    std::string path = folder + "/.registry-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+        err = errno;
+        return {};
+    }
+    err = 0;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && err == 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno != EINTR) err = errno;
+        if (n > 0) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    if (err != 0) {
+        std::remove(path.c_str());
+        return {};
+    }
+    return path;
+}
+
+// Applies a change to a scratch copy of the file, checks that the copy on the disk reads back with
+// every value of the change, and puts it in place through the atomic writer. The old file stays as
+// it was when anything fails.
+bool change(const std::function<void(QSettings&)>& edit) {
+    namespace sys = platform::sys;
+    sys::ignoreFileSizeSignal();
+    const std::string r = root();
+    QDir().mkpath(QString::fromStdString(r));
+    const std::string real = registryFile(r);
+    delete reader();
+    reader() = nullptr;
+    std::string bytes;
+    int err = sys::readWholeFile(real, bytes);
+    if (err != 0 && err != ENOENT) return fail(sys::errorText(err));
+    const std::string scratch = freshCopy(r, bytes, err);
+    if (scratch.empty()) return fail(sys::errorText(err));
+    QMap<QString, QVariant> expected;
+    bool good = true;
+    {
+        QSettings s(QString::fromStdString(scratch), QSettings::IniFormat);
+        edit(s);
+        s.sync();
+        good = s.status() == QSettings::NoError;
+        for (const QString& k : s.allKeys())
+            expected.insert(k, s.value(k));
+    }
+    good = good && sys::readWholeFile(scratch, bytes) == 0;
+    std::remove(scratch.c_str());
+    std::string check;
+    if (good) check = freshCopy(r, bytes, err);
+    if (!check.empty()) {
+        {
+            QSettings back(QString::fromStdString(check), QSettings::IniFormat);
+            const QStringList keys = back.allKeys();
+            good = keys.size() == expected.size();
+            for (const QString& k : keys)
+                good = good && expected.contains(k) && back.value(k) == expected.value(k);
+        }
+        std::remove(check.c_str());
+    } else {
+        good = false;
+    }
+    if (!good) return fail(err != 0 ? sys::errorText(err) : std::string("the file could not be written whole"));
+    if ((err = sys::writeFileAtomically(real, bytes)) != 0) return fail(sys::errorText(err));
+    return true;
+}
 
 } // namespace
 
@@ -62,15 +161,18 @@ bool keyExists(const std::string& key) {
     return !store().allKeys().isEmpty();
 }
 
-void createKey(const std::string& key) {
+bool createKey(const std::string& key) {
     // Every level of the path exists once a key below it does.
-    Group g(key);
-    if (store().allKeys().isEmpty()) store().setValue(kMarker, QString());
+    if (keyExists(key)) return true;
+    return change([&](QSettings& s) {
+        s.beginGroup(group(key));
+        s.setValue(kMarker, QString());
+        s.endGroup();
+    });
 }
 
-void deleteKey(const std::string& key) {
-    store().remove(group(key));
-    store().sync();
+bool deleteKey(const std::string& key) {
+    return change([&](QSettings& s) { s.remove(group(key)); });
 }
 
 std::optional<std::string> readString(const std::string& key, const std::string& name) {
@@ -80,14 +182,28 @@ std::optional<std::string> readString(const std::string& key, const std::string&
     return ui::toAnsi(store().value(n).toString());
 }
 
-void writeString(const std::string& key, const std::string& name, const std::string& value) {
-    Group g(key);
-    store().setValue(ui::fromAnsi(name), ui::fromAnsi(value));
+bool writeString(const std::string& key, const std::string& name, const std::string& value) {
+    return change([&](QSettings& s) {
+        s.beginGroup(group(key));
+        s.setValue(ui::fromAnsi(name), ui::fromAnsi(value));
+        s.endGroup();
+    });
 }
 
-void deleteValue(const std::string& key, const std::string& name) {
-    Group g(key);
-    store().remove(ui::fromAnsi(name));
+bool deleteValue(const std::string& key, const std::string& name) {
+    return change([&](QSettings& s) {
+        s.beginGroup(group(key));
+        s.remove(ui::fromAnsi(name));
+        s.endGroup();
+    });
+}
+
+std::string filePath() {
+    return registryFile(root());
+}
+
+std::string writeErrorText() {
+    return "The registry file could not be written: " + filePath() + " (" + g_writeError + ")";
 }
 
 std::vector<std::string> valueNames(const std::string& key) {

@@ -12,11 +12,15 @@ void setRoot(const std::string& folder);
 std::string root();
 
 bool keyExists(const std::string& key);
-void createKey(const std::string& key);
-void deleteKey(const std::string& key);
+// Writes return false when the registry file could not be written (a read-only folder or file);
+// writeErrorText() then names the file and the reason.
+bool createKey(const std::string& key);
+bool deleteKey(const std::string& key);
 std::optional<std::string> readString(const std::string& key, const std::string& name);
-void writeString(const std::string& key, const std::string& name, const std::string& value);
-void deleteValue(const std::string& key, const std::string& name);
+bool writeString(const std::string& key, const std::string& name, const std::string& value);
+bool deleteValue(const std::string& key, const std::string& name);
+std::string filePath();
+std::string writeErrorText();
 std::vector<std::string> valueNames(const std::string& key);
 
 // The key of the maker and of one edition of a program.

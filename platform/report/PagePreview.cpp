@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGuiApplication>
+#include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
+
+#include "platform/ui/Placement.h"
 
 namespace platform::report {
 
@@ -126,9 +131,33 @@ const QImage& PagePreview::pageImage(int index) {
         img.setDevicePixelRatio(dpr);
         img.fill(Qt::white);
         QPainter p(&img);
-        engine_->paintPage(index, p, QRectF(QPointF(0, 0), QSizeF(s)));
+        drawPage(index, p);
     }
     return img;
+}
+
+void PagePreview::drawPage(int index, QPainter& painter) const {
+    // The engine lays the page out at its printed size; the zoom only scales it.
+    if (engine_) engine_->paintPage(index, painter, QRectF(QPointF(0, 0), QSizeF(pageSizePx())));
+}
+
+void PagePreview::fitWindowToPage() {
+    QWidget* w = window();
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    const QMargins m = platform::ui::frameMargins(*w);
+    const int clientW = std::max(200, avail.width() - m.left() - m.right());
+    const int clientH = std::max(200, avail.height() - m.top() - m.bottom());
+    // Let the window's layout say how much of its height the pages get.
+    w->resize(std::min(std::max(w->width(), 400), clientW), clientH);
+    if (w->layout()) w->layout()->activate();
+    const QSizeF mm = paperMm();
+    const int frame = 2 * frameWidth();
+    const double pageH = std::max(50, height() - frame - 2 * kGap);
+    const int viewW = static_cast<int>(std::ceil(pageH * mm.width() / mm.height())) + 2 * kGap + frame +
+                      verticalScrollBar()->sizeHint().width();
+    platform::ui::sizeWindow(*w, viewW + (w->width() - width()), clientH);
 }
 
 } // namespace platform::report

@@ -30,6 +30,11 @@ public:
     int pageCount() const;
     // 1-based number of the page at the top of the view; 0 without pages.
     int pageNumber() const;
+    // Sizes the window that holds this control so that one whole page shows at the largest zoom the
+    // available height of its screen allows, the window's frame inside that screen.
+    void fitWindowToPage();
+    // Draws page `index` as the preview shows it at the current zoom, its corner at (0, 0).
+    void drawPage(int index, QPainter& painter) const;
 
     static constexpr int kGap = 12; // grey border around and between pages
 

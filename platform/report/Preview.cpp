@@ -31,7 +31,7 @@ public:
         auto* col = new QVBoxLayout(this);
         col->addLayout(row);
         col->addWidget(pages, 1);
-        resize(900, 1000);
+        pages->fitWindowToPage();
         connect(print, &QPushButton::clicked, this, [&engine] { engine.print(); });
         connect(close, &QPushButton::clicked, this, &QDialog::accept);
         connect(pages, &PagePreview::pageAvailable, pages, [pages](int) { pages->zoomToFit(); });

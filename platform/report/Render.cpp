@@ -8,9 +8,10 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include "platform/report/Fonts.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace platform::report {
@@ -220,15 +221,23 @@ void renderPage(const Report& report, int pageIndex, QPainter& painter, const QR
                 const QDateTime& printedAt) {
     if (pageIndex < 0 || pageIndex >= report.pageCount()) return;
     const QSizeF paper = report.paperSize();
+    // The page is laid out once, as printed: the paper at its real size in the device's resolution.
+    // Any other target (a preview zoom) only scales that picture, so fonts, chart ticks and line
+    // breaks never depend on the size it is shown at.
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+    const QRectF page(0, 0, paper.width() / 25.4 * dpi, paper.height() / 25.4 * dpi);
     Ctx c{painter,
-          target,
-          target.width() / paper.width(),
-          target.height() / paper.height(),
+          page,
+          page.width() / paper.width(),
+          page.height() / paper.height(),
           pageIndex,
           report.pageCount(),
           resolveTime(report, printedAt)};
     painter.save();
-    painter.setWorldTransform(QTransform());
+    QTransform toTarget;
+    toTarget.translate(target.x(), target.y());
+    toTarget.scale(target.width() / page.width(), target.height() / page.height());
+    painter.setWorldTransform(toTarget);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     if (pageIndex > 0 || report.headerOnFirstPage) drawItems(c, report.header);
@@ -274,8 +283,11 @@ bool writePdf(const Report& report, const std::string& path, int copies, std::st
         return false;
     };
     if (report.pageCount() == 0) return fail("The report has no pages.");
-    QSaveFile file(platform::ui::fromAnsi(path));
-    if (!file.open(QIODevice::WriteOnly)) return fail(platform::ui::toAnsi(file.errorString()));
+    // Made in memory and written through the atomic writer: QSaveFile::commit() reports success
+    // after a failed final flush, which left truncated PDFs in place of good ones.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setPageSize(pageSize(report.paper));
@@ -284,12 +296,10 @@ bool writePdf(const Report& report, const std::string& path, int copies, std::st
         writer.setResolution(600);
         writer.setTitle(platform::ui::fromAnsi(report.title));
         writer.setCreator(QStringLiteral("Velantrix"));
-        if (!paintReport(report, writer, copies)) {
-            file.cancelWriting();
-            return fail("The PDF file could not be written.");
-        }
+        if (!paintReport(report, writer, copies)) return fail("The PDF file could not be written.");
     }
-    if (!file.commit()) return fail(platform::ui::toAnsi(file.errorString()));
+    if (const int err = platform::sys::writeFileAtomically(path, std::string_view(bytes.constData(), bytes.size())))
+        return fail(platform::sys::errorText(err) + "\n" + path);
     return true;
 }
 

@@ -15,7 +15,8 @@ class QPagedPaintDevice;
 namespace platform::report {
 
 // Draws page `pageIndex` (0-based) with its header and footer so that the paper fills `target`
-// (device coordinates of the painter). Date-time fields show `printedAt`, else the report's
+// (coordinates of the painter). The page is laid out at its printed size in the device's
+// resolution and scaled into `target`, so the picture is the same at any size. Date-time fields show `printedAt`, else the report's
 // printedAt, else the current time.
 void renderPage(const Report& report, int pageIndex, QPainter& painter, const QRectF& target,
                 const QDateTime& printedAt = {});

@@ -125,10 +125,11 @@ struct SysData {
     bool visible = true;
 };
 
-// Draws a chart into `target`, given in the painter's device coordinates (no world transform is
-// set; the painter is clipped to `target`). The device may be a printer, a PDF writer, an image or
-// the screen, so sizes should follow target.size() or painter.device()->logicalDpiX() rather than
-// screen pixels. It is called again for every rendering (each preview zoom, each print run), maybe
+// Draws a chart into `target`, given in the page's coordinates: the paper at its printed size in the
+// device's resolution (painter.device()->logicalDpiX()); the painter is clipped to `target`. A page
+// shown at a zoom carries a scaling world transform, which only scales the picture. The device may
+// be a printer, a PDF writer, an image or the screen, so sizes should follow target.size() or the
+// device's resolution rather than screen pixels. It is called again for every rendering (each preview zoom, each print run), maybe
 // after the window that made the report has changed: capture copies of the data, not references.
 using ChartPainter = std::function<void(QPainter& painter, const QRectF& target)>;
 

@@ -1,5 +1,7 @@
 #include "platform/sys/AtomicFile.h"
 
+#include "platform/sys/Sys.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,17 +12,34 @@
 
 namespace platform::sys {
 
-std::string ioErrorText(int err) {
-    switch (err) {
-    case ENOENT:
-        return "File not found";
-    case EACCES:
-    case EPERM:
-        return "Access denied";
-    default:
-        return std::strerror(err);
+namespace {
+
+// The file a path finally names: symbolic links followed (a dangling link names its target).
+int resolveLinks(const std::string& path, std::string& out) {
+    namespace fs = std::filesystem;
+    fs::path p(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat ls {};
+        if (::lstat(p.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode)) {
+            out = p.string();
+            return 0;
+        }
+        std::error_code ec;
+        const fs::path link = fs::read_symlink(p, ec);
+        if (ec) return ec.value();
+        p = link.is_absolute() ? link : p.parent_path() / link;
     }
+    return ELOOP;
 }
+
+void syncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd); // the rename is done; a folder that cannot be synced changes nothing of it
+    ::close(fd);
+}
+
+} // namespace
 
 AtomicFileWriter::~AtomicFileWriter() { abandon(); }
 
@@ -29,27 +48,35 @@ int AtomicFileWriter::open(const std::string& path) {
     abandon();
     err_ = 0;
     if (path.empty()) return ENOENT;
-    const fs::path target(path);
+    ignoreFileSizeSignal();
+    // Through a symbolic link the link's target is replaced, not the link.
+    std::string real;
+    if (const int err = resolveLinks(path, real)) return err;
+    const fs::path target(real);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmp = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return errno;
+    // The new file keeps the old one's permissions; a new file gets the usual ones. A folder or a
+    // read-only file is not replaced.
     struct stat st {};
     mode_t mode = 0;
-    if (::stat(path.c_str(), &st) == 0) {
+    if (::stat(real.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if ((st.st_mode & 0222) == 0 || ::access(real.c_str(), W_OK) != 0) return EACCES;
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    std::string tmp = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return errno;
     if (::fchmod(fd, mode) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
         return err;
     }
-    path_ = path;
+    path_ = real;
     tmp_ = tmp;
     fd_ = fd;
     return 0;
@@ -80,7 +107,11 @@ int AtomicFileWriter::commit() {
     if (::close(fd_) != 0 && err == 0) err = errno;
     fd_ = -1;
     if (err == 0 && ::rename(tmp_.c_str(), path_.c_str()) != 0) err = errno;
-    if (err != 0) ::unlink(tmp_.c_str());
+    if (err != 0)
+        ::unlink(tmp_.c_str());
+    else
+        syncFolder(std::filesystem::path(path_).has_parent_path() ? std::filesystem::path(path_).parent_path().string()
+                                                                  : std::string("."));
     tmp_.clear();
     err_ = err;
     return err;

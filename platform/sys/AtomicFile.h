@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform::sys {
+#include "platform/sys/Sys.h" // errorText for the callers' messages
 
-// The reason for an errno as the file messages show it.
-std::string ioErrorText(int err);
+namespace platform::sys {
 
 class AtomicFileWriter {
 public:

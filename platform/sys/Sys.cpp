@@ -2,9 +2,13 @@
 
 #include "platform/sys/AtomicFile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,6 +74,11 @@ bool copyFile(const std::string& from, const std::string& to) {
     return readWholeFile(from, bytes) == 0 && writeFileAtomically(to, bytes) == 0;
 }
 
+void ignoreFileSizeSignal() {
+    static const bool ignored = (std::signal(SIGXFSZ, SIG_IGN), true);
+    (void)ignored;
+}
+
 int writeFileAtomically(const std::string& path, std::string_view bytes) {
     AtomicFileWriter file;
     if (const int err = file.open(path)) return err;
@@ -77,39 +86,83 @@ int writeFileAtomically(const std::string& path, std::string_view bytes) {
     return file.commit();
 }
 
-int readWholeFile(const std::string& path, std::string& bytes) {
+int readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO without a writer would wait for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            return EISDIR;
-        }
-        if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err;
     }
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            bytes.clear();
-            return err;
+    int err = 0;
+    if (S_ISDIR(st.st_mode))
+        err = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        err = kNotRegularFile;
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        err = EFBIG;
+    try {
+        if (err == 0) bytes.reserve(static_cast<size_t>(st.st_size));
+        char buf[1 << 16];
+        while (err == 0) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno != EINTR) err = errno;
+                continue;
+            }
+            // The file may grow while it is read.
+            if (bytes.size() + static_cast<size_t>(n) > maxBytes)
+                err = EFBIG;
+            else
+                bytes.append(buf, static_cast<size_t>(n));
         }
-        bytes.append(buf, static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+        err = ENOMEM;
     }
     ::close(fd);
-    return 0;
+    if (err != 0) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+    }
+    return err;
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
     std::string bytes;
     if (readWholeFile(path, bytes) != 0) return std::nullopt;
     return bytes;
+}
+
+std::string errorText(int err) {
+    switch (err) {
+    case ENOENT:
+        return "File not found";
+    case EACCES:
+    case EPERM:
+        return "Access denied";
+    case kNotRegularFile:
+        return "Not a regular file";
+    case ENOMEM:
+        return "Not enough memory to read the file";
+    default:
+        return std::strerror(err);
+    }
+}
+
+std::string fixedNumberText(double value, int decimals) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    decimals = std::clamp(decimals, 0, 20);
+    char buf[64];
+    constexpr std::size_t kFixedMax = 40;
+    auto r = std::to_chars(buf, buf + kFixedMax, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) return std::string(buf, r.ptr);
+    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, decimals);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
 }
 
 std::string fileVersion() { return VX_FILE_VERSION; }

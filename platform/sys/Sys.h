@@ -1,5 +1,6 @@
 #pragma once
 // System queries the programs need: memory figures, drive kind, ticks, file copy, version, logarithm.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,12 +27,32 @@ std::uint64_t tickCount();
 bool copyFile(const std::string& from, const std::string& to);
 
 // Writes a whole file through a temporary file in its folder, synced and renamed over the target,
-// so a failure leaves the old file whole. The target keeps its permissions. Returns 0 or the errno.
+// so a failure leaves the old file whole. The target keeps its permissions; a symbolic link is
+// followed and its target replaced; a target without write permission is refused (EACCES); the
+// folder is synced after the rename. Returns 0 or the errno.
 int writeFileAtomically(const std::string& path, std::string_view bytes);
-// Reads a whole file; 0 or the errno (EISDIR for a folder).
-int readWholeFile(const std::string& path, std::string& bytes);
+// A file-size limit then fails a write with EFBIG instead of ending the program; writers call it.
+void ignoreFileSizeSignal();
+
+// What a read refuses besides the errno values: anything but a regular file (a FIFO would hang,
+// /dev/zero would never end).
+constexpr int kNotRegularFile = -2;
+// Reads larger than this are refused with EFBIG unless the caller names its own limit.
+constexpr std::size_t kMaxReadBytes = std::size_t(64) << 20;
+// Reads a whole regular file of at most maxBytes; 0 or the errno (EISDIR for a folder, EFBIG when
+// larger, ENOMEM when it does not fit in memory, kNotRegularFile).
+int readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes = kMaxReadBytes);
 // The same, nullopt when the file cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
+
+// The reason of a failed read or write, for messages: "File not found", "Access denied", "Not a
+// regular file", else the system's text.
+std::string errorText(int err);
+
+// Fixed-point text with `decimals` decimals (0..20) and a point whatever the locale. A value whose
+// fixed form would be longer than 40 characters is written in exponent form, so the text is always
+// a readable number of bounded length ("inf" and "nan" for values that are not finite).
+std::string fixedNumberText(double value, int decimals);
 
 // The program's file version ("1.2.3.4"), as the build set it.
 std::string fileVersion();

@@ -1,5 +1,6 @@
 #pragma once
 // Temporary folders and small file helpers for tests.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,5 +33,22 @@ inline std::string readFile(const std::string& path) {
 }
 
 inline std::string fixture(const std::string& name) { return std::string(VX_FIXTURES_DIR) + "/" + name; }
+
+// An environment variable set for the life of the object, then restored.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* v = std::getenv(name)) old_ = v, had_ = true;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
 
 } // namespace testing_support

@@ -452,3 +452,23 @@ TEST_F(DataEditorTest, EventMarkersOnTheBeatTimeBase) {
     EXPECT_EQ(ui.lastText(), "No Event Markers in this file!");
     EXPECT_FALSE(ed->button("sbShowMar")->isChecked());
 }
+
+// Options 220, 226 and 229 of the active set: the legend colour, the zoom frame's pen (width 2) and
+// its fill. Option colours are 0x00BBGGRR.
+TEST_F(DataEditorTest, LegendAndZoomFrameFollowTheOptionSet) {
+    TMainForm form({path});
+    auto& opt = OptionTable[ActiveOptionSet];
+    opt[220] = 0x00FFFF00; // cyan
+    opt[226] = 0x000000FF; // red
+    opt[229] = 0x0000FF00; // green
+    TDataEditorForm* ed = open(form);
+    ASSERT_NE(ed, nullptr);
+    ed->Opcija();
+    EXPECT_EQ(ed->Chart1->legendColor(), QColor(0, 255, 255));
+    for (auto* c : {ed->Chart1, ed->Chart2}) {
+        EXPECT_EQ(c->zoomFramePen().color(), QColor(255, 0, 0));
+        EXPECT_EQ(c->zoomFramePen().width(), 2);
+        EXPECT_EQ(c->zoomFrameFill().color(), QColor(0, 255, 0));
+        EXPECT_EQ(c->zoomFrameFill().style(), Qt::SolidPattern);
+    }
+}

@@ -19,6 +19,8 @@
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
+#include <sys/stat.h>
+
 using namespace tavrin;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -468,4 +470,45 @@ TEST(RecentFiles, KeptInTheRegistry) {
     THistoryList other;
     other.Load("Vexa"); // each edition has its own list
     EXPECT_TRUE(other.Entries().empty());
+}
+
+TEST_F(FileOpenTest, HostileFilesAreRefusedWithTheReasonAndTheRecordStays) {
+    const std::string fifo = dir.file("pipe.RRI");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder.RRI");
+    std::filesystem::create_directory(folder);
+    // Sparse: above the limit without taking the space.
+    const std::string huge = make("huge.RRI", "0.00 812.00\r\n");
+    std::filesystem::resize_file(huge, (std::size_t(64) << 20) + 1);
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "Not a regular file"},
+        {folder, ""},
+        {huge, "File too large"},
+        {testing_support::fixture("hostile/rr_3.4e38.RRI"), "Line 4 holds the RR interval \"3.4e38\""},
+        {testing_support::fixture("hostile/rr_inf.RRI"), "Line 8 holds the RR interval \"inf\""},
+    };
+    loadPrevious();
+    const Snapshot before = snapshot();
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        EXPECT_FALSE(OpenRecentFile(c.path).Loaded) << c.path;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.path;
+        EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error) << c.path;
+        EXPECT_THAT(ui.messages[0].text, HasSubstr(c.reason)) << c.path;
+        EXPECT_THAT(ui.messages[0].text, HasSubstr(c.path)) << c.path;
+        EXPECT_TRUE(snapshot() == before) << c.path;
+    }
+}
+
+TEST_F(FileOpenTest, MarkerFileWithATimeNoRecordReachesIsRefusedAndTheRecordLoads) {
+    const TLoadOutcome out = OpenRecentFile(testing_support::fixture("hostile/marker_1e80.RRI"));
+    ASSERT_TRUE(out.Loaded);
+    EXPECT_EQ(EventMarkers().Count, 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Warning);
+    EXPECT_THAT(ui.messages[0].text, HasSubstr("Line 2 of the marker file holds the time \"1e80\""));
+    EXPECT_THAT(ui.messages[0].text, HasSubstr("marker_1e80.ema"));
 }

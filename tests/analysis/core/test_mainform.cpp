@@ -1,14 +1,21 @@
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "analysis/core/About.h"
+#include "analysis/core/ChartEditor.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
+#include "platform/report/Report.h"
 #include "MainFormFixture.h"
 
 using namespace tavrin;
@@ -117,4 +124,68 @@ TEST_F(MainFormTest, HelpWithoutProgramSaysSoAndAboutFollowsApplicationTitle) {
     EXPECT_EQ(box.windowTitle(), QString("About LT-Vexa"));
     EXPECT_EQ(FormatPhysicalMemory(16ull * 1024 * 1024 * 1024), "16,777,216 kB");
     EXPECT_EQ(FormatMemoryLoad(42), "42 %");
+}
+
+// The first size and a stored placement (from a larger screen, or damaged) open inside the screen.
+TEST_F(MainFormTest, WindowOpensInsideTheScreen) {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        TMainForm form;
+        form.show();
+        EXPECT_TRUE(avail.contains(form.frameGeometry()));
+    }
+    const std::string key = "\\Software\\Velantrix\\LT-Vexa";
+    for (const char* width : {"900", "2147483647"}) {
+        platform::registry::writeString(key, "Left", "3000");
+        platform::registry::writeString(key, "Top", "40");
+        platform::registry::writeString(key, "Width", width);
+        platform::registry::writeString(key, "Height", "2147483647");
+        platform::registry::writeString(key, "State", "0");
+        TMainForm form;
+        form.show();
+        EXPECT_TRUE(avail.contains(form.frameGeometry())) << width;
+    }
+}
+
+// Start-up names the configured text extension in the format menu; a loaded record names its file in
+// the tachogram's title (and in the report's copy of the chart); the Graph menu's captions.
+TEST_F(MainFormTest, FormatMenuTachogramTitleAndGraphMenuCaptions) {
+    ApplyEditionLetter(EditionLetter);
+    const std::string cfg = prog.file(SystemFileNames[Edition()]);
+    std::string text = testing_support::readFile(cfg);
+    const auto at = text.find("[Text Format]");
+    ASSERT_NE(at, std::string::npos);
+    const auto ext = text.find("file extension=TXT", at);
+    ASSERT_NE(ext, std::string::npos);
+    text.replace(ext, 18, "file extension=DAT");
+    testing_support::writeFile(cfg, text);
+    TMainForm form;
+    EXPECT_TRUE(form.action("w20")->text().contains("(*.DAT)")) << form.action("w20")->text().toStdString();
+
+    form.HistoryListClick(writeRecord("walk.rri", std::vector<double>(400, 800.0)));
+    ASSERT_TRUE(AnalysisDone[0]);
+    EXPECT_EQ(form.chart()->title(), "Data File: walk.rri");
+    platform::report::Report r = form.TachogramReport();
+    const platform::chart::Chart* copy = TMainForm::ReportChartCopy(*r.find<platform::report::Chart>("QRChart1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->title(), "Data File: walk.rri");
+
+    EXPECT_EQ(form.action("HMS1")->text(), "Hours : Minutes : Seconds");
+    QMenu* show = form.menu("Show1");
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->title(), "Show ...");
+    EXPECT_TRUE(show->actions().contains(form.action("RRIntervals1")));
+    EXPECT_TRUE(show->actions().contains(form.action("HeartRate1")));
+    EXPECT_TRUE(show->menuAction()->isEnabled());
+
+    // Options > Chart Editor edits the tachogram.
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& ed = dynamic_cast<TChartEditorForm&>(d);
+        ed.LeftTitleEdit->setText("RR (ms)");
+        ed.OKButtonClick();
+        return ed.result();
+    });
+    form.action("ChartEditor1")->trigger();
+    EXPECT_TRUE(ui.dialogHandlers.empty());
+    EXPECT_EQ(form.chart()->leftAxis().title(), "RR (ms)");
 }

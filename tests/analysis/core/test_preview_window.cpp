@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -203,4 +205,21 @@ TEST(PreviewWindow, RepeatedRunsStopAtAFailure) {
     ui.dialogHandlers.push_back(choosePrinter(1, 4));
     w.btnPrintClick();
     EXPECT_EQ(e.runs.size(), 1u);
+}
+
+// The preview opens inside its screen, and restored from maximised it still shows a whole page at
+// nearly the screen's height rather than a small fixed size.
+TEST(PreviewWindow, OpensInsideTheScreenShowingAWholePage) {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    FakePrintEngine e;
+    TfrmNetScapePreview w(e);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(avail.contains(w.frameGeometry()));
+    w.setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    e.pageReady(true);
+    EXPECT_TRUE(avail.contains(w.frameGeometry()));
+    EXPECT_TRUE(pageFits(w));
+    EXPECT_GT(w.QRPreview1->pageSizePx().height(), avail.height() * 3 / 4);
 }

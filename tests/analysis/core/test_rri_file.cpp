@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Variable.h"
+#include "analysis/core/ZoomRange.h"
+#include "platform/sys/Sys.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -448,8 +451,12 @@ TEST(RriNames, CompanionFilesInAnyCase) {
     EXPECT_EQ(CompanionFile(dir.file("a.RRI"), "rec"), dir.file("a.rec")); // none: the name it would have
     EXPECT_EQ(CompanionFile(dir.file("b.rri"), "rec"), dir.file("b.Rec"));
     EXPECT_EQ(CompanionFile(dir.file("b.rri"), "ema"), dir.file("b.ema"));
-    // Exactly three characters go: "x.data" gives "x.dema" in the same way.
-    EXPECT_EQ(CompanionFile(dir.file("x.data"), "ema"), dir.file("x.dema"));
+    // Only the name's extension changes, whatever its length; a name without one gains one, and a
+    // dot in a folder name is no extension.
+    EXPECT_EQ(CompanionFile(dir.file("x.data"), "ema"), dir.file("x.ema"));
+    EXPECT_EQ(CompanionFile(dir.file("7"), "rec"), dir.file("7.rec"));
+    EXPECT_EQ(CompanionFile(dir.file("d.1/7"), "rec"), dir.file("d.1/7.rec"));
+    EXPECT_EQ(CompanionFile("/data/7", "rec"), "/data/7.rec");
 }
 
 TEST(RriNames, CommandLine) {
@@ -466,4 +473,38 @@ TEST(RriNames, CommandLine) {
         EXPECT_EQ(CommandLineRriPath(c.args), c.path);
     EXPECT_EQ(FileNamePart("/data/My Records/a.rri"), "a.rri");
     EXPECT_EQ(FolderPart("/data/My Records/a.rri"), "/data/My Records");
+}
+
+TEST(NumberTexts, HugeAndNonFiniteValuesGiveBoundedReadableTexts) {
+    // Expected texts from Python: '%.1e' % 1e80, '%.2e' % -3.4e38, and for the clock times
+    // math.fmod(round(d * 86400000.0), 86400000.0) split into h:mm:ss.zzz.
+    struct NumberCase {
+        double value;
+        int decimals;
+        const char* text;
+    } numbers[] = {
+        {812.5, 2, "812.50"},
+        {1e80, 1, "1.0e+80"},
+        {-3.4e38, 2, "-3.40e+38"},
+        {1e300, 0, "1e+300"},
+        {HUGE_VAL, 1, "inf"},
+        {std::nan(""), 1, "nan"},
+    };
+    for (const NumberCase& c : numbers)
+        EXPECT_EQ(platform::sys::fixedNumberText(c.value, c.decimals), c.text) << c.value;
+    // A marker at 1e80 ms as the marker list shows it.
+    EXPECT_EQ(FixedText(1e80 / 1000.0, 1, 64), "1.0e+77");
+
+    struct ClockCase {
+        double days;
+        const char* text;
+    } clocks[] = {
+        {1e300, "4:29:52.512"},
+        {-1e20, "7:27:34.400"},
+        {1e15, "0:00:00.000"},
+        {HUGE_VAL, "0:00:00.000"},
+        {std::nan(""), "0:00:00.000"},
+    };
+    for (const ClockCase& c : clocks)
+        EXPECT_EQ(ClockTimeText(c.days, true), c.text) << c.days;
 }

@@ -16,6 +16,7 @@
 #include "analysis/core/TimedQR.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/PdfProbe.h"
+#include "platform/report/PreviewProbe.h"
 #include "platform/report/Preview.h"
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Render.h"
@@ -275,6 +276,22 @@ TEST_F(TachoPrintTest, ZoomedViewPrintsTheSelectionOnTheWholeRecord) {
               TMainForm::ReportChartCopy(*second.find<rep::Chart>("QRChart2")));
     for (const char* name : {"QRLabellTitle", "QRFileSize", "QRDuration", "QRPage", "QRtmin", "QRtmax"})
         EXPECT_EQ(first.find<rep::Label>(name)->text, second.find<rep::Label>(name)->text) << name;
+}
+
+// The preview scales the printed page: at any zoom it says what the PDF says (titles, both charts'
+// ticks, the file information).
+TEST_F(TachoPrintTest, PreviewAtAnyZoomShowsThePdfsTexts) {
+    TMainForm form;
+    load(form, 1112);
+    form.chart()->zoomX(100, 400);
+    form.Series1AfterDrawValues();
+    rep::Report r = form.TachogramReport();
+    r.printedAt = QDateTime(QDate(2023, 12, 24), QTime(13, 5, 7));
+    const auto pdf = testing_support::pdfWords(r, out.file("preview.pdf"));
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_TRUE(pdf.count("TACHOGRAM"));
+    for (int zoom : {30, 57, 150})
+        EXPECT_EQ(testing_support::previewWords(r, zoom), pdf) << "zoom " << zoom;
 }
 
 TEST_F(TachoPrintTest, PagingPrintsThePageShownWithItsNumber) {

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "analysis/core/EdZoomDlg.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/ZoomRange.h"
+#include "analysis/core/mathpas.h"
 #include "analysis/core/tSegDlg.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
@@ -422,4 +424,56 @@ TEST_F(ZoomTest, TimeSegmentsRefuseTooManyAndOfferTheLengthAgain) {
     form.Unzoom1Click();
     EXPECT_FALSE(ShowSegments);
     EXPECT_FALSE(form.button("sbShowSegments")->isChecked());
+}
+
+// The time-axis and time-format commands redraw the whole record: like Unzoom they leave the zoom
+// and paging and drop the results of the old selection, so the statistics are computed again for
+// the whole record. Record: 100 beats of 600 ms, then 200 of 1000 ms (260 s), starting 10:20:30.
+// By hand: whole record 300 beats, mean (100 * 600 + 200 * 1000) / 300 = 866.667 ms.
+TEST_F(ZoomTest, TimeCommandsClearResultsAndLeaveZoomAndPaging) {
+    std::vector<double> rr(100, 600.0);
+    rr.insert(rr.end(), 200, 1000.0);
+    TMainForm form;
+    segments50();
+    form.HistoryListClick(writeRecord("step.rri", rr, "12.03.2009\t10:20:30"));
+    ASSERT_TRUE(AnalysisDone[0]);
+    form.resize(1200, 800);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(ComputeTimeDomainStats());
+    const auto whole = TimeDomainStats;
+    EXPECT_NEAR(whole.StatMean[1], 866.667, 1e-3);
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Seconds", [&] { form.Seconds1Click(); }},
+        {"h:m:s", [&] { form.HMS1Click(); }},
+        {"Actual Time", [&] { form.Actual1Click(); }},
+        {"Elapsed Time", [&] { form.Elapsed1Click(); }},
+    };
+    for (const auto& [name, run] : commands) {
+        SCOPED_TRACE(name);
+        form.Seconds1Click();
+        form.Elapsed1Click();
+        fixMarkers(form, 19.5, 200);
+        form.Zoom1Click();
+        ASSERT_TRUE(Zoomed);
+        ASSERT_TRUE(ComputeTimeDomainStats()) << ui.lastText();
+        ASSERT_NE(TimeDomainStats.StatMean[1], whole.StatMean[1]);
+        form.Activate1Click();
+        ASSERT_TRUE(PagingOn);
+        AnalysisDone.fill(true);
+        run();
+        form.Series1AfterDrawValues();
+        for (int k : {1, 4, 5, 6, 7, 8, 9})
+            EXPECT_FALSE(AnalysisDone[k]) << k;
+        EXPECT_FALSE(Zoomed);
+        EXPECT_FALSE(PagingOn);
+        EXPECT_EQ(form.chart()->pointsPerPage(), 0);
+        EXPECT_DOUBLE_EQ(SelStart, 0);
+        EXPECT_DOUBLE_EQ(SelEnd, RecordEnd);
+        // What the statistics window does on opening with element 1 clear.
+        ASSERT_TRUE(ComputeTimeDomainStats());
+        EXPECT_DOUBLE_EQ(TimeDomainStats.StatMean[1], whole.StatMean[1]);
+        EXPECT_DOUBLE_EQ(TimeDomainStats.StatCount[1], whole.StatCount[1]);
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
 }

@@ -51,12 +51,30 @@ inline void LoadWindowFixture() {
     SelLastSample = AnalysedLast = 999;
     AnalysisDone[0] = AnalysisDone[1] = true;
     TimeDomainStats.StatMean[1] = 850;
+    AutoScale = 1;
+    AutoScaleMin = 800;
+    AutoScaleMax = 900;
     FrequencyBands = DefaultBands();
     DataFileName = "twosine.rri";
     ProgramName = "Vexa";
     ProgramTitle = "Vexa Analysis";
     VersionText = "Ver. 1.0.0";
-    for (int set = 1; set <= 3; ++set) OptionTable[set][80] = 0xFFFFFF;
+    // Colours as 0x00BBGGRR: white chart and wall, grey grid, red bars, blue line, green smoothing,
+    // light band areas.
+    for (int set = 1; set <= 3; ++set) {
+        TOptionSet& o = OptionTable[set];
+        o[79] = o[80] = o[86] = 0xFFFFFF;
+        o[81] = 0xC0C0C0;
+        o[87] = 0x0000FF;
+        o[78] = 0xFF0000;
+        o[97] = 0x008000;
+        o[15] = o[16] = 0xE0E0E0;
+        o[88] = 0xFFE0E0;
+        o[89] = 0xE0FFE0;
+        o[90] = 0xE0E0FF;
+        o[1] = 0x0000FF; // the report's tachogram strip: red on white
+        o[2] = o[3] = 0xFFFFFF;
+    }
     CommonOptions[14] = 3;
     CommonOptions[15] = 0;
     CommonOptions[17] = 1;

@@ -3,6 +3,8 @@
 // read-outs, the axis-scale, band-limit and smoothing-index dialogs. Expected numbers are the hand
 // calculations of test_fft_calc.cpp.
 #include <QAction>
+#include <QImage>
+#include <cstdlib>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +20,10 @@
 #include "analysis/spectral/AreaDlg.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/SmDlg.h"
+#include "analysis/spectral/YscAR.h"
 #include "analysis/spectral/YscSpect.h"
 #include "platform/chart/Chart.h"
+#include "platform/sipr/Sipr.h"
 #include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
 
@@ -55,8 +59,8 @@ TEST_F(FFTWindowTest, OpensWithTheBandResultsAndRatios) {
     EXPECT_EQ(text(form.Label17), "0.2000");
     EXPECT_EQ(text(form.LabelCCVLF), "1.4706");
     EXPECT_EQ(text(form.LabelCCVHF), "0.7353");
-    EXPECT_EQ(form.ChartFFT->title(),
-              "Analysis from 0.0 s to 256.0 s\n(512 data points, Rectangular Window, res.=0.003906 Hz/line)");
+    EXPECT_EQ(form.ChartFFT->title(), "Analysis from 0.0 s to 256.0 s");
+    EXPECT_EQ(form.ChartFoot, "(512 data points, Rectangular Window, res.=0.003906 Hz/line)");
     EXPECT_EQ(form.ChartFFT->leftAxis().title(), "Power Spectral Density (sec*sec/Hz)");
     EXPECT_EQ(form.ResultsGrid->rowCount(), 7);
     EXPECT_EQ(form.ResultsGrid->item(3, 3)->text(), "156.250");
@@ -87,6 +91,20 @@ TEST_F(FFTWindowTest, LogarithmicScaleHidesGridAndPanelAndGreysCommands) {
     form.sbLinClick();
     EXPECT_FALSE(form.ResultsGrid->isHidden());
     EXPECT_FALSE(form.Panel10->isHidden());
+    EXPECT_NEAR(FFTResults.Power[2], 156.25, 156.25e-5);
+}
+
+TEST_F(FFTWindowTest, LibraryFailureKeepsTheLastDisplay) {
+    TFFTAnForm form(nullptr);
+    const TBandResults before = FFTResults;
+    const std::size_t bars = form.ChartFFT->findSeries("Series1")->count();
+    platform::sipr::InjectFailure(platform::sipr::StsNoMem);
+    form.sbAClick();
+    EXPECT_EQ(ui.lastText(), "RealFFTNip: Out of memory");
+    EXPECT_EQ(FFTResults.Power, before.Power);
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), bars);
+    EXPECT_EQ(text(form.LabelLFHF), "4.0000");
+    form.sbPClick(); // works again
     EXPECT_NEAR(FFTResults.Power[2], 156.25, 156.25e-5);
 }
 
@@ -141,6 +159,29 @@ TEST_F(FFTWindowTest, ReadoutsComeFromTheSpectrumAndAreZeroOutside) {
     form.ChartMouseMove(plot.center().toPoint());
     EXPECT_NE(form.CrossX, -1);
     EXPECT_NE(text(form.freqLabel), "0");
+}
+
+TEST_F(FFTWindowTest, ScreenshotShowsBarsAreasAndGrid) {
+    TFFTAnForm form(nullptr);
+    form.Both1Click();
+    form.Smooth1Click();
+    form.resize(1200, 750);
+    form.show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    const QImage shot = form.grab().toImage();
+    // VX_SCREENSHOT_DIR keeps the picture for a look.
+    if (const char* d = std::getenv("VX_SCREENSHOT_DIR")) shot.save(QString::fromLocal8Bit(d) + "/fft_window.png");
+    // The LF peak's red bar reaches well above the plot's lower edge.
+    const QRectF plot = form.ChartFFT->plotRect();
+    const QPoint origin = form.ChartFFT->mapTo(&form, QPoint(0, 0));
+    const double x = form.ChartFFT->toPixel(QPointF(26.0 / 256, 0)).x() + origin.x();
+    int dark = 0;
+    for (int y = static_cast<int>(plot.top() + plot.height() * 0.3); y < plot.bottom(); ++y)
+        if (QColor(shot.pixel(static_cast<int>(x), y + origin.y())).red() > 150 &&
+            QColor(shot.pixel(static_cast<int>(x), y + origin.y())).green() < 100)
+            ++dark;
+    EXPECT_GT(dark, plot.height() * 0.3);
+    EXPECT_FALSE(form.ResultsGrid->isHidden());
 }
 
 TEST_F(FFTWindowTest, SmoothingIndexDialogAndSpin) {
@@ -326,4 +367,75 @@ TEST(AreaDlg, SingleEditRefusalsAndCompactLayout) {
     EXPECT_FALSE(dlg.fminEdit[2]->isEnabled());
     dlg.SetCompactLayout(true);
     EXPECT_TRUE(dlg.fminEdit[2]->isEnabled());
+}
+
+// ---- Preferences, dialogs' automatic boxes, state from the options ----------------------------------
+
+TEST_F(FFTWindowTest, PreferencesOnlyForCustomAndRedrawInBothCases) {
+    TFFTAnForm form(nullptr);
+    EXPECT_FALSE(form.action("Preferences1")->isEnabled());
+    form.Custom2Click();
+    EXPECT_TRUE(form.action("Preferences1")->isEnabled());
+    int pages = 0, answer = 2;
+    SetPreferencesHook([&](int page) {
+        EXPECT_EQ(page, 6);
+        ++pages;
+        return answer;
+    });
+    form.ChartFFT->findSeries("Series1")->clear();
+    form.Preferences1Click(); // cancelled: still drawn again
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), 256u);
+    answer = 1;
+    ActiveOptionSet = osStandard;
+    form.ChartFFT->findSeries("Series1")->clear();
+    form.Preferences1Click();
+    EXPECT_EQ(ActiveOptionSet, osCustom);
+    EXPECT_TRUE(form.action("Custom1")->isChecked());
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), 256u);
+    EXPECT_EQ(pages, 2);
+    SetPreferencesHook({});
+}
+
+TEST(AxisDialogs, AutomaticBoxesGreyTheirRows) {
+    TYscSpectForm y;
+    y.CheckAYAuto->setChecked(true);
+    y.CheckPYAuto->setChecked(false);
+    y.CheckXauto->setChecked(true);
+    EXPECT_FALSE(y.AminEdit->isEnabled());
+    EXPECT_FALSE(y.NUAmaxEdit->isEnabled());
+    EXPECT_TRUE(y.PminEdit->isEnabled());
+    EXPECT_TRUE(y.NUPmaxEdit->isEnabled());
+    EXPECT_FALSE(y.minEdit->isEnabled());
+    y.CheckXauto->setChecked(false);
+    EXPECT_TRUE(y.maxEdit->isEnabled());
+    TYScARForm ar;
+    ar.CheckAYauto->setChecked(true);
+    EXPECT_FALSE(ar.NUAminEdit->isEnabled());
+    ar.CheckAYauto->setChecked(false);
+    EXPECT_TRUE(ar.AmaxEdit->isEnabled());
+    EXPECT_EQ(ar.windowTitle(), "Y Axis Scale");
+}
+
+TEST(FFTStateOptions, ReadClampsAndNonIncreasingPairsDrawAutomatic) {
+    TOptionSet co{};
+    co[14] = 9;
+    co[15] = -3;
+    co[43] = 0;
+    co[71] = 4000;
+    co[10] = 50;
+    co[11] = 50;
+    co[26] = 0;
+    co[29] = 100000;
+    co[30] = 300000;
+    const TFFTState s = ReadFFTState(co);
+    EXPECT_EQ(s.SpectrumKind, 3);
+    EXPECT_EQ(s.WindowIndex, 0);
+    EXPECT_EQ(s.SmoothIndex, 1);
+    EXPECT_DOUBLE_EQ(s.NuLimit, 0.04);
+    EXPECT_TRUE(FFTFrequencyAxis(s, co).automatic); // 0.5 .. 0.5
+    const TAxisRange p = FFTSpectrumAxis(s, co, false);
+    EXPECT_FALSE(p.automatic);
+    EXPECT_DOUBLE_EQ(p.max, 3);
+    co[70] = 1;
+    EXPECT_TRUE(FFTSpectrumAxis(s, co, true).automatic);
 }

@@ -25,7 +25,7 @@
 #include "StatFixture.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/timedomain/AnalysisFrame.h"
-#include "analysis/timedomain/ChartEditor.h"
+#include "analysis/core/ChartEditor.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "platform/chart/Chart.h"

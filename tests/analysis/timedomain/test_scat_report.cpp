@@ -70,3 +70,27 @@ TEST(ScatReport, PdfInA4AndLetterWithHeaderPlotAndValues) {
             EXPECT_NE(text.find(t), std::string::npos) << c.reportFormat << ": " << t;
     }
 }
+
+// Under a German locale the report writes decimal commas, as the histogram report does.
+TEST(ScatReport, NumbersInTheUsersNotation) {
+    testing_support::ScopedEnv lc("LC_ALL", "de_DE.UTF-8");
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir dir;
+    ResetProgramData();
+    testing_support::loadStatFixture(10);
+    ReportFormat = 0;
+    TScatForm form(nullptr);
+    ASSERT_TRUE(form.Created()) << ui.lastText();
+    rep::Report r = form.PrintForm1Click();
+    // poincare_reference.py values.
+    EXPECT_EQ(r.find<rep::Memo>("QRMemoVal1")->lines.front(), "    40,273");
+    EXPECT_EQ(r.find<rep::Memo>("QRMemoVal3")->lines[1], "      9886,478");
+    r.printedAt = QDateTime(QDate(2023, 12, 24), QTime(13, 5, 7));
+    const std::string pdf = dir.file("de.pdf");
+    std::string why;
+    ASSERT_TRUE(rep::writePdf(r, pdf, 1, &why)) << why;
+    const std::string text = testing_support::pdfText(pdf, 1);
+    for (const char* t : {"40,273", "9886,478", "SD1 abs. (ms)"})
+        EXPECT_NE(text.find(t), std::string::npos) << t;
+    EXPECT_EQ(text.find("40.273"), std::string::npos);
+}

@@ -8,6 +8,7 @@
 #include "analysis/timedomain/statgrph.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/PdfProbe.h"
+#include "platform/report/PreviewProbe.h"
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Render.h"
 #include "support/ScriptedUi.h"
@@ -159,4 +160,42 @@ TEST(SegStatReport, PrintIsOneJobOfAllPagesAndPreviewIsGuarded) {
     form.SbPreviewClick();
     EXPECT_EQ(previews, 1);
     EXPECT_FALSE(PreviewBusySegStat);
+}
+
+// The preview scales the printed page: at any zoom it says what the PDF says (title, ticks, table).
+TEST(SegStatReport, PreviewAtAnyZoomShowsThePdfsTexts) {
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir dir;
+    ResetProgramData();
+    loadLongFixture();
+    TSegStatForm form(nullptr);
+    form.resize(1000, 700);
+    rep::Report r = form.PrintForm1Click();
+    r.printedAt = QDateTime(QDate(2023, 12, 24), QTime(13, 5, 7));
+    const auto pdf = testing_support::pdfWords(r, dir.file("seg.pdf"));
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_TRUE(pdf.count("Analysis")); // the chart's title
+    for (int zoom : {30, 57, 150}) {
+        const auto shown = testing_support::previewWords(r, zoom);
+        EXPECT_EQ(shown, pdf) << "zoom " << zoom;
+    }
+}
+
+// Under a German locale the report writes decimal commas, as the histogram report does; the window
+// keeps the point.
+TEST(SegStatReport, NumbersInTheUsersNotation) {
+    testing_support::ScopedEnv lc("LC_ALL", "de_DE.UTF-8");
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir dir;
+    ResetProgramData();
+    testing_support::loadStatFixture(10);
+    DecimalsExtended = 3;
+    CommonOptions[7] = 3;
+    TSegStatForm form(nullptr);
+    rep::Report r = form.PrintForm1Click();
+    EXPECT_EQ(r.find<rep::Label>("QRSDANN")->text, "19,253"); // segstat_reference.py
+    const std::string text = testing_support::pdfText(pdfOf(r, dir.file("de.pdf")), 1);
+    for (const char* t : {"19,253", "831,692", "865,417", "Std.Err."})
+        EXPECT_NE(text.find(t), std::string::npos) << t;
+    EXPECT_EQ(text.find("831.692"), std::string::npos);
 }

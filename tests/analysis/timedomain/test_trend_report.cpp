@@ -186,3 +186,21 @@ TEST(TrendReport, MainWindowOpensTheTrendWindow) {
     }
     platform::registry::setRoot({});
 }
+
+// Under a German locale the report writes decimal commas, as the histogram report does.
+TEST(TrendReport, NumbersInTheUsersNotation) {
+    testing_support::ScopedEnv lc("LC_ALL", "de_DE.UTF-8");
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir dir;
+    loadTrendFixture(10);
+    ReportFormat = 0;
+    TTrendForm form(nullptr);
+    rep::Report r = form.PrintForm1Click();
+    // trend_reference.py, values in 16 characters.
+    EXPECT_EQ(r.find<rep::Memo>("QRMemo2")->lines[0],
+              "       0,0      33,0         814,260           1,818           0,084          60,097");
+    const std::string text = testing_support::pdfText(pdfOf(r, dir.file("de.pdf")), 1);
+    for (const char* t : {"814,260", "905,396", "Coef. A", "Ver. 1.0.0"})
+        EXPECT_NE(text.find(t), std::string::npos) << t;
+    EXPECT_EQ(text.find("814.260"), std::string::npos);
+}

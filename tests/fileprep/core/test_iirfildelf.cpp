@@ -187,3 +187,17 @@ TEST(IirFilter, ConstantInputSettlesToZero) {
     ASSERT_FALSE(bad);
     for (std::size_t i = 3000; i < 4000; ++i) ASSERT_EQ(out[i], 0.0) << i;
 }
+
+TEST(IirFilter, BlockFilterEqualsTheCascadeStepByStep) {
+    const auto x = loadWords(fixture("iir/ecg_in.bin"));
+    TIirCascade a(DesignButterworthBandPass(IirSections, 1.0 / 360, 1, 40)), b = a;
+    a.Reset();
+    b.Reset();
+    std::vector<int16_t> blockwise(x);
+    // Uneven blocks: the state carries over between them.
+    b.FilterWords(std::span(blockwise).first(1000));
+    b.FilterWords(std::span(blockwise).subspan(1000, 3));
+    b.FilterWords(std::span(blockwise).subspan(1003));
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(blockwise[i], int16_t(LimitFilterOutput(a.Step(x[i])))) << i;
+}

@@ -1,6 +1,7 @@
 // The chart widget: mapping against Qt Charts' own, zoom, paging, thinning on the way to Qt Charts,
 // point clouds, the drag-point tool, redraw notification, output and copies.
 #include <cmath>
+#include <set>
 #include <random>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include "platform/chart/Chart.h"
 #include "support/TestFiles.h"
+#include "support/TextCapture.h"
 
 using namespace platform::chart;
 
@@ -376,4 +378,63 @@ TEST(Chart, BarsAndVolumesStandOnZero) {
     EXPECT_EQ(img.pixelColor(inside.toPoint()), QColor(Qt::red));
     const QPointF gap = c.toPixel({1.5, 2});
     EXPECT_NE(img.pixelColor(gap.toPoint()), QColor(Qt::red));
+}
+
+// A zoomed tachogram whose range ends at a label time (12:10:00): no time label is drawn beyond the
+// chart, at any size; the label format stays "h:n:ss".
+TEST(Chart, TimeLabelsAreNeverDrawnCutAtTheEdges) {
+    Chart c;
+    c.setTitle("Tachogram");
+    c.bottomAxis().setDateTime(true);
+    Series& s = c.addSeries(SeriesKind::FastLine, "Series1");
+    std::vector<double> y(7200);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = 800 + 50 * std::sin(i / 30.0);
+    s.setY(y, 11.5 / 24, 1.0 / 86400); // from 11:30:00, one value a second
+    c.zoomX((12 * 3600.0 + 1 * 60) / 86400, (12 * 3600.0 + 10 * 60) / 86400);
+    for (QSize size : {QSize(640, 300), QSize(1100, 400), QSize(423, 250)}) {
+        testing_support::TextCapture capture(size);
+        {
+            QPainter p(&capture);
+            c.render(p, QRectF(QPointF(0, 0), QSizeF(size)));
+        }
+        const QRectF chart(QPointF(0, 0), QSizeF(size));
+        int times = 0;
+        for (std::size_t i = 0; i < capture.texts().size(); ++i) {
+            const QString t = capture.texts()[i];
+            if (!t.contains(QLatin1Char(':'))) continue;
+            ++times;
+            EXPECT_TRUE(chart.adjusted(-0.5, -0.5, 0.5, 0.5).contains(capture.rects()[i]))
+                << t.toStdString() << " at " << capture.rects()[i].right() << " of " << size.width();
+        }
+        EXPECT_GE(times, 1) << size.width();
+    }
+}
+
+// A large cloud whose pairs repeat (whole milliseconds) is drawn exactly as the cloud of the last
+// occurrence of each pair, in that order: repeats add nothing to the picture.
+TEST(Chart, RepeatedPairsOfALargeCloudDrawTheSamePicture) {
+    std::vector<double> x, y;
+    for (int i = 0; i < 30000; ++i) {
+        const int k = (i * 7919) % 6000; // 6000 distinct pairs, each five times, interleaved
+        x.push_back(600 + k % 80 * 5);
+        y.push_back(600 + k / 80 * 5);
+    }
+    std::vector<double> lx, ly;
+    std::set<std::pair<double, double>> kept;
+    for (std::size_t i = x.size(); i-- > 0;)
+        if (kept.insert({x[i], y[i]}).second) lx.insert(lx.begin(), x[i]), ly.insert(ly.begin(), y[i]);
+    ASSERT_EQ(lx.size(), 6000u);
+    auto draw = [](const std::vector<double>& xs, const std::vector<double>& ys) {
+        Chart c;
+        c.bottomAxis().setRange(550, 1050);
+        c.leftAxis().setRange(550, 1050);
+        Series& s = c.addSeries(SeriesKind::Point, "Series1");
+        s.setPointShape(MarkerShape::Circle);
+        s.setPointSize(7);
+        s.setPointColors(Qt::black, Qt::yellow);
+        s.setData(xs, ys);
+        return c.toImage(QSize(700, 700));
+    };
+    EXPECT_TRUE(draw(x, y) == draw(lx, ly));
 }

@@ -1,4 +1,4 @@
-#include "analysis/timedomain/ChartEditor.h"
+#include "analysis/core/ChartEditor.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,0 +1,103 @@
+// Converting a 24-hour EDF recording (ECG at 1000 Hz and a 25-Hz signal, records of 1 s) into the
+// sample file, then band-pass filtering that file. Targets on one core: conversion under 2 s;
+// conversion, band-pass, detection and beat-list load together under 5 s.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "fileprep/core/IIRFILDelf.h"
+#include "fileprep/import/EdfRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string field(const std::string& s, std::size_t n) {
+    std::string f = s.substr(0, n);
+    f.resize(n, ' ');
+    return f;
+}
+
+const fs::path& folder() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / "vx_bench_pramo_import";
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// Written once per run: 86400 records of 1000 ECG samples (a beat every 800 ms) and 25 samples.
+const std::string& dayEdf() {
+    static const std::string path = [] {
+        const std::string p = (folder() / "day.edf").string();
+        std::string h = field("0", 8) + field("X X X X", 80) + field("Startdate 14-DEC-2026 X X X", 80) +
+                        field("14.12.26", 8) + field("08.00.00", 8) + field("768", 8) + field("", 44) +
+                        field("86400", 8) + field("1", 8) + field("2", 4);
+        h += field("ECG", 16) + field("Resp", 16) + field("", 160) + field("uV", 8) + field("mV", 8);
+        h += field("-1000", 8) + field("-5", 8) + field("1000", 8) + field("5", 8);
+        h += field("-32768", 8) + field("-2048", 8) + field("32767", 8) + field("2047", 8);
+        h += field("", 160) + field("1000", 8) + field("25", 8) + field("", 64);
+        std::ofstream f(p, std::ios::binary);
+        f << h;
+        std::vector<char> rec(2 * 1025);
+        for (long r = 0; r < 86400; ++r) {
+            for (int k = 0; k < 1000; ++k) {
+                const long i = r * 1000 + k;
+                const int phase = static_cast<int>(i % 800);
+                int v = static_cast<int>(2000 * std::sin(i * 0.0013));
+                if (phase < 20) v += 16000 - 800 * phase;
+                rec[2 * k] = static_cast<char>(v & 0xFF);
+                rec[2 * k + 1] = static_cast<char>((v >> 8) & 0xFF);
+            }
+            for (int k = 0; k < 25; ++k) {
+                const int v = static_cast<int>(1500 * std::sin((r * 25 + k) * 0.05));
+                rec[2000 + 2 * k] = static_cast<char>(v & 0xFF);
+                rec[2000 + 2 * k + 1] = static_cast<char>((v >> 8) & 0xFF);
+            }
+            f.write(rec.data(), static_cast<std::streamsize>(rec.size()));
+        }
+        return p;
+    }();
+    return path;
+}
+
+bool convertDay(const std::string& out) {
+    pramo::FileSource src(dayEdf());
+    pramo::TEdfReader r;
+    pramo::TConversionSettings st;
+    st.gain = 0.25;
+    if (!r.parse(src, st).empty()) return false;
+    pramo::TFileSampleSink sink(out);
+    return r.convert(src, st, sink, {}).ok;
+}
+
+void EdfConversionOfADay(benchmark::State& state) {
+    const std::string out = (folder() / "Temp1.tmp").string();
+    dayEdf();
+    for (auto _ : state)
+        if (!convertDay(out)) state.SkipWithError("conversion failed");
+    state.counters["samples"] = 86400.0 * 1000;
+}
+BENCHMARK(EdfConversionOfADay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void EdfConversionAndBandPassOfADay(benchmark::State& state) {
+    const std::string out = (folder() / "Temp1.tmp").string();
+    const std::string filtered = (folder() / "Temp4.tmp").string();
+    dayEdf();
+    for (auto _ : state) {
+        if (!convertDay(out)) state.SkipWithError("conversion failed");
+        const auto f = pramo::FilterSampleFile(pramo::BandPass, 0, 5, 35, out, filtered, 1000);
+        if (f.Error) state.SkipWithError(f.Error->c_str());
+    }
+}
+BENCHMARK(EdfConversionAndBandPassOfADay)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();

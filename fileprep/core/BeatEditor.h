@@ -1,0 +1,78 @@
+#pragma once
+// Beat editing beside the ECG: inserting a missed beat splits the interval it falls into, deleting a
+// false one merges its interval into the next; and the arithmetic of the ECG window (where it starts
+// in the sample file, zoom, paging). Plain functions over the beat series and numbers.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pramo {
+
+// The program's beat arrays hold 1,000,001 beats.
+inline constexpr int64_t MaxBeats = 1000001;
+// A right click deletes only a beat within this many seconds of it, and never one within it of the
+// first or the last beat.
+inline constexpr double DeleteReachSeconds = 0.3;
+
+inline constexpr const char* BeatListFullText = "The beat list is full; no beat can be inserted.";
+
+// BeatTime (s) and BeatRR (ms) of every beat, equally long.
+struct TBeatSeries {
+    std::vector<double> Time;
+    std::vector<double> RR;
+    int64_t Count() const { return static_cast<int64_t>(Time.size()); }
+};
+
+enum class TEditOutcome { Changed, Ignored, Refused };
+
+// The time of the last beat: going down from the end to the first beat with a time above 0 (0 when none).
+double LastBeatTime(const TBeatSeries& beats);
+
+// Inserts a beat at m seconds (a 32-bit float, as the click gives it) between the first and the last
+// beat: the interval of the next beat is split into (m - previous) and (next - m), in ms. Refused when
+// the arrays are full; ignored outside the beats.
+TEditOutcome DodajNovega(TBeatSeries& beats, float m);
+
+// Deletes the beat nearest to m seconds (times compared as 32-bit floats; a tie goes to the later
+// beat) when it lies within 0.3 s; the following beat's interval absorbs the deleted one. viewMin and
+// viewMax are the ECG window's first and last sample time in s: only beats after viewMin count as the
+// earlier candidate, and the later one is the first at or after m before viewMax.
+TEditOutcome ZbrisiNajblizjega(TBeatSeries& beats, float m, double viewMinSeconds, double viewMaxSeconds);
+
+// The ECG window: W samples for a length in s, and its first sample for the selected time: half a
+// window before it, one window length in when that is before the start, and ending one word before
+// the file's end when it would reach it. A file shorter than the window starts at 0.
+int32_t EcgWindowSamples(double samplesPerMs, double lengthSeconds);
+int32_t EcgWindowStartFor(double selectedTime, double samplesPerMs, int32_t windowSamples, int64_t wordCount);
+
+// The samples of the ECG window as shown: W + 1 samples from the window start, each passed through
+// the format's display rule; and the amplitude range widened by a twentieth at each end.
+struct TEcgWindow {
+    int32_t Start = 0;   // EcgWindowStart
+    int32_t Samples = 0; // W
+    std::vector<double> Values;
+    double AmpMin = 0, AmpMax = 0;
+};
+struct TEcgDisplayRule {
+    double Gain = 0;        // > 0: value rounded to a word after multiplying (one-channel binary, direct)
+    double WavDivisor = 0;  // > 0: value div round(divisor) (heart sounds)
+};
+std::optional<std::string> LoadEcgWindow(const std::string& sampleFile, double selectedTime, double samplesPerMs,
+                                         double lengthSeconds, const TEcgDisplayRule& rule, TEcgWindow& window);
+
+struct TAxisRange {
+    double Min = 0, Max = 0;
+};
+// The target of a zoom by factor percent (200: the middle third after one step; 50: out).
+TAxisRange ComputeEcgZoomRange(TAxisRange shown, double factorPercent);
+// One animation step towards the target: each end moves a third of its distance.
+TAxisRange ZoomEcgAxis(TAxisRange shown, double factorPercent);
+
+// After the axis was paged to `axis` (time-axis values): the selected time that reloads the window,
+// when the axis left it. startX and endX are the time-axis values of the window's first sample and of
+// sample start + W; startSeconds and endSeconds the same in seconds of the recording.
+std::optional<double> PagedSelectedTime(TAxisRange axis, double startX, double endX, double startSeconds,
+                                        double endSeconds);
+
+} // namespace pramo

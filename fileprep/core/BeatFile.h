@@ -1,0 +1,34 @@
+#pragma once
+// The beat list the detector writes (one line a beat: time in ms, RR in ms) and the RRI file written
+// from the beat series: one line a kept beat, time and RR in ms with two decimals and "." as
+// separator, CR LF endings, optionally a first line with the recording's date and 24-hour start time.
+// The repository keeps the same beat lines without the first line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pramo {
+
+struct TBeatListRead {
+    int32_t count = 0;          // beats stored (lines with RR not 0, up to the capacity)
+    int32_t leftOut = 0;        // beats beyond the capacity
+    double lastTime = 0;        // time column (ms) of the last line read
+    bool ok = true;
+    std::string problem;        // why the list was refused (ok false)
+};
+// Reads the beat lines into time (s) and rr (ms), both of `capacity` entries; lines with RR 0 are
+// skipped, empty lines ignored. skipFirstLine drops the date-and-time line.
+TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity);
+
+// The start time in 24-hour form; nullopt when an afternoon time is no valid time.
+std::optional<std::string> StartTime24(const std::string& text);
+
+// "1234.50" for 1234.5: fixed point with two decimals and a point, no blanks.
+void AppendFixed2(std::string& out, double value);
+
+// The beat lines of every beat whose RR is not 0, each ended by CR LF; `header` (without line end)
+// first when it is given.
+std::string FormatRri(const double* time, const double* rr, int32_t count, const std::string* header);
+
+} // namespace pramo

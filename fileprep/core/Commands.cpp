@@ -1,0 +1,213 @@
+// Commands of the main window: starting the analysis programs and the help program, the About box,
+// the RR display commands, the intro panel and the event markers.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolButton>
+
+#include "fileprep/core/Dialogs.h"
+#include "fileprep/core/Main.h"
+#include "fileprep/core/MarkerFile.h"
+#include "fileprep/core/Variable.h"
+#include "platform/chart/Chart.h"
+#include "platform/exec/Exec.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/NumEdit.h"
+#include "platform/ui/Ui.h"
+#include "shared/FileTexts.h"
+#include "shared/MarkerDlg.h"
+#include "shared/OptionControls.h"
+
+namespace pramo {
+
+namespace chart = platform::chart;
+using platform::ui::fromAnsi;
+
+// ---- Starting other programs ------------------------------------------------------------------
+
+void TMainForm::launch(const std::string& program, const std::string& notInstalled) {
+    if (!FileReadable(program)) {
+        platform::ui::beep(platform::ui::BeepKind::Warning);
+        platform::ui::info(notInstalled);
+        return;
+    }
+    // The RRI file on disk is what the program gets, also when the user kept an existing one.
+    if (FileSave() == TSaveResult::Failed) return;
+    const auto r = platform::exec::start(program, {RriFileName}, false);
+    if (!r.started) platform::ui::error("The program " + program + " could not be started.");
+}
+
+void TMainForm::SpeedButton1Click() {
+    launch(JoinFolder(AnalysisProgramDir, AnalysisProgramNames[SmallAnimal]),
+           "Velantrix " + ProductWord() + " software is NOT installed on this computer!");
+}
+
+void TMainForm::SpeedButton4Click() {
+    launch(JoinFolder(LongTermProgramDir, LongTermProgramNames[SmallAnimal]),
+           "Velantrix " + ProductWord() + " software is NOT installed on this computer!");
+}
+
+void TMainForm::SpeedButton5Click() {
+    launch(JoinFolder(NoxaProgramDir, NoxaProgramName),
+           "Velantrix Noxa (Somnexa) software\n is NOT installed on this computer!");
+}
+
+void TMainForm::HelpContents1Click() {
+    const std::string folder = NoxaEdition ? NoxaProgramDir : LongTerm ? LongTermProgramDir : AnalysisProgramDir;
+    const std::string path = JoinFolder(folder, HelpProgramName());
+    if (FileReadable(path)) {
+        if (!platform::exec::start(path, {}, false).started)
+            platform::ui::error("The program " + path + " could not be started.");
+        return;
+    }
+    platform::ui::beep(platform::ui::BeepKind::Warning);
+    platform::ui::info("Velantrix " + ProductWord() + " Help file is NOT installed on this computer!");
+}
+
+void TMainForm::About2Click() { ShowAboutBox(); }
+
+// ---- RR display commands ----------------------------------------------------------------------
+
+void TMainForm::Yscale1Click() {
+    TYscDlgForm& d = *ysc_;
+    for (;;) {
+        d.maxEdit->setValue(YScaleMax);
+        d.maxEdit->setLimits(1, 10000);
+        d.minEdit->setValue(YScaleMin);
+        d.minEdit->setLimits(0, 10000);
+        d.CheckYAuto->setChecked(YAutoScale);
+        d.FormCreate();
+        if (platform::ui::execDialog(d) == QDialog::Rejected) break;
+        if (d.CheckYAuto->isChecked()) {
+            YAutoScale = true;
+        } else {
+            YAutoScale = false;
+            YScaleMax = d.maxEdit->intValue();
+            YScaleMin = d.minEdit->intValue();
+            if (YScaleMin >= YScaleMax) {
+                platform::ui::beep();
+                platform::ui::message(platform::ui::MsgKind::Error, "Invalid Y SCALE entry!   (max<min)",
+                                      platform::ui::BtnRetry, platform::ui::Retry);
+                continue;
+            }
+        }
+        ApplyYScale();
+        ini_.writeInteger("Y scale", "minimum", static_cast<int32_t>(YScaleMin));
+        ini_.writeInteger("Y scale", "maximum", static_cast<int32_t>(YScaleMax));
+        ini_.writeBool("Y scale", "autoscale", YAutoScale);
+        break;
+    }
+    if (BeatCount > 0) DrawMarkerLine();
+    chart(1)->refresh();
+}
+
+void TMainForm::reloadAfterTimeChange(bool allCharts) {
+    setTimeAxisForm();
+    if (BeatListFileName.empty()) return;
+    FileNalozi();
+    FileNarisi();
+    NaloziSource();
+    for (int n : allCharts ? std::vector<int>{1, 3, 4, 5} : std::vector<int>{1, 3}) chart(n)->refresh();
+}
+
+void TMainForm::Seconds1Click() {
+    TimeAxisHMS = false;
+    ini_.writeBool("General", "time axis format", false);
+    reloadAfterTimeChange(true);
+}
+
+void TMainForm::HMS1Click() {
+    TimeAxisHMS = true;
+    ini_.writeBool("General", "time axis format", true);
+    reloadAfterTimeChange(true);
+}
+
+void TMainForm::Elapsed1Click() {
+    ActualTime = false;
+    ini_.writeBool("General", "time", false);
+    reloadAfterTimeChange(false);
+}
+
+void TMainForm::Actual1Click() {
+    ActualTime = true;
+    ini_.writeBool("General", "time", true);
+    reloadAfterTimeChange(false);
+}
+
+void TMainForm::Grid1Click() {
+    RrGridVisible = !RrGridVisible;
+    SetOpt(12, RrGridVisible ? 1 : 0);
+    for (int n : {1, 3}) {
+        chart(n)->leftAxis().setGridVisible(RrGridVisible);
+        chart(n)->bottomAxis().setGridVisible(RrGridVisible);
+    }
+    action("Grid1")->setChecked(RrGridVisible);
+}
+
+void TMainForm::NapisiUvod() {
+    const TEditionNames n = AboutNames();
+    label("LabelPrgName")->setText(fromAnsi(n.prgName));
+    label("LabelPrg")->setText(fromAnsi(n.prg));
+    label("LabelVer")->setText(fromAnsi(VersionText));
+    const auto mem = platform::sys::memoryStatus();
+    label("PhysMem")->setText(fromAnsi(shared::FormatPhysicalMemory(mem.totalPhysBytes)));
+    label("FreeRes")->setText(fromAnsi(shared::FormatMemoryLoad(mem.memoryLoadPercent)));
+    uvod_->adjustSize();
+}
+
+// ---- Event markers ----------------------------------------------------------------------------
+
+void TMainForm::sbShowMarClick() {
+    if (!MarkersPresent) {
+        platform::ui::info("No Event Markers in this file!");
+        button("sbShowMar")->setChecked(false);
+        action("ShowMarkers1")->setChecked(false);
+        return;
+    }
+    ShowMarkers = !ShowMarkers;
+    Velikost();
+    button("sbShowMar")->setChecked(ShowMarkers);
+    action("ShowMarkers1")->setChecked(ShowMarkers);
+    ini_.writeBool("Markers", "show", ShowMarkers);
+    chart(1)->refresh();
+}
+
+void TMainForm::NarisiMarkerje(QPainter& painter, const chart::OverlayContext& ctx) {
+    if (ctx.onScreen) button("sbShowMar")->setChecked(ShowMarkers && MarkersPresent);
+    if (!(ShowMarkers && MarkersPresent)) return;
+    painter.setPen(QPen(shared::OptionColor(EventMarkerColor), 1, Qt::SolidLine));
+    const auto& m = ctx.map;
+    ComputeTimeOrigin();
+    for (int32_t i = 1; i <= MarkerCount; ++i) {
+        const double x = m.xToPixel(XOf(MarkerTimes[i]));
+        painter.drawLine(QPointF(x, m.top), QPointF(x, m.top + m.height));
+    }
+}
+
+void TMainForm::SpeedButton3Click() {
+    shared::TMarkerDlgForm& d = *markerDlg_;
+    d.Memo->clear();
+    d.Heading->setText(TimeAxisHMS ? QStringLiteral("Time (h:m:s:ms)  -  Text") : QStringLiteral("Time (s)  -  Text"));
+    QStringList lines;
+    for (int32_t i = 1; i <= MarkerCount; ++i) {
+        std::string t;
+        if (TimeAxisHMS) {
+            t = ClockHMSms(MarkerTimes[i] / 86400.0 + TimeOrigin);
+        } else {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%.1f", MarkerTimes[i] + TimeOrigin * 86400.0);
+            t = buf;
+        }
+        lines << fromAnsi("  " + t + "\t-  " + MarkerTexts[i]);
+    }
+    d.Memo->setPlainText(lines.join(QChar('\n')));
+    platform::ui::execDialog(d);
+    chart(1)->refresh();
+}
+
+} // namespace pramo

@@ -1,0 +1,244 @@
+#pragma once
+// The main window of the file-preparation program: tool bar, event-marker bar, the RR chart and the
+// chart places of the ECG, detector, PVC and HRT views, the cursor panel, the intro panels and the
+// menus. It starts and ends the program, keeps the settings, shows the beat series, writes the RRI
+// file and starts the analysis programs on it.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "platform/ini/IniFile.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QWidget;
+class QPainter;
+
+namespace platform::chart {
+class Chart;
+class Series;
+struct OverlayContext;
+} // namespace platform::chart
+
+namespace shared {
+class TExForm;
+class TMarkerDlgForm;
+} // namespace shared
+
+namespace pramo {
+
+class TMainForm;
+class TDesktopForm;
+class TYscDlgForm;
+class TDialgForm;
+class TRepositForm;
+
+// The handler of a recording format (1..23): checks the file, shows its reader window and passes the
+// sample file on to the detection stage. The reader folder registers them at start-up.
+using FormatHandler = std::function<void(TMainForm&)>;
+void RegisterFormatHandler(int format, FormatHandler handler);
+bool HasFormatHandler(int format);
+// The names of the 23 formats as the open dialog lists them.
+const std::vector<std::string>& FormatFilterNames();
+
+// The 24-hour start time of the recording as a day fraction (0 when it has none or it is no time).
+double StartTimeOfDay(const std::string& recordingTimeText);
+
+// Colours and switches of one chart, from an option set or the preferences dialog.
+struct TChartLook {
+    int32_t panel = 0, back = 0, grid = 0, axis = 0, gradStart = 0;
+    bool transparent = false, gradient = false, gridVisible = true;
+    int direction = 0;
+};
+// The look of the RR chart (options 2, 3, 4, 5, 48, 10, 11, 12, 46) or the ECG chart (84, 83, 81,
+// 82, 87, 73, 76, 74, 96) from an option row.
+TChartLook RrLookOf(const std::array<int32_t, 351>& row);
+TChartLook EcgLookOf(const std::array<int32_t, 351>& row);
+
+// Outcome of writing the RRI file.
+enum class TSaveResult { Saved, Declined, Failed };
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs FormCreate; args are the command-line arguments after the program name.
+    explicit TMainForm(const std::vector<std::string>& args = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    QAction* action(const QString& name) const;
+    QToolButton* button(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    platform::chart::Chart* chart(int n) const;
+    platform::chart::Series* series(const std::string& name) const;
+    QLabel* label(const QString& name) const;
+    QFrame* panel(const QString& name) const;
+    platform::ini::IniFile& Ini() { return ini_; }
+
+    TDesktopForm* DesktopForm() const { return desktop_; }
+    TYscDlgForm* YscDlgForm() const { return ysc_; }
+    TDialgForm* DialgForm() const { return dialg_; }
+    TRepositForm* RepositForm() const { return reposit_; }
+    shared::TMarkerDlgForm* MarkerDlgForm() const { return markerDlg_; }
+    shared::TExForm* ExForm() const { return exForm_; }
+
+    // The notice for a file of the wrong format: the alert sound, then the "Information" window
+    // naming the format and the edition's example file.
+    void ExMessage(bool Placeholder, const std::string& FormatText, const std::string& NoteText,
+                   const std::string& ExampleA, const std::string& ExampleB, const std::string& ExampleF,
+                   const std::string& ExampleG, const std::string& ExampleK);
+
+    // The crosshair last drawn on the RR chart (-1: none).
+    int CrosshairX = -1, CrosshairY = -1;
+
+    // CD-ROM redirection of an output path into RriDir.
+    static std::string JeCD(const std::string& Path, bool Warn);
+    static std::string Verzija();
+    // The x value of a beat time (s) on the RR chart's axis.
+    static double XOf(double seconds);
+    // TimeOrigin from the recording's start time, as every drawing recomputes it.
+    static void ComputeTimeOrigin();
+
+public slots:
+    void FormCreate();
+    void FormActivate();
+    void FileExit();
+    void Velikost();
+    void NerediVidneUkaze();
+    void Vrstavhoda();
+
+    // Recording formats: the open command, and the detection stage the readers end in.
+    void Open1Click();
+    // Detection of the beats in the sample file (filled by the detector).
+    void RRDClick();
+    // Loads the ECG excerpt around SelectedTime into the ECG chart (filled by the ECG view).
+    void NaloziSource();
+
+    // The RR view.
+    void FileNalozi();
+    void FileNarisi();
+    void RisiRR();
+    void PripraviGrafe();
+    void Series1AfterDrawValues();
+    void Chart1MouseMove(const QPoint& pixel);
+    void Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel);
+    void NarisiDelRR();
+    void Unzoom1Click();
+    void SbZoomClick();
+    TSaveResult FileSave();
+    void FileSaveAs();
+
+    // Options.
+    void Preferences1Click();
+    void Opcija();
+    void Standard1Click();
+    void Custom2Click();
+
+    // Starting the analysis programs and the help program.
+    void SpeedButton1Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void HelpContents1Click();
+    void About2Click();
+
+    // RR display commands and intro panel.
+    void Yscale1Click();
+    void Elapsed1Click();
+    void Actual1Click();
+    void Seconds1Click();
+    void HMS1Click();
+    void Grid1Click();
+    void NapisiUvod();
+
+    // Event markers.
+    void sbShowMarClick();
+    void SpeedButton3Click();
+
+    // Repository.
+    void Open2Click();
+    void Save1Click();
+    void Clear1Click();
+
+public:
+    // Draws the event markers on the RR chart (part of its overlay).
+    void NarisiMarkerje(QPainter& painter, const platform::chart::OverlayContext& context);
+    // Colours of Chart1 (and Chart3, which follows it) or Chart2.
+    void ApplyChartLook(int chartNumber, const TChartLook& look);
+    // Colour of a small colour bar of the cursor panel ("Marker1Edit", "Cursor1Edit", "Marker2Edit").
+    void SetPanelColor(const QString& name, int32_t color);
+    // Puts the marker line Series7 at SelectedTime.
+    void DrawMarkerLine();
+    // The left axis of Chart1 and Chart3 as YAutoScale and the Y scale say.
+    void ApplyYScale();
+    bool introVisible() const;
+    // True once a failed start-up read was reported (tests read it).
+    std::vector<std::string> StartupProblems;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormClose();
+    void buildMenus();
+    void buildSpeedBar();
+    void buildCentral();
+    void buildCharts();
+    void connectCommands();
+    void applyEditionControls();
+    void restorePlacement();
+    void storePlacement();
+    void setLaunchersEnabled(bool on);
+    void setTimeAxisForm();
+    void reloadAfterTimeChange(bool allCharts);
+    bool writeRri(const std::string& path);
+    void launch(const std::string& program, const std::string& notInstalled);
+    void drawOverlay(QPainter& painter, const platform::chart::OverlayContext& context);
+    void showNearestMarker(double x);
+    void prepareRepositForm(bool openMode);
+    void saveConfigFile();
+
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
+    QToolButton* addButton(QWidget* bar, const QString& name, const QString& text, const QString& hint);
+    QLabel* addLabel(QWidget* parent, const QString& name, const QString& text = {});
+
+    std::vector<std::string> args_;
+    platform::ini::IniFile ini_;
+    std::map<QString, QAction*> actions_;
+    std::map<QString, QToolButton*> buttons_;
+    std::map<QString, QMenu*> menus_;
+    std::map<QString, QLabel*> labels_;
+    std::map<QString, QFrame*> panels_;
+    std::map<std::string, platform::chart::Series*> series_;
+    std::vector<platform::chart::Chart*> charts_; // Chart1 .. Chart5 at 0 .. 4
+    QWidget* central_ = nullptr;
+    QFrame* speedBar_ = nullptr;
+    QFrame* speedBarMar_ = nullptr;
+    QFrame* panel5_ = nullptr;
+    QFrame* panel7_ = nullptr;
+    QFrame* panel8_ = nullptr;
+    QFrame* uvod_ = nullptr;
+    QFrame* uvod1_ = nullptr;
+    TDesktopForm* desktop_ = nullptr;
+    TYscDlgForm* ysc_ = nullptr;
+    TDialgForm* dialg_ = nullptr;
+    TRepositForm* reposit_ = nullptr;
+    shared::TMarkerDlgForm* markerDlg_ = nullptr;
+    shared::TExForm* exForm_ = nullptr;
+    bool activated_ = false;
+    bool closing_ = false;
+};
+
+// The main window of the run.
+TMainForm* MainForm();
+
+} // namespace pramo

@@ -1,0 +1,68 @@
+#include "fileprep/core/MarkerFile.h"
+
+#include <cmath>
+
+#include "fileprep/core/Variable.h"
+#include "platform/ini/IniFile.h"
+#include "shared/StrCon.h"
+
+namespace pramo {
+
+TMarkerList ParseMarkerFile(std::string_view bytes) {
+    static const shared::CharSet keep =
+        shared::MakeCharSet(" ()+,-.0123456789:;ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    TMarkerList m;
+    for (const std::string& line : platform::ini::splitLines(bytes)) {
+        if (m.count >= kMaxMarkers) {
+            ++m.leftOut;
+            continue;
+        }
+        const std::size_t tab = line.find('\t');
+        const std::string before = line.substr(0, tab);
+        const std::string after = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        ++m.count;
+        m.times[m.count] = StrToFloatNoBlanks(before) / 1000.0;
+        m.texts[m.count] = shared::KeepChars(after, keep);
+    }
+    return m;
+}
+
+void SetProgramMarkers(const TMarkerList& list) {
+    MarkerCount = list.count;
+    MarkerTimes = list.times;
+    MarkerTexts = list.texts;
+}
+
+int32_t NearestMarker(const double* times1, int32_t count, double t) {
+    if (count <= 0) return 0;
+    if (count < 2 || t <= (times1[1] + times1[2]) / 2) return 1;
+    for (int32_t k = 2; k < count; ++k)
+        if (t > (times1[k - 1] + times1[k]) / 2 && t <= (times1[k] + times1[k + 1]) / 2) return k;
+    return count;
+}
+
+namespace {
+void clockParts(double dayFraction, long long& h, long long& m, long long& s, long long& ms) {
+    long long total = std::llround(dayFraction * 86400000.0);
+    if (total < 0) total = 0;
+    total %= 86400000LL;
+    ms = total % 1000;
+    s = total / 1000 % 60;
+    m = total / 60000 % 60;
+    h = total / 3600000;
+}
+} // namespace
+
+std::string ClockHMS(double dayFraction) {
+    long long h, m, s, ms;
+    clockParts(dayFraction, h, m, s, ms);
+    return std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(s);
+}
+
+std::string ClockHMSms(double dayFraction) {
+    long long h, m, s, ms;
+    clockParts(dayFraction, h, m, s, ms);
+    return std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(s) + ":" + std::to_string(ms);
+}
+
+} // namespace pramo

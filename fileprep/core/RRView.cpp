@@ -1,0 +1,392 @@
+// The RR chart of the main window: loading the beat list, drawing, crosshair, marker, zoom, and the
+// RRI writers.
+#include <cmath>
+#include <filesystem>
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "fileprep/core/BeatFile.h"
+#include "fileprep/core/Main.h"
+#include "fileprep/core/MarkerFile.h"
+#include "fileprep/core/Variable.h"
+#include "platform/chart/Chart.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Ui.h"
+#include "shared/OptionControls.h"
+#include "shared/StrCon.h"
+
+namespace pramo {
+
+namespace chart = platform::chart;
+using platform::ui::fromAnsi;
+
+namespace {
+std::string oneDecimal(double v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// The series whose x values are times.
+const char* const kTimeSeries[] = {"Series1", "Series3", "Series4", "Series7", "Series5", "FastLineSeries1",
+                                   "Series2", "Series6", "LineSeries1", "LineSeries2", "Series10", "Series11",
+                                   "Series12", "Series9"};
+} // namespace
+
+double StartTimeOfDay(const std::string& recordingTimeText) {
+    const auto t = StartTime24(recordingTimeText);
+    if (!t) return 0;
+    int h = 0, m = 0, s = 0;
+    const int n = std::sscanf(t->c_str(), "%d:%d:%d", &h, &m, &s);
+    if (n < 2 || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return 0;
+    return (h * 3600.0 + m * 60.0 + s) / 86400.0;
+}
+
+void TMainForm::ComputeTimeOrigin() {
+    TimeOrigin = (ActualTime && StartTimeFormat && !FromRepository) ? StartTimeOfDay(RecordingTimeText) : 0.0;
+}
+
+double TMainForm::XOf(double seconds) {
+    return TimeAxisHMS ? TimeOrigin + seconds / 86400.0 : TimeOrigin * 86400.0 + seconds;
+}
+
+void TMainForm::buildCharts() {
+    auto make = [this](const char* name) {
+        auto* c = new chart::Chart(central_);
+        c->setObjectName(name);
+        c->setLegendVisible(false);
+        charts_.push_back(c);
+        return c;
+    };
+    auto add = [this](chart::Chart* c, chart::SeriesKind k, const char* name) -> chart::Series& {
+        chart::Series& s = c->addSeries(k, name);
+        series_[name] = &s;
+        return s;
+    };
+    chart::Chart* c1 = make("Chart1");
+    add(c1, chart::SeriesKind::FastLine, "Series1");
+    add(c1, chart::SeriesKind::Line, "Series3");
+    add(c1, chart::SeriesKind::Line, "Series4").setPointsVisible(true);
+    add(c1, chart::SeriesKind::Line, "Series7");
+    add(c1, chart::SeriesKind::Point, "Series8");
+    add(c1, chart::SeriesKind::Point, "Series9");
+    c1->setMouseZoom(true);
+    c1->setOverlay([this](QPainter& p, const chart::OverlayContext& ctx) { drawOverlay(p, ctx); });
+    connect(c1, &chart::Chart::afterDraw, this, &TMainForm::Series1AfterDrawValues);
+    connect(c1, &chart::Chart::mouseMoved, this, &TMainForm::Chart1MouseMove);
+    connect(c1, &chart::Chart::mousePressed, this, &TMainForm::Chart1MouseDown);
+
+    chart::Chart* c2 = make("Chart2");
+    add(c2, chart::SeriesKind::Line, "Series6");
+    add(c2, chart::SeriesKind::FastLine, "FastLineSeries1");
+    add(c2, chart::SeriesKind::Point, "Series2");
+
+    chart::Chart* c3 = make("Chart3");
+    add(c3, chart::SeriesKind::FastLine, "Series5");
+    panel7_ = new QFrame(c3);
+    panel7_->setObjectName("Panel7");
+    panels_["Panel7"] = panel7_;
+    panel7_->setStyleSheet(QStringLiteral("background: blue; color: yellow;"));
+    auto* p7 = new QVBoxLayout(panel7_);
+    auto* wait = new QLabel(QStringLiteral("Wait, processing data ..."), panel7_);
+    wait->setObjectName("Panel7Caption");
+    p7->addWidget(wait);
+    panel7_->hide();
+
+    chart::Chart* c4 = make("Chart4");
+    add(c4, chart::SeriesKind::Line, "LineSeries1");
+    add(c4, chart::SeriesKind::Line, "LineSeries2");
+    chart::Chart* c5 = make("Chart5");
+    add(c5, chart::SeriesKind::Line, "Series10");
+    add(c5, chart::SeriesKind::Line, "Series11");
+    add(c5, chart::SeriesKind::Line, "Series12");
+    for (chart::Chart* c : charts_) c->hide();
+}
+
+void TMainForm::setTimeAxisForm() {
+    const std::string title = TimeAxisHMS ? "Time (h:m:s)" : "Time (s)";
+    const std::string fmt = HmsLeadingZero ? "hh:nn:ss" : "h:n:ss";
+    for (int n = 1; n <= 4; ++n) {
+        chart(n)->bottomAxis().setTitle(title);
+        chart(n)->bottomAxis().setDateTime(TimeAxisHMS, fmt);
+    }
+    action("Seconds1")->setChecked(!TimeAxisHMS);
+    action("HMS1")->setChecked(TimeAxisHMS);
+    action("Elapsed1")->setChecked(!ActualTime);
+    action("Actual1")->setChecked(ActualTime);
+}
+
+void TMainForm::ApplyYScale() {
+    for (int n : {1, 3}) {
+        chart::Axis& a = chart(n)->leftAxis();
+        if (YAutoScale) {
+            a.setAutomatic(true);
+            a.setIncrement(0);
+        } else {
+            a.setRange(YScaleMin, YScaleMax);
+            a.setIncrement((YScaleMax - YScaleMin) / (n == 1 ? 5 : 10));
+        }
+    }
+}
+
+void TMainForm::setLaunchersEnabled(bool on) {
+    for (const char* n : {"SpeedButton1", "SpeedButton4", "SpeedButton5"}) button(n)->setEnabled(on);
+    for (const char* n : {"Analiza1", "Analiza2", "Analiza3"}) action(n)->setEnabled(on);
+}
+
+// ---- Loading and drawing ----------------------------------------------------------------------
+
+void TMainForm::FileNalozi() {
+    action("TimeAxis1")->setEnabled(true);
+    platform::ui::BusyCursor busy;
+    BeatCount = 0;
+    BeatListFileName = JeCD(BeatListFileName, false);
+    const auto bytes = platform::sys::readWholeFile(BeatListFileName);
+    if (!bytes) {
+        LastBeatIndex = -1;
+        series("Series1")->clear();
+        platform::ui::error("The beat list " + BeatListFileName + " cannot be read.");
+        return;
+    }
+    if (static_cast<int32_t>(BeatTime.size()) < kMaxBeats) {
+        BeatTime.assign(kMaxBeats, 0.0);
+        BeatRR.assign(kMaxBeats, 0.0);
+    }
+    const bool skip = WriteStartTimeLine && StartTimeFormat && !FromRepository;
+    const TBeatListRead r = ParseBeatList(*bytes, skip, BeatTime.data(), BeatRR.data(), kMaxBeats);
+    ComputeTimeOrigin();
+    std::vector<double> x(r.count), y(BeatRR.begin(), BeatRR.begin() + r.count);
+    for (int32_t i = 0; i < r.count; ++i) x[i] = XOf(BeatTime[i]);
+    series("Series1")->setData(std::move(x), std::move(y));
+    BeatCount = r.count;
+    LastBeatIndex = r.count - 1;
+    LastBeatListTime = r.lastTime;
+    BeatRrMin = r.count ? series("Series1")->minY() : 0;
+    BeatRrMax = r.count ? series("Series1")->maxY() : 0;
+    if (!r.ok) platform::ui::error(r.problem);
+    else if (r.leftOut > 0)
+        platform::ui::warning("The beat list holds " + std::to_string(r.leftOut) + " beats more than the " +
+                              std::to_string(kMaxBeats) + " that fit; they were left out.");
+}
+
+void TMainForm::FileNarisi() {
+    series("Series4")->clear();
+    NerediVidneUkaze();
+    BeatListEndTime = LastBeatListTime / 1000.0;
+    RrFullStart = 0;
+    RrFullEnd = BeatListEndTime;
+    RrViewEnd = series("Series1")->count() ? series("Series1")->maxX() * 86400.0 : 0;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(SampleFileName, ec);
+    SourceFileSize = ec ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(size, INT32_MAX));
+    SourceDuration = static_cast<int32_t>(std::nearbyint(SourceFileSize / (RateFactor * 1000.0)));
+    // Without a sample file the chart spans the beat series.
+    const double span = std::max<double>(SourceDuration, BeatListEndTime);
+    ComputeTimeOrigin();
+    RrViewStart = TimeAxisHMS ? TimeOrigin : TimeOrigin * 86400.0;
+    const double end = TimeAxisHMS ? TimeOrigin + span / 86400.0 : span + TimeOrigin * 86400.0;
+    chart(1)->undoZoom();
+    chart(1)->bottomAxis().setRange(RrViewStart, end > RrViewStart ? end : RrViewStart + 1);
+    ApplyYScale();
+    chart(1)->show();
+    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "Clear1"}) action(n)->setEnabled(true);
+    button("SbSaveAs")->setEnabled(true);
+}
+
+void TMainForm::RisiRR() {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(SampleFileName, ec);
+    SourceFileSize = ec ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(size, INT32_MAX));
+    SourceDuration = static_cast<int32_t>(std::nearbyint(SourceFileSize / (RateFactor * 1000.0)));
+    ComputeTimeOrigin();
+    chart::Chart* c3 = chart(3);
+    ApplyYScale();
+    const double end = TimeAxisHMS ? TimeOrigin + SourceDuration / 86400.0 : SourceDuration + TimeOrigin * 86400.0;
+    c3->bottomAxis().setRange(0, end > 0 ? end : 1);
+    c3->bottomAxis().setIncrement(std::nearbyint(end / 12));
+    LayoutMode = 0;
+    Velikost();
+    c3->show();
+    c3->leftAxis().setVisible(ShowDetectorGraph);
+    c3->bottomAxis().setVisible(ShowDetectorGraph);
+    series("Series5")->setVisible(ShowDetectorGraph);
+    if (!ShowDetectorGraph) c3->setBackgroundColor(palette().color(QPalette::Button));
+    panel7_->adjustSize();
+    panel7_->move((c3->width() - panel7_->width()) / 2, (c3->height() - panel7_->height()) / 2);
+    panel7_->setVisible(!ShowDetectorGraph);
+    c3->refresh();
+}
+
+void TMainForm::PripraviGrafe() {
+    for (const char* n : {"Series1", "FastLineSeries1", "Series2", "Series3", "Series6", "Series7"}) series(n)->clear();
+    ApplyYScale();
+    chart(2)->bottomAxis().setAutomatic(true);
+    chart(2)->bottomAxis().setIncrement(TimeAxisHMS ? 1.0 / 86400.0 : 1.0);
+}
+
+void TMainForm::Series1AfterDrawValues() {
+    CrosshairX = -1;
+    if (LayoutMode >= 1) panel5_->show();
+    setLaunchersEnabled(!BeatListFileName.empty() && BeatListEndTime != 0);
+}
+
+void TMainForm::drawOverlay(QPainter& painter, const chart::OverlayContext& ctx) {
+    if (ShowMarkers) NarisiMarkerje(painter, ctx);
+    if (ctx.onScreen && CrosshairX >= 0) {
+        const auto& m = ctx.map;
+        chart::Chart::setXorPen(painter, shared::OptionColor(RrCursorXorColor), 1);
+        painter.drawLine(QPointF(CrosshairX, m.top), QPointF(CrosshairX, m.top + m.height));
+    }
+}
+
+void TMainForm::Chart1MouseMove(const QPoint& pixel) {
+    chart::Chart* c1 = chart(1);
+    const int old = CrosshairX;
+    CrosshairX = -1;
+    if (c1->plotRect().contains(pixel)) {
+        CrosshairX = pixel.x();
+        CrosshairY = pixel.y();
+    }
+    if (old != CrosshairX) c1->updateOverlay();
+    if (CrosshairX < 0) return;
+    const double x = c1->toValue(pixel).x();
+    label("tempT")->setText(fromAnsi(TimeAxisHMS ? c1->bottomAxis().labelText(x) : oneDecimal(x)));
+    if (ShowMarkers && MarkersPresent) showNearestMarker(TimeAxisHMS ? x * 86400.0 : x);
+}
+
+void TMainForm::showNearestMarker(double x) {
+    if (MarkerCount <= 0) return;
+    std::array<double, 257> placed{};
+    for (int32_t k = 1; k <= MarkerCount; ++k) placed[k] = TimeOrigin * 86400.0 + MarkerTimes[k];
+    const int32_t k = NearestMarker(placed.data(), MarkerCount, x);
+    label("Label22")->setText(QStringLiteral("%1/%2").arg(k).arg(MarkerCount));
+    label("Label26")->setText(fromAnsi(MarkerTexts[k]));
+    label("Label24")->setText(fromAnsi(TimeAxisHMS ? ClockHMS(TimeOrigin + MarkerTimes[k] / 86400.0)
+                                                   : oneDecimal(TimeOrigin * 86400.0 + MarkerTimes[k])));
+}
+
+void TMainForm::Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel) {
+    chart::Chart* c1 = chart(1);
+    if (!c1->plotRect().contains(pixel)) return;
+    const double v = c1->toValue(pixel).x();
+    const double x = TimeAxisHMS ? v * 86400.0 : v;
+    if (mouseButton == Qt::RightButton) {
+        SelectedTime = std::nearbyint(x / SamplesPerMs) * SamplesPerMs - TimeOrigin * 86400.0;
+        if (button("sbDedi")->isChecked()) NarisiDelRR();
+        const std::string text = TimeAxisHMS ? c1->bottomAxis().labelText(v) : oneDecimal(v);
+        label("Marker1Time")->setText(fromAnsi(text));
+        label("Marker2Time")->setText(fromAnsi(text));
+    }
+    ComputeTimeOrigin();
+    DrawMarkerLine();
+    NaloziSource();
+}
+
+void TMainForm::DrawMarkerLine() {
+    chart::Series* s7 = series("Series7");
+    s7->clear();
+    const double span = BeatRrMax - BeatRrMin;
+    const double lo = YAutoScale ? BeatRrMin - span / 10 : 0, hi = YAutoScale ? BeatRrMax + span / 10 : 10000;
+    const double x = XOf(SelectedTime);
+    s7->add(x, lo);
+    s7->add(x, hi);
+}
+
+void TMainForm::NarisiDelRR() {
+    const double W = EcgViewerWindow;
+    double start = std::max(0.0, SelectedTime - W / 2);
+    if (start + W >= BeatListEndTime) start = BeatListEndTime - W - 1;
+    chart::Series* s4 = series("Series4");
+    s4->clear();
+    int32_t i = 0;
+    while (i < BeatCount && BeatTime[i] < start) ++i;
+    ComputeTimeOrigin();
+    for (; i < BeatCount; ++i) {
+        s4->add(XOf(BeatTime[i]), BeatRR[i]);
+        if (BeatTime[i] > start + W) break;
+    }
+    chart(1)->refresh();
+}
+
+void TMainForm::Unzoom1Click() {
+    chart(1)->undoZoom();
+    label("Marker1Time")->setText("0");
+    label("Marker2Time")->setText("0");
+    RrViewStart = 0, RrViewEnd = BeatListEndTime, RrFullStart = 0, RrFullEnd = BeatListEndTime;
+    const double a = TimeAxisHMS ? TimeOrigin : TimeOrigin * 86400.0;
+    const double b = TimeAxisHMS ? TimeOrigin + RrFullEnd / 86400.0 : TimeOrigin * 86400.0 + RrFullEnd;
+    chart(1)->bottomAxis().setRange(a, b > a ? b : a + 1);
+    chart(1)->bottomAxis().setIncrement(TimeAxisHMS ? 0 : std::nearbyint((b - a) / 12));
+}
+
+void TMainForm::SbZoomClick() {
+    platform::ui::info("You can zoom by drawing a rectangle around\nthe RRI Chart area you want to see in detail.");
+}
+
+// ---- RRI writers ------------------------------------------------------------------------------
+
+bool TMainForm::writeRri(const std::string& path) {
+    std::string header;
+    const bool withHeader = WriteStartTimeLine && !FromRepository && StartTimeFormat;
+    if (withHeader) {
+        const auto t = StartTime24(RecordingTimeText);
+        if (t) header = RecordingDateText + "\t" + *t;
+        else
+            platform::ui::warning("The start time \"" + RecordingTimeText +
+                                  "\" is no valid time; the RRI file is written without its first line.");
+        if (!t) header.clear();
+    }
+    const std::string text =
+        FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, withHeader && !header.empty() ? &header : nullptr);
+    if (platform::sys::writeFileAtomically(path, text) != 0) {
+        platform::ui::error("The RRI file " + path + " could not be written.");
+        return false;
+    }
+    return true;
+}
+
+TSaveResult TMainForm::FileSave() {
+    namespace fs = std::filesystem;
+    if (RriFileName.size() >= 4 && shared::MakeUpper(RriFileName.substr(RriFileName.size() - 4)) == ".RPR")
+        RriFileName = RriDir + "/" + fs::path(RriFileName).filename().replace_extension("rri").string();
+    RriFileName = JeCD(RriFileName, true);
+    if (FileReadable(RriFileName)) {
+        const int a = platform::ui::message(platform::ui::MsgKind::Warning,
+                                            "RRI file " + shared::MakeUpper(RriFileName) +
+                                                " already exists!\n\nDo you want to replace it?",
+                                            platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
+        if (a != platform::ui::Yes) return TSaveResult::Declined;
+    }
+    platform::ui::BusyCursor busy;
+    if (!writeRri(RriFileName)) return TSaveResult::Failed;
+    // The marker copy goes beside the RRI file, where the analysis program looks for it.
+    const std::string markers = WorkFile(kMarkerFile);
+    if (FileReadable(markers)) {
+        const std::string target = JeCD(fs::path(RriFileName).replace_extension("ema").string(), false);
+        if (!platform::sys::copyFile(markers, target))
+            platform::ui::error("The event markers could not be copied to " + target + ".");
+    }
+    return TSaveResult::Saved;
+}
+
+void TMainForm::FileSaveAs() {
+    platform::ui::FileRequest req;
+    req.title = "Save As";
+    req.filters = {"RR-Intervals files (*.rri)"};
+    req.initialDir = RriOutputDir;
+    req.defaultExt = "rri";
+    req.mustExist = false;
+    req.confirmOverwrite = true;
+    const auto choice = platform::ui::saveFile(req);
+    if (!choice) return;
+    platform::ui::BusyCursor busy;
+    chart(1)->refresh();
+    writeRri(choice->path);
+}
+
+} // namespace pramo

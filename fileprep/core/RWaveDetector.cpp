@@ -1,0 +1,415 @@
+#include "fileprep/core/RWaveDetector.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <cmath>
+#include <limits>
+
+#include "fileprep/core/IIRFILDelf.h"
+#include "fileprep/core/SampleFile.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/Sys.h"
+
+namespace pramo {
+
+TRWaveDetector::TRWaveDetector(const TDetectorSettings& settings, double rateFactor)
+    : settings_(settings), rateFactor_(rateFactor) {
+    InitDetectorState();
+}
+
+void TRWaveDetector::InitDetectorState() {
+    State = TDetectorState{};
+    previousBeat_ = 0;
+    currentBeat_ = 0;
+    firstBeat_ = true;
+    linesWritten_ = 0;
+}
+
+[[gnu::always_inline]] inline int32_t TRWaveDetector::inputValue(int16_t sample) const {
+    if (settings_.DetectorScale == 1.0) return std::clamp<int32_t>(sample, -2047, 2047) - 2048;
+    double v = static_cast<double>(sample) * settings_.DetectorScale;
+    if (v > 2047) v = 2047;
+    if (v < -2047) v = -2047;
+    if (std::isnan(v)) v = 0;
+    return static_cast<int32_t>(std::trunc(v)) - 2048;
+}
+
+[[gnu::always_inline]] inline void TRWaveDetector::detectSample(int32_t x) {
+    auto& s = State;
+    s.ElapsedUnits += 2;
+    // A day of silence at a high rate must not wrap the clock since the last beat.
+    if (s.SinceBeat <= std::numeric_limits<int32_t>::max() - 2) s.SinceBeat += 2;
+    s.SlopeRing[static_cast<std::size_t>(s.RingWrite)] = static_cast<int16_t>(x);
+    if (++s.RingWrite == 20) s.RingWrite = 0;
+    if (s.Learned) {
+        if (s.Refractory != 0) s.Refractory -= 1;
+        if (s.InBeat)
+            ConfirmBeat();
+        else
+            SearchQrs(x);
+        s.XPrev = x;
+        if (++s.RingRead == 20) s.RingRead = 0;
+    } else {
+        LearnSlope(x);
+    }
+}
+
+int32_t TRWaveDetector::InputValue(int16_t sample) const { return inputValue(sample); }
+
+void TRWaveDetector::DetectSample(int32_t x) { detectSample(x); }
+
+void TRWaveDetector::LearnSlope(int32_t x) {
+    auto& s = State;
+    s.LearnCount -= 1;
+    if (s.LearnCount >= DetectorLearnSamples - 5) return;
+    const int32_t d = s.SlopeRing[static_cast<std::size_t>(s.RingRead)] - x;
+    if (d > s.SlopeThreshold) s.SlopeThreshold = d;
+    s.RingRead = (s.RingRead + 1) % 20;
+    if (s.LearnCount == 0) {
+        s.Learned = true;
+        s.SlopeThreshold = s.SlopeThreshold / 2;
+        s.XPrev = x;
+        s.SinceBeat = 0;
+    }
+}
+
+void TRWaveDetector::SearchQrs(int32_t x) {
+    auto& s = State;
+    const auto& c = settings_;
+    if (x < s.XPrev && s.FallCount <= c.DetectorConstNN) {
+        if (s.FallCount == 0) {
+            s.PeakValue = s.XPrev;
+            s.PeakSince = s.SinceBeat;
+            s.Countdown = c.DetectorConstNo2;
+        }
+        s.FallCount += 1;
+        if (s.SlopeRing[static_cast<std::size_t>(s.RingRead)] - x >= s.SlopeThreshold) s.Steep = true;
+        s.Countdown -= 1;
+        return;
+    }
+    // Not falling, or the fall went on too long: evaluate the candidate.
+    auto accept = [&] {
+        s.InBeat = true;
+        s.SinceBeat = s.SinceBeat - s.PeakSince;
+    };
+    [&] {
+        if (s.PeakValue < c.DetectorConstR) return;
+        if (s.Refractory >= s.Countdown) return;
+        if (!s.Steep && (s.FirstBeats || s.SinceBeat < c.DetectorConstRR)) return;
+        s.Steep = false;
+        s.CandidateWidth = s.SinceBeat - s.PeakSince;
+        s.CandidateAmp = s.PeakValue - s.XPrev;
+        if (s.FirstBeats) {
+            if (s.AvgAmp == 0) s.AvgAmp = s.CandidateAmp;
+            if (CompareWithTolerance(s.CandidateAmp, s.AvgAmp) != 0) {
+                ResetAverages();
+                return;
+            }
+            if (s.AvgWidth == 0) s.AvgWidth = s.CandidateWidth;
+            if (CompareWithTolerance(s.CandidateWidth, s.AvgWidth) != 0) {
+                ResetAverages();
+                return;
+            }
+            if (s.PeakSince < c.DetectorConstTime2 + 2) {
+                ResetAverages();
+                return;
+            }
+            accept();
+        } else {
+            const int32_t r = s.SinceBeat >= c.DetectorConstTime2 ? s.AvgAmp / 2 + s.AvgAmp / 4 : s.AvgAmp;
+            if (CompareWithTolerance(s.CandidateAmp, r) == -1) return;
+            if (CompareWithTolerance(s.CandidateWidth, s.AvgWidth) == -1) return;
+            accept();
+            AccumulateAverages();
+        }
+        s.BlockBeatTimes.push_back(s.ElapsedUnits - s.SinceBeat);
+    }();
+    s.FallCount = 0;
+}
+
+void TRWaveDetector::ConfirmBeat() {
+    auto& s = State;
+    s.Countdown -= 1;
+    if (s.Countdown != 0) return;
+    if (s.FirstBeats) {
+        if (s.LearnBeats > 1) {
+            if (CompareWithTolerance(s.PeakSince, s.RrReference) != 0) {
+                ResetAverages();
+            } else {
+                s.RrAverage = (s.PeakSince + s.RrAverage) / 2;
+                AccumulateAverages();
+                s.LearnBeats += 1;
+                s.Refractory = DetectorRefractorySamples;
+            }
+        } else {
+            if (s.LearnBeats == 1) {
+                s.RrReference = s.PeakSince;
+                s.RrAverage = s.PeakSince;
+            }
+            AccumulateAverages();
+            s.LearnBeats += 1;
+            s.Refractory = DetectorRefractorySamples;
+        }
+        if (s.LearnBeats == 4) {
+            s.FirstBeats = false;
+            s.AvgLength = 16;
+        }
+    } else {
+        s.NarrowOnce = 1;
+        const int32_t d = CompareWithTolerance(s.PeakSince, s.RrAverage);
+        if (d == 0) {
+            s.RrSum = s.RrSum != 0 ? (s.RrSum + s.PeakSince) / 2 : s.PeakSince;
+            s.RrCount += 1;
+            if (s.RrCount == 4) {
+                s.RrAverage = s.RrSum;
+                s.RrSum = 0;
+                s.RrCount = 0;
+            }
+            s.Refractory = DetectorRefractorySamples;
+        } else if (d > 0) {
+            s.Refractory = DetectorRefractorySamples;
+        }
+    }
+    s.InBeat = false;
+}
+
+int32_t TRWaveDetector::CompareWithTolerance(int32_t a, int32_t b) {
+    auto& s = State;
+    int32_t q = b / 4;
+    int32_t e = q;
+    if (s.NarrowOnce != 0) {
+        s.NarrowOnce = 0;
+        e = 0;
+        q = q / 2 + q / 4 + q / 16;
+    } else if (s.FirstBeats) {
+        e = 0;
+    }
+    // In 64 bits: a long pause must not wrap the band.
+    const int64_t hi = int64_t{b} + q + e, lo = int64_t{b} - q - e;
+    if (a > hi) return 1;
+    if (a < lo) return -1;
+    return 0;
+}
+
+void TRWaveDetector::AccumulateAverages() {
+    auto& s = State;
+    s.WidthSum += s.CandidateWidth;
+    s.AmpSum += s.CandidateAmp;
+    s.SumCount += 1;
+    if (s.SumCount == s.AvgLength) {
+        s.SumCount = 0;
+        s.AvgWidth = s.WidthSum / s.AvgLength;
+        s.AvgAmp = s.AmpSum / s.AvgLength;
+        s.WidthSum = 0;
+        s.AmpSum = 0;
+    }
+}
+
+void TRWaveDetector::ResetAverages() {
+    auto& s = State;
+    s.AvgWidth = s.CandidateWidth;
+    s.AvgAmp = s.CandidateAmp;
+    s.WidthSum = 0;
+    s.AmpSum = 0;
+    s.LearnBeats = 0;
+    s.SumCount = 0;
+}
+
+void TRWaveDetector::DetectBlock(std::span<const int16_t> samples, std::vector<TBeatLine>& lines) {
+    for (int16_t v : samples) detectSample(inputValue(v));
+    for (double t : State.BlockBeatTimes) {
+        previousBeat_ = currentBeat_;
+        currentBeat_ = t;
+        double rr = currentBeat_ - previousBeat_;
+        if (firstBeat_) {
+            rr = 0;
+            firstBeat_ = false;
+        }
+        if (rr > MaxBeatListRrUnits) rr = 0;
+        rr = std::nearbyint(rr);
+        if (linesWritten_ == 0) rr = 0;
+        lines.push_back({t / rateFactor_, rr / rateFactor_});
+        ++linesWritten_;
+    }
+    State.BlockBeatTimes.clear();
+}
+
+// ---- beat list
+
+void AppendBeatLine(std::string& out, const TBeatLine& line) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, line.TimeMs, std::chars_format::fixed, 2);
+    out.append(buf, r.ptr);
+    out.push_back('\t');
+    r = std::to_chars(buf, buf + sizeof buf, line.RrMs, std::chars_format::fixed, 2);
+    out.append(buf, r.ptr);
+    out.append("\r\n");
+}
+
+std::string FormatBeatList(const std::optional<std::string>& firstLine, std::span<const TBeatLine> lines) {
+    std::string out;
+    out.reserve(lines.size() * 20 + 64);
+    if (firstLine) out.append(*firstLine).append("\r\n");
+    for (const auto& l : lines) AppendBeatLine(out, l);
+    return out;
+}
+
+// ---- block-structured device files
+
+namespace {
+constexpr std::size_t BlockFileHeader = 269;
+constexpr std::size_t BlockHead = 15;
+constexpr std::size_t BlockData = 4000;
+constexpr int BlockMarkSum = 536;
+} // namespace
+
+std::optional<std::vector<int16_t>> StripBlockHeaderBytes(std::span<const unsigned char> bytes) {
+    if (bytes.size() < BlockFileHeader) return std::nullopt;
+    int sum = 0;
+    for (std::size_t i = 55; i < 60; ++i) sum += bytes[i];
+    if (sum != BlockMarkSum) return std::nullopt;
+    std::vector<unsigned char> data;
+    data.reserve(bytes.size());
+    for (std::size_t pos = BlockFileHeader; pos < bytes.size();) {
+        pos = std::min(bytes.size(), pos + BlockHead);
+        const std::size_t n = std::min(BlockData, bytes.size() - pos);
+        data.insert(data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(pos + n));
+        pos += n;
+    }
+    std::vector<int16_t> words(data.size() / 2);
+    DecodeSampleWords(data.data(), words.size(), words.data());
+    for (auto& w : words) w = static_cast<int16_t>(w / 16);
+    return words;
+}
+
+std::optional<std::string> StripBlockHeaders(const std::string& sampleFile, bool& stripped) {
+    stripped = false;
+    std::string bytes;
+    if (const int err = platform::sys::readWholeFile(sampleFile, bytes))
+        return "Cannot read the sample file " + sampleFile + ": " + platform::sys::errorText(err);
+    const auto words = StripBlockHeaderBytes(
+        std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    if (!words) return std::nullopt;
+    if (auto err = WriteSampleFile(sampleFile, *words, std::nullopt)) return err;
+    stripped = true;
+    return std::nullopt;
+}
+
+// ---- the run
+
+TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatListFile, const TData2RROptions& options) {
+    TData2RRResult res;
+    if (!(options.RateFactor > 0) || !std::isfinite(options.RateFactor)) {
+        res.Error = "The sampling rate of the recording is not valid; no R waves were detected.";
+        return res;
+    }
+    if (options.Settings.DetectorConstNo2 <= options.Settings.DetectorConstNN + 1) {
+        res.Error = DetectorWindowTooShortText;
+        return res;
+    }
+    if (options.StripHeaders) {
+        if (auto err = StripBlockHeaders(sampleFile, res.HeadersStripped)) {
+            res.Error = err;
+            return res;
+        }
+    }
+    TSampleFileReader in;
+    if (auto err = in.Open(sampleFile)) {
+        res.Error = err;
+        return res;
+    }
+    const int64_t samples = in.SampleCount();
+    if (samples < DetectorBlockSamples) {
+        res.Error = SampleFileTooShortText;
+        return res;
+    }
+
+    // The beat list is written as a whole at the end, so a failed run leaves no half list.
+    platform::sys::AtomicFileWriter out;
+    if (const int err = out.open(beatListFile)) {
+        res.Error = "Cannot write the beat list " + beatListFile + ": " + platform::sys::errorText(err);
+        return res;
+    }
+    std::string text;
+    if (options.FirstLine) text.append(*options.FirstLine).append("\r\n");
+
+    TRWaveDetector det(options.Settings, options.RateFactor);
+    // Read many blocks at a time; the detector still writes its lines block by block.
+    constexpr int64_t ReadBlocks = 32;
+    std::vector<int16_t> chunk(static_cast<std::size_t>(DetectorBlockSamples * ReadBlocks));
+    std::vector<TBeatLine> lines;
+    for (int64_t pos = 0; pos < samples;) {
+        const auto want = static_cast<std::size_t>(std::min<int64_t>(DetectorBlockSamples * ReadBlocks, samples - pos));
+        std::size_t got = 0;
+        if (auto err = in.Read(pos, std::span(chunk.data(), want), got)) {
+            res.Error = err;
+            return res;
+        }
+        if (got != want) {
+            res.Error = "Cannot read the sample file " + sampleFile + ": it ended early";
+            return res;
+        }
+        for (std::size_t b = 0; b < got; b += DetectorBlockSamples) {
+            lines.clear();
+            det.DetectBlock(std::span<const int16_t>(chunk.data() + b, std::min<std::size_t>(DetectorBlockSamples, got - b)),
+                            lines);
+            for (const auto& l : lines) {
+                AppendBeatLine(text, l);
+                if (options.OnBeat) options.OnBeat(l);
+            }
+            res.Lines += static_cast<int64_t>(lines.size());
+            if (options.OnBlock)
+                options.OnBlock(static_cast<double>(pos + static_cast<int64_t>(std::min<std::size_t>(b + DetectorBlockSamples, got))) /
+                                static_cast<double>(samples));
+        }
+        pos += static_cast<int64_t>(got);
+    }
+    res.Samples = samples;
+    if (int err = out.write(text); err || (err = out.commit())) {
+        res.Error = "Cannot write the beat list " + beatListFile + ": " + platform::sys::errorText(err);
+        return res;
+    }
+    return res;
+}
+
+TBandPassStage FilterBeforeDetection(const std::string& sampleFile, const std::string& scratchFile, double low,
+                                     double high, double adcSamplingRate) {
+    namespace fs = std::filesystem;
+    TBandPassStage st;
+    std::error_code ec;
+    fs::remove(scratchFile, ec);
+    fs::rename(sampleFile, scratchFile, ec);
+    if (ec) {
+        st.Error = "Cannot prepare the sample file " + sampleFile + " for filtering: " + ec.message();
+        return st;
+    }
+    const auto r = FilterSampleFile(BandPass, 0, low, high, scratchFile, sampleFile, adcSamplingRate);
+    if (r.Error) {
+        std::error_code back;
+        fs::rename(scratchFile, sampleFile, back);
+        st.Error = r.Error;
+        return st;
+    }
+    st.Message = r.Message;
+    fs::remove(scratchFile, ec);
+    if (ec) st.Message = st.Message.empty() ? std::string(FileIoErrorText) : st.Message + "\n" + FileIoErrorText;
+    return st;
+}
+
+std::optional<double> RateFactorFor(bool trailerPresent, int32_t trailerRate, int32_t recordingFormat,
+                                    double handlerRateFactor, double adcSamplingRate) {
+    if (trailerPresent) {
+        if (trailerRate < MinTrailerRate) return std::nullopt;
+        return trailerRate / 500.0;
+    }
+    if (recordingFormat == 1) {
+        if (!(adcSamplingRate > 0)) return std::nullopt;
+        return adcSamplingRate / 500.0;
+    }
+    if (!(handlerRateFactor > 0)) return std::nullopt;
+    return handlerRateFactor;
+}
+
+} // namespace pramo

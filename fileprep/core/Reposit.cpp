@@ -1,0 +1,230 @@
+#include "fileprep/core/Reposit.h"
+
+#include <filesystem>
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "fileprep/core/BeatFile.h"
+#include "fileprep/core/Main.h"
+#include "fileprep/core/MarkerFile.h"
+#include "fileprep/core/Repository.h"
+#include "fileprep/core/Variable.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Ui.h"
+#include "shared/StrCon.h"
+
+namespace pramo {
+
+namespace fs = std::filesystem;
+using platform::ui::fromAnsi;
+using platform::ui::toAnsi;
+
+TRepositForm::TRepositForm(QWidget* parent) : QDialog(parent) {
+    setObjectName("RepositForm");
+    setWindowTitle(QStringLiteral("Reposirory"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* lay = new QGridLayout(this);
+    FileListBox1 = new QListWidget(this);
+    FileListBox1->setObjectName("FileListBox1");
+    FileListBox1->setMinimumSize(260, 220);
+    lay->addWidget(FileListBox1, 0, 0, 5, 1);
+    lay->addWidget(new QLabel(QStringLiteral("Selected File"), this), 5, 0);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setReadOnly(true);
+    lay->addWidget(Edit1, 6, 0);
+    Open = new QPushButton(QStringLiteral("Open"), this);
+    Delete = new QPushButton(QStringLiteral("Delete"), this);
+    DeleteAll = new QPushButton(QStringLiteral("Delete All"), this);
+    Cancel = new QPushButton(QStringLiteral("Close"), this);
+    Open->setObjectName("Open");
+    Delete->setObjectName("Delete");
+    DeleteAll->setObjectName("DeleteAll");
+    Cancel->setObjectName("Cancel");
+    lay->addWidget(Open, 0, 1);
+    lay->addWidget(Delete, 1, 1);
+    lay->addWidget(DeleteAll, 2, 1);
+    lay->addWidget(Cancel, 3, 1);
+    connect(FileListBox1, &QListWidget::currentRowChanged, this, &TRepositForm::Spremeni);
+    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] {
+        if (Open->isVisible()) accept();
+    });
+    connect(Open, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Delete, &QPushButton::clicked, this, &TRepositForm::DeleteClick);
+    connect(DeleteAll, &QPushButton::clicked, this, &TRepositForm::DeleteAllClick);
+    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TRepositForm::Prepare(bool openMode) {
+    std::error_code ec;
+    fs::create_directories(RepositoryDir(), ec);
+    Open->setVisible(openMode);
+    Delete->setVisible(!openMode);
+    DeleteAll->setVisible(!openMode);
+    Refresh();
+}
+
+void TRepositForm::Refresh() {
+    FileListBox1->blockSignals(true);
+    FileListBox1->clear();
+    for (const std::string& p : RepositoryEntries(RepositoryDir())) {
+        auto* item = new QListWidgetItem(fromAnsi(fs::path(p).filename().string()), FileListBox1);
+        item->setData(Qt::UserRole, fromAnsi(p));
+    }
+    FileListBox1->blockSignals(false);
+    Edit1->clear();
+    RepositSelection.clear();
+}
+
+void TRepositForm::Spremeni() {
+    QListWidgetItem* item = FileListBox1->currentItem();
+    RepositSelection = item ? toAnsi(item->data(Qt::UserRole).toString()) : std::string();
+    Edit1->setText(item ? item->text() : QString());
+}
+
+void TRepositForm::DeleteClick() {
+    if (FileReadable(RepositSelection)) {
+        const std::string name = fs::path(RepositSelection).filename().string();
+        if (platform::ui::confirm("Are you sure you want to delete " + name + " in the Repository?") ==
+            platform::ui::Yes) {
+            std::string problem;
+            DeleteRepositoryEntry(RepositoryDir(), RepositSelection, &problem);
+            if (!problem.empty()) platform::ui::error(problem);
+        }
+    }
+    Refresh();
+}
+
+void TRepositForm::DeleteAllClick() {
+    if (platform::ui::confirm("Are you sure you want to delete all files in the Repository?") == platform::ui::Yes)
+        DeleteAllRepositoryFiles(RepositoryDir());
+    Refresh();
+}
+
+// ---- Commands of the main window --------------------------------------------------------------
+
+void TMainForm::Clear1Click() {
+    reposit_->Prepare(false);
+    platform::ui::execDialog(*reposit_);
+}
+
+void TMainForm::Save1Click() {
+    if (OpenedFilePath.empty()) {
+        platform::ui::info("There is no recording to save to the Repository.");
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(RepositoryDir(), ec);
+    auto entry = [](const char* ext) { return RepositoryDir() + "/" + RepositoryEntryFile(OpenedFilePath, ext); };
+    const std::string rpr = entry("rpr"), rpd = entry("rpd"), rpe = entry("rpe");
+    if (fs::exists(rpr, ec)) {
+        const int a = platform::ui::message(platform::ui::MsgKind::Warning,
+                                            "Repository file " + shared::MakeUpper(rpr) +
+                                                " already exists!\r\n\r\nDo you want to replace it?",
+                                            platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
+        if (a != platform::ui::Yes) return;
+    }
+    platform::ui::BusyCursor busy;
+    if (platform::sys::writeFileAtomically(rpr, FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, nullptr)) != 0) {
+        platform::ui::error("The Repository file " + rpr + " could not be written.");
+        return;
+    }
+    if (auto samples = platform::sys::readWholeFile(WorkFile(kSampleFile))) {
+        // A sample file without trailer gets one with the rate in force, so reopening finds it.
+        if (!SampleTrailerRate(*samples))
+            *samples += SampleTrailer(static_cast<int16_t>(std::nearbyint(RateFactor * 500.0)));
+        if (platform::sys::writeFileAtomically(rpd, *samples) != 0) {
+            platform::ui::error("The Repository file " + rpd + " could not be written.");
+            return;
+        }
+    }
+    const std::string markers = WorkFile(kMarkerFile);
+    if (FileReadable(markers)) {
+        if (!platform::sys::copyFile(markers, rpe)) {
+            platform::ui::error("The Repository file " + rpe + " could not be written.");
+            return;
+        }
+    } else if (fs::is_regular_file(fs::symlink_status(rpe, ec))) {
+        // The markers of an earlier entry of that name do not belong to this recording.
+        fs::remove(rpe, ec);
+    }
+    reposit_->Refresh();
+    platform::ui::info("Data successfully saved to the Repository.");
+}
+
+void TMainForm::Open2Click() {
+    uvod_->hide();
+    uvod1_->hide();
+    action("ime1")->setEnabled(false);
+    do {
+        reposit_->Prepare(true);
+        if (platform::ui::execDialog(*reposit_) == QDialog::Rejected) return;
+    } while (!FileReadable(RepositSelection));
+    const std::string selected = RepositSelection;
+    RriFileName = OpenedFilePath = BeatListFileName = selected;
+    speedBarMar_->hide();
+    button("sbShowMar")->setEnabled(false);
+    action("ShowMarkers1")->setEnabled(false);
+    RriOutputDir = RriPathIsSourcePath ? SourceDir : RriDir;
+
+    auto restore = [](const std::string& from, const std::string& to, bool required) {
+        std::error_code ec;
+        fs::remove(to, ec);
+        if (ec) platform::ui::error("File I/O error.");
+        if (!fs::exists(from, ec)) {
+            if (required) platform::ui::error("The Repository file " + from + " is missing.");
+            return !required;
+        }
+        if (!platform::sys::copyFile(from, to)) {
+            platform::ui::error("The Repository file " + from + " could not be restored.");
+            return false;
+        }
+        return true;
+    };
+    fs::path base(selected);
+    if (!restore(selected, WorkFile(kBeatListFile), true)) return;
+    if (!restore(base.replace_extension("rpd").string(), WorkFile(kSampleFile), false)) return;
+    if (!restore(base.replace_extension("rpe").string(), WorkFile(kMarkerFile), false)) return;
+
+    MarkerFileName = WorkFile(kMarkerFile);
+    MarkersPresent = FileReadable(MarkerFileName);
+    if (MarkersPresent) {
+        const TMarkerList list = ParseMarkerFile(platform::sys::readWholeFile(MarkerFileName).value_or(""));
+        SetProgramMarkers(list);
+        if (list.leftOut > 0)
+            platform::ui::warning("The marker file holds " + std::to_string(list.count + list.leftOut) +
+                                  " markers; the first " + std::to_string(list.count) + " were loaded and " +
+                                  std::to_string(list.leftOut) + " were left out.");
+        button("sbShowMar")->setEnabled(true);
+        action("ShowMarkers1")->setEnabled(true);
+    }
+    BeatListFileName = WorkFile(kBeatListFile);
+    SampleFileName = WorkFile(kSampleFile);
+    FromRepository = true;
+    const std::string samples = platform::sys::readWholeFile(SampleFileName).value_or("");
+    SampleWordCount = static_cast<int32_t>(samples.size() / 2);
+    RateFactor = RateFactorOf(samples);
+    SamplesPerMs = RateFactor * 0.5;
+    PripraviGrafe();
+    FileNalozi();
+    FileNarisi();
+    ComputeTimeOrigin();
+    DrawMarkerLine();
+    button("SbEDI")->setEnabled(true);
+    const bool beats = BeatListEndTime != 0;
+    for (const char* n : {"sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(beats);
+    setLaunchersEnabled(beats);
+    Velikost();
+}
+
+void TMainForm::prepareRepositForm(bool openMode) { reposit_->Prepare(openMode); }
+
+} // namespace pramo

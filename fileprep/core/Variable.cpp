@@ -1,0 +1,648 @@
+#include "fileprep/core/Variable.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <variant>
+
+#include "platform/ini/IniFile.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/Sys.h"
+#include "shared/FileTexts.h"
+
+namespace pramo {
+
+namespace fs = std::filesystem;
+
+// ---- Editions ---------------------------------------------------------------------------------
+
+TEditionFlags EditionFlagsFor(char letter, TEditionFlags f) {
+    f.NoxaEdition = false;
+    f.HrtEdition = false;
+    switch (letter) {
+    case 'a': f.LongTerm = false, f.SmallAnimal = false; break;
+    case 'b': f.LongTerm = true, f.SmallAnimal = false; break;
+    case 'f': f.LongTerm = false, f.SmallAnimal = true; break;
+    case 'g': f.LongTerm = true, f.SmallAnimal = true; break;
+    case 'k': f.NoxaEdition = true; break;
+    case 'l': f.LongTerm = false, f.SmallAnimal = false, f.HrtEdition = true; break;
+    default: break;
+    }
+    return f;
+}
+
+void SetEditionFlags() {
+    const TEditionFlags f = EditionFlagsFor(EditionLetter, {LongTerm, SmallAnimal, NoxaEdition, HrtEdition});
+    LongTerm = f.LongTerm;
+    SmallAnimal = f.SmallAnimal;
+    NoxaEdition = f.NoxaEdition;
+    HrtEdition = f.HrtEdition;
+}
+
+std::string ProductWord() { return EditionKeyNames[LongTerm * 2 + SmallAnimal]; }
+
+std::string MainCaption() {
+    if (NoxaEdition) return EditionCaptions[3];
+    if (HrtEdition) return EditionCaptions[2];
+    return EditionCaptions[LongTerm * 4 + SmallAnimal];
+}
+
+std::string EditionAppTitle() {
+    if (HrtEdition) return "HRT";
+    if (NoxaEdition) return "Noxa";
+    return AppTitles[SmallAnimal];
+}
+
+std::string WindowProductKey() {
+    if (HrtEdition) return "HRT";
+    if (NoxaEdition) return "Noxa";
+    return ProductWord();
+}
+
+std::string ProgramProductKey() { return NoxaEdition ? std::string("Noxa") : ProductWord(); }
+
+std::string HelpProgramName() { return NoxaEdition ? HelpProgramNames[0][2] : HelpProgramNames[LongTerm][SmallAnimal]; }
+
+std::string ExampleNameFor(char letter, const std::string& a, const std::string& b, const std::string& f,
+                           const std::string& g, const std::string& k) {
+    switch (letter) {
+    case 'a': return a;
+    case 'b': return b;
+    case 'f': return f;
+    case 'g': return g;
+    case 'k': return k;
+    default: return {};
+    }
+}
+
+// ---- Folders and work files -------------------------------------------------------------------
+
+std::string WorkFile(const std::string& name) { return WorkDir + "/" + name; }
+
+bool MakeWorkDir() {
+    std::error_code ec;
+    std::string base = fs::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string templ = base + "/pramo-XXXXXX";
+    if (!mkdtemp(templ.data())) return false;
+    WorkDir = templ;
+    return true;
+}
+
+std::vector<std::string> RemoveWorkDir() {
+    std::vector<std::string> failed;
+    if (WorkDir.empty()) return failed;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(WorkDir, ec)) {
+        std::error_code rc;
+        fs::remove_all(e.path(), rc);
+        if (rc) failed.push_back(e.path().string());
+    }
+    fs::remove(WorkDir, ec);
+    if (failed.empty()) WorkDir.clear();
+    return failed;
+}
+
+std::string RepositoryDir() { return ProgramDir + "/Repository"; }
+
+bool FileReadable(const std::string& path) { return shared::FileReadable(path); }
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+int32_t Opt(int k) { return CfgOptionTable[ActiveOptionSet][k]; }
+void SetOpt(int k, int32_t value) { CfgOptionTable[ActiveOptionSet][k] = value; }
+
+void ApplyDetectorSettingsFor(int32_t format) {
+    if (format == 18) {
+        DetectorConstNN = MedNaticConstNN, DetectorConstR = MedNaticConstR, DetectorConstRR = MedNaticConstRR;
+        DetectorConstTime2 = MedNaticConstTime2, DetectorConstNo2 = MedNaticConstNo2;
+        DetectorScale = MedNaticDetectorScale, FilterLowFreq = MedNaticFilterLowFreq;
+        FilterHighFreq = MedNaticFilterHighFreq;
+    } else {
+        DetectorConstNN = StdConstNN, DetectorConstR = StdConstR, DetectorConstRR = StdConstRR;
+        DetectorConstTime2 = StdConstTime2, DetectorConstNo2 = StdConstNo2;
+        DetectorScale = StdDetectorScale, FilterLowFreq = StdFilterLowFreq, FilterHighFreq = StdFilterHighFreq;
+    }
+}
+
+void ResetProgramData() {
+    LongTerm = SmallAnimal = NoxaEdition = HrtEdition = false;
+    ProgramDir.clear(), VersionText.clear();
+    AnalysisProgramDir.clear(), LongTermProgramDir.clear(), NoxaProgramDir.clear();
+    SaveSettingsMode = 0, AutosaveRri = 0, ActiveOptionSet = 1, ScreenSetText.clear();
+    CfgOptionTable = {};
+    OptionSetLoaded = {};
+    SystemCfgLines.clear(), SystemCfgLineEnds.clear(), SystemCfgLineCount = 0, SystemCfgLoaded = false;
+    EcgDir.clear(), RrDir.clear(), AdcDir.clear(), AdcExtension.clear(), EcgExtension.clear(), TxtExtension.clear();
+    ChannelDirs = {}, ChannelExts = {}, SepChannelDirs = {}, SepChannelExts = {};
+    EcgWorkDir.clear(), RriDir.clear(), BinaryFileExt.clear();
+    RecordingFormat = 4, OpenFromCommandLine = false;
+    TimeAxisHMS = ActualTime = HmsLeadingZero = WriteStartTimeLine = RriPathIsSourcePath = false;
+    ShowDetectorGraph = ShowMarkers = false;
+    YScaleMin = 0, YScaleMax = 2000, YAutoScale = true;
+    ZoomBorderColors = {}, ZoomAreaColors = {};
+    AdcDeleteSource = 1, AdcSamplingRate = 500, AdcEcgChannel = 1, AdcChannelCount = 0, AdcInvert = false;
+    AdcEcgGain = 1, ConverterDeleteSource = 1;
+    for (TFormatOptions* o : {&Vitaport, &Bin, &Edf, &Txt, &Embla, &Raw, &Acq, &Poly5, &Wdq, &Mit, &Cva, &Son, &Dsi,
+                              &Dsia, &Mortara, &Custo, &Csv, &Dquest, &Dyna, &MedNatic, &Wav})
+        *o = TFormatOptions{};
+    StdConstNN = 9, StdConstR = -1800, StdConstRR = 500, StdConstTime2 = 200, StdConstNo2 = 64;
+    StdDetectorScale = 1, StdFilterLowFreq = 0.5, StdFilterHighFreq = 40;
+    MedNaticConstNN = 4, MedNaticConstR = -800, MedNaticConstRR = 50, MedNaticConstTime2 = 50, MedNaticConstNo2 = 32;
+    MedNaticDetectorScale = 3, MedNaticFilterLowFreq = 0.5, MedNaticFilterHighFreq = 40;
+    ApplyDetectorSettingsFor(0);
+    EcgFilterActive = false;
+    RrGridVisible = EcgGridVisible = EcgFixedRange = true;
+    RrCursorXorColor = EcgCursorXorColor = EventMarkerColor = 0;
+    EcgEditorWindow = 10, EcgViewerWindow = 30, EcgEditorZoom = 200, EcgViewerZoom = 140;
+    SampleFileName.clear(), BeatListFileName.clear(), MarkerFileName.clear(), SourceFileName.clear();
+    SourceDir.clear(), RecordName.clear(), RriFileName.clear(), RriOutputDir.clear(), OpenedFilePath.clear();
+    RepositSelection.clear(), RecordingDateText.clear(), RecordingTimeText.clear();
+    StartTimeFormat = FromRepository = false;
+    RateFactor = 1, SamplesPerMs = 0.5, SampleWordCount = 0, LayoutMode = 0, TimeOrigin = 0, SelectedTime = 0;
+    ScratchStr1.clear(), ScratchStr2.clear(), ScratchStr3.clear(), ScratchStr4.clear();
+    ConversionMode = 0;
+    BeatTime.assign(kMaxBeats, 0.0);
+    BeatRR.assign(kMaxBeats, 0.0);
+    BeatCount = 0, LastBeatIndex = -1, BeatRrMin = BeatRrMax = 0, LastBeatListTime = 0, BeatListEndTime = 0;
+    SourceFileSize = 0, SourceDuration = 0, RrViewStart = RrViewEnd = RrFullStart = RrFullEnd = 0;
+    MarkerCount = 0, MarkerTimes = {}, MarkerTexts = {}, MarkersPresent = false;
+}
+
+// ---- Numbers ----------------------------------------------------------------------------------
+
+namespace {
+bool parseWhole(std::string_view s, double& v) {
+    if (s.empty()) return false;
+    if (s.front() == '+') s.remove_prefix(1);
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+} // namespace
+
+double StrToFloatNoBlanks(const std::string& text) {
+    std::string t;
+    for (char c : text)
+        if (c != ' ') t.push_back(c);
+    double v = 0;
+    if (parseWhole(t, v)) return v;
+    const bool comma = t.find(',') != std::string::npos, point = t.find('.') != std::string::npos;
+    if (!comma && !point) return 0;
+    for (char& c : t) {
+        if (comma && c == ',') c = '.';
+        else if (!comma && c == '.') c = ',';
+    }
+    return parseWhole(t, v) ? v : 0;
+}
+
+std::string FloatToCfgText(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+// ---- Option files -----------------------------------------------------------------------------
+
+TOptionRow BuiltInOptionSet(int set) {
+    TOptionRow o{};
+    o[1] = 0x00FF0000;  // RR line: blue
+    o[2] = 0x00F0F0F0;  // panel
+    o[3] = 0x00FFFFFF;  // plot background
+    o[4] = 0x00C0C0C0;  // grid
+    o[5] = 0x00000000;  // axes
+    o[6] = 0x000000FF;  // second RR line
+    o[7] = 0x000000FF;  // marker line
+    o[9] = 0x00000000;  // cursor
+    o[10] = 0;
+    o[11] = set == 3 ? 1 : 0;
+    o[12] = 1;
+    o[13] = 0x00FF00FF; // event markers
+    o[14] = 0x00C0C0C0; // ECG centre line
+    o[18] = 0x000080FF; // viewer strip
+    o[20] = 1;
+    o[21] = 10;
+    o[22] = 200;
+    o[23] = 30;
+    o[24] = 140;
+    o[46] = 0;
+    o[48] = set == 3 ? 0x00FFE8D0 : 0x00FFFFFF;
+    o[73] = 0;
+    o[74] = 1;
+    o[76] = set == 3 ? 1 : 0;
+    o[78] = 0x00800000; // ECG line: navy
+    o[79] = 0x000000FF;
+    o[80] = 0x00000000;
+    o[81] = 0x00C0C0C0;
+    o[82] = 0x00000000;
+    o[83] = 0x00FFFFFF;
+    o[84] = 0x00F0F0F0;
+    o[87] = set == 3 ? 0x00FFE8D0 : 0x00FFFFFF;
+    o[96] = 0;
+    return o;
+}
+
+TOptionFileRead ParseOptionFile(const std::string& bytes) {
+    TOptionFileRead r;
+    const auto lines = platform::ini::splitLines(bytes);
+    for (int k = 1; k <= kOptionCount; ++k) {
+        if (k > static_cast<int>(lines.size())) {
+            r.problem = "it has " + std::to_string(lines.size()) + " lines instead of " + std::to_string(kOptionCount);
+            return r;
+        }
+        const auto v = platform::ini::parseInteger(lines[k - 1]);
+        if (!v) {
+            r.problem = "line " + std::to_string(k) + " is not a whole number";
+            return r;
+        }
+        r.values[k] = *v;
+    }
+    r.ok = true;
+    return r;
+}
+
+std::string FormatOptionFile(const TOptionRow& row) {
+    std::string s;
+    for (int k = 1; k <= kOptionCount; ++k) s += std::to_string(row[k]) + "\r\n";
+    return s;
+}
+
+bool LoadCfgOptionSet(const std::string& FileName, int Set, std::string* problem) {
+    const auto bytes = platform::sys::readWholeFile(ProgramDir + "/" + FileName);
+    TOptionFileRead r;
+    if (!bytes) r.problem = "it cannot be read";
+    else r = ParseOptionFile(*bytes);
+    CfgOptionTable[Set] = r.ok ? r.values : BuiltInOptionSet(Set);
+    OptionSetLoaded[Set] = r.ok;
+    if (!r.ok && problem) *problem = FileName + ": " + r.problem;
+    return r.ok;
+}
+
+bool SaveCfgOptionSets(std::string* failed) {
+    const std::pair<const std::string*, int> files[] = {{&CustomCfgNames[SmallAnimal], 3},
+                                                       {&StandardCfgNames[SmallAnimal], 1}};
+    bool ok = true;
+    for (const auto& [name, set] : files) {
+        if (!OptionSetLoaded[set]) continue;
+        const std::string path = ProgramDir + "/" + *name;
+        if (platform::sys::writeFileAtomically(path, FormatOptionFile(CfgOptionTable[set])) != 0) {
+            if (failed && ok) *failed = path;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::string DefaultCopyName(const std::string& FileName) {
+    return FileName.substr(0, FileName.find('.')) + ".qdc";
+}
+
+bool RestoreCfgDefault(const std::string& FileName, bool wholeFile) {
+    const auto copy = platform::sys::readWholeFile(ProgramDir + "/" + DefaultCopyName(FileName));
+    if (!copy) return false;
+    std::string out;
+    if (wholeFile) {
+        out = *copy;
+    } else {
+        const auto lines = platform::ini::splitLines(*copy);
+        for (int k = 0; k < kOptionCount; ++k)
+            out += (k < static_cast<int>(lines.size()) ? lines[k] : std::string()) + "\r\n";
+    }
+    return platform::sys::writeFileAtomically(ProgramDir + "/" + FileName, out) == 0;
+}
+
+void RestoreCfgDefaults() {
+    RestoreCfgDefault(SystemCfgNames[SmallAnimal], true);
+    RestoreCfgDefault(CustomCfgNames[SmallAnimal], false);
+    RestoreCfgDefault(StandardCfgNames[SmallAnimal], false);
+}
+
+// ---- Registry ---------------------------------------------------------------------------------
+
+namespace {
+namespace reg = platform::registry;
+bool makerKeyThere() { return reg::keyExists(reg::makerKey()); }
+
+bool readFolderOf(const std::string& product, std::string& Folder) {
+    if (!makerKeyThere()) return false;
+    const std::string key = reg::editionKey(product);
+    reg::createKey(key);
+    Folder = reg::readString(key, "ProgramDir").value_or("");
+    return true;
+}
+
+std::string withoutTrailing(std::string s) {
+    while (s.size() > 1 && (s.back() == '\\' || s.back() == '/')) s.pop_back();
+    return s;
+}
+
+bool isFolder(const std::string& s) {
+    std::error_code ec;
+    return !s.empty() && fs::is_directory(s, ec);
+}
+} // namespace
+
+bool ReadProgramRegistry(std::string& Folder) {
+    if (!makerKeyThere()) return false;
+    const std::string key = reg::editionKey(ProgramProductKey());
+    reg::createKey(key);
+    Folder = reg::readString(key, "ProgramDir").value_or("");
+    if (reg::readString(key, "Binst").value_or("") == "1") {
+        // The restore works in the folder the registry names.
+        const std::string keep = ProgramDir;
+        if (isFolder(withoutTrailing(Folder))) ProgramDir = withoutTrailing(Folder);
+        RestoreCfgDefaults();
+        ProgramDir = keep;
+    }
+    reg::writeString(key, "Binst", "0");
+    return true;
+}
+
+bool GetAnalysisProgramDir(std::string& Folder) { return readFolderOf(AnalysisKeyNames[SmallAnimal], Folder); }
+bool GetLongTermProgramDir(std::string& Folder) { return readFolderOf(LongTermKeyNames[SmallAnimal], Folder); }
+bool GetNoxaProgramDir(std::string& Folder) { return readFolderOf("Noxa", Folder); }
+
+bool EnsurePositionStateKey() {
+    if (!makerKeyThere()) return false;
+    const std::string key = reg::editionKey(WindowProductKey()) + "\\RRposition";
+    reg::createKey(key);
+    if (reg::readString(key, "State").value_or("").empty()) reg::writeString(key, "State", "2");
+    return true;
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    return (last == '/' || last == '\\') ? folder + name : folder + "/" + name;
+}
+
+void LocateFolders(const std::string& exeDir) {
+    ProgramDir = exeDir;
+    std::string folder;
+    if (ReadProgramRegistry(folder) && isFolder(withoutTrailing(folder))) ProgramDir = withoutTrailing(folder);
+    // A program folder the registry does not name, or one that is gone: the one Pramo is built in.
+    auto programFolder = [&](bool (*get)(std::string&), std::string& out) {
+        std::string f;
+        out = (get(f) && isFolder(withoutTrailing(f))) ? f : exeDir + "/";
+    };
+    programFolder(GetAnalysisProgramDir, AnalysisProgramDir);
+    programFolder(GetLongTermProgramDir, LongTermProgramDir);
+    programFolder(GetNoxaProgramDir, NoxaProgramDir);
+}
+
+// ---- System configuration file ----------------------------------------------------------------
+
+namespace {
+
+struct NumberText {
+    double* v;
+};
+struct YInt {
+    double* v;
+};
+using Target = std::variant<int32_t*, uint8_t*, bool*, std::string*, NumberText, YInt>;
+struct CfgKey {
+    const char* section;
+    const char* key;
+    Target target;
+};
+
+void addFormat(std::vector<CfgKey>& t, const char* s, TFormatOptions& o, std::initializer_list<const char*> keys) {
+    for (const char* k : keys) {
+        const std::string_view n = k;
+        Target tg;
+        if (n == "source directory") tg = &o.SourceDir;
+        else if (n == "delete source") tg = &o.DeleteSource;
+        else if (n == "ECG channel") tg = &o.EcgChannel;
+        else if (n == "ECG gain") tg = NumberText{&o.EcgGain};
+        else if (n == "zero adj.") tg = &o.ZeroAdjust;
+        else if (n == "invert") tg = &o.Invert;
+        else if (n == "filter") tg = &o.Filter;
+        else if (n == "sampling rate") tg = &o.SamplingRate;
+        else if (n == "offset") tg = NumberText{&o.Offset};
+        else if (n == "no. of channels") tg = &o.ChannelCount;
+        else if (n == "little endian") tg = &o.LittleEndian;
+        else if (n == "RRI format") tg = &o.RriFormat;
+        else if (n == "RRI first line") tg = &o.RriFirstLine;
+        else if (n == "format") tg = &o.Format;
+        else if (n == "baseline") tg = &o.Baseline;
+        else if (n == "smooth") tg = &o.Smooth;
+        else if (n == "time window 1") tg = &o.TimeWindow[1];
+        else if (n == "time window 2") tg = &o.TimeWindow[2];
+        else if (n == "time window 3") tg = &o.TimeWindow[3];
+        t.push_back({s, k, tg});
+    }
+}
+
+// The keys in the order they are read at start-up.
+std::vector<CfgKey> keyTable() {
+    std::vector<CfgKey> t = {
+        {"settings", "savesett.", &SaveSettingsMode},
+        {"General", "autosave RRI", &AutosaveRri},
+        {"General", "screen", &ScreenSetText},
+        {"General", "time axis format", &TimeAxisHMS},
+        {"General", "delete ADC source", &AdcDeleteSource},
+        {"General", "sampling rate", &AdcSamplingRate},
+        {"General", "default format", &RecordingFormat},
+        {"General", "show R-Wave graph", &ShowDetectorGraph},
+        {"General", "RRIpath is ECGpath", &RriPathIsSourcePath},
+        {"General", "h:m:s leading zero", &HmsLeadingZero},
+        {"General", "time", &ActualTime},
+        {"General", "RRI first line", &WriteStartTimeLine},
+        {"General", "zoomrob1", &ZoomBorderColors[1]},
+        {"General", "zoomarea1", &ZoomAreaColors[1]},
+        {"General", "zoomrob2", &ZoomBorderColors[3]},
+        {"General", "zoomarea2", &ZoomAreaColors[3]},
+        {"System", "ADC directory", &AdcDir},
+        {"System", "ECG directory", &EcgDir},
+        {"System", "RR directory", &RrDir},
+    };
+    static const char* const dirKeys[] = {"", "Channel 1 dir.", "Channel 2 dir.", "Channel 3 dir.", "Channel 4 dir.",
+                                          "Channel 5 dir.", "Channel 6 dir.", "Channel 7 dir.", "Channel 8 dir."};
+    static const char* const extKeys[] = {"", "Channel 1 ext.", "Channel 2 ext.", "Channel 3 ext.", "Channel 4 ext.",
+                                          "Channel 5 ext.", "Channel 6 ext.", "Channel 7 ext.", "Channel 8 ext."};
+    for (int i = 1; i <= 8; ++i) t.push_back({"System", dirKeys[i], &ChannelDirs[i]});
+    t.push_back({"System", "ADC extension", &AdcExtension});
+    for (int i = 1; i <= 8; ++i) t.push_back({"System", extKeys[i], &ChannelExts[i]});
+    t.push_back({"System", "ECG extension", &EcgExtension});
+    t.push_back({"System", "ECG index", &AdcEcgChannel});
+    t.push_back({"System", "invert", &AdcInvert});
+    t.push_back({"System", "ECG gain", NumberText{&AdcEcgGain}});
+    t.push_back({"R-wave Detector", "constevnn", &StdConstNN});
+    t.push_back({"R-wave Detector", "convalr", &StdConstR});
+    t.push_back({"R-wave Detector", "zak", &StdConstRR});
+    t.push_back({"R-wave Detector", "contime", &StdConstTime2});
+    t.push_back({"R-wave Detector", "constev", &StdConstNo2});
+    t.push_back({"R-wave Detector", "scale", NumberText{&StdDetectorScale}});
+    t.push_back({"Converter", "delete source", &ConverterDeleteSource});
+    addFormat(t, "Vitaport", Vitaport, {"source directory", "sampling rate", "offset", "ECG gain", "format", "filter"});
+    t.push_back({"BIN Format", "source directory", &EcgDir});
+    addFormat(t, "BIN Format", Bin,
+              {"delete source", "sampling rate", "offset", "ECG gain", "zero adj.", "invert", "filter"});
+    addFormat(t, "Europe", Edf,
+              {"source directory", "delete source", "ECG gain", "zero adj.", "offset", "ECG channel", "little endian",
+               "invert", "RRI format", "filter"});
+    addFormat(t, "Text Format", Txt,
+              {"source directory", "delete source", "sampling rate", "offset", "ECG channel", "ECG gain", "zero adj.",
+               "invert"});
+    t.push_back({"Text Format", "TXT extension", &TxtExtension});
+    addFormat(t, "Text Format", Txt, {"filter"});
+    addFormat(t, "Embla", Embla, {"source directory", "sampling rate", "offset", "ECG gain", "filter"});
+    t.push_back({"Y scale", "minimum", YInt{&YScaleMin}});
+    t.push_back({"Y scale", "maximum", YInt{&YScaleMax}});
+    t.push_back({"Y scale", "autoscale", &YAutoScale});
+    addFormat(t, "RAW Format", Raw,
+              {"source directory", "delete source", "sampling rate", "no. of channels", "ECG channel", "offset",
+               "ECG gain", "filter"});
+    const std::initializer_list<const char*> common = {"source directory", "delete source", "ECG channel", "ECG gain",
+                                                      "zero adj.",        "invert",        "filter"};
+    addFormat(t, "AcqKnowledge Format", Acq, common);
+    addFormat(t, "Poly5/TMS Format", Poly5, common);
+    addFormat(t, "CODAS Format", Wdq, common);
+    addFormat(t, "MIT Format", Mit, common);
+    addFormat(t, "VAGUS Format", Cva, common);
+    addFormat(t, "SON Format", Son, common);
+    addFormat(t, "DSI Ponemah Format", Dsi, common);
+    addFormat(t, "DSIA Ponemah Format", Dsia, common);
+    addFormat(t, "Mortara Format", Mortara, common);
+    addFormat(t, "Custo med Format", Custo, common);
+    addFormat(t, "CSV Format", Csv,
+              {"source directory", "delete source", "sampling rate", "ECG channel", "ECG gain", "zero adj.", "invert",
+               "filter"});
+    t.push_back({"ECG Filter", "active", &EcgFilterActive});
+    t.push_back({"ECG Filter", "low freq.", NumberText{&StdFilterLowFreq}});
+    t.push_back({"ECG Filter", "high freq.", NumberText{&StdFilterHighFreq}});
+    addFormat(t, "Dataquest Format", Dquest,
+              {"source directory", "delete source", "ECG gain", "zero adj.", "invert", "filter"});
+    addFormat(t, "DynaVision Format", Dyna,
+              {"source directory", "delete source", "ECG channel", "ECG gain", "zero adj.", "invert", "baseline",
+               "filter"});
+    addFormat(t, "medNATIC Format", MedNatic, {"source directory", "delete source", "ECG gain", "zero adj.", "invert"});
+    t.push_back({"medNATIC Format", "constevnn", &MedNaticConstNN});
+    t.push_back({"medNATIC Format", "convalr", &MedNaticConstR});
+    t.push_back({"medNATIC Format", "zak", &MedNaticConstRR});
+    t.push_back({"medNATIC Format", "contime", &MedNaticConstTime2});
+    t.push_back({"medNATIC Format", "constev", &MedNaticConstNo2});
+    t.push_back({"medNATIC Format", "scale", NumberText{&MedNaticDetectorScale}});
+    t.push_back({"medNATIC Format", "low freq.", NumberText{&MedNaticFilterLowFreq}});
+    t.push_back({"medNATIC Format", "high freq.", NumberText{&MedNaticFilterHighFreq}});
+    addFormat(t, "medNATIC Format", MedNatic, {"filter"});
+    addFormat(t, "WAV Format", Wav,
+              {"source directory", "delete source", "smooth", "time window 1", "time window 2", "time window 3"});
+    t.push_back({"Markers", "show", &ShowMarkers});
+    return t;
+}
+
+void readKey(const platform::ini::IniFile& ini, const CfgKey& k) {
+    std::visit(
+        [&](auto target) {
+            using T = decltype(target);
+            if constexpr (std::is_same_v<T, int32_t*>) *target = ini.readInteger(k.section, k.key, *target);
+            else if constexpr (std::is_same_v<T, uint8_t*>)
+                *target = static_cast<uint8_t>(ini.readInteger(k.section, k.key, *target));
+            else if constexpr (std::is_same_v<T, bool*>) *target = ini.readBool(k.section, k.key, *target);
+            else if constexpr (std::is_same_v<T, std::string*>) *target = ini.readString(k.section, k.key, *target);
+            else if constexpr (std::is_same_v<T, NumberText>) {
+                if (const auto v = ini.value(k.section, k.key)) *target.v = StrToFloatNoBlanks(*v);
+            } else if constexpr (std::is_same_v<T, YInt>)
+                *target.v = ini.readInteger(k.section, k.key, static_cast<int32_t>(*target.v));
+        },
+        k.target);
+}
+
+void writeKey(platform::ini::IniFile& ini, const CfgKey& k) {
+    std::visit(
+        [&](auto target) {
+            using T = decltype(target);
+            if constexpr (std::is_same_v<T, int32_t*>) ini.writeInteger(k.section, k.key, *target);
+            else if constexpr (std::is_same_v<T, uint8_t*>) ini.writeInteger(k.section, k.key, *target);
+            else if constexpr (std::is_same_v<T, bool*>) ini.writeBool(k.section, k.key, *target);
+            else if constexpr (std::is_same_v<T, std::string*>) ini.writeString(k.section, k.key, *target);
+            else if constexpr (std::is_same_v<T, NumberText>) ini.writeString(k.section, k.key, FloatToCfgText(*target.v));
+            else if constexpr (std::is_same_v<T, YInt>)
+                ini.writeInteger(k.section, k.key, static_cast<int32_t>(*target.v));
+        },
+        k.target);
+}
+
+// Writes the keys of the table that match one of the (section, key) pairs; "*" takes a whole section.
+void writeKeys(platform::ini::IniFile& ini, const std::vector<std::pair<std::string, std::string>>& wanted) {
+    const auto table = keyTable();
+    for (const auto& [s, key] : wanted)
+        for (const CfgKey& k : table)
+            if (s == k.section && (key == "*" || key == k.key)) writeKey(ini, k);
+}
+
+} // namespace
+
+void ReadSystemCfg(const platform::ini::IniFile& ini) {
+    for (const CfgKey& k : keyTable()) readKey(ini, k);
+}
+
+void StoreExitKeys(platform::ini::IniFile& ini) {
+    // The [System] keys of the exit except "invert" and "ECG gain", which the ADC separator writes.
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const CfgKey& k : keyTable())
+        if (std::string_view(k.section) == "System" && std::string_view(k.key) != "invert" &&
+            std::string_view(k.key) != "ECG gain")
+            keys.emplace_back(k.section, k.key);
+    keys.emplace_back("Text Format", "TXT extension");
+    keys.emplace_back("General", "RRI first line");
+    writeKeys(ini, keys);
+}
+
+void StorePreferenceKeys(platform::ini::IniFile& ini) {
+    std::vector<std::pair<std::string, std::string>> keys = {
+        {"settings", "savesett."},        {"General", "autosave RRI"},       {"General", "screen"},
+        {"General", "delete ADC source"}, {"General", "sampling rate"},      {"General", "show R-Wave graph"},
+        {"General", "RRIpath is ECGpath"}, {"General", "h:m:s leading zero"}, {"General", "RRI first line"},
+        {"General", "zoomrob1"},          {"General", "zoomarea1"},          {"General", "zoomrob2"},
+        {"General", "zoomarea2"},         {"R-wave Detector", "*"},          {"ECG Filter", "*"},
+    };
+    writeKeys(ini, keys);
+    StoreExitKeys(ini);
+    for (const char* k : {"constevnn", "convalr", "zak", "contime", "constev", "scale", "low freq.", "high freq."})
+        writeKeys(ini, {{"medNATIC Format", k}});
+}
+
+std::string RewrittenSystemCfg(const std::vector<std::string>& lines, const std::vector<std::string>& ends,
+                               int32_t mode) {
+    auto endOf = [&](std::size_t i) { return i < ends.size() && !ends[i].empty() ? ends[i] : std::string("\r\n"); };
+    std::string out;
+    out += (lines.empty() ? std::string() : lines[0]) + endOf(0);
+    out += "savesett.=" + std::to_string(mode);
+    if (lines.size() < 3) return out + endOf(1);
+    out += endOf(1);
+    for (std::size_t i = 2; i < lines.size(); ++i) out += lines[i] + (i < ends.size() ? ends[i] : std::string("\r\n"));
+    return out;
+}
+
+bool RewriteSaveSettingsLine() {
+    return platform::sys::writeFileAtomically(ProgramDir + "/" + SystemCfgNames[SmallAnimal],
+                                              RewrittenSystemCfg(SystemCfgLines, SystemCfgLineEnds,
+                                                                 SaveSettingsMode)) == 0;
+}
+
+void GetSourceFileDateSize(const std::string& Path, int32_t& Size, std::string& DateText) {
+    std::error_code ec;
+    const auto size = fs::file_size(Path, ec);
+    Size = ec ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(size, INT32_MAX));
+    if (!FileReadable(Path)) return;
+    const auto ft = fs::last_write_time(Path, ec);
+    if (ec) return;
+    const auto sys = std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(ft));
+    const std::time_t tt = std::chrono::system_clock::to_time_t(sys);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    const int h12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s %d. %d - %02d:%02d %s", months[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900, h12,
+                  tm.tm_min, tm.tm_hour < 12 ? "AM" : "PM");
+    DateText = buf;
+}
+
+} // namespace pramo

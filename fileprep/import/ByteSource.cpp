@@ -1,0 +1,182 @@
+#include "fileprep/import/ByteSource.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pramo {
+
+std::optional<std::uint16_t> ByteSource::u16(std::uint64_t offset) const {
+    unsigned char b[2];
+    if (!readExact(offset, b, 2)) return std::nullopt;
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+std::optional<std::uint32_t> ByteSource::u32(std::uint64_t offset) const {
+    unsigned char b[4];
+    if (!readExact(offset, b, 4)) return std::nullopt;
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+std::optional<std::string> ByteSource::text(std::uint64_t offset, std::size_t n) const {
+    std::string s(n, '\0');
+    if (!readExact(offset, s.data(), n)) return std::nullopt;
+    return s;
+}
+
+std::size_t MemorySource::read(std::uint64_t offset, void* dst, std::size_t n) const {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t k = std::min<std::uint64_t>(n, bytes_.size() - offset);
+    std::memcpy(dst, bytes_.data() + offset, k);
+    return k;
+}
+
+FileSource::FileSource(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+FileSource::~FileSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t FileSource::read(std::uint64_t offset, void* dst, std::size_t n) const {
+    if (fd_ < 0 || offset >= size_) return 0;
+    std::size_t got = 0;
+    auto* p = static_cast<char*>(dst);
+    while (got < n) {
+        const ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            break;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+bool LineReader::fill() {
+    constexpr std::size_t kChunk = 1 << 16;
+    const std::uint64_t at = bufStart_ + buf_.size();
+    if (at >= src_.size()) return false;
+    const std::size_t old = buf_.size();
+    buf_.resize(old + kChunk);
+    const std::size_t got = src_.read(at, buf_.data() + old, kChunk);
+    buf_.resize(old + got);
+    return got > 0;
+}
+
+std::optional<std::string> LineReader::next() {
+    if (pos_ >= src_.size()) return std::nullopt;
+    if (pos_ < bufStart_ || pos_ > bufStart_ + buf_.size()) {
+        buf_.clear();
+        bufStart_ = pos_;
+    } else {
+        buf_.erase(0, static_cast<std::size_t>(pos_ - bufStart_));
+        bufStart_ = pos_;
+    }
+    std::string line;
+    for (;;) {
+        const std::size_t nl = buf_.find('\n');
+        const std::size_t take = nl == std::string::npos ? buf_.size() : nl;
+        if (line.size() < kMaxLine) line.append(buf_, 0, std::min(take, kMaxLine - line.size()));
+        if (nl != std::string::npos) {
+            buf_.erase(0, nl + 1);
+            bufStart_ += nl + 1;
+            break;
+        }
+        bufStart_ += buf_.size();
+        buf_.clear();
+        if (!fill()) break;
+    }
+    pos_ = bufStart_;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+namespace {
+
+std::optional<double> parseFull(std::string_view t) {
+    std::size_t b = 0, e = t.size();
+    while (b < e && (t[b] == ' ' || t[b] == '\t')) ++b;
+    while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t')) --e;
+    if (b == e) return std::nullopt;
+    const char* first = t.data() + b;
+    const char* last = t.data() + e;
+    if (*first == '+') ++first;
+    if (first == last || *first == '+') return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(first, last, v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+std::optional<double> ParseDecimal(std::string_view text) { return parseFull(text); }
+
+double TextToFloatNoBlanks(std::string_view text) {
+    std::string s;
+    for (char c : text)
+        if (c != ' ') s += c;
+    if (auto v = parseFull(s)) return *v;
+    const bool comma = s.find(',') != std::string::npos;
+    const bool point = s.find('.') != std::string::npos;
+    if (comma) {
+        for (char& c : s)
+            if (c == ',') c = '.';
+    } else if (point) {
+        for (char& c : s)
+            if (c == '.') c = ',';
+    } else {
+        return 0.0;
+    }
+    if (auto v = parseFull(s)) return *v;
+    return 0.0;
+}
+
+std::optional<std::int32_t> ParseWholeInteger(std::string_view text) {
+    std::size_t b = 0;
+    while (b < text.size() && text[b] == ' ') ++b;
+    const char* first = text.data() + b;
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    if (first == last || *first == '+') return std::nullopt;
+    std::int32_t v = 0;
+    const auto r = std::from_chars(first, last, v, 10);
+    if (r.ec != std::errc() || r.ptr != last) return std::nullopt;
+    return v;
+}
+
+std::string FloatToShortText(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string FloatToFixed(double value, int decimals) {
+    char buf[512];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return "0";
+    return std::string(buf, r.ptr);
+}
+
+double RoundHalfEven(double value) { return std::nearbyint(value); }
+
+} // namespace pramo

@@ -1,0 +1,93 @@
+#pragma once
+// What the recording readers read from: a byte source that answers reads at an offset (a file or
+// bytes in memory, so checks and parsers run the same over a file and over a test's truncated copy),
+// text lines taken from such a source, and the number reading that every text field of a recording
+// goes through.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pramo {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Copies up to n bytes from offset into dst; the number copied (fewer at the end, 0 past it).
+    virtual std::size_t read(std::uint64_t offset, void* dst, std::size_t n) const = 0;
+
+    // Exactly n bytes or false.
+    bool readExact(std::uint64_t offset, void* dst, std::size_t n) const { return read(offset, dst, n) == n; }
+    std::optional<std::uint16_t> u16(std::uint64_t offset) const;
+    std::optional<std::uint32_t> u32(std::uint64_t offset) const;
+    // n bytes as text, or nothing when the source ends before them.
+    std::optional<std::string> text(std::uint64_t offset, std::size_t n) const;
+};
+
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    std::size_t read(std::uint64_t offset, void* dst, std::size_t n) const override;
+
+private:
+    std::string_view bytes_;
+};
+
+// A regular file opened read-only; ok() is false when it cannot be opened (or is a folder).
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(const std::string& path);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    std::uint64_t size() const override { return size_; }
+    std::size_t read(std::uint64_t offset, void* dst, std::size_t n) const override;
+    // True when a read failed for another reason than the end of the file.
+    bool failed() const { return failed_; }
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    mutable bool failed_ = false;
+};
+
+// Text lines of a source, ended by LF, CR LF or the end; a line longer than kMaxLine keeps its first
+// kMaxLine bytes, so a foreign binary file cannot make one line take the memory.
+class LineReader {
+public:
+    static constexpr std::size_t kMaxLine = 1 << 20;
+    explicit LineReader(const ByteSource& src, std::uint64_t start = 0) : src_(src), pos_(start) {}
+    // The next line, or nothing at the end of the source.
+    std::optional<std::string> next();
+    bool atEnd() const { return pos_ >= src_.size(); }
+    std::uint64_t position() const { return pos_; }
+
+private:
+    bool fill();
+    const ByteSource& src_;
+    std::uint64_t pos_;
+    std::string buf_;
+    std::uint64_t bufStart_ = 0;
+};
+
+// Numbers kept as text: blanks removed, then a decimal number (sign, digits, "." fraction,
+// exponent); when that fails, "," and "." are exchanged and it is tried once more; 0 when neither
+// reads. Independent of the locale.
+double TextToFloatNoBlanks(std::string_view text);
+// The whole text as a decimal number with "." (leading and trailing blanks allowed), else nothing.
+std::optional<double> ParseDecimal(std::string_view text);
+// The whole text as a 32-bit integer (leading blanks and a sign allowed, nothing after the digits).
+std::optional<std::int32_t> ParseWholeInteger(std::string_view text);
+// Shortest decimal text that reads back as the same double, with ".".
+std::string FloatToShortText(double value);
+// Fixed-point text with the given decimals and ".".
+std::string FloatToFixed(double value, int decimals);
+
+// Round to the nearest whole number, halves to the even neighbour.
+double RoundHalfEven(double value);
+
+} // namespace pramo

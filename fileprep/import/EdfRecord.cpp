@@ -1,0 +1,283 @@
+#include "fileprep/import/EdfRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "fileprep/import/HeaderChecks.h"
+#include "shared/StrCon.h"
+
+namespace pramo {
+
+const char* const kEdfLowRateWarning = "Sampling rate is TOO LOW for the HRV Analysis!";
+
+namespace {
+
+std::string trimCollapse(const std::string& s) { return shared::TrimAndCollapse(s, ' '); }
+
+std::string replaceAll(std::string s, char from, char to) {
+    for (char& c : s)
+        if (c == from) c = to;
+    return s;
+}
+
+std::optional<std::int64_t> integerNoBlanks(const std::string& s) {
+    std::string t;
+    for (char c : s)
+        if (c != ' ') t += c;
+    const auto v = ParseWholeInteger(t);
+    if (!v) return std::nullopt;
+    return *v;
+}
+
+TEdfParse fail(std::string text) {
+    TEdfParse r;
+    r.error = std::move(text);
+    return r;
+}
+
+} // namespace
+
+double TEdfScale::span() const { return std::fabs(axisMin) + std::fabs(axisMax); }
+
+TEdfParse ParseEdfHeader(const ByteSource& src) {
+    TEdfParse r;
+    TEdfHeader& h = r.header;
+    const auto fixed = src.text(0, 256);
+    if (!fixed) return fail("The file is too short for an EDF header.");
+    std::size_t pos = 0;
+    auto field = [&](std::size_t n) {
+        std::string f = trimCollapse(fixed->substr(pos, n));
+        pos += n;
+        return f;
+    };
+    h.version = field(8);
+    h.patient = field(80);
+    h.recording = field(80);
+    h.dateText = replaceAll(field(8), '.', '/');
+    h.timeText = replaceAll(field(8), '.', ':');
+    const std::string headerBytes = field(8);
+    h.reserved = field(44);
+    h.recordsText = field(8);
+    const std::string duration = field(8);
+    const std::string channels = field(4);
+
+    const auto v = LeadingInteger(h.version);
+    const auto ns = LeadingInteger(channels);
+    if (!v || *v < 0 || *v > 50) return fail("The EDF version field holds no version number 0 to 50.");
+    if (!ns || *ns < 1 || *ns > kEdfMaxSignals) return fail("The number of signals must be 1 to 36.");
+    h.signalCount = static_cast<int>(*ns);
+    const auto hb = integerNoBlanks(headerBytes);
+    const std::int64_t need = 256 + 256 * static_cast<std::int64_t>(h.signalCount);
+    if (!hb || *hb < need) return fail("The header length does not match the number of signals.");
+    if (static_cast<std::uint64_t>(*hb) > src.size()) return fail("The file is shorter than its header.");
+    h.headerBytes = *hb;
+    const double dur = TextToFloatNoBlanks(duration);
+    if (!(dur > 0) || !std::isfinite(dur)) return fail("The duration of a data record must be a number above 0.");
+    h.recordDuration = dur;
+
+    const auto sigText = src.text(256, static_cast<std::size_t>(256 * h.signalCount));
+    if (!sigText) return fail("The file is too short for its signal headers.");
+    pos = 0;
+    const std::size_t n = static_cast<std::size_t>(h.signalCount);
+    h.channels.resize(n);
+    auto column = [&](std::size_t width, auto set) {
+        for (std::size_t i = 0; i < n; ++i) {
+            set(h.channels[i], trimCollapse(sigText->substr(pos, width)));
+            pos += width;
+        }
+    };
+    column(16, [](TEdfSignal& s, std::string t) { s.label = std::move(t); });
+    column(80, [](TEdfSignal& s, std::string t) { s.transducer = std::move(t); });
+    column(8, [](TEdfSignal& s, std::string t) { s.dimension = std::move(t); });
+    column(8, [](TEdfSignal& s, std::string t) { s.physMin = std::move(t); });
+    column(8, [](TEdfSignal& s, std::string t) { s.physMax = std::move(t); });
+    column(8, [](TEdfSignal& s, std::string t) { s.digMin = std::move(t); });
+    column(8, [](TEdfSignal& s, std::string t) { s.digMax = std::move(t); });
+    column(80, [](TEdfSignal& s, std::string t) { s.prefiltering = std::move(t); });
+    std::vector<std::string> spr(n);
+    column(8, [&, i = std::size_t{0}](TEdfSignal&, std::string t) mutable { spr[i++] = std::move(t); });
+    h.samplesPerRecord = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto k = integerNoBlanks(spr[i]);
+        if (!k || *k < 1 || *k > 10000000)
+            return fail("Signal " + std::to_string(i + 1) + " gives no valid number of samples per record.");
+        h.channels[i].samplesPerRecord = *k;
+        h.samplesPerRecord += *k;
+        if (h.samplesPerRecord > 10000000) return fail("A data record of more than 10,000,000 samples cannot be read.");
+        const double rate = RoundHalfEven(static_cast<double>(*k) / dur);
+        if (!(rate <= 2147483647.0)) return fail("Signal " + std::to_string(i + 1) + " has an impossible sampling rate.");
+        h.channels[i].rate = static_cast<std::int32_t>(rate);
+    }
+    r.ok = true;
+    return r;
+}
+
+TEdfScale EdfSignalScale(const TEdfSignal& s) {
+    TEdfScale sc;
+    const double dmin = TextToFloatNoBlanks(s.digMin), dmax = TextToFloatNoBlanks(s.digMax);
+    if (dmin == 0 && dmax == 0) {
+        sc.scale = 1;
+        sc.axisMin = -kEdfSampleLimit;
+        sc.axisMax = kEdfSampleLimit;
+        sc.ok = true;
+        return sc;
+    }
+    const double pmin = TextToFloatNoBlanks(s.physMin), pmax = TextToFloatNoBlanks(s.physMax);
+    sc.axisMin = pmin;
+    sc.axisMax = pmax;
+    sc.scale = dmax != dmin ? (pmax - pmin) / (dmax - dmin) : 0;
+    sc.ok = dmax != dmin && sc.span() > 0 && std::isfinite(sc.scale) && std::isfinite(sc.span());
+    return sc;
+}
+
+std::int64_t EdfStartRecord(const TEdfHeader& h, double offset) {
+    if (!(offset > 0) || h.recordDuration <= 0) return 0;
+    const double q = offset / h.recordDuration;
+    if (!(q < 1e15)) return static_cast<std::int64_t>(1e15);
+    auto k = static_cast<std::int64_t>(std::ceil(q));
+    // A quotient a rounding error above a whole number still starts at that record.
+    if (k > 0 && std::fabs(static_cast<double>(k - 1) - q) < 1e-9) --k;
+    return k;
+}
+
+std::int64_t EdfWholeRecords(const TEdfHeader& h, std::uint64_t fileSize, std::int64_t startRecord) {
+    if (h.recordBytes() <= 0 || fileSize <= static_cast<std::uint64_t>(h.headerBytes)) return 0;
+    const std::int64_t all = static_cast<std::int64_t>((fileSize - static_cast<std::uint64_t>(h.headerBytes)) /
+                                                       static_cast<std::uint64_t>(h.recordBytes()));
+    return all > startRecord ? all - startRecord : 0;
+}
+
+std::optional<std::string> EdfShiftedTime(const std::string& text, double seconds, bool precise) {
+    int hh = 0, mm = 0, ss = 0;
+    char c1 = 0, c2 = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c%d%c", &hh, &c1, &mm, &c2, &ss, &extra) != 5 || c1 != ':' || c2 != ':')
+        return std::nullopt;
+    if (hh < 0 || hh > 23 || mm < 0 || mm > 59 || ss < 0 || ss > 59) return std::nullopt;
+    return LongTimeText(hh * 3600.0 + mm * 60.0 + ss + seconds, precise);
+}
+
+std::string LongTimeText(double seconds, bool precise) {
+    if (!std::isfinite(seconds)) seconds = 0;
+    double ms = RoundHalfEven(seconds * 1000.0);
+    ms = std::fmod(ms, 86400000.0);
+    if (ms < 0) ms += 86400000.0;
+    const auto t = static_cast<long long>(ms);
+    const long long h = t / 3600000, m = t / 60000 % 60, s = t / 1000 % 60, z = t % 1000;
+    char buf[64];
+    if (precise)
+        std::snprintf(buf, sizeof buf, "%02lld : %02lld : %02lld.%03lld", h, m, s, z);
+    else
+        std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", h, m, s);
+    return buf;
+}
+
+double TEdfReader::channelRate(int channel) const {
+    if (channel < 1 || channel > header_.signalCount) return 0;
+    return header_.channels[static_cast<std::size_t>(channel - 1)].rate;
+}
+
+double TEdfReader::startShift(double offsetSeconds) const {
+    return static_cast<double>(EdfStartRecord(header_, offsetSeconds)) * header_.recordDuration;
+}
+
+std::string TEdfReader::parse(const ByteSource& src, const TConversionSettings&) {
+    const TEdfParse p = ParseEdfHeader(src);
+    if (!p.ok) return p.error;
+    header_ = p.header;
+    return {};
+}
+
+std::vector<std::vector<double>> TEdfReader::preview(const ByteSource& src, const TConversionSettings& st) {
+    const std::size_t n = static_cast<std::size_t>(header_.signalCount);
+    std::vector<std::vector<double>> rows(n);
+    if (n == 0) return rows;
+    const std::int64_t start = EdfStartRecord(header_, st.offset);
+    const std::int64_t records = EdfWholeRecords(header_, src.size(), start);
+    if (records == 0) return rows;
+    std::vector<unsigned char> rec(static_cast<std::size_t>(header_.recordBytes()));
+    for (std::int64_t r = 0; r < records; ++r) {
+        const std::uint64_t at = static_cast<std::uint64_t>(header_.headerBytes) +
+                                 static_cast<std::uint64_t>(start + r) * static_cast<std::uint64_t>(header_.recordBytes());
+        if (!src.readExact(at, rec.data(), rec.size())) break;
+        std::size_t p = 0;
+        bool full = true;
+        for (std::size_t s = 0; s < n; ++s) {
+            const auto k = static_cast<std::size_t>(header_.channels[s].samplesPerRecord);
+            for (std::size_t i = 0; i < k && rows[s].size() < static_cast<std::size_t>(kPreviewLength); ++i)
+                rows[s].push_back(EdfDecode(&rec[p + 2 * i], st.littleEndian));
+            p += 2 * k;
+            if (rows[s].size() < static_cast<std::size_t>(kPreviewLength)) full = false;
+        }
+        if (full) break;
+    }
+    return rows;
+}
+
+TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionSettings& st, TSampleSink& sink,
+                                       const TProgress& progress) {
+    TConversionOutcome out;
+    TSampleBuffer buf(sink);
+    auto failWith = [&](std::string text) {
+        buf.fail(out, std::move(text));
+        return out;
+    };
+    if (st.channel < 1 || st.channel > header_.signalCount) return failWith("The recording has no signal " + std::to_string(st.channel) + ".");
+    const std::size_t sel = static_cast<std::size_t>(st.channel - 1);
+    const TEdfSignal& sig = header_.channels[sel];
+    if (const std::string e = CheckSampleRate(sig.rate); !e.empty()) return failWith(e);
+    const TEdfScale sc = EdfSignalScale(sig);
+    if (!sc.ok) return failWith("Signal " + std::to_string(st.channel) + " has an empty digital or physical range; it cannot be scaled.");
+    const double span = sc.span();
+    const double z = st.zeroAdjust * span / 100.0;
+    const double factor = sc.scale * st.gain;
+    if (!std::isfinite(factor) || !std::isfinite(z)) return failWith("Invalid GAIN entry!");
+
+    std::size_t sigOffset = 0;
+    for (std::size_t s = 0; s < sel; ++s) sigOffset += static_cast<std::size_t>(header_.channels[s].samplesPerRecord);
+    const auto k = static_cast<std::size_t>(sig.samplesPerRecord);
+    const std::int64_t start = EdfStartRecord(header_, st.offset);
+    const std::int64_t records = EdfWholeRecords(header_, src.size(), start);
+    const std::uint64_t recBytes = static_cast<std::uint64_t>(header_.recordBytes());
+    const std::uint64_t first = static_cast<std::uint64_t>(header_.headerBytes) + static_cast<std::uint64_t>(start) * recBytes;
+
+    TProgressCounter bar(progress, static_cast<std::uint64_t>(records) * k);
+    const std::int64_t perChunk = std::max<std::int64_t>(1, static_cast<std::int64_t>((1u << 20) / recBytes));
+    std::vector<unsigned char> chunk;
+    std::uint64_t written = 0;
+    for (std::int64_t r = 0; r < records; r += perChunk) {
+        const std::int64_t m = std::min(perChunk, records - r);
+        chunk.resize(static_cast<std::size_t>(m) * recBytes);
+        if (!src.readExact(first + static_cast<std::uint64_t>(r) * recBytes, chunk.data(), chunk.size()))
+            return failWith("The recording could not be read.");
+        for (std::int64_t j = 0; j < m; ++j) {
+            const unsigned char* p = chunk.data() + static_cast<std::size_t>(j) * recBytes + 2 * sigOffset;
+            for (std::size_t i = 0; i < k; ++i) {
+                double v = EdfDecode(p + 2 * i, st.littleEndian);
+                if (st.invert) v = -v;
+                v = v * factor + z;
+                v = 4096.0 * v / span;
+                if (v > kEdfSampleLimit) v = kEdfSampleLimit;
+                if (v < -kEdfSampleLimit) v = -kEdfSampleLimit;
+                // Limited to +-32760 above, so the word always fits.
+                if (!buf.push(static_cast<std::int16_t>(RoundHalfEvenFast(v)), out)) return out;
+                ++written;
+            }
+        }
+        bar.update(written);
+    }
+    if (written == 0) return failWith("The recording holds no complete data record after the start offset.");
+    if (!buf.complete(sig.rate, out)) return out;
+    // Samples of the chosen signal in an incomplete last record.
+    const std::uint64_t dataEnd = src.size();
+    const std::uint64_t used = first + static_cast<std::uint64_t>(records) * recBytes;
+    if (dataEnd > used) {
+        const std::uint64_t partial = (dataEnd - used) / 2;
+        if (partial > sigOffset) out.leftOut = std::min<std::uint64_t>(partial - sigOffset, k);
+        out.note = "The recording ends inside a data record: " + std::to_string(out.leftOut) +
+                   " samples of the last, incomplete record were left out.";
+    }
+    return out;
+}
+
+} // namespace pramo

@@ -1,0 +1,99 @@
+#pragma once
+// European Data Format recordings (EDF, EDF+ and the older EDF90): the fixed header and the signal
+// headers, the preview of every signal, the conversion of one signal to 16-bit samples scaled to the
+// sample file's units, and the start time moved by a start offset.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fileprep/import/ReaderCore.h"
+
+namespace pramo {
+
+constexpr int kEdfMaxSignals = 36;
+constexpr double kEdfSampleLimit = 32760;
+
+struct TEdfSignal {
+    std::string label, transducer, dimension, prefiltering;
+    std::string physMin, physMax, digMin, digMax; // as written, trimmed
+    std::int64_t samplesPerRecord = 0;
+    std::int32_t rate = 0; // Round(samples per record / record duration)
+};
+
+struct TEdfHeader {
+    std::string version, patient, recording;
+    std::string dateText; // "." replaced by "/"
+    std::string timeText; // "." replaced by ":"
+    std::int64_t headerBytes = 0;
+    std::string reserved;
+    std::string recordsText;
+    double recordDuration = 0; // seconds
+    int signalCount = 0;
+    std::vector<TEdfSignal> channels;
+    std::int64_t samplesPerRecord = 0; // all channels together
+    std::int64_t recordBytes() const { return samplesPerRecord * 2; }
+};
+
+struct TEdfParse {
+    bool ok = false;
+    std::string error;
+    TEdfHeader header;
+};
+
+// Reads and checks the header: version digits 0..50, 1..36 channels, a header length that holds every
+// signal header and lies within the file, a record duration above 0, samples per record above 0.
+TEdfParse ParseEdfHeader(const ByteSource& src);
+
+// Vertical scale of a signal's drawing and conversion: digital minimum and maximum both 0 give scale 1
+// over +-32760; otherwise (physical max - min) / (digital max - min) over physical min..max.
+struct TEdfScale {
+    bool ok = false; // false when the digital or physical range is empty
+    double scale = 1, axisMin = 0, axisMax = 0;
+    double span() const;
+};
+TEdfScale EdfSignalScale(const TEdfSignal& signal);
+
+// First whole record at or after `offsetSeconds`.
+std::int64_t EdfStartRecord(const TEdfHeader& h, double offsetSeconds);
+// Whole records from the start record on, and the bytes of an incomplete last record.
+std::int64_t EdfWholeRecords(const TEdfHeader& h, std::uint64_t fileSize, std::int64_t startRecord);
+
+// One sample: little endian 16-bit signed, or big endian unsigned minus 2048; limited to +-32760.
+inline double EdfDecode(const unsigned char* p, bool littleEndian) {
+    double v = littleEndian ? static_cast<double>(static_cast<std::int16_t>(p[0] | (p[1] << 8)))
+                            : static_cast<double>((p[0] << 8) | p[1]) - 2048.0;
+    if (v > kEdfSampleLimit) v = kEdfSampleLimit;
+    if (v < -kEdfSampleLimit) v = -kEdfSampleLimit;
+    return v;
+}
+
+// "hh:mm:ss" + seconds as a time of day, in the long time format ("hh:nn:ss", or "hh : nn : ss.zzz"
+// once an information window has switched it); nothing when the text is no time of day.
+std::optional<std::string> EdfShiftedTime(const std::string& timeText, double seconds, bool preciseFormat);
+// Seconds as a time of day in the long time format (the information windows' durations).
+std::string LongTimeText(double seconds, bool preciseFormat);
+
+extern const char* const kEdfLowRateWarning; // "Sampling rate is TOO LOW for the HRV Analysis!"
+
+class TEdfReader : public TRecordingReader {
+public:
+    std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
+    int channelCount() const override { return header_.signalCount; }
+    double channelRate(int channel) const override;
+    // Up to 4000 samples of every signal from the start record on; stops when every signal has them.
+    std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
+    // v = sample (negated when inverting) x scale x gain + Z, then 4096 x v / span, limited to +-32760,
+    // rounded; Z = zero adjustment x span / 100. Whole records only; an incomplete last record is
+    // left out and counted.
+    TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,
+                               const TProgress& progress) override;
+    const TEdfHeader& header() const { return header_; }
+    // Seconds the start time moves for a start offset.
+    double startShift(double offsetSeconds) const;
+
+private:
+    TEdfHeader header_;
+};
+
+} // namespace pramo

@@ -1,0 +1,60 @@
+#pragma once
+// Whether a chosen file can be of the format picked in the open dialog, decided from its first bytes,
+// first lines or length before the reader window opens, and the values some checks leave for the
+// reader (the CSV separator and column count, the Mortara sampling rate and line layout, the number
+// of enabled DSI channels). Every check reads through a byte source and tests each count, offset and
+// length against the source's size, so a truncated or foreign file is refused, never read past.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "fileprep/import/ByteSource.h"
+
+namespace pramo {
+
+enum class TCheckVerdict {
+    Accepted,
+    Refused,  // the wrong-format message (phrase, note), then the open dialog again
+    TooShort, // an information box with `info`, then the open dialog again
+    Silent,   // refused without a message (an EDF-family file of another extension)
+};
+
+struct THeaderCheck {
+    TCheckVerdict verdict = TCheckVerdict::Refused;
+    std::string phrase; // the format's phrase, or the variant the check chose
+    std::string note;   // line under the phrase; empty for none
+    std::string info;   // text of a TooShort verdict
+
+    // Values left for the reader windows.
+    char CsvSeparator = 0;
+    std::uint8_t ColumnCount = 0;
+    double WorkDouble = 0;
+    std::int32_t MorSamplingRate = 0;
+    std::uint8_t MorIncrementLine = 0;
+    std::uint8_t MorValuesPerLine = 0;
+    std::uint8_t AdcChannelCount = 0;
+    std::string SignalFilePath; // MIT: the signal file found beside the header
+
+    bool accepted() const { return verdict == TCheckVerdict::Accepted; }
+};
+
+// Finds a file named `name` in `folder` without regard to letter case; its full path or nothing.
+using TFileFinder = std::function<std::optional<std::string>(const std::string& folder, const std::string& name)>;
+std::optional<std::string> FindFileNoCase(const std::string& folder, const std::string& name);
+
+struct TCheckContext {
+    std::string fileName; // name (or path) of the chosen file: EDF extension, ADC channel digit
+    std::string folder;   // its folder, where an MIT header's signal file must lie
+    TFileFinder findFile = FindFileNoCase;
+};
+
+THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckContext& context);
+
+// The leading integer of a text field: blanks, an optional sign, the digits that follow; nothing
+// when the field holds no digit there.
+std::optional<std::int64_t> LeadingInteger(std::string_view field);
+// True when `word` stands in `line` bounded on each side by a blank or an end of the line.
+bool HoldsWord(std::string_view line, std::string_view word);
+
+} // namespace pramo

@@ -1,0 +1,150 @@
+#pragma once
+// The 23 recording formats that Pramo opens: their codes, their entries in the open dialog's filter
+// and in the Default Input Format menu, the handler each code goes to, the wrong-format texts, and
+// the options each format keeps in its own section of the system configuration file, with the
+// reading and writing of those keys. Texts are Windows-1252 (the trademark sign is byte 0x99).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ini/IniFile.h"
+
+namespace pramo {
+
+enum TRecordingFormat : std::uint8_t {
+    rfAdcMultichannel = 1,
+    rfBinary = 2,
+    rfVitaport = 3,
+    rfEdf = 4,
+    rfText = 5,
+    rfEmbla = 6,
+    rfRaw = 7,
+    rfAcq = 8,
+    rfCsv = 9,
+    rfEdf90 = 10,
+    rfWdq = 11,
+    rfMit = 12,
+    rfCva = 13,
+    rfSon = 14,
+    rfPoly5 = 15,
+    rfDquest = 16,
+    rfDyna = 17,
+    rfMedNatic = 18,
+    rfDsi = 19,
+    rfDsiAscii = 20,
+    rfWav = 21,
+    rfMortara = 22,
+    rfCustoMed = 23,
+};
+constexpr int kFormatCount = 23;
+
+struct TFormatInfo {
+    TRecordingFormat code;
+    const char* enumerator;   // "rfEdf"
+    int filterIndex;          // 1-based entry of the open dialog's filter
+    const char* entryText;    // filter entry; for codes 2 and 5 the text before the extension
+    const char* pattern;      // for codes 2 and 5 "*." and the extension follows
+    const char* menuItem;     // "w5"
+    const char* menuCaption;  // the Default Input Format item's own caption
+    const char* section;      // section of the source folder key
+    const char* sourceDirKey; // "source directory" or the [System] key of codes 1 and 2
+    const char* handler;      // "EDFEuropedataformat1Click"
+    const char* captionPrefix;// reader window caption before the file name ("" where the handler has none)
+    const char* phrase;       // between "Selected file is not " and " compatible file"
+    std::array<const char*, 4> examples; // standard, long-term, small-animal, small-animal long-term
+};
+
+// Indexed by code 1..23; nullptr outside.
+const TFormatInfo* FormatInfo(int code);
+// The format of a 1-based filter index; nullptr outside 1..23.
+const TFormatInfo* FormatOfFilterIndex(int filterIndex);
+// The format set by a menu item name ("w0".."w22"); nullptr for another name.
+const TFormatInfo* FormatOfMenuItem(const std::string& item);
+
+// "|"-joined filter: entry text, "|", pattern, for the 23 entries in filter order. The binary and
+// text entries show their extension in capitals in the text and as stored in the pattern.
+std::string BuildOpenFilter(const std::string& binaryExt, const std::string& textExt);
+
+// The wrong-format message of a format: "Selected file is not " + phrase + " compatible file".
+std::string WrongFormatText(const std::string& phrase);
+// EDF-family refusal phrase by the file's extension: ".EDF" the EDF/EDF+ phrase, ".REC" the EDF90
+// one, anything else none (the open dialog simply comes back).
+std::optional<std::string> EdfRefusalPhrase(const std::string& fileName);
+// The example file of an edition (0 standard, 1 long-term, 2 small-animal, 3 small-animal
+// long-term, 4 sibling product); empty when the format has none there.
+std::string ExampleFileName(int code, int edition);
+
+// Settings a format keeps between runs. Which fields a format uses, under which keys and sections,
+// is FormatKeys(code). Vitaport and Embla keep their shared [Converter] "delete source" in
+// DeleteSource.
+struct TFormatOptions {
+    std::string SourceDir;
+    std::int32_t DeleteSource = 1; // 0 delete, 1 keep, 2 ask
+    std::int32_t EcgChannel = 1;
+    double EcgGain = 1;
+    std::int32_t ZeroAdjust = 0; // percent, -100..100
+    bool Invert = false;
+    bool Filter = false;
+    std::int32_t SamplingRate = 500;
+    double Offset = 0; // bytes, samples, lines or (EDF) seconds
+    std::int32_t ChannelCount = 1; // Data Translation RAW
+    bool LittleEndian = true;      // EDF
+    std::int32_t RriFormat = 0;    // EDF
+    bool RriFirstLine = false;     // EDF: the RRI file's date and time line
+    std::int32_t Format = 0;       // Vitaport: 0 12 bit, 1 16 bit
+    std::int32_t Baseline = 0;
+    std::int32_t Smooth = 0;       // WAV
+    std::array<std::int32_t, 4> TimeWindow{}; // WAV [1..3]
+};
+
+enum class TOptionField {
+    SourceDir, DeleteSource, EcgChannel, EcgGain, ZeroAdjust, Invert, Filter, SamplingRate,
+    OffsetInt, OffsetText, ChannelCount, LittleEndian, RriFormat, RriFirstLine, Format, Smooth,
+};
+
+struct TOptionKey {
+    const char* section;
+    const char* key;
+    TOptionField field;
+};
+
+// The keys of a format in the order its handler writes them (codes 2..23; code 1 keeps its settings
+// in [General] and [System], see AdcSplit.h).
+const std::vector<TOptionKey>& FormatKeys(int code);
+// Reads the keys present in the file; a missing key leaves its field as it was. A "delete source"
+// that is no number or lies outside 0..2 means keep (1).
+void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptions& options);
+// Writes every key of the format: integers as integers, the gain and the EDF offset as the shortest
+// decimal text, switches as booleans.
+void WriteFormatOptions(platform::ini::IniFile& ini, int code, const TFormatOptions& options);
+
+// The options a first start has, before any key is read. The gains map each format's usual full
+// scale onto the sample file's +-2048, so a typical recording gives its beats at the defaults.
+TFormatOptions DefaultFormatOptions(int code);
+
+// A filter pattern with each of its patterns in capitals and in small letters: "*.S0*; *.POLY5" gives
+// "*.S0* *.s0* *.POLY5 *.poly5".
+std::string PatternsBothCases(const std::string& pattern);
+
+// The folder the open dialog starts in for each format, by code (1 the ADC folder, 2 the ECG folder;
+// codes 4 and 10 share one).
+struct TSourceFolders {
+    std::array<std::string, kFormatCount + 1> byCode;
+    std::string& of(int code) { return byCode[static_cast<std::size_t>(code == rfEdf90 ? rfEdf : code)]; }
+    const std::string& of(int code) const { return byCode[static_cast<std::size_t>(code == rfEdf90 ? rfEdf : code)]; }
+};
+// Reads every format's folder key; a missing key leaves the folder as it was.
+void ReadSourceFolders(const platform::ini::IniFile& ini, TSourceFolders& folders);
+// Writes every folder as the open command does after a file was chosen: the ADC and ECG folders in
+// [System], the ECG folder again in [BIN Format], then each format's "source directory".
+void WriteSourceFolders(platform::ini::IniFile& ini, const TSourceFolders& folders);
+
+// What a handler whose reader is not there says.
+std::string NotYetOpenableText(int code);
+
+// Codes whose files carry a start time.
+bool FormatHasStartTime(int code);
+
+} // namespace pramo

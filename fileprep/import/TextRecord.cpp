@@ -1,0 +1,197 @@
+#include "fileprep/import/TextRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "shared/StrCon.h"
+
+namespace pramo {
+
+const char* const kTxtTooShort = "Selected file is too short!";
+const char* const kTxtWrongParameters = "or the parameters were set incorrectly.";
+const char* const kTxtOffsetInvalid = "Invalid OFFSET entry!\r\n(OFFSET must be: 0 to 10000)";
+const char* const kTxtGainInvalid = "Invalid GAIN entry!\r\n(GAIN must be > 0 )";
+
+namespace {
+
+std::string collapseBlanks(const std::string& s) { return shared::TrimAndCollapse(s, ' '); }
+
+bool signOrDigit(char c) { return c == '+' || c == '-' || (c >= '0' && c <= '9'); }
+
+void cutAroundTabs(std::string& s) {
+    if (!s.empty() && s.front() == '\t') {
+        const auto p = std::find_if(s.begin(), s.end(), signOrDigit);
+        s.erase(s.begin(), p);
+    }
+    if (!s.empty() && s.back() == '\t') {
+        const auto p = std::find_if(s.rbegin(), s.rend(), signOrDigit);
+        s.erase(p.base(), s.end());
+    }
+}
+
+std::string removeChars(const std::string& s, const char* set) {
+    std::string out;
+    for (char c : s)
+        if (!std::strchr(set, c)) out += c;
+    return out;
+}
+
+void commaToPoint(std::string& s) {
+    for (char& c : s)
+        if (c == ',') c = '.';
+}
+
+} // namespace
+
+TTextDialogLines TextDialogLines(const ByteSource& src) {
+    TTextDialogLines d;
+    LineReader lines(src);
+    for (int i = 0; i < 101; ++i) {
+        const auto line = lines.next();
+        if (!line) break;
+        if (line->find('%') != std::string::npos) ++d.percentLines;
+        d.lines.push_back(*line);
+    }
+    d.lines.push_back("... etc. ...");
+    return d;
+}
+
+bool TextFileLongEnough(const ByteSource& src) {
+    LineReader lines(src);
+    int n = 0;
+    while (n < 10001 && lines.next()) ++n;
+    return n >= 10000;
+}
+
+TTextFirstLine AnalyseTextFirstLine(const ByteSource& src, int offsetLines, int ecgChannel) {
+    TTextFirstLine r;
+    LineReader lines(src);
+    for (int i = 0; i < offsetLines; ++i) lines.next();
+    std::string line = lines.next().value_or("");
+    line = removeChars(collapseBlanks(line), "/:;AQV");
+    commaToPoint(line);
+    const std::string copy = line;
+    std::uint8_t kind = 3;
+    if (line.find(' ') != std::string::npos) kind = 2;
+    if (line.find('\t') != std::string::npos) {
+        kind = 0;
+        line = removeChars(line, " ");
+    }
+    cutAroundTabs(line);
+    const char sep = kTxtSeparators[kind];
+    const std::string first = kind == 3 ? line : line.substr(0, line.find(sep));
+    if (!ParseDecimal(first)) {
+        r.note = kTxtWrongParameters;
+        return r;
+    }
+    const auto separators = std::count(copy.begin(), copy.end(), sep);
+    if (kind != 3 && separators >= 255) {
+        r.note = "The first data line holds more than 255 columns.";
+        return r;
+    }
+    r.layout.TextSeparator = kind;
+    r.layout.TextColumnCount = static_cast<std::uint8_t>(kind == 3 ? 1 : separators + 1);
+    r.layout.TextColumn = static_cast<std::uint8_t>(
+        std::clamp(ecgChannel, 1, static_cast<int>(r.layout.TextColumnCount)));
+    r.ok = true;
+    return r;
+}
+
+std::string CleanTextLine(const std::string& line) {
+    std::string s = collapseBlanks(line);
+    const auto b = s.find_first_not_of(' ');
+    s.erase(0, b == std::string::npos ? s.size() : b);
+    s = removeChars(s, ":;");
+    commaToPoint(s);
+    cutAroundTabs(s);
+    return s;
+}
+
+double TextColumnValue(const std::string& cleaned, const TTextLayout& L) {
+    const char sep = kTxtSeparators[std::min<std::uint8_t>(L.TextSeparator, 3)];
+    std::size_t start = 0;
+    std::string field = cleaned;
+    for (int col = 1; col <= L.TextColumnCount; ++col) {
+        const std::size_t p = col < L.TextColumnCount ? cleaned.find(sep, start) : std::string::npos;
+        field = cleaned.substr(std::min(start, cleaned.size()), p == std::string::npos ? std::string::npos : p - start);
+        if (col == L.TextColumn) break;
+        if (p == std::string::npos) {
+            field.clear();
+            break;
+        }
+        start = p + 1;
+    }
+    commaToPoint(field);
+    return TextToFloatNoBlanks(field);
+}
+
+std::string TTextReader::parse(const ByteSource& src, const TConversionSettings& st) {
+    rate_ = st.rate;
+    if (std::string e = CheckSampleRate(st.rate); !e.empty()) return e;
+    if (preview(src, st).front().size() < static_cast<std::size_t>(kPreviewLength))
+        return "The file holds fewer than 4000 data lines after its header lines.";
+    return {};
+}
+
+std::vector<std::vector<double>> TTextReader::preview(const ByteSource& src, const TConversionSettings& st) {
+    std::vector<std::vector<double>> rows(1);
+    LineReader lines(src);
+    const auto skip = static_cast<long>(std::max(0.0, st.offset));
+    for (long i = 0; i < skip && lines.next(); ++i) {
+    }
+    bool first = true;
+    while (rows[0].size() < static_cast<std::size_t>(kPreviewLength)) {
+        const auto line = lines.next();
+        if (!line) break;
+        if (line->empty()) continue;
+        const std::string cleaned = CleanTextLine(*line);
+        if (first) {
+            // The column count is taken again from the first data line.
+            const char sep = kTxtSeparators[std::min<std::uint8_t>(layout_.TextSeparator, 3)];
+            const auto count = layout_.TextSeparator == 3 ? 0 : std::count(cleaned.begin(), cleaned.end(), sep);
+            layout_.TextColumnCount = static_cast<std::uint8_t>(std::min<long>(count + 1, 255));
+            layout_.TextColumn = static_cast<std::uint8_t>(std::clamp(st.channel, 1, static_cast<int>(layout_.TextColumnCount)));
+            first = false;
+        }
+        rows[0].push_back(std::clamp(TextColumnValue(cleaned, layout_), -32000.0, 32000.0));
+    }
+    return rows;
+}
+
+TConversionOutcome TTextReader::convert(const ByteSource& src, const TConversionSettings& st, TSampleSink& sink,
+                                        const TProgress& progress) {
+    TConversionOutcome out;
+    TSampleBuffer buf(sink);
+    if (std::string e = CheckSampleRate(st.rate); !e.empty()) {
+        buf.fail(out, e);
+        return out;
+    }
+    TTextLayout L = layout_;
+    L.TextColumn = static_cast<std::uint8_t>(std::clamp(st.channel, 1, static_cast<int>(L.TextColumnCount)));
+    const char sep = kTxtSeparators[std::min<std::uint8_t>(L.TextSeparator, 3)];
+    std::uint64_t expected = 0;
+    {
+        LineReader count(src);
+        while (const auto line = count.next())
+            if (!line->empty()) ++expected;
+    }
+    const double z = st.zeroAdjust * 4096.0 / 100.0;
+    LineReader lines(src);
+    const auto skip = static_cast<long>(std::max(0.0, st.offset));
+    for (long i = 0; i < skip && lines.next(); ++i) {
+    }
+    TProgressCounter bar(progress, expected);
+    while (const auto line = lines.next()) {
+        const std::string reduced = collapseBlanks(*line);
+        if (reduced.find_first_not_of(" \t,") == std::string::npos) continue;
+        if (L.TextColumnCount > 1 && line->find(sep) == std::string::npos) continue;
+        const double v = TextColumnValue(CleanTextLine(*line), L);
+        if (!buf.add((st.invert ? -v : v) * st.gain + z, out)) return out;
+        bar.update(buf.count());
+    }
+    buf.complete(st.rate, out);
+    return out;
+}
+
+} // namespace pramo

@@ -1,0 +1,78 @@
+#pragma once
+// Text recordings: header lines, then one sample per line in one of several columns of numbers. The
+// handler's part (the first lines shown in the options dialog with a suggested number of header
+// lines, the length check, the column layout found from the first data line) and the reader's part
+// (preview and conversion of the chosen column).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fileprep/import/ReaderCore.h"
+
+namespace pramo {
+
+// Separator of each kind: 0 TAB, 1 comma (never chosen), 2 blank, 3 none (a single column).
+constexpr char kTxtSeparators[4] = {'\t', ',', ' ', 'x'};
+
+extern const char* const kTxtTooShort;       // "Selected file is too short!"
+extern const char* const kTxtWrongParameters; // "or the parameters were set incorrectly."
+extern const char* const kTxtOffsetInvalid;   // the options dialog's offset range message
+extern const char* const kTxtGainInvalid;     // the reader window's gain range message
+
+// The layout of the columns, one set for the handler, the reader and the conversion.
+struct TTextLayout {
+    std::uint8_t TextSeparator = 3;   // kind 0, 2 or 3
+    std::uint8_t TextColumnCount = 1;
+    std::uint8_t TextColumn = 1;      // 1-based
+};
+
+// The options dialog's memo: the first 101 lines (as many as there are) and "... etc. ...", and the
+// number of those lines that hold "%" (0 for none).
+struct TTextDialogLines {
+    std::vector<std::string> lines;
+    int percentLines = 0;
+};
+TTextDialogLines TextDialogLines(const ByteSource& src);
+
+// At least 10000 lines (counting stops after 10001).
+bool TextFileLongEnough(const ByteSource& src);
+
+// The first data line after `offsetLines` header lines, cleaned as the handler does it, gives the
+// layout; `ecgChannel` is lowered to the column count. Refused (with the wrong-format note) when its
+// first value is no number, and when it holds 255 separators or more.
+struct TTextFirstLine {
+    bool ok = false;
+    std::string note;
+    TTextLayout layout;
+};
+TTextFirstLine AnalyseTextFirstLine(const ByteSource& src, int offsetLines, int ecgChannel);
+
+// The reader's cleaning of a line: blank runs made single and trimmed; ":" and ";" removed; ","
+// made "."; a line beginning with a TAB loses what stands before its first sign or digit, one
+// ending with a TAB what stands after its last.
+std::string CleanTextLine(const std::string& line);
+// Value of a column of a cleaned line (StrToFloat without blanks; 0 for no number).
+double TextColumnValue(const std::string& cleaned, const TTextLayout& layout);
+
+class TTextReader : public TRecordingReader {
+public:
+    explicit TTextReader(const TTextLayout& layout = {}) : layout_(layout) {}
+    // Refuses a rate the sample file cannot carry and a file with fewer than 4000 data lines.
+    std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
+    int channelCount() const override { return layout_.TextColumnCount; }
+    double channelRate(int) const override { return rate_; }
+    // The chosen column (settings.channel) of the first 4000 non-empty data lines, limited to
+    // +-32000; the column count is taken again from the first of them.
+    std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
+    // Every data line: Round(v (negated when inverting) x gain + zero adjustment x 4096 / 100).
+    TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,
+                               const TProgress& progress) override;
+    const TTextLayout& layout() const { return layout_; }
+
+private:
+    TTextLayout layout_;
+    double rate_ = 0;
+};
+
+} // namespace pramo

@@ -1,0 +1,25 @@
+// The file-preparation program: edition, main window with the dialogs that live for the whole run,
+// application title, message loop.
+#include <clocale>
+
+#include <QApplication>
+
+#include "fileprep/core/Main.h"
+#include "fileprep/core/Variable.h"
+#include "platform/ui/Ui.h"
+
+int main(int argc, char** argv) {
+    pramo::EditionLetter = 'b';
+    QApplication app(argc, argv);
+    // Numbers in files and windows are written with a point, whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    pramo::ResetProgramData();
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    pramo::TMainForm mainForm(args);
+    // The title the main block sets wins over the edition's own.
+    QApplication::setApplicationName(QString::fromStdString(pramo::ApplicationTitle));
+    platform::ui::setApplicationTitle(pramo::ApplicationTitle);
+    mainForm.show();
+    return app.exec();
+}

@@ -1,0 +1,217 @@
+// Every launch command the shipped program shows, with exactly the program's own window
+// registrations: a click opens a window or says why not, and a command that opened nothing changed
+// no setting.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "analysis/ProgramWindows.h"
+#include "analysis/core/Services.h"
+#include "analysis/core/Timedom.h"
+#include "analysis/core/Variable.h"
+#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/timedomain/StatFixture.h"
+#include "platform/registry/Registry.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+using namespace tavrin;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// An action the user can reach: visible and enabled, in a menu that is reachable itself.
+bool reachable(const QAction* a) {
+    if (!a->isVisible() || !a->isEnabled()) return false;
+    for (QObject* o : a->associatedObjects()) {
+        if (qobject_cast<QMenuBar*>(o)) return true;
+        if (auto* m = qobject_cast<QMenu*>(o); m && reachable(m->menuAction())) return true;
+    }
+    return false;
+}
+
+// The program-wide settings a launch command may touch, saved at close or steering the next window.
+struct Settings {
+    int fftSeqGraph;
+    bool preset, lombRunning;
+    int optionSet;
+    bool operator==(const Settings&) const = default;
+};
+Settings settings() {
+    return {FFTSeqGraph, FFTSeqGraphPreset, LombRunning, ActiveOptionSet};
+}
+
+const std::map<AnalysisKind, std::function<bool(TMainForm&)>> kLaunchers = {
+    {AnalysisKind::Statistics, [](TMainForm& m) { return m.Statistics1Click(); }},
+    {AnalysisKind::SegmentedStatistics, [](TMainForm& m) { return m.EBars1Click(); }},
+    {AnalysisKind::Trend, [](TMainForm& m) { return m.Trend1Click(); }},
+    {AnalysisKind::Histogram, [](TMainForm& m) { return m.Histogram1Click(); }},
+    {AnalysisKind::Poincare, [](TMainForm& m) { return m.sbScatClick(); }},
+    {AnalysisKind::CZF, [](TMainForm& m) { return m.sbCZFClick(); }},
+    {AnalysisKind::Autoregressive, [](TMainForm& m) { return m.ARClick(); }},
+    {AnalysisKind::FFT, [](TMainForm& m) { return m.FFT1Click(); }},
+    {AnalysisKind::FFTSequence, [](TMainForm& m) { return m.sbFFTseqClick(); }},
+    {AnalysisKind::FFTResults, [](TMainForm& m) { return m.sbResClick(); }},
+};
+
+// Launch commands by name: the menus that hold them and the buttons of the rows that lead away.
+const char* const kLaunchMenus[] = {"Analyse1", "Analyse2", "AnalyseTF1"};
+const char* const kLaunchButtons[] = {"sbTD",   "sbStatistics", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram",
+                                      "sbScat", "sbCZF",        "sbLomb",       "SbAR",    "sbFFT",   "sbHRVres",
+                                      "sb27",   "sbStat",       "sbPC",         "sbPC3D",  "sbWF",    "sbSur",
+                                      "sbCon1", "sbCon2",       "sbPower",      "sbArea",  "sbLFHF",  "sb4gr",
+                                      "sbRes",  "sbDataEditor"};
+// In the main window these show the tachogram it already shows.
+const std::set<QString> kMainTachogram = {"Tachogram1", "sb27", "sbTD", "sbStat"};
+
+class ShippedCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramData();
+        platform::registry::setRoot(reg.path());
+        EditionLetter = 'b'; // the shipped edition
+        std::filesystem::copy(VX_DATA_DIR, prog.path(), std::filesystem::copy_options::recursive);
+        platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
+        RegisterProgramWindows();
+        main = std::make_unique<TMainForm>();
+        testing_support::loadStatFixture(10);
+        SegmentCount = 3;
+        main->NerediVidneUkaze();
+        main->resize(1400, 900);
+        main->show();
+        settle();
+    }
+    void TearDown() override {
+        main.reset();
+        platform::registry::setRoot({});
+    }
+    TAnalysisForm* shownWindow() const {
+        for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<TAnalysisForm*>(s->widget()))
+                if (!w->released()) return w;
+        return nullptr;
+    }
+    void backToTachogram() {
+        if (TAnalysisForm* w = shownWindow()) QMetaObject::invokeMethod(w, "Timedomainplot1Click");
+        main->mdiArea()->closeAllSubWindows();
+        main->Timedomainplot1Click();
+        settle();
+    }
+    // Names of the launch commands the user can reach in a window.
+    template <class W> std::vector<QString> commands(W& w, bool isMain) {
+        std::vector<QString> out;
+        for (const char* m : kLaunchMenus)
+            if (QMenu* menu = w.menu(m))
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator() && !a->objectName().isEmpty() && reachable(a) && !a->isChecked())
+                        out.push_back(a->objectName());
+        for (const char* b : kLaunchButtons)
+            if (QToolButton* button = w.button(b))
+                if (button->isVisibleTo(&w) && button->isEnabled() && !button->isChecked()) out.push_back(b);
+        if (isMain)
+            std::erase_if(out, [](const QString& n) { return kMainTachogram.count(n) > 0; });
+        return out;
+    }
+    template <class W> void click(W& w, const QString& name) {
+        if (QAction* a = w.action(name))
+            a->trigger();
+        else
+            w.button(name)->click();
+    }
+
+    testing_support::TempDir reg, prog;
+    testing_support::ScriptedUi ui;
+    std::unique_ptr<TMainForm> main;
+};
+
+} // namespace
+
+TEST_F(ShippedCommandsTest, EveryLaunchCommandOpensAWindowOrSaysWhy) {
+    std::set<AnalysisKind> toVisit, visited;
+    auto check = [&](const std::string& where, const QString& name, bool opened, std::size_t messagesBefore,
+                     const Settings& before) {
+        if (opened) return;
+        EXPECT_GT(ui.messages.size(), messagesBefore) << where << ": " << name.toStdString() << " did nothing";
+        EXPECT_TRUE(settings() == before) << where << ": " << name.toStdString() << " changed a setting";
+    };
+    // The main window's commands.
+    const std::vector<QString> mainCommands = commands(*main, true);
+    EXPECT_FALSE(mainCommands.empty());
+    for (const QString& name : mainCommands) {
+        const Settings before = settings();
+        const std::size_t messages = ui.messages.size();
+        click(*main, name);
+        settle();
+        TAnalysisForm* w = shownWindow();
+        if (w && !visited.count(w->frameConfig().kind)) toVisit.insert(w->frameConfig().kind);
+        check("main window", name, w != nullptr || !main->mdiArea()->subWindowList().isEmpty(), messages, before);
+        backToTachogram();
+    }
+    EXPECT_FALSE(toVisit.empty());
+    // Every analysis window reached, each command on a window of its own.
+    while (!toVisit.empty()) {
+        const AnalysisKind kind = *toVisit.begin();
+        toVisit.erase(toVisit.begin());
+        visited.insert(kind);
+        ASSERT_TRUE(kLaunchers.at(kind)(*main));
+        settle();
+        TAnalysisForm* first = shownWindow();
+        ASSERT_NE(first, nullptr);
+        const std::string where = first->metaObject()->className();
+        const std::vector<QString> names = commands(*first, false);
+        backToTachogram();
+        for (const QString& name : names) {
+            ASSERT_TRUE(kLaunchers.at(kind)(*main));
+            settle();
+            QPointer<TAnalysisForm> w = shownWindow();
+            ASSERT_TRUE(w);
+            const Settings before = settings();
+            const std::size_t messages = ui.messages.size();
+            click(*w, name);
+            settle();
+            const bool opened = !w || w->released();
+            if (TAnalysisForm* next = shownWindow(); next && !visited.count(next->frameConfig().kind))
+                toVisit.insert(next->frameConfig().kind);
+            check(where, name, opened, messages, before);
+            backToTachogram();
+        }
+    }
+    EXPECT_TRUE(visited.count(AnalysisKind::SegmentedStatistics));
+}
+
+// The event-marker bar stands with the statistics window, and goes with the other windows.
+TEST_F(ShippedCommandsTest, MarkerBarStandsWithTheStatisticsWindow) {
+    MarkerFileExists = true;
+    ShowMarkers = true;
+    main->Timedomainplot1Click();
+    settle();
+    QWidget* bar = main->findChild<QWidget*>("SpeedBarMar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(main->Statistics1Click()) << ui.lastText();
+    settle();
+    ASSERT_NE(shownWindow(), nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    backToTachogram();
+    ASSERT_TRUE(main->Histogram1Click()) << ui.lastText();
+    settle();
+    EXPECT_FALSE(bar->isVisible());
+}

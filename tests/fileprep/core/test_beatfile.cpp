@@ -1,0 +1,139 @@
+// The beat list, the RRI writer, the 24-hour start time, the marker file and the repository rules.
+#include <clocale>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "fileprep/core/BeatFile.h"
+#include "fileprep/core/MarkerFile.h"
+#include "fileprep/core/Repository.h"
+#include "support/TestFiles.h"
+
+using namespace pramo;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+TEST(RriWriter, KeptBeatsInMillisecondsWithPointAndCrLf) {
+    const double time[] = {1.2345, 2.0, 2.8};
+    const double rr[] = {812, 0, 800};
+    // Written by hand: 1.2345 s is 1234.50 ms; the beat with RR 0 is left out, the others keep their times.
+    const std::string expected = "1234.50\t812.00\r\n2800.00\t800.00\r\n";
+    EXPECT_EQ(FormatRri(time, rr, 3, nullptr), expected);
+    const std::string header = "12.03.2024\t13:05:09";
+    EXPECT_EQ(FormatRri(time, rr, 3, &header), header + "\r\n" + expected);
+    const std::string old = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        EXPECT_EQ(FormatRri(time, rr, 3, nullptr), expected);
+        std::setlocale(LC_ALL, old.c_str());
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    // Only deleted beats: nothing but the first line.
+    const double zero[] = {0, 0};
+    EXPECT_EQ(FormatRri(time, zero, 2, &header), header + "\r\n");
+}
+
+TEST(RriWriter, StartTimeIn24HourForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"12:30:15 PM", "12:30:15"}, {"1:05:09 PM", "13:05:09"}, {"09:15:00.250", "09:15:00"},
+        {"9:15:00 AM", "9:15:00"},   {"12:30:15 AM", "00:30:15"}, {"1:05:09.500 PM", "13:05:09"},
+        {"23:59:59", "23:59:59"},    {"11:00 PM", "23:00:00"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(StartTime24(in), out) << in;
+    EXPECT_EQ(StartTime24("13:99:00 PM"), std::nullopt);
+    EXPECT_EQ(StartTime24("noon PM"), std::nullopt);
+}
+
+TEST(BeatList, SkipsDeletedBeatsAndTheHeaderAndCountsWhatDoesNotFit) {
+    const std::string list = "12.03.2024\t09:00:00\r\n800\t800\r\n1600\t0\r\n2400\t800\r\n\r\n3150 750\n3900\t0\r\n";
+    double t[4], rr[4];
+    TBeatListRead r = ParseBeatList(list, true, t, rr, 4);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.count, 3);
+    EXPECT_DOUBLE_EQ(t[0], 0.8);
+    EXPECT_DOUBLE_EQ(t[1], 2.4);
+    EXPECT_DOUBLE_EQ(rr[2], 750);
+    EXPECT_DOUBLE_EQ(r.lastTime, 3900);
+    r = ParseBeatList(list, true, t, rr, 2);
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(r.leftOut, 1);
+    // Without skipping, the date line is no pair of numbers.
+    r = ParseBeatList(list, false, t, rr, 4);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problem, "Line 1 of the beat list is not a time and an RR interval.");
+    EXPECT_EQ(r.count, 0);
+}
+
+TEST(MarkerFile, TimesInSecondsTextsFilteredAtMost255) {
+    const TMarkerList m = ParseMarkerFile("12500\tStart\r\n47187,5\tTilt <up> #1\r\n90000\t\xe9vent\r\n");
+    ASSERT_EQ(m.count, 3);
+    EXPECT_DOUBLE_EQ(m.times[1], 12.5);
+    EXPECT_DOUBLE_EQ(m.times[2], 47.1875);
+    EXPECT_EQ(m.texts[1], "Start");
+    EXPECT_EQ(m.texts[2], "Tilt up 1");
+    EXPECT_EQ(m.texts[3], "vent");
+    std::string many;
+    for (int i = 1; i <= 300; ++i) many += std::to_string(i * 1000) + "\tm" + std::to_string(i) + "\r\n";
+    const TMarkerList big = ParseMarkerFile(many);
+    EXPECT_EQ(big.count, 255);
+    EXPECT_EQ(big.leftOut, 45);
+    EXPECT_EQ(big.texts[255], "m255");
+}
+
+TEST(MarkerFile, NearestMarkerByMidpoints) {
+    const double t[] = {0, 10, 20, 40};
+    const std::pair<double, int> cases[] = {{-5, 1}, {15, 1}, {15.01, 2}, {30, 2}, {30.5, 3}, {100, 3}};
+    for (const auto& [x, k] : cases) EXPECT_EQ(NearestMarker(t, 3, x), k) << x;
+    EXPECT_EQ(NearestMarker(t, 1, 100), 1);
+    EXPECT_EQ(NearestMarker(t, 0, 1), 0);
+    EXPECT_EQ(ClockHMSms((13 * 3600 + 5 * 60 + 7.25) / 86400.0), "13:5:7:250");
+    EXPECT_EQ(ClockHMS((9 * 3600 + 5 * 60 + 3) / 86400.0), "9:5:3");
+}
+
+TEST(Repository, TrailerGivesTheRate) {
+    std::string samples(100, '\0');
+    EXPECT_EQ(SampleTrailerRate(samples), std::nullopt);
+    EXPECT_DOUBLE_EQ(RateFactorOf(samples), 1.0);
+    samples += SampleTrailer(1000);
+    EXPECT_EQ(SampleTrailerRate(samples), 1000);
+    EXPECT_DOUBLE_EQ(RateFactorOf(samples), 2.0);
+    EXPECT_EQ(RepositoryEntryFile("/data/rec01.acq", "rpr"), "rec01.rpr");
+    EXPECT_EQ(RepositoryEntryFile("/data/rec01.rpr", "rpd"), "rec01.rpd");
+}
+
+TEST(Repository, DeleteRemovesExactlyTheEntry) {
+    TempDir root;
+    namespace fs = std::filesystem;
+    const std::string dir = root.file("Repository");
+    fs::create_directories(dir + "/rec01.sub");
+    for (const char* f : {"rec01.rpr", "rec01.rpd", "rec01.rpe", "rec01.txt", "rec01b.rpr", "rec01b.rpd", "rec0.rpr",
+                          "rec0.rpe", "rec01.sub/rec01.rpd"})
+        writeFile(dir + "/" + f, "x");
+    writeFile(root.file("rec01.rpd"), "outside");
+    fs::create_directories(root.file("other"));
+    writeFile(root.file("other/target.rpe"), "linked");
+    fs::create_symlink(root.file("other/target.rpe"), dir + "/rec01.rpe.lnk");
+    fs::remove(dir + "/rec01.rpe");
+    fs::create_symlink(root.file("other/target.rpe"), dir + "/rec01.rpe");
+
+    const auto removed = DeleteRepositoryEntry(dir, dir + "/rec01.rpr");
+    EXPECT_EQ(removed.size(), 2u); // .rpr and .rpd; the .rpe is a link and stays
+    for (const char* f : {"rec01.txt", "rec01b.rpr", "rec01b.rpd", "rec0.rpr", "rec0.rpe", "rec01.sub/rec01.rpd"})
+        EXPECT_TRUE(fs::exists(dir + "/" + f)) << f;
+    EXPECT_FALSE(fs::exists(dir + "/rec01.rpr"));
+    EXPECT_TRUE(fs::exists(root.file("rec01.rpd")));
+    EXPECT_TRUE(fs::exists(root.file("other/target.rpe")));
+    // A selection outside the folder, reached by "../", is refused.
+    std::string problem;
+    EXPECT_TRUE(DeleteRepositoryEntry(dir, dir + "/../rec01.rpr", &problem).empty());
+    writeFile(root.file("rec01.rpr"), "outside");
+    EXPECT_TRUE(DeleteRepositoryEntry(dir, dir + "/../rec01.rpr", &problem).empty());
+    EXPECT_FALSE(problem.empty());
+    EXPECT_TRUE(fs::exists(root.file("rec01.rpd")));
+
+    // Delete All: only the three kinds, only regular files, nothing below.
+    DeleteAllRepositoryFiles(dir);
+    EXPECT_TRUE(fs::exists(dir + "/rec01.txt"));
+    EXPECT_TRUE(fs::exists(dir + "/rec01.sub/rec01.rpd"));
+    EXPECT_FALSE(fs::exists(dir + "/rec0.rpe"));
+    EXPECT_TRUE(fs::exists(root.file("other/target.rpe")));
+}

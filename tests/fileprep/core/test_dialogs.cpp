@@ -1,0 +1,336 @@
+// Event markers, the preferences dialog, the Y axis and one-value dialogs, and the repository.
+#include <filesystem>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "PramoFixture.h"
+#include "fileprep/core/Desktop.h"
+#include "fileprep/core/Dialogs.h"
+#include "fileprep/core/MarkerFile.h"
+#include "fileprep/core/Reposit.h"
+#include "fileprep/core/Repository.h"
+#include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
+#include "shared/Exampel.h"
+#include "shared/MarkerDlg.h"
+#include "shared/OptionControls.h"
+#include "shared/StrCon.h"
+
+using namespace pramo;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+class Dialogs : public PramoFixture {
+protected:
+    void loadBeats() {
+        std::string list;
+        for (int i = 1; i <= 200; ++i) list += std::to_string(i * 800) + "\t800\r\n";
+        writeFile(WorkFile(kBeatListFile), list);
+        BeatListFileName = WorkFile(kBeatListFile);
+        form->PripraviGrafe();
+        form->FileNalozi();
+        form->FileNarisi();
+    }
+    void setMarkers(const std::string& text) {
+        TimeAxisHMS = false;
+        SetProgramMarkers(ParseMarkerFile(text));
+        MarkersPresent = true;
+        ShowMarkers = true;
+    }
+};
+
+// A scripted user who presses OK; returns the dialog's result like a modal run.
+template <class D, class F> std::function<int(QDialog&)> play(F f) {
+    return [f](QDialog& d) {
+        d.setResult(QDialog::Rejected);
+        f(static_cast<D&>(d));
+        return d.result();
+    };
+}
+
+TEST_F(Dialogs, MarkersAreDrawnAsOneLineEach) {
+    start();
+    loadBeats();
+    setMarkers("10000\tA\r\n50000\tB\r\n90000\tC\r\n");
+    EventMarkerColor = 0x0000FF; // red
+    QImage img(400, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    platform::chart::OverlayContext ctx;
+    ctx.map = {0, 0, 400, 100, 0, 100, 0, 1};
+    form->NarisiMarkerje(p, ctx);
+    p.end();
+    std::vector<int> columns;
+    for (int x = 0; x < 400; ++x)
+        if (img.pixelColor(x, 50) == QColor(Qt::red)) columns.push_back(x);
+    EXPECT_EQ(columns, (std::vector<int>{40, 200, 360}));
+}
+
+TEST_F(Dialogs, MarkerListInSecondsOrClockTime) {
+    start();
+    setMarkers("12500\tStart\r\n47187\tTilt\r\n");
+    std::string memo, heading;
+    auto grab = play<shared::TMarkerDlgForm>([&](shared::TMarkerDlgForm& d) {
+        memo = d.Memo->toPlainText().toStdString();
+        heading = d.Heading->text().toStdString();
+        d.accept();
+    });
+    ui.dialogHandlers = {grab};
+    form->SpeedButton3Click();
+    EXPECT_EQ(heading, "Time (s)  -  Text");
+    EXPECT_EQ(memo, "  12.5\t-  Start\n  47.2\t-  Tilt");
+    setMarkers("307250\tStart\r\n");
+    TimeAxisHMS = true;
+    TimeOrigin = 13.0 / 24;
+    ui.dialogHandlers = {grab};
+    form->SpeedButton3Click();
+    EXPECT_EQ(heading, "Time (h:m:s:ms)  -  Text");
+    EXPECT_EQ(memo, "  13:5:7:250\t-  Start");
+}
+
+TEST_F(Dialogs, NoMarkersSaysSoAndTheButtonDoesNotStayDown) {
+    TMainForm& f = start();
+    MarkersPresent = false;
+    for (int i = 0; i < 2; ++i) {
+        f.button("sbShowMar")->setChecked(true);
+        f.sbShowMarClick();
+        EXPECT_EQ(ui.lastText(), "No Event Markers in this file!");
+        EXPECT_FALSE(f.button("sbShowMar")->isChecked());
+    }
+    setMarkers("1000\tA\r\n");
+    f.sbShowMarClick();
+    EXPECT_FALSE(ShowMarkers);
+    EXPECT_EQ(f.Ini().value("Markers", "show"), "0");
+}
+
+TEST_F(Dialogs, PreferencesKeepEveryOptionNumberAndDefaultFollowsTheEdition) {
+    start();
+    auto& row = CfgOptionTable[1];
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 9, 13, 14, 18, 48, 78, 79, 80, 81, 82, 83, 84, 87}) row[k] = k * 1000 + 7;
+    row[10] = 1, row[11] = 0, row[73] = 0, row[76] = 1, row[46] = 4, row[96] = 6;
+    const TOptionRow before = row;
+    ui.dialogHandlers = {play<TDesktopForm>([](TDesktopForm& d) { d.ButtonOKClick(); })};
+    form->Preferences1Click();
+    EXPECT_EQ(CfgOptionTable[1], before);
+
+    struct Case {
+        int format;
+        bool smallAnimal;
+        std::array<int, 5> consts;
+        double scale;
+    };
+    const Case cases[] = {{4, false, {9, -1800, 500, 200, 64}, 1},
+                          {18, false, {4, -800, 50, 50, 32}, 3},
+                          {4, true, {9, -1800, 100, 100, 64}, 1}};
+    for (const Case& c : cases) {
+        RecordingFormat = c.format;
+        SmallAnimal = c.smallAnimal;
+        StdConstNN = MedNaticConstNN = 0;
+        ui.dialogHandlers = {play<TDesktopForm>([](TDesktopForm& d) {
+            d.SpeedButton1->setChecked(true);
+            d.ButtonDefClick();
+            d.ButtonOKClick();
+        })};
+        form->Preferences1Click();
+        if (c.format == 18) {
+            EXPECT_EQ(MedNaticConstNN, c.consts[0]);
+            EXPECT_EQ(MedNaticConstR, c.consts[1]);
+            EXPECT_EQ(MedNaticConstNo2, c.consts[4]);
+            EXPECT_DOUBLE_EQ(MedNaticDetectorScale, c.scale);
+            EXPECT_EQ(StdConstNN, 0); // the standard settings are left alone
+        } else {
+            EXPECT_EQ(StdConstNN, c.consts[0]);
+            EXPECT_EQ(DetectorConstRR, c.consts[2]);
+            EXPECT_EQ(StdConstTime2, c.consts[3]);
+            EXPECT_DOUBLE_EQ(StdDetectorScale, c.scale);
+        }
+    }
+    SmallAnimal = false;
+    EXPECT_EQ(form->Ini().value("R-wave Detector", "zak"), "100");
+}
+
+TEST_F(Dialogs, PreferencesRefuseALowFrequencyOutOfRange) {
+    start();
+    ui.dialogHandlers = {play<TDesktopForm>([](TDesktopForm& d) {
+        d.fBPlEdit->setText("6");
+        d.ButtonOKClick();
+    })};
+    form->Preferences1Click();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.lastText(), "Invalid Low Frequency entry!\n(Value must be in the range of 0 to 5 Hz)");
+    EXPECT_DOUBLE_EQ(FilterLowFreq, 0.5);
+}
+
+TEST_F(Dialogs, YScaleRefusesMinimumNotBelowMaximumAndAsksAgain) {
+    start();
+    int shown = 0;
+    auto enter = [&](const char* mx, const char* mn) {
+        return play<TYscDlgForm>([&shown, mx, mn](TYscDlgForm& d) {
+            ++shown;
+            d.CheckYAuto->setChecked(false);
+            d.FormCreate();
+            d.maxEdit->setText(mx);
+            d.minEdit->setText(mn);
+            d.OKBtnClick();
+        });
+    };
+    ui.dialogHandlers = {enter("500", "500"), enter("1400", "400")};
+    form->Yscale1Click();
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Invalid Y SCALE entry!   (max<min)");
+    EXPECT_EQ(ui.messages[0].buttons, platform::ui::BtnRetry);
+    EXPECT_FALSE(YAutoScale);
+    EXPECT_EQ(YScaleMax, 1400);
+    EXPECT_EQ(form->Ini().value("Y scale", "minimum"), "400");
+    EXPECT_EQ(form->chart(1)->leftAxis().increment(), 200);
+
+    // The entries' own refusals; the dialog stays open.
+    ui.messages.clear();
+    ui.dialogHandlers = {enter("0", "100"), enter("100", "20000")};
+    form->Yscale1Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Invalid MAXIMUM entry!");
+    form->Yscale1Click();
+    EXPECT_EQ(ui.lastText(), "Invalid MINIMUM entry!");
+    form->DialgForm()->stevEdit->setText("0");
+    form->DialgForm()->OKBtnClick();
+    EXPECT_EQ(ui.lastText(), "Invalid entry!");
+}
+
+TEST(AboutBox, EditionNames) {
+    ResetProgramData();
+    EditionLetter = 'l';
+    SetEditionFlags();
+    TAboutBox box;
+    EXPECT_EQ(box.LabelPrgName->text(), "HRT");
+    EXPECT_EQ(box.LabelPrg->text(), "Heart Rate Turbulence Analysis");
+    EXPECT_EQ(box.windowTitle(), "About Vexa File Preparation");
+    EXPECT_TRUE(box.FreeRes->text().endsWith(" %"));
+    EditionLetter = 'b';
+}
+
+class RepositoryForm : public Dialogs {};
+
+TEST_F(RepositoryForm, SaveThenOpenRestoresTheWorkFilesAndTheRate) {
+    start();
+    loadBeats();
+    OpenedFilePath = "/data/rec01.acq";
+    const std::string samples = std::string(4000, '\x01') + SampleTrailer(1000);
+    writeFile(WorkFile(kSampleFile), samples);
+    writeFile(WorkFile(kMarkerFile), "5000\tStart\r\n");
+    form->Save1Click();
+    EXPECT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    const std::string dir = prog.file("Repository");
+    EXPECT_EQ(readFile(dir + "/rec01.rpd"), samples);
+    EXPECT_EQ(readFile(dir + "/rec01.rpe"), "5000\tStart\r\n");
+    EXPECT_EQ(readFile(dir + "/rec01.rpr").substr(0, 16), "800.00\t800.00\r\n1");
+
+    // A second save of the same name asks first.
+    ui.answers = {platform::ui::No};
+    form->Save1Click();
+    EXPECT_EQ(ui.lastText(), "Repository file " + shared::MakeUpper(dir + "/rec01.rpr") +
+                                 " already exists!\r\n\r\nDo you want to replace it?");
+
+    for (const auto& f : {kSampleFile, kMarkerFile, kBeatListFile}) std::filesystem::remove(WorkFile(f));
+    RateFactor = 1;
+    ui.dialogHandlers = {play<TRepositForm>([](TRepositForm& d) {
+        EXPECT_TRUE(d.Open->isVisibleTo(&d));
+        EXPECT_FALSE(d.Delete->isVisibleTo(&d));
+        d.FileListBox1->setCurrentRow(0);
+        d.accept();
+    })};
+    form->Open2Click();
+    EXPECT_EQ(readFile(WorkFile(kSampleFile)), samples);
+    EXPECT_EQ(readFile(WorkFile(kMarkerFile)), "5000\tStart\r\n");
+    EXPECT_DOUBLE_EQ(RateFactor, 2.0);
+    EXPECT_DOUBLE_EQ(SamplesPerMs, 1.0);
+    EXPECT_TRUE(FromRepository);
+    EXPECT_EQ(BeatCount, 200);
+    EXPECT_EQ(MarkerCount, 1);
+    EXPECT_EQ(RriFileName, dir + "/rec01.rpr");
+}
+
+TEST_F(RepositoryForm, SampleFileWithoutTrailerGetsTheRateInForce) {
+    start();
+    loadBeats();
+    OpenedFilePath = "/data/adc.ch1";
+    RateFactor = 0.5;
+    writeFile(WorkFile(kSampleFile), std::string(4000, '\x02'));
+    form->Save1Click();
+    EXPECT_EQ(readFile(prog.file("Repository/adc.rpd")), std::string(4000, '\x02') + SampleTrailer(250));
+    EXPECT_FALSE(std::filesystem::exists(prog.file("Repository/adc.rpe")));
+}
+
+TEST_F(RepositoryForm, ALongMarkerFileLoads255AndSaysHowManyWereLeftOut) {
+    start();
+    const std::string dir = prog.file("Repository");
+    std::filesystem::create_directories(dir);
+    writeFile(dir + "/big.rpr", "800\t800\r\n1600\t800\r\n");
+    std::string many;
+    for (int i = 1; i <= 300; ++i) many += std::to_string(i * 10) + "\tm\r\n";
+    writeFile(dir + "/big.rpe", many);
+    ui.dialogHandlers = {play<TRepositForm>([](TRepositForm& d) {
+        d.FileListBox1->setCurrentRow(0);
+        d.accept();
+    })};
+    form->Open2Click();
+    EXPECT_EQ(MarkerCount, 255);
+    EXPECT_EQ(ui.lastText(), "The marker file holds 300 markers; the first 255 were loaded and 45 were left out.");
+    EXPECT_DOUBLE_EQ(RateFactor, 1.0);
+}
+
+TEST_F(RepositoryForm, ManageModeDeletesTheSelectedEntryAfterAsking) {
+    start();
+    const std::string dir = prog.file("Repository");
+    std::filesystem::create_directories(dir);
+    for (const char* f : {"rec01.rpr", "rec01.rpd", "rec01b.rpr"}) writeFile(dir + "/" + f, "x");
+    ui.answers = {platform::ui::Yes};
+    ui.dialogHandlers = {play<TRepositForm>([](TRepositForm& d) {
+        EXPECT_FALSE(d.Open->isVisibleTo(&d));
+        d.FileListBox1->setCurrentRow(0);
+        EXPECT_EQ(d.Edit1->text(), "rec01.rpr");
+        d.DeleteClick();
+        EXPECT_EQ(d.FileListBox1->count(), 1);
+        d.reject();
+    })};
+    form->Clear1Click();
+    EXPECT_EQ(ui.lastText(), "Are you sure you want to delete rec01.rpr in the Repository?");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/rec01.rpd"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/rec01b.rpr"));
+}
+
+TEST_F(Dialogs, WrongFormatNoticeNamesTheEditionsExample) {
+    start();
+    shared::TExForm& ex = *form->ExForm();
+    std::vector<std::string> l3, l4;
+    auto look = play<shared::TExForm>([&](shared::TExForm& d) {
+        l3.push_back(d.Label3->text().toStdString());
+        l4.push_back(d.Label4->text().toStdString());
+        d.accept();
+    });
+    ui.dialogHandlers = {look, look};
+    form->ExMessage(false, "an EDF/EDF+", "", "a.edf", "ECG-EDF_L_example.edf", "f.edf", "g.edf", "k.edf");
+    std::filesystem::create_directories(prog.file("ECGsamples"));
+    writeFile(prog.file("ECGsamples/ECG-EDF_L_example.edf"), "0");
+    form->ExMessage(false, "an EDF/EDF+", "", "a.edf", "ECG-EDF_L_example.edf", "f.edf", "g.edf", "k.edf");
+    ASSERT_EQ(l3.size(), 2u);
+    EXPECT_EQ(l3[0], "The file format should be identical to the format of the example file.");
+    EXPECT_EQ(l3[1], "The file format should be identical to the format of the example file:");
+    EXPECT_EQ(l4[1], prog.file("ECGsamples/ECG-EDF_L_example.edf") + ".");
+    EXPECT_EQ(ui.beeps.size(), 2u);
+    EXPECT_EQ(ex.Label1->text().toStdString(), "Selected file is not an EDF/EDF+ compatible file.");
+    ui.dialogHandlers = {look};
+    form->ExMessage(false, "an AcqKnowledge\x99 (ver.<4.0) format", "", "", "b.acq", "", "", "");
+    EXPECT_TRUE(ex.Memo1->isVisibleTo(&ex));
+}

@@ -1,0 +1,154 @@
+// The RR view: loading a beat list, the RRI writers and starting the analysis programs.
+#include <filesystem>
+
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
+
+#include "PramoFixture.h"
+#include "fileprep/core/BeatFile.h"
+#include "platform/chart/Chart.h"
+#include "platform/exec/Exec.h"
+#include "shared/StrCon.h"
+
+using namespace pramo;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+std::vector<std::pair<std::string, std::vector<std::string>>> g_started;
+platform::exec::Result fakeStarter(const std::string& program, const std::vector<std::string>& args, bool,
+                                   const std::string&) {
+    g_started.emplace_back(program, args);
+    return {true, 0};
+}
+} // namespace
+
+class RRView : public PramoFixture {
+protected:
+    void SetUp() override {
+        PramoFixture::SetUp();
+        g_started.clear();
+        platform::exec::setStarter(&fakeStarter);
+    }
+    void TearDown() override {
+        platform::exec::setStarter(nullptr);
+        PramoFixture::TearDown();
+    }
+    // A beat list of three beats (one deleted) loaded into the view.
+    void loadThreeBeats() {
+        writeFile(WorkFile(kBeatListFile), "1234.5\t812\r\n2000\t0\r\n2800\t800\r\n");
+        BeatListFileName = WorkFile(kBeatListFile);
+        form->PripraviGrafe();
+        form->FileNalozi();
+        form->FileNarisi();
+    }
+};
+
+TEST_F(RRView, LoadShowsTheBeatsAndEnablesTheCommands) {
+    TMainForm& f = start();
+    loadThreeBeats();
+    EXPECT_EQ(BeatCount, 2);
+    EXPECT_EQ(LastBeatIndex, 1);
+    EXPECT_DOUBLE_EQ(BeatTime[1], 2.8);
+    EXPECT_DOUBLE_EQ(BeatListEndTime, 2.8);
+    EXPECT_EQ(f.series("Series1")->count(), 2u);
+    EXPECT_FALSE(f.introVisible());
+    EXPECT_EQ(LayoutMode, 1);
+    f.Series1AfterDrawValues();
+    EXPECT_TRUE(f.button("SpeedButton4")->isEnabled());
+    EXPECT_TRUE(f.action("Save1")->isEnabled());
+    EXPECT_EQ(f.CrosshairX, -1);
+}
+
+TEST_F(RRView, SaveWritesTheFileAndAsksBeforeReplacing) {
+    start();
+    loadThreeBeats();
+    const std::string rri = prog.file("rec one.rri");
+    RriFileName = rri;
+    writeFile(WorkFile(kMarkerFile), "1000\tStart\r\n");
+    EXPECT_EQ(form->FileSave(), TSaveResult::Saved);
+    EXPECT_EQ(readFile(rri), "1234.50\t812.00\r\n2800.00\t800.00\r\n");
+    EXPECT_EQ(readFile(prog.file("rec one.ema")), "1000\tStart\r\n");
+    EXPECT_TRUE(ui.messages.empty());
+
+    // The replace question; No writes nothing.
+    writeFile(rri, "old");
+    ui.answers = {platform::ui::No};
+    EXPECT_EQ(form->FileSave(), TSaveResult::Declined);
+    EXPECT_EQ(ui.lastText(), "RRI file " + shared::MakeUpper(rri) + " already exists!\n\nDo you want to replace it?");
+    EXPECT_EQ(ui.messages.back().kind, platform::ui::MsgKind::Warning);
+    EXPECT_EQ(readFile(rri), "old");
+}
+
+TEST_F(RRView, FirstLineOnlyUnderItsThreeConditions) {
+    start();
+    loadThreeBeats();
+    RecordingDateText = "12.03.2024";
+    RecordingTimeText = "1:05:09 PM";
+    struct Case {
+        bool write, repository, startTime, header;
+    };
+    const Case cases[] = {{true, false, true, true},
+                          {false, false, true, false},
+                          {true, true, true, false},
+                          {true, false, false, false}};
+    int i = 0;
+    for (const Case& c : cases) {
+        WriteStartTimeLine = c.write;
+        FromRepository = c.repository;
+        StartTimeFormat = c.startTime;
+        RriFileName = prog.file("h" + std::to_string(i++) + ".rri");
+        ASSERT_EQ(form->FileSave(), TSaveResult::Saved);
+        const std::string text = readFile(RriFileName);
+        EXPECT_EQ(text.rfind("12.03.2024\t13:05:09\r\n1234.50", 0) == 0, c.header) << text;
+    }
+}
+
+TEST_F(RRView, ARepositoryRecordingIsSavedToTheRriFolder) {
+    start();
+    loadThreeBeats();
+    std::filesystem::create_directories(RriDir);
+    RriFileName = prog.file("Repository/rec01.rpr");
+    ASSERT_EQ(form->FileSave(), TSaveResult::Saved);
+    EXPECT_EQ(RriFileName, RriDir + "/rec01.rri");
+    EXPECT_TRUE(std::filesystem::exists(RriDir + "/rec01.rri"));
+}
+
+TEST_F(RRView, LaunchPassesTheRriPathAsItsOneArgument) {
+    start();
+    loadThreeBeats();
+    writeFile(prog.file("Tavrin"), "#!/bin/sh\n");
+    const std::string dir = prog.file("with blanks \"and\" 'quotes'") + "/" + std::string(130, 'd') + "/" + std::string(130, 'e');
+    std::filesystem::create_directories(dir);
+    RriFileName = dir + "/rec 1.rri";
+    ASSERT_GT(RriFileName.size(), 255u);
+    form->SpeedButton4Click();
+    ASSERT_EQ(g_started.size(), 1u);
+    EXPECT_EQ(g_started[0].first, prog.file("Tavrin"));
+    EXPECT_EQ(g_started[0].second, std::vector<std::string>{RriFileName});
+    EXPECT_TRUE(std::filesystem::exists(RriFileName));
+
+    // Kept an existing file: that file is passed.
+    ui.answers = {platform::ui::No};
+    form->SpeedButton4Click();
+    EXPECT_EQ(g_started.size(), 2u);
+}
+
+TEST_F(RRView, MissingProgramBeepsSaysSoAndSavesNothing) {
+    start();
+    loadThreeBeats();
+    RriFileName = prog.file("never.rri");
+    form->SpeedButton4Click();
+    EXPECT_TRUE(g_started.empty());
+    ASSERT_FALSE(ui.beeps.empty());
+    EXPECT_EQ(ui.lastText(), "Velantrix LT-Vexa software is NOT installed on this computer!");
+    EXPECT_FALSE(std::filesystem::exists(RriFileName));
+    form->SpeedButton1Click();
+    EXPECT_EQ(ui.lastText(), "Velantrix LT-Vexa software is NOT installed on this computer!");
+    form->SpeedButton5Click();
+    EXPECT_EQ(ui.lastText(), "Velantrix Noxa (Somnexa) software\n is NOT installed on this computer!");
+    form->HelpContents1Click();
+    EXPECT_EQ(ui.lastText(), "Velantrix LT-Vexa Help file is NOT installed on this computer!");
+    EXPECT_TRUE(g_started.empty());
+}

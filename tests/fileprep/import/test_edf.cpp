@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "RecordingFixtures.h"
+#include "fileprep/import/EdfRecord.h"
+#include "platform/exec/Exec.h"
+#include "support/TestFiles.h"
+
+using namespace pramo;
+using fixtures::EdfFile;
+using fixtures::EdfSignal;
+
+namespace {
+
+constexpr const char* kSave2gdf = "/usr/bin/save2gdf";
+
+// ECG at 500 Hz and a 25-Hz signal, 20 records of 1 s. Physical values are microvolts.
+EdfFile twoRates(int records = 20) {
+    EdfFile e;
+    e.records = records;
+    EdfSignal ecg;
+    ecg.samplesPerRecord = 500;
+    ecg.values = fixtures::wave(500 * records, 400, 20000);
+    EdfSignal resp;
+    resp.label = "Resp";
+    resp.dimension = "mV";
+    resp.physMin = "-5";
+    resp.physMax = "5";
+    resp.digMin = "-2048";
+    resp.digMax = "2047";
+    resp.samplesPerRecord = 25;
+    for (int i = 0; i < 25 * records; ++i) resp.values.push_back((i * 37) % 4000 - 2000);
+    e.channels = {ecg, resp};
+    return e;
+}
+
+// EDF+ with a 1000-Hz ECG and the annotation signal last.
+EdfFile edfPlus(int records = 10) {
+    EdfFile e;
+    e.reserved = "EDF+C";
+    e.records = records;
+    EdfSignal ecg;
+    ecg.samplesPerRecord = 1000;
+    ecg.values = fixtures::wave(1000 * records, 800, 25000, 11);
+    EdfSignal ann;
+    ann.annotations = true;
+    ann.physMin = "-1";
+    ann.physMax = "1";
+    ann.samplesPerRecord = 30;
+    e.channels = {ecg, ann};
+    return e;
+}
+
+// The Part's scaling, computed on its own: 4096 x (d x scale x gain + zero x span / 100) / span,
+// limited to +-32760, rounded half to even.
+std::int16_t expected(int d, double pmin, double pmax, double dmin, double dmax, double gain, int zero, bool invert) {
+    const double span = std::fabs(pmin) + std::fabs(pmax);
+    const double scale = (dmin == 0 && dmax == 0) ? 1.0 : (pmax - pmin) / (dmax - dmin);
+    const double spanUsed = (dmin == 0 && dmax == 0) ? 65520.0 : span;
+    double v = (invert ? -d : d) * scale * gain + zero * spanUsed / 100.0;
+    v = 4096.0 * v / spanUsed;
+    v = std::min(32760.0, std::max(-32760.0, v));
+    return static_cast<std::int16_t>(std::nearbyint(v));
+}
+
+TConversionOutcome convert(TEdfReader& r, const std::string& bytes, const TConversionSettings& st, TMemorySampleSink& sink) {
+    MemorySource src(bytes);
+    EXPECT_EQ(r.parse(src, st), "");
+    return r.convert(src, st, sink, {});
+}
+
+std::vector<std::vector<double>> readCsv(const std::string& path) {
+    std::ifstream f(path);
+    std::string line;
+    std::getline(f, line); // labels
+    std::vector<std::vector<double>> rows;
+    while (std::getline(f, line)) {
+        std::vector<double> row;
+        std::stringstream ss(line);
+        std::string cell;
+        bool ok = true;
+        while (std::getline(ss, cell, ',')) {
+            try {
+                std::size_t used = 0;
+                row.push_back(std::stod(cell, &used));
+            } catch (...) {
+                ok = false;
+            }
+        }
+        if (!ok || row.empty()) break;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(Edf, HeaderOfTwoRates) {
+    const std::string bytes = twoRates().bytes();
+    const TEdfParse p = ParseEdfHeader(MemorySource(bytes));
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.header.signalCount, 2);
+    EXPECT_EQ(p.header.channels[0].rate, 500);
+    EXPECT_EQ(p.header.channels[1].rate, 25);
+    EXPECT_EQ(p.header.channels[1].label, "Resp");
+    EXPECT_EQ(p.header.dateText, "14/12/26");
+    EXPECT_EQ(p.header.timeText, "10:20:30");
+    EXPECT_EQ(p.header.headerBytes, 768);
+    EXPECT_EQ(p.header.patient, "X X X X");
+}
+
+TEST(Edf, RefusedHeaders) {
+    EdfFile e = twoRates();
+    e.duration = "0";
+    EXPECT_EQ(ParseEdfHeader(MemorySource(e.bytes())).error, "The duration of a data record must be a number above 0.");
+    e.duration = "x";
+    EXPECT_FALSE(ParseEdfHeader(MemorySource(e.bytes())).ok);
+    std::string bdf = twoRates().bytes();
+    bdf.replace(0, 8, "\xFF" "BIOSEMI");
+    EXPECT_FALSE(ParseEdfHeader(MemorySource(bdf)).ok);
+    // A header cut inside the signal headers.
+    EXPECT_FALSE(ParseEdfHeader(MemorySource(twoRates().bytes().substr(0, 700))).ok);
+    e = twoRates();
+    e.channels[1].samplesPerRecord = 0;
+    EXPECT_FALSE(ParseEdfHeader(MemorySource(e.bytes())).ok);
+}
+
+TEST(Edf, FractionalRecordDurationGivesTheRoundedRate) {
+    EdfFile e;
+    e.duration = "0.002778";
+    e.records = 5000;
+    EdfSignal s;
+    s.samplesPerRecord = 1;
+    s.values = fixtures::wave(5000, 300, 1000);
+    e.channels = {s};
+    const TEdfParse p = ParseEdfHeader(MemorySource(e.bytes()));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.header.channels[0].rate, 360); // Round(1 / 0.002778)
+}
+
+TEST(Edf, PreviewOfEachSignalStopsAtItsRowAndAtTheEnd) {
+    const EdfFile e = twoRates();
+    const std::string bytes = e.bytes();
+    TEdfReader r;
+    MemorySource src(bytes);
+    ASSERT_EQ(r.parse(src, {}), "");
+    const auto rows = r.preview(src, {});
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0].size(), 4000u);
+    EXPECT_EQ(rows[1].size(), 500u); // 20 records of 25 samples: the file ends first
+    for (int i : {0, 1, 399, 3999}) EXPECT_EQ(rows[0][static_cast<std::size_t>(i)], e.channels[0].values[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(rows[1][499], e.channels[1].values[499]);
+}
+
+TEST(Edf, EdfPlusPreviewWithTheAnnotationSignalLast) {
+    const EdfFile e = edfPlus(10);
+    const std::string bytes = e.bytes();
+    TEdfReader r;
+    MemorySource src(bytes);
+    ASSERT_EQ(r.parse(src, {}), "");
+    const auto rows = r.preview(src, {});
+    ASSERT_EQ(rows[0].size(), 4000u);
+    EXPECT_EQ(rows[1].size(), 300u);
+    EXPECT_EQ(rows[0][3999], e.channels[0].values[3999]);
+    EXPECT_EQ(r.channelRate(1), 1000);
+}
+
+TEST(Edf, ConversionEqualsTheScalingComputedApart) {
+    const EdfFile e = twoRates();
+    struct Case {
+        int channel;
+        double gain;
+        int zero;
+        bool invert;
+    };
+    for (const Case c : {Case{1, 1.0, 0, false}, Case{1, 0.25, 10, true}, Case{2, 3.0, -20, false}}) {
+        SCOPED_TRACE(c.channel * 1000 + c.zero);
+        TEdfReader r;
+        TMemorySampleSink sink;
+        TConversionSettings st;
+        st.channel = c.channel;
+        st.gain = c.gain;
+        st.zeroAdjust = c.zero;
+        st.invert = c.invert;
+        const auto out = convert(r, e.bytes(), st, sink);
+        ASSERT_TRUE(out.ok) << out.error;
+        const EdfSignal& s = e.channels[static_cast<std::size_t>(c.channel - 1)];
+        ASSERT_EQ(sink.words.size(), s.values.size() + 4);
+        for (std::size_t i = 0; i < s.values.size(); ++i)
+            ASSERT_EQ(sink.words[i], expected(s.values[i], std::stod(s.physMin), std::stod(s.physMax), std::stod(s.digMin),
+                                              std::stod(s.digMax), c.gain, c.zero, c.invert))
+                << i;
+        const std::int16_t rate = c.channel == 1 ? 500 : 25;
+        EXPECT_EQ(std::vector<std::int16_t>(sink.words.end() - 4, sink.words.end()),
+                  (std::vector<std::int16_t>{rate, rate, 11, 111}));
+    }
+}
+
+TEST(Edf, DigitalRangeZeroIsDrawnAndConvertedRaw) {
+    EdfFile e = twoRates();
+    e.channels[0].digMin = "0";
+    e.channels[0].digMax = "0";
+    const TEdfScale sc = EdfSignalScale(e.channels.size() ? TEdfSignal{"", "", "", "", "-1000", "1000", "0", "0", 500, 500} : TEdfSignal{});
+    EXPECT_TRUE(sc.ok);
+    EXPECT_EQ(sc.scale, 1);
+    EXPECT_EQ(sc.span(), 65520);
+    TEdfReader r;
+    TMemorySampleSink sink;
+    ASSERT_TRUE(convert(r, e.bytes(), {}, sink).ok);
+    for (std::size_t i = 0; i < 2000; ++i)
+        ASSERT_EQ(sink.words[i], expected(e.channels[0].values[i], -1000, 1000, 0, 0, 1.0, 0, false));
+}
+
+TEST(Edf, BigEndianSamples) {
+    const unsigned char zero[2] = {0x00, 0x00}, full[2] = {0xFF, 0xFF}, mid[2] = {0x10, 0x00};
+    EXPECT_EQ(EdfDecode(zero, false), -2048);
+    EXPECT_EQ(EdfDecode(full, false), 32760);
+    EXPECT_EQ(EdfDecode(mid, false), 4096 - 2048);
+    EXPECT_EQ(EdfDecode(full, true), -1);
+}
+
+TEST(Edf, TruncatedLastRecordConvertsWholeRecordsAndCountsTheRest) {
+    const EdfFile e = twoRates();
+    std::string bytes = e.bytes();
+    bytes.resize(bytes.size() - 100); // 950 of the last record's 1050 bytes remain: 475 ECG samples
+    TEdfReader r;
+    TMemorySampleSink sink;
+    const auto out = convert(r, bytes, {}, sink);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.written, 19u * 500u);
+    EXPECT_EQ(out.leftOut, 475u);
+    EXPECT_NE(out.note.find("475"), std::string::npos);
+    TConversionSettings resp;
+    resp.channel = 2;
+    TMemorySampleSink sink2;
+    const auto out2 = convert(r, bytes, resp, sink2);
+    EXPECT_EQ(out2.leftOut, 0u); // the 25-Hz samples lie behind the cut
+}
+
+TEST(Edf, StartOffsetBeginsAtTheNextWholeRecord) {
+    const EdfFile e = twoRates();
+    TEdfReader r;
+    TMemorySampleSink sink;
+    TConversionSettings st;
+    st.offset = 2.5;
+    const auto out = convert(r, e.bytes(), st, sink);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.written, 17u * 500u);
+    EXPECT_EQ(sink.words[0], expected(e.channels[0].values[1500], -1000, 1000, -32768, 32767, 1, 0, false));
+    EXPECT_EQ(r.startShift(2.5), 3.0);
+    EXPECT_EQ(r.startShift(3.0), 3.0);
+    EXPECT_EQ(EdfShiftedTime("10:20:30", 3.0, false).value(), "10:20:33");
+    EXPECT_EQ(EdfShiftedTime("23:59:59", 3.0, true).value(), "00 : 00 : 02.000");
+    EXPECT_FALSE(EdfShiftedTime("xx", 0, false).has_value());
+    const auto rows = r.preview(MemorySource(e.bytes()), st);
+    EXPECT_EQ(rows[0][0], e.channels[0].values[1500]);
+}
+
+TEST(Edf, UnscalableSignalAndRatesTheTrailerCannotHold) {
+    EdfFile e = twoRates();
+    e.channels[0].digMin = "5";
+    e.channels[0].digMax = "5";
+    TEdfReader r;
+    TMemorySampleSink sink;
+    const auto out = convert(r, e.bytes(), {}, sink);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(sink.words.empty());
+    e = twoRates();
+    e.duration = "0.01"; // 500 samples per 10 ms: 50000 Hz
+    TMemorySampleSink sink2;
+    const auto fast = convert(r, e.bytes(), {}, sink2);
+    EXPECT_FALSE(fast.ok);
+    EXPECT_NE(fast.error.find("32767"), std::string::npos);
+    EXPECT_STREQ(kEdfLowRateWarning, "Sampling rate is TOO LOW for the HRV Analysis!");
+    TConversionSettings nan;
+    nan.gain = TextToFloatNoBlanks("nan");
+    EXPECT_EQ(nan.gain, 0); // a gain kept as "nan" reads as no number
+    nan.gain = std::nan("");
+    TMemorySampleSink sink3;
+    EXPECT_FALSE(convert(r, twoRates().bytes(), nan, sink3).ok);
+}
+
+TEST(Edf, FailedConversionLeavesNoSampleFile) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("Temp1.tmp");
+    testing_support::writeFile(path, "old");
+    EdfFile e = twoRates();
+    e.channels[0].digMin = "5";
+    e.channels[0].digMax = "5";
+    const std::string bytes = e.bytes();
+    TEdfReader r;
+    MemorySource src(bytes);
+    ASSERT_EQ(r.parse(src, {}), "");
+    {
+        TFileSampleSink sink(path);
+        EXPECT_FALSE(r.convert(src, {}, sink, {}).ok);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 0);
+    {
+        TFileSampleSink sink(path);
+        const std::string good = twoRates().bytes();
+        MemorySource gsrc(good);
+        ASSERT_EQ(r.parse(gsrc, {}), "");
+        std::vector<int> percents;
+        ASSERT_TRUE(r.convert(gsrc, {}, sink, [&](int p) { percents.push_back(p); }).ok);
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), (10000u + 4u) * 2u);
+}
+
+// biosig reads our fixtures to the physical values they were written for.
+TEST(Edf, Save2gdfReadsTheFixturesToTheirPhysicalValues) {
+    if (!std::filesystem::exists(kSave2gdf)) GTEST_SKIP() << "biosig-tools not installed";
+    testing_support::TempDir dir;
+    for (const EdfFile& e : {twoRates(), edfPlus()}) {
+        const std::string in = dir.file("f.edf"), out = dir.file("f.csv");
+        testing_support::writeFile(in, e.bytes());
+        ASSERT_TRUE(platform::exec::start(kSave2gdf, {"-CSV", in, out}, true).started);
+        const auto rows = readCsv(out);
+        const EdfSignal& s = e.channels[0];
+        ASSERT_GE(rows.size(), s.values.size());
+        const double pmin = std::stod(s.physMin), pmax = std::stod(s.physMax);
+        const double dmin = std::stod(s.digMin), dmax = std::stod(s.digMax);
+        for (std::size_t i = 0; i < s.values.size(); i += 7) {
+            const double phys = (s.values[i] - dmin) * (pmax - pmin) / (dmax - dmin) + pmin;
+            ASSERT_NEAR(rows[i][0], phys, 1e-3) << i;
+        }
+    }
+}

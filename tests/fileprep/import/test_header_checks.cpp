@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "RecordingFixtures.h"
+#include "fileprep/import/HeaderChecks.h"
+#include "fileprep/import/RecordingFormat.h"
+
+using namespace pramo;
+
+namespace {
+
+std::string le16(int v) {
+    std::string s;
+    fixtures::putLe16(s, v);
+    return s;
+}
+std::string le32(std::uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string edfHeader(const std::string& version = "0", const std::string& ns = "1") {
+    fixtures::EdfFile e;
+    e.version = version;
+    e.channels.resize(1);
+    std::string h = e.header();
+    h.replace(252, 4, fixtures::field(ns, 4));
+    return h;
+}
+
+std::string acq(std::uint32_t version, int channels) {
+    return le16(0) + le32(version) + le32(0) + le16(channels) + std::string(100, '\0');
+}
+
+std::string wav(std::uint32_t rate, int channels, int bits, std::uint32_t fmtLen = 16, int extLen = 0) {
+    std::string s = "RIFF" + le32(1000) + "WAVE" + "fmt " + le32(fmtLen) + le16(1) + le16(channels) + le32(rate) +
+                    le32(rate * 2) + le16(2) + le16(bits);
+    if (fmtLen != 16) s += le16(extLen) + std::string(static_cast<std::size_t>(extLen), '\0');
+    return s + "data" + le32(8) + std::string(8, '\0');
+}
+
+std::string dsi(std::uint32_t id, const std::vector<std::pair<int, int>>& channels) {
+    std::string s = le32(id);
+    s.resize(id == 0xAA5555A5u ? 193 : 201, '\0');
+    s += le16(static_cast<int>(channels.size()));
+    for (auto [enable, div] : channels) s += std::string(1, static_cast<char>(enable)) + '\0' + le16(div) + std::string(8, '\0');
+    return s;
+}
+
+std::string lines(const std::vector<std::string>& ls) {
+    std::string s;
+    for (const auto& l : ls) s += l + "\r\n";
+    return s;
+}
+
+std::string mortara(int annotatedLine, const std::string& increment, int valuesPerLine, int lead1Lines) {
+    std::vector<std::string> ls;
+    for (int i = 1; i < annotatedLine; ++i) ls.push_back("<?xml version=\"1.0\"?>");
+    ls.push_back("<AnnotatedECG xmlns=\"urn:hl7-org:v3\">");
+    ls.push_back("<sequence>");
+    ls.push_back("<increment value=\"" + increment + "\" unit=\"s\"/>");
+    ls.push_back("<digits>");
+    std::string values;
+    for (int i = 0; i < valuesPerLine; ++i) values += "12 ";
+    for (int i = 0; i < lead1Lines; ++i) ls.push_back(values);
+    ls.push_back("</digits>");
+    ls.push_back("<digits>");
+    ls.push_back(values);
+    ls.push_back("</AnnotatedECG>");
+    return lines(ls);
+}
+
+const std::string kMitHeader = "100 2 360 650000\r\n100.dat 212 200 11 1024 995 -22131 0 MLII\r\n"
+                               "100.dat 212 200 11 1024 1011 20052 0 V5\r\n# 69 M 1085 1629 x1\r\n";
+
+TCheckContext context(const std::string& name, bool signalFileThere = true) {
+    TCheckContext c;
+    c.fileName = "/rec/" + name;
+    c.folder = "/rec";
+    c.findFile = [signalFileThere](const std::string& folder, const std::string& n) -> std::optional<std::string> {
+        if (!signalFileThere) return std::nullopt;
+        return folder + "/" + n;
+    };
+    return c;
+}
+
+THeaderCheck check(int code, const std::string& bytes, const TCheckContext& c = context("x.edf")) {
+    return CheckRecordingHeader(code, MemorySource(bytes), c);
+}
+
+// One valid file of every format, with the name it is checked under.
+std::map<int, std::pair<std::string, std::string>> validFiles() {
+    std::map<int, std::pair<std::string, std::string>> m;
+    m[1] = {"rec.CH3", std::string(8000, '\1')};
+    m[2] = {"a.bfd", std::string(8000, '\0')};
+    m[3] = {"a.vpd", std::string(8000, '\0')};
+    m[4] = {"a.edf", edfHeader()};
+    m[5] = {"a.txt", std::string(8000, '1')};
+    m[6] = {"a.ebm", std::string(8000, '\0')};
+    m[7] = {"a.raw", std::string(8000, '\0')};
+    m[8] = {"a.acq", acq(38, 2)};
+    m[9] = {"a.csv", "1000;0.25\r\n1001;0.5\r\n"};
+    m[10] = {"a.rec", edfHeader()};
+    m[11] = {"a.wdq", std::string(6, '\0') + le16(20) + std::string(10, '\0') + le16(0x8001) + std::string(10, '\0')};
+    m[12] = {"100.hea", kMitHeader};
+    m[13] = {"a.cva", " VAGMS210 and more"};
+    m[14] = {"a.smr", std::string(2, '\0') + "(C) CED 87 and more"};
+    m[15] = {"a.s00", "POLY SAMPLE FILE version 2.03\r\n\x1a"};
+    m[16] = {"a.101", "WD and more"};
+    m[17] = {"a.xml", lines({"<?xml version=\"1.0\"?>", "<rstechmedic>", "<version number=\"1.01\">", "</rstechmedic>"})};
+    m[18] = {"a.txt", lines({"08:15:30\t12\t13", "08:15:31\t12\t13"})};
+    m[19] = {"a.raw", dsi(0xAA5555A5u, {{1, 1}, {0, 2}, {1, 1}})};
+    m[20] = {"a.ascii", lines({"Subject", "Date", "Conversion: 1 mV", "1 2 3"})};
+    m[21] = {"a.wav", wav(8000, 1, 16)};
+    m[22] = {"a.xml", mortara(2, "0.002", 255, 40)};
+    m[23] = {"a.bin", std::string(540000 * 4, '\0')};
+    return m;
+}
+
+} // namespace
+
+TEST(HeaderChecks, ValidFilesOfEveryFormatAreAccepted) {
+    for (const auto& [code, file] : validFiles()) {
+        SCOPED_TRACE(code);
+        const THeaderCheck c = check(code, file.second, context(file.first));
+        EXPECT_EQ(c.verdict, TCheckVerdict::Accepted) << c.note;
+    }
+}
+
+TEST(HeaderChecks, EveryTruncationIsAnsweredWithoutReadingPastTheEnd) {
+    for (const auto& [code, file] : validFiles()) {
+        SCOPED_TRACE(code);
+        const std::string& bytes = file.second;
+        const TCheckContext ctx = context(file.first);
+        // Every length for small files; for the long size-only files every length near the limits
+        // and a stride between.
+        std::vector<std::size_t> lengths;
+        if (bytes.size() <= 20000) {
+            for (std::size_t n = 0; n < bytes.size(); ++n) lengths.push_back(n);
+        } else {
+            for (std::size_t n = 0; n < bytes.size(); n += n < 4096 ? 1 : 997) lengths.push_back(n);
+            for (std::size_t n = bytes.size() - 64; n < bytes.size(); ++n) lengths.push_back(n);
+        }
+        for (std::size_t n : lengths) {
+            const std::string cut = bytes.substr(0, n);
+            const THeaderCheck c = CheckRecordingHeader(code, MemorySource(cut), ctx);
+            ASSERT_TRUE(c.verdict == TCheckVerdict::Accepted || c.verdict == TCheckVerdict::Refused ||
+                        c.verdict == TCheckVerdict::TooShort)
+                << n;
+            // The fixed-size checks cannot accept a file shorter than the bytes they read.
+            const std::map<int, std::size_t> reads = {{4, 256}, {8, 12}, {21, 40}, {19, 223}, {11, 20}, {13, 9}, {14, 12}, {15, 31}};
+            if (reads.count(code) && n < reads.at(code)) EXPECT_FALSE(c.accepted()) << n;
+        }
+    }
+}
+
+TEST(HeaderChecks, Edf) {
+    EXPECT_TRUE(check(4, edfHeader("0       ", "4   ")).accepted());
+    EXPECT_TRUE(check(4, edfHeader("0", "36")).accepted());
+    EXPECT_FALSE(check(4, edfHeader("0", "37")).accepted());
+    EXPECT_FALSE(check(4, edfHeader("0", "0")).accepted());
+    EXPECT_FALSE(check(4, edfHeader("51", "1")).accepted());
+    // A BDF header: the version field holds no digits.
+    std::string bdf = edfHeader();
+    bdf.replace(0, 8, "\xFF" "BIOSEMI");
+    EXPECT_EQ(check(4, bdf).verdict, TCheckVerdict::Refused);
+    EXPECT_EQ(check(4, bdf).phrase, "an European Data Format (EDF/EDF+)");
+    EXPECT_EQ(check(10, bdf, context("old.rec")).phrase, "an European Data Format (EDF90)");
+    EXPECT_EQ(check(4, bdf, context("x.dat")).verdict, TCheckVerdict::Silent);
+}
+
+TEST(HeaderChecks, BinaryFormats) {
+    EXPECT_FALSE(check(2, std::string(7998, '\0')).accepted());
+    EXPECT_TRUE(check(2, std::string(8000, '\0')).accepted());
+    EXPECT_TRUE(check(2, std::string(8001, '\0')).accepted());
+    EXPECT_FALSE(check(7, le32(0xAA5555AAu) + std::string(9000, '\0')).accepted());
+    EXPECT_FALSE(check(8, acq(29, 2)).accepted());
+    EXPECT_FALSE(check(8, acq(51, 2)).accepted());
+    EXPECT_TRUE(check(8, acq(30, 128)).accepted());
+    EXPECT_FALSE(check(8, acq(30, 0)).accepted());
+    EXPECT_FALSE(check(8, acq(30, 129)).accepted());
+    EXPECT_EQ(check(8, acq(3, 1)).phrase, "an AcqKnowledge\x99 (ver.<4.0) format");
+    // CODAS with a header length of 0 or 1 cannot look two bytes before it.
+    EXPECT_FALSE(check(11, std::string(6, '\0') + le16(1) + std::string(20, '\0')).accepted());
+    EXPECT_FALSE(check(15, "POLYX SAMPLE FILE version 2.03\r\n").accepted());
+    EXPECT_TRUE(check(15, "POLY " + std::string(26, 'x')).accepted());
+}
+
+TEST(HeaderChecks, WavCodes) {
+    EXPECT_TRUE(check(21, wav(8000, 1, 16, 18, 0)).accepted());
+    EXPECT_EQ(check(21, wav(11025, 1, 16)).note, "Code=4");
+    EXPECT_EQ(check(21, wav(8000, 2, 16)).note, "Code=3");
+    EXPECT_EQ(check(21, wav(8000, 1, 8)).note, "Code=5");
+    EXPECT_EQ(check(21, "RIFX" + wav(8000, 1, 16).substr(4)).note, "Code=1");
+    std::string noData = wav(8000, 1, 16);
+    noData.replace(36, 4, "LIST");
+    EXPECT_EQ(check(21, noData).note, "Code=6");
+}
+
+TEST(HeaderChecks, CustoMedLength) {
+    const auto c1 = check(23, std::string(539991ull * 4, '\0'));
+    EXPECT_EQ(c1.verdict, TCheckVerdict::TooShort);
+    EXPECT_EQ(c1.info, "The selected Custo med\x99 record is too short!");
+    EXPECT_TRUE(check(23, std::string(540000ull * 4, '\0')).accepted());
+    EXPECT_EQ(check(23, std::string(540001ull * 4, '\0')).verdict, TCheckVerdict::Refused);
+}
+
+TEST(HeaderChecks, DsiChannelTable) {
+    const auto c = check(19, dsi(0xAA5555A5u, {{1, 1}, {0, 1}, {1, 2}}));
+    EXPECT_EQ(c.verdict, TCheckVerdict::Refused);
+    EXPECT_EQ(c.note, "Sampling rate MUST be the same in all channels.");
+    EXPECT_EQ(c.AdcChannelCount, 2);
+    EXPECT_TRUE(check(19, le32(0x51AAAA55u)).accepted());
+    std::vector<std::pair<int, int>> many(130, {1, 1});
+    EXPECT_FALSE(check(19, dsi(0xAA5555AAu, many)).accepted());
+    many.resize(129);
+    EXPECT_TRUE(check(19, dsi(0xAA5555AAu, many)).accepted());
+}
+
+TEST(HeaderChecks, AdcNameAndLength) {
+    EXPECT_EQ(check(1, std::string(8000, '\0'), context("rec.CH3")).AdcChannelCount, 3);
+    EXPECT_FALSE(check(1, std::string(8000, '\0'), context("x.CH9")).accepted());
+    EXPECT_EQ(check(1, std::string(8000, '\0'), context("x.CH9")).phrase, "a multichannel binary format");
+    EXPECT_FALSE(check(1, std::string(8000, '\0'), context("x.CH0")).accepted());
+    EXPECT_FALSE(check(1, std::string(7998, '\0'), context("x.CH2")).accepted());
+}
+
+TEST(HeaderChecks, Csv) {
+    const auto c = check(9, "1000;0.25\r\n");
+    ASSERT_TRUE(c.accepted());
+    EXPECT_EQ(c.CsvSeparator, ';');
+    EXPECT_EQ(c.ColumnCount, 2);
+    EXPECT_FALSE(check(9, "Time;ECG\r\n").accepted());
+    EXPECT_EQ(check(9, "1000;0,25,3\r\n").CsvSeparator, ';');
+    EXPECT_FALSE(check(9, "1000\r\n").accepted());
+    EXPECT_TRUE(check(9, "1" + std::string(254, ',') + "\r\n").accepted());
+    EXPECT_FALSE(check(9, "1" + std::string(255, ',') + "\r\n").accepted());
+}
+
+TEST(HeaderChecks, Mit) {
+    EXPECT_TRUE(check(12, kMitHeader, context("100.hea")).accepted());
+    EXPECT_EQ(check(12, kMitHeader, context("100.hea")).SignalFilePath, "/rec/100.dat");
+    EXPECT_EQ(check(12, "100/2 3 250\r\n", context("100.hea")).note, "The file is a multi-segment record!");
+    const auto frac = check(12, "100 2 360.5\r\n100.dat 212\r\n100.dat 212\r\n", context("100.hea"));
+    EXPECT_FALSE(frac.accepted());
+    EXPECT_EQ(frac.note, "");
+    EXPECT_EQ(check(12, kMitHeader, context("100.hea", false)).note, "File /rec/100.dat is missing.");
+    EXPECT_EQ(check(12, "100 1 360\r\n100.dat 311 200\r\n", context("100.hea")).note, "Format311 is not supported.");
+    EXPECT_TRUE(check(12, "# made by hand\r\n\r\n" + kMitHeader, context("100.hea")).accepted());
+    EXPECT_FALSE(check(12, "100 1 360\r\n../x.dat 16\r\n", context("100.hea")).accepted());
+    EXPECT_FALSE(check(12, "100 33 360\r\n", context("100.hea")).accepted());
+    EXPECT_EQ(check(12, "", context("100.hea")).verdict, TCheckVerdict::Refused);
+}
+
+TEST(HeaderChecks, DynaVisionMedNaticDsiAscii) {
+    const std::string dyna = lines({"<?xml?>", "<rstechmedic>", "<version number=\"1.02\">"});
+    EXPECT_EQ(check(17, dyna).phrase, "a Dyna-Vision\x99 XML ver. 1.01 format");
+    EXPECT_EQ(check(17, lines({"<?xml?>", "<other>"})).phrase, "a Dyna-Vision\x99 XML format");
+    EXPECT_TRUE(check(18, "08:15:30\t1\r\n").accepted());
+    EXPECT_FALSE(check(18, "8:15:30\t1\r\n").accepted());
+    EXPECT_FALSE(check(18, "25:00:00\t1\r\n").accepted());
+    EXPECT_FALSE(check(18, "12\t1\r\n").accepted());
+    std::vector<std::string> ls(99, "x");
+    ls.push_back("Conversion: 1");
+    EXPECT_TRUE(check(20, lines(ls)).accepted());
+    ls.insert(ls.begin(), "x");
+    EXPECT_FALSE(check(20, lines(ls)).accepted());
+}
+
+TEST(HeaderChecks, Mortara) {
+    const auto c = check(22, mortara(2, "0.002", 255, 40));
+    ASSERT_TRUE(c.accepted());
+    EXPECT_EQ(c.MorSamplingRate, 500);
+    EXPECT_EQ(c.MorValuesPerLine, 255);
+    EXPECT_EQ(c.MorIncrementLine, 4);
+    EXPECT_TRUE(check(22, mortara(9, "0.002", 255, 40)).accepted());
+    EXPECT_FALSE(check(22, mortara(10, "0.002", 255, 40)).accepted());
+    EXPECT_FALSE(check(22, mortara(2, "0", 255, 40)).accepted());
+    EXPECT_FALSE(check(22, mortara(2, "0.002", 0, 40)).accepted());
+    const auto shortRecord = check(22, mortara(2, "0.002", 255, 10));
+    EXPECT_EQ(shortRecord.verdict, TCheckVerdict::TooShort);
+    EXPECT_EQ(shortRecord.info, "The selected Mortara\x99 holter record is too short!");
+    // No digits element after the increment.
+    EXPECT_FALSE(check(22, lines({"<AnnotatedECG>", "<increment value=\"0.002\"/>", "x", "y"})).accepted());
+}

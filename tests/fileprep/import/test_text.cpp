@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fileprep/import/TextRecord.h"
+
+using namespace pramo;
+
+namespace {
+
+std::string numbered(int n, const std::string& prefix = "") {
+    std::string s = prefix;
+    for (int i = 0; i < n; ++i) s += std::to_string(i % 700 - 350) + "\t" + std::to_string(i) + "\r\n";
+    return s;
+}
+
+TTextLayout layoutOf(const std::string& line, int channel = 1) {
+    const TTextFirstLine f = AnalyseTextFirstLine(MemorySource(line + "\r\n"), 0, channel);
+    EXPECT_TRUE(f.ok) << line;
+    return f.layout;
+}
+
+} // namespace
+
+TEST(Text, DialogLinesAndSuggestedHeaderLines) {
+    const std::string file = "% a\r\n% b\r\n% c\r\n" + numbered(11997);
+    const TTextDialogLines d = TextDialogLines(MemorySource(file));
+    EXPECT_EQ(d.percentLines, 3);
+    ASSERT_EQ(d.lines.size(), 102u);
+    EXPECT_EQ(d.lines.front(), "% a");
+    EXPECT_EQ(d.lines.back(), "... etc. ...");
+    const TTextDialogLines shortFile = TextDialogLines(MemorySource("1\r\n2\r\n"));
+    EXPECT_EQ(shortFile.lines, (std::vector<std::string>{"1", "2", "... etc. ..."}));
+    EXPECT_EQ(shortFile.percentLines, 0);
+}
+
+TEST(Text, TooShortBelowTenThousandLines) {
+    EXPECT_FALSE(TextFileLongEnough(MemorySource(numbered(9999))));
+    EXPECT_TRUE(TextFileLongEnough(MemorySource(numbered(10000))));
+    std::string noEnd = numbered(9999) + "5";
+    EXPECT_TRUE(TextFileLongEnough(MemorySource(noEnd)));
+    EXPECT_STREQ(kTxtTooShort, "Selected file is too short!");
+    EXPECT_STREQ(kTxtOffsetInvalid, "Invalid OFFSET entry!\r\n(OFFSET must be: 0 to 10000)");
+}
+
+TEST(Text, FirstDataLineLayouts) {
+    struct Case {
+        std::string line;
+        int channel;
+        int kind, columns, column;
+    };
+    const Case cases[] = {
+        {"1\t2", 5, 0, 2, 2},              // the channel is lowered to the columns
+        {"1,25\t3,5", 1, 0, 2, 1},         // decimal commas
+        {"\t 1\t2", 1, 0, 3, 1},           // the copy still counts the leading TAB
+        {"42", 1, 3, 1, 1},                // one column
+        {"  1,5   2,5  ", 2, 2, 2, 2},     // blanks collapse
+        {"Q12:30 5", 2, 2, 2, 2},          // the letters A, Q, V and ":" go
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const TTextLayout l = layoutOf(c.line, c.channel);
+        EXPECT_EQ(l.TextSeparator, c.kind);
+        EXPECT_EQ(l.TextColumnCount, c.columns);
+        EXPECT_EQ(l.TextColumn, c.column);
+    }
+    const TTextFirstLine bad = AnalyseTextFirstLine(MemorySource("time\tecg\r\n1\t2\r\n"), 0, 1);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.note, "or the parameters were set incorrectly.");
+    EXPECT_TRUE(AnalyseTextFirstLine(MemorySource("time\tecg\r\n1\t2\r\n"), 1, 1).ok);
+    EXPECT_TRUE(AnalyseTextFirstLine(MemorySource("1" + std::string(254, '\t') + "\r\n"), 0, 1).ok);
+    EXPECT_FALSE(AnalyseTextFirstLine(MemorySource("1" + std::string(255, '\t') + "\r\n"), 0, 1).ok);
+    EXPECT_FALSE(AnalyseTextFirstLine(MemorySource(""), 0, 1).ok);
+}
+
+TEST(Text, ColumnValues) {
+    TTextLayout blank{2, 2, 1};
+    EXPECT_EQ(TextColumnValue(CleanTextLine("1,5 2,5"), blank), 1.5);
+    blank.TextColumn = 2;
+    EXPECT_EQ(TextColumnValue(CleanTextLine("1,5 2,5"), blank), 2.5);
+    TTextLayout tab{0, 3, 2};
+    EXPECT_EQ(TextColumnValue(CleanTextLine("7\t12:30:01\t9"), tab), 123001);
+    tab.TextColumn = 3;
+    EXPECT_EQ(TextColumnValue(CleanTextLine("7\t8"), tab), 0); // a missing column reads as no number
+}
+
+TEST(Text, PreviewAndConversion) {
+    std::string file = "header\r\n";
+    for (int i = 0; i < 4100; ++i) {
+        file += std::to_string(i) + "\t" + (i == 7 ? "40000" : std::to_string(i % 200 - 100)) + "\r\n";
+        if (i == 50) file += " \t \r\n\r\n";
+    }
+    TTextReader r({0, 2, 2});
+    TConversionSettings st;
+    st.rate = 250;
+    st.offset = 1;
+    st.channel = 2;
+    st.gain = 1.5;
+    st.zeroAdjust = 5;
+    MemorySource src(file);
+    ASSERT_EQ(r.parse(src, st), "");
+    const auto rows = r.preview(src, st);
+    ASSERT_EQ(rows[0].size(), 4000u);
+    EXPECT_EQ(rows[0][7], 32000); // limited in the preview only
+    EXPECT_EQ(rows[0][8], -92);
+    TMemorySampleSink sink;
+    st.gain = 0.5;
+    const auto out = r.convert(src, st, sink, {});
+    ASSERT_TRUE(out.ok) << out.error;
+    ASSERT_EQ(sink.words.size(), 4100u + 4u); // the line of blanks and TABs is passed over
+    // Round(v x 0.5 + 5 x 4096 / 100): v = -100 gives -50 + 204.8 = 154.8 -> 155.
+    EXPECT_EQ(sink.words[0], 155);
+    EXPECT_EQ(sink.words[7], 20205);
+    EXPECT_EQ(sink.words[51], static_cast<std::int16_t>(std::nearbyint((51 - 100) * 0.5 + 204.8)));
+    EXPECT_EQ(sink.words[4100], 250);
+    st.gain = 1;
+    TMemorySampleSink sink2;
+    EXPECT_FALSE(r.convert(src, st, sink2, {}).ok); // 40000 does not fit
+    EXPECT_TRUE(sink2.words.empty());
+}
+
+TEST(Text, FewerThan4000DataLinesAreRefused) {
+    TTextReader r({3, 1, 1});
+    TConversionSettings st;
+    st.rate = 500;
+    std::string file;
+    for (int i = 0; i < 3999; ++i) file += "1\r\n\r\n";
+    EXPECT_NE(r.parse(MemorySource(file), st), "");
+    file += "2\r\n";
+    EXPECT_EQ(r.parse(MemorySource(file), st), "");
+    st.rate = 40000;
+    EXPECT_NE(r.parse(MemorySource(file), st), "");
+}
