@@ -8,15 +8,15 @@ TConversion ConvertCardiax(std::string_view bytes) {
     const std::string refusal = "Selected file is not a Cardiax(tm) compatible file!";
     TLineReader in(bytes);
     int64_t first = 0, prev = 0;
-    if (!ReadWhole(shared::TrimAndCollapse(Cut80(in.next()), ' '), first)) return FailureOf(refusal);
-    if (!ReadWhole(shared::TrimAndCollapse(Cut80(in.next()), ' '), prev) || prev <= first) return FailureOf(refusal);
+    if (!ReadWhole32(shared::TrimAndCollapse(Cut80(in.next()), ' '), first)) return FailureOf(refusal);
+    if (!ReadWhole32(shared::TrimAndCollapse(Cut80(in.next()), ' '), prev) || prev <= first) return FailureOf(refusal);
     TConversion c;
     c.Rri = IntegerLine(prev, prev - first, ' ');
     while (!in.eof()) {
         const std::string t = shared::TrimAndCollapse(in.next(), ' ');
         if (t.empty()) continue;
         int64_t v = 0;
-        if (!ReadWhole(t, v)) return FailureOf("'" + t + "' is not a valid integer value.");
+        if (!ReadWhole32(t, v)) return FailureOf("'" + t + "' is not a valid integer value.");
         c.Rri += IntegerLine(v, v - prev, ' ');
         prev = v;
     }

@@ -94,6 +94,10 @@ bool ReadWhole(std::string_view text, int64_t& value) {
     return true;
 }
 
+bool ReadWhole32(std::string_view text, int64_t& value) {
+    return ReadWhole(text, value) && value >= INT32_MIN && value <= INT32_MAX;
+}
+
 bool ReadLeadingNumber(std::string_view text, double& value) {
     const std::string_view t = skipBlanks(text);
     const size_t n = numberLength(t);
@@ -147,6 +151,14 @@ void AppendUsualLine(std::string& out, double cumulative, double rr) {
     *p++ = '\r';
     *p++ = '\n';
     out.append(buf, p);
+}
+
+std::string WholeText(double value) {
+    double v = std::nearbyint(value);
+    if (v == 0) v = 0; // no "-0"
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
 }
 
 std::string Fixed2(double value) {

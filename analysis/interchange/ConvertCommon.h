@@ -75,6 +75,8 @@ std::string_view Cut80(std::string_view line);
 bool ReadDecimal(std::string_view text, double& value);
 // A whole number: leading blanks, an optional sign, digits.
 bool ReadWhole(std::string_view text, int64_t& value);
+// The same within the 32-bit range the formats' whole numbers have.
+bool ReadWhole32(std::string_view text, int64_t& value);
 // The leading number of a text (as far as it reads), for lines whose first number counts.
 bool ReadLeadingNumber(std::string_view text, double& value);
 // '.' or ',' as decimal point.
@@ -83,6 +85,8 @@ bool ReadAnySep(std::string_view text, double& value);
 // ---- RRI lines ----------------------------------------------------------------------------------
 
 std::string Fixed2(double value);
+// The nearest whole number (halves to even), for any value.
+std::string WholeText(double value);
 // Cumulative time and interval, two decimals, TAB between, CR LF.
 std::string UsualLine(double cumulative, double rr);
 void AppendUsualLine(std::string& out, double cumulative, double rr);

@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "analysis/core/Desktop.h"
+#include "shared/OptionControls.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/SystemConfig.h"

@@ -21,6 +21,9 @@ class QToolButton;
 namespace platform::ui {
 class NumEdit;
 }
+namespace shared {
+class TRadioGroup;
+}
 
 namespace shared {
 class TRadioGroup;

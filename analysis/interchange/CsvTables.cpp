@@ -184,7 +184,7 @@ bool finoStart(const std::string& field, std::string& text) {
         }
         rest = rest.substr(0, rest.find(' '));
         double s = 0;
-        if (!ReadDecimal(rest.substr(0, rest.find(':')), s)) return false;
+        if (!ReadDecimal(rest.substr(0, rest.find(':')), s) || std::fabs(s) > 1e12) return false;
         sec = static_cast<int64_t>(std::floor(std::nearbyint(s * 1000) / 1000));
     }
     text = std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(sec);
@@ -348,7 +348,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     if (!marks.empty()) {
         c.HasEma = true;
         for (const auto& [t, text] : marks)
-            c.Ema += std::to_string(static_cast<long long>(std::nearbyint(t))) + "\t" + text + "\r\n";
+            c.Ema += WholeText(t) + "\t" + text + "\r\n";
     }
     return c;
 }

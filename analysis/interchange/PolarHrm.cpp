@@ -116,7 +116,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
         c.HasEma = true;
         for (size_t i = 0; i < markTimes.size(); ++i) {
             const auto it = notes.find(i + 1);
-            c.Ema += std::to_string(static_cast<long long>(std::nearbyint(markTimes[i]))) + "\t" +
+            c.Ema += WholeText(markTimes[i]) + "\t" +
                      (it == notes.end() ? std::string() : it->second) + "\r\n";
         }
     }

@@ -43,10 +43,10 @@ TChartPreview ChartPreview(std::string_view bytes) {
     if (lines[static_cast<size_t>(offset + 2)].find('\t') == std::string::npos) return p;
     // Equal time steps over the kept lines.
     bool haveStep = false;
-    long long step = 0, prevT = 0;
+    double step = 0, prevT = 0; // tenths of a millisecond, whole numbers
     for (int l = offset + 2; l <= 31; ++l) {
         const std::string& s = lines[static_cast<size_t>(l)];
-        const long long t = std::llround(std::nearbyint(anySep(s.substr(0, s.find('\t'))) * 10000));
+        const double t = std::nearbyint(anySep(s.substr(0, s.find('\t'))) * 10000);
         if (l > offset + 2) {
             if (haveStep && t - prevT != step) return p;
             step = t - prevT;

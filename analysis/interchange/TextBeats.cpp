@@ -113,7 +113,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
                 double rr = std::trunc(x - prev);
                 if (rr > 3000) rr = 3000;
                 C += rr;
-                c.Rri += DefaultReal(C) + " " + std::to_string(static_cast<long long>(rr)) + "\r\n";
+                c.Rri += DefaultReal(C) + " " + WholeText(rr) + "\r\n";
             }
         } else {
             double v = x > 3000 ? 3000 : x;
@@ -123,7 +123,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
             }
             const double rr = std::trunc(v);
             C += rr;
-            c.Rri += DefaultReal(C) + " " + std::to_string(static_cast<long long>(rr)) + "\r\n";
+            c.Rri += DefaultReal(C) + " " + WholeText(rr) + "\r\n";
         }
         prev = x;
         first = false;

@@ -66,7 +66,7 @@ TConversion ConvertZephyr(std::string_view bytes) {
         const size_t a = line.find(dataSep);
         const std::string_view rest = a == std::string_view::npos ? std::string_view() : line.substr(a + 1);
         int64_t rr = 0;
-        if (!ReadWhole(rest.substr(0, rest.find(dataSep)), rr))
+        if (!ReadWhole32(rest.substr(0, rest.find(dataSep)), rr))
             return FailureOf("'" + std::string(line) + "' holds no whole RR interval.");
         cum += rr;
         c.Rri += IntegerLine(cum, rr, '\t');

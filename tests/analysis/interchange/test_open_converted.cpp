@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ConvFixtures.h"
-#include "analysis/core/Desktop.h"
+#include "shared/OptionControls.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Variable.h"
 #include "analysis/interchange/ConvertFrame.h"

@@ -8,6 +8,7 @@
 #include "ConvFixtures.h"
 #include "analysis/interchange/ConvertCommon.h"
 #include "analysis/interchange/Parsers.h"
+#include "fuzz/analysis/interchange/FuzzConvert.h"
 
 using namespace tavrin;
 using convtest::csv;
@@ -102,6 +103,8 @@ TEST(Parsers, Zephyr) {
         {"no separator", "x\r\nTimestamp\r\n" + line3, TConversion::Notice},
         {"time stamp without fraction", "x\r\nTimestamp,RtoR\r\n2010/05/12 10:15:30,812\r\n", TConversion::Failed},
         {"interval no number", "x\r\nTimestamp,RtoR\r\n" + line3 + "a,8x\r\n", TConversion::Failed},
+        // Found by fuzzing: intervals past the 32-bit range overflowed the running sum.
+        {"huge intervals", convtest::fixtureText("fuzz_zephyr_huge_rr.csv"), TConversion::Failed},
     };
     for (const auto& c : cases) EXPECT_EQ(ConvertZephyr(c.text).Status, c.status) << c.name;
     // Header with ';', data with ',': each data line splits at line 3's separator.
@@ -279,6 +282,7 @@ TEST(Parsers, NerveExpressFreezeFramerMiniAnalysisCardiax) {
 
     EXPECT_EQ(ConvertCardiax(crlf("1000\n1000\n")).Message, "Selected file is not a Cardiax(tm) compatible file!");
     EXPECT_EQ(ConvertCardiax(crlf("1000\n1800\n\n2650\n\n")).Rri, crlf("1800 800\n2650 850\n"));
+    EXPECT_EQ(ConvertCardiax(crlf("1000\n1800\n-9223372036854775807\n")).Status, TConversion::Failed);
 }
 
 TEST(Frame, LinesAndPaths) {
@@ -307,4 +311,26 @@ TEST(Frame, LinesAndPaths) {
     for (const char* bad : {"", "1.5x", "inf", "nan", "1,5", "e5", "."}) EXPECT_FALSE(ReadDecimal(bad, v)) << bad;
     EXPECT_TRUE(ReadAnySep("1,5", v));
     EXPECT_EQ(v, 1.5);
+}
+
+// Inputs the fuzzers found, with the settings the harnesses draw from their first bytes.
+TEST(Parsers, FuzzFindings) {
+    for (const char* name : {"fuzz_text_negative_jump.bin", "fuzz_text_tiny_rate.bin"}) {
+        const std::string bytes = convtest::fixtureText(name);
+        auto in = fuzzconv::input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        TTextSettings s;
+        s.Offset = in.take();
+        s.Column = in.take() % 32;
+        s.DataFormat = in.take() % 3;
+        s.Gain = fuzzconv::gainOf(in.take());
+        const TConversion r = ConvertText(in.rest, s, {});
+        ASSERT_EQ(r.Status, TConversion::Converted) << name;
+        // Intervals far outside any integer type are written whole, not wrapped.
+        EXPECT_EQ(r.Rri.find("9223372036854775808"), std::string::npos) << name;
+    }
+    const std::string bytes = convtest::fixtureText("fuzz_powerlab_huge_time.bin");
+    auto in = fuzzconv::input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    for (int i = 0; i < 4; ++i) in.take();
+    // Times too large for whole tenths of a millisecond are no even sampling.
+    EXPECT_FALSE(ChartPreview(in.rest).Accepted);
 }
