@@ -115,7 +115,16 @@ TLombPass ComputeLombPass(const TLombPassInput& in) {
         if (in.bands.Enabled[b]) {
             double peak = 0, prev = 0;
             bool havePrev = false;
-            for (int32_t i = first; i <= last; ++i) {
+            // Frequencies rise: the band's points start at the first at or above its lower limit.
+            const int32_t start = std::max<int32_t>(
+                first, static_cast<int32_t>(std::lower_bound(f.begin(), f.end(), in.bands.Low[b]) - f.begin()));
+            const int32_t stop = std::min<int32_t>(
+                last, static_cast<int32_t>(std::upper_bound(f.begin(), f.end(), in.bands.High[b]) - f.begin()));
+            if (stop >= start) {
+                r.areaX[b].reserve(static_cast<std::size_t>(stop - start + 1));
+                r.areaY[b].reserve(static_cast<std::size_t>(stop - start + 1));
+            }
+            for (int32_t i = start; i <= last; ++i) {
                 if (f[i] >= in.bands.Low[b]) {
                     const double v = y(i);
                     r.areaX[b].push_back(f[i]);
