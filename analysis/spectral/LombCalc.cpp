@@ -1,6 +1,7 @@
 #include "analysis/spectral/LombCalc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -54,8 +55,15 @@ std::optional<std::string> ReadLombOutput(const std::string& text, TLombSpectrum
         for (double& x : v) {
             while (p < end && blank(*p)) ++p;
             if (p >= end || *p == '\r' || *p == '\n') return invalid;
-            char* e = nullptr;
-            x = std::strtod(p, &e);
+            // from_chars reads the plain decimal forms add1 writes the same way, only faster;
+            // strtod takes what it leaves (a leading "+", hexadecimal).
+            const auto [e0, ec] = std::from_chars(p, end, x);
+            const char* e = e0;
+            if (ec != std::errc() || !endOfField(*e)) {
+                char* se = nullptr;
+                x = std::strtod(p, &se);
+                e = se;
+            }
             if (e == p || !endOfField(*e) || !std::isfinite(x)) return invalid;
             p = e;
         }
