@@ -40,8 +40,8 @@ void ReadAndCompute(benchmark::State& state) {
     tavrin::TLombAnForm form(s.main.get()); // runs add1 once
     std::string bytes;
     platform::sys::readWholeFile(tavrin::InProgramDir(tavrin::WorkLombOutput), bytes);
+    tavrin::TLombSpectrum spectrum; // kept, as the window keeps it
     for (auto _ : state) {
-        tavrin::TLombSpectrum spectrum;
         tavrin::ReadLombOutput(bytes, spectrum);
         tavrin::TLombPassInput in;
         in.spectrum = &spectrum;
@@ -58,6 +58,8 @@ BENCHMARK(ReadAndCompute)->Unit(benchmark::kMillisecond);
 
 void DrawingPass(benchmark::State& state) {
     Setup s;
+    tavrin::CommonOptions[307] = 10; // smoothing index
+    tavrin::CommonOptions[306] = 1;  // smoothed line shown
     tavrin::TLombAnForm form(s.main.get());
     form.resize(1400, 900);
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "analysis/spectral/LombCalc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -54,8 +55,15 @@ std::optional<std::string> ReadLombOutput(const std::string& text, TLombSpectrum
         for (double& x : v) {
             while (p < end && blank(*p)) ++p;
             if (p >= end || *p == '\r' || *p == '\n') return invalid;
-            char* e = nullptr;
-            x = std::strtod(p, &e);
+            // from_chars reads the plain decimal forms add1 writes the same way, only faster;
+            // strtod takes what it leaves (a leading "+", hexadecimal).
+            const auto [e0, ec] = std::from_chars(p, end, x);
+            const char* e = e0;
+            if (ec != std::errc() || !endOfField(*e)) {
+                char* se = nullptr;
+                x = std::strtod(p, &se);
+                e = se;
+            }
             if (e == p || !endOfField(*e) || !std::isfinite(x)) return invalid;
             p = e;
         }
@@ -115,7 +123,16 @@ TLombPass ComputeLombPass(const TLombPassInput& in) {
         if (in.bands.Enabled[b]) {
             double peak = 0, prev = 0;
             bool havePrev = false;
-            for (int32_t i = first; i <= last; ++i) {
+            // Frequencies rise: the band's points start at the first at or above its lower limit.
+            const int32_t start = std::max<int32_t>(
+                first, static_cast<int32_t>(std::lower_bound(f.begin(), f.end(), in.bands.Low[b]) - f.begin()));
+            const int32_t stop = std::min<int32_t>(
+                last, static_cast<int32_t>(std::upper_bound(f.begin(), f.end(), in.bands.High[b]) - f.begin()));
+            if (stop >= start) {
+                r.areaX[b].reserve(static_cast<std::size_t>(stop - start + 1));
+                r.areaY[b].reserve(static_cast<std::size_t>(stop - start + 1));
+            }
+            for (int32_t i = start; i <= last; ++i) {
                 if (f[i] >= in.bands.Low[b]) {
                     const double v = y(i);
                     r.areaX[b].push_back(f[i]);

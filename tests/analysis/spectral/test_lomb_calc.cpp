@@ -31,7 +31,7 @@ TEST(LombCalc, ReadsTheOutput) {
     EXPECT_EQ(s.frequency, (std::vector<double>{0.01, 0.02, 0.03}));
     EXPECT_EQ(s.value, (std::vector<double>{2.5e-3, 10, 4}));
     for (const char* bad : {"0.01 1\n0.02 x\n", "0.01 1\n0.02\n", "0.01 1\n", "", "0.01 1\n0.02 1,5\n",
-                            "0.01 1\n0.02 nan\n"}) {
+                            "0.01 1\n0.02 nan\n", "0.01 1\n0.02 1e999\n"}) {
         SCOPED_TRACE(bad);
         const auto why = ReadLombOutput(bad, s);
         ASSERT_TRUE(why);
