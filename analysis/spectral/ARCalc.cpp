@@ -152,6 +152,55 @@ TARPass ComputeARPass(const TARPassInput& in) {
     return out;
 }
 
+namespace {
+constexpr double kPsdScale = 100000.0;
+constexpr double kPsdLimit = 2147483647.0 / kPsdScale;
+int32_t rounded(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+} // namespace
+
+TARAxisEntries ARAxisEntriesFrom(const TOptionSet& co) {
+    TARAxisEntries e;
+    e.AutoPsd = co[72] == 1;
+    e.AutoFreq = co[78] == 1;
+    e.PsdMin = co[73] / kPsdScale;
+    e.PsdMax = co[74] / kPsdScale;
+    e.PsdMinNU = co[76] / kPsdScale;
+    e.PsdMaxNU = co[77] / kPsdScale;
+    e.FreqMin = co[79] / 100.0;
+    e.FreqMax = co[80] / 100.0;
+    return e;
+}
+
+std::optional<std::string> CheckARAxisEntries(const TARAxisEntries& e) {
+    auto pair = [](double mn, double mx, const char* order) -> std::optional<std::string> {
+        if (!(std::fabs(mx) <= kPsdLimit)) return "Invalid MAXIMUM entry!";
+        if (!(std::fabs(mn) <= kPsdLimit)) return "Invalid MINIMUM entry!";
+        if (mn >= mx) return std::string(order);
+        return std::nullopt;
+    };
+    if (!e.AutoPsd) {
+        if (auto why = pair(e.PsdMin, e.PsdMax, "Invalid Spectrum SCALE entry!   (max<min)")) return why;
+        if (auto why = pair(e.PsdMinNU, e.PsdMaxNU, "Invalid Spectrum SCALE entry!   (max<min)")) return why;
+    }
+    if (!e.AutoFreq && e.FreqMin >= e.FreqMax) return "Invalid X SCALE entry!   (max<min)";
+    return std::nullopt;
+}
+
+void StoreARAxisEntries(const TARAxisEntries& e, TOptionSet& co) {
+    co[72] = co[75] = e.AutoPsd ? 1 : 0;
+    if (!e.AutoPsd) {
+        co[73] = rounded(e.PsdMin * kPsdScale);
+        co[74] = rounded(e.PsdMax * kPsdScale);
+        co[76] = rounded(e.PsdMinNU * kPsdScale);
+        co[77] = rounded(e.PsdMaxNU * kPsdScale);
+    }
+    co[78] = e.AutoFreq ? 1 : 0;
+    if (!e.AutoFreq) {
+        co[79] = rounded(e.FreqMin * 100);
+        co[80] = rounded(e.FreqMax * 100);
+    }
+}
+
 std::string ARFoot(int32_t sampleCount, int32_t order, double freqStep) {
     return "(" + std::to_string(sampleCount) + " data points,   order = " + std::to_string(order) +
            "   res.=" + FixedField(freqStep, 0, 4) + " Hz)";

@@ -5,6 +5,7 @@
 // with the band results. The window (ARAn.h) moves program-wide data in and out and draws.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +72,21 @@ struct TARPass {
 // The band walk: from the first point at or above Low through the first point above High (or point
 // K), trapezoids of min(y', y) df + |y - y'| df / 2; the peak is the first largest value above 0.
 TARPass ComputeARPass(const TARPassInput& in);
+
+// ---- Axis scale ------------------------------------------------------------------------------------
+
+// The axis-scale dialog's entries (PSD in s^2/Hz and n.u., frequency in Hz).
+struct TARAxisEntries {
+    bool AutoPsd = true, AutoFreq = true;
+    double PsdMin = 0, PsdMax = 0, PsdMinNU = 0, PsdMaxNU = 0, FreqMin = 0, FreqMax = 0;
+};
+// From CO 72-80 (PSD limits / 100,000, frequency / 100).
+TARAxisEntries ARAxisEntriesFrom(const TOptionSet& co);
+// The first refusal (absolute pair, n.u. pair, frequency), or nothing. Limits must fit their 32-bit
+// option x 100,000; min >= max is refused.
+std::optional<std::string> CheckARAxisEntries(const TARAxisEntries& e);
+// Stores checked entries; CO 75 follows CO 72.
+void StoreARAxisEntries(const TARAxisEntries& e, TOptionSet& co);
 
 // "(1024 data points,   order = 10   res.=0.0100 Hz)"
 std::string ARFoot(int32_t sampleCount, int32_t order, double freqStep);
