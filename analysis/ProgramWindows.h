@@ -3,6 +3,7 @@
 // One list, so that what the program offers and what its commands reach are the same.
 #include "analysis/core/CoreDialogs.h"
 #include "analysis/interchange/ConvertFrame.h"
+#include "analysis/spectral/ARAn.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
 #include "analysis/timedomain/DesktopHook.h"
@@ -19,6 +20,7 @@ inline void RegisterProgramWindows() {
     RegisterConverters();
     RegisterFFTWindow();
     RegisterLombWindow();
+    RegisterARWindow();
 }
 
 } // namespace tavrin

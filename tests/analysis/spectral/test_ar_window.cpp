@@ -1,0 +1,162 @@
+// The autoregressive window under xvfb over the two-sine record (LF line at 26/256 Hz, HF line at
+// 0.25 Hz): the samples taken, the foot, the peaks, n.u. on and off, the order and axis commands.
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "FFTFixture.h"
+#include "analysis/spectral/ARAn.h"
+#include "analysis/spectral/SmDlg.h"
+#include "analysis/spectral/YscAR.h"
+#include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
+#include "support/ScriptedUi.h"
+
+using namespace tavrin;
+using testing_support::ScriptedUi;
+
+namespace {
+
+class ARWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fft_fixture::LoadWindowFixture();
+        ResetARWindowState();
+        ARPointsPerHz = 100;
+        CommonOptions[71] = 4000;
+        CommonOptions[81] = 10;
+        CommonOptions[82] = 1;
+        CommonOptions[72] = CommonOptions[75] = CommonOptions[78] = 1;
+        NormalizedUnits = false;
+    }
+    ScriptedUi ui;
+};
+
+} // namespace
+
+TEST_F(ARWindowTest, ModelsThePowerOfTwoRunOfTheSelection) {
+    TARAnForm form(nullptr);
+    EXPECT_EQ(form.windowTitle(), "Autoregressive Spectrum");
+    EXPECT_TRUE(AnalysisDone[6]);
+    EXPECT_EQ(ARSampleCount, 512); // 1000 samples selected
+    EXPECT_EQ(form.ChartFoot, "(512 data points,   order = 10   res.=0.0100 Hz)");
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), 100u);
+    // The grid point nearest each line carries the band's peak.
+    EXPECT_DOUBLE_EQ(ARResults.PeakFreq[2], 0.10);
+    EXPECT_DOUBLE_EQ(ARResults.PeakFreq[3], 0.25);
+    EXPECT_GT(ARResults.Power[2], ARResults.Power[3]);
+    EXPECT_NEAR(ARResults.TotalPowerNU, 100, 25);
+    EXPECT_FALSE(form.LabelLFHF->text().isEmpty());
+    EXPECT_EQ(form.ChartFFT->leftAxis().title(), "Power Spectral Density (sec*sec/Hz)");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ARWindowTest, TakesTheSelectionNotTheFFTWindowsCount) {
+    // 1024 samples selected; the FFT window left AnalysedCount at 511.
+    TResampledSeries& rs = Resampled();
+    rs.ResampledRR = fft_fixture::TwoSineRR(1100);
+    rs.ResampledCount = 1100;
+    AnalysedLast = SelLastSample = 1023;
+    AnalysedCount = 511;
+    {
+        TARAnForm form(nullptr);
+        EXPECT_EQ(ARSampleCount, 1024);
+    }
+    AnalysedLast = SelLastSample = 1022; // one fewer: 512
+    TARAnForm form(nullptr);
+    EXPECT_EQ(ARSampleCount, 512);
+}
+
+TEST_F(ARWindowTest, NormalizedUnitsKeepTheBandValues) {
+    TARAnForm form(nullptr);
+    const TBandResults abs = ARResults;
+    form.Units1Click();
+    ASSERT_TRUE(NormalizedUnits);
+    EXPECT_EQ(form.ChartFFT->leftAxis().title(), "Normalized Power Spectral Density");
+    for (int b = 0; b < 5; ++b) {
+        EXPECT_NEAR(ARResults.PowerNU[b], abs.PowerNU[b], 1e-9 * std::max(1.0, abs.PowerNU[b])) << b;
+        EXPECT_NEAR(ARResults.Power[b], abs.Power[b], 1e-9 * std::max(1.0, abs.Power[b])) << b;
+    }
+    // A band switched off keeps its peak and has no power.
+    FrequencyBands.Enabled[3] = false;
+    form.Units1Click();
+    EXPECT_DOUBLE_EQ(ARResults.PeakFreq[3], 0.25);
+    EXPECT_EQ(ARResults.Power[3], 0);
+}
+
+TEST_F(ARWindowTest, OrderCommand) {
+    TARAnForm form(nullptr);
+    std::string caption, label;
+    ui.dialogHandlers.push_back([&](QDialog& d) {
+        auto& s = static_cast<TSmDlgForm&>(d);
+        caption = s.windowTitle().toStdString();
+        label = s.Label3->text().toStdString();
+        s.IndexEdit->setText("4");
+        return 1;
+    });
+    form.SeyIndex1Click();
+    EXPECT_EQ(caption, "Model Order");
+    EXPECT_EQ(label, "Order");
+    EXPECT_EQ(CommonOptions[81], 4);
+    EXPECT_EQ(form.SpinEdit1->value(), 4);
+    EXPECT_EQ(form.ChartFoot, "(512 data points,   order = 4   res.=0.0100 Hz)");
+
+    // Cancel keeps the order and still recomputes (the bands changed meanwhile).
+    FrequencyBands.Enabled[2] = false;
+    ui.dialogHandlers.push_back([](QDialog&) { return 2; });
+    form.SeyIndex1Click();
+    EXPECT_EQ(CommonOptions[81], 4);
+    EXPECT_EQ(ARResults.Power[2], 0);
+
+    // The spin edit sets the order at once.
+    form.SpinEdit1->setValue(12);
+    EXPECT_EQ(CommonOptions[81], 12);
+    EXPECT_EQ(ARModel.order, 12);
+}
+
+TEST_F(ARWindowTest, AxisScaleCommand) {
+    CommonOptions[72] = CommonOptions[75] = 0;
+    TARAnForm form(nullptr);
+    // Automatic sets both PSD switches.
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        static_cast<TYScARForm&>(d).CheckAYauto->setChecked(true);
+        return 1;
+    });
+    form.YAxisScaleClick();
+    EXPECT_EQ(CommonOptions[72], 1);
+    EXPECT_EQ(CommonOptions[75], 1);
+    EXPECT_TRUE(form.CheckYAuto->isChecked());
+
+    // min = max refused; Retry reopens, Cancel stores nothing.
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& y = static_cast<TYScARForm&>(d);
+        y.CheckAYauto->setChecked(false);
+        y.AminEdit->setText("0.5");
+        y.AmaxEdit->setText("0.5");
+        return 1;
+    });
+    ui.dialogHandlers.push_back([](QDialog&) { return 2; });
+    form.YAxisScaleClick();
+    EXPECT_EQ(ui.lastText(), "Invalid Spectrum SCALE entry!   (max<min)");
+    EXPECT_EQ(ui.messages.back().buttons, platform::ui::BtnRetry);
+    EXPECT_EQ(CommonOptions[72], 1);
+
+    // Manual limits stored x 100,000.
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& y = static_cast<TYScARForm&>(d);
+        y.CheckAYauto->setChecked(false);
+        y.AminEdit->setText("0");
+        y.AmaxEdit->setText("0.2");
+        y.NUAminEdit->setText("0");
+        y.NUAmaxEdit->setText("50");
+        return 1;
+    });
+    form.YAxisScaleClick();
+    EXPECT_EQ(CommonOptions[72], 0);
+    EXPECT_EQ(CommonOptions[74], 20000);
+    EXPECT_EQ(CommonOptions[77], 5000000);
+    EXPECT_DOUBLE_EQ(form.ChartFFT->leftAxis().maximum(), 0.2);
+}
