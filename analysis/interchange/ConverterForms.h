@@ -22,9 +22,13 @@ namespace platform::ui {
 class NumEdit;
 }
 
+namespace shared {
+class TRadioGroup;
+}
+
 namespace tavrin {
 
-class TRadioGroup;
+using shared::TRadioGroup;
 
 // "Polar Compatible Files".
 class TPolarSDlgForm : public QDialog {
