@@ -29,6 +29,10 @@ namespace shared {
 class TRadioGroup;
 }
 
+namespace shared {
+class TRadioGroup;
+}
+
 namespace tavrin {
 
 using shared::TRadioGroup;
