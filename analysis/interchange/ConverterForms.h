@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "analysis/core/FileOpen.h"
+#include "shared/OptionControls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,7 @@ class NumEdit;
 
 namespace tavrin {
 
-class TRadioGroup;
+using shared::TRadioGroup;
 
 // "Polar Compatible Files".
 class TPolarSDlgForm : public QDialog {
