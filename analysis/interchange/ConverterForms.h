@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "analysis/core/FileOpen.h"
+#include "shared/OptionControls.h"
 
 class QCheckBox;
 class QComboBox;
