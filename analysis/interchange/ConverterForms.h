@@ -22,13 +22,6 @@ class QToolButton;
 namespace platform::ui {
 class NumEdit;
 }
-namespace shared {
-class TRadioGroup;
-}
-
-namespace shared {
-class TRadioGroup;
-}
 
 namespace shared {
 class TRadioGroup;
