@@ -312,7 +312,7 @@ TFormatOptions DefaultFormatOptions(int code) {
     TFormatOptions o;
     switch (code) {
     case rfMit: o.EcgGain = 2.0; break;           // 11-bit records span +-1024 around zero
-    case rfEdf: case rfEdf90: o.EcgGain = 0.25; break; // 1 mV of a +-1 mV range gives 512 units
+    case rfEdf: case rfEdf90: o.EcgGain = 1.0; break; // 1 mV of the usual +-5 mV range gives 410 units
     case rfVitaport: o.SamplingRate = 256; break;
     case rfRaw: o.ChannelCount = 2; break;
     default: break;

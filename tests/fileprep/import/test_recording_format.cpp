@@ -4,6 +4,7 @@
 
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/ini/IniFile.h"
+#include "support/TestFiles.h"
 
 using namespace pramo;
 
@@ -210,9 +211,14 @@ TEST(RecordingFormat, ReadingBackLeavesTheFileByteIdentical) {
 
 TEST(RecordingFormat, DefaultGainsMapUsualFullScales) {
     EXPECT_EQ(DefaultFormatOptions(rfMit).EcgGain, 2.0);
-    // EDF writes 4096 x value / span: 1 mV of a 2 mV span at 0.25 gives 512 units, above the
-    // detector's 248.
-    EXPECT_GE(4096.0 * 1.0 * DefaultFormatOptions(rfEdf).EcgGain / 2.0, 248.0);
+    // EDF writes 4096 x value / span: 1 mV of the usual 10 mV span (+-5 mV) at gain 1 gives 410
+    // units, well above the detector's 248; the delivered configuration file says the same.
+    EXPECT_GE(4096.0 * 1.0 * DefaultFormatOptions(rfEdf).EcgGain / 10.0, 400.0);
+    platform::ini::IniFile delivered;
+    delivered.loadFromText(testing_support::readFile(std::string(VX_DATA_DIR) + "/RRsystem.cfg"));
+    TFormatOptions fromFile;
+    ReadFormatOptions(delivered, rfEdf, fromFile);
+    EXPECT_EQ(fromFile.EcgGain, DefaultFormatOptions(rfEdf).EcgGain);
     EXPECT_TRUE(FormatHasStartTime(rfEdf));
     EXPECT_FALSE(FormatHasStartTime(rfEdf90));
 }

@@ -1,0 +1,162 @@
+// The main road of the file-preparation program: an EDF recording named on the command line opens
+// the EDF reader, Continue writes the sample file, the detector finds the beats, the RR view shows
+// them and Save writes the RRI file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "../core/PramoFixture.h"
+#include "RecordingFixtures.h"
+#include "fileprep/import/EDFFile.h"
+
+using namespace pramo;
+
+namespace {
+
+// Beat times and ECG of the example generator (tools/genecg): heart rate swinging with breathing and
+// slower waves, a premature beat now and then with its pause, P-QRS-T as Gaussian bumps, baseline
+// wander, noise and mains hum; +-5 mV over the 16-bit range.
+struct Synthetic {
+    std::vector<double> beats;
+    std::vector<int> ecg;
+};
+
+Synthetic synthetic(int seconds, int rate) {
+    Synthetic s;
+    std::mt19937 rng(7);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    double t = 0.4;
+    bool lastEarly = false;
+    for (int n = 0; t < seconds + 1; ++n) {
+        double rr = 0.86 + 0.040 * std::sin(2 * M_PI * 0.25 * t) + 0.030 * std::sin(2 * M_PI * 0.1 * t + 1.0) +
+                    0.050 * std::sin(2 * M_PI * t / 400.0) + 0.008 * gauss(rng);
+        const bool early = n > 0 && n % 97 == 51;
+        if (early) rr *= 0.62;
+        if (lastEarly) rr *= 1.30;
+        s.beats.push_back(t);
+        lastEarly = early;
+        t += rr;
+    }
+    struct Wave {
+        double at, width, height;
+    };
+    const Wave beat[] = {{-0.20, 0.025, 0.12}, {-0.030, 0.010, -0.12}, {0.0, 0.011, 1.25},
+                         {0.030, 0.011, -0.28}, {0.28, 0.045, 0.30}};
+    std::size_t first = 0;
+    for (int i = 0; i < seconds * rate; ++i) {
+        const double x = static_cast<double>(i) / rate;
+        while (first < s.beats.size() && s.beats[first] < x - 0.6) ++first;
+        double v = 0;
+        for (std::size_t b = first; b < s.beats.size() && s.beats[b] < x + 0.4; ++b)
+            for (const Wave& w : beat) {
+                const double d = x - s.beats[b] - w.at;
+                v += w.height * std::exp(-d * d / (2 * w.width * w.width));
+            }
+        v += 0.15 * std::sin(2 * M_PI * 0.25 * x) + 0.10 * std::sin(2 * M_PI * 0.03 * x + 0.5);
+        v += 0.015 * gauss(rng) + 0.01 * std::sin(2 * M_PI * 50 * x);
+        s.ecg.push_back(static_cast<int>(std::lround(std::clamp(v / 5.0 * 32767.0, -32768.0, 32767.0))));
+    }
+    return s;
+}
+
+} // namespace
+
+class Road : public PramoFixture {};
+
+TEST_F(Road, CommandLineEdfToDetectedBeatsAndSavedRriFile) {
+    constexpr int seconds = 300, rate = 500;
+    const Synthetic syn = synthetic(seconds, rate);
+    fixtures::EdfFile e;
+    e.reserved = "EDF+C";
+    e.records = seconds;
+    fixtures::EdfSignal ecg;
+    ecg.dimension = "mV";
+    ecg.physMin = "-5";
+    ecg.physMax = "5";
+    ecg.samplesPerRecord = rate;
+    ecg.values = syn.ecg;
+    fixtures::EdfSignal annot;
+    annot.annotations = true;
+    annot.samplesPerRecord = 40;
+    e.channels = {ecg, annot};
+    std::filesystem::create_directories(prog.file("recs"));
+    std::filesystem::create_directories(prog.file("RRIsamples")); // the delivered results folder
+    const std::string edf = prog.file("recs/road.edf");
+    testing_support::writeFile(edf, e.bytes());
+
+    bool readerShown = false;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* r = dynamic_cast<TEDFFileForm*>(&d);
+        if (!r) return int(QDialog::Rejected);
+        readerShown = true;
+        r->show();
+        EXPECT_EQ(r->LabelSR->text(), "500 Hz");
+        r->OKBtnClick();
+        EXPECT_TRUE(r->outcome().ok) << r->outcome().error;
+        r->hide();
+        return r->result();
+    }};
+    // As at start-up: the window shows and then opens the recording named on the command line.
+    TMainForm& f = start({edf});
+    RegisterRecordingReaders(f);
+    f.resize(1400, 900);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    for (int i = 0; i < 100 && !readerShown; ++i) QTest::qWait(20);
+    ASSERT_TRUE(readerShown);
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    EXPECT_FALSE(f.introVisible());
+
+    // The sample file holds every sample of the ECG channel.
+    EXPECT_EQ(std::filesystem::file_size(WorkFile(kSampleFile)), 2u * seconds * rate + 8u);
+
+    std::vector<double> found;
+    {
+        std::ifstream in(WorkFile(kBeatListFile));
+        double t = 0, rr = 0;
+        while (in >> t >> rr) found.push_back(t / 1000.0);
+    }
+    ASSERT_GT(found.size(), 300u);
+
+    // After the detector's first 10 s every true beat has a found beat within 150 ms, and every
+    // found beat is a true one.
+    constexpr double learning = 10.0, tolerance = 0.150;
+    auto nearest = [](const std::vector<double>& v, double t) {
+        double best = 1e9;
+        for (double x : v) best = std::min(best, std::abs(x - t));
+        return best;
+    };
+    int truth = 0, hit = 0;
+    for (double b : syn.beats)
+        if (b > learning && b < seconds - 1) {
+            ++truth;
+            if (nearest(found, b) <= tolerance) ++hit;
+        }
+    EXPECT_GE(hit, std::ceil(0.995 * truth)) << hit << " of " << truth;
+    for (double t : found) {
+        if (t <= learning) continue;
+        EXPECT_LE(nearest(syn.beats, t), tolerance) << "false beat at " << t << " s";
+    }
+
+    QApplication::processEvents();
+    const std::string shots = std::string(VX_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(f.grab().save(QString::fromStdString(shots + "/pramo_road_rrview.png")));
+
+    ASSERT_EQ(f.FileSave(), TSaveResult::Saved) << RriFileName << ": " << (ui.messages.empty() ? "" : ui.lastText());
+    ASSERT_TRUE(std::filesystem::exists(RriFileName)) << RriFileName;
+    std::ifstream rri(RriFileName);
+    std::string line;
+    std::size_t lines = 0;
+    while (std::getline(rri, line))
+        if (!line.empty() && line != "\r") ++lines;
+    EXPECT_GE(lines + 2, found.size());
+}
