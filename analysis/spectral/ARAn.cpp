@@ -18,6 +18,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
+#include "analysis/spectral/ARText.h"
 #include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscAR.h"
@@ -430,6 +431,38 @@ void TARAnForm::YAxisScaleClick() {
         break;
     }
     NarisiFFT();
+}
+
+// ---- Export ---------------------------------------------------------------------------------------------
+
+void TARAnForm::FileSaveAsItemClick() {
+    TARExportInput in;
+    in.dataFileName = DataFileName;
+    in.from = ARTimeFrom;
+    in.to = ARTimeTo;
+    in.duration = ARDuration;
+    in.withDuration = ActualTime || Zoomed;
+    in.sampleCount = ARSampleCount;
+    in.order = ARModel.order;
+    in.freqStep = ARGridComputed.freqStep;
+    const int32_t pph = pointsPerHz();
+    for (int32_t i = 1; i <= ARGridComputed.count; ++i) {
+        in.frequency.push_back(static_cast<double>(i) / pph);
+        in.values.push_back(ARGridComputed.psd[i] / ARComputed.nuDivisor);
+    }
+    in.normalizedUnits = nu();
+    in.results = ARResults;
+    in.bands = FrequencyBands;
+    in.meanRR = TimeDomainStats.StatMean[1];
+    in.nuUndefined = ARComputed.nuUndefined;
+    const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
+                                              "Spectrum Area Table - NO Header (*.txt)"};
+    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[86], 1, 3), [&](int filter) {
+        ChartFFT->refresh();
+        if (filter == 1) return CrLfLines(ARDensityLines(in));
+        return CrLfLines(ARAreaTableLines(in, filter == 2));
+    });
+    if (kind != 0) CommonOptions[86] = kind;
 }
 
 // ---- Registration ---------------------------------------------------------------------------------------

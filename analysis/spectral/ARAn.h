@@ -60,6 +60,7 @@ public slots:
     void Results1Click();
     void CheckYAutoClick();
     void YAxisScaleClick();
+    void FileSaveAsItemClick() override;
 
 protected:
     void Recompute() override { NarisiFFT(); }
