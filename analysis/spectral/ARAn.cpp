@@ -18,8 +18,12 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
+#include "analysis/spectral/ARAnQR.h"
+#include "analysis/spectral/ARText.h"
+#include "analysis/spectral/FFTAnText.h"
 #include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/spectral/SmDlg.h"
+#include "analysis/spectral/XYscDlg.h"
 #include "analysis/spectral/YscAR.h"
 #include "analysis/timedomain/HistText.h"
 #include "analysis/timedomain/StatText.h"
@@ -432,11 +436,76 @@ void TARAnForm::YAxisScaleClick() {
     NarisiFFT();
 }
 
+// ---- Export ---------------------------------------------------------------------------------------------
+
+void TARAnForm::FileSaveAsItemClick() {
+    TARExportInput in;
+    in.dataFileName = DataFileName;
+    in.from = ARTimeFrom;
+    in.to = ARTimeTo;
+    in.duration = ARDuration;
+    in.withDuration = ActualTime || Zoomed;
+    in.sampleCount = ARSampleCount;
+    in.order = ARModel.order;
+    in.freqStep = ARGridComputed.freqStep;
+    const int32_t pph = pointsPerHz();
+    for (int32_t i = 1; i <= ARGridComputed.count; ++i) {
+        in.frequency.push_back(static_cast<double>(i) / pph);
+        in.values.push_back(ARGridComputed.psd[i] / ARComputed.nuDivisor);
+    }
+    in.normalizedUnits = nu();
+    in.results = ARResults;
+    in.bands = FrequencyBands;
+    in.meanRR = TimeDomainStats.StatMean[1];
+    in.nuUndefined = ARComputed.nuUndefined;
+    const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
+                                              "Spectrum Area Table - NO Header (*.txt)"};
+    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[86], 1, 3), [&](int filter) {
+        ChartFFT->refresh();
+        if (filter == 1) return CrLfLines(ARDensityLines(in));
+        return CrLfLines(ARAreaTableLines(in, filter == 2));
+    });
+    if (kind != 0) CommonOptions[86] = kind;
+}
+
+// ---- Report ---------------------------------------------------------------------------------------------
+
+namespace rep = platform::report;
+
+rep::Report TARAnForm::CreateReportLayout(rep::PaperSize paper) {
+    return paper == rep::PaperSize::A4 ? TARAnQRForm::Create() : TARAnQRLForm::Create();
+}
+
+void TARAnForm::FillReport(rep::Report& r) {
+    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+    auto label = [&r](const char* name) { return r.find<rep::Label>(name); };
+    const TBandResults& res = ARResults;
+    const TBandRatios q = BandRatios(res, TimeDomainStats.StatMean[1]);
+    auto f4 = [](double v) { return FixedField(v, 0, 4); };
+    const bool hf = res.Power[3] != 0;
+    for (const char* n : {"QRLabel23", "QRLabel11", "QRLabel5"}) label(n)->visible = hf;
+    if (hf) {
+        const double sum = res.Power[2] + res.Power[3];
+        label("QRLabel23")->text = "LF/HF= " + f4(res.Power[2] / res.Power[3]);
+        label("QRLabel11")->text = "LF/(LF+HF)= " + f4(sum != 0 ? res.Power[2] / sum : 0);
+        label("QRLabel5")->text = "HF/(LF+HF)= " + f4(sum != 0 ? res.Power[3] / sum : 0);
+    }
+    label("QRLabel6")->text = "CCV LF= " + f4(q.ccvLF) + " %";
+    label("QRLabel7")->text = "CCV HF= " + f4(q.ccvHF) + " %";
+    rep::Memo* memo = r.find<rep::Memo>("QRMemo1");
+    memo->lines = FFTReportMemoLines(res, FrequencyBands, ARComputed.nuUndefined);
+    // Without power the band lines would only show "---": the total line stands alone.
+    if (res.TotalPower == 0) memo->lines.erase(memo->lines.begin(), memo->lines.end() - 1);
+}
+
 // ---- Registration ---------------------------------------------------------------------------------------
 
 void RegisterARWindow() {
     RegisterAnalysisWindow(AnalysisKind::Autoregressive,
                            [](TMainForm& owner) -> QWidget* { return new TARAnForm(&owner); });
+    // The axis-limit dialogs of the CZF and time-frequency windows.
+    RegisterStartupDialog("TXYscDlgForm", [](QWidget* owner) -> QDialog* { return new TXYscDlgForm(owner); });
+    RegisterStartupDialog("TXscDlgForm", [](QWidget* owner) -> QDialog* { return new TXscDlgForm(owner); });
 }
 
 } // namespace tavrin

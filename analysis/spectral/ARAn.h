@@ -60,9 +60,12 @@ public slots:
     void Results1Click();
     void CheckYAutoClick();
     void YAxisScaleClick();
+    void FileSaveAsItemClick() override;
 
 protected:
     void Recompute() override { NarisiFFT(); }
+    platform::report::Report CreateReportLayout(platform::report::PaperSize paper) override;
+    void FillReport(platform::report::Report& report) override;
     double& NuLimit() override { return ARState.NuLimit; }
 
 private:

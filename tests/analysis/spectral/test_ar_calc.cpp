@@ -192,3 +192,60 @@ TEST(ARCalc, SampleCountGridAndFoot) {
     EXPECT_NEAR(in.samples[0], -0.1, 1e-15);
     EXPECT_NEAR(in.samples[1], 0.1, 1e-15);
 }
+
+#include "analysis/spectral/ARText.h"
+
+TEST(ARText, ExportsWrittenByHand) {
+    TARExportInput in;
+    in.dataFileName = "rec.rri";
+    in.from = "0.0 s";
+    in.to = "512.0 s";
+    in.duration = "512.0 s";
+    in.sampleCount = 1024;
+    in.order = 10;
+    in.freqStep = 0.01;
+    in.frequency = {0.01, 0.02};
+    in.values = {0.5, 0.25};
+    in.bands.Enabled = {false, false, true, true, false};
+    in.bands.Low = {0, 0, 0.04, 0.15, 0};
+    in.bands.High = {0, 0, 0.15, 0.4, 0};
+    in.meanRR = 1000;
+    in.results.Power = {0, 0, 400, 100, 0};
+    in.results.PowerNU = {0, 0, 80, 20, 0};
+    in.results.PeakFreq = {0, 0, 0.1, 0.25, 0};
+    in.results.TotalPower = 500;
+    in.results.TotalPowerNU = 100;
+    const std::vector<std::string> density = {"RR Autoregressive Spectrum",
+                                              "of rec.rri from 0.0 s to 512.0 s",
+                                              "(1024 data points,   order = 10   res.=0.0100 Hz)",
+                                              "  ",
+                                              "Freq.(Hz)  Absolute units(sec*sec/Hz)",
+                                              "  ",
+                                              "  ",
+                                              "0.01000  0.5000000",
+                                              "0.02000  0.2500000"};
+    EXPECT_EQ(ARDensityLines(in), density);
+    // LF/HF = 4, shares 0.8 / 0.2, CCV = sqrt(P) * 100 / 1000: 2 and 1 %.
+    const std::vector<std::string> table = {
+        "RR Autoregressive Spectrum",
+        "of rec.rri from 0.0 s to 512.0 s",
+        "(1024 data points,   order = 10   res.=0.010 Hz)",
+        " ",
+        "LF/HF      = 4.0000",
+        "LF/(LF+HF) = 0.8000",
+        "HF/(LF+HF) = 0.2000",
+        "CCVHF      = 1.0000 %",
+        "CCVLF      = 2.0000 %",
+        " ",
+        "  Range (Hz)    max Freq. (Hz)   Power (ms*ms)  Power (n.u.)       %       ",
+        " ",
+        "0.040  0.150          0.100         400.00         80.000          80.00",
+        "0.150  0.400          0.250         100.00         20.000          20.00"};
+    EXPECT_EQ(ARAreaTableLines(in, true), table);
+    EXPECT_EQ(ARAreaTableLines(in, false), std::vector<std::string>(table.end() - 2, table.end()));
+    // No power: headers only, the bare table empty.
+    in.results = TBandResults{};
+    const std::vector<std::string> bare = {table[0], table[1], table[2], " ", " ", table[10], " "};
+    EXPECT_EQ(ARAreaTableLines(in, true), bare);
+    EXPECT_TRUE(ARAreaTableLines(in, false).empty());
+}

@@ -12,7 +12,10 @@
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscAR.h"
 #include "platform/chart/Chart.h"
+#include "platform/report/PdfProbe.h"
+#include "platform/report/Render.h"
 #include "platform/ui/NumEdit.h"
+#include "support/TestFiles.h"
 #include "support/ScriptedUi.h"
 
 using namespace tavrin;
@@ -159,4 +162,35 @@ TEST_F(ARWindowTest, AxisScaleCommand) {
     EXPECT_EQ(CommonOptions[74], 20000);
     EXPECT_EQ(CommonOptions[77], 5000000);
     EXPECT_DOUBLE_EQ(form.ChartFFT->leftAxis().maximum(), 0.2);
+}
+
+TEST_F(ARWindowTest, ReportsInA4AndLetter) {
+    namespace rep = platform::report;
+    testing_support::TempDir dir;
+    TARAnForm form(nullptr);
+    for (int format : {0, 1}) {
+        ReportFormat = format;
+        rep::Report r = form.PrintForm1Click();
+        const std::string pdf = dir.file("ar" + std::to_string(format) + ".pdf");
+        std::string why;
+        ASSERT_TRUE(rep::writePdf(r, pdf, 1, &why)) << why;
+        const auto info = testing_support::pdfInfo(pdf);
+        ASSERT_TRUE(info);
+        EXPECT_NEAR(info->height, format == 0 ? 841.9 : 792, 1);
+        const std::string text = testing_support::pdfText(pdf, 1);
+        for (const char* want : {"Autoregressive Spectrum", "twosine.rri", "LF/HF= ", "CCV LF= ",
+                                 format == 0 ? "Power (ms xms)" : "Power", "order = 10"})
+            EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    }
+    // No HF power: only the two CCV labels.
+    FrequencyBands.Enabled[3] = false;
+    form.Units1Click();
+    form.Units1Click();
+    ReportFormat = 0;
+    rep::Report r = form.PrintForm1Click();
+    const std::string pdf = dir.file("nohf.pdf");
+    ASSERT_TRUE(rep::writePdf(r, pdf));
+    const std::string text = testing_support::pdfText(pdf, 1);
+    EXPECT_EQ(text.find("LF/HF="), std::string::npos) << text;
+    EXPECT_NE(text.find("CCV HF= 0.0000 %"), std::string::npos) << text;
 }

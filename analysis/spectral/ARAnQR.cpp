@@ -1,0 +1,55 @@
+#include "analysis/spectral/ARAnQR.h"
+
+#include "analysis/timedomain/AnalysisFrame.h"
+
+namespace tavrin {
+
+namespace rep = platform::report;
+using rep::px;
+
+rep::Report ARReportLayout(rep::PaperSize paper) {
+    const bool letter = paper == rep::PaperSize::Letter;
+    // Designed in report pixels from the page's top-left margin corner (80, 70).
+    rep::Report probe(paper);
+    const double left = probe.margins.left, top = probe.margins.top;
+    auto X = [&](double x) { return left + px(x - 80); };
+    auto Y = [&](double y) { return top + px(y - 70); };
+    rep::Report r = FrameReportLayout(paper, "AR", Y(letter ? 167 : 168), px(letter ? 242 : 241));
+    rep::Page& page = r.pages.front();
+    page.add(rep::Chart{.name = "QRChart2", .rect = {X(91), Y(416), px(623), px(letter ? 385 : 457)}});
+    const double ratioY = Y(letter ? 815 : 887);
+    const char* ratioNames[] = {"QRLabel23", "QRLabel11", "QRLabel5", "QRLabel6", "QRLabel7"};
+    const char* ratioCaptions[] = {"LF/HF= ", "LF/HF= ", "LF/HF= ", "CCV LF= ", "CCV HF= "};
+    const double ratioX[] = {114, 234, 354, 474, 594};
+    for (int i = 0; i < 5; ++i)
+        page.add(rep::Label{.name = ratioNames[i],
+                            .rect = {X(ratioX[i]), ratioY, 0, 0},
+                            .text = ratioCaptions[i],
+                            .font = {.family = "Arial", .size = 8, .bold = true}});
+    const double dx = letter ? 4 : 0;
+    const double barY = Y(letter ? 840 : 912);
+    page.add(rep::Label{.name = "QRLabel4",
+                        .rect = {X(82 + dx), barY, px(641), px(23)},
+                        .background = QColor(0xF0, 0xF0, 0xF0)});
+    const char* captionNames[] = {"QRLabel30", "QRLabel15", "QRLabel17", "QRLabel19", "QRLabel21"};
+    const char* captions[] = {"Range (Hz)", "max. Freq. (Hz)", letter ? "Power" : "Power (ms xms)", "Power (n.u.)",
+                              "%"};
+    const double capX[] = {172, 292, 400, 518, 652};
+    const double capXLetter[] = {176, 296, 428, 514, 656};
+    for (int i = 0; i < 5; ++i)
+        page.add(rep::Label{.name = captionNames[i],
+                            .rect = {X(letter ? capXLetter[i] : capX[i]), barY + px(3), 0, 0},
+                            .text = captions[i],
+                            .font = {.family = "Arial", .size = 8}});
+    page.add(rep::Shape{.name = "QRShape5",
+                        .rect = {X(82 + dx), Y(letter ? 858 : 930), px(641), px(3)},
+                        .kind = rep::ShapeKind::HorLine,
+                        .penWidth = px(3)});
+    page.add(rep::Memo{.name = "QRMemo1",
+                       .rect = {X(80 + dx), Y(letter ? 868 : 940), px(597), px(97)},
+                       .font = {.family = "Courier New", .size = 10},
+                       .align = Qt::AlignRight});
+    return r;
+}
+
+} // namespace tavrin
