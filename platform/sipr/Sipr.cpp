@@ -75,9 +75,9 @@ int RealFft::Init(int order) {
         release();
         return StsNoMem;
     }
-    auto* spec = static_cast<fftw_complex*>(spectrum_);
-    forward_ = fftw_plan_dft_r2c_1d(n, real_, spec, FFTW_ESTIMATE);
-    inverse_ = fftw_plan_dft_c2r_1d(n, spec, real_, FFTW_ESTIMATE);
+    auto* bins = static_cast<fftw_complex*>(spectrum_);
+    forward_ = fftw_plan_dft_r2c_1d(n, real_, bins, FFTW_ESTIMATE);
+    inverse_ = fftw_plan_dft_c2r_1d(n, bins, real_, FFTW_ESTIMATE);
     if (!forward_ || !inverse_) {
         release();
         return StsPlanFailed;
