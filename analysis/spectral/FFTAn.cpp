@@ -6,7 +6,6 @@
 #include <span>
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -133,8 +132,6 @@ void TFFTAnForm::buildTools() {
 
 void TFFTAnForm::buildSide() {
     QVBoxLayout* col = sidePanel();
-    auto* group = new QActionGroup(this);
-    (void)group;
     for (auto [name, text, handler] : {std::tuple{"sbA", "Amplitude", &TFFTAnForm::sbAClick},
                                        std::tuple{"sbR", "RMS", &TFFTAnForm::sbRClick},
                                        std::tuple{"sbP", "Power", &TFFTAnForm::sbPClick}}) {
