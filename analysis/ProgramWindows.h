@@ -5,8 +5,10 @@
 #include "analysis/interchange/ConvertFrame.h"
 #include "analysis/interchange/ExportResults.h"
 #include "analysis/spectral/ARAn.h"
+#include "analysis/spectral/CZFAn.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
+#include "analysis/spectral/XYscDlg.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
@@ -23,6 +25,8 @@ inline void RegisterProgramWindows() {
     RegisterLombWindow();
     RegisterARWindow();
     RegisterResultsExportCommands();
+    RegisterAxisScaleDialogs();
+    RegisterCZFWindow();
 }
 
 } // namespace tavrin
