@@ -184,7 +184,11 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
 
     // Curtains, far ones first.
     const int plotWidth = std::max(2, int(box.width()));
-    const auto rows = thinIndices(grid_.rows, std::max<std::size_t>(2, maxCurtains));
+    // Curtains closer than two pixels along the depth hide each other: draw at most one per two.
+    const QPointF depthSpan = P(0, 0, 1) - P(0, 0, 0);
+    const double depthPixels = std::hypot(depthSpan.x(), depthSpan.y());
+    const std::size_t curtains = std::min(maxCurtains, std::size_t(depthPixels / 2));
+    const auto rows = thinIndices(grid_.rows, std::max<std::size_t>(2, curtains));
     const auto cols = thinIndices(grid_.cols, std::size_t(plotWidth));
     std::vector<std::size_t> order = rows;
     std::vector<double> nearOf(grid_.rows);
