@@ -4,8 +4,10 @@
 #include "analysis/core/CoreDialogs.h"
 #include "analysis/interchange/ConvertFrame.h"
 #include "analysis/spectral/ARAn.h"
+#include "analysis/spectral/CZFAn.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
+#include "analysis/spectral/XYscDlg.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
@@ -21,6 +23,8 @@ inline void RegisterProgramWindows() {
     RegisterFFTWindow();
     RegisterLombWindow();
     RegisterARWindow();
+    RegisterAxisScaleDialogs();
+    RegisterCZFWindow();
 }
 
 } // namespace tavrin

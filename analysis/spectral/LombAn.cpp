@@ -455,6 +455,8 @@ void TLombAnForm::NarisiFFT() {
         a.setVisible(s.ShowAreas && FrequencyBands.Enabled[b]);
     }
     c.leftAxis().setTitle(LombLeftTitle(LombPower, nu(), SmallAnimal != 0));
+    // The small-animal editions show ms units in whole numbers.
+    c.leftAxis().setValueFormat(SmallAnimal != 0 && !nu() ? "####" : "#,##0.######");
     const THistTitleTexts t =
         MakeHistTitleTexts(SelStart, SelEnd, RecordingStartTime, TimeAxisHMS, ActualTime || Zoomed);
     LombTimeFrom = t.from;

@@ -122,6 +122,7 @@ TEST_F(LombWindowTest, RunsTheProgramOnTheSelectedBeats) {
     EXPECT_EQ(form.ResultsGrid->item(2, 3)->text().toStdString(), "375000.000");
     EXPECT_EQ(form.LabelLFHF->text().toStdString(), "1.3636"); // 375 / 275
     EXPECT_EQ(form.ChartFFT->leftAxis().title(), "Power Spectral Density (sec*sec/Hz)");
+    EXPECT_EQ(form.ChartFFT->leftAxis().labelText(double(0.0004f)), "0.0004");
     EXPECT_NE(form.ChartFFT->title().find("(6 Lomb data points,      res.=0.05000000 Hz)"), std::string::npos);
     EXPECT_TRUE(form.findChild<QToolButton*>("sbR")->isChecked());
     EXPECT_TRUE(ui.messages.empty());
