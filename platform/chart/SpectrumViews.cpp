@@ -184,7 +184,11 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
 
     // Curtains, far ones first.
     const int plotWidth = std::max(2, int(box.width()));
-    const auto rows = thinIndices(grid_.rows, std::max<std::size_t>(2, maxCurtains));
+    // Curtains closer than two pixels along the depth hide each other: draw at most one per two.
+    const QPointF depthSpan = P(0, 0, 1) - P(0, 0, 0);
+    const double depthPixels = std::hypot(depthSpan.x(), depthSpan.y());
+    const std::size_t curtains = std::min(maxCurtains, std::size_t(depthPixels / 2));
+    const auto rows = thinIndices(grid_.rows, std::max<std::size_t>(2, curtains));
     const auto cols = thinIndices(grid_.cols, std::size_t(plotWidth));
     std::vector<std::size_t> order = rows;
     std::vector<double> nearOf(grid_.rows);
@@ -582,6 +586,52 @@ std::vector<std::string> SurfaceView::depthLabels() const {
     const auto [lo, hi] = range(2);
     std::vector<std::string> out;
     for (double v : sixValues(lo, hi)) out.push_back(impl_->depth->text ? impl_->depth->text(v) : std::to_string(v));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save Data
+
+std::vector<ExportSeries> ExportSeriesOf(const Chart& chart) {
+    std::vector<ExportSeries> out;
+    for (std::size_t k = 0; k < chart.seriesCount(); ++k) {
+        const Series& s = chart.series(k);
+        ExportSeries e;
+        bool labels = false;
+        for (std::size_t i = 0; i < s.count(); ++i) {
+            e.x.push_back(s.x(i));
+            e.y.push_back(s.y(i));
+            e.labels.push_back(s.label(i));
+            labels = labels || !e.labels.back().empty();
+        }
+        if (!labels) e.labels.clear();
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<ExportSeries> ExportSeriesOf(const SpectrumView& view) {
+    std::vector<ExportSeries> out;
+    const SpectrumGrid& g = view.grid();
+    if (!g.empty()) {
+        ExportSeries e;
+        e.hasZ = true;
+        for (std::size_t r = 0; r < g.rows; ++r)
+            for (std::size_t c = 0; c < g.cols; ++c) {
+                e.x.push_back(g.x[c]);
+                e.y.push_back(g.values[r * g.cols + c]);
+                e.z.push_back(g.y[r]);
+            }
+        out.push_back(std::move(e));
+    }
+    if (const auto* con = dynamic_cast<const ContourView*>(&view))
+        for (const ViewLine& l : con->lines) {
+            ExportSeries e;
+            e.x = l.across;
+            e.y = l.up;
+            e.y.resize(e.x.size(), 0);
+            out.push_back(std::move(e));
+        }
     return out;
 }
 

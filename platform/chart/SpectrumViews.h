@@ -13,6 +13,7 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/ContourMath.h"
+#include "platform/chart/SeriesExport.h"
 
 class QPainter;
 
@@ -163,5 +164,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The series of a chart for Save Data, in chart order.
+std::vector<ExportSeries> ExportSeriesOf(const Chart& chart);
+// A view's grid as one series (x frequency, y value, z time; row by row), then its lines.
+std::vector<ExportSeries> ExportSeriesOf(const SpectrumView& view);
 
 } // namespace platform::chart

@@ -191,3 +191,26 @@ TEST(SpectrumViews, EmptyGridShowsItsNote) {
     SurfaceView sur;
     EXPECT_FALSE(sur.toImage(QSize(300, 200)).isNull());
 }
+
+TEST(SpectrumViews, LongGridsAreThinnedForDrawingOnly) {
+    // 10,000 segments x 1,024 lines: the views draw it; the grid itself stays whole.
+    SpectrumGrid g;
+    g.rows = 10000;
+    g.cols = 1024;
+    for (std::size_t c = 0; c < g.cols; ++c) g.x.push_back(c / 1024.0);
+    for (std::size_t r = 0; r < g.rows; ++r) g.y.push_back(kStart + 16.0 * r / 86400);
+    g.values.resize(g.rows * g.cols);
+    for (std::size_t r = 0; r < g.rows; ++r)
+        for (std::size_t c = 0; c < g.cols; ++c)
+            g.values[r * g.cols + c] = std::exp(-std::pow((g.x[c] - 0.1) / 0.02, 2)) * (1.5 + std::sin(r * 0.002)) +
+                                       0.6 * std::exp(-std::pow((g.x[c] - 0.25) / 0.02, 2));
+    WaterfallView wf;
+    wf.setGrid(g);
+    const QImage w = wf.toImage(QSize(1200, 800));
+    w.save("/tmp/spectrum_waterfall_long.png");
+    EXPECT_EQ(wf.grid().values.size(), 10000u * 1024u);
+    ContourView con;
+    con.setGrid(g);
+    con.toImage(QSize(1200, 800)).save("/tmp/spectrum_contour_long.png");
+    EXPECT_EQ(con.grid().rows, 10000u);
+}
