@@ -4,21 +4,29 @@
 // the source deleted only after the RRI file was written.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "../core/PramoFixture.h"
 #include "RecordingFixtures.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/import/BinFile.h"
+#include "fileprep/import/InfoForm.h"
+#include "fileprep/import/MITFile.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
 #include "platform/ui/NumEdit.h"
 
@@ -313,4 +321,164 @@ TEST_F(OpenCommand, SaveEcgAsTextWritesTimesAndValuesAndCancelWritesNothing) {
     EXPECT_EQ(text.substr(0, 13), "0.0020\t-2048\r");
     EXPECT_NE(text.find("2.0000\t-2048"), std::string::npos);
     EXPECT_EQ(ui.fileRequests.back().filters, std::vector<std::string>{"ECG files (*.TXT)"});
+}
+
+namespace {
+
+// Two interleaved channels at 1000 Hz: channel 1 an ECG with an R wave every 800 ms (x16, as the
+// acquisition card stores it), channel 2 a slow wave.
+std::string adcBytes(int seconds) {
+    std::string out;
+    for (int i = 0; i < seconds * 1000; ++i) {
+        const double t = i / 1000.0;
+        const double d = std::fmod(t - 0.3, 0.8);
+        double mv = 1.0 * std::exp(-d * d / (2 * 0.011 * 0.011)) + 0.25 * std::exp(-(d - 0.25) * (d - 0.25) / (2 * 0.04 * 0.04));
+        const double dn = d - 0.8;
+        mv += 1.0 * std::exp(-dn * dn / (2 * 0.011 * 0.011));
+        fixtures::putLe16(out, static_cast<int>(std::lround(mv * 800 * 16)));
+        fixtures::putLe16(out, static_cast<int>(std::lround(3000 * std::sin(t))));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(OpenCommand, MultichannelFileSplitsDetectsAndLeavesAnExistingRriFileUntilSave) {
+    TMainForm& f = open();
+    AdcSamplingRate = 1000;
+    AdcEcgChannel = 0;
+    for (int c = 1; c <= 8; ++c) SepChannelDirs[c] = ""; // a channel without folder goes beside the file
+    std::filesystem::create_directories(prog.file("adc"));
+    const std::string src = prog.file("adc/beats.CH2");
+    writeFile(src, adcBytes(60));
+    RriPathIsSourcePath = true;
+    writeFile(prog.file("adc/beats.rri"), "kept");
+    choose(src, 2);
+    bool shown = false;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TSepForm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        shown = true;
+        EXPECT_EQ(w->Lnch->text(), "2");
+        EXPECT_EQ(w->Lsize->text(), "60");
+        EXPECT_EQ(w->Lch[0]->text().toStdString(), "Channel 1  ->  " + prog.file("adc") + "/beats.ch1");
+        EXPECT_TRUE(w->Lch[2]->text().isEmpty());
+        EXPECT_EQ(w->markers[0]->text(), "ECG>");
+        return int(QDialog::Accepted);
+    }};
+    f.Open1Click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(std::filesystem::file_size(prog.file("adc/beats.ch1")), 120000u);
+    EXPECT_EQ(std::filesystem::file_size(prog.file("adc/beats.ch2")), 120000u);
+    EXPECT_EQ(readFile(prog.file("adc/beats.rri")), "kept");
+    EXPECT_EQ(RriFileName, prog.file("adc/beats.rri"));
+    EXPECT_EQ(RateFactor, 2.0);
+    std::ifstream in(WorkFile(kBeatListFile));
+    double t = 0, rr = 0;
+    int n = 0;
+    while (in >> t >> rr)
+        if (t > 10000 && ++n) EXPECT_NEAR(rr, 800, 1) << "at " << t << " ms";
+    EXPECT_GT(n, 50);
+    EXPECT_TRUE(std::filesystem::exists(src));
+    ui.answers = {platform::ui::Yes}; // replace the old RRI file
+    ASSERT_EQ(f.FileSave(), TSaveResult::Saved);
+    EXPECT_NE(readFile(prog.file("adc/beats.rri")), "kept");
+}
+
+TEST_F(OpenCommand, MultichannelFoldersRefuseEqualExtensionsAndOtherNamesAreRefused) {
+    TMainForm& f = open();
+    TSepForm form(&f);
+    for (int c = 1; c <= 8; ++c) SepChannelExts[c] = ChannelExts[c] = "ch" + std::to_string(c);
+    AdcEcgChannel = 0;
+    form.DropDown->setCurrentIndex(2);
+    form.ECGch();
+    EXPECT_EQ(AdcEcgChannel, 2);
+    EXPECT_EQ(form.markers[2]->text(), "ECG>");
+    EXPECT_TRUE(form.markers[0]->text().isEmpty());
+    int shown = 0;
+    auto equalThenCancel = [&](QDialog& d) {
+        auto* s = dynamic_cast<TSepSetForm*>(&d);
+        if (!s) return int(QDialog::Rejected);
+        ++shown;
+        if (shown == 1) {
+            EXPECT_EQ(s->Lecg->text(), "ECG is recorded in Channel 3 !");
+            s->extEdits[1]->setText("ch1");
+            s->extEdits[7]->setText("longextension");
+            return int(QDialog::Accepted);
+        }
+        EXPECT_EQ(s->extEdits[7]->text(), "longex"); // shown again, cut to 6 characters
+        return int(QDialog::Rejected);
+    };
+    ui.dialogHandlers = {equalThenCancel, equalThenCancel};
+    form.Button1Click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(ui.lastText(), "File extensions must be different!");
+    EXPECT_EQ(ChannelExts[2], "ch2");
+    // Letter case makes extensions different; a long one is cut in the working copy only.
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* s = dynamic_cast<TSepSetForm*>(&d);
+        s->extEdits[1]->setText("CH1");
+        s->extEdits[7]->setText("longextension");
+        return int(QDialog::Accepted);
+    }};
+    form.Button1Click();
+    EXPECT_EQ(ChannelExts[2], "CH1");
+    EXPECT_EQ(ChannelExts[8], "longextension");
+    EXPECT_EQ(SepChannelExts[8], "longex");
+
+    const std::string wrong = prog.file("x.CH9");
+    writeFile(wrong, std::string(20000, '\0'));
+    choose(wrong, 2);
+    ui.dialogHandlers = {acceptIt};
+    f.Open1Click();
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    EXPECT_EQ(ui.fileRequests.size(), 2u);
+}
+
+TEST_F(OpenCommand, MitInformationWindowSwitchesTheLongTimeFormat) {
+    TMainForm& f = open();
+    std::vector<std::vector<int>> frames;
+    for (int i = 0; i < 7200; ++i) frames.push_back({i % 300 < 4 ? 400 : 0, -(i % 50)});
+    std::filesystem::create_directories(prog.file("mit"));
+    const std::string hea = prog.file("mit/r.hea");
+    writeFile(hea, "# made here\r\nr 2 360 7200 10:11:12 14/12/2026\r\nR.DAT 212 200 11 0 0 0 0 ECG\r\n"
+                   "R.DAT 212 200 11 0 0 0 0 Resp\r\n# first comment\r\n");
+    writeFile(prog.file("mit/R.DAT"), fixtures::mitSignalBytes(frames, 212));
+    LongTimePrecise() = false;
+    choose(hea, 16);
+    TInfoPage seen;
+    std::string caption;
+    ui.dialogHandlers = {
+        [&](QDialog& d) {
+            auto* w = dynamic_cast<TMITFileForm*>(&d);
+            if (!w) return int(QDialog::Rejected);
+            w->show();
+            EXPECT_EQ(w->LabelNC->text(), "2");
+            EXPECT_EQ(w->LabelCL->text(), "first comment");
+            w->SpinButton1UpClick();
+            EXPECT_EQ(w->LabelCN->text(), "Resp");
+            w->ButtonFIClick();
+            w->hide();
+            return int(QDialog::Rejected);
+        },
+        [&](QDialog& d) {
+            auto* info = dynamic_cast<TInfoForm*>(&d);
+            if (!info) return int(QDialog::Rejected);
+            caption = info->windowTitle().toStdString();
+            seen.selected = info->Label1->text().toStdString();
+            for (int r = 0; r < info->StringGrid2->rowCount(); ++r)
+                seen.channel.emplace_back(info->StringGrid2->item(r, 0)->text().toStdString(),
+                                          info->StringGrid2->item(r, 1)->text().toStdString());
+            return int(QDialog::Accepted);
+        }};
+    f.Open1Click();
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    EXPECT_EQ(caption, "ACQ File Information");
+    EXPECT_EQ(seen.selected, "Selected channel  =  2");
+    ASSERT_EQ(seen.channel.size(), 6u);
+    EXPECT_EQ(seen.channel[0].second, "Resp");
+    EXPECT_EQ(seen.channel[5].first, "Duration (h:m:s)");
+    EXPECT_EQ(seen.channel[5].second, "00 : 00 : 20.000");
+    EXPECT_TRUE(LongTimePrecise());
+    EXPECT_EQ(Mit.EcgChannel, 1); // Back took the stored channel again
 }
