@@ -2,6 +2,7 @@
 // The parse functions of the Holter and logger beat files: source bytes and the chosen settings in,
 // the RRI text (with its event-marker or patient-record text) or a refusal out. Each format lives
 // in its own file; the dialogs that ask for the settings are apart (HolterForms).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ TNoticeArgs MiniLoggerNotice();
 struct TReynoldsSettings {
     bool RemoveAberrant = true, RemoveInhibited = true, RemovePaced = true, RemoveHrvExcluded = true;
 };
+// Whether a beat of the class stays: normal beats always, aberrant (3), HRV-excluded (4), inhibited
+// (5) and paced (6) ones unless removed, any other class never.
+bool ReynoldsKeepsClass(int64_t beatClass, const TReynoldsSettings& settings);
 THolterPreview ReynoldsDatPreview(std::string_view bytes);
 TConversion ConvertReynoldsDat(std::string_view bytes, const TReynoldsSettings& settings);
 TNoticeArgs ReynoldsDatNotice();

@@ -52,7 +52,9 @@ TLayout layoutOf(std::string_view b) {
     return TLayout::None;
 }
 
-bool keeps(int cls, const TReynoldsSettings& s) {
+} // namespace
+
+bool ReynoldsKeepsClass(int64_t cls, const TReynoldsSettings& s) {
     switch (cls) {
     case 2: return true;
     case 3: return !s.RemoveAberrant;
@@ -62,7 +64,6 @@ bool keeps(int cls, const TReynoldsSettings& s) {
     default: return false;
     }
 }
-} // namespace
 
 TNoticeArgs ReynoldsDatNotice() {
     return {"a Del Mar Reynolds-Pathfinder" TM " DAT format",
@@ -104,7 +105,7 @@ TConversion ConvertReynoldsDat(std::string_view b, const TReynoldsSettings& s) {
         for (size_t i = kHeader8307; i + 1 < b.size(); i += 2) {
             const unsigned word = unsigned(byteAt(b, i)) | unsigned(byteAt(b, i + 1)) << 8;
             const int64_t rr = word & 0x1FFF;
-            if (!keeps(int(word >> 13), s)) continue;
+            if (!ReynoldsKeepsClass(int(word >> 13), s)) continue;
             cum += rr;
             c.Rri += IntegerLine(cum, rr, '\t');
         }

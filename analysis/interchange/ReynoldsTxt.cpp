@@ -25,16 +25,6 @@ std::array<std::string, 3> fieldsOf(std::string_view line) {
     return f;
 }
 
-bool keeps(int64_t cls, const TReynoldsSettings& s) {
-    switch (cls) {
-    case 2: return true;
-    case 3: return !s.RemoveAberrant;
-    case 4: return !s.RemoveHrvExcluded;
-    case 5: return !s.RemoveInhibited;
-    case 6: return !s.RemovePaced;
-    default: return false;
-    }
-}
 
 bool accepted(TLineReader& in) {
     const std::string first = shared::TrimAndCollapse(Cut80(in.next()), ' ');
@@ -80,7 +70,7 @@ TConversion ConvertReynoldsTxt(std::string_view bytes, const TReynoldsSettings& 
         int64_t cls = 0;
         if (!ReadAnySep(f[1], rr)) return LineRefusal(lineNo, line, "holds no RR interval");
         if (!ReadWhole(f[2], cls)) return LineRefusal(lineNo, line, "holds no beat class");
-        if (!keeps(cls, s)) continue;
+        if (!ReynoldsKeepsClass(cls, s)) continue;
         rr = std::min(std::fabs(rr * 1000), 3000.0);
         cum += rr;
         c.Rri += DefaultReal(cum) + "\t" + DefaultReal(rr) + "\r\n";
