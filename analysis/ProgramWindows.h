@@ -8,6 +8,7 @@
 #include "analysis/spectral/LombAn.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
+#include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
 
 namespace tavrin {
@@ -21,6 +22,7 @@ inline void RegisterProgramWindows() {
     RegisterFFTWindow();
     RegisterLombWindow();
     RegisterARWindow();
+    RegisterFFTSeqWindow();
 }
 
 } // namespace tavrin
