@@ -11,6 +11,7 @@
 #include "analysis/spectral/XYscDlg.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
+#include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
 
 namespace tavrin {
@@ -27,6 +28,7 @@ inline void RegisterProgramWindows() {
     RegisterResultsExportCommands();
     RegisterAxisScaleDialogs();
     RegisterCZFWindow();
+    RegisterFFTSeqWindow();
 }
 
 } // namespace tavrin

@@ -136,6 +136,8 @@ void ResetProgramData() {
     TimeDiagramGradientDirection = 0;
     PreviewBusyTachogram = false;
     ResetSpectralResults();
+    SegmentSpectra = {};
+    FFTSegmentCount = 0;
 }
 
 void ResetSpectralResults() {
