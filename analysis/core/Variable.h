@@ -494,4 +494,8 @@ inline bool PreviewBusyFFT = false, PreviewBusyAR = false, PreviewBusyLomb = fal
 // Clears the variables of this section (part of ResetProgramData).
 void ResetSpectralResults();
 
+// ---- Time-frequency printing ----------------------------------------------------------------------
+// Re-entry guard of the time-frequency window's grouped-page preview.
+inline bool PreviewBusyGrouped = false;
+
 } // namespace tavrin
