@@ -91,14 +91,15 @@ TCZFanForm::TCZFanForm(TMainForm* owner, QWidget* parent)
     : TSpectrumForm(owner, czfConfig(), czfSpectrumConfig(), parent) {
     setObjectName("CZFanForm");
     Chart& c = *ChartFFT;
-    Series& line = c.addSeries(SeriesKind::Line, "Series1");
-    line.setShowInLegend(false);
+    // The areas first, so the variogram's line, which drops to 0 at every even lag, stays on top.
     for (int b = 0; b < 3; ++b) {
         Series& a = c.addSeries(SeriesKind::Area, kAreaSeries[b]);
         a.setTitle("Area " + std::to_string(b + 1));
         a.setDrawnBehind(true);
         a.setShowInLegend(false);
     }
+    Series& line = c.addSeries(SeriesKind::Line, "Series1");
+    line.setShowInLegend(false);
     c.leftAxis().setTitle("RR Variability (ms*ms)");
     c.bottomAxis().setTitle("Frequency (Hz)");
 

@@ -85,6 +85,9 @@ TEST(CZFCalc, AlternatingBeatsByHand) {
     EXPECT_EQ(t.hfNU, "47.871");
     EXPECT_EQ(t.lfhf, "1.0889");
     EXPECT_EQ(t.vlfRatio, "0.2279");
+    const auto memo = CZFReportMemoLines(r, Bands());
+    EXPECT_EQ(memo[1], "LF       0.040 - 0.150       50128.859       42.453       52.129");
+    EXPECT_EQ(memo[3], "Total                       118080.000");
 }
 
 TEST(CZFCalc, EnoughBeatsForTheHFBand) {
