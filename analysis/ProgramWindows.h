@@ -7,6 +7,7 @@
 #include "analysis/spectral/CZFAn.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
+#include "analysis/spectral/Report.h"
 #include "analysis/spectral/XYscDlg.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
@@ -25,6 +26,7 @@ inline void RegisterProgramWindows() {
     RegisterARWindow();
     RegisterAxisScaleDialogs();
     RegisterCZFWindow();
+    RegisterReportDialog();
 }
 
 } // namespace tavrin

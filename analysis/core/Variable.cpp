@@ -142,6 +142,12 @@ void ResetSpectralResults() {
     FFTResults = ARResults = LombResults = {};
     FFTBandArea = {};
     CZFResults = {};
+    // In place: no temporary of the tables' size.
+    for (auto* a : {&SegmentSpectra.SegBandPower, &SegmentSpectra.SegBandPowerNU, &SegmentSpectra.SegBandPeakFreq})
+        a->fill(0.0);
+    SegmentSpectra.SegTotalPower.fill(0.0);
+    SegmentSpectra.SegTotalPowerNU.fill(0.0);
+    FFTSegmentCount = 0;
     PreviewBusyFFT = PreviewBusyAR = PreviewBusyLomb = PreviewBusyCZF = false;
 }
 

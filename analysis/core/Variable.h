@@ -494,4 +494,20 @@ inline bool PreviewBusyFFT = false, PreviewBusyAR = false, PreviewBusyLomb = fal
 // Clears the variables of this section (part of ResetProgramData).
 void ResetSpectralResults();
 
+// ---- Segment spectra ------------------------------------------------------------------------------
+
+// Band results of the time-frequency segments, band b = 0..4 (ULF..VHF), segment s = 1..10000 on the
+// record's segment grid. The band arrays are band-major: [b, s] is element b x 10000 + s - 1.
+constexpr int32_t kMaxSpectrumSegments = 10000;
+struct TSegmentSpectra {
+    std::array<double, 5 * kMaxSpectrumSegments> SegBandPower{}, SegBandPowerNU{}, SegBandPeakFreq{};
+    std::array<double, kMaxSpectrumSegments> SegTotalPower{}, SegTotalPowerNU{};
+    static std::size_t Band(int b, int32_t s) {
+        return static_cast<std::size_t>(b) * kMaxSpectrumSegments + static_cast<std::size_t>(s - 1);
+    }
+    static std::size_t Total(int32_t s) { return static_cast<std::size_t>(s - 1); }
+};
+inline TSegmentSpectra SegmentSpectra;
+inline int32_t FFTSegmentCount = 0;
+
 } // namespace tavrin
