@@ -7,8 +7,9 @@
 namespace tavrin {
 
 TReportSettings ReportSettingsFrom(const TOptionSet& co) {
-    // The 8-bit states keep the low byte, as such a state stores a common option.
-    auto byte = [](int32_t v) { return static_cast<uint8_t>(v & 0xFF); };
+    // An option outside a byte matches no entry of the lookup tables (255): the component keeps what
+    // it had rather than taking a wrapped value.
+    auto byte = [](int32_t v) { return static_cast<uint8_t>(v < 0 || v > 255 ? 255 : v); };
     TReportSettings s;
     s.SpectrumKind = byte(co[14]);
     s.WindowIndex = byte(co[15]);

@@ -158,4 +158,10 @@ TEST_F(ReportDialogTest, SettingsCopiedWhenMadeAndWindowsOfTheWholeMenu) {
     EXPECT_EQ(d.FFTAnalysis1.Window(), wtBlackmanHarris);
     EXPECT_FALSE(d.IzracunajFFT(10001));
     EXPECT_FALSE(d.IzracunajFFT(0));
+    // An option outside a byte (263) is no menu index: a fresh component stays rectangular.
+    CommonOptions[15] = 263;
+    TReportForm e;
+    ASSERT_TRUE(e.PripraviFFT(1000, 0));
+    ASSERT_TRUE(e.IzracunajFFT(1));
+    EXPECT_EQ(e.FFTAnalysis1.Window(), wtRectangular);
 }
