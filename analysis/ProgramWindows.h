@@ -3,6 +3,7 @@
 // One list, so that what the program offers and what its commands reach are the same.
 #include "analysis/core/CoreDialogs.h"
 #include "analysis/interchange/ConvertFrame.h"
+#include "analysis/interchange/ExportResults.h"
 #include "analysis/spectral/ARAn.h"
 #include "analysis/spectral/CZFAn.h"
 #include "analysis/spectral/FFTAn.h"
@@ -24,6 +25,7 @@ inline void RegisterProgramWindows() {
     RegisterFFTWindow();
     RegisterLombWindow();
     RegisterARWindow();
+    RegisterResultsExportCommands();
     RegisterAxisScaleDialogs();
     RegisterCZFWindow();
     RegisterReportDialog();
