@@ -8,6 +8,7 @@
 #include "analysis/spectral/CZFAn.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
+#include "analysis/spectral/Report.h"
 #include "analysis/spectral/XYscDlg.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
@@ -29,6 +30,7 @@ inline void RegisterProgramWindows() {
     RegisterAxisScaleDialogs();
     RegisterCZFWindow();
     RegisterFFTSeqWindow();
+    RegisterReportDialog();
 }
 
 } // namespace tavrin
