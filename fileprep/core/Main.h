@@ -44,13 +44,14 @@ class TYscDlgForm;
 class TDialgForm;
 class TRepositForm;
 
-// The handler of a recording format (1..23): checks the file, shows its reader window and passes the
-// sample file on to the detection stage. The reader folder registers them at start-up.
-using FormatHandler = std::function<void(TMainForm&)>;
-void RegisterFormatHandler(int format, FormatHandler handler);
-bool HasFormatHandler(int format);
-// The names of the 23 formats as the open dialog lists them.
-const std::vector<std::string>& FormatFilterNames();
+// File > Open: the open dialog, the format handlers and the reader windows live in the recording
+// import, which installs the command at start-up.
+void SetOpenCommand(std::function<void(TMainForm&)> command);
+// Run after the RRI file was written whole (the import deletes a converted source only then).
+void SetAfterRriSaved(std::function<void()> hook);
+void RriSaved();
+// The recording format (1..23) that the Default Input Format item wN (N = 0..22) sets.
+int MenuItemFormat(int item);
 
 // The 24-hour start time of the recording as a day fraction (0 when it has none or it is no time).
 double StartTimeOfDay(const std::string& recordingTimeText);

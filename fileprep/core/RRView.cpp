@@ -200,7 +200,7 @@ void TMainForm::FileNarisi() {
     chart(1)->bottomAxis().setRange(RrViewStart, end > RrViewStart ? end : RrViewStart + 1);
     ApplyYScale();
     chart(1)->show();
-    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "Clear1"}) action(n)->setEnabled(true);
+    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "SaveECGAsTXT1", "Save1", "Clear1"}) action(n)->setEnabled(true);
     button("SbSaveAs")->setEnabled(true);
 }
 
@@ -385,6 +385,7 @@ TSaveResult TMainForm::FileSave() {
         if (!platform::sys::copyFile(markers, target))
             platform::ui::error("The event markers could not be copied to " + target + ".");
     }
+    RriSaved();
     return TSaveResult::Saved;
 }
 
@@ -400,7 +401,7 @@ void TMainForm::FileSaveAs() {
     if (!choice) return;
     platform::ui::BusyCursor busy;
     chart(1)->refresh();
-    writeRri(choice->path);
+    if (writeRri(choice->path)) RriSaved();
 }
 
 } // namespace pramo
