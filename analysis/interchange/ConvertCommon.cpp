@@ -189,6 +189,20 @@ std::string DefaultReal(double value) {
     return mantissa + "E" + sign + exp;
 }
 
+std::string DayClockText(double milliseconds) {
+    double seconds = std::floor(milliseconds / 1000);
+    if (!std::isfinite(seconds)) seconds = 0;
+    seconds = std::fmod(seconds, 86400);
+    if (seconds < 0) seconds += 86400;
+    const auto s = static_cast<long>(seconds);
+    return std::to_string(s / 3600) + ":" + std::to_string(s / 60 % 60) + ":" + std::to_string(s % 60);
+}
+
+TConversion LineRefusal(int64_t lineNumber, std::string_view line, const std::string& why) {
+    return FailureOf("Line " + std::to_string(lineNumber) + " (\"" + std::string(line.substr(0, 80)) + "\") " + why +
+                     "; the file cannot be converted.");
+}
+
 std::string RriOutputPath(const std::string& sourcePath) {
     const size_t slash = sourcePath.find_last_of("/\\");
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;

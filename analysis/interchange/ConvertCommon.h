@@ -26,6 +26,9 @@ struct TConversion {
     bool BackToDialog = false;     // Failed: the settings were implausible, the dialog comes again
     bool HasStartTime = false;     // the recording's start (fraction of a day) the source gave; the
     double StartTime = 0;          // load takes it from the RRI file's first line
+    std::string OutputName;        // the RRI file's name without extension, when not the source's
+    bool HasRec = false;           // a patient record goes beside it, unless one can be read there
+    std::string Rec;               // (it may hold the user's edits)
 };
 TConversion NoticeOf(const TNoticeArgs& args);
 TConversion FailureOf(const std::string& message);
@@ -94,6 +97,12 @@ void AppendUsualLine(std::string& out, double cumulative, double rr);
 std::string IntegerLine(int64_t cumulative, int64_t rr, char separator);
 // A value written without width or precision: 23 characters of scientific notation.
 std::string DefaultReal(double value);
+
+// The time of day of a time in ms from midnight, "h:m:s" without leading zeros.
+std::string DayClockText(double milliseconds);
+
+// The refusal of a source line the conversion cannot take: it names the line and says why.
+TConversion LineRefusal(int64_t lineNumber, std::string_view line, const std::string& why);
 
 // The source's folder and name with its last extension replaced by "RRI" (".RRI" appended when
 // the name has no '.').

@@ -253,9 +253,7 @@ void TMainForm::buildCentral() {
         panels_[n] = f;
         p5->addWidget(f);
     }
-    addLabel(panel5_, "ProcedureMemo",
-             "Right click on the RRI chart\nsets the marker.\nDrag a rectangle\nto zoom.")
-        ->setWordWrap(true);
+    buildEcgControls(panel5_);
     p5->addStretch(1);
 
     panel8_ = new QFrame(central_);
@@ -263,9 +261,7 @@ void TMainForm::buildCentral() {
     panel8_->setFrameShape(QFrame::StyledPanel);
     panels_["Panel8"] = panel8_;
     panel8_->setFixedWidth(130);
-    auto* p8 = new QVBoxLayout(panel8_);
-    (void)p8;
-    for (const char* n : {"Firstbt", "Prevbt", "Nextbt", "Lastbt"}) addButton(panel8_, n, n, n);
+    buildPvcPanel();
 
     uvod_ = new QFrame(central_);
     uvod_->setObjectName("Uvod");
@@ -357,6 +353,7 @@ void TMainForm::connectCommands() {
     onAction("About2", &TMainForm::About2Click);
     onButton("SbZoom", &TMainForm::SbZoomClick);
     onButton("SbUnzoom", &TMainForm::Unzoom1Click);
+    connectViewCommands();
 }
 
 // ---- Start-up ---------------------------------------------------------------------------------
@@ -602,7 +599,7 @@ void TMainForm::Velikost() {
     }
     panel5_->setVisible(l.panel5);
     panel5_->setGeometry(W - panel5_->width(), B, panel5_->width(), std::max(0, central_->height() - B));
-    const bool nav = button("sbPVC")->isDown();
+    const bool nav = button("sbPVC")->isChecked();
     for (const char* n : {"Firstbt", "Prevbt", "Nextbt", "Lastbt"}) button(n)->setEnabled(nav);
     uvod_->adjustSize();
     uvod_->move(W - uvod_->width(), central_->height() - uvod_->height());
@@ -616,7 +613,7 @@ bool TMainForm::introVisible() const { return !uvod_->isHidden(); }
 
 void TMainForm::NerediVidneUkaze() {
     speedBar_->show();
-    for (const char* n : {"Standard1", "Custom2", "YScale1", "Grid1"}) action(n)->setEnabled(true);
+    for (const char* n : {"Standard1", "Custom2", "YScale1", "Grid1", "Grid2"}) action(n)->setEnabled(true);
     LayoutMode = 1;
     Velikost();
     uvod_->hide();
