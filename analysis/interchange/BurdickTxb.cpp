@@ -105,7 +105,8 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
     column = std::min(column, int(columns) - 1);
 
     TConversion c;
-    c.Rri = "1/1/00\t" + startTime + "\r\n";
+    ReserveOutput(c.Rri, bytes.size(), 2);
+    c.Rri += "1/1/00\t" + startTime + "\r\n";
     in.rewind();
     for (int i = 0; i < s.Offset && !in.eof(); ++i) in.next();
     const double d = s.MaxDRRI;

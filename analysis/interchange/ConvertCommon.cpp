@@ -38,6 +38,10 @@ int TLineReader::percent() const {
 
 std::string_view Cut80(std::string_view line) { return line.substr(0, 80); }
 
+void ReserveOutput(std::string& out, size_t sourceBytes, size_t factor) {
+    out.reserve(std::min<size_t>(sourceBytes, size_t(64) << 20) * factor);
+}
+
 std::string_view TrimBlanks(std::string_view t) {
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
@@ -170,7 +174,7 @@ void AppendUsualLine(std::string& out, double cumulative, double rr) {
     p = fixed2(p, buf + 150, rr);
     *p++ = '\r';
     *p++ = '\n';
-    out.append(buf, p);
+    out.append(buf, size_t(p - buf));
 }
 
 std::string WholeText(double value) {
@@ -213,7 +217,7 @@ void AppendDefaultReal(std::string& out, double value) {
         std::memcpy(p, "E+0000", 6);
         p[5] = static_cast<char>('0' + exp % 10);
         p[4] = static_cast<char>('0' + exp / 10 % 10);
-        out.append(buf, p + 6);
+        out.append(buf, size_t(p + 6 - buf));
         return;
     }
     buf[0] = ' ';
@@ -222,14 +226,14 @@ void AppendDefaultReal(std::string& out, double value) {
     char* e = std::find(buf + 1, end, 'e');
     char* from = buf[1] == '-' ? buf + 1 : buf;
     if (e == end) {
-        out.append(from, end);
+        out.append(from, size_t(end - from));
         return;
     }
-    out.append(from, e);
+    out.append(from, size_t(e - from));
     out += 'E';
     out += e[1];
     out.append(size_t(std::max<std::ptrdiff_t>(0, 4 - (end - (e + 2)))), '0');
-    out.append(e + 2, end);
+    out.append(e + 2, size_t(end - (e + 2)));
 }
 
 std::string DefaultReal(double value) {

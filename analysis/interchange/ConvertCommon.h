@@ -36,6 +36,10 @@ TConversion FailureOf(const std::string& message);
 // Percent of the source done, 0..100.
 using TProgress = std::function<void(int percent)>;
 
+// Room for the output of a source of that size, about factor bytes for each: growing a string of
+// megabytes step by step costs more than the conversion itself.
+void ReserveOutput(std::string& out, size_t sourceBytes, size_t factor);
+
 // The source's lines, ended by CR LF or LF; a last line without end counts.
 class TLineReader {
 public:

@@ -102,7 +102,8 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
     if (!h.Accepted) return NoticeOf(MiniLoggerNotice());
     const char sep = std::string(in.next()).find(';') != std::string::npos ? ';' : ',';
     TConversion c;
-    if (h.HasOnTime) c.Rri = h.Date + "\t" + h.Time + "\r\n";
+    ReserveOutput(c.Rri, bytes.size(), 2);
+    if (h.HasOnTime) c.Rri += h.Date + "\t" + h.Time + "\r\n";
     in.rewind();
     int64_t lineNo = 0;
     for (int i = 0; i < offset && !in.eof(); ++i, ++lineNo) in.next();

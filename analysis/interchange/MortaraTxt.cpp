@@ -140,7 +140,8 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
 
     TConversion c;
     c.OutputName = clean;
-    c.Rri = date + "\t" + start + "\r\n";
+    ReserveOutput(c.Rri, bytes.size(), 2);
+    c.Rri += date + "\t" + start + "\r\n";
     c.HasRec = true;
     for (int i = 1; i <= 12; ++i) c.Rec += rec[size_t(i)] + "\r\n";
     in = table;

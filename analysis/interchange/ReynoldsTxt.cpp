@@ -55,6 +55,7 @@ TConversion ConvertReynoldsTxt(std::string_view bytes, const TReynoldsSettings& 
         if (!ReadAnySep(f, v)) return LineRefusal(1, first, "holds no three numbers");
     }
     TConversion c;
+    ReserveOutput(c.Rri, bytes.size(), 4);
     double cum = 0;
     for (int64_t lineNo = 2; !in.eof(); ++lineNo) {
         const std::string_view line = in.next();

@@ -113,7 +113,8 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
     const double r0 = haveR0 ? std::nearbyint((p.NormalTimes[n - 1] - p.NormalTimes[0]) / double(n - 1)) : 0;
 
     TConversion c;
-    c.Rri = "1/1/00\t" + p.StartTime + "\r\n";
+    ReserveOutput(c.Rri, bytes.size(), 3);
+    c.Rri += "1/1/00\t" + p.StartTime + "\r\n";
     TWriter w(s, r0, haveR0, c.Rri);
     double prev = n > 0 ? p.NormalTimes[0] : 0, subtype = 0;
     bool started = false, apcPending = false, subtypePending = false;
