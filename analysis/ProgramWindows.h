@@ -3,9 +3,12 @@
 // One list, so that what the program offers and what its commands reach are the same.
 #include "analysis/core/CoreDialogs.h"
 #include "analysis/interchange/ConvertFrame.h"
+#include "analysis/interchange/ExportResults.h"
 #include "analysis/spectral/ARAn.h"
+#include "analysis/spectral/CZFAn.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
+#include "analysis/spectral/XYscDlg.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
@@ -21,6 +24,9 @@ inline void RegisterProgramWindows() {
     RegisterFFTWindow();
     RegisterLombWindow();
     RegisterARWindow();
+    RegisterResultsExportCommands();
+    RegisterAxisScaleDialogs();
+    RegisterCZFWindow();
 }
 
 } // namespace tavrin

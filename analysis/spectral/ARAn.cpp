@@ -23,7 +23,6 @@
 #include "analysis/spectral/FFTAnText.h"
 #include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/spectral/SmDlg.h"
-#include "analysis/spectral/XYscDlg.h"
 #include "analysis/spectral/YscAR.h"
 #include "analysis/timedomain/HistText.h"
 #include "analysis/timedomain/StatText.h"
@@ -503,9 +502,6 @@ void TARAnForm::FillReport(rep::Report& r) {
 void RegisterARWindow() {
     RegisterAnalysisWindow(AnalysisKind::Autoregressive,
                            [](TMainForm& owner) -> QWidget* { return new TARAnForm(&owner); });
-    // The axis-limit dialogs of the CZF and time-frequency windows.
-    RegisterStartupDialog("TXYscDlgForm", [](QWidget* owner) -> QDialog* { return new TXYscDlgForm(owner); });
-    RegisterStartupDialog("TXscDlgForm", [](QWidget* owner) -> QDialog* { return new TXscDlgForm(owner); });
 }
 
 } // namespace tavrin

@@ -267,6 +267,7 @@ void TFFTAnForm::FormCreate() {
     stripSamples = FFTSampleCount;
     FFTAnalysis1.SetMPoint(&SpectrumPoint1);
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
+    ChartFFT->leftAxis().setValueFormat("#,##0.#####");
     Opcija();
     NarisiTimeDiagram();
     created_ = true;

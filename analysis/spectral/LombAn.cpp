@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,12 +21,15 @@
 
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/Services.h"
+#include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
+#include "analysis/spectral/ARAnQR.h"
 #include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/spectral/LombText.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscLOSpect.h"
+#include "analysis/timedomain/FrameGuards.h"
 #include "analysis/timedomain/HistText.h"
 #include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
@@ -118,7 +122,33 @@ TLombAnForm::TLombAnForm(TMainForm* owner, QWidget* parent)
     buildTools();
     buildSide();
     buildMenus();
+    // Leaving for the AR or FFT window ends what the main window showed for the periodogram run.
+    for (auto [name, actionName, fft] : {std::tuple{"SbAR", "AR1", false}, {"sbFFT", "FFT1", true}}) {
+        auto leave = [this, fft = fft] { LeaveForSpectrum(fft); };
+        disconnect(button(name), &QToolButton::clicked, this, nullptr);
+        connect(button(name), &QToolButton::clicked, this, leave);
+        disconnect(action(actionName), &QAction::triggered, this, nullptr);
+        connect(action(actionName), &QAction::triggered, this, leave);
+    }
     FormCreate();
+}
+
+void TLombAnForm::LeaveForSpectrum(bool fft) {
+    const FrameSpectrum kind = fft ? FrameSpectrum::FFT : FrameSpectrum::AR;
+    if (!FrameSampleGuard(kind, SelFirstSample, SelLastSample)) {
+        if (TMainForm* m = mainForm()) {
+            // The notice sits on the main window's tachogram chart (this window has one of its own).
+            if (m->chart())
+                if (auto* notice = m->chart()->findChild<QLabel*>(QStringLiteral("Panel16"), Qt::FindDirectChildrenOnly))
+                    notice->hide();
+            if (QToolButton* b = m->button(QStringLiteral("sbLomb"))) b->setChecked(false);
+            if (QToolButton* b = m->button(QStringLiteral("sbTD"))) b->setChecked(true);
+        }
+    }
+    if (fft)
+        sbFFTClick();
+    else
+        SbARClick();
 }
 
 // ---- Building ---------------------------------------------------------------------------------------
@@ -233,6 +263,8 @@ void TLombAnForm::FormCreate() {
     if (!AnalysisDone[1]) ComputeTimeDomainStats();
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     Opcija();
+    // The periodogram takes every beat of the selection: the strip shows the whole analysed range.
+    stripSamples = std::max(0, AnalysedLast - AnalysedFirst);
     NarisiTimeDiagram();
     action("Smoothing1")->setChecked(LombSmooth);
     if (ran) {
@@ -314,6 +346,7 @@ void TLombAnForm::showNothing() {
     LombResults = TBandResults{};
     LombComputed = TLombPass{};
     drawn_ = false;
+    ChartFoot.clear();
     Chart& c = *ChartFFT;
     for (const char* n : {"Series1", "Series9", "Series6", "Series2", "Series3", "Series4", "Series7"})
         c.findSeries(n)->clear();
@@ -455,12 +488,16 @@ void TLombAnForm::NarisiFFT() {
         a.setVisible(s.ShowAreas && FrequencyBands.Enabled[b]);
     }
     c.leftAxis().setTitle(LombLeftTitle(LombPower, nu(), SmallAnimal != 0));
+    // The small-animal editions show ms units in whole numbers.
+    c.leftAxis().setValueFormat(SmallAnimal != 0 && !nu() ? "####" : "#,##0.######");
     const THistTitleTexts t =
         MakeHistTitleTexts(SelStart, SelEnd, RecordingStartTime, TimeAxisHMS, ActualTime || Zoomed);
     LombTimeFrom = t.from;
     LombTimeTo = t.to;
     LombDuration = t.duration;
-    c.setTitle("Lomb " + t.title + "\n" + LombFoot(static_cast<int32_t>(f.size()), r.resolution));
+    c.setTitle("Lomb " + t.title);
+    // The foot goes under the plot, as in the other spectrum windows (and so into the report).
+    ChartFoot = LombFoot(static_cast<int32_t>(f.size()), r.resolution);
     GrafAxe();
     c.refresh();
 
@@ -678,6 +715,19 @@ void TLombAnForm::FileSaveAsItemClick() {
         return CrLfLines(LombAreaTableLines(in, filter == 2));
     });
     if (kind != 0) CommonOptions[86] = kind;
+}
+
+// ---- Report ---------------------------------------------------------------------------------------------
+
+namespace rep = platform::report;
+
+rep::Report TLombAnForm::CreateReportLayout(rep::PaperSize paper) {
+    return paper == rep::PaperSize::A4 ? TARAnQRForm::Create() : TARAnQRLForm::Create();
+}
+
+void TLombAnForm::FillReport(rep::Report& r) {
+    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+    FillARReportResults(r, LombResults, TimeDomainStats.StatMean[1], LombComputed.nuUndefined);
 }
 
 // ---- Registration ---------------------------------------------------------------------------------------
