@@ -163,7 +163,9 @@ TEST_F(ReportDialogTest, SettingsCopiedWhenMadeAndWindowsOfTheWholeMenu) {
     d.Engine.Settings.WindowIndex = 12;
     ASSERT_TRUE(d.IzracunajFFT(2));
     EXPECT_EQ(d.FFTAnalysis1.Window(), wtBlackmanHarris);
-    EXPECT_FALSE(d.IzracunajFFT(10001));
+    // The segment table grows to any segment number; there is no segment 0.
+    ASSERT_TRUE(d.IzracunajFFT(10001));
+    EXPECT_EQ(SegmentSpectra.Slots(), 10001);
     EXPECT_FALSE(d.IzracunajFFT(0));
     // An option outside a byte (263) is no menu index: a fresh component stays rectangular.
     CommonOptions[15] = 263;
