@@ -274,6 +274,12 @@ TEST_F(HolterOpenTest, RefusalTextsOfEachFormat) {
             EXPECT_FALSE(fs::exists(dir.file("data/b.RRI")));
         }
     }
+    // A QRS file of one record (the end mark) parses to one beat: too few to open.
+    testing_support::writeFile(dir.file("data/one.qrs"), std::string(512, '\0') + "\xFF\xFF");
+    ui.messages.clear();
+    EXPECT_TRUE(NaloziMarquette(dir.file("data/one.qrs")).Retry);
+    EXPECT_EQ(ui.lastText(), "Too few beats were found in one.qrs.");
+    EXPECT_FALSE(fs::exists(dir.file("data/one.RRI")));
     // More than 1000 time-outs: the box, no file.
     std::string many = "#\r\n#-\r\n";
     for (int i = 0; i < 1001; ++i) many += "4000\r\n";
