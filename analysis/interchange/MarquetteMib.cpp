@@ -53,7 +53,8 @@ bool startTimeOf(const std::string& value, std::string& out) {
     int64_t hour = digitsNumber(hourText);
     if (marker == "PM" && hour >= 1 && hour <= 11) hour += 12;
     if (marker == "AM" && hour == 12) hour = 0;
-    ++at;
+    // A time of hours alone has neither minutes nor seconds.
+    if (at < time.size()) ++at;
     const std::string minutes = digits();
     std::string seconds = "00";
     if (at < time.size()) {

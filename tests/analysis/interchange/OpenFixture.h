@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ConvFixtures.h"
@@ -70,6 +71,32 @@ protected:
         for (int f = 2; f <= kInputFormatCount; ++f) SetConverter(f, {});
         SetCdRomProbe({});
         ResetProgramData();
+    }
+    // Converts bytes written as data/x.src with fn and checks that nothing was converted: the open
+    // dialog comes again, the folder is as it was, the cursor is back. The converter's own dialog is
+    // answered with Continue (goOn) or Back. Returns the notice's labels, empty when none was shown.
+    std::vector<std::string> refused(TConvertResult (*fn)(const std::string&), const std::string& bytes, bool goOn,
+                                     int& dialogs) {
+        testing_support::writeFile(dir.file("data/x.src"), bytes);
+        const auto before = listing(dir.file("data"));
+        std::vector<std::string> labels;
+        dialogs = 0;
+        auto reader = [&](QDialog& d) {
+            if (d.objectName() == "ExForm") return noticeReader(labels)(d);
+            ++dialogs;
+            return int(goOn ? QDialog::Accepted : QDialog::Rejected);
+        };
+        ui.dialogHandlers = {reader, reader};
+        ui.messages.clear();
+        ui.unexpectedDialogs.clear();
+        EXPECT_TRUE(fn(dir.file("data/x.src")).Retry);
+        ui.dialogHandlers.clear();
+        EXPECT_EQ(listing(dir.file("data")), before);
+        EXPECT_EQ(platform::ui::busyDepth(), 0);
+        if (!labels.empty()) {
+            EXPECT_THAT(labels[0] + labels[1], testing::StartsWith("Selected file is not "));
+        }
+        return labels;
     }
     std::string copy(const std::string& fixture) {
         const std::string to = dir.file("data/" + fixture);

@@ -213,27 +213,10 @@ TEST_F(HolterOpenTest, RefusalsLeaveTheFolderAsItWas) {
             for (int k : {3, 200}) inputs.emplace_back("K = " + std::to_string(k), k825(k));
         for (const auto& [name, bytes] : inputs) {
             SCOPED_TRACE(std::string(conv.name) + " given " + name);
-            testing_support::writeFile(dir.file("data/x.src"), bytes);
-            const auto before = convtest::listing(dir.file("data"));
-            std::vector<std::string> labels;
-            int dialogs = 0;
             // The converter's own dialog is answered with Continue: the conversion must refuse.
-            auto reader = [&](QDialog& d) {
-                if (d.objectName() == "ExForm") return convtest::noticeReader(labels)(d);
-                ++dialogs;
-                return int(QDialog::Accepted);
-            };
-            ui.dialogHandlers = {reader, reader};
-            ui.messages.clear();
-            ui.unexpectedDialogs.clear();
-            const TConvertResult r = conv.fn(dir.file("data/x.src"));
-            EXPECT_TRUE(r.Retry);
-            EXPECT_EQ(convtest::listing(dir.file("data")), before);
-            EXPECT_EQ(platform::ui::busyDepth(), 0);
+            int dialogs = 0;
+            const auto labels = refused(conv.fn, bytes, true, dialogs);
             EXPECT_TRUE(!labels.empty() || !ui.messages.empty());
-            if (!labels.empty()) {
-                EXPECT_THAT(labels[0] + labels[1], testing::StartsWith("Selected file is not "));
-            }
             if (name.rfind("K = ", 0) == 0) {
                 EXPECT_THAT(ui.lastText(), testing::HasSubstr("beat count, which must lie between 4 and 128"));
             }
@@ -274,6 +257,12 @@ TEST_F(HolterOpenTest, RefusalTextsOfEachFormat) {
             EXPECT_FALSE(fs::exists(dir.file("data/b.RRI")));
         }
     }
+    // A QRS file of one record (the end mark) parses to one beat: too few to open.
+    testing_support::writeFile(dir.file("data/one.qrs"), std::string(512, '\0') + "\xFF\xFF");
+    ui.messages.clear();
+    EXPECT_TRUE(NaloziMarquette(dir.file("data/one.qrs")).Retry);
+    EXPECT_EQ(ui.lastText(), "Too few beats were found in one.qrs.");
+    EXPECT_FALSE(fs::exists(dir.file("data/one.RRI")));
     // More than 1000 time-outs: the box, no file.
     std::string many = "#\r\n#-\r\n";
     for (int i = 0; i < 1001; ++i) many += "4000\r\n";

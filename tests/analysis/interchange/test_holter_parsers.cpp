@@ -378,6 +378,9 @@ TEST(HolterParsers, MarquetteMibHeader) {
     EXPECT_EQ(r.Rri, "3000.00\t3000.00\r\n");
     EXPECT_THAT(r.Rec, testing::StartsWith("\r\n77\r\n"));
     EXPECT_EQ(ConvertMarquetteMib(mib("1.1.2000", "x:30")).Status, TConversion::Notice) << "no hour digits";
+    // Found by fuzzing: a start time of hours alone read past its end.
+    EXPECT_THAT(ConvertMarquetteMib(mib("12.03.2004", "2")).Rri, testing::StartsWith("12/03/2004\t2::00\r\n"));
+    EXPECT_EQ(ConvertMarquetteMib(convtest::fixtureText("fuzz_mib_hours_only.mib")).Status, TConversion::Converted);
     EXPECT_EQ(ConvertMarquetteMib(lines({"MIB header", "Start time=1:00"})).Status, TConversion::Notice) << "no end";
     EXPECT_EQ(ConvertMarquetteMib(lines({"MIB header", "End header", "N 812", "N 800"})).Status, TConversion::Notice)
         << "check line without Q";

@@ -33,7 +33,6 @@
 using namespace tavrin;
 using testing_support::TempDir;
 using convtest::ConvertOpenTest;
-using convtest::listing;
 using convtest::noticeReader;
 namespace fs = std::filesystem;
 
@@ -172,22 +171,10 @@ TEST_F(ConvertOpenTest, RefusalsLeaveTheFolderAsItWas) {
         inputs.emplace_back("cut", own.substr(0, own.find(conv.cutAfter) + std::strlen(conv.cutAfter)));
         for (const auto& [name, bytes] : inputs) {
             SCOPED_TRACE(std::string(conv.fixture) + " given " + name);
-            testing_support::writeFile(dir.file("data/x.src"), bytes);
-            const auto before = listing(dir.file("data"));
-            std::vector<std::string> labels;
             int dialogs = 0;
-            ui.dialogHandlers = {noticeReader(labels, &dialogs)};
-            ui.messages.clear();
-            ui.unexpectedDialogs.clear();
-            const TConvertResult r = conv.fn(dir.file("data/x.src"));
-            EXPECT_TRUE(r.Retry);
-            EXPECT_EQ(listing(dir.file("data")), before);
-            EXPECT_EQ(platform::ui::busyDepth(), 0);
+            const auto labels = refused(conv.fn, bytes, false, dialogs);
             // Either the notice window, a box, or a dialog that saw a file of its kind and was left.
             EXPECT_TRUE(!labels.empty() || !ui.messages.empty() || dialogs == 1);
-            if (!labels.empty()) {
-                EXPECT_THAT(labels[0] + labels[1], testing::StartsWith("Selected file is not "));
-            }
         }
     }
 }
