@@ -182,7 +182,7 @@ void TMainForm::buildMenus() {
     addAction(help, "HelpContents1", "Help Contents", QKeySequence(Qt::Key_F1));
     addAction(help, "About2", "About");
 
-    // Commands of views not built yet.
+    // The ECG and HRT commands wait for a beat series.
     for (const char* n : {"Grid2", "ECGWindow1", "ECGWindow2", "HRTCompute1"})
         action(n)->setEnabled(false);
 }
