@@ -197,6 +197,8 @@ TFFTseqForm::TFFTseqForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owne
     brow->addWidget(Panel3);
     col->addWidget(body, 1);
     buildMenus();
+    LaunchCommands(AnalysisKind::SegmentedStatistics, {"sbStat", "Statistics2"});
+    LaunchCommands(AnalysisKind::FFTResults, {"sbRes", "Results2"});
 
     connect(button("sb27"), &QToolButton::clicked, this, &TAnalysisForm::Timedomainplot1Click);
     connect(button("sbStat"), &QToolButton::clicked, this, &TFFTseqForm::sbStatClick);
@@ -625,8 +627,16 @@ void TFFTseqForm::buildMenus() {
     });
     addAction(file, "FilePrintSetupItem", "P&rinter Setup...");
     saveData->setEnabled(false);
-    QMenu* an = menu("Analyse1");
-    an->addSeparator();
+    // The window's own Analyse menu and SpeedLT row stand in for the frame's, which stay hidden.
+    QMenu* frameMenu = menu("Analyse1");
+    frameMenu->menuAction()->setVisible(false);
+    for (QAction* a : frameMenu->actions())
+        a->setShortcut(QKeySequence());
+    QMenu* an = addTopMenu("AnalyseTF1", "Analyse", menu("Options1"));
+    connect(addAction(an, "Timedomainplot1", "Tachogram"), &QAction::triggered, this,
+            &TAnalysisForm::Timedomainplot1Click);
+    connect(addAction(an, "Statistics2", "Segmented Statistics"), &QAction::triggered, this,
+            &TFFTseqForm::sbStatClick);
     for (int g : {9, 1, 2, 3, 4, 5, 6, 7, 8}) {
         QAction* a = addAction(an, kGraphs[g].action, kGraphs[g].menuCaption);
         a->setCheckable(true);
@@ -686,6 +696,9 @@ void TFFTseqForm::FormCreate() {
     ComputeTimeDomainStats();
     FFTSeqReady = true;
     LayOutFrame();
+    for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF",
+                          "sbLomb", "SbAR", "sbFFT", "sbHRVres"})
+        if (QToolButton* b = TAnalysisForm::button(n)) b->setVisible(false);
     // What the window cannot draw yet stays greyed.
     for (const char* n : {"SaveBMP1", "CopyClipboard1", "PrintSlide1", "FilePrintSetupItem", "Print1",
                           "PrintPreview1", "ExportData1", "SaveAs1"})
@@ -805,8 +818,7 @@ void TFFTseqForm::Opcija() {
     CommonOptions[39] = 0;
     SpectrumCrossCursor = false;
     FFTSeqShowSegments = check("CheckBox70")->isChecked();
-    for (const char* n : {"UpDown14"})
-        control(QString(n).replace("UpDown", "Edit"))->setEnabled(FFTSeqSmoothing);
+    Edit14->setEnabled(FFTSeqSmoothing);
     upDown("UpDown14")->setEnabled(FFTSeqSmoothing);
     applying_ = false;
     applyColours();
@@ -1500,7 +1512,8 @@ Chart* TFFTseqForm::MainChart() const {
 }
 
 void TFFTseqForm::LeavingWindow(LeaveReason reason) {
-    FFTSeqGraph = 0;
+    // A launch that is refused keeps the window and its presentation (sbStatClick, sbResClick).
+    if (reason != LeaveReason::Launch) FFTSeqGraph = 0;
     if (reason == LeaveReason::Tachogram) {
         graphGroup_->setExclusive(false);
         for (const char* n :
@@ -1518,12 +1531,14 @@ void TFFTseqForm::ExitClick() {
 
 void TFFTseqForm::sbStatClick() {
     const int before = FFTSeqGraph;
+    FFTSeqGraph = 0;
     sbEBarsClick();
     if (!released()) FFTSeqGraph = before;
 }
 
 void TFFTseqForm::sbResClick() {
     const int before = FFTSeqGraph;
+    FFTSeqGraph = 0;
     Navigate([](TMainForm& m) { return m.sbResClick(); });
     if (!released()) FFTSeqGraph = before;
 }
