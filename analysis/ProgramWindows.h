@@ -3,9 +3,13 @@
 // One list, so that what the program offers and what its commands reach are the same.
 #include "analysis/core/CoreDialogs.h"
 #include "analysis/interchange/ConvertFrame.h"
+#include "analysis/interchange/ExportResults.h"
 #include "analysis/spectral/ARAn.h"
+#include "analysis/spectral/CZFAn.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
+#include "analysis/spectral/Report.h"
+#include "analysis/spectral/XYscDlg.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/FFTSeq.h"
@@ -22,7 +26,11 @@ inline void RegisterProgramWindows() {
     RegisterFFTWindow();
     RegisterLombWindow();
     RegisterARWindow();
+    RegisterResultsExportCommands();
+    RegisterAxisScaleDialogs();
+    RegisterCZFWindow();
     RegisterFFTSeqWindow();
+    RegisterReportDialog();
 }
 
 } // namespace tavrin

@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "fileprep/core/BeatFile.h"
 #include "fileprep/core/IIRFILDelf.h"
+#include "fileprep/core/RWaveDetector.h"
 #include "fileprep/import/EdfRecord.h"
 
 namespace {
@@ -67,11 +69,11 @@ const std::string& dayEdf() {
     return path;
 }
 
-bool convertDay(const std::string& out) {
+bool convertDay(const std::string& out, double gain = 0.25) {
     pramo::FileSource src(dayEdf());
     pramo::TEdfReader r;
     pramo::TConversionSettings st;
-    st.gain = 0.25;
+    st.gain = gain;
     if (!r.parse(src, st).empty()) return false;
     pramo::TFileSampleSink sink(out);
     return r.convert(src, st, sink, {}).ok;
@@ -97,6 +99,31 @@ void EdfConversionAndBandPassOfADay(benchmark::State& state) {
     }
 }
 BENCHMARK(EdfConversionAndBandPassOfADay)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The whole road of a day's recording after Continue: conversion (at a gain that puts the R waves
+// at about 1000 units), band-pass into the filtered file, detection into the beat list and loading
+// the beat list as the RR view does.
+void EdfConversionBandPassDetectionAndBeatListOfADay(benchmark::State& state) {
+    const std::string out = (folder() / "Temp1.tmp").string();
+    const std::string filtered = (folder() / "Temp4.tmp").string();
+    const std::string list = (folder() / "Temp.tmp").string();
+    dayEdf();
+    std::vector<double> time(1000001), rr(1000001);
+    std::int32_t beats = 0;
+    for (auto _ : state) {
+        if (!convertDay(out, 1.0)) state.SkipWithError("conversion failed");
+        const auto f = pramo::FilterSampleFile(pramo::BandPass, 0, 5, 35, out, filtered, 1000);
+        if (f.Error) state.SkipWithError(f.Error->c_str());
+        pramo::TData2RROptions o;
+        o.RateFactor = 1000 / 500.0;
+        if (pramo::Data2RR(filtered, list, o).Error) state.SkipWithError("detection failed");
+        std::ifstream in(list, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        beats = pramo::ParseBeatList(bytes, false, time.data(), rr.data(), 1000001).count;
+    }
+    state.counters["beats"] = beats;
+}
+BENCHMARK(EdfConversionBandPassDetectionAndBeatListOfADay)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

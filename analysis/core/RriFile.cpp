@@ -506,6 +506,8 @@ TMarkerContent ParseMarkerText(std::string_view text, int maxMarkers) {
     while (rd.next(line)) {
         ++lineNo;
         if (std::none_of(line.begin(), line.end(), isDigit)) continue;
+        // A time written in the default real layout begins with a blank.
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
         double time = 0;
         std::string label;
         const size_t sep = line.find_first_of(" \t");

@@ -19,6 +19,10 @@ std::map<std::string, QDialog*>& dialogs() {
     static std::map<std::string, QDialog*> m;
     return m;
 }
+ExportSettingsCommand& exportSettings() {
+    static ExportSettingsCommand fn;
+    return fn;
+}
 ResultsExport& resultsExport() {
     static ResultsExport fn;
     return fn;
@@ -63,6 +67,14 @@ QDialog* StartupDialog(const std::string& className) {
 }
 
 void ForgetStartupDialogs() { dialogs().clear(); }
+
+void RegisterExportSettings(ExportSettingsCommand fn) { exportSettings() = std::move(fn); }
+bool HasExportSettings() { return static_cast<bool>(exportSettings()); }
+bool RunExportSettings() {
+    if (!exportSettings()) return false;
+    exportSettings()();
+    return true;
+}
 
 void RegisterResultsExport(ResultsExport fn) { resultsExport() = std::move(fn); }
 bool RunResultsExport() {

@@ -49,5 +49,10 @@ void ForgetStartupDialogs();
 using ResultsExport = std::function<void()>;
 void RegisterResultsExport(ResultsExport fn);
 bool RunResultsExport();
+// File > "Export Settings": the export settings dialog.
+using ExportSettingsCommand = std::function<void()>;
+void RegisterExportSettings(ExportSettingsCommand fn);
+bool HasExportSettings();
+bool RunExportSettings();
 
 } // namespace tavrin

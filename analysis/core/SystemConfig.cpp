@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "analysis/core/ExportSelection.h"
 #include "analysis/core/OptionFiles.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
@@ -307,20 +308,30 @@ void ReadSystemKeys(const platform::ini::IniFile& ini, const std::string& fileNa
     }
 }
 
+void ExportFlagsFromTexts() {
+    FlagsFromText(ExportInfoText, ExportInfoFlags, 0);
+    FlagsFromText(ExportStatText, ExportStatFlags, 1);
+    FlagsFromText(ExportHistText, ExportHistFlags, 1);
+    FlagsFromText(ExportScatText, ExportPoincareFlags, 1);
+    FlagsFromText(ExportCZFText, ExportCZFFlags, 1);
+    FlagsFromText(ExportLombText, ExportLombFlags, 1);
+    FlagsFromText(ExportARText, ExportARFlags, 1);
+    FlagsFromText(ExportFFTText, ExportFFTFlags, 1);
+}
+
+void ExportTextsFromFlags() {
+    ExportInfoText = TextFromFlags(ExportInfoFlags, 0);
+    ExportStatText = TextFromFlags(ExportStatFlags, 1);
+    ExportHistText = TextFromFlags(ExportHistFlags, 1);
+    ExportScatText = TextFromFlags(ExportPoincareFlags, 1);
+    ExportCZFText = TextFromFlags(ExportCZFFlags, 1);
+    ExportLombText = TextFromFlags(ExportLombFlags, 1);
+    ExportARText = TextFromFlags(ExportARFlags, 1);
+    ExportFFTText = TextFromFlags(ExportFFTFlags, 1);
+}
+
 void ComputeDerivedSettings() {
-    auto flags = [](const std::string& text, auto& out, int count, int first) {
-        for (int k = 1; k <= count; ++k)
-            out[static_cast<std::size_t>(k - 1 + first)] =
-                static_cast<std::size_t>(k) <= text.size() && text[static_cast<std::size_t>(k - 1)] == '1';
-    };
-    flags(ExportInfoText, ExportInfoFlags, 6, 0);
-    flags(ExportStatText, ExportStatFlags, 24, 1);
-    flags(ExportHistText, ExportHistFlags, 6, 1);
-    flags(ExportScatText, ExportPoincareFlags, 16, 1);
-    if (LongTerm == 0) flags(ExportCZFText, ExportCZFFlags, 14, 1);
-    flags(ExportLombText, ExportLombFlags, 27, 1);
-    flags(ExportARText, ExportARFlags, 27, 1);
-    flags(ExportFFTText, ExportFFTFlags, 27, 1);
+    ExportFlagsFromTexts();
 
     if (g_arResolution > 0) ARPointsPerHz = static_cast<int>(std::nearbyint(1.0 / g_arResolution));
 

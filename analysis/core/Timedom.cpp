@@ -46,7 +46,7 @@ const char* const kRecordActions[] = {
     "Histogram1",     "Scatter1",      "FFT1",           "AR1",              "Trend1",
     "EBars1",         "CZF1",          "Lomb1",          "PatientRecord1",   "Zoom1",
     "SetZoom1",       "ShowMarkers1",  "SaveAs1",        "Print1",           "PrintPreview1",
-    "PrintSlide1",    "SaveBMP1",      "CopyClipboard1", "ExportSettings1",  "Standard1",
+    "PrintSlide1",    "SaveBMP1",      "CopyClipboard1", "ExportResults1",   "Standard1",
     "Presentation1",  "Custom1",       "ChartEditor1",   "YAxisScale1",      "SetTimeSegments1",
     "ShowTimeSegments1", "Grid1",      "DataEditor1",    "Preferences1",     "LTSegmented1",
     "Waterfall1",     "Surface1",      "Contour1",       "Fmax1",            "Power1",
@@ -174,8 +174,10 @@ void TMainForm::buildMenus() {
     file->addSeparator();
     addAction(file, "PatientRecord1", "Patient Record");
     actions_["ExportSep1"] = file->addSeparator();
-    addAction(file, "ExportSettings1", "Export Settings");
-    addAction(file, "ExportResults1", "Export Results");
+    addAction(file, "ExportResults1", "Export Settings");
+    addAction(file, "ExportResults2", "Export Results", QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(action("ExportResults1"), &QAction::triggered, this, &TMainForm::ExportResults1Click);
+    connect(action("ExportResults2"), &QAction::triggered, this, &TMainForm::ExportResults2Click);
     actions_["ExportSep2"] = file->addSeparator();
     addAction(file, "Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X));
     connect(action("Exit1"), &QAction::triggered, this, &TMainForm::FileExit);
@@ -384,7 +386,7 @@ void TMainForm::applyEditionLayout() {
         }
         menu("Paging1")->menuAction()->setVisible(false);
         menu("Analyse1")->menuAction()->setVisible(false);
-        for (const char* n : {"ExportSettings1", "ExportResults1", "ExportSep1"}) action(n)->setVisible(false);
+        for (const char* n : {"ExportResults1", "ExportResults2", "ExportSep1"}) action(n)->setVisible(false);
         menu("Analyse2")->menuAction()->setVisible(true);
         speedLT_->setVisible(true);
         readouts_["PageCaption"]->setText(QStringLiteral("Overlapping:"));
@@ -554,7 +556,7 @@ void TMainForm::NerediVidneUkaze() {
     for (const char* n : kRecordMenus)
         if (auto* m = menu(n)) m->menuAction()->setEnabled(true);
     action("PatientRecord1")->setVisible(SmallAnimal == 0);
-    action("ExportResults1")->setEnabled(ExportEnabled);
+    action("ExportResults2")->setEnabled(ExportEnabled);
     button("sbLomb")->setEnabled(true);
     panel5_->show();
     chart1_->show();
@@ -573,7 +575,7 @@ void TMainForm::NerediNeVidneUkaze() {
     for (const char* n : kRecordMenus)
         if (auto* m = menu(n)) m->menuAction()->setEnabled(false);
     action("PatientRecord1")->setVisible(SmallAnimal == 0);
-    action("ExportResults1")->setEnabled(ExportEnabled);
+    action("ExportResults2")->setEnabled(ExportEnabled);
     button("sbLomb")->setEnabled(true);
     panel5_->hide();
     chart1_->hide();

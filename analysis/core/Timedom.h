@@ -89,6 +89,9 @@ public slots:
     void NerediNeVidneUkaze();
     void About2Click();
     void HelpContents1Click();
+    // File > "Export Settings" and "Export Results".
+    void ExportResults1Click();
+    void ExportResults2Click();
 
     // Launchers of the analysis windows; each returns whether its window opened.
     bool Statistics1Click();

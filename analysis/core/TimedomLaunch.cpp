@@ -229,9 +229,20 @@ void TMainForm::setLaunchCommandsAvailability() {
         for (const char* a : e.actions) action(a)->setEnabled(false);
         for (const char* b : e.buttons) button(b)->setEnabled(false);
     }
-    // Commands whose dialogs and printouts are not built yet stay greyed rather than doing nothing.
-    for (const char* a : {"ExportSettings1", "ExportResults1"})
-        action(a)->setEnabled(false);
+    // Without the export in this build its commands stay greyed rather than doing nothing.
+    if (!HasExportSettings()) {
+        action("ExportResults1")->setEnabled(false);
+        action("ExportResults2")->setEnabled(false);
+    }
+}
+
+void TMainForm::ExportResults1Click() {
+    if (!RunExportSettings()) return;
+    action("ExportResults2")->setEnabled(ExportEnabled && !ExportFileName.empty() && !RriFileName.empty());
+}
+
+void TMainForm::ExportResults2Click() {
+    if (ExportEnabled) RunResultsExport();
 }
 
 } // namespace tavrin

@@ -136,14 +136,14 @@ void ResetProgramData() {
     TimeDiagramGradientDirection = 0;
     PreviewBusyTachogram = false;
     ResetSpectralResults();
-    SegmentSpectra = {};
-    FFTSegmentCount = 0;
 }
 
 void ResetSpectralResults() {
     FFTResults = ARResults = LombResults = {};
     FFTBandArea = {};
     CZFResults = {};
+    SegmentSpectra = {};
+    FFTSegmentCount = 0;
     PreviewBusyFFT = PreviewBusyAR = PreviewBusyLomb = PreviewBusyCZF = false;
 }
 

@@ -525,4 +525,8 @@ inline TSegmentSpectra SegmentSpectra;
 // Segments of the last run (copied from SegmentCount).
 inline int32_t FFTSegmentCount = 0;
 
+// ---- Time-frequency printing ----------------------------------------------------------------------
+// Re-entry guard of the time-frequency window's grouped-page preview.
+inline bool PreviewBusyGrouped = false;
+
 } // namespace tavrin

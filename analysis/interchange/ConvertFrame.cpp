@@ -80,7 +80,9 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
         platform::ui::error(problem);
         return {};
     }
-    const std::string rriPath = JeCD(RriOutputPath(sourcePath), true);
+    const std::string rriPath = JeCD(c.OutputName.empty() ? RriOutputPath(sourcePath)
+                                                          : FolderPart(sourcePath) + "/" + c.OutputName + ".RRI",
+                                     true);
     if (samePath(rriPath, sourcePath)) {
         platform::ui::error("The converted file would replace the file being converted:\n" + sourcePath +
                             "\nRename the file so that its extension is not RRI.");
@@ -90,6 +92,12 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
     if (c.HasEma)
         if (const auto err = WriteFileAtomically(emaPath, c.Ema)) {
             platform::ui::error("The event-marker file " + emaPath + " cannot be written:\n" + *err);
+            return {};
+        }
+    const std::string recPath = CompanionFile(rriPath, "rec");
+    if (c.HasRec && !FileReadable(recPath))
+        if (const auto err = WriteFileAtomically(recPath, c.Rec)) {
+            platform::ui::error("The patient-record file " + recPath + " cannot be written:\n" + *err);
             return {};
         }
     if (const auto err = WriteFileAtomically(rriPath, c.Rri)) {

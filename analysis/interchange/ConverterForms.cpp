@@ -24,6 +24,8 @@
 #include "analysis/core/Variable.h"
 #include "analysis/interchange/ConvertFrame.h"
 #include "analysis/interchange/CsvColours.h"
+#include "analysis/interchange/FormParts.h"
+#include "analysis/interchange/HolterForms.h"
 #include "analysis/interchange/Parsers.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -34,71 +36,11 @@ namespace tavrin {
 
 using platform::ui::fromAnsi;
 using platform::ui::toAnsi;
+using namespace formparts;
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QPlainTextEdit* memo(QWidget* parent) {
-    auto* m = new QPlainTextEdit(parent);
-    m->setObjectName("Memo1");
-    m->setReadOnly(true);
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m->setStyleSheet(QStringLiteral("background-color: #C0DCC0"));
-    return m;
-}
-
-QHBoxLayout* buttonRow(QDialog* d, QPushButton*& ok, QPushButton*& cancel) {
-    ok = button(d, "OKBtn", "Continue");
-    ok->setDefault(true);
-    cancel = button(d, "CancelBtn", "Back");
-    QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
-void setMemo(QPlainTextEdit* m, const std::vector<std::string>& lines) {
-    QString text;
-    for (const auto& l : lines) text += fromAnsi(l) + "\n";
-    if (!text.isEmpty()) text.chop(1);
-    m->setPlainText(text);
-}
-
-// The dialog created at start-up, or one of our own where there is none (tests).
-template <class T> T* dialogOf(const char* className, std::unique_ptr<T>& own) {
-    if (auto* d = dynamic_cast<T*>(StartupDialog(className))) return d;
-    own = std::make_unique<T>(QApplication::activeWindow());
-    return own.get();
-}
-
-bool accepted(QDialog& d) { return platform::ui::execDialog(d) == QDialog::Accepted; }
-
 void writeGain(const char* section, double gain) { SystemIni.writeString(section, "gain", FloatToLocaleText(gain)); }
-
-TConvertResult simple(const std::string& source, TConversion (*convert)(std::string_view)) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    TConversion c;
-    {
-        platform::ui::BusyCursor busy;
-        c = convert(bytes);
-    }
-    return CommitConversion(source, c);
-}
 
 } // namespace
 
@@ -755,11 +697,26 @@ void RegisterConverters() {
     on(19, NaloziCHT);
     on(20, NaloziSuunto);
     on(21, NaloziTXTmult);
+    on(4, NaloziBurdick);
+    on(5, NaloziReynoldsDAT);
+    on(6, NaloziReynolds);
+    on(9, NaloziMarquette2);
+    on(10, NaloziMarquette);
+    on(12, NaloziML2000);
+    on(13, NaloziMortara);
+    on(16, NaloziBEAZymed);
+    on(17, NaloziTXTZymed);
     // The Cardiax converter is offered under no format.
     RegisterStartupDialog("TTXTFileDlgForm", [](QWidget* owner) -> QDialog* { return new TTXTFileDlgForm(owner); });
     RegisterStartupDialog("TPolarSDlgForm", [](QWidget* owner) -> QDialog* { return new TPolarSDlgForm(owner); });
     RegisterStartupDialog("TCHTFileDlgForm", [](QWidget* owner) -> QDialog* { return new TCHTFileDlgForm(owner); });
     RegisterStartupDialog("TCSVFileDlgForm", [](QWidget* owner) -> QDialog* { return new TCSVFileDlgForm(owner); });
+    RegisterStartupDialog("TTXTSDlgForm", [](QWidget* owner) -> QDialog* { return new TTXTSDlgForm(owner); });
+    RegisterStartupDialog("TBurFileDlgForm", [](QWidget* owner) -> QDialog* { return new TBurFileDlgForm(owner); });
+    RegisterStartupDialog("TMorFileDlgForm", [](QWidget* owner) -> QDialog* { return new TMorFileDlgForm(owner); });
+    RegisterStartupDialog("TMLFileDlgForm", [](QWidget* owner) -> QDialog* { return new TMLFileDlgForm(owner); });
+    RegisterStartupDialog("TRayDlgForm", [](QWidget* owner) -> QDialog* { return new TRayDlgForm(owner); });
+    RegisterStartupDialog("TBEAFileDlgForm", [](QWidget* owner) -> QDialog* { return new TBEAFileDlgForm(owner); });
 }
 
 } // namespace tavrin

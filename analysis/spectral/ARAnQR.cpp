@@ -1,5 +1,8 @@
 #include "analysis/spectral/ARAnQR.h"
 
+#include "analysis/core/Variable.h"
+#include "analysis/spectral/FFTAnQR.h"
+#include "analysis/spectral/FFTAnText.h"
 #include "analysis/timedomain/AnalysisFrame.h"
 
 namespace tavrin {
@@ -50,6 +53,14 @@ rep::Report ARReportLayout(rep::PaperSize paper) {
                        .font = {.family = "Courier New", .size = 10},
                        .align = Qt::AlignRight});
     return r;
+}
+
+void FillARReportResults(rep::Report& r, const TBandResults& res, double meanRR, bool nuUndefined) {
+    FillReportRatios(r, res, meanRR);
+    rep::Memo* memo = r.find<rep::Memo>("QRMemo1");
+    memo->lines = FFTReportMemoLines(res, FrequencyBands, nuUndefined);
+    // Without power the band lines would only show "---": the total line stands alone.
+    if (res.TotalPower == 0) memo->lines.erase(memo->lines.begin(), memo->lines.end() - 1);
 }
 
 } // namespace tavrin

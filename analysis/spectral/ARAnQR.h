@@ -7,8 +7,16 @@
 
 namespace tavrin {
 
+struct TBandResults;
+
 // One builder for both papers; Letter has a shorter spectrum chart and "Power" as its caption.
 platform::report::Report ARReportLayout(platform::report::PaperSize paper);
+
+// The ratio and CCV labels and the band memo from the printing window's band results (CCV over
+// meanRR). Without HF power the three ratio labels stay hidden; without any power the memo keeps
+// only its total line.
+void FillARReportResults(platform::report::Report& report, const TBandResults& results, double meanRR,
+                         bool nuUndefined);
 
 struct TARAnQRForm {
     static platform::report::Report Create() { return ARReportLayout(platform::report::PaperSize::A4); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,12 +21,15 @@
 
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/Services.h"
+#include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
+#include "analysis/spectral/ARAnQR.h"
 #include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/spectral/LombText.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscLOSpect.h"
+#include "analysis/timedomain/FrameGuards.h"
 #include "analysis/timedomain/HistText.h"
 #include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
@@ -103,12 +107,7 @@ TLombAnForm::TLombAnForm(TMainForm* owner, QWidget* parent)
     Chart& c = *ChartFFT;
     Series& line = c.addSeries(SeriesKind::Line, "Series1");
     line.setShowInLegend(false);
-    for (int b = 0; b < 5; ++b) {
-        Series& a = c.addSeries(SeriesKind::Area, kAreaSeries[b]);
-        a.setTitle("Area " + std::to_string(b));
-        a.setDrawnBehind(true);
-        a.setShowInLegend(false);
-    }
+    AddAreaSeries(kAreaSeries);
     c.addSeries(SeriesKind::Line, "Series9").setColor(Qt::red);
     Panel16 = new QLabel(QStringLiteral("Wait, processing data ..."), ChartFFT);
     Panel16->setObjectName("Panel16");
@@ -118,14 +117,40 @@ TLombAnForm::TLombAnForm(TMainForm* owner, QWidget* parent)
     buildTools();
     buildSide();
     buildMenus();
+    // Leaving for the AR or FFT window ends what the main window showed for the periodogram run.
+    for (auto [name, actionName, fft] : {std::tuple{"SbAR", "AR1", false}, {"sbFFT", "FFT1", true}}) {
+        auto leave = [this, fft = fft] { LeaveForSpectrum(fft); };
+        disconnect(button(name), &QToolButton::clicked, this, nullptr);
+        connect(button(name), &QToolButton::clicked, this, leave);
+        disconnect(action(actionName), &QAction::triggered, this, nullptr);
+        connect(action(actionName), &QAction::triggered, this, leave);
+    }
     FormCreate();
+}
+
+void TLombAnForm::LeaveForSpectrum(bool fft) {
+    const FrameSpectrum kind = fft ? FrameSpectrum::FFT : FrameSpectrum::AR;
+    if (!FrameSampleGuard(kind, SelFirstSample, SelLastSample)) {
+        if (TMainForm* m = mainForm()) {
+            // The notice sits on the main window's tachogram chart (this window has one of its own).
+            if (m->chart())
+                if (auto* notice = m->chart()->findChild<QLabel*>(QStringLiteral("Panel16"), Qt::FindDirectChildrenOnly))
+                    notice->hide();
+            if (QToolButton* b = m->button(QStringLiteral("sbLomb"))) b->setChecked(false);
+            if (QToolButton* b = m->button(QStringLiteral("sbTD"))) b->setChecked(true);
+        }
+    }
+    if (fft)
+        sbFFTClick();
+    else
+        SbARClick();
 }
 
 // ---- Building ---------------------------------------------------------------------------------------
 
 void TLombAnForm::buildTools() {
-    auto tool = [&](const char* name, const char* text, const char* hint, bool checkable, auto handler) {
-        connect(addTool(name, text, hint, checkable), &QToolButton::clicked, this, handler);
+    auto tool = [&](const char* name, const char* text, const char* hint, bool checkable, void (TLombAnForm::*handler)()) {
+        addToolCommand(name, text, hint, checkable, handler);
     };
     tool("sbYscale", "Y", "Axis Scale", false, &TLombAnForm::YAxisScaleClick);
     tool("sbNU", "NU", "Units - Absolute/Normalized", true, &TLombAnForm::sbNUClick);
@@ -142,20 +167,8 @@ void TLombAnForm::buildTools() {
 
 void TLombAnForm::buildSide() {
     QVBoxLayout* col = sidePanel();
-    for (auto [name, text, hint, handler] :
-         {std::tuple{"sbA", "Amplitude", "Amplitude Spectrum", &TLombAnForm::Amplitude1Click},
-          std::tuple{"sbR", "Power", "RMS Spectrum", &TLombAnForm::Power1Click}}) {
-        auto* b = new QToolButton(Panel3);
-        b->setObjectName(name);
-        b->setText(QString::fromLatin1(text));
-        b->setToolTip(QString::fromLatin1(hint));
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        col->addWidget(b);
-        connect(b, &QToolButton::clicked, this, handler);
-    }
+    addKindButton("sbA", "Amplitude", "Amplitude Spectrum", &TLombAnForm::Amplitude1Click);
+    addKindButton("sbR", "Power", "RMS Spectrum", &TLombAnForm::Power1Click);
     col->addSpacing(6);
     LabelLFHF = addValueLabel("LF/HF:", "LabelLFHF", Panel3, col);
     LabelLFLFHF = addValueLabel("LF/(LF+HF):", "LabelLFLFHF", Panel3, col);
@@ -174,10 +187,7 @@ void TLombAnForm::buildMenus() {
     QMenu* graph = menu("Show1");
     graph->setTitle(QStringLiteral("&Graph"));
     auto check = [this](QMenu* m, const char* name, const char* caption, void (TLombAnForm::*handler)()) {
-        QAction* a = addAction(m, name, caption);
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return addCheckCommand(m, name, caption, handler);
     };
     check(graph, "Units1", "&Normalized Units", &TLombAnForm::Units1Click);
     check(graph, "Smooth1", "Smooth", &TLombAnForm::Smooth1Click);
@@ -233,6 +243,8 @@ void TLombAnForm::FormCreate() {
     if (!AnalysisDone[1]) ComputeTimeDomainStats();
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     Opcija();
+    // The periodogram takes every beat of the selection: the strip shows the whole analysed range.
+    stripSamples = std::max(0, AnalysedLast - AnalysedFirst);
     NarisiTimeDiagram();
     action("Smoothing1")->setChecked(LombSmooth);
     if (ran) {
@@ -314,6 +326,7 @@ void TLombAnForm::showNothing() {
     LombResults = TBandResults{};
     LombComputed = TLombPass{};
     drawn_ = false;
+    ChartFoot.clear();
     Chart& c = *ChartFFT;
     for (const char* n : {"Series1", "Series9", "Series6", "Series2", "Series3", "Series4", "Series7"})
         c.findSeries(n)->clear();
@@ -343,20 +356,8 @@ void TLombAnForm::Opcija() {
     c.findSeries("Series9")->setPenWidth(Opt(295) == 1 ? 2 : 1);
     const int colours[] = {12, 13, 14, 16, 27};
     for (int b = 0; b < 5; ++b) c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
-    if (Opt(293) == 1)
-        c.setBackgroundGradient(opt(219), opt(218),
-                                static_cast<platform::chart::GradientDirection>(std::clamp(Opt(294), 0, 6)));
-    else
-        c.setBackgroundColor(opt(218));
-    c.setPlotBackground(opt(217), Opt(282) == 1);
-    QFont titleFont = font();
-    titleFont.setPointSize(10);
-    for (platform::chart::Axis* a : {&c.leftAxis(), &c.bottomAxis()}) {
-        a->setGridColor(opt(237));
-        a->setColor(opt(236));
-        a->setTitleFont(titleFont);
-    }
-    c.setTitleColor(opt(238));
+    ApplyChartColours({.gradientOn = 293, .gradientStart = 219, .direction = 294, .back = 218, .wall = 217,
+                       .wallTransparent = 282, .grid = 237, .axis = 236, .title = 238});
     CrossCursorColor = Opt(29) ^ Opt(217);
     button("sbResults")->setChecked(s.ShowResults);
     action("Results1")->setChecked(s.ShowResults);
@@ -455,28 +456,22 @@ void TLombAnForm::NarisiFFT() {
         a.setVisible(s.ShowAreas && FrequencyBands.Enabled[b]);
     }
     c.leftAxis().setTitle(LombLeftTitle(LombPower, nu(), SmallAnimal != 0));
+    // The small-animal editions show ms units in whole numbers.
+    c.leftAxis().setValueFormat(SmallAnimal != 0 && !nu() ? "####" : "#,##0.######");
     const THistTitleTexts t =
         MakeHistTitleTexts(SelStart, SelEnd, RecordingStartTime, TimeAxisHMS, ActualTime || Zoomed);
     LombTimeFrom = t.from;
     LombTimeTo = t.to;
     LombDuration = t.duration;
-    c.setTitle("Lomb " + t.title + "\n" + LombFoot(static_cast<int32_t>(f.size()), r.resolution));
+    c.setTitle("Lomb " + t.title);
+    // The foot goes under the plot, as in the other spectrum windows (and so into the report).
+    ChartFoot = LombFoot(static_cast<int32_t>(f.size()), r.resolution);
     GrafAxe();
     c.refresh();
 
     ResultsGrid->setVisible(s.ShowResults);
     PlaceResultsGrid();
-    for (QLabel* l : {LabelLFHF, LabelLFLFHF, LabelHFLFHF, LabelCCVLF, LabelCCVHF}) l->clear();
-    const TBandRatios q = BandRatios(LombResults, TimeDomainStats.StatMean[1]);
-    if (q.lf) {
-        if (q.hf) {
-            LabelLFHF->setText(fromAnsi(FixedField(q.lfhf, 0, 4)));
-            LabelLFLFHF->setText(fromAnsi(FixedField(q.lfShare, 0, 4)));
-            LabelHFLFHF->setText(fromAnsi(FixedField(q.hfShare, 0, 4)));
-            LabelCCVHF->setText(fromAnsi(FixedField(q.ccvHF, 0, 4)));
-        }
-        LabelCCVLF->setText(fromAnsi(FixedField(q.ccvLF, 0, 4)));
-    }
+    ShowBandRatios(LombResults, LabelLFHF, LabelLFLFHF, LabelHFLFHF, LabelCCVLF, LabelCCVHF);
     FillResultsGrid(LombGridRows(LombResults, FrequencyBands, LombPower, r.nuUndefined));
 
     // Read-outs: point p = trunc(f / resolution) of the spectrum and p - m - 1 of the smoothed one.
@@ -519,17 +514,8 @@ void TLombAnForm::GrafAxe() {
         mx = n ? co[295] : co[293] / 10000000.0;
     }
     // An equal pair draws automatic.
-    if (automatic || !(mx > mn)) {
-        c.leftAxis().setAutomatic(true);
-        const double inc = (LombComputed.spectrumMax - LombComputed.spectrumMin) / 10;
-        c.leftAxis().setIncrement(std::isfinite(inc) && inc > 0 ? inc : 0);
-    } else {
-        c.leftAxis().setRange(mn, mx);
-        c.leftAxis().setIncrement((mx - mn) / 10);
-    }
-    c.leftAxis().setGridVisible(SpectrumGrid);
-    c.bottomAxis().setGridVisible(SpectrumGrid);
-    action("Grid1")->setChecked(SpectrumGrid);
+    SetSpectrumAxis(automatic || !(mx > mn), mn, mx, LombComputed.spectrumMin, LombComputed.spectrumMax);
+    ShowSpectrumGrid();
 }
 
 // ---- Commands -------------------------------------------------------------------------------------------
@@ -678,6 +664,19 @@ void TLombAnForm::FileSaveAsItemClick() {
         return CrLfLines(LombAreaTableLines(in, filter == 2));
     });
     if (kind != 0) CommonOptions[86] = kind;
+}
+
+// ---- Report ---------------------------------------------------------------------------------------------
+
+namespace rep = platform::report;
+
+rep::Report TLombAnForm::CreateReportLayout(rep::PaperSize paper) {
+    return paper == rep::PaperSize::A4 ? TARAnQRForm::Create() : TARAnQRLForm::Create();
+}
+
+void TLombAnForm::FillReport(rep::Report& r) {
+    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+    FillARReportResults(r, LombResults, TimeDomainStats.StatMean[1], LombComputed.nuUndefined);
 }
 
 // ---- Registration ---------------------------------------------------------------------------------------

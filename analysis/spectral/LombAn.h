@@ -84,9 +84,15 @@ public slots:
     void CheckYAutoClick();
     void YAxisScaleClick();
     void FileSaveAsItemClick() override;
+    // The AR and FFT navigation: hides the main window's notice of the run, gives its Lomb button
+    // back its normal colours and highlights its tachogram button, then navigates as the frame does.
+    void LeaveForSpectrum(bool fft);
 
 protected:
     void Recompute() override { NarisiFFT(); }
+    // The autoregressive window's layouts, filled with the periodogram's results.
+    platform::report::Report CreateReportLayout(platform::report::PaperSize paper) override;
+    void FillReport(platform::report::Report& report) override;
     double& NuLimit() override { return LombState.NuLimit; }
     void closeEvent(QCloseEvent* e) override;
 

@@ -169,6 +169,72 @@ void TTimeSignal::ChooseMarks(int i) {
     if (i >= 0 && i <= 2) CurrentMarks = i;
 }
 
+void TTimeSignal::Derivative(std::array<double, 2>& history) {
+    if (Length < 1 || !(Duration > 0)) return;
+    const double half = 0.5 / (Duration / Length);
+    // e = history followed by the block; x[i] := (e[i+2] - e[i]) / 2dt.
+    double e0 = history[0], e1 = history[1];
+    for (int32_t i = 0; i < Length; ++i) {
+        const double x = Values[i];
+        Values[i] = (x - e0) * half;
+        e0 = e1;
+        e1 = x;
+    }
+    history = {e0, e1};
+}
+
+void TTimeSignal::Integral(double before, double after, double& sum) {
+    if (Length < 1 || !(Duration > 0)) return;
+    const double dt = Duration / Length;
+    double prev = before;
+    for (int32_t i = 0; i < Length; ++i) {
+        const double x = Values[i];
+        const double next = i + 1 < Length ? Values[i + 1] : after;
+        sum += (prev + 4 * x + next) / 6 * dt;
+        Values[i] = sum;
+        prev = x;
+    }
+}
+
+void TTimeSignal::PackComplex(const TTimeSignal& source) {
+    const int32_t n = source.Length;
+    const std::vector<double> re(source.Values.begin(), source.Values.begin() + n);
+    std::vector<double> im(static_cast<std::size_t>(n), 0.0);
+    if (source.Complex) std::copy_n(source.ImagValues.begin(), n, im.begin());
+    const double T = source.Duration;
+    Complex = false;
+    SetLength(2 * n);
+    for (int32_t i = 0; i < n; ++i) {
+        Values[2 * i] = re[i];
+        Values[2 * i + 1] = im[i];
+    }
+    SetDuration(T);
+}
+
+void TTimeSignal::UnpackComplex(const TTimeSignal& source) {
+    const int32_t n = source.Length / 2;
+    const std::vector<double> pairs(source.Values.begin(), source.Values.begin() + 2 * n);
+    const double T = source.Duration;
+    Complex = true;
+    SetLength(n);
+    for (int32_t i = 0; i < n; ++i) {
+        Values[i] = pairs[2 * i];
+        ImagValues[i] = pairs[2 * i + 1];
+    }
+    SetDuration(T);
+}
+
+void TTimeSignal::Interleave(const TSpectrum& source) {
+    const int32_t n = source.Length;
+    Complex = false;
+    SetLength(2 * n);
+    for (int32_t i = 0; i < n; ++i) {
+        Values[2 * i] = source.Values[i];
+        Values[2 * i + 1] = source.Phases[i];
+    }
+    SetDuration(source.SampleTime);
+}
+
 // ---- Spectrum ----------------------------------------------------------------------------------------
 
 TSpectrum::TSpectrum() = default;
@@ -392,6 +458,62 @@ void TSpectrumPoint::SetSampleTime(double T) {
     sampleTime_ = T;
     Spectrum.SetSampleTime(T);
     TimeSignal.SetDuration(T);
+}
+
+// ---- Measures -----------------------------------------------------------------------------------------
+
+TSpectrumMeasures MeasureSpectrum(const double* magnitudes, int32_t lines, int32_t peakWidth, int32_t harmonics) {
+    TSpectrumMeasures r;
+    if (lines < 1) return r;
+    const int32_t h = std::max(peakWidth, 0) / 2;
+    std::vector<char> taken(static_cast<std::size_t>(lines), 0);
+    auto a = [&](int32_t i) { return std::fabs(magnitudes[i]); };
+    // Marks lo..hi (clipped); returns the largest free line among them (-1 when none was free).
+    auto take = [&](int32_t lo, int32_t hi) {
+        int32_t best = -1;
+        for (int32_t i = std::max(lo, 0); i <= std::min(hi, lines - 1); ++i) {
+            if (taken[i]) continue;
+            if (best < 0 || a(i) > a(best)) best = i;
+            taken[i] = 1;
+        }
+        return best;
+    };
+    auto largestFree = [&] {
+        int32_t best = -1;
+        for (int32_t i = 0; i < lines; ++i)
+            if (!taken[i] && (best < 0 || a(i) > a(best))) best = i;
+        return best;
+    };
+    auto db = [](double num, double den) { return num > 0 && den > 0 ? 20 * std::log10(num / den) : 0.0; };
+
+    take(0, h);
+    const int32_t f = largestFree();
+    if (f < 0) return r;
+    r.Fundamental = f;
+    const double A = a(f);
+    take(f - h, f + h);
+    const int32_t spur = largestFree();
+    const double S = spur < 0 ? 0.0 : a(spur);
+    double H = 0;
+    for (int64_t k = 2; k <= harmonics && k * f <= lines - 1; ++k) {
+        const int32_t c = static_cast<int32_t>(k * f);
+        const int32_t p = take(c - h, c + h);
+        if (p >= 0) H += a(p);
+    }
+    double N = 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < lines; ++i)
+        if (!taken[i]) {
+            N += a(i);
+            ++count;
+        }
+    r.THD = db(H, A);
+    r.THDNoise = db(H + N, A);
+    r.SNR = db(A, N);
+    r.SINAD = db(A, H + N);
+    r.SFDR = db(A, S);
+    r.NoiseFloor = count > 0 ? db(N / count, 1.0) : 0.0;
+    return r;
 }
 
 } // namespace tavrin

@@ -57,6 +57,8 @@ private:
     std::vector<TMark> items_;
 };
 
+class TSpectrum;
+
 class TTimeSignal {
 public:
     TTimeSignal();
@@ -90,6 +92,20 @@ public:
     void MinMax();
     void Scale(double k);
     void ChooseMarks(int i);
+    // Block-wise operations on a long signal cut into buffers; dt = Duration / Length. A signal
+    // without a duration is left as it is.
+    // Central differences (x[i+2] - x[i]) / 2dt over the block preceded by `history` (the two
+    // samples before it); on return `history` holds the block's last two samples.
+    void Derivative(std::array<double, 2>& history);
+    // Running Simpson integral: x[i] := sum += (x[i-1] + 4 x[i] + x[i+1]) / 6 dt, with `before`
+    // and `after` the samples next to the block; `sum` carries the total to the next block.
+    void Integral(double before, double after, double& sum);
+    // This signal becomes real with the complex source's samples as pairs re, im.
+    void PackComplex(const TTimeSignal& source);
+    // This signal becomes complex from the source's pairs re, im (an odd last sample is dropped).
+    void UnpackComplex(const TTimeSignal& source);
+    // This signal becomes real with the spectrum's two arrays as pairs Values[i], Phases[i].
+    void Interleave(const TSpectrum& source);
 };
 
 class TSpectrum {
@@ -138,6 +154,21 @@ public:
     void SetPeakWidth(int32_t w);
     void ChooseMarks(int i);
 };
+
+// Harmonic and noise measures of a one-sided spectrum of magnitudes (line 0 at 0 Hz), in dB. A
+// peak covers its line +- peakWidth / 2; the lines next to 0 Hz form the DC peak and count nowhere.
+// The fundamental is the largest line outside the DC peak; harmonic k (2..harmonics, while k times
+// the fundamental's line lies in the spectrum) is the largest line of its peak not already taken.
+// Signal, harmonics, spur and noise are compared by their absolute values: H the sum of the
+// harmonics' lines, N the sum of every line outside the peaks, S the largest line outside the
+// DC and fundamental peaks. THD = 20 log10(H / A), THDNoise = 20 log10((H + N) / A),
+// SNR = 20 log10(A / N), SINAD = 20 log10(A / (H + N)), SFDR = 20 log10(A / S) and the noise
+// floor 20 log10 of the mean noise line. A ratio with a zero on either side gives 0 (no infinity).
+struct TSpectrumMeasures {
+    double THD = 0, THDNoise = 0, SNR = 0, SINAD = 0, SFDR = 0, NoiseFloor = 0;
+    int32_t Fundamental = -1; // its line; -1 when nothing lies outside the DC peak
+};
+TSpectrumMeasures MeasureSpectrum(const double* magnitudes, int32_t lines, int32_t peakWidth, int32_t harmonics);
 
 // The phase of a bin as ToPolar stores it.
 double BinPhase(double re, double im, int32_t bin, double resolution, double samplingFrequency);

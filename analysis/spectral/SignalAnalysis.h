@@ -122,7 +122,8 @@ public:
     TPeakTrace PeakTrace = ptNone;
     TInterpolation Interpolation = itNone;
     bool AutoCalculate = false;
-    // Switches of the harmonic and noise measures; kept, but no measure is computed.
+    // Switches of the harmonic and noise measures that AnalyzePeaks writes into ResultSpectrum
+    // (MeasureSpectrum over the linear amplitude, RMS or power spectrum; NF sets NoiseFloor and NF).
     bool SINAD = false, SFDR = false, SNR = false, THD = false, THDNoise = false, NF = false;
 
     void SetMPoint(TMeasuringPoint* point) override;
@@ -151,7 +152,8 @@ public:
     void FindLargestPeaks();
     // Moves every mark of the three lists to its traced and refined peak.
     void Trace();
-    // Step 16: marks refreshed, traced or found; PeakWidth of ResultSpectrum.
+    // Step 16: marks refreshed, traced or found; PeakWidth of ResultSpectrum; the switched-on
+    // measures.
     void AnalyzePeaks();
     // Subtracts the sinusoid of mark i of the current list from the point's time signal; throws
     // "Mark index out of range!".
@@ -190,6 +192,7 @@ private:
     void average();
     void toLog();
     void autoCalc();
+    void measure();
 
     TSpectrumType spectrumType_ = stAmplt;
     TTimeWindow window_ = wtRectangular;

@@ -259,6 +259,25 @@ void TFFTAnalysis::AnalyzePeaks() {
             if (sidelobeAtt_ > limits[i]) width = widths[i];
     }
     ResultSpectrum.SetPeakWidth(width);
+    measure();
+}
+
+void TFFTAnalysis::measure() {
+    if (!(THD || THDNoise || SNR || SINAD || SFDR || NF)) return;
+    if (spectrumType_ != stAmplt && spectrumType_ != stRMS && spectrumType_ != stPower) return;
+    // The averaged spectrum holds the linear values even when the result is in decibels.
+    const TSpectrum& lin = averagedSpectrum_;
+    std::vector<double> mag(lin.Values.begin(), lin.Values.begin() + lin.Length);
+    if (spectrumType_ == stPower)
+        for (double& v : mag) v = std::sqrt(std::max(v, 0.0));
+    const TSpectrumMeasures m = MeasureSpectrum(mag.data(), lin.Length, ResultSpectrum.PeakWidth, thdHarmonics_);
+    TSpectrum& s = ResultSpectrum;
+    if (THD) s.THD = m.THD;
+    if (THDNoise) s.THDNoise = m.THDNoise;
+    if (SNR) s.SNR = m.SNR;
+    if (SINAD) s.SINAD = m.SINAD;
+    if (SFDR) s.SFDR = m.SFDR;
+    if (NF) s.NoiseFloor = s.NF = m.NoiseFloor;
 }
 
 void TFFTAnalysis::FilterPeak(int index) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "analysis/core/Services.h"
 #include "platform/ui/NumEdit.h"
 
 namespace tavrin {
@@ -129,6 +130,19 @@ void TXscDlgForm::showEvent(QShowEvent* e) {
 
 void TXscDlgForm::reject() {
     done(2);
+}
+
+TXYscDlgForm* XYscDlgForm() {
+    return qobject_cast<TXYscDlgForm*>(StartupDialog("TXYscDlgForm"));
+}
+
+TXscDlgForm* XscDlgForm() {
+    return qobject_cast<TXscDlgForm*>(StartupDialog("TXscDlgForm"));
+}
+
+void RegisterAxisScaleDialogs() {
+    RegisterStartupDialog("TXYscDlgForm", [](QWidget* owner) -> QDialog* { return new TXYscDlgForm(owner); });
+    RegisterStartupDialog("TXscDlgForm", [](QWidget* owner) -> QDialog* { return new TXscDlgForm(owner); });
 }
 
 } // namespace tavrin

@@ -59,4 +59,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
+// The start-up instances, or nullptr before the start-up dialogs are created.
+TXYscDlgForm* XYscDlgForm();
+TXscDlgForm* XscDlgForm();
+// Registers both dialogs with the start-up table (the CZF and time-frequency windows use them).
+void RegisterAxisScaleDialogs();
+
 } // namespace tavrin

@@ -991,7 +991,53 @@ void TFFTseqForm::IzracunajFFT(int32_t segment) {
     out.NuDefined[s] = r.nuDefined ? 1 : 0;
 }
 
+void TFFTseqForm::fillViewSettings() {
+    auto on = [this](const char* n) { return check(n)->isChecked(); };
+    auto pos = [this](const char* n) { return upDown(n)->position(); };
+    TWaterfallSettings& w = WaterfallView.settings;
+    w.orthogonal = on("CheckBox5");
+    w.depth = pos("UpDown13"), w.elevation = pos("UpDown7"), w.rotation = pos("UpDown12");
+    w.zoom = pos("UpDown6"), w.angle = pos("UpDown5");
+    w.fillVisible = on("CheckBox43"), w.penVisible = on("CheckBox9"), w.penThick = on("CheckBox37");
+    w.linesVisible = on("CheckBox3"), w.linesThick = on("CheckBox42");
+    w.fillColor = colourOf("Series2.Color"), w.penColor = colourOf("Series2.Pen");
+    w.linesColor = colourOf("Series2.WaterLines");
+    TSurfaceSettings& u = SurfaceView.settings;
+    u.orthogonal = on("CheckBox47"), u.sidesVisible = on("CheckBox7");
+    u.colorMode = combo("ComboBox2")->currentIndex();
+    u.depth = pos("UpDown3"), u.elevation = pos("UpDown8"), u.rotation = pos("UpDown9");
+    u.zoom = pos("UpDown10"), u.angle = pos("UpDown11");
+    u.singleColor = colourOf("Series1.Color"), u.midColor = colourOf("Series1.MidColor");
+    u.endColor = colourOf("Series1.EndColor"), u.penColor = colourOf("Series1.Pen");
+    u.paletteSteps = CommonOptions[119];
+    TContourSettings& c = ContourView.settings;
+    c.paletteSteps = pos("UpDown1"), c.levels = pos("UpDown2");
+    c.noSteps = on("CheckBox1"), c.grid = on("CheckBox2"), c.fitToGraph = on("CheckBox14"),
+    c.bands = on("CheckBox30");
+    c.startColor = colourOf("Series3.StartColor"), c.midColor = colourOf("Series3.MidColor");
+    c.endColor = colourOf("Series3.EndColor"), c.wallColor = colourOf("ChartCon1.Wall");
+    c.gridColor = colourOf("ChartCon1.Grid");
+    TFSDmaxSettings& f = FSDmaxView.settings;
+    f.points = on("CheckBox10"), f.marks = on("CheckBox11"), f.contour = on("CheckBox12");
+    f.tachogram = on("CheckBox15"), f.grid = on("CheckBox13"), f.thick = on("CheckBox28"),
+    f.bands = on("CheckBox33");
+    f.levels = pos("UpDown4"), f.tachogramScale = ScrollBar1->value();
+    f.startColor = colourOf("Series4.StartColor"), f.midColor = colourOf("Series4.MidColor");
+    f.endColor = colourOf("Series4.EndColor"), f.wallColor = colourOf("ChartCon2.Wall");
+    f.gridColor = colourOf("ChartCon2.Grid"), f.tachogramColor = colourOf("Series17");
+    for (int b = 0; b < 5; ++b) {
+        f.peakShown[b] = check(kPeakBoxes[b])->isChecked();
+        f.peakColor[b] = colourOf(kPeakSeries[b]);
+    }
+    // The FSDmax tachogram: the strip's line of the mode shown.
+    const Series& line = *ChartRRI->findSeries(RriHrMode == 2 ? "Series56" : "Series18");
+    FSDmaxView.tachogram = TLineData{};
+    for (std::size_t i = 0; i < line.count(); ++i)
+        FSDmaxView.tachogram.add(line.x(i), line.y(i));
+}
+
 void TFFTseqForm::fillViews() {
+    fillViewSettings();
     TSpectrumRows rows;
     for (double c : Run.Centre)
         rows.time.push_back(SegmentTimeValue(c, TimeAxisHMS, RecordingStartTime));

@@ -8,17 +8,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
 #include "fileprep/core/BeatEditor.h"
 #include "fileprep/core/BeatFile.h"
+#include "fileprep/core/Dialogs.h"
 #include "fileprep/core/Main.h"
 #include "fileprep/core/RWaveDetector.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 #include "shared/OptionControls.h"
 
@@ -69,6 +72,7 @@ void TMainForm::RRDClick() {
     for (int i = 1; i <= 4; ++i) ViewFlags[std::size_t(i)] = false;
     ViewFlags[2] = true;
     for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(false);
+    action("HRTCompute1")->setEnabled(false);
     for (int n : {1, 2, 4, 5}) chart(n)->hide();
     action("YScale1")->setEnabled(true);
     action("Grid1")->setEnabled(true);
@@ -110,7 +114,7 @@ void TMainForm::RR() {
     const bool beats = BeatListEndTime != 0;
     for (const char* n : {"sbDedi", "sbPVC", "sbHRT", "SpeedButton1", "SpeedButton4", "SpeedButton5"})
         button(n)->setEnabled(beats);
-    for (const char* n : {"Analiza1", "Analiza2", "Analiza3"}) action(n)->setEnabled(beats);
+    for (const char* n : {"Analiza1", "Analiza2", "Analiza3", "HRTCompute1"}) action(n)->setEnabled(beats);
 }
 
 bool TMainForm::Data2RR() {
@@ -158,7 +162,7 @@ bool TMainForm::Data2RR() {
 }
 
 void TMainForm::maliEDI() {
-    button("SbEDI")->setChecked(true);
+    pressViewButton("SbEDI");
     action("ECGWindow1")->setEnabled(true);
     action("ECGWindow2")->setEnabled(false);
     button("sbShowMar")->setEnabled(true);
@@ -175,10 +179,43 @@ void TMainForm::maliEDI() {
 void TMainForm::EDIClick() {
     LayoutMode = 1;
     Velikost();
+    label("Memo1")->show();
+    label("Memo2")->hide();
+    series("Series7")->clear();
+    panel("EcgZoomButtons")->show();
+    button("BitBtn3")->setEnabled(true);
+    button("BitBtn4")->setEnabled(true);
     for (int i = 1; i <= 4; ++i) ViewFlags[std::size_t(i)] = false;
     ViewFlags[3] = true;
     maliEDI();
     DrawMarkerLine();
+}
+
+void TMainForm::DediClick() {
+    LayoutMode = 1;
+    Velikost();
+    series("Series7")->clear();
+    panel("EcgZoomButtons")->hide();
+    for (const char* n : {"BitBtn3", "BitBtn4", "sbShowMar", "SbZoom", "SbUnzoom"}) button(n)->setEnabled(true);
+    action("ShowMarkers1")->setEnabled(true);
+    button("sbShowMar")->setChecked(ShowMarkers);
+    action("ShowMarkers1")->setChecked(ShowMarkers);
+    label("Memo1")->hide();
+    label("Memo2")->show();
+    for (int i = 1; i <= 4; ++i) ViewFlags[std::size_t(i)] = false;
+    ViewFlags[4] = true;
+    pressViewButton("sbDedi");
+    action("ECGWindow1")->setEnabled(false);
+    action("ECGWindow2")->setEnabled(true);
+    ViewMode = 4;
+    setWindowTitle(fromStd("ECG Viewer - " + fileNameOf(RriFileName)));
+    FileNarisi();
+    NaloziSource();
+    DrawMarkerLine();
+}
+
+void TMainForm::pressViewButton(const QString& name) {
+    for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setChecked(name == QLatin1String(n));
 }
 
 void TMainForm::NaloziSource() {
@@ -237,24 +274,37 @@ void TMainForm::NarisiCrtice() {
         }
     }
     arrows->setData(std::move(x), std::move(y));
+    // The repaint asked for here forgets the last clicks, as every drawing of the ECG does.
+    LastInsertSample = -1;
+    LastDeleteSample = -1;
     chart(2)->refresh();
 }
 
-void TMainForm::drawBeatArrows(QPainter& painter, const chart::OverlayContext& ctx) {
-    if (!ViewFlags[3]) return;
-    const chart::Series* arrows = series("Series2");
-    const auto& m = ctx.map;
+void DrawArrowSeries(QPainter& painter, const chart::Mapping& m, const chart::Series& arrows, double foot,
+                     double head, const QColor& color) {
     painter.save();
-    painter.setPen(QPen(Qt::red, 1));
-    painter.setBrush(Qt::red);
-    const double foot = m.yToPixel(EcgAxisMin), head = m.yToPixel(EcgAxisMax);
-    for (std::size_t i = 0; i < arrows->count(); ++i) {
-        const double px = m.xToPixel(arrows->x(i));
-        painter.drawLine(QPointF(px, foot), QPointF(px, head + 6));
-        const QPointF tip[3] = {{px, head}, {px - 4, head + 8}, {px + 4, head + 8}};
+    painter.setClipRect(QRectF(m.left, m.top, m.width, m.height));
+    painter.setPen(QPen(color, 1));
+    painter.setBrush(color);
+    const double pf = m.yToPixel(foot), ph = std::max(m.yToPixel(head), m.top);
+    for (std::size_t i = 0; i < arrows.count(); ++i) {
+        const double px = m.xToPixel(arrows.x(i));
+        painter.drawLine(QPointF(px, pf), QPointF(px, ph + 6));
+        const QPointF tip[3] = {{px, ph}, {px - 4, ph + 8}, {px + 4, ph + 8}};
         painter.drawPolygon(tip, 3);
     }
     painter.restore();
+}
+
+void TMainForm::drawEcgOverlay(QPainter& painter, const chart::OverlayContext& ctx) {
+    if (ViewFlags[3]) DrawArrowSeries(painter, ctx.map, *series("Series2"), EcgAxisMin, EcgAxisMax, Qt::red);
+    // The cursor line of the ECG chart (drawn in XOR, gone with every redraw).
+    if (ctx.onScreen && EcgCrosshairX >= 0) {
+        painter.save();
+        chart::Chart::setXorPen(painter, shared::OptionColor(EcgCursorXorColor), 1);
+        painter.drawLine(QPointF(EcgCrosshairX, ctx.map.top), QPointF(EcgCrosshairX, ctx.map.top + ctx.map.height));
+        painter.restore();
+    }
 }
 
 void TMainForm::Chart2MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel) {
@@ -272,6 +322,11 @@ void TMainForm::Chart2MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel
         LastDeleteSample = n;
         DeleteClickX = InsertClickX;
         ZbrisiNajblizjega(m);
+    }
+    // Two clicks in a row that changed nothing mark a range on the RR chart.
+    if (LastInsertSample != -1 && LastDeleteSample != -1) {
+        RrViewStart = InsertClickX;
+        RrViewEnd = DeleteClickX;
     }
 }
 
@@ -328,6 +383,185 @@ void TMainForm::ZbrisiNajblizjega(float m) {
         return;
     storeBeats(b);
     refillEditedSeries();
+}
+
+// ---- Cursor, zoom, paging, window length and grid of the ECG chart ----------------------------
+
+void TMainForm::buildEcgControls(QWidget* panel) {
+    QLabel* memo1 = addLabel(panel, "Memo1",
+                             "PROCEDURE\nRight click on the RRI chart selects the ECG shown below it.\n"
+                             "Left click on the ECG inserts a beat, right click deletes the nearest one.");
+    memo1->setWordWrap(true);
+    QLabel* memo2 = addLabel(panel, "Memo2",
+                             "PROCEDURE\nIn the top graph right click selects the time; the ECG around it "
+                             "is shown below.");
+    memo2->setWordWrap(true);
+    memo2->hide();
+    auto row = [&](const char* name) {
+        auto* f = new QFrame(panel);
+        f->setObjectName(name);
+        auto* l = new QHBoxLayout(f);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
+        panels_[name] = f;
+        panel->layout()->addWidget(f);
+        return f;
+    };
+    QFrame* zoom = row("EcgZoomButtons");
+    addButton(zoom, "BitBtn1", "Zoom", "Zoom");
+    addButton(zoom, "BitBtn2", "Unzoom", "Unzoom");
+    QFrame* paging = row("EcgPageButtons");
+    addButton(paging, "BitBtn3", "<<", "<<");
+    addButton(paging, "BitBtn4", ">>", ">>");
+    button("BitBtn2")->setEnabled(false);
+}
+
+void TMainForm::connectViewCommands() {
+    auto onButton = [this](const char* name, auto slot) { connect(button(name), &QToolButton::clicked, this, slot); };
+    onButton("BitBtn1", &TMainForm::BitBtn1Click);
+    onButton("BitBtn2", &TMainForm::BitBtn2Click);
+    // ">>" runs BitBtn3Click and "<<" BitBtn4Click.
+    onButton("BitBtn4", &TMainForm::BitBtn3Click);
+    onButton("BitBtn3", &TMainForm::BitBtn4Click);
+    onButton("sbDedi", &TMainForm::DediClick);
+    onButton("sbPVC", &TMainForm::sbPVCClick);
+    onButton("sbHRT", &TMainForm::sbHRTClick);
+    onButton("Firstbt", &TMainForm::FirstbtClick);
+    onButton("Prevbt", &TMainForm::PrevbtClick);
+    onButton("Nextbt", &TMainForm::NextbtClick);
+    onButton("Lastbt", &TMainForm::LastbtClick);
+    connect(action("ECGWindow1"), &QAction::triggered, this, &TMainForm::ECGWindow1Click);
+    connect(action("ECGWindow2"), &QAction::triggered, this, &TMainForm::ECGWindow2Click);
+    connect(action("Grid2"), &QAction::triggered, this, &TMainForm::Grid2Click);
+    connect(action("HRTCompute1"), &QAction::triggered, this, &TMainForm::sbHRTClick);
+    for (const char* n : {"sbPVC", "sbHRT"}) button(n)->setCheckable(true);
+    button("sbPVC")->setToolTip(QStringLiteral("Single Premature Ventricular Contraction"));
+    button("sbHRT")->setToolTip(QStringLiteral("HRT Results"));
+}
+
+void TMainForm::Series2AfterDrawValues() {
+    EcgCrosshairX = -1;
+    LastInsertSample = -1;
+    LastDeleteSample = -1;
+    setLaunchersEnabled(!BeatListFileName.empty());
+}
+
+void TMainForm::Chart2MouseMove(const QPoint& pixel) {
+    chart::Chart* c2 = chart(2);
+    const int old = EcgCrosshairX;
+    EcgCrosshairX = -1;
+    if (c2->plotRect().contains(pixel)) {
+        EcgCrosshairX = pixel.x();
+        EcgCrosshairY = pixel.y();
+        label("Marker2Time")->setText(fromStd(TimeReadout(*c2, c2->toValue(pixel).x())));
+    }
+    if (old != EcgCrosshairX) c2->updateOverlay();
+}
+
+void TMainForm::setEcgZoomButtons(bool zoomed) {
+    button("BitBtn1")->setEnabled(!zoomed);
+    button("BitBtn2")->setEnabled(zoomed);
+    button("BitBtn3")->setEnabled(!zoomed);
+    button("BitBtn4")->setEnabled(!zoomed);
+}
+
+void TMainForm::clearEcgZoom() {
+    EcgZoomed = false;
+    setEcgZoomButtons(false);
+}
+
+void TMainForm::BitBtn1Click() {
+    chart::Chart* c2 = chart(2);
+    const TAxisRange z = ZoomEcgAxis({c2->bottomAxis().minimum(), c2->bottomAxis().maximum()},
+                                     ViewFlags[3] ? EcgEditorZoom : EcgViewerZoom);
+    c2->zoomX(z.Min, z.Max);
+    EcgZoomed = true;
+    setEcgZoomButtons(true);
+}
+
+void TMainForm::BitBtn2Click() {
+    chart::Chart* c2 = chart(2);
+    const TAxisRange z = ZoomEcgAxis({c2->bottomAxis().minimum(), c2->bottomAxis().maximum()}, 50);
+    c2->zoomX(z.Min, z.Max);
+    clearEcgZoom();
+    c2->undoZoom();
+}
+
+void TMainForm::BitBtn3Click() {
+    if (BeatCount <= 0) return;
+    ComputeTimeOrigin();
+    const double last = XOf(BeatTime[std::size_t(BeatCount - 1)]);
+    const bool more = chart(2)->bottomAxis().maximum() < last;
+    button("BitBtn4")->setEnabled(more);
+    button("BitBtn3")->setEnabled(true);
+    if (more) PageEcgWindow(+1);
+}
+
+void TMainForm::BitBtn4Click() {
+    if (BeatCount <= 0) return;
+    ComputeTimeOrigin();
+    const double first = XOf(BeatTime[0]);
+    const bool more = chart(2)->bottomAxis().minimum() > first;
+    button("BitBtn3")->setEnabled(more);
+    button("BitBtn4")->setEnabled(true);
+    if (more) PageEcgWindow(-1);
+}
+
+void TMainForm::PageEcgWindow(int direction) {
+    chart::Chart* c2 = chart(2);
+    chart::Axis& axis = c2->bottomAxis();
+    // Five animation steps of one second each, on either time axis.
+    const double step = direction * (TimeAxisHMS ? 1.0 / 86400.0 : 1.0);
+    TAxisRange shown{axis.minimum(), axis.maximum()};
+    for (int i = 0; i < 5; ++i) {
+        shown = {shown.Min + step, shown.Max + step};
+        axis.setRange(shown.Min, shown.Max);
+        c2->refresh();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ComputeTimeOrigin();
+    const double perSecond = 1000.0 * SamplesPerMs;
+    const int32_t W = EcgWindowSamples(SamplesPerMs, ViewFlags[3] ? EcgEditorWindow : EcgViewerWindow);
+    const double startS = EcgWindowStart / perSecond, endS = (double(EcgWindowStart) + W) / perSecond;
+    if (const auto t = PagedSelectedTime(shown, XOf(startS), XOf(endS), startS, endS)) {
+        SelectedTime = *t;
+        NaloziSource();
+    }
+    const double middle = (EcgWindowStart + W / 2) / perSecond;
+    label("Marker1Time")->setText(fromStd(TimeReadout(*c2, XOf(middle))));
+    if (ViewFlags[4]) NarisiDelRR();
+    DrawMarkerLineAt(middle);
+}
+
+bool TMainForm::askEcgWindow(int32_t maximum, int32_t& length, int option) {
+    TDialgForm& d = *dialg_;
+    d.setWindowTitle(QString());
+    d.Label1->setText(QStringLiteral("ECG Window (s)"));
+    d.stevEdit->setDecimals(0);
+    d.stevEdit->setLimits(2, maximum);
+    d.stevEdit->setValue(length);
+    if (platform::ui::execDialog(d) == QDialog::Rejected) return false;
+    length = d.stevEdit->intValue();
+    // Both option sets keep the length.
+    CfgOptionTable[1][std::size_t(option)] = length;
+    CfgOptionTable[3][std::size_t(option)] = length;
+    return true;
+}
+
+void TMainForm::ECGWindow1Click() {
+    if (askEcgWindow(20, EcgEditorWindow, 21)) NaloziSource();
+}
+
+void TMainForm::ECGWindow2Click() {
+    if (askEcgWindow(60, EcgViewerWindow, 23)) NaloziSource();
+}
+
+void TMainForm::Grid2Click() {
+    EcgGridVisible = !EcgGridVisible;
+    SetOpt(74, EcgGridVisible ? 1 : 0);
+    chart(2)->leftAxis().setGridVisible(EcgGridVisible);
+    chart(2)->bottomAxis().setGridVisible(EcgGridVisible);
+    action("Grid2")->setChecked(EcgGridVisible);
 }
 
 } // namespace pramo

@@ -41,44 +41,29 @@ namespace chart = platform::chart;
 namespace {
 TMainForm* g_mainForm = nullptr;
 
-std::map<int, FormatHandler>& handlers() {
-    static std::map<int, FormatHandler> h;
+std::function<void(TMainForm&)>& openCommand() {
+    static std::function<void(TMainForm&)> c;
+    return c;
+}
+
+std::function<void()>& afterRriSaved() {
+    static std::function<void()> h;
     return h;
 }
 
 std::string placementKey() { return platform::registry::editionKey(WindowProductKey()) + "\\RRposition"; }
 } // namespace
 
-void RegisterFormatHandler(int format, FormatHandler handler) { handlers()[format] = std::move(handler); }
-bool HasFormatHandler(int format) { return handlers().count(format) > 0; }
+void SetOpenCommand(std::function<void(TMainForm&)> command) { openCommand() = std::move(command); }
+void SetAfterRriSaved(std::function<void()> hook) { afterRriSaved() = std::move(hook); }
+void RriSaved() {
+    if (afterRriSaved()) afterRriSaved()();
+}
 
-const std::vector<std::string>& FormatFilterNames() {
-    static const std::vector<std::string> names = {
-        "Multichannel ADC Files (*.*)",
-        "Binary Format - Single Channel File (*.*)",
-        "Vitaport Format (*.*)",
-        "European Data Format - EDF, EDF+ (*.edf)",
-        "Text Format (*.*)",
-        "Embla Format (*.emb)",
-        "Data Translation RAW Format (*.raw)",
-        "AcqKnowledge Format (*.acq)",
-        "Cardiax CSV Format (*.csv)",
-        "EDF90 Format (*.rec)",
-        "CODAS/WinDAQ Format (*.wdq)",
-        "MIT Format (*.hea)",
-        "VAGUS Format (*.*)",
-        "SON Format (*.smr)",
-        "Poly5/TMS32 Format (*.s00)",
-        "Dataquest A.R.T. Format (*.*)",
-        "Dyna-Vision Format (*.*)",
-        "med-NATIC Format (*.*)",
-        "DSI-Ponemah RAW Format (*.*)",
-        "DSI-Ponemah ASCII Format (*.*)",
-        "WAV Format (*.wav)",
-        "Mortara Format (*.*)",
-        "Custo med Format (*.*)",
-    };
-    return names;
+int MenuItemFormat(int item) {
+    // The items follow the open dialog's alphabetical order, not the codes.
+    static constexpr int codes[23] = {8, 1, 2, 7, 6, 4, 5, 3, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+    return item >= 0 && item < 23 ? codes[item] : 0;
 }
 
 TMainForm* MainForm() { return g_mainForm; }
@@ -152,7 +137,7 @@ void TMainForm::buildMenus() {
     addAction(file, "SaveECGAsTXT1", "Save ECG As TXT File");
     QMenu* formats = addMenu(file, "DefaultInputFormat1", "Default Input Format");
     for (int i = 0; i < 23; ++i) {
-        QAction* a = addAction(formats, QStringLiteral("w%1").arg(i), fromAnsi(FormatFilterNames()[i]));
+        QAction* a = addAction(formats, QStringLiteral("w%1").arg(i), QString());
         a->setCheckable(true);
     }
     file->addSeparator();
@@ -198,7 +183,7 @@ void TMainForm::buildMenus() {
     addAction(help, "About2", "About");
 
     // Commands of views not built yet.
-    for (const char* n : {"SaveECGAsTXT1", "Grid2", "ECGWindow1", "ECGWindow2", "HRTCompute1"})
+    for (const char* n : {"Grid2", "ECGWindow1", "ECGWindow2", "HRTCompute1"})
         action(n)->setEnabled(false);
 }
 
@@ -268,9 +253,7 @@ void TMainForm::buildCentral() {
         panels_[n] = f;
         p5->addWidget(f);
     }
-    addLabel(panel5_, "ProcedureMemo",
-             "Right click on the RRI chart\nsets the marker.\nDrag a rectangle\nto zoom.")
-        ->setWordWrap(true);
+    buildEcgControls(panel5_);
     p5->addStretch(1);
 
     panel8_ = new QFrame(central_);
@@ -278,9 +261,7 @@ void TMainForm::buildCentral() {
     panel8_->setFrameShape(QFrame::StyledPanel);
     panels_["Panel8"] = panel8_;
     panel8_->setFixedWidth(130);
-    auto* p8 = new QVBoxLayout(panel8_);
-    (void)p8;
-    for (const char* n : {"Firstbt", "Prevbt", "Nextbt", "Lastbt"}) addButton(panel8_, n, n, n);
+    buildPvcPanel();
 
     uvod_ = new QFrame(central_);
     uvod_->setObjectName("Uvod");
@@ -343,9 +324,9 @@ void TMainForm::connectCommands() {
     onButton("SbExit", &TMainForm::FileExit);
     for (int i = 0; i < 23; ++i)
         connect(action(QStringLiteral("w%1").arg(i)), &QAction::triggered, this, [this, i] {
-            RecordingFormat = i + 1;
-            ini_.writeInteger("General", "default format", RecordingFormat);
+            RecordingFormat = MenuItemFormat(i);
             Vrstavhoda();
+            Open1Click();
         });
     onAction("Open2", &TMainForm::Open2Click);
     onAction("Save1", &TMainForm::Save1Click);
@@ -372,6 +353,7 @@ void TMainForm::connectCommands() {
     onAction("About2", &TMainForm::About2Click);
     onButton("SbZoom", &TMainForm::SbZoomClick);
     onButton("SbUnzoom", &TMainForm::Unzoom1Click);
+    connectViewCommands();
 }
 
 // ---- Start-up ---------------------------------------------------------------------------------
@@ -501,7 +483,8 @@ void TMainForm::FormActivate() {
 }
 
 void TMainForm::Vrstavhoda() {
-    for (int i = 0; i < 23; ++i) action(QStringLiteral("w%1").arg(i))->setChecked(i + 1 == RecordingFormat);
+    for (int i = 0; i < 23; ++i) action(QStringLiteral("w%1").arg(i))->setChecked(MenuItemFormat(i) == RecordingFormat);
+    ini_.writeInteger("General", "default format", RecordingFormat);
 }
 
 void TMainForm::restorePlacement() {
@@ -616,7 +599,7 @@ void TMainForm::Velikost() {
     }
     panel5_->setVisible(l.panel5);
     panel5_->setGeometry(W - panel5_->width(), B, panel5_->width(), std::max(0, central_->height() - B));
-    const bool nav = button("sbPVC")->isDown();
+    const bool nav = button("sbPVC")->isChecked();
     for (const char* n : {"Firstbt", "Prevbt", "Nextbt", "Lastbt"}) button(n)->setEnabled(nav);
     uvod_->adjustSize();
     uvod_->move(W - uvod_->width(), central_->height() - uvod_->height());
@@ -630,7 +613,7 @@ bool TMainForm::introVisible() const { return !uvod_->isHidden(); }
 
 void TMainForm::NerediVidneUkaze() {
     speedBar_->show();
-    for (const char* n : {"Standard1", "Custom2", "YScale1", "Grid1"}) action(n)->setEnabled(true);
+    for (const char* n : {"Standard1", "Custom2", "YScale1", "Grid1", "Grid2"}) action(n)->setEnabled(true);
     LayoutMode = 1;
     Velikost();
     uvod_->hide();
@@ -649,40 +632,7 @@ std::string TMainForm::JeCD(const std::string& Path, bool Warn) {
 // ---- Recording formats ------------------------------------------------------------------------
 
 void TMainForm::Open1Click() {
-    std::string path;
-    if (OpenFromCommandLine) {
-        path = ScratchStr1;
-    } else {
-        platform::ui::FileRequest req;
-        req.title = "Open";
-        req.filters = FormatFilterNames();
-        req.filterIndex = RecordingFormat >= 1 && RecordingFormat <= 23 ? RecordingFormat : 4;
-        req.initialDir = EcgWorkDir;
-        const auto choice = platform::ui::openFile(req);
-        if (!choice) return;
-        path = choice->path;
-        RecordingFormat = choice->filterIndex;
-    }
-    FromRepository = false;
-    SourceFileName = path;
-    SourceDir = std::filesystem::path(path).parent_path().string();
-    ApplyDetectorSettingsFor(RecordingFormat);
-    StartTimeFormat = RecordingFormat == 4 || RecordingFormat == 11 || RecordingFormat == 14 ||
-                      RecordingFormat == 15 || RecordingFormat == 16 || RecordingFormat == 18 ||
-                      RecordingFormat == 19;
-    RriOutputDir = RriPathIsSourcePath ? SourceDir : RriDir;
-    std::error_code ec;
-    std::filesystem::remove(WorkFile(kMarkerFile), ec);
-    const auto it = handlers().find(RecordingFormat);
-    if (it == handlers().end()) {
-        OpenFromCommandLine = false;
-        const std::string name = FormatFilterNames()[RecordingFormat - 1];
-        platform::ui::info("This version cannot open recordings of the format \"" + name.substr(0, name.find(" (")) +
-                           "\" yet.");
-        return;
-    }
-    it->second(*this);
-    OpenedFilePath = path;
+    if (openCommand()) openCommand()(*this);
 }
 
 void TMainForm::ExMessage(bool Placeholder, const std::string& FormatText, const std::string& NoteText,

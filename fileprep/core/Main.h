@@ -26,8 +26,10 @@ class QPainter;
 namespace platform::chart {
 class Chart;
 class Series;
+struct Mapping;
 struct OverlayContext;
 } // namespace platform::chart
+class QColor;
 
 namespace shared {
 class TExForm;
@@ -42,13 +44,14 @@ class TYscDlgForm;
 class TDialgForm;
 class TRepositForm;
 
-// The handler of a recording format (1..23): checks the file, shows its reader window and passes the
-// sample file on to the detection stage. The reader folder registers them at start-up.
-using FormatHandler = std::function<void(TMainForm&)>;
-void RegisterFormatHandler(int format, FormatHandler handler);
-bool HasFormatHandler(int format);
-// The names of the 23 formats as the open dialog lists them.
-const std::vector<std::string>& FormatFilterNames();
+// File > Open: the open dialog, the format handlers and the reader windows live in the recording
+// import, which installs the command at start-up.
+void SetOpenCommand(std::function<void(TMainForm&)> command);
+// Run after the RRI file was written whole (the import deletes a converted source only then).
+void SetAfterRriSaved(std::function<void()> hook);
+void RriSaved();
+// The recording format (1..23) that the Default Input Format item wN (N = 0..22) sets.
+int MenuItemFormat(int item);
 
 // The 24-hour start time of the recording as a day fraction (0 when it has none or it is no time).
 double StartTimeOfDay(const std::string& recordingTimeText);
@@ -63,6 +66,12 @@ struct TChartLook {
 // 82, 87, 73, 76, 74, 96) from an option row.
 TChartLook RrLookOf(const std::array<int32_t, 351>& row);
 TChartLook EcgLookOf(const std::array<int32_t, 351>& row);
+
+// Arrows from foot to head (values of the left axis, clipped to the plot) at the x of each point.
+void DrawArrowSeries(QPainter& painter, const platform::chart::Mapping& map, const platform::chart::Series& arrows,
+                     double foot, double head, const QColor& color);
+// A time-axis value as the cursor panel shows it: the axis' own label on the h:m:s axis, else one decimal.
+std::string TimeReadout(const platform::chart::Chart& chart, double x);
 
 // Outcome of writing the RRI file.
 enum class TSaveResult { Saved, Declined, Failed };
@@ -130,6 +139,29 @@ public slots:
     void Chart2MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel);
     void DodajNovega(float m);
     void ZbrisiNajblizjega(float m);
+    void Chart2MouseMove(const QPoint& pixel);
+    void Series2AfterDrawValues();
+    void DediClick();
+    // ECG zoom, unzoom and paging; window lengths and grid.
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void PageEcgWindow(int direction);
+    void ECGWindow1Click();
+    void ECGWindow2Click();
+    void Grid2Click();
+
+    // PVC and HRT views.
+    bool PoisciPVC();
+    void sbPVCClick();
+    void sbHRTClick();
+    void NarisiPVC();
+    void NarisiZoomRRI();
+    void FirstbtClick();
+    void PrevbtClick();
+    void NextbtClick();
+    void LastbtClick();
 
     // The RR view.
     void FileNalozi();
@@ -183,8 +215,9 @@ public:
     void ApplyChartLook(int chartNumber, const TChartLook& look);
     // Colour of a small colour bar of the cursor panel ("Marker1Edit", "Cursor1Edit", "Marker2Edit").
     void SetPanelColor(const QString& name, int32_t color);
-    // Puts the marker line Series7 at SelectedTime.
+    // Puts the marker line Series7 at SelectedTime (or at the given time in s).
     void DrawMarkerLine();
+    void DrawMarkerLineAt(double seconds);
     // The left axis of Chart1 and Chart3 as YAutoScale and the Y scale say.
     void ApplyYScale();
     bool introVisible() const;
@@ -218,7 +251,17 @@ private:
     // Runs the detector over the sample file into the beat list, with the live chart; false on failure.
     bool Data2RR();
     void refillEditedSeries();
-    void drawBeatArrows(QPainter& painter, const platform::chart::OverlayContext& context);
+    void drawPvcMarks(QPainter& painter, const platform::chart::OverlayContext& context);
+    void clearEcgZoom();
+    void drawEcgOverlay(QPainter& painter, const platform::chart::OverlayContext& context);
+    void buildEcgControls(QWidget* panel);
+    void buildPvcPanel();
+    void connectViewCommands();
+    // Presses one of the four view buttons (Edit, View, PVC, HRT) and releases the others.
+    void pressViewButton(const QString& name);
+    void setEcgZoomButtons(bool zoomed);
+    // The one-value dialog for an ECG window length; true when a length was stored.
+    bool askEcgWindow(int32_t maximum, int32_t& length, int option);
 
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
     QToolButton* addButton(QWidget* bar, const QString& name, const QString& text, const QString& hint);

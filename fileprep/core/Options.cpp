@@ -118,8 +118,8 @@ void TMainForm::Opcija() {
     CfgOptionTable[s][20] = 1;
     EcgFixedRange = true;
     setTimeAxisForm();
-    action("w1")->setText(fromAnsi("Binary Format - Single Channel File (*." + BinaryFileExt + ")"));
-    action("w5")->setText(fromAnsi("Text Format (*." + TxtExtension + ")"));
+    action("w2")->setText(fromAnsi("Binary Format - Single Channel File (*." + BinaryFileExt + ")"));
+    action("w6")->setText(fromAnsi("Text Format (*." + TxtExtension + ")"));
     button("sbShowMar")->setChecked(ShowMarkers);
     action("ShowMarkers1")->setChecked(ShowMarkers);
     EventMarkerColor = o[13];

@@ -86,8 +86,10 @@ void TMainForm::buildCharts() {
     add(c2, chart::SeriesKind::FastLine, "FastLineSeries1");
     add(c2, chart::SeriesKind::Point, "Series2");
     series("Series2")->setVisible(false); // drawn as arrows by the overlay
-    c2->setOverlay([this](QPainter& p, const chart::OverlayContext& ctx) { drawBeatArrows(p, ctx); });
+    c2->setOverlay([this](QPainter& p, const chart::OverlayContext& ctx) { drawEcgOverlay(p, ctx); });
     connect(c2, &chart::Chart::mousePressed, this, &TMainForm::Chart2MouseDown);
+    connect(c2, &chart::Chart::mouseMoved, this, &TMainForm::Chart2MouseMove);
+    connect(c2, &chart::Chart::afterDraw, this, &TMainForm::Series2AfterDrawValues);
 
     chart::Chart* c3 = make("Chart3");
     add(c3, chart::SeriesKind::FastLine, "Series5");
@@ -102,12 +104,13 @@ void TMainForm::buildCharts() {
     panel7_->hide();
 
     chart::Chart* c4 = make("Chart4");
-    add(c4, chart::SeriesKind::Line, "LineSeries1");
-    add(c4, chart::SeriesKind::Line, "LineSeries2");
+    for (const char* n : {"LineSeries2", "LineSeries1", "Series10", "Series11", "Series12"})
+        add(c4, chart::SeriesKind::Line, n);
     chart::Chart* c5 = make("Chart5");
-    add(c5, chart::SeriesKind::Line, "Series10");
-    add(c5, chart::SeriesKind::Line, "Series11");
-    add(c5, chart::SeriesKind::Line, "Series12");
+    for (const char* n : {"Series13", "Series15", "Series16", "Series17"}) add(c5, chart::SeriesKind::Line, n);
+    // Drawn as a line and as arrows over the whole plot height by the RR chart's overlay.
+    series("Series8")->setVisible(false);
+    series("Series9")->setVisible(false);
     for (chart::Chart* c : charts_) c->hide();
 }
 
@@ -197,7 +200,7 @@ void TMainForm::FileNarisi() {
     chart(1)->bottomAxis().setRange(RrViewStart, end > RrViewStart ? end : RrViewStart + 1);
     ApplyYScale();
     chart(1)->show();
-    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "Clear1"}) action(n)->setEnabled(true);
+    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "SaveECGAsTXT1", "Save1", "Clear1"}) action(n)->setEnabled(true);
     button("SbSaveAs")->setEnabled(true);
 }
 
@@ -240,6 +243,7 @@ void TMainForm::Series1AfterDrawValues() {
 
 void TMainForm::drawOverlay(QPainter& painter, const chart::OverlayContext& ctx) {
     if (ShowMarkers) NarisiMarkerje(painter, ctx);
+    drawPvcMarks(painter, ctx);
     if (ctx.onScreen && CrosshairX >= 0) {
         const auto& m = ctx.map;
         chart::Chart::setXorPen(painter, shared::OptionColor(RrCursorXorColor), 1);
@@ -258,7 +262,7 @@ void TMainForm::Chart1MouseMove(const QPoint& pixel) {
     if (old != CrosshairX) c1->updateOverlay();
     if (CrosshairX < 0) return;
     const double x = c1->toValue(pixel).x();
-    label("tempT")->setText(fromAnsi(TimeAxisHMS ? c1->bottomAxis().labelText(x) : oneDecimal(x)));
+    label("tempT")->setText(fromAnsi(TimeReadout(*c1, x)));
     if (ShowMarkers && MarkersPresent) showNearestMarker(TimeAxisHMS ? x * 86400.0 : x);
 }
 
@@ -281,21 +285,28 @@ void TMainForm::Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel
     if (mouseButton == Qt::RightButton) {
         SelectedTime = std::nearbyint(x / SamplesPerMs) * SamplesPerMs - TimeOrigin * 86400.0;
         if (button("sbDedi")->isChecked()) NarisiDelRR();
-        const std::string text = TimeAxisHMS ? c1->bottomAxis().labelText(v) : oneDecimal(v);
+        const std::string text = TimeReadout(*c1, v);
         label("Marker1Time")->setText(fromAnsi(text));
         label("Marker2Time")->setText(fromAnsi(text));
     }
     ComputeTimeOrigin();
     DrawMarkerLine();
     NaloziSource();
+    clearEcgZoom();
 }
 
-void TMainForm::DrawMarkerLine() {
+std::string TimeReadout(const chart::Chart& c, double x) {
+    return TimeAxisHMS ? c.bottomAxis().labelText(x) : oneDecimal(x);
+}
+
+void TMainForm::DrawMarkerLine() { DrawMarkerLineAt(SelectedTime); }
+
+void TMainForm::DrawMarkerLineAt(double seconds) {
     chart::Series* s7 = series("Series7");
     s7->clear();
     const double span = BeatRrMax - BeatRrMin;
     const double lo = YAutoScale ? BeatRrMin - span / 10 : 0, hi = YAutoScale ? BeatRrMax + span / 10 : 10000;
-    const double x = XOf(SelectedTime);
+    const double x = XOf(seconds);
     s7->add(x, lo);
     s7->add(x, hi);
 }
@@ -374,6 +385,7 @@ TSaveResult TMainForm::FileSave() {
         if (!platform::sys::copyFile(markers, target))
             platform::ui::error("The event markers could not be copied to " + target + ".");
     }
+    RriSaved();
     return TSaveResult::Saved;
 }
 
@@ -389,7 +401,7 @@ void TMainForm::FileSaveAs() {
     if (!choice) return;
     platform::ui::BusyCursor busy;
     chart(1)->refresh();
-    writeRri(choice->path);
+    if (writeRri(choice->path)) RriSaved();
 }
 
 } // namespace pramo

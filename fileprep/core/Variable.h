@@ -198,6 +198,15 @@ inline std::array<bool, 5> ViewFlags{};
 inline int32_t EcgWindowStart = 0;
 inline double EcgViewMinX = 0, EcgViewMaxX = 0, EcgAmpMin = 0, EcgAmpMax = 0, EcgAxisMin = -2048, EcgAxisMax = 2048;
 inline double InsertClickX = 0, DeleteClickX = 0, LastInsertSample = -1, LastDeleteSample = -1;
+// The ECG window zoomed in by its button; the cursor line last drawn on the ECG chart (-1: none).
+inline bool EcgZoomed = false;
+inline int32_t EcgCrosshairX = -1, EcgCrosshairY = -1;
+
+// PVC and HRT views: the PVCs of the last search (coupling-interval indices), the one shown (from 1)
+// and TO and TS of the mean tachogram as last shown.
+inline std::vector<int32_t> PvcList;
+inline int32_t PvcCount = 0, PvcIndex = 0;
+inline double HrtTO = 0, HrtTS = 0;
 
 // Event markers of the recording: [1..MarkerCount].
 inline constexpr int kMaxMarkers = 255;

@@ -5,6 +5,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/HeaderChecks.h"
+#include "fileprep/import/InfoForm.h"
 #include "fileprep/import/InfoRows.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
@@ -127,6 +130,7 @@ TEDFFileForm::TEDFFileForm(QWidget* parent) : QDialog(parent) {
     connect(invbox, &QCheckBox::clicked, this, &TEDFFileForm::invboxClick);
     connect(RadioGroup2, &QButtonGroup::idClicked, this, &TEDFFileForm::LEBoxClick);
     connect(EDFgainEdit, &QLineEdit::textEdited, this, &TEDFFileForm::EDFgainEditChange);
+    connect(ButtonFI, &QPushButton::clicked, this, &TEDFFileForm::ButtonFIClick);
 }
 
 int TEDFFileForm::deleteChoice() const { return std::max(0, RadioGroup1->checkedId()); }
@@ -294,58 +298,57 @@ void TEDFFileForm::OKBtnClick() {
     accept();
 }
 
-void EDFEuropedataformat1Click(TMainForm& main, TEDFFileForm& form) {
+void TEDFFileForm::ButtonFIClick() {
+    if (!ready_) return;
+    const QFileInfo fi(fromAnsi(SourceFileName));
+    const QDateTime when = fi.lastModified();
+    ShowInformation(
+        [&] {
+            return EdfInfo(reader_.header(), channel(), static_cast<std::uint64_t>(fi.size()), SourceFileName,
+                           when.toString("d.M.yyyy").toStdString(), when.toString("hh:mm:ss").toStdString());
+        },
+        "EDF File Information", this);
+}
+
+THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEDFFileForm& form) {
     const int code = RecordingFormat;
-    THeaderCheck check;
-    {
-        FileSource src(SourceFileName);
-        TCheckContext ctx;
-        ctx.fileName = SourceFileName;
-        ctx.folder = SourceDir;
-        if (src.ok()) check = CheckRecordingHeader(code, src, ctx);
-        else if (const auto phrase = EdfRefusalPhrase(SourceFileName)) check.phrase = *phrase;
-        else check.verdict = TCheckVerdict::Silent;
-    }
+    const THeaderCheck check = CheckSourceFile(code);
     if (!check.accepted()) {
         OpenFromCommandLine = false;
-        if (check.verdict == TCheckVerdict::Refused) {
-            const TFormatInfo* f = FormatInfo(code);
-            main.ExMessage(false, check.phrase, check.note, f->examples[0], f->examples[1], f->examples[2], f->examples[3], "");
-        }
-        main.Open1Click();
-        return;
+        return RefuseSourceFile(main, code, check);
     }
     SampleFileName = WorkFile(kSampleFile);
     form.setWindowTitle(fromAnsi(std::string(FormatInfo(code)->captionPrefix) + baseName(SourceFileName)));
     form.FnpEditCh->setText(QString::number(Edf.EcgChannel));
     form.filtbox->setChecked(Edf.Filter);
+    form.setDeleteChoice(Edf.DeleteSource);
     const int result = platform::ui::execDialog(form);
     OpenFromCommandLine = false;
     if (result != QDialog::Accepted) {
         // Back: the window's changes to the options are undone from the configuration file.
         ReadFormatOptions(main.Ini(), rfEdf, Edf);
         WriteStartTimeLine = Edf.RriFirstLine;
-        main.Open1Click();
-        return;
+        return THandlerOutcome::Again;
     }
     Edf.DeleteSource = form.deleteChoice();
     Edf.EcgChannel = form.FnpEditCh->text().toInt();
     Edf.Filter = form.filtbox->isChecked();
     EcgFilterActive = Edf.Filter;
-    RateFactor = EdfSamplingRate / 500.0;
-    SamplesPerMs = RateFactor * 0.5;
+    SetRateFactor(EdfSamplingRate);
     Edf.RriFirstLine = WriteStartTimeLine;
     WriteFormatOptions(main.Ini(), rfEdf, Edf);
+    SetPendingSourceDeletion(SourceFileName, Edf.DeleteSource);
     BeatListFileName = WorkFile("Temp2.tmp");
     SampleFileName = WorkFile(kSampleFile);
     ConversionMode = 7;
     main.RRDClick();
+    return THandlerOutcome::Done;
 }
 
-void RegisterRecordingReaders(TMainForm& main) {
+void RegisterEdfReader(TMainForm& main) {
     auto* edf = new TEDFFileForm(&main);
     for (int code : {rfEdf, rfEdf90})
-        RegisterFormatHandler(code, [edf](TMainForm& m) { EDFEuropedataformat1Click(m, *edf); });
+        RegisterFormatHandler(code, [edf](TMainForm& m) { return EDFEuropedataformat1Click(m, *edf); });
 }
 
 } // namespace pramo

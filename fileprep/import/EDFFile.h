@@ -9,6 +9,8 @@
 #include <QDialog>
 
 #include "fileprep/import/EdfRecord.h"
+#include "fileprep/import/HandlerFrame.h"
+#include "fileprep/import/OpenCommand.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -61,6 +63,7 @@ public slots:
     void invboxClick();
     void LEBoxClick();
     void EDFgainEditChange();
+    void ButtonFIClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,8 +79,7 @@ private:
 };
 
 // The handler of formats 4 and 10.
-void EDFEuropedataformat1Click(TMainForm& main, TEDFFileForm& form);
-// Registers the handlers of the formats whose readers are built.
-void RegisterRecordingReaders(TMainForm& main);
+THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEDFFileForm& form);
+void RegisterEdfReader(TMainForm& main);
 
 } // namespace pramo

@@ -206,6 +206,21 @@ std::string BuildOpenFilter(const std::string& binaryExt, const std::string& tex
     return out;
 }
 
+std::vector<std::string> OpenDialogFilters(const std::string& binaryExt, const std::string& textExt) {
+    const std::string all = BuildOpenFilter(binaryExt, textExt);
+    std::vector<std::string> parts;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t bar = all.find('|', pos);
+        parts.push_back(all.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos));
+        if (bar == std::string::npos) break;
+        pos = bar + 1;
+    }
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back(parts[i] + " (" + PatternsBothCases(parts[i + 1]) + ")");
+    return out;
+}
+
 std::string PatternsBothCases(const std::string& pattern) {
     std::string out;
     std::size_t pos = 0;
@@ -333,6 +348,26 @@ void WriteSourceFolders(platform::ini::IniFile& ini, const TSourceFolders& f) {
     ini.writeString("BIN Format", "source directory", f.of(rfBinary));
     for (int code = rfVitaport; code <= kFormatCount; ++code)
         if (code != rfEdf90) ini.writeString(kFormats[code - 1].section, "source directory", f.of(code));
+}
+
+TFormatOptions* FormatOptionsOf(int code) {
+    static TFormatOptions* const byCode[kFormatCount + 1] = {
+        nullptr, nullptr, &Bin,    &Vitaport, &Edf,  &Txt,      &Embla, &Raw,  &Acq,     &Csv,   &Edf,  &Wdq,
+        &Mit,    &Cva,    &Son,    &Poly5,    &Dquest, &Dyna,   &MedNatic, &Dsi, &Dsia, &Wav,   &Mortara, &Custo};
+    return code >= 1 && code <= kFormatCount ? byCode[code] : nullptr;
+}
+
+std::string* SourceFolderOf(int code) {
+    if (code == rfAdcMultichannel) return &AdcDir;
+    if (code == rfBinary) return &EcgDir;
+    TFormatOptions* o = FormatOptionsOf(code);
+    return o ? &o->SourceDir : nullptr;
+}
+
+TSourceFolders CurrentSourceFolders() {
+    TSourceFolders f;
+    for (int code = 1; code <= kFormatCount; ++code) f.of(code) = *SourceFolderOf(code);
+    return f;
 }
 
 std::string NotYetOpenableText(int code) {

@@ -68,6 +68,10 @@ const TFormatInfo* FormatOfMenuItem(const std::string& item);
 // text entries show their extension in capitals in the text and as stored in the pattern.
 std::string BuildOpenFilter(const std::string& binaryExt, const std::string& textExt);
 
+// The open dialog's 23 entries in filter order, each its text followed by its patterns in both
+// letter cases in parentheses (the dialog shows the text alone).
+std::vector<std::string> OpenDialogFilters(const std::string& binaryExt, const std::string& textExt);
+
 // The wrong-format message of a format: "Selected file is not " + phrase + " compatible file".
 std::string WrongFormatText(const std::string& phrase);
 // EDF-family refusal phrase by the file's extension: ".EDF" the EDF/EDF+ phrase, ".REC" the EDF90
@@ -122,6 +126,14 @@ void ReadSourceFolders(const platform::ini::IniFile& ini, TSourceFolders& folder
 // Writes every folder as the open command does after a file was chosen: the ADC and ECG folders in
 // [System], the ECG folder again in [BIN Format], then each format's "source directory".
 void WriteSourceFolders(platform::ini::IniFile& ini, const TSourceFolders& folders);
+
+// The program-wide options of a format (codes 2..23; EDF90 shares EDF's); nullptr for others.
+TFormatOptions* FormatOptionsOf(int code);
+// The program-wide folder the open dialog starts in for a format (code 1 the ADC folder, code 2 the
+// ECG folder); nullptr outside 1..23.
+std::string* SourceFolderOf(int code);
+// The folders of every format as they are now.
+TSourceFolders CurrentSourceFolders();
 
 // What a handler whose reader is not there says.
 std::string NotYetOpenableText(int code);

@@ -521,8 +521,13 @@ void Axis::setDateTime(bool on, const std::string& format) {
     format_ = format;
     chart_.axisChanged();
 }
+void Axis::setValueFormat(const std::string& picture) {
+    valueFormat_ = picture;
+    chart_.axisChanged();
+}
 std::string Axis::labelText(double value) const {
-    return dateTime_ ? formatTimeOfDay(value, format_) : formatAxisNumber(value, 3);
+    if (dateTime_) return formatTimeOfDay(value, format_);
+    return valueFormat_.empty() ? formatAxisNumber(value, 3) : formatNumberPicture(value, valueFormat_);
 }
 void Axis::assign(const Axis& o) {
     title_ = o.title_;
@@ -538,6 +543,7 @@ void Axis::assign(const Axis& o) {
     titleFont_ = o.titleFont_;
     dateTime_ = o.dateTime_;
     format_ = o.format_;
+    valueFormat_ = o.valueFormat_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1024,8 +1030,9 @@ void Chart::sync() const {
                 const QFontMetricsF labelMetrics(a->labelFont_);
                 const double chartWidth = d.chart->size().width();
                 for (double t : ticks) {
-                    QString l = a->dateTime_ ? text(formatTimeOfDay(t, a->format_))
-                                             : QString::fromStdString(formatAxisNumber(t, decimals));
+                    QString l = a->dateTime_               ? text(formatTimeOfDay(t, a->format_))
+                                : !a->valueFormat_.empty() ? QString::fromStdString(formatNumberPicture(t, a->valueFormat_))
+                                                           : QString::fromStdString(formatAxisNumber(t, decimals));
                     // A label centred on its tick must fit into the chart, else it would be drawn
                     // cut at the edge: such a label is left out.
                     if (a->horizontal_ && d.plot.width() > 0 && hi > lo) {

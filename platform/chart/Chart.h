@@ -185,7 +185,12 @@ public:
     void setDateTime(bool on, const std::string& format = "h:n:ss");
     bool isDateTime() const { return dateTime_; }
     const std::string& dateTimeFormat() const { return format_; }
-    // The label the axis would write for a value (time-of-day text or number with up to 3 decimals).
+    // Numeric labels by a picture of formatNumberPicture ("#,##0.#####"); "" (the default) writes
+    // as many decimals as tell the ticks apart.
+    void setValueFormat(const std::string& picture);
+    const std::string& valueFormat() const { return valueFormat_; }
+    // The label the axis would write for a value (time-of-day text, number by the value format or
+    // with up to 3 decimals).
     std::string labelText(double value) const;
 
 private:
@@ -205,6 +210,7 @@ private:
     QFont labelFont_, titleFont_;
     bool dateTime_ = false;
     std::string format_ = "h:n:ss";
+    std::string valueFormat_;
 };
 
 class Chart : public QWidget {

@@ -190,6 +190,36 @@ std::string formatAxisNumber(double value, int maxDecimals) {
     return t;
 }
 
+std::string formatNumberPicture(double value, const std::string& picture) {
+    const std::string pic = picture.substr(0, picture.find(';'));
+    const std::size_t dot = pic.find('.');
+    const std::string intPart = pic.substr(0, dot);
+    const std::string fracPart = dot == std::string::npos ? std::string() : pic.substr(dot + 1);
+    const bool group = intPart.find(',') != std::string::npos;
+    const int minInt = int(std::count(intPart.begin(), intPart.end(), '0'));
+    const int minDec = int(std::count(fracPart.begin(), fracPart.end(), '0'));
+    const int maxDec = minDec + int(std::count(fracPart.begin(), fracPart.end(), '#'));
+    std::string t = platform::sys::fixedNumberText(value, std::clamp(maxDec, 0, 15));
+    if (t.find_first_of("eEni") != std::string::npos) return t; // out of fixed range, or not finite
+    bool negative = !t.empty() && t[0] == '-';
+    if (negative) t.erase(0, 1);
+    const std::size_t p = t.find('.');
+    std::string digits = t.substr(0, p);
+    std::string decimals = p == std::string::npos ? std::string() : t.substr(p + 1);
+    while (int(decimals.size()) > minDec && decimals.back() == '0')
+        decimals.pop_back();
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    while (int(digits.size()) < minInt)
+        digits.insert(digits.begin(), '0');
+    if (group)
+        for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+            digits.insert(std::size_t(i), 1, ',');
+    std::string out = digits;
+    if (!decimals.empty()) out += "." + decimals;
+    if (out.find_first_not_of("0.,") == std::string::npos) negative = false; // no "-0"
+    return negative ? "-" + out : out;
+}
+
 namespace {
 
 double tickCount(double min, double max, double step) {

@@ -73,6 +73,12 @@ std::string formatTimeOfDay(double days, const std::string& format);
 // zeros and a trailing point dropped, a point as decimal separator, no thousands separators.
 std::string formatAxisNumber(double value, int maxDecimals = 3);
 
+// A number by a picture such as "#,##0.#####": '0' a digit always written, '#' one written only
+// when needed, a ',' among the integer digits groups them by thousands, the '.' opens the decimals
+// (those beyond the '0's are dropped when zero). The value is rounded to the decimals the picture
+// holds; only the first section (before any ';') counts. "####" writes 0 as "".
+std::string formatNumberPicture(double value, const std::string& picture);
+
 // Tick values for a numeric axis over [min, max]: multiples of `increment` when it is > 0 and yields
 // at most maxCount ticks, else multiples of a 1-2-5 step giving at most maxCount ticks.
 std::vector<double> numberTicks(double min, double max, double increment, int maxCount);

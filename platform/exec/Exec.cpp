@@ -1,6 +1,8 @@
 #include "platform/exec/Exec.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
@@ -42,6 +44,11 @@ Result realStart(const std::string& program, const std::vector<std::string>& arg
 }
 
 Starter g_starter = nullptr;
+DocumentOpener g_opener = nullptr;
+
+bool realOpen(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
+}
 
 } // namespace
 
@@ -50,6 +57,12 @@ void setStarter(Starter starter) { g_starter = starter; }
 Result start(const std::string& program, const std::vector<std::string>& args, bool wait,
              const std::string& workingDir) {
     return (g_starter ? g_starter : realStart)(program, args, wait, workingDir);
+}
+
+void setDocumentOpener(DocumentOpener opener) { g_opener = opener; }
+
+bool openDocument(const std::string& path) {
+    return (g_opener ? g_opener : realOpen)(path);
 }
 
 } // namespace platform::exec

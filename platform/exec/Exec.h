@@ -20,4 +20,11 @@ Result start(const std::string& program, const std::vector<std::string>& args, b
 using Starter = Result (*)(const std::string&, const std::vector<std::string>&, bool, const std::string&);
 void setStarter(Starter starter);
 
+// Opens a document with the application the desktop associates with its type, without waiting.
+// False when nothing could open it.
+bool openDocument(const std::string& path);
+// Tests replace the opener to see what would be opened.
+using DocumentOpener = bool (*)(const std::string& path);
+void setDocumentOpener(DocumentOpener opener);
+
 } // namespace platform::exec

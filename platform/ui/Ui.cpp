@@ -89,6 +89,7 @@ private:
         dlg.setFileMode(open && req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!req.defaultExt.empty()) dlg.setDefaultSuffix(fromAnsi(req.defaultExt));
         if (!req.confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        if (req.hideFilterDetails) dlg.setOption(QFileDialog::HideNameFilterDetails);
         if (!req.fileName.empty()) dlg.selectFile(fromAnsi(req.fileName));
         if (req.filterIndex >= 1 && req.filterIndex <= static_cast<int>(req.filters.size()))
             dlg.selectNameFilter(fromAnsi(req.filters[req.filterIndex - 1]));

@@ -46,6 +46,8 @@ struct FileRequest {
     std::string defaultExt; // without dot
     bool mustExist = true;
     bool confirmOverwrite = true;
+    // Show each filter by its text alone, without the patterns in its last parentheses.
+    bool hideFilterDetails = false;
 };
 
 struct FileChoice {

@@ -267,6 +267,8 @@ TEST(MarkerFile, Lines) {
         {"line without digits skipped", "Comment\r\n3000 x\r\n", {3}, {"x"}},
         {"bare time", "12000\r\n", {12}, {""}},
         {"text cut to 80 characters", "1000 " + longText + "\r\n", {1}, {std::string(80, 'x')}},
+        {"default real times begin with a blank", " 8.00000000000000E+0002 1\r\n 8.00000000000000E+0002\t2\r\n",
+         {0.8, 0.8}, {"1", "2"}},
     };
     for (const auto& c : cases) {
         const auto m = ParseMarkerText(c.text);

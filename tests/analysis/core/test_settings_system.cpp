@@ -325,7 +325,8 @@ TEST(SystemStartup, DerivedValues) {
     EXPECT_TRUE(ExportStatFlags[24]);
     EXPECT_FALSE(ExportStatFlags[23]);
     EXPECT_TRUE(ExportFFTFlags[1] && ExportFFTFlags[27] && !ExportFFTFlags[2]);
-    EXPECT_FALSE(ExportCZFFlags[1]); // not used in the long-term edition
+    // The long-term edition has the CZF window, so its selection is loaded too.
+    EXPECT_TRUE(ExportCZFFlags[1] && ExportCZFFlags[14]);
 }
 
 TEST(SystemStartup, OneMessageNamesEveryFault) {

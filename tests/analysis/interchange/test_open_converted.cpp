@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ConvFixtures.h"
+#include "OpenFixture.h"
 #include "shared/OptionControls.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Variable.h"
@@ -31,31 +32,12 @@
 
 using namespace tavrin;
 using testing_support::TempDir;
-
-namespace {
-
+using convtest::ConvertOpenTest;
+using convtest::listing;
+using convtest::noticeReader;
 namespace fs = std::filesystem;
 
-// Plays the user of the notice window (records its labels, OK) or of a converter's dialog (Back).
-std::function<int(QDialog&)> noticeReader(std::vector<std::string>& labels, int* otherDialogs = nullptr) {
-    return [&labels, otherDialogs](QDialog& d) {
-        if (d.objectName() != "ExForm") {
-            if (otherDialogs) ++*otherDialogs;
-            return int(QDialog::Rejected);
-        }
-        labels.clear();
-        for (const char* n : {"Label1", "Label2", "Label3", "Label4", "Label5"})
-            labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
-        return int(QDialog::Accepted);
-    };
-}
-
-std::map<std::string, std::string> listing(const std::string& folder) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(folder))
-        out[e.path().filename().string()] = testing_support::readFile(e.path().string());
-    return out;
-}
+namespace {
 
 // The CSV dialog played: offset, data column, format, gain; marker column when markers are on.
 std::function<int(QDialog&)> csvAnswer(int offset, int column, int format, const char* gain, int marker = 0) {
@@ -70,35 +52,6 @@ std::function<int(QDialog&)> csvAnswer(int offset, int column, int format, const
         return int(QDialog::Accepted);
     };
 }
-
-class ConvertOpenTest : public ::testing::Test {
-protected:
-    TempDir dir;
-    testing_support::ScriptedUi ui;
-
-    void SetUp() override {
-        ResetProgramData();
-        ProgramDir = dir.path();
-        ResultsFolder = dir.file("results");
-        platform::registry::setRoot(dir.file("registry"));
-        fs::create_directory(dir.file("data"));
-        RegisterConverters();
-        SetCdRomProbe({});
-        CsvGain = NexfinGain = FinometerGain = ChartGain = TextGain[2] = 1;
-        FinometerExtension = "OUT";
-        LongTerm = 1;
-    }
-    void TearDown() override {
-        for (int f = 2; f <= kInputFormatCount; ++f) SetConverter(f, {});
-        SetCdRomProbe({});
-        ResetProgramData();
-    }
-    std::string copy(const std::string& fixture) {
-        const std::string to = dir.file("data/" + fixture);
-        testing_support::writeFile(to, convtest::fixtureText(fixture));
-        return to;
-    }
-};
 
 } // namespace
 

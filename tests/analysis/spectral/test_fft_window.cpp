@@ -62,6 +62,9 @@ TEST_F(FFTWindowTest, OpensWithTheBandResultsAndRatios) {
     EXPECT_EQ(form.ChartFFT->title(), "Analysis from 0.0 s to 256.0 s");
     EXPECT_EQ(form.ChartFoot, "(512 data points, Rectangular Window, res.=0.003906 Hz/line)");
     EXPECT_EQ(form.ChartFFT->leftAxis().title(), "Power Spectral Density (sec*sec/Hz)");
+    // Limits stored as floats label without their artefacts, grouped by thousands.
+    EXPECT_EQ(form.ChartFFT->leftAxis().labelText(double(0.04f)), "0.04");
+    EXPECT_EQ(form.ChartFFT->leftAxis().labelText(12345.678901), "12,345.6789");
     EXPECT_EQ(form.ResultsGrid->rowCount(), 7);
     EXPECT_EQ(form.ResultsGrid->item(3, 3)->text(), "156.250");
     EXPECT_FALSE(form.ResultsGrid->isHidden());

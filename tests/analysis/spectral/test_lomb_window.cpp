@@ -13,8 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "../core/LoadBeats.h"
+#include "../core/MainFormFixture.h"
 #include "FFTFixture.h"
+#include "analysis/spectral/ARAn.h"
+#include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
+#include "analysis/timedomain/TimeDomainWindows.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "platform/ui/NumEdit.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
@@ -32,13 +38,15 @@ struct Started {
     std::string workingDir;
 };
 std::vector<Started> g_started;
+bool g_waited = false;
 // What the fake program does: its start result, and the output it leaves (nothing when empty).
 platform::exec::Result g_result{true, 0};
 std::string g_output;
 
-platform::exec::Result fakeStart(const std::string& program, const std::vector<std::string>& args, bool,
+platform::exec::Result fakeStart(const std::string& program, const std::vector<std::string>& args, bool wait,
                                  const std::string& workingDir) {
     g_started.push_back({program, args, workingDir});
+    g_waited = wait;
     if (g_result.started && !g_output.empty()) testing_support::writeFile(InProgramDir(WorkLombOutput), g_output);
     return g_result;
 }
@@ -73,6 +81,15 @@ protected:
         CommonOptions[82] = 1;
         CommonOptions[307] = 1;
         CommonOptions[290] = CommonOptions[299] = CommonOptions[292] = 1;
+        // The periodogram's own colours, so that reports and screenshots show it: blue line on white,
+        // grey grid, light band areas.
+        for (int set = 1; set <= 3; ++set) {
+            TOptionSet& o = OptionTable[set];
+            o[217] = o[218] = 0xFFFFFF;
+            o[237] = 0xC0C0C0;
+            o[28] = 0xFF0000;
+            o[13] = 0xFFE0E0, o[14] = 0xE0FFE0, o[16] = 0xE0E0FF;
+        }
         g_started.clear();
         g_result = {true, 0};
         g_output = kSpectrum;
@@ -122,7 +139,8 @@ TEST_F(LombWindowTest, RunsTheProgramOnTheSelectedBeats) {
     EXPECT_EQ(form.ResultsGrid->item(2, 3)->text().toStdString(), "375000.000");
     EXPECT_EQ(form.LabelLFHF->text().toStdString(), "1.3636"); // 375 / 275
     EXPECT_EQ(form.ChartFFT->leftAxis().title(), "Power Spectral Density (sec*sec/Hz)");
-    EXPECT_NE(form.ChartFFT->title().find("(6 Lomb data points,      res.=0.05000000 Hz)"), std::string::npos);
+    EXPECT_EQ(form.ChartFFT->leftAxis().labelText(double(0.0004f)), "0.0004");
+    EXPECT_EQ(form.ChartFoot, "(6 Lomb data points,      res.=0.05000000 Hz)");
     EXPECT_TRUE(form.findChild<QToolButton*>("sbR")->isChecked());
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -360,4 +378,104 @@ TEST_F(LombWindowTest, ReadoutPositions) {
     t = SpectrumReadoutAt(form.readout(), 0.31);
     EXPECT_EQ(t.spectrum, "0.000000");
     EXPECT_EQ(t.smooth, "0.000000");
+}
+
+TEST_F(LombWindowTest, ReportsOnTheAutoregressiveLayouts) {
+    CommonOptions[308] = 1; // the spectrum line shown
+    TLombAnForm form(nullptr);
+    for (int format : {0, 1}) {
+        ReportFormat = format;
+        const std::string text = fft_fixture::ReportPageText(form.PrintForm1Click(),
+                                                             dir.file("lomb" + std::to_string(format) + ".pdf"), format);
+        // LF 375,000 and HF 275,000 ms^2 (worked out above): 375 / 275, 375 / 650, 275 / 650.
+        for (const char* want : {"Lomb Periodogram", "LF/HF= 1.3636", "LF/(LF+HF)= 0.5769", "HF/(LF+HF)= 0.4231",
+                                 "CCV LF= ", "CCV HF= ", format == 0 ? "Power (ms xms)" : "Power", "375000.000",
+                                 "275000.000", "6 Lomb data points"})
+            EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    }
+    // New band limits: the report shows the new pass; without HF only the CCV labels remain.
+    FrequencyBands.Enabled[3] = false;
+    form.NarisiFFT();
+    ReportFormat = 0;
+    const std::string text = fft_fixture::ReportPageText(form.PrintForm1Click(), dir.file("nohf.pdf"));
+    EXPECT_EQ(text.find("LF/HF="), std::string::npos) << text;
+    EXPECT_EQ(text.find("275000.000"), std::string::npos) << text;
+    EXPECT_NE(text.find("CCV HF= 0.0000 %"), std::string::npos) << text;
+
+    fft_fixture::ExpectSecondPreviewIgnored(form, PreviewBusyLomb, ui);
+}
+
+TEST_F(LombWindowTest, StripShowsTheWholeAnalysedRange) {
+    TLombAnForm form(nullptr);
+    // AnalysedFirst 0 .. AnalysedLast 999 of the fixture's resampled series.
+    EXPECT_EQ(form.Chart1()->findSeries("Series1")->count(), 1000u);
+}
+
+TEST_F(LombWindowTest, HelpStartsWithoutWaitingOrTellsItIsMissing) {
+    TLombAnForm form(nullptr);
+    g_started.clear();
+    form.HelpContents1Click();
+    EXPECT_TRUE(g_started.empty());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.lastText().find("Help file is NOT installed on this computer!"), std::string::npos);
+    const std::string help = ProgramDir + "/" + HelpProgramNames[Edition()];
+    testing_support::writeFile(help, "");
+    g_output.clear();
+    form.HelpContents1Click();
+    ASSERT_EQ(g_started.size(), 1u);
+    EXPECT_EQ(g_started[0].program, help);
+    EXPECT_FALSE(g_waited);
+}
+
+class LombMainWindow : public MainFormFixture {
+protected:
+    void TearDown() override {
+        platform::exec::setStarter(nullptr);
+        MainFormFixture::TearDown();
+    }
+};
+
+TEST_F(LombMainWindow, LeavingForARAndFFTEndsTheRunNotice) {
+    RegisterTimeDomainWindows();
+    RegisterLombWindow();
+    RegisterARWindow();
+    RegisterFFTWindow();
+    for (const char* target : {"SbAR", "sbFFT"}) {
+        TMainForm main;
+        fft_fixture::LoadWindowFixture();
+        std::vector<float> rr;
+        for (int i = 0; i < 600; ++i) rr.push_back(800 + (i % 7) * 5);
+        testing_support::loadBeats(rr);
+        LombRecompute = true;
+        LombLastFirstBeat = LombLastLastBeat = -1;
+        g_result = {true, 0};
+        g_output = kSpectrum;
+        platform::exec::setStarter(fakeStart);
+        main.NerediVidneUkaze();
+        main.resize(1400, 900);
+        main.show();
+        // The main window marks its tachogram and Lomb buttons by their checked state; made
+        // checkable here so that the state can be read.
+        main.button("sbTD")->setCheckable(true);
+        main.button("sbLomb")->setCheckable(true);
+        ASSERT_TRUE(main.sbLombClick()) << ui.lastText();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(main.button("sbLomb")->isChecked());
+        auto* notice = main.chart()->findChild<QLabel*>("Panel16", Qt::FindDirectChildrenOnly);
+        ASSERT_NE(notice, nullptr);
+        notice->show(); // as a run would leave it
+        TLombAnForm* form = nullptr;
+        for (QMdiSubWindow* s : main.mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<TLombAnForm*>(s->widget())) form = w;
+        ASSERT_NE(form, nullptr);
+        form->findChild<QToolButton*>(target)->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(notice->isHidden()) << target;
+        EXPECT_FALSE(main.button("sbLomb")->isChecked()) << target;
+        EXPECT_TRUE(main.button("sbTD")->isChecked()) << target;
+        bool opened = false;
+        for (QMdiSubWindow* s : main.mdiArea()->subWindowList())
+            opened = opened || qobject_cast<TARAnForm*>(s->widget()) || qobject_cast<TFFTAnForm*>(s->widget());
+        EXPECT_TRUE(opened) << target;
+    }
 }

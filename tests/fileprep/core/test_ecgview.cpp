@@ -116,3 +116,258 @@ TEST_F(EcgView, ShortSampleFileIsRefusedWithAMessage) {
     EXPECT_EQ(ui.messages.back().text, "The recording is too short for R-wave detection: it holds fewer than 2048 samples.");
     EXPECT_EQ(BeatCount, 0);
 }
+
+// ---- Zoom, paging, window lengths, grid, cursor line, viewer, saving ---------------------------
+
+#include <QLabel>
+#include <QToolButton>
+
+#include "fileprep/core/Dialogs.h"
+#include "platform/ui/NumEdit.h"
+
+namespace {
+
+// The generated ECG detected into the editor with a 10-s window at 10 .. 20 s on the seconds axis.
+TMainForm& detected(TMainForm& f, const std::string& dir) {
+    f.resize(1400, 900);
+    f.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+    SampleFileName = WorkFile(kSampleFile);
+    EXPECT_FALSE(WriteSampleFile(SampleFileName, generatedEcg(), 500));
+    SourceFileName = dir + "/record.bin";
+    RriOutputDir = dir;
+    RecordingFormat = 4;
+    ApplyDetectorSettingsFor(4);
+    EcgFilterActive = false;
+    EcgEditorWindow = 10;
+    EcgViewerWindow = 30;
+    f.Seconds1Click(); // time values in seconds
+    f.RRDClick();
+    EXPECT_EQ(ViewMode, 3);
+    return f;
+}
+
+double axisMin(TMainForm& f) { return f.chart(2)->bottomAxis().minimum(); }
+double axisMax(TMainForm& f) { return f.chart(2)->bottomAxis().maximum(); }
+bool enabled(TMainForm& f, const char* name) { return f.button(name)->isEnabled(); }
+
+// Plays the one-value dialog: types the entry and presses OK (a refused entry leaves it open, then
+// the user cancels).
+std::function<int(QDialog&)> enterLength(const char* text, QString* label = nullptr, QString* caption = nullptr) {
+    return [=](QDialog& dlg) {
+        auto& d = static_cast<TDialgForm&>(dlg);
+        if (label) *label = d.Label1->text();
+        if (caption) *caption = d.windowTitle();
+        d.setResult(QDialog::Rejected);
+        d.stevEdit->setText(text);
+        d.OKBtnClick();
+        return d.result();
+    };
+}
+
+} // namespace
+
+class EcgCommands : public PramoFixture {
+protected:
+    TMainForm& run() { return detected(start(), prog.path()); }
+};
+
+TEST_F(EcgCommands, ZoomShowsTheMiddleThirdAndUnzoomTheWholeWindow) {
+    TMainForm& f = run();
+    EXPECT_NEAR(axisMin(f), 10.0, 1e-9);
+    EXPECT_NEAR(axisMax(f), 20.0, 1e-9);
+    EXPECT_TRUE(enabled(f, "BitBtn1"));
+    EXPECT_FALSE(enabled(f, "BitBtn2"));
+
+    // 200 %: each end moves a third of the window towards the other.
+    f.BitBtn1Click();
+    EXPECT_NEAR(axisMin(f), 10.0 + 10.0 / 3, 1e-9);
+    EXPECT_NEAR(axisMax(f), 20.0 - 10.0 / 3, 1e-9);
+    EXPECT_TRUE(EcgZoomed);
+    EXPECT_FALSE(enabled(f, "BitBtn1"));
+    EXPECT_TRUE(enabled(f, "BitBtn2"));
+    EXPECT_FALSE(enabled(f, "BitBtn3"));
+    EXPECT_FALSE(enabled(f, "BitBtn4"));
+
+    f.BitBtn2Click();
+    EXPECT_NEAR(axisMin(f), 10.0, 1e-9);
+    EXPECT_NEAR(axisMax(f), 20.0, 1e-9);
+    EXPECT_FALSE(EcgZoomed);
+    EXPECT_TRUE(enabled(f, "BitBtn1"));
+    EXPECT_FALSE(enabled(f, "BitBtn2"));
+    EXPECT_TRUE(enabled(f, "BitBtn3"));
+    EXPECT_TRUE(enabled(f, "BitBtn4"));
+
+    // A selection on the RR chart reloads the window and clears the zoom.
+    f.BitBtn1Click();
+    f.Chart1MouseDown(Qt::RightButton, f.chart(1)->toPixel(QPointF(30.0, 800)).toPoint());
+    EXPECT_FALSE(EcgZoomed);
+    EXPECT_TRUE(enabled(f, "BitBtn1"));
+    EXPECT_FALSE(enabled(f, "BitBtn2"));
+    EXPECT_TRUE(enabled(f, "BitBtn4"));
+    EXPECT_NEAR(axisMax(f) - axisMin(f), 10.0, 1e-9);
+}
+
+TEST_F(EcgCommands, PagingMovesTheWindowByHalfItsLengthUpToTheLastBeat) {
+    TMainForm& f = run();
+    // ">>" (BitBtn4, handled by BitBtn3Click).
+    f.button("BitBtn4")->click();
+    EXPECT_NEAR(EcgViewMinX, 15.0, 1e-9);
+    EXPECT_NEAR(EcgViewMaxX, 25.0, 1e-9);
+    EXPECT_NEAR(axisMin(f), 15.0, 1e-9);
+    EXPECT_EQ(f.label("Marker1Time")->text(), QStringLiteral("20.0"));
+    ASSERT_EQ(f.series("Series7")->count(), 2u);
+    EXPECT_NEAR(f.series("Series7")->x(0), 20.0, 1e-9);
+    // "<<" back.
+    f.button("BitBtn3")->click();
+    EXPECT_NEAR(EcgViewMinX, 10.0, 1e-9);
+    EXPECT_NEAR(EcgViewMaxX, 20.0, 1e-9);
+
+    // Onwards until the window holds the last beat: ">>" then stays off.
+    int pages = 0;
+    while (enabled(f, "BitBtn4") && pages < 20) {
+        f.button("BitBtn4")->click();
+        ++pages;
+    }
+    EXPECT_FALSE(enabled(f, "BitBtn4"));
+    EXPECT_LT(pages, 20);
+    EXPECT_GE(EcgViewMaxX, BeatTime[std::size_t(BeatCount - 1)]);
+    // The window never reaches past the word before the file's end (its four trailer words included).
+    EXPECT_LE(EcgWindowStart + 5000, 30000 + 4 - 1);
+    const double end = EcgViewMaxX;
+    f.BitBtn3Click();
+    EXPECT_EQ(EcgViewMaxX, end);
+}
+
+TEST_F(EcgCommands, WindowLengthDialogRefusesOneAndTwentyOne) {
+    TMainForm& f = run();
+    QString label, caption = "x";
+    for (const char* bad : {"1", "21"}) {
+        ui.messages.clear();
+        ui.dialogHandlers = {enterLength(bad, &label, &caption)};
+        f.ECGWindow1Click();
+        ASSERT_EQ(ui.messages.size(), 1u) << bad;
+        EXPECT_EQ(ui.messages[0].text, "Invalid entry!");
+        EXPECT_EQ(EcgEditorWindow, 10);
+        EXPECT_NEAR(EcgViewMaxX - EcgViewMinX, 10.0, 1e-9);
+    }
+    EXPECT_EQ(label, QStringLiteral("ECG Window (s)"));
+    EXPECT_TRUE(caption.isEmpty());
+
+    ui.messages.clear();
+    ui.dialogHandlers = {enterLength("12")};
+    f.ECGWindow1Click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(EcgEditorWindow, 12);
+    EXPECT_EQ(CfgOptionTable[1][21], 12);
+    EXPECT_EQ(CfgOptionTable[3][21], 12);
+    EXPECT_NEAR(EcgViewMaxX - EcgViewMinX, 12.0, 1e-9);
+
+    // The viewer's length goes up to 60 s.
+    ui.dialogHandlers = {enterLength("61")};
+    f.ECGWindow2Click();
+    EXPECT_EQ(ui.lastText(), "Invalid entry!");
+    EXPECT_EQ(EcgViewerWindow, 30);
+    ui.dialogHandlers = {enterLength("20")};
+    f.ECGWindow2Click();
+    EXPECT_EQ(EcgViewerWindow, 20);
+    EXPECT_EQ(CfgOptionTable[1][23], 20);
+    EXPECT_EQ(CfgOptionTable[3][23], 20);
+    EXPECT_EQ(EcgEditorWindow, 12);
+}
+
+TEST_F(EcgCommands, GridCursorLineAndRangeOfTwoIdleClicks) {
+    TMainForm& f = run();
+    platform::chart::Chart* c2 = f.chart(2);
+    const bool grid = EcgGridVisible;
+    f.Grid2Click();
+    EXPECT_EQ(EcgGridVisible, !grid);
+    EXPECT_EQ(Opt(74), grid ? 0 : 1);
+    EXPECT_EQ(c2->leftAxis().isGridVisible(), !grid);
+    EXPECT_EQ(c2->bottomAxis().isGridVisible(), !grid);
+    EXPECT_EQ(f.action("Grid2")->isChecked(), !grid);
+    f.Grid2Click();
+    EXPECT_EQ(EcgGridVisible, grid);
+
+    // The cursor line follows the mouse inside the plot and shows its time.
+    const QPoint p = c2->toPixel(QPointF(14.25, 0)).toPoint();
+    f.Chart2MouseMove(p);
+    EXPECT_EQ(EcgCrosshairX, p.x());
+    EXPECT_EQ(f.label("Marker2Time")->text().left(3), QStringLiteral("14."));
+    f.Chart2MouseMove(QPoint(0, 0));
+    EXPECT_EQ(EcgCrosshairX, -1);
+
+    // A left click that inserts nothing then a right click that deletes nothing leave both samples:
+    // their times become the RR chart's range.
+    const int32_t beats = BeatCount;
+    LastInsertSample = 100; // an earlier idle left click
+    const QPoint between = c2->toPixel(QPointF(BeatTime[20] + 0.4, 0)).toPoint();
+    f.Chart2MouseDown(Qt::RightButton, between);
+    EXPECT_EQ(BeatCount, beats);
+    EXPECT_NEAR(RrViewStart, BeatTime[20] + 0.4, 0.05);
+    EXPECT_EQ(RrViewEnd, RrViewStart);
+}
+
+TEST_F(EcgCommands, ViewerShowsTheEcgWithoutArrowsAndTheRrStrip) {
+    TMainForm& f = run();
+    f.DediClick();
+    EXPECT_EQ(ViewMode, 4);
+    EXPECT_TRUE(ViewFlags[4]);
+    EXPECT_FALSE(ViewFlags[3]);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("ECG Viewer - record.rri"));
+    EXPECT_TRUE(f.button("sbDedi")->isChecked());
+    EXPECT_FALSE(f.button("SbEDI")->isChecked());
+    EXPECT_FALSE(f.action("ECGWindow1")->isEnabled());
+    EXPECT_TRUE(f.action("ECGWindow2")->isEnabled());
+    EXPECT_TRUE(f.label("Memo2")->isVisible());
+    EXPECT_FALSE(f.label("Memo1")->isVisible());
+    EXPECT_FALSE(f.panel("EcgZoomButtons")->isVisible());
+    EXPECT_NEAR(EcgViewMaxX - EcgViewMinX, 30.0, 1e-9);
+    EXPECT_GT(f.series("Series4")->count(), 30u);
+    const int32_t beats = BeatCount;
+    f.Chart2MouseDown(Qt::LeftButton, f.chart(2)->toPixel(QPointF(EcgViewMinX + 10.2, 0)).toPoint());
+    EXPECT_EQ(BeatCount, beats);
+    QTest::qWait(200);
+    ASSERT_TRUE(f.grab().save(QString::fromStdString(shot("pramo_viewer.png"))));
+
+    // Back to the editor.
+    f.EDIClick();
+    EXPECT_EQ(ViewMode, 3);
+    EXPECT_TRUE(f.button("SbEDI")->isChecked());
+    EXPECT_FALSE(f.button("sbDedi")->isChecked());
+    EXPECT_TRUE(f.label("Memo1")->isVisible());
+    EXPECT_NEAR(EcgViewMaxX - EcgViewMinX, 10.0, 1e-9);
+}
+
+TEST_F(EcgCommands, SaveWritesTheEditedSeries) {
+    TMainForm& f = run();
+    platform::chart::Chart* c2 = f.chart(2);
+    int32_t k = 0;
+    while (BeatTime[std::size_t(k)] < 12.0) ++k;
+    const double t0 = BeatTime[std::size_t(k)], t1 = BeatTime[std::size_t(k) + 1];
+    const int32_t before = BeatCount;
+    f.Chart2MouseDown(Qt::LeftButton, c2->toPixel(QPointF((t0 + t1) / 2, 0)).toPoint());
+    ASSERT_EQ(BeatCount, before + 1);
+    // And a false beat removed further on.
+    const double gone = BeatTime[std::size_t(k) + 4];
+    f.Chart2MouseDown(Qt::RightButton, c2->toPixel(QPointF(gone + 0.05, 0)).toPoint());
+    ASSERT_EQ(BeatCount, before);
+
+    ASSERT_EQ(f.FileSave(), TSaveResult::Saved);
+    const std::string text = testing_support::readFile(prog.file("record.rri"));
+    std::vector<std::pair<double, double>> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find('\n', pos);
+        double t = 0, rr = 0;
+        if (std::sscanf(text.c_str() + pos, "%lf\t%lf", &t, &rr) == 2) lines.emplace_back(t, rr);
+        pos = end == std::string::npos ? text.size() : end + 1;
+    }
+    ASSERT_EQ(lines.size(), std::size_t(before));
+    // The inserted beat halves the 800-ms interval; the deleted one leaves a 1600-ms interval.
+    EXPECT_NEAR(lines[std::size_t(k) + 1].first, (t0 + t1) / 2 * 1000, 10);
+    EXPECT_NEAR(lines[std::size_t(k) + 1].second, 400, 10);
+    EXPECT_NEAR(lines[std::size_t(k) + 2].second, 400, 10);
+    EXPECT_NEAR(lines[std::size_t(k) + 4].second, 1600, 1e-6);
+    EXPECT_NEAR(lines[std::size_t(k) + 4].first, (gone + 0.8) * 1000, 1e-6);
+}

@@ -30,7 +30,8 @@ TEST_F(Startup, DeliveredFilesStartWithoutQuestionsAndShowTheIntro) {
     EXPECT_TRUE(f.label("PhysMem")->text().endsWith(" kB"));
     EXPECT_EQ(ActiveOptionSet, 1);
     EXPECT_TRUE(f.action("Standard1")->isChecked());
-    EXPECT_TRUE(f.action("w3")->isChecked()); // EDF, the delivered default format
+    EXPECT_TRUE(f.action("w5")->isChecked()); // EDF, the delivered default format
+    EXPECT_FALSE(f.action("w3")->isChecked());
     EXPECT_EQ(f.button("SpeedButton4")->text(), "LT-Vexa");
     EXPECT_FALSE(f.button("SpeedButton4")->isEnabled());
     EXPECT_FALSE(f.action("Save1")->isEnabled());
@@ -92,12 +93,16 @@ TEST_F(Startup, CommandLineOpensOnlyAReadableEdfFile) {
         EXPECT_EQ(OpenFromCommandLine, c.opens);
         if (c.opens) {
             EXPECT_EQ(RecordingFormat, 4);
-            // Until the EDF reader is part of the program, the intro stays and says so.
+            // Activation hands the path to the open command once.
+            std::vector<std::string> opened;
+            SetOpenCommand([&](TMainForm&) {
+                opened.push_back(ScratchStr1);
+                OpenFromCommandLine = false;
+            });
             form->FormActivate();
-            EXPECT_EQ(ui.lastText(),
-                      "This version cannot open recordings of the format \"European Data Format - EDF, EDF+\" yet.");
-            EXPECT_FALSE(OpenFromCommandLine);
-            EXPECT_TRUE(form->introVisible());
+            form->FormActivate();
+            SetOpenCommand(nullptr);
+            EXPECT_EQ(opened, std::vector<std::string>{c.path});
         }
         closeForm();
     }

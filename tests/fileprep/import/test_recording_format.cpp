@@ -219,6 +219,8 @@ TEST(RecordingFormat, DefaultGainsMapUsualFullScales) {
     TFormatOptions fromFile;
     ReadFormatOptions(delivered, rfEdf, fromFile);
     EXPECT_EQ(fromFile.EcgGain, DefaultFormatOptions(rfEdf).EcgGain);
+    ReadFormatOptions(delivered, rfMit, fromFile);
+    EXPECT_EQ(fromFile.EcgGain, DefaultFormatOptions(rfMit).EcgGain);
     EXPECT_TRUE(FormatHasStartTime(rfEdf));
     EXPECT_FALSE(FormatHasStartTime(rfEdf90));
 }

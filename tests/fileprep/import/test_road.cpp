@@ -10,12 +10,15 @@
 #include <sstream>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 
 #include "../core/PramoFixture.h"
 #include "RecordingFixtures.h"
 #include "fileprep/import/EDFFile.h"
+#include "fileprep/import/MITFile.h"
+#include "platform/exec/Exec.h"
 
 using namespace pramo;
 
@@ -67,9 +70,63 @@ Synthetic synthetic(int seconds, int rate) {
     return s;
 }
 
+// After the detector's first 10 s every true beat has a found beat within 150 ms (at least 99.5 %),
+// and every found beat is a true one.
+void expectBeatsFound(const std::vector<double>& truthBeats, const std::vector<double>& found, int seconds) {
+    constexpr double learning = 10.0, tolerance = 0.150;
+    auto nearest = [](const std::vector<double>& v, double t) {
+        double best = 1e9;
+        for (double x : v) best = std::min(best, std::abs(x - t));
+        return best;
+    };
+    int truth = 0, hit = 0;
+    for (double b : truthBeats)
+        if (b > learning && b < seconds - 1) {
+            ++truth;
+            if (nearest(found, b) <= tolerance) ++hit;
+        }
+    EXPECT_GE(hit, std::ceil(0.995 * truth)) << hit << " of " << truth;
+    for (double t : found) {
+        if (t <= learning) continue;
+        EXPECT_LE(nearest(truthBeats, t), tolerance) << "false beat at " << t << " s";
+    }
+}
+
+std::vector<double> beatListTimes() {
+    std::vector<double> found;
+    std::ifstream in(WorkFile(kBeatListFile));
+    double t = 0, rr = 0;
+    while (in >> t >> rr) found.push_back(t / 1000.0);
+    return found;
+}
+
+std::string screenshotPath(const std::string& name) {
+    const std::string shots = std::string(VX_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(shots);
+    return shots + "/" + name;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> g_started;
+platform::exec::Result fakeStarter(const std::string& program, const std::vector<std::string>& args, bool,
+                                   const std::string&) {
+    g_started.emplace_back(program, args);
+    return {true, 0};
+}
+
 } // namespace
 
-class Road : public PramoFixture {};
+class Road : public PramoFixture {
+protected:
+    void SetUp() override {
+        PramoFixture::SetUp();
+        g_started.clear();
+        platform::exec::setStarter(&fakeStarter);
+    }
+    void TearDown() override {
+        platform::exec::setStarter(nullptr);
+        PramoFixture::TearDown();
+    }
+};
 
 TEST_F(Road, CommandLineEdfToDetectedBeatsAndSavedRriFile) {
     constexpr int seconds = 300, rate = 500;
@@ -99,6 +156,8 @@ TEST_F(Road, CommandLineEdfToDetectedBeatsAndSavedRriFile) {
         readerShown = true;
         r->show();
         EXPECT_EQ(r->LabelSR->text(), "500 Hz");
+        QApplication::processEvents();
+        r->grab().save(QString::fromStdString(screenshotPath("pramo_road_edf_reader.png")));
         r->OKBtnClick();
         EXPECT_TRUE(r->outcome().ok) << r->outcome().error;
         r->hide();
@@ -118,38 +177,12 @@ TEST_F(Road, CommandLineEdfToDetectedBeatsAndSavedRriFile) {
     // The sample file holds every sample of the ECG channel.
     EXPECT_EQ(std::filesystem::file_size(WorkFile(kSampleFile)), 2u * seconds * rate + 8u);
 
-    std::vector<double> found;
-    {
-        std::ifstream in(WorkFile(kBeatListFile));
-        double t = 0, rr = 0;
-        while (in >> t >> rr) found.push_back(t / 1000.0);
-    }
+    const std::vector<double> found = beatListTimes();
     ASSERT_GT(found.size(), 300u);
-
-    // After the detector's first 10 s every true beat has a found beat within 150 ms, and every
-    // found beat is a true one.
-    constexpr double learning = 10.0, tolerance = 0.150;
-    auto nearest = [](const std::vector<double>& v, double t) {
-        double best = 1e9;
-        for (double x : v) best = std::min(best, std::abs(x - t));
-        return best;
-    };
-    int truth = 0, hit = 0;
-    for (double b : syn.beats)
-        if (b > learning && b < seconds - 1) {
-            ++truth;
-            if (nearest(found, b) <= tolerance) ++hit;
-        }
-    EXPECT_GE(hit, std::ceil(0.995 * truth)) << hit << " of " << truth;
-    for (double t : found) {
-        if (t <= learning) continue;
-        EXPECT_LE(nearest(syn.beats, t), tolerance) << "false beat at " << t << " s";
-    }
+    expectBeatsFound(syn.beats, found, seconds);
 
     QApplication::processEvents();
-    const std::string shots = std::string(VX_BINARY_DIR) + "/screenshots";
-    std::filesystem::create_directories(shots);
-    EXPECT_TRUE(f.grab().save(QString::fromStdString(shots + "/pramo_road_rrview.png")));
+    EXPECT_TRUE(f.grab().save(QString::fromStdString(screenshotPath("pramo_road_rrview.png"))));
 
     ASSERT_EQ(f.FileSave(), TSaveResult::Saved) << RriFileName << ": " << (ui.messages.empty() ? "" : ui.lastText());
     ASSERT_TRUE(std::filesystem::exists(RriFileName)) << RriFileName;
@@ -159,4 +192,62 @@ TEST_F(Road, CommandLineEdfToDetectedBeatsAndSavedRriFile) {
     while (std::getline(rri, line))
         if (!line.empty() && line != "\r") ++lines;
     EXPECT_GE(lines + 2, found.size());
+
+    // LT-Vexa hands the saved RRI file to the analysis program.
+    testing_support::writeFile(prog.file("Tavrin"), "#!/bin/sh\n");
+    ui.answers = {platform::ui::No}; // keep the RRI file just written
+    f.SpeedButton4Click();
+    ASSERT_EQ(g_started.size(), 1u);
+    EXPECT_EQ(g_started[0].first, prog.file("Tavrin"));
+    EXPECT_EQ(g_started[0].second, std::vector<std::string>{RriFileName});
+}
+
+// An MIT record in format 212 with 11-bit samples (ADC zero 1024, 200 units per mV, R waves of about
+// 1 mV), opened through File > Open at the delivered gain and without the filter, gives its beats.
+TEST_F(Road, MitRecordAtTheDeliveredGainGivesItsBeats) {
+    constexpr int seconds = 300, rate = 360;
+    const Synthetic syn = synthetic(seconds, rate);
+    std::vector<std::vector<int>> frames;
+    for (int v : syn.ecg) frames.push_back({1024 + static_cast<int>(std::lround(v / 32767.0 * 5.0 * 200.0))});
+    std::filesystem::create_directories(prog.file("mit"));
+    std::filesystem::create_directories(prog.file("RRIsamples"));
+    const std::string hea = prog.file("mit/road.hea");
+    testing_support::writeFile(hea, "road 1 360 " + std::to_string(frames.size()) +
+                                        "\r\nroad.dat 212 200 11 1024 0 0 0 ECG lead II\r\n# synthetic\r\n");
+    testing_support::writeFile(prog.file("mit/road.dat"), fixtures::mitSignalBytes(frames, 212));
+
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    f.resize(1400, 900);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ui.openChoices.push_back(platform::ui::FileChoice{hea, 16});
+    bool readerShown = false;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* r = dynamic_cast<TMITFileForm*>(&d);
+        if (!r) return int(QDialog::Rejected);
+        readerShown = true;
+        r->show();
+        EXPECT_EQ(r->LabelSR->text(), "360 Hz");
+        EXPECT_EQ(r->LabelCN->text(), "ECG lead II");
+        EXPECT_EQ(Mit.EcgGain, 2.0);
+        r->filtbox->setChecked(false);
+        r->Filtriraj();
+        QApplication::processEvents();
+        r->grab().save(QString::fromStdString(screenshotPath("pramo_road_mit_reader.png")));
+        r->OKBtnClick();
+        EXPECT_TRUE(r->outcome().ok) << r->outcome().error;
+        r->hide();
+        return r->result();
+    }};
+    f.Open1Click();
+    ASSERT_TRUE(readerShown);
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    EXPECT_FALSE(EcgFilterActive);
+    EXPECT_EQ(RateFactor, 360.0 / 500.0);
+    const std::vector<double> found = beatListTimes();
+    ASSERT_GT(found.size(), 300u);
+    expectBeatsFound(syn.beats, found, seconds);
+    ASSERT_EQ(f.FileSave(), TSaveResult::Saved);
+    EXPECT_TRUE(std::filesystem::exists(prog.file("mit/road.hea"))); // kept: the delivered choice is "No"
 }

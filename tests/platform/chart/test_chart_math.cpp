@@ -302,3 +302,25 @@ TEST(Paging, PagesAndTheirPoints) {
     EXPECT_EQ(pageRange(37, 600, 21601).last, 21601u); // the short last page
     EXPECT_EQ(pageRange(3, 0, 50).last, 50u);
 }
+
+TEST(AxisLabels, Pictures) {
+    struct Case {
+        double value;
+        const char* picture;
+        const char* want;
+    } cases[] = {
+        {0.040000001, "#,##0.#####", "0.04"},   // a float limit's artefact disappears
+        {1234567.891, "#,##0.#####", "1,234,567.891"},
+        {-1234.5, "#,##0.#####", "-1,234.5"},
+        {0.000001, "#,##0.#####", "0"},         // rounds away, and no "-0" for -0.000001
+        {-0.000001, "#,##0.#####", "0"},
+        {0.0000125, "#,##0.######", "0.000013"}, // to six decimals; 0.0000125 lies just above .5
+        {12, "0.00", "12.00"},
+        {999.996, "#,##0.00", "1,000.00"},
+        {7, "000", "007"},
+        {0, "####", ""},                        // no digit is required
+        {1234.4, "####", "1234"},
+        {2.5, "#,##0.#####;(#)", "2.5"},        // only the first section counts
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatNumberPicture(c.value, c.picture), c.want) << c.value << " " << c.picture;
+}

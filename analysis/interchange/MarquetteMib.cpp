@@ -1,0 +1,126 @@
+// GE Marquette MIB text exports: a header of "key=value" lines from "MIB header" to "End header",
+// a check line holding a 'Q', then one beat a line whose digits give the RR interval in ms. The
+// header's patient lines become a patient record.
+#include <array>
+
+#include "analysis/interchange/HolterParsers.h"
+#include "shared/StrCon.h"
+
+#define TM "\x99"
+
+namespace tavrin {
+
+namespace {
+TNoticeArgs mibNotice() {
+    return {"a Marquette" TM " MIB format", "", {"RRI-Marquette_example.MIB", "RRI-L_Marquette_example.MIB", "", "", ""}};
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number the digits of a text form, 0 without any; large ones saturate.
+int64_t digitsNumber(std::string_view t, bool* any = nullptr) {
+    int64_t v = 0;
+    bool found = false;
+    for (char c : t)
+        if (isDigit(c)) {
+            found = true;
+            v = std::min<int64_t>(v * 10 + (c - '0'), 1000000000);
+        }
+    if (any) *any = found;
+    return v;
+}
+
+std::string afterEquals(std::string_view line) {
+    const size_t at = line.find('=');
+    return at == std::string_view::npos ? std::string() : std::string(line.substr(at + 1));
+}
+
+// "h:mm[:ss] [AM|PM]" as "h:mm:ss"; false without hour digits.
+bool startTimeOf(const std::string& value, std::string& out) {
+    std::string time = value, marker;
+    if (const size_t blank = value.find(' '); blank != std::string::npos) {
+        time = value.substr(0, blank);
+        marker = value.substr(blank + 1);
+    }
+    size_t at = 0;
+    auto digits = [&] {
+        const size_t from = at;
+        while (at < time.size() && isDigit(time[at])) ++at;
+        return time.substr(from, at - from);
+    };
+    const std::string hourText = digits();
+    if (hourText.empty()) return false;
+    int64_t hour = digitsNumber(hourText);
+    if (marker == "PM" && hour >= 1 && hour <= 11) hour += 12;
+    if (marker == "AM" && hour == 12) hour = 0;
+    ++at;
+    const std::string minutes = digits();
+    std::string seconds = "00";
+    if (at < time.size()) {
+        ++at;
+        seconds = digits();
+    }
+    out = std::to_string(hour) + ":" + minutes + ":" + seconds;
+    return true;
+}
+} // namespace
+
+TConversion ConvertMarquetteMib(std::string_view bytes) {
+    TLineReader in(bytes);
+    bool found = false;
+    for (int i = 0; i < 30 && !in.eof() && !found; ++i) found = Cut80(in.next()) == "MIB header";
+    if (!found) return NoticeOf(mibNotice());
+    in.rewind();
+    std::vector<std::string_view> header;
+    found = false;
+    while (!in.eof() && !found) {
+        header.push_back(Cut80(in.next()));
+        found = header.back() == "End header";
+    }
+    if (!found || in.eof()) return NoticeOf(mibNotice());
+    auto lineOf = [&](std::string_view key) -> std::string {
+        for (std::string_view l : header) {
+            const size_t eq = l.find('=');
+            if (eq != std::string_view::npos && l.substr(0, eq) == key) return std::string(l);
+        }
+        return {};
+    };
+
+    std::array<std::string, 13> rec{};
+    rec[1] = afterEquals(lineOf("Patient Name"));
+    rec[2] = afterEquals(lineOf("Patient ID"));
+    rec[9] = lineOf("Start date");
+    rec[10] = lineOf("Start time");
+    rec[11] = lineOf("Samples per second");
+    rec[12] = lineOf("Software revision");
+
+    TConversion c;
+    ReserveOutput(c.Rri, bytes.size(), 3);
+    if (!rec[10].empty()) {
+        std::string date = shared::TrimAndCollapse(afterEquals(shared::TrimAndCollapse(rec[9], ' ')), ' ');
+        if (date.find_first_of("/-") == std::string::npos) {
+            auto part = [&](size_t from, size_t n) { return from < date.size() ? date.substr(from, n) : std::string(); };
+            date = part(0, 2) + "/" + part(3, 2) + "/" + part(6, 4);
+        }
+        std::string start;
+        if (!startTimeOf(shared::TrimAndCollapse(afterEquals(rec[10]), ' '), start)) return NoticeOf(mibNotice());
+        c.Rri += date + "\t" + start + "\r\n";
+    }
+
+    const std::string_view check = Cut80(in.next());
+    bool digits = false;
+    digitsNumber(check, &digits);
+    if (!digits || check.find('Q') == std::string_view::npos) return NoticeOf(mibNotice());
+    double cum = 0;
+    while (!in.eof()) {
+        const int64_t rr = std::min<int64_t>(digitsNumber(Cut80(in.next())), 3000);
+        if (rr == 0) continue;
+        cum += static_cast<double>(rr);
+        AppendUsualLine(c.Rri, cum, static_cast<double>(rr));
+    }
+    c.HasRec = true;
+    for (int i = 1; i <= 12; ++i) c.Rec += rec[size_t(i)] + "\r\n";
+    return c;
+}
+
+} // namespace tavrin

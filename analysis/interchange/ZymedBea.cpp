@@ -1,0 +1,160 @@
+// Philips Zymed BEA beat lists: one beat a line, its time in ms and its label. Excluded premature
+// atrial beats split their surrounding interval in two, excluded subtype beats merge with the next
+// normal beat, excluded artefacts vanish; with ectopic correction on, every interval is held inside
+// the dRRI band of the running mean of the last ten.
+#include <array>
+#include <cmath>
+
+#include "analysis/interchange/HolterParsers.h"
+#include "shared/StrCon.h"
+
+#define TM "\x99"
+
+namespace tavrin {
+
+namespace {
+struct TBeat {
+    bool HasTime = false;
+    double Time = 0;
+    std::string_view Label, Third;
+};
+
+TBeat beatOf(std::string_view line) {
+    std::string_view f[4];
+    BlankFields(line, f, 4);
+    TBeat b;
+    b.HasTime = ReadAnySep(f[0], b.Time);
+    b.Label = f[1];
+    b.Third = f[2];
+    return b;
+}
+
+bool firstLineFits(std::string_view line) {
+    const std::string t = shared::TrimAndCollapse(line, ' ');
+    const size_t a = t.find(' ');
+    double v = 0;
+    if (a == std::string::npos || !ReadAnySep(t.substr(0, a), v)) return false;
+    return t.find_first_of("0123456789", a + 1) == std::string::npos;
+}
+
+// The running reference of the written intervals.
+class TWriter {
+public:
+    TWriter(const TBeaSettings& s, double r0, bool haveR0, std::string& out) : s_(s), r0_(r0), haveR0_(haveR0), out_(out) {}
+    void write(double interval) {
+        double i = interval;
+        if (!haveR0_) {
+            r0_ = i;
+            haveR0_ = true;
+        }
+        double r;
+        if (++n_ <= 10) {
+            r = r0_;
+            window_[size_t(n_ - 1)] = i;
+        } else {
+            n_ = 10;
+            double sum = 0;
+            for (size_t k = 0; k + 1 < 10; ++k) window_[k] = window_[k + 1], sum += window_[k];
+            window_[9] = i;
+            r = std::nearbyint((sum + i) / 10);
+        }
+        const double d = s_.MaxDRRI;
+        if (s_.RemoveEctopics && (i > (100 + d) * r / 100 || i < (100 - d) * r / 100)) i = r;
+        cum_ += i;
+        AppendDefaultReal(out_, cum_);
+        out_ += ' ';
+        out_ += WholeText(i);
+        out_ += "\r\n";
+    }
+
+private:
+    const TBeaSettings& s_;
+    double r0_;
+    bool haveR0_;
+    std::string& out_;
+    int n_ = 0;
+    std::array<double, 10> window_{};
+    double cum_ = 0;
+};
+} // namespace
+
+TNoticeArgs BeaNotice() {
+    return {"a Philips" TM " Zymed" TM " BEA format",
+            "",
+            {"RRI-Philips-Zymed_example.BEA", "RRI-L_Philips-Zymed_example.BEA", "", "", ""}};
+}
+
+TBeaPreview BeaPreview(std::string_view bytes) {
+    TBeaPreview p;
+    TLineReader in(bytes);
+    const std::string_view first = in.next();
+    if (!firstLineFits(first)) return p;
+    p.Accepted = true;
+    p.Memo.emplace_back(first);
+    for (int i = 1; i <= 31 && !in.eof(); ++i) {
+        const std::string_view line = in.next();
+        TBeat b = beatOf(line);
+        if (b.HasTime && b.Time < 0) b.Time = 1;
+        if (i == 1) p.StartTime = DayClockText(b.Time);
+        if (b.HasTime && b.Label == "NORMAL" && b.Third != "RHYTHM" && b.Third != "AUX" && p.NormalTimes.size() < 30)
+            p.NormalTimes.push_back(b.Time);
+        if (i < 31) p.Memo.emplace_back(line);
+    }
+    p.Memo.emplace_back("... etc. ...");
+    return p;
+}
+
+TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
+    const TBeaPreview p = BeaPreview(bytes);
+    if (!p.Accepted) return NoticeOf(BeaNotice());
+    const size_t n = p.NormalTimes.size();
+    // Fewer than two normal beats: the first interval written is the first reference.
+    const bool haveR0 = n >= 2;
+    const double r0 = haveR0 ? std::nearbyint((p.NormalTimes[n - 1] - p.NormalTimes[0]) / double(n - 1)) : 0;
+
+    TConversion c;
+    ReserveOutput(c.Rri, bytes.size(), 3);
+    c.Rri += "1/1/00\t" + p.StartTime + "\r\n";
+    TWriter w(s, r0, haveR0, c.Rri);
+    double prev = n > 0 ? p.NormalTimes[0] : 0, subtype = 0;
+    bool started = false, apcPending = false, subtypePending = false;
+    TLineReader in(bytes);
+    while (!in.eof()) {
+        const TBeat b = beatOf(in.next());
+        if (!b.HasTime) break;
+        const double t = b.Time < 1 ? 1 : b.Time;
+        const std::string_view label = b.Label;
+        if (apcPending) {
+            apcPending = false;
+            const double i = std::trunc(std::nearbyint(t - prev) / 2);
+            w.write(i);
+            prev += i;
+        }
+        if (label == "APC" && s.ExcludeAPC) {
+            apcPending = true;
+            continue;
+        }
+        if (subtypePending && label != "NORMAL") {
+            subtypePending = false;
+            w.write(std::nearbyint(subtype - prev));
+            prev = subtype;
+        } else if (subtypePending) {
+            subtypePending = false;
+            w.write(std::nearbyint(t - prev));
+            prev = t;
+            continue;
+        }
+        if (label == "SUBTYPE" && s.ExcludeSubtype) {
+            subtype = t;
+            subtypePending = true;
+            continue;
+        }
+        if (label == "RHYTHM" || label == "AUX" || (label == "ARFCT" && s.ExcludeArtifact)) continue;
+        if (started) w.write(std::nearbyint(t - prev));
+        prev = t;
+        started = true;
+    }
+    return c;
+}
+
+} // namespace tavrin

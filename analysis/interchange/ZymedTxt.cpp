@@ -1,0 +1,97 @@
+// Philips Zymed TXT beat listings: a heading that names the "Study", then one record a line: 'Q' a
+// normal interval, 'V' or 'A' the interval of an ectopic beat. The interval around an ectopic beat
+// is split into two equal halves.
+#include <cmath>
+
+#include "analysis/interchange/HolterParsers.h"
+
+#define TM "\x99"
+
+namespace tavrin {
+
+namespace {
+bool isAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool hasStudyWord(std::string_view line) {
+    for (size_t at = line.find("Study"); at != std::string_view::npos; at = line.find("Study", at + 1)) {
+        const bool before = at == 0 || !isAlnum(line[at - 1]);
+        const bool after = at + 5 >= line.size() || !isAlnum(line[at + 5]);
+        if (before && after) return true;
+    }
+    return false;
+}
+
+// The record without its capital letters, as a whole number.
+bool recordNumber(std::string_view line, int64_t& value) {
+    std::string digits;
+    for (char c : line)
+        if (c < 'A' || c > 'Z') digits += c;
+    while (!digits.empty() && digits.back() == ' ') digits.pop_back();
+    return ReadWhole32(digits, value);
+}
+} // namespace
+
+TNoticeArgs ZymedTxtNotice() {
+    return {"a Philips" TM " Zymed" TM " TXT format",
+            "",
+            {"RRI-Philips-Zymed_example.TXT", "RRI-L_Philips-Zymed_example.zip", "", "", ""}};
+}
+
+THolterPreview ZymedTxtPreview(std::string_view bytes) {
+    THolterPreview p;
+    TLineReader in(bytes);
+    const std::string_view first = Cut80(in.next());
+    if (!hasStudyWord(first)) return p;
+    p.Accepted = true;
+    p.Memo.emplace_back(first);
+    for (int i = 0; i < 3 && !in.eof(); ++i) p.Memo.emplace_back(Cut80(in.next()));
+    return p;
+}
+
+TConversion ConvertZymedTxt(std::string_view bytes, bool heartRate, double scale) {
+    TLineReader in(bytes);
+    if (!hasStudyWord(Cut80(in.next()))) return NoticeOf(ZymedTxtNotice());
+    in.rewind();
+    int64_t lineNo = 0;
+    while (!in.eof()) {
+        ++lineNo;
+        const std::string_view line = in.next();
+        if (!line.empty() && line[0] == 'Q') break;
+    }
+    TConversion c;
+    ReserveOutput(c.Rri, bytes.size(), 3);
+    double cum = 0;
+    int64_t ectopic = 0;
+    while (!in.eof()) {
+        ++lineNo;
+        const std::string_view line = Cut80(in.next());
+        if (line.empty()) continue;
+        const char kind = line[0];
+        if (kind != 'V' && kind != 'A' && kind != 'Q') continue;
+        if (kind == 'A' && ectopic != 0) continue;
+        int64_t n = 0;
+        if (!recordNumber(line, n)) return LineRefusal(lineNo, line, "holds no whole number");
+        if (kind != 'Q') {
+            ectopic = n;
+            continue;
+        }
+        double v = ectopic != 0 ? (static_cast<double>(ectopic) + static_cast<double>(n)) / 2 : static_cast<double>(n);
+        if (v != 0) {
+            v = std::min(std::fabs(v) * scale, 3000.0);
+            if (heartRate) v = v > 0 ? 60000 / v : 0;
+            // A rate of 0 gives no beat.
+            if (v > 0) {
+                cum += v;
+                AppendUsualLine(c.Rri, cum, v);
+                if (ectopic != 0) {
+                    cum += v;
+                    AppendUsualLine(c.Rri, cum, v);
+                }
+            }
+        }
+        ectopic = 0;
+    }
+    return c;
+}
+
+} // namespace tavrin

@@ -1,0 +1,130 @@
+#include "analysis/timefreq/PodatkiTabele.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/sys/Sys.h"
+
+namespace tavrin {
+
+namespace {
+const std::array<std::string, 5> kBandNames = {"ULF", "VLF", "LF", "HF", "VHF"};
+
+std::string two(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+std::string hms(long long totalSeconds) {
+    return std::to_string(totalSeconds / 3600) + ":" + two((totalSeconds / 60) % 60) + ":" + two(totalSeconds % 60);
+}
+
+// Seconds are cut after rounding to whole milliseconds, as a time value is decoded.
+long long wholeSeconds(double seconds) {
+    return static_cast<long long>(std::nearbyint(std::max(0.0, seconds) * 1000.0)) / 1000;
+}
+
+std::string fixed(double v, int decimals) { return platform::sys::fixedNumberText(v, decimals); }
+
+std::string duration(double seconds, bool hmsAxis) {
+    return hmsAxis ? "   " + DurationClockText(seconds) + " (h:m:s)" : "   " + fixed(seconds, 1) + " s";
+}
+} // namespace
+
+std::string DurationClockText(double seconds) { return hms(wholeSeconds(seconds)); }
+
+std::string ClockText(double dayFraction) {
+    const double frac = dayFraction - std::floor(dayFraction);
+    const long long ms = static_cast<long long>(std::nearbyint(frac * 86400000.0)) % 86400000;
+    return hms(ms / 1000);
+}
+
+std::string ShortestText(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+}
+
+std::string BandCaption(const TFrequencyBands& bands, int b) {
+    if (!bands.Enabled[b]) return kBandNames[b] + " Band Disabled";
+    return kBandNames[b] + " (" + ShortestText(bands.Low[b]) + " Hz to " + ShortestText(bands.High[b]) + " Hz)";
+}
+
+std::string BandRangeText(const TFrequencyBands& bands, int b) {
+    if (!bands.Enabled[b]) return "   " + kBandNames[b] + " Band Disabled";
+    return "   " + ShortestText(bands.Low[b]) + " Hz to " + ShortestText(bands.High[b]) + " Hz";
+}
+
+TTableData PodatkiTabele(const TTableDataInput& in) {
+    TTableData t;
+    t.labels[0] = {"     Created:        ", "     Record Duration:", "     Zoom:           ",
+                   "     Analysed Time:  ", "     No. of Segments:", "     Segment Length: ",
+                   "     Overlapping:    ", "     Smoothing:      "};
+    t.labels[1] = {"     SDANN:          ", "     SDNN Index:     ", "     SDASD:          ",
+                   "     SD1 mean:       ", "     SD2 mean:       ", "     SD1/SD2 mean:   ",
+                   "     CSI mean:       ", "     CVI mean:       "};
+    t.labels[2] = {"     FFT Data Points:", "     Spectrum Type:  ", "     Window:         ",
+                   "     ULF Range:      ", "     VLF Range:      ", "     LF Range:       ",
+                   "     HF Range:       ", "     VHF Range:      "};
+
+    auto& v1 = t.values[0];
+    v1[0] = "   " + in.fileDate + "  " + in.fileTime;
+    v1[1] = duration(in.recordEnd, in.timeAxisHMS);
+    if (in.timeAxisHMS)
+        v1[2] = "   " + ClockText(in.recordingStartTime + in.selStart / 86400.0) + " to " +
+                ClockText(in.recordingStartTime + in.analysedEnd / 86400.0);
+    else
+        v1[2] = "   " + fixed(in.selStart + in.recordingStartTime * 86400.0, 1) + " to " +
+                fixed(in.analysedEnd + in.recordingStartTime * 86400.0, 1) + " s";
+    v1[3] = duration(in.selEnd - in.selStart, in.timeAxisHMS);
+    v1[4] = "   " + std::to_string(in.segmentCount);
+    v1[5] = "   " + std::to_string(in.segmentLength) + " s";
+    v1[6] = in.segmentStep == 100 ? "   None" : "   " + std::to_string(100 - in.segmentStep) + " %";
+    v1[7] = in.smoothing ? "   Yes (Index = " + std::to_string(in.smoothIndex) + ")" : "   None";
+
+    auto& v2 = t.values[1];
+    v2[0] = "   " + fixed(in.sdann, in.statDecimals) + " " + in.unit;
+    v2[1] = "   " + fixed(in.sdnnIndex, in.statDecimals) + " " + in.unit;
+    v2[2] = "   " + fixed(in.sdasd, in.statDecimals) + " " + in.unit;
+    v2[3] = "   " + fixed(in.poincare.SD1Mean, 4) + " ms";
+    v2[4] = "   " + fixed(in.poincare.SD2Mean, 4) + " ms";
+    v2[5] = "   " + fixed(in.poincare.RatioMean, 4);
+    v2[6] = "   " + fixed(in.poincare.CSIMean, 4);
+    v2[7] = "   " + fixed(in.poincare.CVIMean, 4);
+
+    auto& v3 = t.values[2];
+    v3[0] = "   " + std::to_string(in.fftPoints);
+    const int type = in.spectrumType >= 1 && in.spectrumType <= 3 ? in.spectrumType : 3;
+    v3[1] = "   " + SpectrumTypeNames[type];
+    v3[2] = "   " + WindowFunctionNames[in.window >= 0 && in.window < 12 ? in.window : 0];
+    for (int b = 0; b < 5; ++b) v3[3 + b] = BandRangeText(in.bands, b);
+    return t;
+}
+
+TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int window, bool smoothing,
+                                      int smoothIndex) {
+    TTableDataInput in;
+    in.fileDate = FileDateText;
+    in.fileTime = FileTimeText;
+    in.recordEnd = RecordEnd;
+    in.timeAxisHMS = TimeAxisHMS;
+    in.recordingStartTime = RecordingStartTime;
+    in.selStart = SelStart;
+    in.selEnd = SelEnd;
+    in.analysedEnd = AnalysedEnd;
+    in.segmentCount = segmentCount;
+    in.segmentLength = SegmentLength;
+    in.segmentStep = SegmentStep;
+    in.smoothing = smoothing;
+    in.smoothIndex = smoothIndex;
+    const int m = RriHrMode == 2 ? 2 : 1;
+    in.sdann = TimeDomainStats.StatSDANN[m];
+    in.sdnnIndex = TimeDomainStats.StatSDNNIndex[m];
+    in.sdasd = TimeDomainStats.StatSDASD[m];
+    in.unit = SeriesUnits[m];
+    in.poincare = SegmentPoincareSummary;
+    in.fftPoints = FftPoints;
+    in.spectrumType = spectrumType;
+    in.window = window;
+    in.bands = FrequencyBands;
+    return in;
+}
+
+} // namespace tavrin

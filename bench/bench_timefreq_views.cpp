@@ -1,0 +1,73 @@
+// Spectrum views of a 24-hour record (575 segments of 300 s at 50 % overlap, 256 lines up to 1 Hz),
+// each drawn into a 1200 x 800 image: the waterfall and the contour.
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include "platform/chart/SpectrumViews.h"
+
+using namespace platform::chart;
+
+namespace {
+
+SpectrumGrid dayGrid() {
+    SpectrumGrid g;
+    g.rows = 575;
+    g.cols = 256;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> noise(0.8, 1.2);
+    for (std::size_t c = 0; c < g.cols; ++c) g.x.push_back(c / 256.0);
+    for (std::size_t r = 0; r < g.rows; ++r) g.y.push_back(8.0 / 24 + (150.0 * r + 150) / 86400);
+    for (std::size_t r = 0; r < g.rows; ++r)
+        for (std::size_t c = 0; c < g.cols; ++c) {
+            const double f = g.x[c];
+            const double night = 1 + 0.5 * std::sin(r * 2 * M_PI / 575);
+            const double v = 2000 * std::exp(-f * 40) + 900 * night * std::exp(-std::pow((f - 0.1) / 0.02, 2)) +
+                             600 / night * std::exp(-std::pow((f - 0.25) / 0.03, 2));
+            g.values.push_back(v * noise(rng));
+        }
+    return g;
+}
+
+void BM_Waterfall24h(benchmark::State& state) {
+    WaterfallView view;
+    view.setGrid(dayGrid());
+    QImage img(1200, 800, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&img);
+        view.render(p, QRectF(0, 0, 1200, 800));
+        p.end();
+        benchmark::DoNotOptimize(img.bits());
+    }
+}
+BENCHMARK(BM_Waterfall24h)->Unit(benchmark::kMillisecond);
+
+void BM_Contour24h(benchmark::State& state) {
+    ContourView view;
+    view.setGrid(dayGrid());
+    view.levels = 20;
+    QImage img(1200, 800, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&img);
+        view.render(p, QRectF(0, 0, 1200, 800));
+        p.end();
+        benchmark::DoNotOptimize(img.bits());
+    }
+}
+BENCHMARK(BM_Contour24h)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "fileprep/import/BinFile.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "fileprep/core/Main.h"
+
+#include "fileprep/import/RecordingFormat.h"
+#include "platform/ui/NumEdit.h"
+
+namespace pramo {
+
+TBinFileForm::TBinFileForm(QWidget* parent)
+    : TReaderWindow("BinFileForm", "One Channel Binary Source", Bin, false, parent) {
+    headerGrid->addWidget(new QLabel("Smpl. rate (Hz):", this), 0, 0);
+    // The trailer word holds the rate: 1 to 32767 Hz.
+    PBNumEdit2 = new platform::ui::NumEdit(this, 1, 32767, 0, CheckSampleRate(0));
+    PBNumEdit2->setObjectName("PBNumEdit2");
+    headerGrid->addWidget(PBNumEdit2, 0, 1);
+    headerGrid->addWidget(new QLabel("Offset (sampl.):", this), 0, 2);
+    PBNumEdit1 = new platform::ui::NumEdit(this, 0, 100000, 0, "Invalid OFFSET entry!");
+    PBNumEdit1->setObjectName("PBNumEdit1");
+    headerGrid->addWidget(PBNumEdit1, 0, 3);
+    ButtonFI->hide();
+    connect(PBNumEdit1, &QLineEdit::textEdited, this, &TBinFileForm::PBNumEdit1Change);
+    connect(PBNumEdit2, &QLineEdit::textEdited, this, &TBinFileForm::PBNumEdit2Change);
+}
+
+void TBinFileForm::showEvent(QShowEvent* event) {
+    PBNumEdit1->setValue(Bin.Offset);
+    PBNumEdit2->setValue(Bin.SamplingRate);
+    TReaderWindow::showEvent(event);
+}
+
+void TBinFileForm::PBNumEdit1Change() {
+    if (!ready() || !PBNumEdit1->entryValid()) return;
+    Bin.Offset = PBNumEdit1->intValue();
+    PodatkivBuf();
+}
+
+void TBinFileForm::PBNumEdit2Change() {
+    if (!PBNumEdit2->entryValid()) return;
+    Bin.SamplingRate = PBNumEdit2->intValue();
+    // Also a window that could not preview at a stored rate outside the range previews now.
+    FormCreate();
+}
+
+bool TBinFileForm::checkBeforeConversion() {
+    if (!PBNumEdit2->checkEntry() || !PBNumEdit1->checkEntry()) return false;
+    Bin.SamplingRate = PBNumEdit2->intValue();
+    Bin.Offset = PBNumEdit1->intValue();
+    return true;
+}
+
+THandlerOutcome BinFormat(TMainForm& main, TBinFileForm& form) {
+    TFrameSpec spec;
+    spec.code = rfBinary;
+    spec.options = &Bin;
+    spec.window = &form;
+    spec.channelText = false;
+    spec.invertBox = true;
+    spec.rate = [] { return static_cast<double>(Bin.SamplingRate); };
+    return RunFormatFrame(main, spec);
+}
+
+void RegisterBinReader(TMainForm& main) {
+    auto* form = new TBinFileForm(&main);
+    RegisterFormatHandler(rfBinary, [form](TMainForm& m) { return BinFormat(m, *form); });
+}
+
+} // namespace pramo

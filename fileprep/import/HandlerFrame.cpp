@@ -1,0 +1,153 @@
+#include "fileprep/import/HandlerFrame.h"
+
+#include <map>
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "fileprep/core/Main.h"
+#include "fileprep/core/MarkerFile.h"
+#include "fileprep/import/ByteSource.h"
+#include "fileprep/import/InfoRows.h"
+#include "fileprep/import/ReaderWindow.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/NumEdit.h"
+#include "platform/ui/Ui.h"
+
+namespace pramo {
+
+using platform::ui::fromAnsi;
+
+namespace {
+std::map<int, TFormatHandler>& handlers() {
+    static std::map<int, TFormatHandler> h;
+    return h;
+}
+
+struct TPending {
+    std::string path;
+    int choice = 1;
+};
+TPending& pending() {
+    static TPending p;
+    return p;
+}
+
+std::string baseName(const std::string& path) {
+    const auto p = path.find_last_of("/\\");
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+} // namespace
+
+void RegisterFormatHandler(int code, TFormatHandler handler) { handlers()[code] = std::move(handler); }
+
+const TFormatHandler* FindFormatHandler(int code) {
+    const auto it = handlers().find(code);
+    return it == handlers().end() ? nullptr : &it->second;
+}
+
+THandlerOutcome NotYetOpenable(int code) {
+    platform::ui::info(NotYetOpenableText(code));
+    return THandlerOutcome::Again;
+}
+
+bool IsNotePlaceholder(const std::string& path) {
+    const std::string name = baseName(path);
+    const auto dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    return stem.size() >= 4 && stem.compare(stem.size() - 4, 4, "NOTE") == 0;
+}
+
+THeaderCheck CheckSourceFile(int code) {
+    FileSource src(SourceFileName);
+    TCheckContext ctx;
+    ctx.fileName = SourceFileName;
+    ctx.folder = SourceDir;
+    if (src.ok()) return CheckRecordingHeader(code, src, ctx);
+    THeaderCheck check;
+    if (code == rfEdf || code == rfEdf90) {
+        if (const auto phrase = EdfRefusalPhrase(SourceFileName)) check.phrase = *phrase;
+        else check.verdict = TCheckVerdict::Silent;
+    } else if (const TFormatInfo* f = FormatInfo(code)) {
+        check.phrase = f->phrase;
+    }
+    return check;
+}
+
+THandlerOutcome RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& check) {
+    const TFormatInfo* f = FormatInfo(code);
+    switch (check.verdict) {
+    case TCheckVerdict::Refused:
+        main.ExMessage(IsNotePlaceholder(SourceFileName), check.phrase.empty() && f ? f->phrase : check.phrase,
+                       check.note, f ? f->examples[0] : "", f ? f->examples[1] : "", f ? f->examples[2] : "",
+                       f ? f->examples[3] : "", "");
+        break;
+    case TCheckVerdict::TooShort:
+        platform::ui::beep(platform::ui::BeepKind::Warning);
+        platform::ui::info(check.info);
+        break;
+    case TCheckVerdict::Silent:
+    case TCheckVerdict::Accepted: break;
+    }
+    return THandlerOutcome::Again;
+}
+
+void LoadMarkerFile(const std::string& path) {
+    MarkersPresent = FileReadable(path);
+    if (!MarkersPresent) return;
+    const auto bytes = platform::sys::readWholeFile(path);
+    SetProgramMarkers(ParseMarkerFile(bytes ? *bytes : std::string()));
+}
+
+void SetRateFactor(double rate) {
+    RateFactor = rate / 500.0;
+    SamplesPerMs = RateFactor * 0.5;
+}
+
+void SetPendingSourceDeletion(const std::string& path, int choice) { pending() = {path, choice}; }
+void ClearPendingSourceDeletion() { pending() = {}; }
+const std::string& PendingSourcePath() { return pending().path; }
+
+void DeletePendingSource() {
+    const TPending p = pending();
+    ClearPendingSourceDeletion();
+    if (p.path.empty() || p.choice == 1 || FromRepository) return;
+    if (p.choice == 2 && platform::ui::confirm(DeleteSourceQuestion(p.path)) != platform::ui::Yes) return;
+    if (const std::string why = DeleteSourceFile(p.path); !why.empty()) platform::ui::error(why);
+}
+
+THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSpec& spec) {
+    TFormatOptions& o = *spec.options;
+    TReaderWindow& w = *spec.window;
+    const THeaderCheck check = CheckSourceFile(spec.code);
+    if (!check.accepted()) return RefuseSourceFile(main, spec.code, check);
+    if (spec.accepted) spec.accepted(check);
+    SampleFileName = WorkFile(kSampleFile);
+    w.setWindowTitle(fromAnsi(std::string(FormatInfo(spec.code)->captionPrefix) + baseName(SourceFileName)));
+    if (spec.channelText) w.setChannel(o.EcgChannel);
+    w.FnpNumericEdit1->setValue(o.EcgGain);
+    w.setDeleteChoice(o.DeleteSource);
+    if (spec.invertBox) w.invbox->setChecked(o.Invert);
+    w.filtbox->setChecked(o.Filter);
+    if (platform::ui::execDialog(w) != QDialog::Accepted) {
+        // Back: what the window changed in the options is undone from the configuration file.
+        ReadFormatOptions(main.Ini(), spec.code, o);
+        return THandlerOutcome::Again;
+    }
+    if (!spec.markerFile.empty()) LoadMarkerFile(WorkFile(spec.markerFile));
+    o.DeleteSource = w.deleteChoice();
+    if (spec.channelText) o.EcgChannel = w.channel();
+    if (spec.invertBox) o.Invert = w.invbox->isChecked();
+    o.Filter = w.filtbox->isChecked();
+    EcgFilterActive = o.Filter;
+    SetRateFactor(spec.rate ? spec.rate() : w.outcome().rate);
+    WriteFormatOptions(main.Ini(), spec.code, o);
+    SetPendingSourceDeletion(SourceFileName, o.DeleteSource);
+    SampleFileName = WorkFile(kSampleFile);
+    ConversionMode = 7;
+    main.RRDClick();
+    return THandlerOutcome::Done;
+}
+
+} // namespace pramo

@@ -1,0 +1,79 @@
+#pragma once
+// The format handlers of the open command. A handler checks the chosen file against its format,
+// shows the format's reader window and, after Continue, stores the format's options and starts the
+// beat detection; after a refusal or Back it tells the open command to show the open dialog again.
+//
+// Adding a reader: write its logic behind TRecordingReader (ReaderCore.h), its window on
+// TReaderWindow (ReaderWindow.h), and register its handler in RegisterRecordingReaders
+// (OpenCommand.cpp) with RegisterFormatHandler(code, ...). Most readers only fill a TFrameSpec and
+// call RunFormatFrame; a format registered with nothing says it cannot be opened yet.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "fileprep/core/Variable.h"
+#include "fileprep/import/HeaderChecks.h"
+
+namespace pramo {
+
+class TMainForm;
+class TReaderWindow;
+
+// How a handler ended.
+enum class THandlerOutcome {
+    Again, // refused, Back, or not openable: the open dialog comes back
+    Done,  // Continue ran the detection (or the handler ended the command itself)
+};
+
+using TFormatHandler = std::function<THandlerOutcome(TMainForm&)>;
+void RegisterFormatHandler(int code, TFormatHandler handler);
+// The registered handler of a code, or nothing.
+const TFormatHandler* FindFormatHandler(int code);
+
+// What the handler of an unregistered format does: says so and lets the user choose again.
+THandlerOutcome NotYetOpenable(int code);
+
+// True when the file name up to its last "." ends in "NOTE": a stand-in for an example not shipped.
+bool IsNotePlaceholder(const std::string& path);
+
+// The header check of SourceFileName for a format (a file that cannot be opened is refused).
+THeaderCheck CheckSourceFile(int code);
+// Acts on a failed check: the wrong-format notice (Refused), the information box with the alert
+// sound (TooShort) or nothing (Silent). Returns Again.
+THandlerOutcome RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& check);
+
+// Reads a marker file into the program's markers; MarkersPresent tells whether it was there.
+void LoadMarkerFile(const std::string& path);
+
+// Sets RateFactor and SamplesPerMs from a rate in Hz.
+void SetRateFactor(double rate);
+
+// The delete-source choice of the recording converted last (0 delete, 1 keep, 2 ask). It is carried
+// out only after the RRI file was written whole, and only on that one regular file.
+void SetPendingSourceDeletion(const std::string& path, int choice);
+void ClearPendingSourceDeletion();
+// Carries out the pending choice (after the RRI file was saved); clears it.
+void DeletePendingSource();
+// What is pending (tests read it).
+const std::string& PendingSourcePath();
+
+// One format of the common frame: its window, its options and what the handler sets and takes back.
+struct TFrameSpec {
+    int code = 0;
+    TFormatOptions* options = nullptr;
+    TReaderWindow* window = nullptr;
+    bool channelText = true; // the window's channel label shows EcgChannel
+    bool invertBox = false;  // the handler sets the invert box
+    // Rate of the converted channel (Hz), read after Continue.
+    std::function<double()> rate;
+    // Work-file name of the recording's markers ("" for none).
+    std::string markerFile;
+    // Told what the accepted check found, before the window is shown.
+    std::function<void(const THeaderCheck&)> accepted;
+};
+
+// The common frame: check, caption, controls from the options, the window; Back reloads the options
+// from the configuration file; Continue takes them back, stores them and starts the detection.
+THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSpec& spec);
+
+} // namespace pramo

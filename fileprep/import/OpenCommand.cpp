@@ -1,0 +1,153 @@
+#include "fileprep/import/OpenCommand.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+
+#include "fileprep/core/Main.h"
+#include "fileprep/core/Variable.h"
+#include "fileprep/import/BinFile.h"
+#include "fileprep/import/EDFFile.h"
+#include "fileprep/import/EcgText.h"
+#include "fileprep/import/HandlerFrame.h"
+#include "fileprep/import/MITFile.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/SepForm.h"
+#include "fileprep/import/TXTFile.h"
+#include "platform/ui/Ui.h"
+
+namespace pramo {
+
+using platform::ui::fromAnsi;
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const auto p = path.find_last_of("/\\");
+    return p == std::string::npos ? std::string() : path.substr(0, p);
+}
+
+// Step by step as a new recording replaces the one on screen.
+void resetPreviousRecording(TMainForm& main) {
+    FromRepository = false;
+    BeatCount = 0;
+    MarkerCount = 0;
+    MarkersPresent = false;
+    main.Velikost();
+    main.button("sbShowMar")->setEnabled(false);
+    main.action("ShowMarkers1")->setEnabled(false);
+    main.button("SbZoom")->setEnabled(false);
+    main.button("SbUnzoom")->setEnabled(false);
+    for (const char* n : {"Label22", "Label24", "Label26"}) main.label(n)->clear();
+    const std::string markers = WorkFile(kMarkerFile);
+    if (FileReadable(markers)) {
+        std::error_code ec;
+        if (!std::filesystem::remove(markers, ec)) platform::ui::error("File I/O error.");
+    }
+}
+
+} // namespace
+
+void OpenRecording(TMainForm& main) {
+    main.panel("Uvod")->hide();
+    main.panel("Uvod1")->hide();
+    main.action("ime1")->setEnabled(false);
+    for (;;) {
+        std::string path;
+        const TFormatInfo* chosen = nullptr;
+        if (const TFormatInfo* pre = FormatInfo(RecordingFormat)) SourceDir = *SourceFolderOf(pre->code);
+        if (OpenFromCommandLine) {
+            path = ScratchStr1;
+            chosen = FormatInfo(RecordingFormat);
+        } else {
+            platform::ui::FileRequest req;
+            req.title = "Open";
+            req.filters = OpenDialogFilters(BinaryFileExt, TxtExtension);
+            req.hideFilterDetails = true;
+            const TFormatInfo* pre = FormatInfo(RecordingFormat);
+            req.filterIndex = pre ? pre->filterIndex : 0;
+            req.initialDir = pre ? SourceDir : std::string();
+            const auto choice = platform::ui::openFile(req);
+            if (!choice) return;
+            path = choice->path;
+            chosen = FormatOfFilterIndex(choice->filterIndex);
+        }
+        SourceDir = folderOf(path);
+        if (chosen) {
+            RecordingFormat = chosen->code;
+            *SourceFolderOf(chosen->code) = SourceDir;
+        }
+        RriFileName.clear();
+        main.Vrstavhoda();
+        WriteSourceFolders(main.Ini(), CurrentSourceFolders());
+        resetPreviousRecording(main);
+        ClearPendingSourceDeletion();
+        ApplyDetectorSettingsFor(RecordingFormat);
+        StartTimeFormat = FormatHasStartTime(RecordingFormat);
+        main.action("ime1")->setEnabled(StartTimeFormat);
+        RriOutputDir = RriPathIsSourcePath ? SourceDir : RriDir;
+        if (!FormatInfo(RecordingFormat)) {
+            OpenFromCommandLine = false;
+            return;
+        }
+        SourceFileName = path;
+        if (RecordingFormat == rfAdcMultichannel) ConversionMode = 0;
+        const TFormatHandler* handler = FindFormatHandler(RecordingFormat);
+        const THandlerOutcome outcome = handler ? (*handler)(main) : NotYetOpenable(RecordingFormat);
+        // A recording named on the command line is taken once.
+        OpenFromCommandLine = false;
+        if (outcome == THandlerOutcome::Done) {
+            OpenedFilePath = path;
+            return;
+        }
+    }
+}
+
+void FileSaveECGItemClick(TMainForm& main) {
+    platform::ui::FileRequest req;
+    req.title = "Save As";
+    req.filters = {"ECG files (*.TXT)"};
+    req.initialDir = EcgWorkDir;
+    req.defaultExt = "TXT";
+    req.mustExist = false;
+    req.confirmOverwrite = true;
+    const auto choice = platform::ui::saveFile(req);
+    if (!choice) return;
+    platform::ui::BusyCursor busy;
+    FileSource src(SampleFileName);
+    if (!src.ok()) {
+        platform::ui::error("There is no prepared ECG to save.");
+        return;
+    }
+    // A sample file without trailer (multichannel files) takes the format's rate.
+    const auto fallback = static_cast<std::int32_t>(RecordingFormat == rfAdcMultichannel ? AdcSamplingRate
+                                                                                        : std::lround(RateFactor * 500));
+    const TEcgTextResult r = SaveEcgAsText(src, fallback, choice->path);
+    if (!r.ok) platform::ui::error(r.error);
+}
+
+void RegisterRecordingReaders(TMainForm& main) {
+    SetOpenCommand(&OpenRecording);
+    SetAfterRriSaved(&DeletePendingSource);
+    // The captions of the Default Input Format items; the binary and text items carry their
+    // extensions, which the option set's pass writes.
+    for (int code = 1; code <= kFormatCount; ++code) {
+        const TFormatInfo* f = FormatInfo(code);
+        QAction* item = main.action(f->menuItem);
+        if (item->text().isEmpty()) item->setText(fromAnsi(f->menuCaption));
+    }
+    main.Vrstavhoda();
+    QObject::connect(main.action("SaveECGAsTXT1"), &QAction::triggered, &main, [&main] { FileSaveECGItemClick(main); });
+
+    RegisterEdfReader(main);
+    RegisterBinReader(main);
+    RegisterMitReader(main);
+    RegisterTextReader(main);
+    RegisterAdcSeparator(main);
+}
+
+} // namespace pramo

@@ -1,0 +1,313 @@
+#include "fileprep/import/ReaderWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "fileprep/core/IIRFILDelf.h"
+#include "fileprep/import/ByteSource.h"
+#include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
+#include "platform/ui/Ui.h"
+
+namespace pramo {
+
+using platform::ui::fromAnsi;
+
+namespace {
+constexpr double kZeroScale = 4096; // the zero line moves over the whole -2048..2048 window
+
+QPushButton* addButton(QWidget* parent, QBoxLayout* into, const char* text) {
+    auto* b = new QPushButton(fromAnsi(text), parent);
+    into->addWidget(b);
+    return b;
+}
+} // namespace
+
+QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column) {
+    grid->addWidget(new QLabel(fromAnsi(caption), parent), row, column);
+    auto* value = new QLabel(parent);
+    grid->addWidget(value, row, column + 1);
+    return value;
+}
+
+TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TFormatOptions& options, bool multichannel,
+                             QWidget* parent)
+    : QDialog(parent), opts_(options), multichannel_(multichannel) {
+    setObjectName(objectName);
+    setWindowTitle(fromAnsi(caption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(610, 420);
+    auto* main = new QVBoxLayout(this);
+    Chart1 = new platform::chart::Chart(this);
+    Chart1->setObjectName("Chart1");
+    Chart1->setMinimumHeight(220);
+    Chart1->setLegendVisible(false);
+    Chart1->setBackgroundColor(QColor(93, 93, 93));
+    main->addWidget(Chart1, 1);
+    auto& zero = Chart1->addSeries(platform::chart::SeriesKind::FastLine, "Series2");
+    zero.setColor(QColor(160, 160, 160));
+    zero.setPenWidth(4);
+    Chart1->addSeries(platform::chart::SeriesKind::FastLine, "Series1").setColor(Qt::yellow);
+    Chart1->leftAxis().setAutomatic(false);
+    Chart1->leftAxis().setRange(-2048, 2048);
+    Chart1->leftAxis().setIncrement(1000);
+
+    headerGrid = new QGridLayout;
+    main->addLayout(headerGrid);
+    FnpEditCh = new QLabel("00", this);
+    FnpEditCh->setObjectName("FnpEditCh");
+    FnpEditCh->setStyleSheet("background: #00c000");
+    auto* chRow = new QHBoxLayout;
+    main->addLayout(chRow);
+    chRow->addWidget(new QLabel("ECG is recorded in channel:", this));
+    chRow->addWidget(FnpEditCh);
+    SpinButton1Up = addButton(this, chRow, "Channel +");
+    SpinButton1Down = addButton(this, chRow, "Channel -");
+    chRow->addStretch(1);
+    for (QWidget* w : {static_cast<QWidget*>(FnpEditCh), static_cast<QWidget*>(SpinButton1Up),
+                       static_cast<QWidget*>(SpinButton1Down)})
+        w->setVisible(multichannel);
+    if (!multichannel) chRow->itemAt(0)->widget()->hide();
+
+    controlRow = new QHBoxLayout;
+    main->addLayout(controlRow);
+    controlRow->addWidget(new QLabel("Zero Line Offset:", this));
+    FnpNumericEdit2 = new QLabel("0", this);
+    FnpNumericEdit2->setObjectName("FnpNumericEdit2");
+    FnpNumericEdit2->setStyleSheet("background: #00c000");
+    controlRow->addWidget(FnpNumericEdit2);
+    controlRow->addWidget(new QLabel("%", this));
+    SpinButton2Up = addButton(this, controlRow, "+");
+    SpinButton2Down = addButton(this, controlRow, "-");
+    controlRow->addWidget(new QLabel("Rescale:", this));
+    FnpNumericEdit1 = new platform::ui::NumEdit(this, 0.0001, 10000, 4, "Invalid GAIN entry!");
+    FnpNumericEdit1->setObjectName("FnpNumericEdit1");
+    controlRow->addWidget(FnpNumericEdit1);
+    invbox = new QCheckBox("Invert signal:", this);
+    invbox->setObjectName("invbox");
+    invbox->setLayoutDirection(Qt::RightToLeft);
+    controlRow->addWidget(invbox);
+    filtbox = new QCheckBox("Filter*", this);
+    filtbox->setObjectName("filtbox");
+    filtbox->setStyleSheet("background: yellow");
+    controlRow->addWidget(filtbox);
+
+    auto* lower = new QHBoxLayout;
+    main->addLayout(lower);
+    auto* box = new QGroupBox("Delete Source File", this);
+    auto* boxLay = new QHBoxLayout(box);
+    RadioGroup1 = new QButtonGroup(box);
+    const char* items[] = {"Yes", "No", "Ask me!"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(items[i], box);
+        boxLay->addWidget(b);
+        RadioGroup1->addButton(b, i);
+    }
+    lower->addWidget(box);
+    Label4 = new QLabel(this);
+    lower->addWidget(Label4, 1);
+    ButtonFI = addButton(this, lower, "File Info");
+    CancelBtn = addButton(this, lower, "Back");
+    OKBtn = addButton(this, lower, "Continue");
+    CancelBtn->setObjectName("CancelBtn");
+    OKBtn->setObjectName("OKBtn");
+    ButtonFI->setObjectName("ButtonFI");
+    setDeleteChoice(1);
+
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OKBtn, &QPushButton::clicked, this, &TReaderWindow::OKBtnClick);
+    connect(ButtonFI, &QPushButton::clicked, this, &TReaderWindow::ButtonFIClick);
+    connect(filtbox, &QCheckBox::clicked, this, &TReaderWindow::Filtriraj);
+    connect(invbox, &QCheckBox::clicked, this, &TReaderWindow::invboxClick);
+    connect(SpinButton1Up, &QPushButton::clicked, this, &TReaderWindow::SpinButton1UpClick);
+    connect(SpinButton1Down, &QPushButton::clicked, this, &TReaderWindow::SpinButton1DownClick);
+    connect(SpinButton2Up, &QPushButton::clicked, this, &TReaderWindow::SpinButton2UpClick);
+    connect(SpinButton2Down, &QPushButton::clicked, this, &TReaderWindow::SpinButton2DownClick);
+    connect(FnpNumericEdit1, &QLineEdit::textEdited, this, &TReaderWindow::FnpNumericEdit1Change);
+}
+
+int TReaderWindow::deleteChoice() const { return std::max(0, RadioGroup1->checkedId()); }
+void TReaderWindow::setDeleteChoice(int c) {
+    if (auto* b = RadioGroup1->button(std::clamp(c, 0, 2))) b->setChecked(true);
+}
+
+int TReaderWindow::channel() const {
+    bool ok = false;
+    const int c = FnpEditCh->text().toInt(&ok);
+    return ok ? c : 1;
+}
+
+void TReaderWindow::setChannel(int c) { FnpEditCh->setText(QString::number(c)); }
+
+void TReaderWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormCreate();
+}
+
+std::string TReaderWindow::parseHeader() {
+    FileSource src(SourceFileName);
+    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    return reader().parse(src, settings());
+}
+
+TConversionSettings TReaderWindow::settings() const {
+    TConversionSettings st;
+    st.channel = multichannel_ ? channel() : 1;
+    st.gain = opts_.EcgGain;
+    st.zeroAdjust = opts_.ZeroAdjust;
+    st.invert = opts_.Invert;
+    st.rate = opts_.SamplingRate;
+    st.offset = opts_.Offset;
+    return st;
+}
+
+void TReaderWindow::FormCreate() {
+    Label4->setText("*Change filter settings in the Options/Preferences menu");
+    OKBtn->setEnabled(false);
+    CancelBtn->setEnabled(true);
+    ready_ = false;
+    rows_.clear();
+    display_.clear();
+    invbox->setChecked(opts_.Invert);
+    FnpNumericEdit1->setValue(opts_.EcgGain);
+    const std::string error = parseHeader();
+    if (!error.empty()) {
+        Chart1->findSeries("Series1")->clear();
+        platform::ui::error(error);
+        return;
+    }
+    PodatkivBuf();
+    OKBtn->setEnabled(true);
+}
+
+void TReaderWindow::PodatkivBuf() {
+    FileSource src(dataPath());
+    rows_ = reader().preview(src, settings());
+    ready_ = !rows_.empty();
+    Filtriraj();
+}
+
+void TReaderWindow::Filtriraj() {
+    if (!ready_) return;
+    if (channel() < 1 || channel() > reader().channelCount()) setChannel(1);
+    opts_.Filter = filtbox->isChecked();
+    const std::size_t c = multichannel_ ? static_cast<std::size_t>(channel() - 1) : 0;
+    const std::vector<double>& raw = rows_[std::min(c, rows_.size() - 1)];
+    display_.assign(kPreviewLength, 0.0);
+    std::copy(raw.begin(), raw.begin() + static_cast<long>(std::min<std::size_t>(raw.size(), kPreviewLength)),
+              display_.begin());
+    const double rate = reader().channelRate(channel());
+    if (filtbox->isChecked() && rate > 0) {
+        std::vector<double> out(kPreviewLength);
+        bool bad = false;
+        FilterPreviewBuffer(BandPass, kPreviewLength, 0, FilterLowFreq, FilterHighFreq, 1.0 / rate, display_, out, bad);
+        if (roundFiltered())
+            for (double& v : out) v = RoundHalfEven(v);
+        display_ = std::move(out);
+    }
+    Risi();
+}
+
+void TReaderWindow::Risi() {
+    if (!ready_) return;
+    if (channel() < 1 || channel() > reader().channelCount()) setChannel(1);
+    showHeaderLabels(channel());
+    FnpNumericEdit2->setText(QString::number(opts_.ZeroAdjust));
+    auto& line = *Chart1->findSeries("Series1");
+    auto& zero = *Chart1->findSeries("Series2");
+    line.clear();
+    zero.clear();
+    const double rate = reader().channelRate(channel());
+    if (rate <= 0) return;
+    zero.add(0, 0);
+    zero.add(kPreviewLength / rate, 0);
+    const double z = opts_.ZeroAdjust * kZeroScale / 100.0;
+    std::vector<double> xs, ys;
+    const int step = drawStep();
+    for (int i = step; i <= kPreviewLength; i += step) {
+        double x = display_[static_cast<std::size_t>(i - 1)];
+        if (opts_.Invert) x = -x;
+        xs.push_back(i / rate);
+        ys.push_back(x * opts_.EcgGain + z);
+    }
+    line.setData(std::move(xs), std::move(ys));
+}
+
+void TReaderWindow::SpinButton1UpClick() {
+    if (!ready_) return;
+    setChannel(channel() >= reader().channelCount() ? 1 : channel() + 1);
+    Filtriraj();
+}
+void TReaderWindow::SpinButton1DownClick() {
+    if (!ready_) return;
+    setChannel(channel() <= 1 ? reader().channelCount() : channel() - 1);
+    Filtriraj();
+}
+void TReaderWindow::SpinButton2UpClick() {
+    if (opts_.ZeroAdjust < 100) ++opts_.ZeroAdjust;
+    Risi();
+}
+void TReaderWindow::SpinButton2DownClick() {
+    if (opts_.ZeroAdjust > -100) --opts_.ZeroAdjust;
+    Risi();
+}
+void TReaderWindow::FnpNumericEdit1Change() {
+    if (!ready_ || !FnpNumericEdit1->entryValid()) return;
+    opts_.EcgGain = FnpNumericEdit1->value();
+    Risi();
+}
+void TReaderWindow::invboxClick() {
+    if (!ready_) return;
+    opts_.Invert = invbox->isChecked();
+    Risi();
+}
+void TReaderWindow::ButtonFIClick() {
+    if (ready_) showInformation();
+}
+
+void TReaderWindow::OKBtnClick() {
+    if (!ready_) return;
+    if (!FnpNumericEdit1->checkEntry()) return;
+    opts_.EcgGain = FnpNumericEdit1->value();
+    if (!checkBeforeConversion()) return;
+    SampleFileName = WorkFile(kSampleFile);
+    FileSource src(dataPath());
+    TFileSampleSink sink(SampleFileName);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 100);
+    layout()->addWidget(progress_);
+    const TProgress progress = [this](int percent) { progress_->setValue(percent); };
+    {
+        platform::ui::BusyCursor busy;
+        if (src.ok()) {
+            outcome_ = reader().convert(src, settings(), sink, progress);
+        } else {
+            outcome_ = {};
+            outcome_.error = "Cannot open " + dataPath() + ".";
+        }
+    }
+    delete progress_;
+    progress_ = nullptr;
+    if (!outcome_.ok) {
+        // Nothing is left of the sample file; the window stays open.
+        platform::ui::error(outcome_.error);
+        return;
+    }
+    if (!outcome_.note.empty()) platform::ui::info(outcome_.note);
+    if (multichannel_) opts_.EcgChannel = channel();
+    opts_.DeleteSource = deleteChoice();
+    accept();
+}
+
+} // namespace pramo

@@ -1,0 +1,113 @@
+#pragma once
+// What the reader windows share: the preview chart with its zero line, the channel, zero-line, gain,
+// invert and filter controls, the delete-source choice, Back and Continue. A window parses the
+// header and reads the preview each time it is shown (not again when its own information window
+// closes), filters and draws the chosen channel, and on Continue converts it into the sample file
+// with a progress bar; a failed conversion says what failed, leaves no sample file and keeps the
+// window open. Each format supplies its reader logic and its own labels.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "fileprep/core/Variable.h"
+#include "fileprep/import/ReaderCore.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QShowEvent;
+
+namespace platform::chart {
+class Chart;
+}
+namespace platform::ui {
+class NumEdit;
+}
+
+namespace pramo {
+
+class TReaderWindow : public QDialog {
+    Q_OBJECT
+public:
+    // `options` are the format's program-wide options, which the window reads and changes directly.
+    TReaderWindow(const char* objectName, const char* caption, TFormatOptions& options, bool multichannel,
+                  QWidget* parent = nullptr);
+
+    platform::chart::Chart* Chart1;
+    QLabel *FnpEditCh, *FnpNumericEdit2, *Label4;
+    platform::ui::NumEdit* FnpNumericEdit1;
+    QCheckBox *invbox, *filtbox;
+    QButtonGroup* RadioGroup1;
+    QPushButton *OKBtn, *CancelBtn, *ButtonFI;
+    QPushButton *SpinButton1Up, *SpinButton1Down, *SpinButton2Up, *SpinButton2Down;
+
+    int deleteChoice() const;
+    void setDeleteChoice(int choice);
+    int channel() const;
+    void setChannel(int channel);
+    bool ready() const { return ready_; }
+    // What the last Continue gave (its rate is the rate written into the trailer).
+    const TConversionOutcome& outcome() const { return outcome_; }
+    // The drawn samples of the signal line (tests read them).
+    const std::vector<double>& shown() const { return display_; }
+
+public slots:
+    void FormCreate();
+    void PodatkivBuf();
+    void Filtriraj();
+    void Risi();
+    void OKBtnClick();
+    void ButtonFIClick();
+    void SpinButton1UpClick();
+    void SpinButton1DownClick();
+    void SpinButton2UpClick();
+    void SpinButton2DownClick();
+    void FnpNumericEdit1Change();
+    void invboxClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+    virtual TRecordingReader& reader() = 0;
+    // The file the samples are read from (the recording; an MIT record's signal file).
+    virtual std::string dataPath() const { return SourceFileName; }
+    // Parses the header of SourceFileName: "" or the text that refuses it.
+    virtual std::string parseHeader();
+    // The conversion settings from the options and the controls.
+    virtual TConversionSettings settings() const;
+    // Header labels of the selected channel.
+    virtual void showHeaderLabels(int channel) {}
+    // Every how many samples a point is drawn.
+    virtual int drawStep() const { return 1; }
+    // The one-channel reader draws the filtered preview rounded to whole numbers.
+    virtual bool roundFiltered() const { return false; }
+    // Whether the conversion can start (checked on Continue; a refusal says why itself).
+    virtual bool checkBeforeConversion() { return true; }
+    // The file-information window of the format.
+    virtual void showInformation() {}
+
+    // Grid under the chart where a format puts its labels and entries.
+    QGridLayout* headerGrid;
+    // Row of the controls (gain, zero line, switches), where a format adds its entries.
+    QHBoxLayout* controlRow;
+    TFormatOptions& opts_;
+    std::vector<std::vector<double>> rows_;
+
+private:
+    std::vector<double> display_;
+    bool ready_ = false;
+    bool multichannel_;
+    TConversionOutcome outcome_;
+    QProgressBar* progress_ = nullptr;
+};
+
+// A label pair "caption" + value in a grid; returns the value label.
+QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column);
+
+} // namespace pramo

@@ -1,0 +1,68 @@
+#pragma once
+// The multichannel ADC separator: its dialog (file information, the channel files to come, the ECG
+// channel, inversion, what happens to the ADC file), the folder and extension dialog behind
+// "Folders", and the handler that splits the file and runs the detection on the ECG channel.
+#include <array>
+
+#include <QDialog>
+
+#include "fileprep/import/AdcSplit.h"
+#include "fileprep/import/HandlerFrame.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pramo {
+
+class TSepSetForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSepSetForm(QWidget* parent = nullptr);
+    std::array<QLineEdit*, kAdcMaxChannels> dirEdits{}, extEdits{}; // ech1dir.., ech1ext..
+    std::array<QPushButton*, kAdcMaxChannels> dirButtons{};          // bCH1..
+    QLabel* Lecg;
+    QPushButton *OKBtn, *CancelBtn;
+
+public slots:
+    // The folder browser for channel c (1..8), starting at its entry.
+    void bCHClick(int channel);
+};
+
+class TSepForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSepForm(QWidget* parent = nullptr);
+    QLabel *Lname, *Lsize, *Lcreated, *Lnch;
+    std::array<QLabel*, kAdcMaxChannels> Lch{}, markers{}; // Lch1.., l1..
+    QComboBox* DropDown;
+    QButtonGroup* RadioGroup1;
+    QCheckBox* invbox;
+    QPushButton *Button1, *OKBtn, *CancelBtn;
+    TSepSetForm* SepSetForm;
+
+    // The base name and channel count of the file shown (for the channel lines).
+    void setFile(const TAdcFile& file) { file_ = file; }
+    void showChannelLines();
+    int deleteChoice() const;
+
+public slots:
+    void ECGch();
+    void invboxClick();
+    void Button1Click();
+
+private:
+    TAdcFile file_;
+};
+
+// The working copies of the channel folders and extensions, with the ADC file's folder for a channel
+// that has none.
+TAdcSettings CurrentAdcSettings(const std::string& adcFolder);
+
+THandlerOutcome SepClick(TMainForm& main, TSepForm& form);
+void RegisterAdcSeparator(TMainForm& main);
+
+} // namespace pramo

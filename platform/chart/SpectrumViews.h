@@ -1,0 +1,180 @@
+#pragma once
+// The spectrum views of a sequence of spectra (rows = time segments, columns = spectral lines):
+// a waterfall of curtains and a contour chart, both drawn by our own code into any QPainter, and a
+// surface over Qt DataVisualization. They share the grid, the axes and the picture outputs.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/chart/Chart.h"
+#include "platform/chart/ContourMath.h"
+#include "platform/chart/SeriesExport.h"
+
+class QPainter;
+
+namespace platform::chart {
+
+// A rows x cols spectrum grid: values[r * cols + c] at frequency x[c] and time y[r].
+struct SpectrumGrid {
+    std::size_t rows = 0, cols = 0;
+    std::vector<double> values, x, y;
+    bool empty() const { return rows == 0 || cols == 0; }
+    GridView view() const { return {rows, cols, values.data(), x.data(), y.data()}; }
+};
+
+// One axis of a view. A clock axis holds days (as the 2-D charts' time axes) and labels them with
+// `format` (see formatTimeOfDay).
+struct ViewAxis {
+    double min = 0, max = 1;
+    bool automatic = true;
+    std::string title;
+    bool titleVisible = true;
+    bool clock = false;
+    std::string format = "h:nn:ss";
+    bool visible = true;
+    bool grid = true;
+    QColor gridColor = QColor(160, 160, 160);
+    // Label text of a value (a clock text on a clock axis).
+    std::string label(double value) const;
+};
+
+// A line drawn over a view: band limits, peak frequencies, a tachogram. On the contour chart the
+// coordinates are (across, up); `ownScale` puts the values on an axis of their own that runs from
+// the top of the plot down to `scaleEnd` percent of its height.
+struct ViewLine {
+    std::string name;
+    std::vector<double> across, up;
+    QColor color = Qt::black;
+    int width = 1;
+    bool visible = true;
+    bool points = false;
+    bool marks = false;
+    bool ownScale = false;
+};
+
+class SpectrumView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpectrumView(QWidget* parent = nullptr);
+
+    void setGrid(SpectrumGrid grid);
+    const SpectrumGrid& grid() const { return grid_; }
+    void clearGrid();
+    void setTitle(const std::string& title);
+    const std::string& title() const { return title_; }
+    void setBackgroundColor(const QColor& color);
+    QColor backgroundColor() const { return background_; }
+
+    // x: frequency, y: spectral value, z: time (depth). The contour chart uses x and z.
+    ViewAxis& xAxis() { return axes_[0]; }
+    ViewAxis& yAxis() { return axes_[1]; }
+    ViewAxis& zAxis() { return axes_[2]; }
+    // Range shown: the axis's own when it is not automatic, else the grid's extent.
+    std::pair<double, double> range(int axis) const;
+
+    // Draws the view into any painter (screen, image, report page).
+    virtual void render(QPainter& painter, const QRectF& target) const = 0;
+    virtual QImage toImage(const QSize& size = {}) const;
+    bool saveBmp(const std::string& path, std::string* error = nullptr) const;
+    void copyToClipboard() const;
+    Painter painter() const;
+    // Refresh after a change of settings or data.
+    virtual void refresh() { update(); }
+    // A short note drawn in place of the grid when it is empty (e.g. "No data").
+    void setEmptyNote(const std::string& note);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void drawNote(QPainter& p, const QRectF& r) const;
+
+    SpectrumGrid grid_;
+    std::string title_, note_;
+    QColor background_ = Qt::white;
+    ViewAxis axes_[3];
+};
+
+// The waterfall: each segment a curtain over the floor, drawn back to front.
+class WaterfallView : public SpectrumView {
+    Q_OBJECT
+public:
+    explicit WaterfallView(QWidget* parent = nullptr);
+    Camera camera;
+    bool fill = true;          // curtains filled, else a wire frame
+    QColor fillColor = QColor(0, 128, 192);
+    bool penVisible = true, penThick = true;
+    QColor penColor = Qt::black;
+    bool waterLinesVisible = true, waterLinesThick = true;
+    QColor waterLineColor = Qt::blue;
+    // Curtains drawn at most (a long grid is thinned for the picture only).
+    std::size_t maxCurtains = 300;
+    void render(QPainter& painter, const QRectF& target) const override;
+};
+
+// Contour chart. Plain: frequency across (top axis), time up (right axis). Transposed (F SDmax):
+// time across, frequency up; the contour may be switched off.
+class ContourView : public SpectrumView {
+    Q_OBJECT
+public:
+    explicit ContourView(QWidget* parent = nullptr);
+    bool transposed = false;
+    bool contourVisible = true;
+    int levels = 10;
+    int paletteStepCount = 10;
+    bool continuous = true; // "No Steps": a colour range instead of palette steps
+    QColor startColor = Qt::blue, middleColor = Qt::green, endColor = Qt::red;
+    // Extra lines, drawn in order after the isolines.
+    std::vector<ViewLine> lines;
+    ViewLine* findLine(const std::string& name);
+    // The tachogram's own axis ends at this percentage of the plot height.
+    int scaleEnd = 50;
+    // The plot rectangle of the last drawing into `target`.
+    QRectF plotRect(const QRectF& target) const;
+    void render(QPainter& painter, const QRectF& target) const override;
+};
+
+class SurfaceView : public SpectrumView {
+    Q_OBJECT
+public:
+    explicit SurfaceView(QWidget* parent = nullptr);
+    ~SurfaceView() override;
+    Camera camera;
+    bool rangeColors = false; // "Range" else "Single"
+    QColor singleColor = QColor(0, 128, 192);
+    QColor startColor = Qt::blue, middleColor = Qt::green, endColor = Qt::red;
+    int paletteStepCount = 0; // 0: continuous range
+    QColor wireColor = Qt::black;
+    std::size_t maxRows = 400, maxCols = 512;
+    // Pushes grid, colours, camera and axes to the 3-D graph.
+    void refresh() override;
+    // The graph's own picture (grabbing the widget gives nothing for an OpenGL window).
+    QImage toImage(const QSize& size = {}) const override;
+    void render(QPainter& painter, const QRectF& target) const override;
+    // The depth axis's labels as the graph shows them.
+    std::vector<std::string> depthLabels() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override {} // the 3-D window paints itself
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The grouped view's pictures of four charts (any painters, e.g. Chart::painter()). Saved: 2W x 2H
+// with the quadrants (0, 0)-(W, H), (W + 1, 0)-(2W, H), (0, H + 1)-(W, 2H), (W + 1, H + 1)-(2W, 2H);
+// copied: always 630 x 630 in quadrants of 315.
+QImage GroupedSaveImage(const std::array<Painter, 4>& charts, int w, int h);
+QImage GroupedCopyImage(const std::array<Painter, 4>& charts);
+
+// The series of a chart for Save Data, in chart order.
+std::vector<ExportSeries> ExportSeriesOf(const Chart& chart);
+// A view's grid as one series (x frequency, y value, z time; row by row), then its lines.
+std::vector<ExportSeries> ExportSeriesOf(const SpectrumView& view);
+
+} // namespace platform::chart

@@ -1,0 +1,359 @@
+// The Holter and logger converters through File > Open: scripted dialog answers, the converted
+// files loaded (beats, markers, patient record); refusals of foreign, random and cut files; the
+// dialogs' refusal texts and two screenshots.
+#include <random>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QPlainTextEdit>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ConvFixtures.h"
+#include "HolterFixtures.h"
+#include "OpenFixture.h"
+#include "analysis/interchange/ConverterForms.h"
+#include "analysis/interchange/HolterForms.h"
+#include "platform/ui/NumEdit.h"
+
+using namespace tavrin;
+using convtest::ConvertOpenTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class HolterOpenTest : public ConvertOpenTest {
+protected:
+    void SetUp() override {
+        ConvertOpenTest::SetUp();
+        TextScale = 1;
+        BurdickOffset = 1;
+        BurdickColumn = 2;
+        BurdickGain = 1;
+        MortaraSamplingRate = 1000;
+        MortaraRRINumber = 2;
+    }
+    // The fixture in the data folder: a text fixture copied, a binary one written from its bytes.
+    std::string place(const convtest::THolterCase& c) {
+        if (c.bytes.empty()) return copy(c.fixture);
+        const std::string to = dir.file("data/" + c.fixture);
+        testing_support::writeFile(to, c.bytes);
+        return to;
+    }
+};
+
+std::function<int(QDialog&)> ectAnswer(bool on, int percent) {
+    return [=](QDialog& dlg) {
+        auto& d = dynamic_cast<THolterDlg&>(dlg);
+        d.Ect->CheckEct->setChecked(on);
+        d.Ect->CheckEctClick();
+        d.Ect->EditEct->setValue(percent);
+        return int(QDialog::Accepted);
+    };
+}
+
+std::function<int(QDialog&)> classAnswer(bool aberrant, bool inhibited, bool paced, bool hrvExcluded) {
+    return [=](QDialog& dlg) {
+        auto& d = dynamic_cast<TRayDlgForm&>(dlg);
+        d.CheckBox1->setChecked(aberrant);
+        d.CheckBox2->setChecked(inhibited);
+        d.CheckBox3->setChecked(paced);
+        d.CheckBox4->setChecked(hrvExcluded);
+        return int(QDialog::Accepted);
+    };
+}
+
+int accept(QDialog&) { return QDialog::Accepted; }
+
+const convtest::THolterCase& holterCase(const std::string& name) {
+    static const auto cases = convtest::holterCases();
+    for (const auto& c : cases)
+        if (c.name == name) return c;
+    throw std::runtime_error("no case " + name);
+}
+
+} // namespace
+
+TEST_F(HolterOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
+    struct Case {
+        const char* name;
+        int format;
+        std::function<int(QDialog&)> answer; // empty: no dialog
+        const char* rriName;
+        int32_t beatCount;
+        float firstRR, lastRR;
+        double totalSeconds;
+        std::vector<double> markerSeconds;
+    } cases[] = {
+        {"Zymed TXT", 17, accept, "zymed.RRI", 3, 800, 790, 2.39, {}},
+        {"Burdick", 4, ectAnswer(true, 20), "burdick.RRI", 4, 800, 857, 3.367, {}},
+        // The load sums the intervals: the unwritten 960 ms is in the file's times only.
+        {"Mortara", 13, ectAnswer(true, 20), "Dr A-B X ; 03-15-2004.RRI", 4, 800, 900, 3.3, {}},
+        {"ML2000", 12, accept, "minilogger.RRI", 2, 800, 790, 1.61, {0.8, 0.8}},
+        {"Reynolds TXT", 6, classAnswer(true, true, true, false), "reynolds.RRI", 2, 812, 800, 3.8, {}},
+        {"Reynolds 8.307", 5, classAnswer(true, true, false, true), "reynolds8307.RRI", 2, 800, 780, 1.6, {}},
+        {"Reynolds 8.25", 5, classAnswer(true, true, false, true), "reynolds825.RRI", 2, 2000, 812.5, 1.5625, {}},
+        {"BEA",
+         16,
+         [](QDialog& dlg) {
+             auto& d = dynamic_cast<TBEAFileDlgForm&>(dlg);
+             for (QCheckBox* c : {d.CheckBox1, d.CheckBox2, d.CheckBox3}) c->setChecked(true);
+             d.Ect->CheckEct->setChecked(false);
+             return int(QDialog::Accepted);
+         },
+         "bea.RRI", 7, 800, 700, 5.1, {}},
+        {"QRS", 10, {}, "qrs.RRI", 3, 800, 2040, 3.64, {}},
+        {"MIB", 9, {}, "mib.RRI", 3, 800, 790, 4.602, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& fx = holterCase(c.name);
+        const std::string source = place(fx);
+        ui.openChoices = {platform::ui::FileChoice{source, c.format}};
+        if (c.answer) ui.dialogHandlers = {c.answer};
+        const TLoadOutcome out = RunFileOpen({});
+        ASSERT_TRUE(out.Loaded) << (ui.messages.empty() ? std::string() : ui.lastText());
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        EXPECT_EQ(RriFileName, dir.file("data/") + c.rriName);
+        EXPECT_EQ(testing_support::readFile(RriFileName), convtest::fixtureText(fx.expected));
+        const TBeatSeries& b = Beats();
+        EXPECT_EQ(b.BeatCount, c.beatCount);
+        EXPECT_FLOAT_EQ(b.BeatRR[0], c.firstRR);
+        EXPECT_FLOAT_EQ(b.BeatRR[size_t(b.BeatCount)], c.lastRR);
+        EXPECT_NEAR(b.BeatTime[size_t(b.BeatCount)], c.totalSeconds, 1e-4);
+        ASSERT_EQ(EventMarkers().Count, int32_t(c.markerSeconds.size()));
+        for (size_t i = 0; i < c.markerSeconds.size(); ++i)
+            EXPECT_NEAR(EventMarkers().Times[i + 1], c.markerSeconds[i], 1e-9);
+        EXPECT_EQ(platform::ui::busyDepth(), 0);
+        if (std::string(c.name) == "Mortara") {
+            EXPECT_EQ(testing_support::readFile(dir.file("data/Dr A-B X ; 03-15-2004.rec")),
+                      convtest::fixtureText("mortara.expected.rec"));
+            EXPECT_EQ(PatientRecord[1], "Dr. A/B, X");
+            EXPECT_EQ(PatientRecord[8], "Ann, Bob");
+            EXPECT_EQ(PatientRecord[4], "");
+        }
+        if (std::string(c.name) == "MIB") {
+            EXPECT_EQ(testing_support::readFile(dir.file("data/mib.rec")), convtest::fixtureText("mib.expected.rec"));
+            EXPECT_EQ(PatientRecord[1], "Smith John");
+            EXPECT_EQ(PatientRecord[10], "Start time=2:05:30 PM");
+        }
+        ui.messages.clear();
+    }
+    // The settings chosen are kept.
+    EXPECT_EQ(SystemIni.readString("Burdick Format", "remove ect", ""), "1");
+    EXPECT_EQ(SystemIni.readString("Mortara Format", "nr. RRI", ""), "2");
+    EXPECT_EQ(SystemIni.readString("Mini-Logger Format", "offset", ""), "3");
+    EXPECT_EQ(SystemIni.readString("Mini-Logger Format", "RRI column", ""), "1");
+    EXPECT_EQ(SystemIni.readString("Reynolds Dat Format", "paced", ""), "0");
+    EXPECT_EQ(SystemIni.readString("Zymed Format", "SUBTYPE", ""), "1");
+}
+
+TEST_F(HolterOpenTest, ExistingPatientRecordsAndMarkerFilesFollowTheirRules) {
+    // A patient record beside the RRI file may hold the user's edits: it stays.
+    const std::string mib = copy("mib.mib");
+    testing_support::writeFile(dir.file("data/mib.rec"), "Edited Name\r\n");
+    ASSERT_FALSE(NaloziMarquette2(mib).Retry);
+    EXPECT_EQ(testing_support::readFile(dir.file("data/mib.rec")), "Edited Name\r\n");
+    // A Mini-Logger file without time-outs leaves no event-marker file.
+    testing_support::writeFile(dir.file("data/calm.hr_"), "#\r\n#-\r\n800\r\n810\r\n");
+    testing_support::writeFile(dir.file("data/calm.ema"), "1000 old\r\n");
+    ui.dialogHandlers = {accept};
+    ASSERT_FALSE(NaloziML2000(dir.file("data/calm.hr_")).Retry);
+    EXPECT_FALSE(fs::exists(dir.file("data/calm.ema")));
+    EXPECT_EQ(testing_support::readFile(dir.file("data/calm.RRI")), "800.00\t800.00\r\n1610.00\t810.00\r\n");
+}
+
+TEST_F(HolterOpenTest, RefusalsLeaveTheFolderAsItWas) {
+    using Fn = TConvertResult (*)(const std::string&);
+    struct Conv {
+        const char* name;
+        Fn fn;
+        std::string cut; // the fixture cut inside its heading (binary: inside a block)
+    };
+    auto text = [](const char* f) { return convtest::fixtureText(f); };
+    const std::vector<Conv> convs = {
+        {"Zymed TXT", NaloziTXTZymed, "Zymed Holter Stu"},
+        {"Burdick", NaloziBurdick, "Msec,Beat,R"},
+        {"Mortara", NaloziMortara, text("mortara.txt").substr(0, 300)},
+        {"ML2000", NaloziML2000, "# Mini Mitter ML2000\r\n# ON"},
+        {"Reynolds TXT", NaloziReynolds, "0.000 0.8"},
+        {"Reynolds 8.307", NaloziReynoldsDAT, convtest::reynolds8307().substr(0, 100)},
+        {"Reynolds 8.25", NaloziReynoldsDAT, convtest::reynolds825().substr(0, 200)},
+        {"BEA", NaloziBEAZymed, "1000"},
+        {"QRS", NaloziMarquette, convtest::marquetteQrs().substr(0, 300)},
+        {"MIB", NaloziMarquette2, "MIB header\r\nPatient Name=Sm"},
+    };
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (const auto& c : convtest::holterCases())
+        sources.emplace_back(c.name, c.bytes.empty() ? text(c.fixture.c_str()) : c.bytes);
+    for (const auto& c : convtest::formatCases()) sources.emplace_back(c.name, text(c.fixture));
+    std::mt19937 rng(11);
+    std::string random(3000, '\0');
+    for (char& ch : random) ch = static_cast<char>(rng());
+    auto k825 = [](int k) {
+        std::string s = convtest::reynolds825();
+        s[129] = static_cast<char>(k);
+        return s;
+    };
+    // Files of one converter that another takes as its own, the user going on.
+    const std::set<std::pair<std::string, std::string>> taken = {
+        {"Reynolds 8.307", "Reynolds 8.25"}, {"Reynolds 8.25", "Reynolds 8.307"}};
+    testing_support::writeFile(dir.file("data/x.RRI"), "old file\r\n");
+    for (const auto& conv : convs) {
+        std::vector<std::pair<std::string, std::string>> inputs;
+        for (const auto& [name, bytes] : sources)
+            if (name != conv.name && !taken.count({conv.name, name})) inputs.emplace_back(name, bytes);
+        inputs.emplace_back("random bytes", random);
+        inputs.emplace_back("cut", conv.cut);
+        if (std::string(conv.name) == "Reynolds 8.25")
+            for (int k : {3, 200}) inputs.emplace_back("K = " + std::to_string(k), k825(k));
+        for (const auto& [name, bytes] : inputs) {
+            SCOPED_TRACE(std::string(conv.name) + " given " + name);
+            testing_support::writeFile(dir.file("data/x.src"), bytes);
+            const auto before = convtest::listing(dir.file("data"));
+            std::vector<std::string> labels;
+            int dialogs = 0;
+            // The converter's own dialog is answered with Continue: the conversion must refuse.
+            auto reader = [&](QDialog& d) {
+                if (d.objectName() == "ExForm") return convtest::noticeReader(labels)(d);
+                ++dialogs;
+                return int(QDialog::Accepted);
+            };
+            ui.dialogHandlers = {reader, reader};
+            ui.messages.clear();
+            ui.unexpectedDialogs.clear();
+            const TConvertResult r = conv.fn(dir.file("data/x.src"));
+            EXPECT_TRUE(r.Retry);
+            EXPECT_EQ(convtest::listing(dir.file("data")), before);
+            EXPECT_EQ(platform::ui::busyDepth(), 0);
+            EXPECT_TRUE(!labels.empty() || !ui.messages.empty());
+            if (!labels.empty()) {
+                EXPECT_THAT(labels[0] + labels[1], testing::StartsWith("Selected file is not "));
+            }
+            if (name.rfind("K = ", 0) == 0) {
+                EXPECT_THAT(ui.lastText(), testing::HasSubstr("beat count, which must lie between 4 and 128"));
+            }
+        }
+    }
+}
+
+TEST_F(HolterOpenTest, RefusalTextsOfEachFormat) {
+    struct Case {
+        TConvertResult (*fn)(const std::string&);
+        const char* label1;  // the notice's first line (the long-term edition's example below), or
+        const char* message; // the error box
+    } cases[] = {
+        {NaloziTXTZymed, "Selected file is not a Philips\x99 Zymed\x99 TXT format compatible file.", nullptr},
+        {NaloziBurdick, "Selected file is not a Burdick\x99 TXB format compatible file.", nullptr},
+        {NaloziMortara, "Selected file is not a Mortara\x99 TXT format compatible file.", nullptr},
+        {NaloziML2000, "Selected file is not a Mini Mitter\x99 ML2000 format compatible file.", nullptr},
+        {NaloziReynoldsDAT, "Selected file is not a Del Mar Reynolds-Pathfinder\x99 DAT format compatible file.", nullptr},
+        {NaloziReynolds, "Selected file is not a Del Mar Reynolds-Pathfinder\x99 TXT format compatible file.", nullptr},
+        {NaloziBEAZymed, "Selected file is not a Philips\x99 Zymed\x99 BEA format compatible file.", nullptr},
+        {NaloziMarquette, "Selected file is not a Marquette\x99 QRS format compatible file.", nullptr},
+        {NaloziMarquette2, "Selected file is not a Marquette\x99 MIB format compatible file.", nullptr},
+        {NaloziBurdick, nullptr, "Selected file is not a Burdick\x99 TXB compatible file!"},
+    };
+    testing_support::writeFile(dir.file("data/w.src"), "words only\r\n");
+    testing_support::writeFile(dir.file("data/b.src"), "Msec,Beat,RR,HR\r\n0,1,800,x\r\n");
+    for (const auto& c : cases) {
+        std::vector<std::string> labels;
+        if (c.label1) ui.dialogHandlers = {convtest::noticeReader(labels)};
+        else ui.dialogHandlers = {accept};
+        ui.messages.clear();
+        EXPECT_TRUE(c.fn(dir.file(c.label1 ? "data/w.src" : "data/b.src")).Retry);
+        if (c.label1) {
+            ASSERT_EQ(labels.size(), 5u) << c.label1;
+            EXPECT_EQ(labels[0], c.label1);
+        } else {
+            EXPECT_EQ(ui.lastText(), c.message);
+            EXPECT_FALSE(fs::exists(dir.file("data/b.RRI")));
+        }
+    }
+    // More than 1000 time-outs: the box, no file.
+    std::string many = "#\r\n#-\r\n";
+    for (int i = 0; i < 1001; ++i) many += "4000\r\n";
+    testing_support::writeFile(dir.file("data/many.hr_"), many);
+    ui.dialogHandlers = {accept};
+    ui.messages.clear();
+    EXPECT_TRUE(NaloziML2000(dir.file("data/many.hr_")).Retry);
+    EXPECT_EQ(ui.lastText(), "Number of Timeouts is more than 1000!");
+    EXPECT_FALSE(fs::exists(dir.file("data/many.RRI")));
+    EXPECT_FALSE(fs::exists(dir.file("data/many.ema")));
+}
+
+TEST_F(HolterOpenTest, DialogsAndTheirRefusalTexts) {
+    TBurFileDlgForm bur;
+    TMorFileDlgForm mor;
+    TBEAFileDlgForm bea;
+    for (THolterDlg* d : std::initializer_list<THolterDlg*>{&bur, &mor, &bea}) {
+        ASSERT_NE(d->Ect, nullptr);
+        EXPECT_NE(d->findChild<QCheckBox*>("CheckEct"), nullptr);
+        EXPECT_NE(d->findChild<platform::ui::NumEdit*>("EditEct"), nullptr);
+    }
+    EXPECT_EQ(bea.Ect->EditEct->minimum(), 5);
+    EXPECT_TRUE(bea.CheckBox4->isHidden());
+    EXPECT_EQ(bea.CheckBox4->text(), "AESC");
+    bea.Ect->CheckEct->setChecked(true);
+    bea.Ect->CheckEctClick();
+    bea.Ect->EditEct->setText("4");
+    bea.accept();
+    EXPECT_EQ(ui.lastText(), "Invalid MAX dRRI entry!\r\n(MAX dRRI must be in the range of 5 to 100 %");
+    EXPECT_EQ(bea.result(), 0);
+    bur.Ect->CheckEct->setChecked(true);
+    bur.Ect->EditEct->setText("101");
+    bur.accept();
+    EXPECT_EQ(ui.lastText(), "Invalid MAX dRRI entry!\r\n(MAX dRRI must be in the range of 1 to 100");
+    TMLFileDlgForm ml;
+    ml.HeaderEdit->setText("1001");
+    ml.accept();
+    EXPECT_EQ(ui.lastText(), "Invalid OFFSET entry!\r\n(OFFSET must be in the range of 0 to 1000");
+    EXPECT_EQ(ml.DropDownECGtxt->count(), 8);
+    EXPECT_EQ(ml.DropDownECGtxt->itemText(7), "Column 8");
+
+    // BEA: Back takes the six settings from the system configuration again.
+    SystemIni.writeBool("Zymed Format", "APC", false);
+    SystemIni.writeInteger("Zymed Format", "max. dRRI", 30);
+    BeaExcludeAPC = true;
+    ZymedMaxDRRI = 20;
+    ui.dialogHandlers = {[](QDialog& dlg) {
+        dynamic_cast<TBEAFileDlgForm&>(dlg).CheckBox1->setChecked(true);
+        return int(QDialog::Rejected);
+    }};
+    EXPECT_TRUE(NaloziBEAZymed(copy("bea.bea")).Retry);
+    EXPECT_FALSE(BeaExcludeAPC);
+    EXPECT_EQ(ZymedMaxDRRI, 30);
+}
+
+TEST_F(HolterOpenTest, MortaraAndReynoldsDialogScreenshots) {
+    auto shoot = [](const char* file) {
+        return [file](QDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            d.grab().toImage().save(QString::fromStdString(std::string(VX_BINARY_DIR) + "/" + file));
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+    };
+    MortaraRemoveEctopics = true;
+    MortaraMaxDRRI = 20;
+    ui.dialogHandlers = {[&](QDialog& dlg) {
+        auto& d = dynamic_cast<TMorFileDlgForm&>(dlg);
+        EXPECT_THAT(d.Memo1->toPlainText().toStdString(), testing::StartsWith("Record Date:\nPatient Name:\n"));
+        EXPECT_THAT(d.Memo2->toPlainText().toStdString(), testing::StartsWith(" 03/15/2004\n Dr. A/B, X\n"));
+        EXPECT_TRUE(d.Ect->EditEct->isEnabled());
+        return shoot("mortara_dialog.png")(dlg);
+    }};
+    EXPECT_TRUE(NaloziMortara(copy("mortara.txt")).Retry);
+    ui.dialogHandlers = {[&](QDialog& dlg) {
+        EXPECT_EQ(dlg.windowTitle().toStdString(), "File: reynolds8307.dat");
+        return shoot("reynolds_dialog.png")(dlg);
+    }};
+    const std::string dat = dir.file("data/reynolds8307.dat");
+    testing_support::writeFile(dat, convtest::reynolds8307());
+    EXPECT_TRUE(NaloziReynoldsDAT(dat).Retry);
+}

@@ -1,0 +1,484 @@
+// File > Open of the file-preparation program: the dialog's entries and preselection, the format
+// chosen by the entry, the folders kept per format, the loop after refusals and Back, the
+// Default Input Format items, and the reader windows of the one-channel binary and text formats with
+// the source deleted only after the RRI file was written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "../core/PramoFixture.h"
+#include "RecordingFixtures.h"
+#include "fileprep/core/SampleFile.h"
+#include "fileprep/import/BinFile.h"
+#include "fileprep/import/InfoForm.h"
+#include "fileprep/import/MITFile.h"
+#include "fileprep/import/OpenCommand.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/SepForm.h"
+#include "fileprep/import/TXTFile.h"
+#include "platform/ui/NumEdit.h"
+
+using namespace pramo;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+int acceptIt(QDialog&) { return QDialog::Accepted; }
+
+class OpenCommand : public PramoFixture {
+protected:
+    TMainForm& open() {
+        TMainForm& f = start();
+        RegisterRecordingReaders(f);
+        return f;
+    }
+    void choose(const std::string& path, int filterIndex) {
+        ui.openChoices.push_back(platform::ui::FileChoice{path, filterIndex});
+    }
+    // A one-channel binary file of n samples: a spike every 400 samples.
+    std::string binFile(const std::string& name, int n) {
+        std::string bytes;
+        for (int i = 0; i < n; ++i) fixtures::putLe16(bytes, i % 400 < 5 ? 1500 - 300 * (i % 400) : (i % 7) - 3);
+        const std::string path = prog.file(name);
+        writeFile(path, bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(OpenCommand, DialogEntriesPreselectionAndTheFormatOfTheEntryChosen) {
+    TMainForm& f = open();
+    std::filesystem::create_directories(prog.file("vagus"));
+    Cva.SourceDir = prog.file("vagus");
+    RecordingFormat = rfCva;
+    BinaryFileExt = "bfd";
+    const std::string edfNamed = prog.file("elsewhere/x.EDF");
+    std::filesystem::create_directories(prog.file("elsewhere"));
+    writeFile(edfNamed, std::string(10000, 'x'));
+    // Dataquest's entry with a file named .EDF goes to the Dataquest handler; the dialog comes back
+    // after its notice and is then cancelled.
+    choose(edfNamed, 8);
+    f.Open1Click();
+    ASSERT_EQ(ui.fileRequests.size(), 2u);
+    const platform::ui::FileRequest& first = ui.fileRequests[0];
+    ASSERT_EQ(first.filters.size(), 23u);
+    EXPECT_EQ(first.filters[0], "AcqKnowledge\x99 format (*.ACQ) (*.ACQ *.acq)");
+    EXPECT_EQ(first.filters[2], "Binary format - single channel files (*.BFD) (*.BFD *.bfd)");
+    EXPECT_EQ(first.filters[17], "Poly5/TMS32\x99 format (*.S0*, *.POLY5) (*.S0* *.s0* *.POLY5 *.poly5)");
+    EXPECT_TRUE(first.hideFilterDetails);
+    EXPECT_EQ(first.filterIndex, 22);
+    EXPECT_EQ(first.initialDir, prog.file("vagus"));
+    EXPECT_EQ(RecordingFormat, rfDquest);
+    EXPECT_EQ(ui.lastText(), NotYetOpenableText(rfDquest));
+    EXPECT_EQ(ui.fileRequests[1].filterIndex, 8);
+    EXPECT_EQ(ui.fileRequests[1].initialDir, prog.file("elsewhere"));
+    EXPECT_EQ(f.Ini().readString("Dataquest Format", "source directory", ""), prog.file("elsewhere"));
+    EXPECT_TRUE(f.action("w15")->isChecked());
+    EXPECT_EQ(f.Ini().readInteger("General", "default format", 0), rfDquest);
+    EXPECT_FALSE(f.introVisible());
+}
+
+TEST_F(OpenCommand, EntriesThirteenAndFourteenShareTheEdfFolderAndMedNaticHasItsDetector) {
+    TMainForm& f = open();
+    std::filesystem::create_directories(prog.file("recs"));
+    const std::string med = prog.file("recs/m.TXT");
+    writeFile(med, "x");
+    RriPathIsSourcePath = true;
+    choose(med, 15);
+    f.Open1Click();
+    EXPECT_EQ(RecordingFormat, rfMedNatic);
+    EXPECT_EQ(DetectorConstNN, MedNaticConstNN);
+    EXPECT_EQ(DetectorScale, MedNaticDetectorScale);
+    EXPECT_EQ(RriOutputDir, prog.file("recs"));
+    EXPECT_TRUE(StartTimeFormat);
+
+    // A refused EDF90 file named .rec shows the EDF90 notice and the dialog again, on entry 14.
+    RriPathIsSourcePath = false;
+    const std::string rec = prog.file("recs/old.rec");
+    writeFile(rec, std::string(300, 'z'));
+    choose(rec, 14);
+    ui.dialogHandlers = {acceptIt};
+    f.Open1Click();
+    EXPECT_EQ(RecordingFormat, rfEdf90);
+    EXPECT_EQ(DetectorConstNN, StdConstNN);
+    EXPECT_EQ(RriOutputDir, RriDir);
+    EXPECT_EQ(Edf.SourceDir, prog.file("recs"));
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    EXPECT_EQ(ui.fileRequests.back().filterIndex, 14);
+    EXPECT_EQ(ui.fileRequests.back().initialDir, prog.file("recs"));
+}
+
+TEST_F(OpenCommand, DefaultInputFormatItemSetsItsFormatAndOpensTheDialogOnItsEntry) {
+    TMainForm& f = open();
+    const std::pair<const char*, int> items[] = {{"w0", 8}, {"w1", 1}, {"w5", 4}, {"w6", 5}, {"w7", 3}, {"w22", 23}};
+    for (const auto& [item, code] : items) {
+        SCOPED_TRACE(item);
+        f.action(item)->trigger();
+        EXPECT_EQ(RecordingFormat, code);
+        for (int i = 0; i < 23; ++i)
+            EXPECT_EQ(f.action(QStringLiteral("w%1").arg(i))->isChecked(), QStringLiteral("w%1").arg(i) == item);
+        EXPECT_EQ(f.Ini().readInteger("General", "default format", 0), code);
+        EXPECT_EQ(ui.fileRequests.back().filterIndex, FormatInfo(code)->filterIndex);
+    }
+    EXPECT_EQ(f.action("w5")->text().toStdString(), "European Data Format - EDF/EDF+ (*.EDF)");
+    EXPECT_EQ(f.action("w6")->text().toStdString(), "Text Format (*." + TxtExtension + ")");
+}
+
+TEST_F(OpenCommand, BinaryFileContinueConvertsAndTheSourceGoesOnlyAfterTheRriFile) {
+    TMainForm& f = open();
+    const std::string src = binFile("rec.bfd", 4000);
+    Bin.DeleteSource = 0;
+    choose(src, 3);
+    bool shown = false;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TBinFileForm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        shown = true;
+        w->show();
+        EXPECT_EQ(w->windowTitle().toStdString(), "One Channel Binary Format - rec.bfd");
+        EXPECT_EQ(w->deleteChoice(), 0);
+        EXPECT_EQ(w->shown().size(), 4000u);
+        w->PBNumEdit2->setText("1000");
+        w->PBNumEdit2Change();
+        w->OKBtnClick();
+        w->hide();
+        return w->result();
+    }};
+    f.Open1Click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(OpenedFilePath, src);
+    EXPECT_EQ(RateFactor, 2.0);
+    EXPECT_EQ(f.Ini().readInteger("BIN Format", "sampling rate", 0), 1000);
+    EXPECT_EQ(std::filesystem::file_size(WorkFile(kSampleFile)), 4004u * 2);
+    std::vector<int16_t> words;
+    TSampleTrailer trailer;
+    ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), words, trailer).has_value());
+    EXPECT_EQ(trailer.Rate, 1000);
+    // Converted and detected, but not yet saved: the recording is still there.
+    EXPECT_TRUE(std::filesystem::exists(src));
+    EXPECT_EQ(PendingSourcePath(), src);
+    std::filesystem::create_directories(RriOutputDir);
+    ASSERT_GT(BeatCount, 0);
+    ASSERT_EQ(f.FileSave(), TSaveResult::Saved);
+    EXPECT_FALSE(std::filesystem::exists(src));
+}
+
+TEST_F(OpenCommand, AskMeDeletesOnlyOnYesAndNothingButTheOneFile) {
+    struct Case {
+        int choice;
+        int answer;
+        bool gone;
+    };
+    const Case cases[] = {{2, platform::ui::No, false}, {2, platform::ui::Yes, true}, {1, platform::ui::Yes, false}};
+    for (const Case& c : cases) {
+        const std::string src = binFile("a.bfd", 10);
+        SetPendingSourceDeletion(src, c.choice);
+        ui.answers = {c.answer};
+        RriSaved();
+        EXPECT_EQ(!std::filesystem::exists(src), c.gone) << c.choice << " " << c.answer;
+        EXPECT_TRUE(PendingSourcePath().empty());
+    }
+    // A folder is never removed.
+    std::filesystem::create_directories(prog.file("dir.bfd"));
+    SetPendingSourceDeletion(prog.file("dir.bfd"), 0);
+    RriSaved();
+    EXPECT_TRUE(std::filesystem::is_directory(prog.file("dir.bfd")));
+}
+
+TEST_F(OpenCommand, BackUndoesTheWindowsChangesAndLeavesTheConfigurationAsItWas) {
+    TMainForm& f = open();
+    const std::string src = binFile("b.bfd", 5000);
+    choose(src, 3);
+    std::string before;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TBinFileForm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        before = f.Ini().text();
+        w->show();
+        w->FnpNumericEdit1->setText("3.5");
+        w->FnpNumericEdit1Change();
+        w->SpinButton2UpClick();
+        w->SpinButton2UpClick();
+        EXPECT_EQ(Bin.EcgGain, 3.5);
+        EXPECT_EQ(Bin.ZeroAdjust, 2);
+        w->hide();
+        return int(QDialog::Rejected);
+    }};
+    f.Open1Click();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(f.Ini().text(), before);
+    EXPECT_EQ(Bin.EcgGain, 1.0);
+    EXPECT_EQ(Bin.ZeroAdjust, 0);
+    EXPECT_EQ(ui.fileRequests.size(), 2u); // the dialog came back, then was cancelled
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}
+
+TEST_F(OpenCommand, BinaryRangeFailureKeepsTheWindowAndStartsNothing) {
+    TMainForm& f = open();
+    const std::string src = binFile("c.bfd", 4000);
+    Bin.EcgGain = 100;
+    choose(src, 3);
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TBinFileForm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        w->show();
+        w->OKBtnClick();
+        EXPECT_FALSE(w->outcome().ok);
+        EXPECT_TRUE(w->isVisible());
+        w->hide();
+        return int(QDialog::Rejected);
+    }};
+    f.Open1Click();
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    EXPECT_EQ(BeatCount, 0);
+    EXPECT_TRUE(PendingSourcePath().empty());
+    EXPECT_TRUE(std::filesystem::exists(src));
+}
+
+TEST_F(OpenCommand, TextHandlerLoopsBetweenItsTwoWindows) {
+    TMainForm& f = open();
+    std::string text = "% a\n% b\n% c\n";
+    for (int i = 0; i < 12000; ++i) text += std::to_string(i % 500 < 4 ? 900 : i % 5) + "\t1,5\n";
+    const std::string src = prog.file("t.txt");
+    writeFile(src, text);
+    Txt.EcgChannel = 5;
+    choose(src, 21);
+    std::vector<std::string> seen;
+    auto dialogStep = [&](int result) {
+        return [&, result](QDialog& d) {
+            auto* w = dynamic_cast<TTXTFileDlgForm*>(&d);
+            if (!w) return int(QDialog::Rejected);
+            seen.push_back("dialog " + std::to_string(w->HeaderEdit->intValue()));
+            EXPECT_TRUE(w->Memo1->toPlainText().endsWith("... etc. ..."));
+            return result;
+        };
+    };
+    auto readerStep = [&](bool cont) {
+        return [&, cont](QDialog& d) {
+            auto* w = dynamic_cast<TTXTFileForm*>(&d);
+            if (!w) return int(QDialog::Rejected);
+            w->show();
+            seen.push_back("reader " + w->Label2->text().toStdString());
+            if (cont) w->OKBtnClick();
+            w->hide();
+            return cont ? w->result() : int(QDialog::Rejected);
+        };
+    };
+    ui.dialogHandlers = {dialogStep(QDialog::Accepted), readerStep(false), dialogStep(QDialog::Accepted),
+                         readerStep(true)};
+    f.Open1Click();
+    EXPECT_EQ(seen, (std::vector<std::string>{"dialog 3", "reader 2", "dialog 3", "reader 2"}));
+    EXPECT_EQ(f.Ini().readInteger("Text Format", "ECG channel", 0), 2);
+    EXPECT_EQ(f.Ini().readInteger("Text Format", "offset", 0), 3);
+    std::vector<int16_t> words;
+    TSampleTrailer trailer;
+    ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), words, trailer).has_value());
+    ASSERT_EQ(words.size(), 12000u);
+    EXPECT_EQ(words[0], 2); // the second column, 1,5 read as 1.5, rounded half to even
+    EXPECT_EQ(OpenedFilePath, src);
+}
+
+TEST_F(OpenCommand, ShortTextFileIsRefusedInTheDialog) {
+    TMainForm& f = open();
+    std::string text;
+    for (int i = 0; i < 9999; ++i) text += "12\n";
+    const std::string src = prog.file("short.txt");
+    writeFile(src, text);
+    choose(src, 21);
+    ui.dialogHandlers = {acceptIt, [](QDialog&) { return int(QDialog::Rejected); }};
+    f.Open1Click();
+    EXPECT_EQ(ui.texts().front(), "Selected file is too short!");
+    EXPECT_FALSE(ui.beeps.empty());
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+}
+
+TEST_F(OpenCommand, SaveEcgAsTextWritesTimesAndValuesAndCancelWritesNothing) {
+    TMainForm& f = open();
+    std::vector<std::int16_t> words(1000, -2048);
+    SampleFileName = WorkFile(kSampleFile);
+    writeFile(SampleFileName, fixtures::sampleFileBytes(words, 500));
+    const std::string out = prog.file("ecg.TXT");
+    ui.saveChoices = {std::nullopt, platform::ui::FileChoice{out, 1}};
+    f.action("SaveECGAsTXT1")->setEnabled(true);
+    f.action("SaveECGAsTXT1")->trigger();
+    EXPECT_FALSE(std::filesystem::exists(out));
+    f.action("SaveECGAsTXT1")->trigger();
+    const std::string text = readFile(out);
+    EXPECT_EQ(text.substr(0, 13), "0.0020\t-2048\r");
+    EXPECT_NE(text.find("2.0000\t-2048"), std::string::npos);
+    EXPECT_EQ(ui.fileRequests.back().filters, std::vector<std::string>{"ECG files (*.TXT)"});
+}
+
+namespace {
+
+// Two interleaved channels at 1000 Hz: channel 1 an ECG with an R wave every 800 ms (x16, as the
+// acquisition card stores it), channel 2 a slow wave.
+std::string adcBytes(int seconds) {
+    std::string out;
+    for (int i = 0; i < seconds * 1000; ++i) {
+        const double t = i / 1000.0;
+        const double d = std::fmod(t - 0.3, 0.8);
+        double mv = 1.0 * std::exp(-d * d / (2 * 0.011 * 0.011)) + 0.25 * std::exp(-(d - 0.25) * (d - 0.25) / (2 * 0.04 * 0.04));
+        const double dn = d - 0.8;
+        mv += 1.0 * std::exp(-dn * dn / (2 * 0.011 * 0.011));
+        fixtures::putLe16(out, static_cast<int>(std::lround(mv * 800 * 16)));
+        fixtures::putLe16(out, static_cast<int>(std::lround(3000 * std::sin(t))));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(OpenCommand, MultichannelFileSplitsDetectsAndLeavesAnExistingRriFileUntilSave) {
+    TMainForm& f = open();
+    AdcSamplingRate = 1000;
+    AdcEcgChannel = 0;
+    for (int c = 1; c <= 8; ++c) SepChannelDirs[c] = ""; // a channel without folder goes beside the file
+    std::filesystem::create_directories(prog.file("adc"));
+    const std::string src = prog.file("adc/beats.CH2");
+    writeFile(src, adcBytes(60));
+    RriPathIsSourcePath = true;
+    writeFile(prog.file("adc/beats.rri"), "kept");
+    choose(src, 2);
+    bool shown = false;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TSepForm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        shown = true;
+        EXPECT_EQ(w->Lnch->text(), "2");
+        EXPECT_EQ(w->Lsize->text(), "60");
+        EXPECT_EQ(w->Lch[0]->text().toStdString(), "Channel 1  ->  " + prog.file("adc") + "/beats.ch1");
+        EXPECT_TRUE(w->Lch[2]->text().isEmpty());
+        EXPECT_EQ(w->markers[0]->text(), "ECG>");
+        return int(QDialog::Accepted);
+    }};
+    f.Open1Click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(std::filesystem::file_size(prog.file("adc/beats.ch1")), 120000u);
+    EXPECT_EQ(std::filesystem::file_size(prog.file("adc/beats.ch2")), 120000u);
+    EXPECT_EQ(readFile(prog.file("adc/beats.rri")), "kept");
+    EXPECT_EQ(RriFileName, prog.file("adc/beats.rri"));
+    EXPECT_EQ(RateFactor, 2.0);
+    std::ifstream in(WorkFile(kBeatListFile));
+    double t = 0, rr = 0;
+    int n = 0;
+    while (in >> t >> rr)
+        if (t > 10000 && ++n) EXPECT_NEAR(rr, 800, 1) << "at " << t << " ms";
+    EXPECT_GT(n, 50);
+    EXPECT_TRUE(std::filesystem::exists(src));
+    ui.answers = {platform::ui::Yes}; // replace the old RRI file
+    ASSERT_EQ(f.FileSave(), TSaveResult::Saved);
+    EXPECT_NE(readFile(prog.file("adc/beats.rri")), "kept");
+}
+
+TEST_F(OpenCommand, MultichannelFoldersRefuseEqualExtensionsAndOtherNamesAreRefused) {
+    TMainForm& f = open();
+    TSepForm form(&f);
+    for (int c = 1; c <= 8; ++c) SepChannelExts[c] = ChannelExts[c] = "ch" + std::to_string(c);
+    AdcEcgChannel = 0;
+    form.DropDown->setCurrentIndex(2);
+    form.ECGch();
+    EXPECT_EQ(AdcEcgChannel, 2);
+    EXPECT_EQ(form.markers[2]->text(), "ECG>");
+    EXPECT_TRUE(form.markers[0]->text().isEmpty());
+    int shown = 0;
+    auto equalThenCancel = [&](QDialog& d) {
+        auto* s = dynamic_cast<TSepSetForm*>(&d);
+        if (!s) return int(QDialog::Rejected);
+        ++shown;
+        if (shown == 1) {
+            EXPECT_EQ(s->Lecg->text(), "ECG is recorded in Channel 3 !");
+            s->extEdits[1]->setText("ch1");
+            s->extEdits[7]->setText("longextension");
+            return int(QDialog::Accepted);
+        }
+        EXPECT_EQ(s->extEdits[7]->text(), "longex"); // shown again, cut to 6 characters
+        return int(QDialog::Rejected);
+    };
+    ui.dialogHandlers = {equalThenCancel, equalThenCancel};
+    form.Button1Click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(ui.lastText(), "File extensions must be different!");
+    EXPECT_EQ(ChannelExts[2], "ch2");
+    // Letter case makes extensions different; a long one is cut in the working copy only.
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* s = dynamic_cast<TSepSetForm*>(&d);
+        s->extEdits[1]->setText("CH1");
+        s->extEdits[7]->setText("longextension");
+        return int(QDialog::Accepted);
+    }};
+    form.Button1Click();
+    EXPECT_EQ(ChannelExts[2], "CH1");
+    EXPECT_EQ(ChannelExts[8], "longextension");
+    EXPECT_EQ(SepChannelExts[8], "longex");
+
+    const std::string wrong = prog.file("x.CH9");
+    writeFile(wrong, std::string(20000, '\0'));
+    choose(wrong, 2);
+    ui.dialogHandlers = {acceptIt};
+    f.Open1Click();
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    EXPECT_EQ(ui.fileRequests.size(), 2u);
+}
+
+TEST_F(OpenCommand, MitInformationWindowSwitchesTheLongTimeFormat) {
+    TMainForm& f = open();
+    std::vector<std::vector<int>> frames;
+    for (int i = 0; i < 7200; ++i) frames.push_back({i % 300 < 4 ? 400 : 0, -(i % 50)});
+    std::filesystem::create_directories(prog.file("mit"));
+    const std::string hea = prog.file("mit/r.hea");
+    writeFile(hea, "# made here\r\nr 2 360 7200 10:11:12 14/12/2026\r\nR.DAT 212 200 11 0 0 0 0 ECG\r\n"
+                   "R.DAT 212 200 11 0 0 0 0 Resp\r\n# first comment\r\n");
+    writeFile(prog.file("mit/R.DAT"), fixtures::mitSignalBytes(frames, 212));
+    LongTimePrecise() = false;
+    choose(hea, 16);
+    TInfoPage seen;
+    std::string caption;
+    ui.dialogHandlers = {
+        [&](QDialog& d) {
+            auto* w = dynamic_cast<TMITFileForm*>(&d);
+            if (!w) return int(QDialog::Rejected);
+            w->show();
+            EXPECT_EQ(w->LabelNC->text(), "2");
+            EXPECT_EQ(w->LabelCL->text(), "first comment");
+            w->SpinButton1UpClick();
+            EXPECT_EQ(w->LabelCN->text(), "Resp");
+            w->ButtonFIClick();
+            w->hide();
+            return int(QDialog::Rejected);
+        },
+        [&](QDialog& d) {
+            auto* info = dynamic_cast<TInfoForm*>(&d);
+            if (!info) return int(QDialog::Rejected);
+            caption = info->windowTitle().toStdString();
+            seen.selected = info->Label1->text().toStdString();
+            for (int r = 0; r < info->StringGrid2->rowCount(); ++r)
+                seen.channel.emplace_back(info->StringGrid2->item(r, 0)->text().toStdString(),
+                                          info->StringGrid2->item(r, 1)->text().toStdString());
+            return int(QDialog::Accepted);
+        }};
+    f.Open1Click();
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    EXPECT_EQ(caption, "ACQ File Information");
+    EXPECT_EQ(seen.selected, "Selected channel  =  2");
+    ASSERT_EQ(seen.channel.size(), 6u);
+    EXPECT_EQ(seen.channel[0].second, "Resp");
+    EXPECT_EQ(seen.channel[5].first, "Duration (h:m:s)");
+    EXPECT_EQ(seen.channel[5].second, "00 : 00 : 20.000");
+    EXPECT_TRUE(LongTimePrecise());
+    EXPECT_EQ(Mit.EcgChannel, 1); // Back took the stored channel again
+}

@@ -1,0 +1,239 @@
+// The spectrum views on a synthetic sequence of spectra with ridges at 0.1 and 0.25 Hz. Pictures
+// are written to /tmp/spectrum_*.png for a look.
+#include <cmath>
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/chart/SpectrumViews.h"
+
+using namespace platform::chart;
+
+namespace {
+const double kStart = 8.0 / 24; // 8:00:00 as a fraction of a day
+
+// 48 segments 150 s apart, lines 0..0.5 Hz in steps of 1/256 Hz; ridges at 0.1 and 0.25 Hz whose
+// heights drift slowly with time.
+SpectrumGrid ridges(std::size_t rows = 48) {
+    SpectrumGrid g;
+    g.rows = rows;
+    g.cols = 129;
+    for (std::size_t c = 0; c < g.cols; ++c) g.x.push_back(c / 256.0);
+    for (std::size_t r = 0; r < g.rows; ++r) g.y.push_back(kStart + (150.0 * r + 150) / 86400);
+    for (std::size_t r = 0; r < g.rows; ++r)
+        for (std::size_t c = 0; c < g.cols; ++c) {
+            const double f = g.x[c], w = 0.012;
+            const double lf = (1.0 + 0.3 * std::sin(r * 0.2)) * std::exp(-std::pow((f - 0.1) / w, 2));
+            const double hf = (0.7 + 0.2 * std::cos(r * 0.15)) * std::exp(-std::pow((f - 0.25) / w, 2));
+            g.values.push_back(1000 * (lf + hf) + 5);
+        }
+    return g;
+}
+
+bool sameImage(const QImage& a, const QImage& b) { return a.size() == b.size() && a == b; }
+} // namespace
+
+TEST(SpectrumViews, WaterfallDrawsRidgesAndFollowsEveryCameraSetting) {
+    WaterfallView wf;
+    wf.setGrid(ridges());
+    wf.setTitle("Waterfall");
+    wf.yAxis().title = "PSD (s*s/Hz)";
+    const QImage base = wf.toImage(QSize(800, 600));
+    base.save("/tmp/spectrum_waterfall.png");
+    // Something besides the background was drawn in the curtain colour.
+    int fillPixels = 0;
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x) fillPixels += base.pixelColor(x, y) == wf.fillColor;
+    EXPECT_GT(fillPixels, 1000);
+    const Camera start = wf.camera;
+    auto changed = [&](auto set) {
+        wf.camera = start;
+        set(wf.camera);
+        const bool diff = !sameImage(wf.toImage(QSize(800, 600)), base);
+        wf.camera = start;
+        return diff;
+    };
+    EXPECT_TRUE(changed([](Camera& c) { c.rotation = 300; }));
+    EXPECT_TRUE(changed([](Camera& c) { c.elevation = 290; }));
+    EXPECT_TRUE(changed([](Camera& c) { c.zoom = 60; }));
+    EXPECT_TRUE(changed([](Camera& c) { c.depth = 3; }));
+    EXPECT_TRUE(changed([](Camera& c) { c.orthogonal = true; }));
+    wf.camera.orthogonal = true;
+    const QImage ortho = wf.toImage(QSize(800, 600));
+    ortho.save("/tmp/spectrum_waterfall_orthogonal.png");
+    wf.camera.angle = 20;
+    EXPECT_FALSE(sameImage(wf.toImage(QSize(800, 600)), ortho));
+    wf.camera = start;
+    wf.fill = false;
+    wf.toImage(QSize(800, 600)).save("/tmp/spectrum_waterfall_wire.png");
+    EXPECT_FALSE(sameImage(wf.toImage(QSize(800, 600)), base));
+}
+
+TEST(SpectrumViews, ContourLinesGatherAroundTheRidges) {
+    ContourView con;
+    con.setGrid(ridges());
+    con.setTitle("Contour");
+    con.levels = 10;
+    con.startColor = QColor(0, 0, 255), con.middleColor = QColor(0, 200, 0), con.endColor = QColor(255, 0, 0);
+    con.zAxis().title = "Time (h:m:s)";
+    const QRectF target(0, 0, 900, 600);
+    const QImage img = con.toImage(target.size().toSize());
+    img.save("/tmp/spectrum_contour.png");
+    const QRectF pr = con.plotRect(target);
+    const auto [f0, f1] = con.range(0);
+    ASSERT_DOUBLE_EQ(f0, 0);
+    ASSERT_DOUBLE_EQ(f1, 0.5);
+    int near = 0, far = 0;
+    for (int x = int(pr.left()) + 2; x < int(pr.right()) - 1; ++x)
+        for (int y = int(pr.top()) + 2; y < int(pr.bottom()) - 1; ++y) {
+            const QColor c = img.pixelColor(x, y);
+            if (c == Qt::white || c.saturation() < 100) continue; // background, grid
+            const double f = f0 + (x - pr.left()) / pr.width() * (f1 - f0);
+            (std::abs(f - 0.1) < 0.035 || std::abs(f - 0.25) < 0.035 ? near : far) += 1;
+        }
+    EXPECT_GT(near, 2000);
+    EXPECT_LT(far, near / 20);
+    // A different level count, palette or no contour changes the picture.
+    con.levels = 3;
+    EXPECT_FALSE(sameImage(con.toImage(target.size().toSize()), img));
+}
+
+TEST(SpectrumViews, FSDmaxIsTransposedWithPeakLinesAndTachogram) {
+    ContourView con;
+    const SpectrumGrid g = ridges();
+    con.setGrid(g);
+    con.transposed = true;
+    con.setTitle("F SDmax");
+    ViewLine lf{"Series7", g.y, std::vector<double>(g.rows, 26 / 256.0), QColor(255, 0, 255), 2};
+    ViewLine hf{"Series8", g.y, std::vector<double>(g.rows, 64 / 256.0), QColor(0, 160, 160), 2};
+    ViewLine rr{"Series17", g.y, {}, QColor(120, 60, 0), 1};
+    for (std::size_t r = 0; r < g.rows; ++r) rr.up.push_back(800 + 50 * std::sin(r * 0.3));
+    rr.ownScale = true;
+    con.lines = {lf, hf, rr};
+    con.scaleEnd = 40;
+    const QRectF target(0, 0, 900, 600);
+    const QImage img = con.toImage(target.size().toSize());
+    img.save("/tmp/spectrum_fsdmax.png");
+    const QRectF pr = con.plotRect(target);
+    const auto [f0, f1] = con.range(0);
+    auto rowOf = [&](double f) { return int(std::lround(pr.bottom() - (f - f0) / (f1 - f0) * pr.height())); };
+    auto hasColour = [&](int y, QColor c) {
+        int hits = 0;
+        for (int x = int(pr.left()) + 5; x < int(pr.right()) - 5; ++x)
+            for (int dy = -1; dy <= 1; ++dy) hits += img.pixelColor(x, y + dy) == c;
+        return hits > pr.width() * 0.8;
+    };
+    EXPECT_TRUE(hasColour(rowOf(26 / 256.0), lf.color)); // flat LF peak line
+    EXPECT_TRUE(hasColour(rowOf(64 / 256.0), hf.color)); // flat HF peak line
+    // The tachogram stays in the upper 40 % of the plot.
+    int above = 0, below = 0;
+    for (int y = int(pr.top()); y < int(pr.bottom()); ++y)
+        for (int x = int(pr.left()) + 2; x < int(pr.right()) - 2; ++x)
+            if (img.pixelColor(x, y) == rr.color) (y <= pr.top() + 0.4 * pr.height() + 2 ? above : below) += 1;
+    EXPECT_GT(above, 100);
+    EXPECT_EQ(below, 0);
+    // The contour can be switched off.
+    con.contourVisible = false;
+    EXPECT_FALSE(sameImage(con.toImage(target.size().toSize()), img));
+}
+
+TEST(SpectrumViews, SurfaceRendersFollowsCameraAndLabelsDepthWithSixClockTimes) {
+    SurfaceView sur;
+    sur.resize(800, 600);
+    sur.setGrid(ridges());
+    sur.rangeColors = true;
+    sur.refresh();
+    sur.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sur));
+    const QImage base = sur.toImage(QSize(800, 600));
+    base.save("/tmp/spectrum_surface.png");
+    ASSERT_FALSE(base.isNull());
+    // Not a blank picture.
+    QColor first = base.pixelColor(0, 0);
+    int other = 0;
+    for (int y = 0; y < base.height(); y += 4)
+        for (int x = 0; x < base.width(); x += 4) other += base.pixelColor(x, y) != first;
+    EXPECT_GT(other, 1000);
+    const Camera start = sur.camera;
+    auto changed = [&](auto set) {
+        sur.camera = start;
+        set(sur.camera);
+        sur.refresh();
+        const bool diff = !sameImage(sur.toImage(QSize(800, 600)), base);
+        sur.camera = start;
+        sur.refresh();
+        return diff;
+    };
+    EXPECT_TRUE(changed([](Camera& c) { c.rotation = 300; }));
+    EXPECT_TRUE(changed([](Camera& c) { c.elevation = 300; }));
+    EXPECT_TRUE(changed([](Camera& c) { c.zoom = 200; }));
+    EXPECT_TRUE(changed([](Camera& c) { c.depth = 4; }));
+    EXPECT_TRUE(changed([](Camera& c) { c.orthogonal = true; }));
+    sur.camera.orthogonal = true;
+    sur.refresh();
+    const QImage ortho = sur.toImage(QSize(800, 600));
+    ortho.save("/tmp/spectrum_surface_orthogonal.png");
+    sur.camera.angle = 10;
+    sur.refresh();
+    EXPECT_FALSE(sameImage(sur.toImage(QSize(800, 600)), ortho));
+    const auto labels = sur.depthLabels();
+    // 48 segments of 150 s: 8:02:30 .. 10:00:00
+    EXPECT_EQ(labels, (std::vector<std::string>{"8:02:30", "8:26:00", "8:49:30", "9:13:00", "9:36:30", "10:00:00"}));
+}
+
+TEST(SpectrumViews, EmptyGridShowsItsNote) {
+    WaterfallView wf;
+    wf.setEmptyNote("No data for this view.");
+    const QImage img = wf.toImage(QSize(300, 200));
+    EXPECT_FALSE(img.isNull());
+    ContourView con;
+    EXPECT_FALSE(con.toImage(QSize(300, 200)).isNull());
+    SurfaceView sur;
+    EXPECT_FALSE(sur.toImage(QSize(300, 200)).isNull());
+}
+
+TEST(SpectrumViews, LongGridsAreThinnedForDrawingOnly) {
+    // 10,000 segments x 1,024 lines: the views draw it; the grid itself stays whole.
+    SpectrumGrid g;
+    g.rows = 10000;
+    g.cols = 1024;
+    for (std::size_t c = 0; c < g.cols; ++c) g.x.push_back(c / 1024.0);
+    for (std::size_t r = 0; r < g.rows; ++r) g.y.push_back(kStart + 16.0 * r / 86400);
+    g.values.resize(g.rows * g.cols);
+    for (std::size_t r = 0; r < g.rows; ++r)
+        for (std::size_t c = 0; c < g.cols; ++c)
+            g.values[r * g.cols + c] = std::exp(-std::pow((g.x[c] - 0.1) / 0.02, 2)) * (1.5 + std::sin(r * 0.002)) +
+                                       0.6 * std::exp(-std::pow((g.x[c] - 0.25) / 0.02, 2));
+    WaterfallView wf;
+    wf.setGrid(g);
+    const QImage w = wf.toImage(QSize(1200, 800));
+    w.save("/tmp/spectrum_waterfall_long.png");
+    EXPECT_EQ(wf.grid().values.size(), 10000u * 1024u);
+    ContourView con;
+    con.setGrid(g);
+    con.toImage(QSize(1200, 800)).save("/tmp/spectrum_contour_long.png");
+    EXPECT_EQ(con.grid().rows, 10000u);
+}
+
+TEST(SpectrumViews, GroupedPicturesTakeTheirSizesAndQuadrants) {
+    auto fill = [](QColor c) { return Painter([c](QPainter& p, const QRectF& r) { p.fillRect(r, c); }); };
+    const std::array<Painter, 4> four = {fill(Qt::red), fill(Qt::green), fill(Qt::blue), fill(Qt::yellow)};
+    const QImage saved = GroupedSaveImage(four, 400, 300); // the first box's chart is 400 x 300
+    EXPECT_EQ(saved.size(), QSize(800, 600));
+    EXPECT_EQ(saved.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(saved.pixelColor(790, 10), QColor(Qt::green));
+    EXPECT_EQ(saved.pixelColor(10, 590), QColor(Qt::blue));
+    EXPECT_EQ(saved.pixelColor(790, 590), QColor(Qt::yellow));
+    const QImage copied = GroupedCopyImage(four);
+    EXPECT_EQ(copied.size(), QSize(630, 630));
+    EXPECT_EQ(copied.pixelColor(620, 620), QColor(Qt::yellow));
+    EXPECT_EQ(copied.pixelColor(320, 10), QColor(Qt::green));
+    // Real charts draw into the quadrants too.
+    ContourView con;
+    con.setGrid(ridges());
+    WaterfallView wf;
+    wf.setGrid(ridges());
+    const QImage mixed = GroupedSaveImage({con.painter(), wf.painter(), Painter{}, Painter{}}, 400, 300);
+    EXPECT_EQ(mixed.size(), QSize(800, 600));
+    mixed.save("/tmp/spectrum_grouped.png");
+}
