@@ -197,6 +197,8 @@ TFFTseqForm::TFFTseqForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owne
     brow->addWidget(Panel3);
     col->addWidget(body, 1);
     buildMenus();
+    LaunchCommands(AnalysisKind::SegmentedStatistics, {"sbStat", "Statistics2"});
+    LaunchCommands(AnalysisKind::FFTResults, {"sbRes", "Results2"});
 
     connect(button("sb27"), &QToolButton::clicked, this, &TAnalysisForm::Timedomainplot1Click);
     connect(button("sbStat"), &QToolButton::clicked, this, &TFFTseqForm::sbStatClick);
@@ -625,8 +627,16 @@ void TFFTseqForm::buildMenus() {
     });
     addAction(file, "FilePrintSetupItem", "P&rinter Setup...");
     saveData->setEnabled(false);
-    QMenu* an = menu("Analyse1");
-    an->addSeparator();
+    // The window's own Analyse menu and SpeedLT row stand in for the frame's, which stay hidden.
+    QMenu* frameMenu = menu("Analyse1");
+    frameMenu->menuAction()->setVisible(false);
+    for (QAction* a : frameMenu->actions())
+        a->setShortcut(QKeySequence());
+    QMenu* an = addTopMenu("AnalyseTF1", "Analyse", menu("Options1"));
+    connect(addAction(an, "Timedomainplot1", "Tachogram"), &QAction::triggered, this,
+            &TAnalysisForm::Timedomainplot1Click);
+    connect(addAction(an, "Statistics2", "Segmented Statistics"), &QAction::triggered, this,
+            &TFFTseqForm::sbStatClick);
     for (int g : {9, 1, 2, 3, 4, 5, 6, 7, 8}) {
         QAction* a = addAction(an, kGraphs[g].action, kGraphs[g].menuCaption);
         a->setCheckable(true);
@@ -686,6 +696,9 @@ void TFFTseqForm::FormCreate() {
     ComputeTimeDomainStats();
     FFTSeqReady = true;
     LayOutFrame();
+    for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF",
+                          "sbLomb", "SbAR", "sbFFT", "sbHRVres"})
+        if (QToolButton* b = TAnalysisForm::button(n)) b->setVisible(false);
     // What the window cannot draw yet stays greyed.
     for (const char* n : {"SaveBMP1", "CopyClipboard1", "PrintSlide1", "FilePrintSetupItem", "Print1",
                           "PrintPreview1", "ExportData1", "SaveAs1"})
@@ -805,8 +818,7 @@ void TFFTseqForm::Opcija() {
     CommonOptions[39] = 0;
     SpectrumCrossCursor = false;
     FFTSeqShowSegments = check("CheckBox70")->isChecked();
-    for (const char* n : {"UpDown14"})
-        control(QString(n).replace("UpDown", "Edit"))->setEnabled(FFTSeqSmoothing);
+    Edit14->setEnabled(FFTSeqSmoothing);
     upDown("UpDown14")->setEnabled(FFTSeqSmoothing);
     applying_ = false;
     applyColours();
@@ -979,7 +991,53 @@ void TFFTseqForm::IzracunajFFT(int32_t segment) {
     out.NuDefined[s] = r.nuDefined ? 1 : 0;
 }
 
+void TFFTseqForm::fillViewSettings() {
+    auto on = [this](const char* n) { return check(n)->isChecked(); };
+    auto pos = [this](const char* n) { return upDown(n)->position(); };
+    TWaterfallSettings& w = WaterfallView.settings;
+    w.orthogonal = on("CheckBox5");
+    w.depth = pos("UpDown13"), w.elevation = pos("UpDown7"), w.rotation = pos("UpDown12");
+    w.zoom = pos("UpDown6"), w.angle = pos("UpDown5");
+    w.fillVisible = on("CheckBox43"), w.penVisible = on("CheckBox9"), w.penThick = on("CheckBox37");
+    w.linesVisible = on("CheckBox3"), w.linesThick = on("CheckBox42");
+    w.fillColor = colourOf("Series2.Color"), w.penColor = colourOf("Series2.Pen");
+    w.linesColor = colourOf("Series2.WaterLines");
+    TSurfaceSettings& u = SurfaceView.settings;
+    u.orthogonal = on("CheckBox47"), u.sidesVisible = on("CheckBox7");
+    u.colorMode = combo("ComboBox2")->currentIndex();
+    u.depth = pos("UpDown3"), u.elevation = pos("UpDown8"), u.rotation = pos("UpDown9");
+    u.zoom = pos("UpDown10"), u.angle = pos("UpDown11");
+    u.singleColor = colourOf("Series1.Color"), u.midColor = colourOf("Series1.MidColor");
+    u.endColor = colourOf("Series1.EndColor"), u.penColor = colourOf("Series1.Pen");
+    u.paletteSteps = CommonOptions[119];
+    TContourSettings& c = ContourView.settings;
+    c.paletteSteps = pos("UpDown1"), c.levels = pos("UpDown2");
+    c.noSteps = on("CheckBox1"), c.grid = on("CheckBox2"), c.fitToGraph = on("CheckBox14"),
+    c.bands = on("CheckBox30");
+    c.startColor = colourOf("Series3.StartColor"), c.midColor = colourOf("Series3.MidColor");
+    c.endColor = colourOf("Series3.EndColor"), c.wallColor = colourOf("ChartCon1.Wall");
+    c.gridColor = colourOf("ChartCon1.Grid");
+    TFSDmaxSettings& f = FSDmaxView.settings;
+    f.points = on("CheckBox10"), f.marks = on("CheckBox11"), f.contour = on("CheckBox12");
+    f.tachogram = on("CheckBox15"), f.grid = on("CheckBox13"), f.thick = on("CheckBox28"),
+    f.bands = on("CheckBox33");
+    f.levels = pos("UpDown4"), f.tachogramScale = ScrollBar1->value();
+    f.startColor = colourOf("Series4.StartColor"), f.midColor = colourOf("Series4.MidColor");
+    f.endColor = colourOf("Series4.EndColor"), f.wallColor = colourOf("ChartCon2.Wall");
+    f.gridColor = colourOf("ChartCon2.Grid"), f.tachogramColor = colourOf("Series17");
+    for (int b = 0; b < 5; ++b) {
+        f.peakShown[b] = check(kPeakBoxes[b])->isChecked();
+        f.peakColor[b] = colourOf(kPeakSeries[b]);
+    }
+    // The FSDmax tachogram: the strip's line of the mode shown.
+    const Series& line = *ChartRRI->findSeries(RriHrMode == 2 ? "Series56" : "Series18");
+    FSDmaxView.tachogram = TLineData{};
+    for (std::size_t i = 0; i < line.count(); ++i)
+        FSDmaxView.tachogram.add(line.x(i), line.y(i));
+}
+
 void TFFTseqForm::fillViews() {
+    fillViewSettings();
     TSpectrumRows rows;
     for (double c : Run.Centre)
         rows.time.push_back(SegmentTimeValue(c, TimeAxisHMS, RecordingStartTime));
@@ -1500,7 +1558,8 @@ Chart* TFFTseqForm::MainChart() const {
 }
 
 void TFFTseqForm::LeavingWindow(LeaveReason reason) {
-    FFTSeqGraph = 0;
+    // A launch that is refused keeps the window and its presentation (sbStatClick, sbResClick).
+    if (reason != LeaveReason::Launch) FFTSeqGraph = 0;
     if (reason == LeaveReason::Tachogram) {
         graphGroup_->setExclusive(false);
         for (const char* n :
@@ -1518,12 +1577,14 @@ void TFFTseqForm::ExitClick() {
 
 void TFFTseqForm::sbStatClick() {
     const int before = FFTSeqGraph;
+    FFTSeqGraph = 0;
     sbEBarsClick();
     if (!released()) FFTSeqGraph = before;
 }
 
 void TFFTseqForm::sbResClick() {
     const int before = FFTSeqGraph;
+    FFTSeqGraph = 0;
     Navigate([](TMainForm& m) { return m.sbResClick(); });
     if (!released()) FFTSeqGraph = before;
 }

@@ -168,6 +168,7 @@ private:
     void presentationFrame(int graph, const char* caption);
     void fillStrip();
     void fillViews();
+    void fillViewSettings();
     int graphOfButton() const;
 
     std::map<QString, QWidget*> controls_;

@@ -81,6 +81,11 @@ const char* const kLaunchButtons[] = {"sbTD",   "sbStatistics", "SbStatistics", 
                                       "sbRes",  "sbDataEditor"};
 // In the main window these show the tachogram it already shows.
 const std::set<QString> kMainTachogram = {"Tachogram1", "sb27", "sbTD", "sbStat"};
+// In the time-frequency window these switch its own presentation.
+const std::set<QString> kTimeFreqViews = {"sbPC",    "sbWF",          "sbSur",    "sbCon1",   "sbCon2",
+                                          "sbPower", "sbArea",        "sbLFHF",   "sb4gr",    "sbPC3D",
+                                          "PC1",     "Waterfall1",    "Surface1", "Contour1", "Fmax1",
+                                          "Power2",  "StackedPower1", "LFHF1",    "Group1"};
 
 class ShippedCommandsTest : public ::testing::Test {
 protected:
@@ -128,6 +133,8 @@ protected:
                 if (button->isVisibleTo(&w) && button->isEnabled() && !button->isChecked()) out.push_back(b);
         if (isMain)
             std::erase_if(out, [](const QString& n) { return kMainTachogram.count(n) > 0; });
+        if (w.objectName() == "FFTseqForm")
+            std::erase_if(out, [](const QString& n) { return kTimeFreqViews.count(n) > 0; });
         return out;
     }
     template <class W> void click(W& w, const QString& name) {

@@ -254,6 +254,27 @@ TEST_F(FFTSeqWindowTest, PowerLinesFollowTheSegmentSpectra) {
     EXPECT_EQ(c.leftAxis().title(), "Power (ms*ms)");
 }
 
+// What the spectrum views are handed: the run's spectra, the peak and band-limit lines, the strip and
+// the panels' settings.
+TEST_F(FFTSeqWindowTest, SpectrumViewsGetTheirData) {
+    CommonOptions[161] = 150; // waterfall zoom
+    CommonOptions[126] = 7;   // FSDmax levels
+    auto f = open(5);
+    const int n = f->Run.Count;
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(f->WaterfallView.spectra.raw.Rows.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(f->WaterfallView.spectra.time, (std::vector<double>{60, 180, 300, 420, 540}));
+    EXPECT_EQ(f->WaterfallView.depth.title, "Time (s)");
+    EXPECT_EQ(f->FSDmaxView.peakLines[3].y.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(f->ContourView.bandLines.lower[3].x, (std::vector<double>{0.15, 0.15}));
+    EXPECT_EQ(f->FSDmaxView.bandLines.upper[2].y, (std::vector<double>{0.15, 0.15}));
+    EXPECT_EQ(f->FSDmaxView.bandLines.upper[2].x, (std::vector<double>{200000, 0}));
+    EXPECT_EQ(f->WaterfallView.settings.zoom, 150);
+    EXPECT_EQ(f->FSDmaxView.settings.levels, 7);
+    EXPECT_EQ(f->FSDmaxView.tachogram.x.size(), static_cast<std::size_t>(Resampled().ResampledCount));
+    EXPECT_EQ(f->SurfaceView.value.title, "PSD (s*s/Hz)");
+}
+
 TEST_F(FFTSeqWindowTest, DisabledBandHidesItsLinesAndAreaButKeepsItsBox) {
     FrequencyBands.Enabled[1] = false; // VLF
     auto f = open(5);
