@@ -1593,7 +1593,11 @@ QImage Chart::toImage(const QSize& size) const {
 }
 
 bool Chart::saveBmp(const std::string& path, std::string* error) const {
-    const QImage img = toImage().convertToFormat(QImage::Format_RGB888);
+    return SaveImageAsBmp(toImage(), path, error);
+}
+
+bool SaveImageAsBmp(const QImage& image, const std::string& path, std::string* error) {
+    const QImage img = image.convertToFormat(QImage::Format_RGB888);
     // Made in memory and written through the atomic writer, so a failure leaves an old file whole
     // and is reported (QSaveFile::commit() can report success after a failed final flush).
     QByteArray bytes;

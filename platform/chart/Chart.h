@@ -343,4 +343,7 @@ private:
     bool scaleLastPage_ = false;
 };
 
+// A picture saved as a BMP file through the atomic writer; false with the reason on failure.
+bool SaveImageAsBmp(const QImage& image, const std::string& path, std::string* error = nullptr);
+
 } // namespace platform::chart

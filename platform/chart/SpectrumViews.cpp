@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,7 +17,6 @@
 #include <QtDataVisualization/QValue3DAxis>
 #include <QtDataVisualization/QValue3DAxisFormatter>
 
-#include "platform/sys/AtomicFile.h"
 
 namespace platform::chart {
 
@@ -41,6 +39,21 @@ std::vector<double> sixValues(double lo, double hi) {
     std::vector<double> v;
     for (int k = 0; k <= 5; ++k) v.push_back(lo + (hi - lo) * k / 5);
     return v;
+}
+
+// The depth labels: the axis's own inside [lo, hi], else six evenly spaced.
+std::vector<std::pair<double, std::string>> depthLabelsOf(const ViewAxis& a, double lo, double hi) {
+    std::vector<std::pair<double, std::string>> out;
+    if (!a.labelValues.empty()) {
+        for (std::size_t k = 0; k < a.labelValues.size(); ++k) {
+            const double v = a.labelValues[k];
+            if (v >= lo - 1e-12 && v <= hi + 1e-12)
+                out.push_back({v, k < a.labelTexts.size() ? a.labelTexts[k] : a.label(v)});
+        }
+        return out;
+    }
+    for (double v : sixValues(lo, hi)) out.push_back({v, a.label(v)});
+    return out;
 }
 } // namespace
 
@@ -87,19 +100,7 @@ QImage SpectrumView::toImage(const QSize& size) const {
 }
 
 bool SpectrumView::saveBmp(const std::string& path, std::string* error) const {
-    const QImage img = toImage().convertToFormat(QImage::Format_RGB888);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!img.save(&buffer, "BMP")) {
-        if (error) *error = "The image could not be encoded.";
-        return false;
-    }
-    if (const int err = platform::sys::writeFileAtomically(path, std::string_view(bytes.constData(), bytes.size()))) {
-        if (error) *error = platform::sys::errorText(err) + "\n" + path;
-        return false;
-    }
-    return true;
+    return SaveImageAsBmp(toImage(), path, error);
 }
 
 void SpectrumView::copyToClipboard() const { QApplication::clipboard()->setImage(toImage()); }
@@ -162,7 +163,7 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
     p.setRenderHint(QPainter::Antialiasing, false);
     auto ticksX = ticksOf(axes_[0], x0, x1, 8);
     auto ticksY = ticksOf(axes_[1], y0, y1, 6);
-    const auto depth = sixValues(z0, z1);
+    const auto depth = depthLabelsOf(axes_[2], z0, z1);
     const bool backIsFar = proj.nearness(0.5, 0.5, 1) < proj.nearness(0.5, 0.5, 0);
     const double zBack = backIsFar ? 1 : 0;
     p.setPen(framePen);
@@ -180,7 +181,7 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
         for (double t : ticksY)
             if (t >= y0 && t <= y1) p.drawLine(P(0, ny(t), zBack), P(1, ny(t), zBack));
     if (axes_[2].grid)
-        for (double t : depth) p.drawLine(P(0, 0, nz(t)), P(1, 0, nz(t)));
+        for (const auto& d : depth) p.drawLine(P(0, 0, nz(d.first)), P(1, 0, nz(d.first)));
 
     // Curtains, far ones first.
     const int plotWidth = std::max(2, int(box.width()));
@@ -256,7 +257,7 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
         for (double t : ticksY)
             if (t >= y0 && t <= y1) text(P(0, ny(t), 0), axes_[1].label(t), Qt::AlignRight | Qt::AlignVCenter);
     if (axes_[2].visible)
-        for (double t : depth) text(P(1, 0, nz(t)), axes_[2].label(t), Qt::AlignLeft | Qt::AlignVCenter);
+        for (const auto& d : depth) text(P(1, 0, nz(d.first)), d.second, Qt::AlignLeft | Qt::AlignVCenter);
     if (camera.orthogonal) {
         if (axes_[0].titleVisible) text(P(0.5, 0, 0) + QPointF(0, lh + 2), axes_[0].title, Qt::AlignHCenter);
         if (axes_[1].titleVisible) text(P(0, 1, 0) + QPointF(0, -lh - 2), axes_[1].title, Qt::AlignLeft);
@@ -438,7 +439,7 @@ namespace {
 // Six labels on the depth axis, from the axis's own label function.
 class DepthFormatter : public QValue3DAxisFormatter {
 public:
-    std::function<std::string(double)> text;
+    ViewAxis axisSettings;
     QValue3DAxisFormatter* createNewInstance() const override { return new DepthFormatter; }
     void recalculate() override {
         gridPositions().clear();
@@ -446,18 +447,18 @@ public:
         labelPositions().clear();
         labelStrings().clear();
         const double lo = axis()->min(), hi = axis()->max();
-        for (int k = 0; k <= 5; ++k) {
-            gridPositions() << float(k) / 5;
-            labelPositions() << float(k) / 5;
-            labelStrings() << stringForValue(lo + (hi - lo) * k / 5, {});
+        if (!(hi > lo)) return;
+        for (const auto& [v, text] : depthLabelsOf(axisSettings, lo, hi)) {
+            const float pos = float((v - lo) / (hi - lo));
+            gridPositions() << pos;
+            labelPositions() << pos;
+            labelStrings() << q(text);
         }
     }
-    QString stringForValue(qreal value, const QString&) const override {
-        return text ? q(text(value)) : QString::number(value);
-    }
+    QString stringForValue(qreal value, const QString&) const override { return q(axisSettings.label(value)); }
     void populateCopy(QValue3DAxisFormatter& copy) const override {
         QValue3DAxisFormatter::populateCopy(copy);
-        static_cast<DepthFormatter&>(copy).text = text;
+        static_cast<DepthFormatter&>(copy).axisSettings = axisSettings;
     }
 };
 } // namespace
@@ -520,9 +521,8 @@ void SurfaceView::refresh() {
         ax[k]->setLabelFormat(k == 0 ? "%.2f" : "%.4g");
     }
     // A fresh formatter relabels the depth axis (the axis owns and frees the old one).
-    const ViewAxis depthAxis = axes_[2];
     impl_->depth = new DepthFormatter;
-    impl_->depth->text = [depthAxis](double v) { return depthAxis.label(v); };
+    impl_->depth->axisSettings = axes_[2];
     ax[2]->setFormatter(impl_->depth);
     ax[2]->setSegmentCount(5);
 
@@ -585,7 +585,7 @@ void SurfaceView::render(QPainter& p, const QRectF& target) const {
 std::vector<std::string> SurfaceView::depthLabels() const {
     const auto [lo, hi] = range(2);
     std::vector<std::string> out;
-    for (double v : sixValues(lo, hi)) out.push_back(impl_->depth->text ? impl_->depth->text(v) : std::to_string(v));
+    for (const auto& l : depthLabelsOf(axes_[2], lo, hi)) out.push_back(l.second);
     return out;
 }
 

@@ -42,6 +42,10 @@ struct ViewAxis {
     QColor gridColor = QColor(160, 160, 160);
     // Label text of a value (a clock text on a clock axis).
     std::string label(double value) const;
+    // Labels of the caller's own at these values (the depth axis's six clock labels); when empty
+    // the depth axis shows six evenly spaced labels.
+    std::vector<double> labelValues;
+    std::vector<std::string> labelTexts;
 };
 
 // A line drawn over a view: band limits, peak frequencies, a tachogram. On the contour chart the

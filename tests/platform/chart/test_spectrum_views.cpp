@@ -2,6 +2,7 @@
 // are written to /tmp/spectrum_*.png for a look.
 #include <cmath>
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,14 @@ TEST(SpectrumViews, SurfaceRendersFollowsCameraAndLabelsDepthWithSixClockTimes) 
     const auto labels = sur.depthLabels();
     // 48 segments of 150 s: 8:02:30 .. 10:00:00
     EXPECT_EQ(labels, (std::vector<std::string>{"8:02:30", "8:26:00", "8:49:30", "9:13:00", "9:36:30", "10:00:00"}));
+    // The caller's own six labels; those past the depth range (8:02:30 .. 10:00) are left out.
+    for (int j = 1; j <= 6; ++j) {
+        sur.zAxis().labelValues.push_back(kStart + j * 25.0 / 1440);
+        sur.zAxis().labelTexts.push_back("at " + std::to_string(j * 25));
+    }
+    sur.refresh();
+    EXPECT_EQ(sur.depthLabels(), (std::vector<std::string>{"at 25", "at 50", "at 75", "at 100"}));
+    sur.toImage(QSize(800, 600)).save("/tmp/spectrum_surface_own_labels.png");
 }
 
 TEST(SpectrumViews, EmptyGridShowsItsNote) {
@@ -236,4 +245,17 @@ TEST(SpectrumViews, GroupedPicturesTakeTheirSizesAndQuadrants) {
     const QImage mixed = GroupedSaveImage({con.painter(), wf.painter(), Painter{}, Painter{}}, 400, 300);
     EXPECT_EQ(mixed.size(), QSize(800, 600));
     mixed.save("/tmp/spectrum_grouped.png");
+}
+
+TEST(SpectrumViews, SavedBitmapHasTheViewsSize) {
+    WaterfallView wf;
+    wf.resize(400, 300);
+    wf.setGrid(ridges());
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("wf.bmp").toStdString();
+    std::string why;
+    ASSERT_TRUE(wf.saveBmp(path, &why)) << why;
+    EXPECT_EQ(QImage(QString::fromStdString(path)).size(), QSize(400, 300));
+    EXPECT_FALSE(wf.saveBmp(dir.filePath("no/such/wf.bmp").toStdString(), &why));
+    EXPECT_FALSE(why.empty());
 }
