@@ -12,6 +12,7 @@
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/FFTSeq.h"
+#include "analysis/timefreq/FFTres.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
 
 namespace tavrin {
@@ -26,6 +27,7 @@ inline void RegisterProgramWindows() {
     RegisterLombWindow();
     RegisterARWindow();
     RegisterResultsExportCommands();
+    RegisterResultsWindow();
     RegisterAxisScaleDialogs();
     RegisterCZFWindow();
     RegisterFFTSeqWindow();
