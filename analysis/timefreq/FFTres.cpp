@@ -247,6 +247,10 @@ void TFFTresForm::FormCreate() {
     FFTResReady = false;
     const bool lt = LongTerm == 1;
     speedLT_->setVisible(lt);
+    // The long-term edition leads on through the time-frequency row only.
+    for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF", "sbLomb",
+                          "SbAR", "sbFFT", "sbHRVres"})
+        if (QToolButton* b = button(n)) b->setVisible(!lt);
     button("sbRes")->setChecked(true);
     setFormatChecks();
     platform::ui::BusyCursor busy;
