@@ -13,6 +13,7 @@
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/FFTSeq.h"
+#include "analysis/timefreq/FFTres.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
 
 namespace tavrin {
@@ -27,6 +28,7 @@ inline void RegisterProgramWindows() {
     RegisterLombWindow();
     RegisterARWindow();
     RegisterResultsExportCommands();
+    RegisterResultsWindow();
     RegisterAxisScaleDialogs();
     RegisterCZFWindow();
     RegisterFFTSeqWindow();

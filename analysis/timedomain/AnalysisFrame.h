@@ -215,6 +215,28 @@ private:
     std::vector<std::pair<AnalysisKind, std::vector<QString>>> launchCommands_;
 };
 
+// The time-frequency links of the long-term edition's tool panel, left to right, with the
+// presentation each opens (0: none).
+struct TimeFreqLink {
+    const char* name;
+    const char* glyph;
+    const char* hint;
+    int graph;
+};
+inline constexpr TimeFreqLink kTimeFreqLinks[] = {{"sb27", "TD", "Tachogram", 0},
+                                                  {"sbStat", "Seg", "Segmented Statistics", 0},
+                                                  {"sbPC", "PC", "Poincare Analysis", 9},
+                                                  {"sbWF", "WF", "Waterfall Graph", 1},
+                                                  {"sbSur", "Surf", "Surface Graph", 2},
+                                                  {"sbCon1", "Cont", "Contour Graph", 3},
+                                                  {"sbCon2", "FSD", "FSDmax Graph", 4},
+                                                  {"sbPower", "Pow", "Power Graph", 5},
+                                                  {"sbArea", "Stck", "Stacked Power Graph", 6},
+                                                  {"sbLFHF", "LF/HF", "LF/HF Graph", 7},
+                                                  {"sb4gr", "Grp", "Grouped Graphs", 8},
+                                                  {"sbRes", "Res", "Results", 0}};
+constexpr int kTimeFreqLinkWidth = 30;
+
 // ---- Reports --------------------------------------------------------------------------------------
 
 // A report chart that takes over a window chart: a copy with the window chart's settings and copies

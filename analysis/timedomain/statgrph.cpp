@@ -82,26 +82,10 @@ constexpr int kDisplayCount = static_cast<int>(std::size(kDisplays));
 // The navigation row of the frame (hidden in the long-term edition).
 const char* const kNavRow[] = {"sbTD",  "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat",
                                "sbCZF", "sbLomb",       "SbAR",    "sbFFT",   "sbHRVres"};
-// The time-frequency links, left to right, with their presentation number (0: none).
-struct Link {
-    const char* name;
-    const char* glyph;
-    const char* hint;
-    int graph;
-};
-const Link kLinks[] = {{"sb27", "TD", "Tachogram", 0},
-                       {"sbStat", "Seg", "Segmented Statistics", 0},
-                       {"sbPC", "PC", "Poincare Analysis", 9},
-                       {"sbWF", "WF", "Waterfall Graph", 1},
-                       {"sbSur", "Surf", "Surface Graph", 2},
-                       {"sbCon1", "Cont", "Contour Graph", 3},
-                       {"sbCon2", "FSD", "FSDmax Graph", 4},
-                       {"sbPower", "Pow", "Power Graph", 5},
-                       {"sbArea", "Stck", "Stacked Power Graph", 6},
-                       {"sbLFHF", "LF/HF", "LF/HF Graph", 7},
-                       {"sb4gr", "Grp", "Grouped Graphs", 8},
-                       {"sbRes", "Res", "Results", 0}};
-constexpr int kLinkWidth = 30;
+// The time-frequency links of the long-term edition.
+using Link = TimeFreqLink;
+const auto& kLinks = kTimeFreqLinks;
+constexpr int kLinkWidth = kTimeFreqLinkWidth;
 
 // Caption and value fields of the right-hand panel: the summary block, then the read-out block.
 struct FieldDef {

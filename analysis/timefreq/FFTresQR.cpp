@@ -1,0 +1,186 @@
+// Printing the results table: page 1 with the file header, the tachogram, the settings and the first
+// rows; further pages with the header rows again and the following rows, as many as each page's
+// table area holds at the 8-point line.
+#include <algorithm>
+#include <cmath>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include "analysis/core/Timedom.h"
+#include "analysis/core/Variable.h"
+#include "analysis/timefreq/FFTres.h"
+#include "platform/chart/Chart.h"
+#include "platform/report/Fonts.h"
+#include "platform/report/Preview.h"
+#include "platform/ui/TextGrid.h"
+#include "platform/ui/Ui.h"
+
+namespace tavrin {
+
+namespace rep = platform::report;
+using rep::px;
+
+namespace {
+
+constexpr int kPrintColumns = 13;
+const rep::Font kTableFont{.family = "Arial Narrow", .size = 8};
+
+// Height of one memo line of the table font, in millimetres, as the report draws it.
+double tableLineMm() {
+    QImage probe(8, 8, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
+    probe.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
+    QFont f(rep::resolveFontFamily(kTableFont.family));
+    f.setPointSizeF(kTableFont.size);
+    const QFontMetricsF fm(f, &probe);
+    return fm.height() / 1200.0 * 25.4;
+}
+
+struct PageGeometry {
+    double tableTop, memoTop, memoHeight, memoWidth, barLeft, memoLeft;
+};
+PageGeometry pageGeometry(bool first, bool letter) {
+    if (first) return {343, 344, letter ? 429.0 : 485.0, 40, 62, 60};
+    return {131, 132, letter ? 644.0 : 697.0, 39, 66, 64};
+}
+
+} // namespace
+
+bool TFFTresForm::ColumnCheck() {
+    if (table_.cols <= kPrintColumns) return true;
+    const int answer = platform::ui::message(platform::ui::MsgKind::Warning,
+                                             "Number of Column is " + std::to_string(table_.cols) +
+                                                 " !\r\nYou can print only 13 Column!",
+                                             platform::ui::BtnCancel | platform::ui::BtnIgnore, platform::ui::Cancel);
+    return answer == platform::ui::Ignore;
+}
+
+rep::Report TFFTresForm::PrintPages() {
+    const bool letter = ReportFormat != 0;
+    rep::Report r(ReportFormat);
+    r.title = "Results";
+    const double ox = r.margins.left, oy = r.margins.top;
+    auto at = [&](double x, double y, double w, double h) { return QRectF(ox + px(x), oy + px(y), px(w), px(h)); };
+
+    const int cols = std::min(table_.cols, kPrintColumns);
+    const int dataRows = std::max(0, table_.rows - 2);
+    const double line = tableLineMm() * 1.02;
+    const int firstCapacity = std::max(1, static_cast<int>(std::floor(px(pageGeometry(true, letter).memoHeight) / line)) - 2);
+    const int laterCapacity = std::max(1, static_cast<int>(std::floor(px(pageGeometry(false, letter).memoHeight) / line)) - 2);
+    // Rows per page; no page holds the header rows alone.
+    std::vector<std::pair<int, int>> spans; // first data row, count
+    spans.emplace_back(0, std::min(dataRows, firstCapacity));
+    for (int next = spans.back().second; next < dataRows; next += laterCapacity)
+        spans.emplace_back(next, std::min(laterCapacity, dataRows - next));
+    const int pageCount = static_cast<int>(spans.size());
+
+    TMainForm* m = MainForm();
+    const std::string program = ProgramName + " - " + ProgramTitle + " / " + VersionText;
+    const TSettingsGrid g = settingsGrid();
+
+    for (int p = 0; p < pageCount; ++p) {
+        const bool first = p == 0;
+        const PageGeometry geo = pageGeometry(first, letter);
+        rep::Page& page = r.addPage();
+        auto& strip = page.add(rep::Chart{.name = "QRChart3", .rect = at(64, 56, 513, 38)});
+        if (m && m->chart3())
+            CopyChartSeries(strip, *m->chart3());
+        else
+            page.add(rep::Shape{.name = "QRShape3", .rect = strip.rect, .brush = QColor(0, 0, 128)});
+        page.add(rep::Label{.name = "QRprogram",
+                            .rect = at(86, 70, 0, 0),
+                            .text = program,
+                            .font = {.family = "Arial", .size = 13 * 0.75, .bold = true, .color = Qt::white}});
+        page.add(rep::Label{.name = "QRLogo",
+                            .rect = at(433, 59, 132, 30),
+                            .text = "velantrix",
+                            .font = {.family = "Times New Roman", .size = 31 * 0.75, .bold = true, .color = Qt::white},
+                            .align = Qt::AlignCenter});
+        page.add(rep::Label{.name = "QRLabel2",
+                            .rect = first ? at(264, 96, 315, 16) : at(320, 106, 259, 19),
+                            .text = DataFileName,
+                            .font = {.family = "News Gothic MT", .size = (first ? 16 : 19) * 0.6},
+                            .align = Qt::AlignRight | Qt::AlignTop});
+        page.add(rep::Label{.name = "QRLabelPage",
+                            .rect = first ? at(527, 118, 0, 0) : at(67, 106, 0, 0),
+                            .text = pageCount > 1 ? "Page " + std::to_string(p + 1) + "/" + std::to_string(pageCount) : " ",
+                            .font = {.family = "Arial", .size = 16 * 0.75}});
+        if (first) {
+            rep::Memo labels{.name = "QRMemo13", .rect = at(74, 106, 96, 227), .font = {.family = "Arial", .size = 9 * 0.75}};
+            rep::Memo values{.name = "QRMemo14", .rect = at(74 + 96, 106, 120, 227), .font = {.family = "Arial", .size = 9 * 0.75}};
+            for (int r0 = 1; r0 < 8; ++r0) labels.lines.push_back(g[0][r0]), values.lines.push_back(g[1][r0]);
+            for (int c = 2; c < 6; c += 2)
+                for (int r0 = 0; r0 < 8; ++r0) labels.lines.push_back(g[c][r0]), values.lines.push_back(g[c + 1][r0]);
+            page.add(std::move(labels));
+            page.add(std::move(values));
+            auto& tacho = page.add(rep::Chart{.name = "QRChart1", .rect = at(264, 134, 313, 195)});
+            if (m && m->chart()) CopyChartSeries(tacho, *m->chart());
+            else tacho.visible = false;
+        }
+        const double barWidth = table_.cols > kPrintColumns ? (first ? 524 : 511) : geo.memoWidth * table_.cols + 4;
+        page.add(rep::Shape{.name = "QRLa",
+                            .rect = at(geo.barLeft, geo.tableTop, barWidth, 22),
+                            .pen = QColor(192, 192, 192),
+                            .brush = QColor(192, 192, 192)});
+        const auto [from, count] = spans[static_cast<std::size_t>(p)];
+        const double memoHeight = std::max(px(geo.memoHeight), (count + 2) * line * 1.03);
+        static const char* const memoNames[kPrintColumns] = {"QRMemo1", "QRMemo2",  "QRMemo3",  "QRMemo4", "QRMemo5",
+                                                             "QRMemo6", "QRMemo7",  "QRMemo8",  "QRMemo9", "QRMemo10",
+                                                             "QRMemo11", "QRMemo12", "QRMemo19"};
+        for (int c = 0; c < cols; ++c) {
+            rep::Memo memo{.name = memoNames[c],
+                           .rect = QRectF(ox + px(geo.memoLeft + c * geo.memoWidth), oy + px(geo.memoTop),
+                                          px(geo.memoWidth), memoHeight),
+                           .font = kTableFont,
+                           .align = Qt::AlignRight};
+            memo.lines.push_back(table_.at(c, 0));
+            memo.lines.push_back(table_.at(c, 1));
+            for (int i = 0; i < count; ++i) memo.lines.push_back(table_.at(c, 2 + from + i));
+            page.add(std::move(memo));
+        }
+        const double rule = first ? (letter ? 772 : 828) : (letter ? 776 : 828);
+        page.add(rep::Shape{.name = "QRShape1", .rect = at(64, rule, 513, 4), .kind = rep::ShapeKind::HorLine,
+                            .penWidth = px(4)});
+        page.add(rep::SysData{.name = "QRSysData1",
+                              .rect = at(first ? (letter ? 545 : 541) : 541, rule + 12, 0, 0),
+                              .field = rep::SysField::DateTime,
+                              .font = {.family = "Arial", .size = 9 * 0.75},
+                              .align = Qt::AlignRight | Qt::AlignTop});
+    }
+    return r;
+}
+
+void TFFTresForm::sbPreviewClick() {
+    if (PreviewBusyAR) return;
+    PreviewBusyAR = true;
+    struct Clear {
+        ~Clear() { PreviewBusyAR = false; }
+    } clear;
+    if (!ColumnCheck()) return;
+    rep::Report r;
+    {
+        platform::ui::BusyCursor busy;
+        r = PrintPages();
+    }
+    // The preview shows the first page.
+    while (r.pages.size() > 1) r.pages.pop_back();
+    rep::preview(r);
+}
+
+void TFFTresForm::SbPrintClick() {
+    if (!ColumnCheck()) return;
+    rep::Report r;
+    {
+        platform::ui::BusyCursor busy;
+        r = PrintPages();
+    }
+    rep::print(r);
+}
+
+void TFFTresForm::PrinterSetup1Click() {
+    // The preview window chooses the printer; the item stays hidden, as in the other windows.
+}
+
+} // namespace tavrin
