@@ -8,9 +8,11 @@
 #include "analysis/spectral/CZFAn.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
+#include "analysis/spectral/Report.h"
 #include "analysis/spectral/XYscDlg.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
+#include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/TimeFreqDialogs.h"
 
 namespace tavrin {
@@ -27,6 +29,8 @@ inline void RegisterProgramWindows() {
     RegisterResultsExportCommands();
     RegisterAxisScaleDialogs();
     RegisterCZFWindow();
+    RegisterFFTSeqWindow();
+    RegisterReportDialog();
 }
 
 } // namespace tavrin

@@ -142,6 +142,8 @@ void ResetSpectralResults() {
     FFTResults = ARResults = LombResults = {};
     FFTBandArea = {};
     CZFResults = {};
+    SegmentSpectra = {};
+    FFTSegmentCount = 0;
     PreviewBusyFFT = PreviewBusyAR = PreviewBusyLomb = PreviewBusyCZF = false;
 }
 

@@ -494,4 +494,39 @@ inline bool PreviewBusyFFT = false, PreviewBusyAR = false, PreviewBusyLomb = fal
 // Clears the variables of this section (part of ResetProgramData).
 void ResetSpectralResults();
 
+// ---- Time-frequency segment results ---------------------------------------------------------------
+
+// Band results of every time segment, by band b (0 ULF .. 4 VHF) and the segment's number s on the
+// record's segment grid (1-based, element 0 unused). The segment pipelines of the time-frequency
+// window and the results table write them; rows of other segments keep what an earlier run left.
+// A run first grows the arrays to its highest segment number, so no row lies outside them.
+struct TSegmentSpectra {
+    std::array<std::vector<double>, 5> BandPower;    // trapezoid area x 1,000,000; 0 for a band off
+    std::array<std::vector<double>, 5> BandPowerNU;  // percent of the reference total; 0 for a band off
+    std::array<std::vector<double>, 5> BandPeakFreq; // Hz; 0 for a band off or without a value above 0
+    std::vector<double> TotalPower, TotalPowerNU;    // sums over the five bands
+    std::vector<uint8_t> NuDefined; // 0: nothing above the n.u. limit, the segment has no n.u. values
+    // The highest segment number the arrays hold.
+    int32_t Slots() const { return TotalPower.empty() ? 0 : static_cast<int32_t>(TotalPower.size()) - 1; }
+    void EnsureSlots(int32_t s) {
+        if (s <= Slots()) return;
+        const std::size_t n = static_cast<std::size_t>(s) + 1;
+        for (int b = 0; b < 5; ++b) {
+            BandPower[b].resize(n);
+            BandPowerNU[b].resize(n);
+            BandPeakFreq[b].resize(n);
+        }
+        TotalPower.resize(n);
+        TotalPowerNU.resize(n);
+        NuDefined.resize(n);
+    }
+};
+inline TSegmentSpectra SegmentSpectra;
+// Segments of the last run (copied from SegmentCount).
+inline int32_t FFTSegmentCount = 0;
+
+// ---- Time-frequency printing ----------------------------------------------------------------------
+// Re-entry guard of the time-frequency window's grouped-page preview.
+inline bool PreviewBusyGrouped = false;
+
 } // namespace tavrin

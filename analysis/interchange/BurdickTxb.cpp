@@ -19,8 +19,8 @@ bool isHeader(std::string_view line, char sep) {
 }
 
 // The fields of a line; the last of columns takes the rest of the line.
-std::vector<std::string_view> fieldsOf(std::string_view line, char sep, size_t columns) {
-    std::vector<std::string_view> f;
+void fieldsInto(std::string_view line, char sep, size_t columns, std::vector<std::string_view>& f) {
+    f.clear();
     while (f.size() + 1 < columns) {
         const size_t at = line.find(sep);
         if (at == std::string_view::npos) break;
@@ -28,6 +28,10 @@ std::vector<std::string_view> fieldsOf(std::string_view line, char sep, size_t c
         line.remove_prefix(at + 1);
     }
     f.push_back(line);
+}
+std::vector<std::string_view> fieldsOf(std::string_view line, char sep, size_t columns) {
+    std::vector<std::string_view> f;
+    fieldsInto(line, sep, columns, f);
     return f;
 }
 
@@ -38,7 +42,7 @@ size_t columnsOf(std::string_view line, char sep) {
     return n;
 }
 
-bool numberOf(std::string_view text, double& v) { return ReadAnySep(shared::TrimAndCollapse(text, ' '), v); }
+bool numberOf(std::string_view text, double& v) { return ReadAnySep(TrimBlanks(text), v); }
 } // namespace
 
 TNoticeArgs BurdickNotice() {
@@ -101,13 +105,15 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
     column = std::min(column, int(columns) - 1);
 
     TConversion c;
-    c.Rri = "1/1/00\t" + startTime + "\r\n";
+    ReserveOutput(c.Rri, bytes.size(), 2);
+    c.Rri += "1/1/00\t" + startTime + "\r\n";
     in.rewind();
     for (int i = 0; i < s.Offset && !in.eof(); ++i) in.next();
     const double d = s.MaxDRRI;
     double cum = 0;
+    std::vector<std::string_view> f;
     while (!in.eof()) {
-        const auto f = fieldsOf(in.next(), sep, columns);
+        fieldsInto(in.next(), sep, columns, f);
         double v = 0;
         if (size_t(column) >= f.size() || !numberOf(f[size_t(column)], v)) continue;
         v *= s.Gain;
@@ -120,7 +126,7 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
         const bool inBand = !haveR || (v <= (100 + d) * r / 100 && v >= (100 - d) * r / 100);
         if (s.RemoveEctopics && !inBand) {
             double hr = 0;
-            if (f.size() < 4 || shared::TrimAndCollapse(f[3], ' ') == "-1" || !numberOf(f[3], hr)) continue;
+            if (f.size() < 4 || TrimBlanks(f[3]) == "-1" || !numberOf(f[3], hr)) continue;
             const double beats = hr * s.Gain;
             // A rate of 0 (or below, as -1 marks a beat without one) gives no beat.
             if (beats <= 0) continue;

@@ -1,5 +1,6 @@
 #include "analysis/interchange/ConvertCommon.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +37,29 @@ int TLineReader::percent() const {
 }
 
 std::string_view Cut80(std::string_view line) { return line.substr(0, 80); }
+
+void ReserveOutput(std::string& out, size_t sourceBytes, size_t factor) {
+    out.reserve(std::min<size_t>(sourceBytes, size_t(64) << 20) * factor);
+}
+
+std::string_view TrimBlanks(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+}
+
+void BlankFields(std::string_view line, std::string_view* fields, size_t n) {
+    std::string_view t = TrimBlanks(line);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 == n) {
+            fields[i] = t;
+            break;
+        }
+        const size_t blank = t.find(' ');
+        fields[i] = t.substr(0, blank);
+        t = blank == std::string_view::npos ? std::string_view() : TrimBlanks(t.substr(blank));
+    }
+}
 
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -150,7 +174,7 @@ void AppendUsualLine(std::string& out, double cumulative, double rr) {
     p = fixed2(p, buf + 150, rr);
     *p++ = '\r';
     *p++ = '\n';
-    out.append(buf, p);
+    out.append(buf, size_t(p - buf));
 }
 
 std::string WholeText(double value) {
@@ -176,17 +200,46 @@ std::string IntegerLine(int64_t cumulative, int64_t rr, char separator) {
     return std::to_string(cumulative) + separator + std::to_string(rr) + "\r\n";
 }
 
-std::string DefaultReal(double value) {
+void AppendDefaultReal(std::string& out, double value) {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    std::string s(buf, r.ptr);
-    const size_t e = s.find('e');
-    std::string mantissa = s.substr(0, e);
-    const char sign = s[e + 1];
-    std::string exp = s.substr(e + 2);
-    while (exp.size() < 4) exp.insert(exp.begin(), '0');
-    if (mantissa[0] != '-') mantissa.insert(mantissa.begin(), ' ');
-    return mantissa + "E" + sign + exp;
+    char* end;
+    // Whole values (the usual sums of whole milliseconds) are laid out by hand: much faster.
+    if (value == std::nearbyint(value) && std::fabs(value) < 1e15) {
+        char digits[24]{};
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(value)));
+        const int n = static_cast<int>(r.ptr - digits);
+        char* p = buf;
+        *p++ = value < 0 ? '-' : ' ';
+        *p++ = digits[0];
+        *p++ = '.';
+        for (int i = 1; i <= 14; ++i) *p++ = i < n ? digits[i] : '0';
+        const int exp = value == 0 ? 0 : n - 1;
+        std::memcpy(p, "E+0000", 6);
+        p[5] = static_cast<char>('0' + exp % 10);
+        p[4] = static_cast<char>('0' + exp / 10 % 10);
+        out.append(buf, size_t(p + 6 - buf));
+        return;
+    }
+    buf[0] = ' ';
+    const auto r = std::to_chars(buf + 1, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    end = r.ptr;
+    char* e = std::find(buf + 1, end, 'e');
+    char* from = buf[1] == '-' ? buf + 1 : buf;
+    if (e == end) {
+        out.append(from, size_t(end - from));
+        return;
+    }
+    out.append(from, size_t(e - from));
+    out += 'E';
+    out += e[1];
+    out.append(size_t(std::max<std::ptrdiff_t>(0, 4 - (end - (e + 2)))), '0');
+    out.append(e + 2, size_t(end - (e + 2)));
+}
+
+std::string DefaultReal(double value) {
+    std::string s;
+    AppendDefaultReal(s, value);
+    return s;
 }
 
 std::string DayClockText(double milliseconds) {

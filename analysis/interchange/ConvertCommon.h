@@ -36,6 +36,10 @@ TConversion FailureOf(const std::string& message);
 // Percent of the source done, 0..100.
 using TProgress = std::function<void(int percent)>;
 
+// Room for the output of a source of that size, about factor bytes for each: growing a string of
+// megabytes step by step costs more than the conversion itself.
+void ReserveOutput(std::string& out, size_t sourceBytes, size_t factor);
+
 // The source's lines, ended by CR LF or LF; a last line without end counts.
 class TLineReader {
 public:
@@ -68,6 +72,12 @@ private:
     int last_ = -1;
 };
 
+// The text without leading and trailing blanks.
+std::string_view TrimBlanks(std::string_view text);
+// The blank-separated fields of a line, runs of blanks counting as one: the first n - 1, then the
+// rest without its outer blanks; missing fields are empty.
+void BlankFields(std::string_view line, std::string_view* fields, size_t n);
+
 // The first 80 characters, as the short line variables hold them.
 std::string_view Cut80(std::string_view line);
 
@@ -97,6 +107,7 @@ void AppendUsualLine(std::string& out, double cumulative, double rr);
 std::string IntegerLine(int64_t cumulative, int64_t rr, char separator);
 // A value written without width or precision: 23 characters of scientific notation.
 std::string DefaultReal(double value);
+void AppendDefaultReal(std::string& out, double value);
 
 // The time of day of a time in ms from midnight, "h:m:s" without leading zeros.
 std::string DayClockText(double milliseconds);

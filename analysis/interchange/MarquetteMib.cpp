@@ -95,6 +95,7 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
     rec[12] = lineOf("Software revision");
 
     TConversion c;
+    ReserveOutput(c.Rri, bytes.size(), 3);
     if (!rec[10].empty()) {
         std::string date = shared::TrimAndCollapse(afterEquals(shared::TrimAndCollapse(rec[9], ' ')), ' ');
         if (date.find_first_of("/-") == std::string::npos) {
@@ -103,7 +104,7 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
         }
         std::string start;
         if (!startTimeOf(shared::TrimAndCollapse(afterEquals(rec[10]), ' '), start)) return NoticeOf(mibNotice());
-        c.Rri = date + "\t" + start + "\r\n";
+        c.Rri += date + "\t" + start + "\r\n";
     }
 
     const std::string_view check = Cut80(in.next());

@@ -16,6 +16,7 @@ TConversion ConvertMarquetteQrs(std::string_view b) {
     if (b.size() < 2 || static_cast<uint8_t>(b[b.size() - 1]) != 0xFF || static_cast<uint8_t>(b[b.size() - 2]) != 0xFF)
         return NoticeOf(qrsNotice());
     TConversion c;
+    ReserveOutput(c.Rri, b.size(), 10);
     double cum = 0;
     // An odd last byte is no beat.
     for (size_t i = 512; i + 1 < b.size(); i += 2) {

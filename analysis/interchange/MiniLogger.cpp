@@ -15,19 +15,22 @@ constexpr int kMaxTimeouts = 1000;
 std::string unquoted(std::string_view line) { return shared::RemoveChar(line, '"'); }
 
 // Up to eight columns; a ninth and further stay out of the eighth.
-std::vector<std::string> columnsOf(const std::string& line, char sep) {
-    std::vector<std::string> f;
-    size_t at = 0;
+void columnsInto(std::string_view line, char sep, std::vector<std::string_view>& f) {
+    f.clear();
     while (f.size() + 1 < kMaxColumns) {
-        const size_t next = line.find(sep, at);
-        if (next == std::string::npos) break;
-        f.push_back(line.substr(at, next - at));
-        at = next + 1;
+        const size_t next = line.find(sep);
+        if (next == std::string_view::npos) break;
+        f.push_back(line.substr(0, next));
+        line.remove_prefix(next + 1);
     }
-    std::string last = line.substr(std::min(at, line.size()));
-    if (last.find(',') != std::string::npos && last.find(sep) != std::string::npos) last = last.substr(0, last.find(sep));
-    f.push_back(last);
-    return f;
+    if (line.find(',') != std::string_view::npos && line.find(sep) != std::string_view::npos)
+        line = line.substr(0, line.find(sep));
+    f.push_back(line);
+}
+std::vector<std::string> columnsOf(std::string_view line, char sep) {
+    std::vector<std::string_view> v;
+    columnsInto(line, sep, v);
+    return {v.begin(), v.end()};
 }
 
 std::string shown(const std::vector<std::string>& cols) {
@@ -99,21 +102,30 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
     if (!h.Accepted) return NoticeOf(MiniLoggerNotice());
     const char sep = std::string(in.next()).find(';') != std::string::npos ? ';' : ',';
     TConversion c;
-    if (h.HasOnTime) c.Rri = h.Date + "\t" + h.Time + "\r\n";
+    ReserveOutput(c.Rri, bytes.size(), 2);
+    if (h.HasOnTime) c.Rri += h.Date + "\t" + h.Time + "\r\n";
     in.rewind();
     int64_t lineNo = 0;
     for (int i = 0; i < offset && !in.eof(); ++i, ++lineNo) in.next();
     double cum = 0;
     int timeouts = 0;
+    std::string line;
+    std::vector<std::string_view> cols;
     while (!in.eof()) {
         ++lineNo;
         const std::string_view raw = in.next();
-        const std::string line = unquoted(raw);
+        std::string_view text = raw;
+        if (raw.find('"') != std::string_view::npos) {
+            line.clear();
+            for (char ch : raw)
+                if (ch != '"') line += ch;
+            text = line;
+        }
         char markSep = ' ';
-        if (!line.empty()) {
-            const std::vector<std::string> cols = columnsOf(line, sep);
+        if (!text.empty()) {
+            columnsInto(text, sep, cols);
             double v = 0;
-            if (size_t(column) >= cols.size() || !ReadAnySep(shared::TrimAndCollapse(cols[size_t(column)], ' '), v))
+            if (size_t(column) >= cols.size() || !ReadAnySep(TrimBlanks(cols[size_t(column)]), v))
                 return LineRefusal(lineNo, raw, "holds no number in the chosen column");
             if (v < 3000) {
                 if (v < 0) v = 1.0;

@@ -23,21 +23,11 @@ std::string valueOf(std::string_view line) {
 struct TBeatLine {
     bool HasTime = false;
     double Time = 0;
-    std::string Label;
+    std::string_view Label;
 };
 TBeatLine beatOf(std::string_view line) {
-    const std::string t = shared::TrimAndCollapse(line, ' ');
-    std::vector<std::string> f;
-    size_t at = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (at > t.size()) {
-            f.emplace_back();
-            continue;
-        }
-        const size_t blank = t.find(' ', at);
-        f.push_back(t.substr(at, blank == std::string::npos ? std::string::npos : blank - at));
-        at = blank == std::string::npos ? t.size() + 1 : blank + 1;
-    }
+    std::string_view f[4];
+    BlankFields(line, f, 4);
     TBeatLine b;
     b.HasTime = ReadDecimal(f[1], b.Time);
     b.Label = f[2];
@@ -150,7 +140,8 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
 
     TConversion c;
     c.OutputName = clean;
-    c.Rri = date + "\t" + start + "\r\n";
+    ReserveOutput(c.Rri, bytes.size(), 2);
+    c.Rri += date + "\t" + start + "\r\n";
     c.HasRec = true;
     for (int i = 1; i <= 12; ++i) c.Rec += rec[size_t(i)] + "\r\n";
     in = table;

@@ -98,8 +98,9 @@ TConversion ConvertReynoldsDat(std::string_view b, const TReynoldsSettings& s) {
     const TLayout layout = layoutOf(b);
     if (layout == TLayout::None) return NoticeOf(ReynoldsDatNotice());
     TConversion c;
+    ReserveOutput(c.Rri, b.size(), 10);
     if (layout == TLayout::V8307) {
-        c.Rri = "xx/xx/xx\t" + hourMinute(int32At(b, 72)) + ":00\r\n";
+        c.Rri += "xx/xx/xx\t" + hourMinute(int32At(b, 72)) + ":00\r\n";
         int64_t cum = 0;
         // An odd last byte is no beat.
         for (size_t i = kHeader8307; i + 1 < b.size(); i += 2) {
@@ -111,7 +112,7 @@ TConversion ConvertReynoldsDat(std::string_view b, const TReynoldsSettings& s) {
         }
         return c;
     }
-    c.Rri = "xx/xx/xx\t" + bcdText(byteAt(b, 2)) + ":" + bcdText(byteAt(b, 3)) + ":00\r\n";
+    c.Rri += "xx/xx/xx\t" + bcdText(byteAt(b, 2)) + ":" + bcdText(byteAt(b, 3)) + ":00\r\n";
     double cum = 0;
     for (size_t at = kHeader825; at < b.size() && byteAt(b, at) != 19; at += kBlock) {
         const size_t blockNo = (at - kHeader825) / kBlock + 1;

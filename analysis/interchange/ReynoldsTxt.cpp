@@ -13,15 +13,9 @@ namespace tavrin {
 
 namespace {
 // First field, second field, the rest.
-std::array<std::string, 3> fieldsOf(std::string_view line) {
-    const std::string t = shared::TrimAndCollapse(line, ' ');
-    std::array<std::string, 3> f;
-    const size_t a = t.find(' ');
-    f[0] = t.substr(0, a);
-    if (a == std::string::npos) return f;
-    const size_t b = t.find(' ', a + 1);
-    f[1] = t.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
-    if (b != std::string::npos) f[2] = t.substr(b + 1);
+std::array<std::string_view, 3> fieldsOf(std::string_view line) {
+    std::array<std::string_view, 3> f;
+    BlankFields(line, f.data(), 3);
     return f;
 }
 
@@ -29,9 +23,9 @@ std::array<std::string, 3> fieldsOf(std::string_view line) {
 bool accepted(TLineReader& in) {
     const std::string first = shared::TrimAndCollapse(Cut80(in.next()), ' ');
     if (std::count(first.begin(), first.end(), ' ') != 2) return false;
-    const std::string cls = fieldsOf(in.next())[2];
+    const std::string_view cls = fieldsOf(in.next())[2];
     int64_t n = 0;
-    return cls.find_first_of(".,") == std::string::npos && ReadWhole(cls, n) && n >= 1 && n <= 10;
+    return cls.find_first_of(".,") == std::string_view::npos && ReadWhole(cls, n) && n >= 1 && n <= 10;
 }
 } // namespace
 
@@ -56,11 +50,12 @@ TConversion ConvertReynoldsTxt(std::string_view bytes, const TReynoldsSettings& 
     if (!accepted(in)) return NoticeOf(ReynoldsTxtNotice());
     in.rewind();
     const std::string_view first = in.next();
-    for (const std::string& f : fieldsOf(first)) {
+    for (const std::string_view f : fieldsOf(first)) {
         double v = 0;
         if (!ReadAnySep(f, v)) return LineRefusal(1, first, "holds no three numbers");
     }
     TConversion c;
+    ReserveOutput(c.Rri, bytes.size(), 4);
     double cum = 0;
     for (int64_t lineNo = 2; !in.eof(); ++lineNo) {
         const std::string_view line = in.next();
@@ -73,7 +68,10 @@ TConversion ConvertReynoldsTxt(std::string_view bytes, const TReynoldsSettings& 
         if (!ReynoldsKeepsClass(cls, s)) continue;
         rr = std::min(std::fabs(rr * 1000), 3000.0);
         cum += rr;
-        c.Rri += DefaultReal(cum) + "\t" + DefaultReal(rr) + "\r\n";
+        AppendDefaultReal(c.Rri, cum);
+        c.Rri += '\t';
+        AppendDefaultReal(c.Rri, rr);
+        c.Rri += "\r\n";
     }
     return c;
 }

@@ -16,21 +16,16 @@ namespace {
 struct TBeat {
     bool HasTime = false;
     double Time = 0;
-    std::string Label, Third;
+    std::string_view Label, Third;
 };
 
 TBeat beatOf(std::string_view line) {
-    const std::string t = shared::TrimAndCollapse(line, ' ');
+    std::string_view f[4];
+    BlankFields(line, f, 4);
     TBeat b;
-    const size_t a = t.find(' ');
-    b.HasTime = ReadAnySep(t.substr(0, a), b.Time);
-    if (a == std::string::npos) return b;
-    const size_t l = t.find(' ', a + 1);
-    b.Label = t.substr(a + 1, l == std::string::npos ? std::string::npos : l - a - 1);
-    if (l != std::string::npos) {
-        const size_t m = t.find(' ', l + 1);
-        b.Third = t.substr(l + 1, m == std::string::npos ? std::string::npos : m - l - 1);
-    }
+    b.HasTime = ReadAnySep(f[0], b.Time);
+    b.Label = f[1];
+    b.Third = f[2];
     return b;
 }
 
@@ -66,7 +61,10 @@ public:
         const double d = s_.MaxDRRI;
         if (s_.RemoveEctopics && (i > (100 + d) * r / 100 || i < (100 - d) * r / 100)) i = r;
         cum_ += i;
-        out_ += DefaultReal(cum_) + " " + WholeText(i) + "\r\n";
+        AppendDefaultReal(out_, cum_);
+        out_ += ' ';
+        out_ += WholeText(i);
+        out_ += "\r\n";
     }
 
 private:
@@ -115,7 +113,8 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
     const double r0 = haveR0 ? std::nearbyint((p.NormalTimes[n - 1] - p.NormalTimes[0]) / double(n - 1)) : 0;
 
     TConversion c;
-    c.Rri = "1/1/00\t" + p.StartTime + "\r\n";
+    ReserveOutput(c.Rri, bytes.size(), 3);
+    c.Rri += "1/1/00\t" + p.StartTime + "\r\n";
     TWriter w(s, r0, haveR0, c.Rri);
     double prev = n > 0 ? p.NormalTimes[0] : 0, subtype = 0;
     bool started = false, apcPending = false, subtypePending = false;
@@ -124,7 +123,7 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
         const TBeat b = beatOf(in.next());
         if (!b.HasTime) break;
         const double t = b.Time < 1 ? 1 : b.Time;
-        const std::string& label = b.Label;
+        const std::string_view label = b.Label;
         if (apcPending) {
             apcPending = false;
             const double i = std::trunc(std::nearbyint(t - prev) / 2);

@@ -59,6 +59,7 @@ TConversion ConvertZymedTxt(std::string_view bytes, bool heartRate, double scale
         if (!line.empty() && line[0] == 'Q') break;
     }
     TConversion c;
+    ReserveOutput(c.Rri, bytes.size(), 3);
     double cum = 0;
     int64_t ectopic = 0;
     while (!in.eof()) {

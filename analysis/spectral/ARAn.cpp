@@ -85,14 +85,15 @@ TARAnForm::TARAnForm(TMainForm* owner, QWidget* parent)
     : TSpectrumForm(owner, arConfig(), arSpectrumConfig(), parent) {
     setObjectName("ARAnForm");
     Chart& c = *ChartFFT;
-    Series& line = c.addSeries(SeriesKind::Line, "Series1");
-    line.setShowInLegend(false);
+    // The areas first, so the spectrum's line is drawn over them.
     for (int b = 0; b < 5; ++b) {
         Series& a = c.addSeries(SeriesKind::Area, kAreaSeries[b]);
         a.setTitle("Area " + std::to_string(b));
         a.setDrawnBehind(true);
         a.setShowInLegend(false);
     }
+    Series& line = c.addSeries(SeriesKind::Line, "Series1");
+    line.setShowInLegend(false);
     buildTools();
     buildSide();
     buildMenus();
@@ -275,7 +276,7 @@ void TARAnForm::NarisiFFT() {
     ARTimeTo = t.to;
     ARDuration = t.duration;
     ChartFoot = ARFoot(ARSampleCount, ARModel.order, g.freqStep);
-    c.setTitle("AR " + t.title + "\n" + ChartFoot);
+    c.setTitle("AR " + t.title);
     GrafAxe();
     c.refresh();
 

@@ -1,10 +1,9 @@
 #include "analysis/spectral/ARAnQR.h"
 
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/FFTAnCalc.h"
+#include "analysis/spectral/FFTAnQR.h"
 #include "analysis/spectral/FFTAnText.h"
 #include "analysis/timedomain/AnalysisFrame.h"
-#include "analysis/timedomain/StatText.h"
 
 namespace tavrin {
 
@@ -57,19 +56,7 @@ rep::Report ARReportLayout(rep::PaperSize paper) {
 }
 
 void FillARReportResults(rep::Report& r, const TBandResults& res, double meanRR, bool nuUndefined) {
-    auto label = [&r](const char* name) { return r.find<rep::Label>(name); };
-    const TBandRatios q = BandRatios(res, meanRR);
-    auto f4 = [](double v) { return FixedField(v, 0, 4); };
-    const bool hf = res.Power[3] != 0;
-    for (const char* n : {"QRLabel23", "QRLabel11", "QRLabel5"}) label(n)->visible = hf;
-    if (hf) {
-        const double sum = res.Power[2] + res.Power[3];
-        label("QRLabel23")->text = "LF/HF= " + f4(res.Power[2] / res.Power[3]);
-        label("QRLabel11")->text = "LF/(LF+HF)= " + f4(sum != 0 ? res.Power[2] / sum : 0);
-        label("QRLabel5")->text = "HF/(LF+HF)= " + f4(sum != 0 ? res.Power[3] / sum : 0);
-    }
-    label("QRLabel6")->text = "CCV LF= " + f4(q.ccvLF) + " %";
-    label("QRLabel7")->text = "CCV HF= " + f4(q.ccvHF) + " %";
+    FillReportRatios(r, res, meanRR);
     rep::Memo* memo = r.find<rep::Memo>("QRMemo1");
     memo->lines = FFTReportMemoLines(res, FrequencyBands, nuUndefined);
     // Without power the band lines would only show "---": the total line stands alone.

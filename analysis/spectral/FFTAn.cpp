@@ -95,12 +95,7 @@ TFFTAnForm::TFFTAnForm(TMainForm* owner, QWidget* parent)
     Series& bars = c.addSeries(SeriesKind::Volume, "Series1");
     bars.setColor(Qt::red);
     c.addSeries(SeriesKind::Line, "Series2").setColor(Qt::blue);
-    for (int b = 0; b < 5; ++b) {
-        Series& a = c.addSeries(SeriesKind::Area, kAreaSeries[b]);
-        a.setTitle("Area " + std::to_string(b));
-        a.setDrawnBehind(true);
-        a.setShowInLegend(false);
-    }
+    AddAreaSeries(kAreaSeries);
     Series& smooth = c.addSeries(SeriesKind::Line, "Series7");
     smooth.setPenWidth(2);
     smooth.setColor(Qt::darkGreen);
@@ -113,8 +108,8 @@ TFFTAnForm::TFFTAnForm(TMainForm* owner, QWidget* parent)
 // ---- Building ---------------------------------------------------------------------------------------
 
 void TFFTAnForm::buildTools() {
-    auto tool = [&](const char* name, const char* text, const char* hint, bool checkable, auto handler) {
-        connect(addTool(name, text, hint, checkable), &QToolButton::clicked, this, handler);
+    auto tool = [&](const char* name, const char* text, const char* hint, bool checkable, void (TFFTAnForm::*handler)()) {
+        addToolCommand(name, text, hint, checkable, handler);
     };
     tool("sbYscale", "Y", "Axis Scale", false, &TFFTAnForm::YAxisScaleClick);
     tool("sbNU", "NU", "Units - Absolute/Normalized", true, &TFFTAnForm::sbNUClick);
@@ -132,19 +127,9 @@ void TFFTAnForm::buildTools() {
 
 void TFFTAnForm::buildSide() {
     QVBoxLayout* col = sidePanel();
-    for (auto [name, text, handler] : {std::tuple{"sbA", "Amplitude", &TFFTAnForm::sbAClick},
-                                       std::tuple{"sbR", "RMS", &TFFTAnForm::sbRClick},
-                                       std::tuple{"sbP", "Power", &TFFTAnForm::sbPClick}}) {
-        auto* b = new QToolButton(Panel3);
-        b->setObjectName(name);
-        b->setText(QString::fromLatin1(text));
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        col->addWidget(b);
-        connect(b, &QToolButton::clicked, this, handler);
-    }
+    addKindButton("sbA", "Amplitude", nullptr, &TFFTAnForm::sbAClick);
+    addKindButton("sbR", "RMS", nullptr, &TFFTAnForm::sbRClick);
+    addKindButton("sbP", "Power", nullptr, &TFFTAnForm::sbPClick);
     ComboBox1 = new QComboBox(Panel3);
     ComboBox1->setObjectName("ComboBox1");
     for (const char* w : kWindowItems) ComboBox1->addItem(QString::fromLatin1(w));
@@ -182,17 +167,10 @@ void TFFTAnForm::buildMenus() {
         {"Line1", "&Line", &TFFTAnForm::Line1Click},
         {"Both1", "B&oth", &TFFTAnForm::Both1Click},
         {"None1", "&None", &TFFTAnForm::None1Click}};
-    for (const auto& [name, caption, handler] : shows) {
-        QAction* a = addAction(show, name, caption);
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, handler);
-    }
     auto check = [this](QMenu* m, const char* name, const char* caption, void (TFFTAnForm::*handler)()) {
-        QAction* a = addAction(m, name, caption);
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return addCheckCommand(m, name, caption, handler);
     };
+    for (const auto& [name, caption, handler] : shows) check(show, name, caption, handler);
     check(graph, "Units1", "&Normalized Units", &TFFTAnForm::Units1Click);
     check(graph, "Smooth1", "&Smooth", &TFFTAnForm::Smooth1Click);
     connect(addAction(graph, "SeyIndex1", "Set &Index"), &QAction::triggered, this, &TFFTAnForm::SeyIndex1Click);
@@ -283,20 +261,8 @@ void TFFTAnForm::Opcija() {
     c.findSeries("Series2")->setColor(opt(78));
     const int colours[] = {15, 88, 89, 90, 16};
     for (int b = 0; b < 5; ++b) c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
-    if (Opt(94) == 1)
-        c.setBackgroundGradient(opt(86), opt(79),
-                                static_cast<platform::chart::GradientDirection>(std::clamp(Opt(96), 0, 6)));
-    else
-        c.setBackgroundColor(opt(79));
-    c.setPlotBackground(opt(80), Opt(93) == 1);
-    QFont titleFont = font();
-    titleFont.setPointSize(10);
-    for (platform::chart::Axis* a : {&c.leftAxis(), &c.bottomAxis()}) {
-        a->setGridColor(opt(81));
-        a->setColor(opt(82));
-        a->setTitleFont(titleFont);
-    }
-    c.setTitleColor(opt(83));
+    ApplyChartColours({.gradientOn = 94, .gradientStart = 86, .direction = 96, .back = 79, .wall = 80,
+                       .wallTransparent = 93, .grid = 81, .axis = 82, .title = 83});
     c.findSeries("Series2")->setPenWidth(Opt(95) == 1 ? 2 : 1);
     Series& smooth = *c.findSeries("Series7");
     smooth.setPenWidth(Opt(98) == 1 ? 2 : 1);
@@ -469,20 +435,9 @@ void TFFTAnForm::NarisiFFT() {
     // 29.
     showResultsGrid();
     // 30.
-    for (QLabel* l : {LabelLFHF, Label18, Label17, LabelCCVHF, LabelCCVLF}) l->clear();
     Panel10->setVisible(!log);
-    if (!log) {
-        const TBandRatios q = BandRatios(FFTResults, TimeDomainStats.StatMean[1]);
-        if (q.lf) {
-            if (q.hf) {
-                LabelLFHF->setText(fromAnsi(FixedField(q.lfhf, 0, 4)));
-                Label18->setText(fromAnsi(FixedField(q.lfShare, 0, 4)));
-                Label17->setText(fromAnsi(FixedField(q.hfShare, 0, 4)));
-                LabelCCVHF->setText(fromAnsi(FixedField(q.ccvHF, 0, 4)));
-            }
-            LabelCCVLF->setText(fromAnsi(FixedField(q.ccvLF, 0, 4)));
-        }
-    }
+    // On the logarithmic scale no power is computed: the read-outs stay empty.
+    ShowBandRatios(log ? TBandResults{} : FFTResults, LabelLFHF, Label18, Label17, LabelCCVLF, LabelCCVHF);
     // 31.
     FillResultsGrid(FFTGridRows(FFTResults, FrequencyBands, s.SpectrumKind, r.nuUndefined));
 }
@@ -510,17 +465,8 @@ void TFFTAnForm::GrafAxe() {
     }
     const bool nu = nuInForce() && !FFTComputed.nuUndefined;
     const TAxisRange sy = FFTSpectrumAxis(FFTState, CommonOptions, nu);
-    if (sy.automatic) {
-        c.leftAxis().setAutomatic(true);
-        const double inc = (FFTComputed.spectrumMax - FFTComputed.spectrumMin) / 10;
-        c.leftAxis().setIncrement(std::isfinite(inc) && inc > 0 ? inc : 0);
-    } else {
-        c.leftAxis().setRange(sy.min, sy.max);
-        c.leftAxis().setIncrement((sy.max - sy.min) / 10);
-    }
-    c.leftAxis().setGridVisible(SpectrumGrid);
-    c.bottomAxis().setGridVisible(SpectrumGrid);
-    action("Grid1")->setChecked(SpectrumGrid);
+    SetSpectrumAxis(sy.automatic, sy.min, sy.max, FFTComputed.spectrumMin, FFTComputed.spectrumMax);
+    ShowSpectrumGrid();
 }
 
 // ---- Commands -------------------------------------------------------------------------------------------
@@ -752,20 +698,7 @@ void TFFTAnForm::FillReport(rep::Report& r) {
         label("QRNote2")->text = "Power is NOT calculated (logaritmic scale)";
         return;
     }
-    const TBandRatios q = BandRatios(FFTResults, TimeDomainStats.StatMean[1]);
-    auto f4 = [](double v) { return FixedField(v, 0, 4); };
-    if (q.hf) {
-        label("QRLabel23")->visible = true;
-        label("QRLabel23")->text = "LF/HF= " + f4(FFTResults.Power[3] != 0 ? FFTResults.Power[2] / FFTResults.Power[3] : 0);
-        const double sum = FFTResults.Power[2] + FFTResults.Power[3];
-        label("QRLabel11")->text = "LF/(LF+HF)= " + f4(sum != 0 ? FFTResults.Power[2] / sum : 0);
-        label("QRLabel5")->text = "HF/(LF+HF)= " + f4(sum != 0 ? FFTResults.Power[3] / sum : 0);
-    } else {
-        label("QRLabel11")->visible = false;
-        label("QRLabel5")->visible = false;
-    }
-    label("QRLabel6")->text = "CCV LF= " + f4(q.ccvLF) + " %";
-    label("QRLabel7")->text = "CCV HF= " + f4(q.ccvHF) + " %";
+    FillReportRatios(r, FFTResults, TimeDomainStats.StatMean[1]);
     memo->lines = FFTReportMemoLines(FFTResults, FrequencyBands, FFTComputed.nuUndefined);
     if (FFTState.AreaSource == 1) {
         label("QRNote1")->text = "Note:";

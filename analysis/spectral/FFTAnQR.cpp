@@ -1,6 +1,9 @@
 #include "analysis/spectral/FFTAnQR.h"
 
+#include "analysis/core/Variable.h"
+#include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/timedomain/StatText.h"
 
 namespace tavrin {
 
@@ -52,6 +55,22 @@ rep::Report FFTReportLayout(rep::PaperSize paper) {
                        .font = {.family = "Courier New", .size = 9.75},
                        .align = Qt::AlignRight});
     return r;
+}
+
+void FillReportRatios(rep::Report& r, const TBandResults& res, double meanRR) {
+    auto label = [&r](const char* name) { return r.find<rep::Label>(name); };
+    const TBandRatios q = BandRatios(res, meanRR);
+    auto f4 = [](double v) { return FixedField(v, 0, 4); };
+    const bool hf = res.Power[3] != 0;
+    for (const char* n : {"QRLabel23", "QRLabel11", "QRLabel5"}) label(n)->visible = hf;
+    if (hf) {
+        const double sum = res.Power[2] + res.Power[3];
+        label("QRLabel23")->text = "LF/HF= " + f4(res.Power[2] / res.Power[3]);
+        label("QRLabel11")->text = "LF/(LF+HF)= " + f4(sum != 0 ? res.Power[2] / sum : 0);
+        label("QRLabel5")->text = "HF/(LF+HF)= " + f4(sum != 0 ? res.Power[3] / sum : 0);
+    }
+    label("QRLabel6")->text = "CCV LF= " + f4(q.ccvLF) + " %";
+    label("QRLabel7")->text = "CCV HF= " + f4(q.ccvHF) + " %";
 }
 
 } // namespace tavrin

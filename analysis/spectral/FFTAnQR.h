@@ -7,6 +7,13 @@
 
 namespace tavrin {
 
+struct TBandResults;
+
+// The ratio and CCV labels QRLabel23, QRLabel11, QRLabel5, QRLabel6, QRLabel7 of a spectrum report
+// (this layout's and the autoregressive one's), "%0.4f": the three ratios only with HF power, the two
+// CCV values (over meanRR) always.
+void FillReportRatios(platform::report::Report& report, const TBandResults& results, double meanRR);
+
 // One builder for both papers; Letter has a taller strip and a shorter spectrum chart.
 platform::report::Report FFTReportLayout(platform::report::PaperSize paper);
 

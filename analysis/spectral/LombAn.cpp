@@ -107,12 +107,7 @@ TLombAnForm::TLombAnForm(TMainForm* owner, QWidget* parent)
     Chart& c = *ChartFFT;
     Series& line = c.addSeries(SeriesKind::Line, "Series1");
     line.setShowInLegend(false);
-    for (int b = 0; b < 5; ++b) {
-        Series& a = c.addSeries(SeriesKind::Area, kAreaSeries[b]);
-        a.setTitle("Area " + std::to_string(b));
-        a.setDrawnBehind(true);
-        a.setShowInLegend(false);
-    }
+    AddAreaSeries(kAreaSeries);
     c.addSeries(SeriesKind::Line, "Series9").setColor(Qt::red);
     Panel16 = new QLabel(QStringLiteral("Wait, processing data ..."), ChartFFT);
     Panel16->setObjectName("Panel16");
@@ -154,8 +149,8 @@ void TLombAnForm::LeaveForSpectrum(bool fft) {
 // ---- Building ---------------------------------------------------------------------------------------
 
 void TLombAnForm::buildTools() {
-    auto tool = [&](const char* name, const char* text, const char* hint, bool checkable, auto handler) {
-        connect(addTool(name, text, hint, checkable), &QToolButton::clicked, this, handler);
+    auto tool = [&](const char* name, const char* text, const char* hint, bool checkable, void (TLombAnForm::*handler)()) {
+        addToolCommand(name, text, hint, checkable, handler);
     };
     tool("sbYscale", "Y", "Axis Scale", false, &TLombAnForm::YAxisScaleClick);
     tool("sbNU", "NU", "Units - Absolute/Normalized", true, &TLombAnForm::sbNUClick);
@@ -172,20 +167,8 @@ void TLombAnForm::buildTools() {
 
 void TLombAnForm::buildSide() {
     QVBoxLayout* col = sidePanel();
-    for (auto [name, text, hint, handler] :
-         {std::tuple{"sbA", "Amplitude", "Amplitude Spectrum", &TLombAnForm::Amplitude1Click},
-          std::tuple{"sbR", "Power", "RMS Spectrum", &TLombAnForm::Power1Click}}) {
-        auto* b = new QToolButton(Panel3);
-        b->setObjectName(name);
-        b->setText(QString::fromLatin1(text));
-        b->setToolTip(QString::fromLatin1(hint));
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        col->addWidget(b);
-        connect(b, &QToolButton::clicked, this, handler);
-    }
+    addKindButton("sbA", "Amplitude", "Amplitude Spectrum", &TLombAnForm::Amplitude1Click);
+    addKindButton("sbR", "Power", "RMS Spectrum", &TLombAnForm::Power1Click);
     col->addSpacing(6);
     LabelLFHF = addValueLabel("LF/HF:", "LabelLFHF", Panel3, col);
     LabelLFLFHF = addValueLabel("LF/(LF+HF):", "LabelLFLFHF", Panel3, col);
@@ -204,10 +187,7 @@ void TLombAnForm::buildMenus() {
     QMenu* graph = menu("Show1");
     graph->setTitle(QStringLiteral("&Graph"));
     auto check = [this](QMenu* m, const char* name, const char* caption, void (TLombAnForm::*handler)()) {
-        QAction* a = addAction(m, name, caption);
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return addCheckCommand(m, name, caption, handler);
     };
     check(graph, "Units1", "&Normalized Units", &TLombAnForm::Units1Click);
     check(graph, "Smooth1", "Smooth", &TLombAnForm::Smooth1Click);
@@ -376,20 +356,8 @@ void TLombAnForm::Opcija() {
     c.findSeries("Series9")->setPenWidth(Opt(295) == 1 ? 2 : 1);
     const int colours[] = {12, 13, 14, 16, 27};
     for (int b = 0; b < 5; ++b) c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
-    if (Opt(293) == 1)
-        c.setBackgroundGradient(opt(219), opt(218),
-                                static_cast<platform::chart::GradientDirection>(std::clamp(Opt(294), 0, 6)));
-    else
-        c.setBackgroundColor(opt(218));
-    c.setPlotBackground(opt(217), Opt(282) == 1);
-    QFont titleFont = font();
-    titleFont.setPointSize(10);
-    for (platform::chart::Axis* a : {&c.leftAxis(), &c.bottomAxis()}) {
-        a->setGridColor(opt(237));
-        a->setColor(opt(236));
-        a->setTitleFont(titleFont);
-    }
-    c.setTitleColor(opt(238));
+    ApplyChartColours({.gradientOn = 293, .gradientStart = 219, .direction = 294, .back = 218, .wall = 217,
+                       .wallTransparent = 282, .grid = 237, .axis = 236, .title = 238});
     CrossCursorColor = Opt(29) ^ Opt(217);
     button("sbResults")->setChecked(s.ShowResults);
     action("Results1")->setChecked(s.ShowResults);
@@ -503,17 +471,7 @@ void TLombAnForm::NarisiFFT() {
 
     ResultsGrid->setVisible(s.ShowResults);
     PlaceResultsGrid();
-    for (QLabel* l : {LabelLFHF, LabelLFLFHF, LabelHFLFHF, LabelCCVLF, LabelCCVHF}) l->clear();
-    const TBandRatios q = BandRatios(LombResults, TimeDomainStats.StatMean[1]);
-    if (q.lf) {
-        if (q.hf) {
-            LabelLFHF->setText(fromAnsi(FixedField(q.lfhf, 0, 4)));
-            LabelLFLFHF->setText(fromAnsi(FixedField(q.lfShare, 0, 4)));
-            LabelHFLFHF->setText(fromAnsi(FixedField(q.hfShare, 0, 4)));
-            LabelCCVHF->setText(fromAnsi(FixedField(q.ccvHF, 0, 4)));
-        }
-        LabelCCVLF->setText(fromAnsi(FixedField(q.ccvLF, 0, 4)));
-    }
+    ShowBandRatios(LombResults, LabelLFHF, LabelLFLFHF, LabelHFLFHF, LabelCCVLF, LabelCCVHF);
     FillResultsGrid(LombGridRows(LombResults, FrequencyBands, LombPower, r.nuUndefined));
 
     // Read-outs: point p = trunc(f / resolution) of the spectrum and p - m - 1 of the smoothed one.
@@ -556,17 +514,8 @@ void TLombAnForm::GrafAxe() {
         mx = n ? co[295] : co[293] / 10000000.0;
     }
     // An equal pair draws automatic.
-    if (automatic || !(mx > mn)) {
-        c.leftAxis().setAutomatic(true);
-        const double inc = (LombComputed.spectrumMax - LombComputed.spectrumMin) / 10;
-        c.leftAxis().setIncrement(std::isfinite(inc) && inc > 0 ? inc : 0);
-    } else {
-        c.leftAxis().setRange(mn, mx);
-        c.leftAxis().setIncrement((mx - mn) / 10);
-    }
-    c.leftAxis().setGridVisible(SpectrumGrid);
-    c.bottomAxis().setGridVisible(SpectrumGrid);
-    action("Grid1")->setChecked(SpectrumGrid);
+    SetSpectrumAxis(automatic || !(mx > mn), mn, mx, LombComputed.spectrumMin, LombComputed.spectrumMax);
+    ShowSpectrumGrid();
 }
 
 // ---- Commands -------------------------------------------------------------------------------------------

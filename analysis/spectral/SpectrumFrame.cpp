@@ -20,6 +20,7 @@
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/Variable.h"
 #include "analysis/spectral/AreaDlg.h"
+#include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
@@ -338,6 +339,85 @@ QToolButton* TSpectrumForm::addTool(const char* name, const char* text, const ch
     b->move(toolsEnd_, 2);
     toolsEnd_ += 32;
     return b;
+}
+
+QToolButton* TSpectrumForm::newKindButton(const char* name, const char* text, const char* hint) {
+    auto* b = new QToolButton(Panel3);
+    b->setObjectName(name);
+    b->setText(QString::fromLatin1(text));
+    if (hint) b->setToolTip(QString::fromLatin1(hint));
+    b->setCheckable(true);
+    b->setAutoExclusive(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    sidePanel()->addWidget(b);
+    return b;
+}
+
+QToolButton* TSpectrumForm::onClick(QToolButton* button, std::function<void()> run) {
+    connect(button, &QToolButton::clicked, this, std::move(run));
+    return button;
+}
+
+void TSpectrumForm::AddAreaSeries(const char* const (&names)[5]) {
+    for (int b = 0; b < 5; ++b) {
+        platform::chart::Series& a = ChartFFT->addSeries(platform::chart::SeriesKind::Area, names[b]);
+        a.setTitle("Area " + std::to_string(b));
+        a.setDrawnBehind(true);
+        a.setShowInLegend(false);
+    }
+}
+
+void TSpectrumForm::ApplyChartColours(const TChartColourOptions& o) {
+    Chart& c = *ChartFFT;
+    auto colour = [](int n) { return OptionColor(Opt(n)); };
+    if (Opt(o.gradientOn) == 1)
+        c.setBackgroundGradient(colour(o.gradientStart), colour(o.back),
+                                static_cast<platform::chart::GradientDirection>(std::clamp(Opt(o.direction), 0, 6)));
+    else
+        c.setBackgroundColor(colour(o.back));
+    c.setPlotBackground(colour(o.wall), Opt(o.wallTransparent) == 1);
+    QFont titleFont = font();
+    titleFont.setPointSize(10);
+    for (platform::chart::Axis* a : {&c.leftAxis(), &c.bottomAxis()}) {
+        a->setGridColor(colour(o.grid));
+        a->setColor(colour(o.axis));
+        a->setTitleFont(titleFont);
+    }
+    c.setTitleColor(colour(o.title));
+}
+
+void TSpectrumForm::SetSpectrumAxis(bool automatic, double min, double max, double spectrumMin, double spectrumMax) {
+    platform::chart::Axis& a = ChartFFT->leftAxis();
+    if (automatic) {
+        a.setAutomatic(true);
+        const double inc = (spectrumMax - spectrumMin) / 10;
+        a.setIncrement(std::isfinite(inc) && inc > 0 ? inc : 0);
+    } else {
+        a.setRange(min, max);
+        a.setIncrement((max - min) / 10);
+    }
+}
+
+void TSpectrumForm::ShowSpectrumGrid() {
+    ChartFFT->leftAxis().setGridVisible(SpectrumGrid);
+    ChartFFT->bottomAxis().setGridVisible(SpectrumGrid);
+    action("Grid1")->setChecked(SpectrumGrid);
+}
+
+void TSpectrumForm::ShowBandRatios(const TBandResults& results, QLabel* lfhf, QLabel* lfShare, QLabel* hfShare,
+                                   QLabel* ccvLF, QLabel* ccvHF) {
+    for (QLabel* l : {lfhf, lfShare, hfShare, ccvLF, ccvHF}) l->clear();
+    const TBandRatios q = BandRatios(results, TimeDomainStats.StatMean[1]);
+    auto f4 = [](double v) { return fromAnsi(FixedField(v, 0, 4)); };
+    if (!q.lf) return;
+    if (q.hf) {
+        lfhf->setText(f4(q.lfhf));
+        lfShare->setText(f4(q.lfShare));
+        hfShare->setText(f4(q.hfShare));
+        ccvHF->setText(f4(q.ccvHF));
+    }
+    ccvLF->setText(f4(q.ccvLF));
 }
 
 QSpinBox* TSpectrumForm::addSmoothIndexSpin(int max) {

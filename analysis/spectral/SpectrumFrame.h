@@ -12,6 +12,7 @@
 // implements Recompute() (its drawing routine) and NuLimit(), and hands the read-outs its computed
 // spectrum with SetReadout() after every computation.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QSpinBox;
 class QTableWidget;
 class QToolButton;
@@ -33,6 +35,15 @@ namespace tavrin {
 // Grid of the spectrum charts (CO 38) and the cross-hair's horizontal line (never drawn: CO 39 = 0).
 inline bool SpectrumGrid = false;
 inline bool SpectrumCrossCursor = false;
+
+// Option numbers of a spectrum chart's colours (elements of the active option set).
+struct TChartColourOptions {
+    int gradientOn, gradientStart, direction; // gradient when option gradientOn is 1, to the back colour
+    int back, wall, wallTransparent;          // chart and plot background; plot see-through when 1
+    int grid, axis, title;
+};
+
+struct TBandResults;
 
 struct TSpectrumFrameConfig {
     std::string chartName = "ChartFFT";
@@ -124,6 +135,37 @@ protected:
                           const char* hint = nullptr);
     // An autoscale box ("Y Axis Autoscale") below the cursor read-outs.
     QCheckBox* addAutoScaleBox(const char* name, const char* text);
+    // A checkable tool that runs handler when clicked.
+    template <class W>
+    QToolButton* addToolCommand(const char* name, const char* text, const char* hint, bool checkable,
+                                void (W::*handler)()) {
+        return onClick(addTool(name, text, hint, checkable), [w = static_cast<W*>(this), handler] { (w->*handler)(); });
+    }
+    // A checkable menu item that runs handler.
+    template <class W>
+    QAction* addCheckCommand(QMenu* menu, const char* name, const char* caption, void (W::*handler)()) {
+        QAction* a = addAction(menu, name, caption);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, static_cast<W*>(this), handler);
+        return a;
+    }
+    // One of the side panel's mutually exclusive spectrum-kind buttons, running handler.
+    template <class W>
+    QToolButton* addKindButton(const char* name, const char* text, const char* hint, void (W::*handler)()) {
+        return onClick(newKindButton(name, text, hint), [w = static_cast<W*>(this), handler] { (w->*handler)(); });
+    }
+    // The five band area series ULF .. VHF ("Area 0" .. "Area 4"), drawn behind the spectrum.
+    void AddAreaSeries(const char* const (&names)[5]);
+    // Background, plot background, grid, axis and title colours of the spectrum chart.
+    void ApplyChartColours(const TChartColourOptions& o);
+    // The left axis: automatic with a tenth of the spectrum's range as increment, or min .. max.
+    void SetSpectrumAxis(bool automatic, double min, double max, double spectrumMin, double spectrumMax);
+    // Both axes' grids and Graph > Grid after SpectrumGrid.
+    void ShowSpectrumGrid();
+    // The ratio read-outs with 4 decimals: LF/HF, the two shares and CCVHF only with HF power,
+    // CCVLF with LF power; all empty without LF power.
+    void ShowBandRatios(const TBandResults& results, QLabel* lfhf, QLabel* lfShare, QLabel* hfShare, QLabel* ccvLF,
+                        QLabel* ccvHF);
     // The smoothing index asked in the one-number dialog ("Smooth Index", "Index"); nothing on Cancel
     // or an invalid entry.
     std::optional<int32_t> AskSmoothIndex(int32_t current);
@@ -132,6 +174,8 @@ protected:
     TSpectrumFrameConfig spectrum_;
 
 private:
+    QToolButton* newKindButton(const char* name, const char* text, const char* hint);
+    QToolButton* onClick(QToolButton* button, std::function<void()> run);
     void clearReadouts();
     TSpectrumReadout readout_;
     QVBoxLayout* ownControls_ = nullptr;

@@ -161,7 +161,8 @@ QMenu* TAnalysisForm::menu(const QString& name) const { return platform::ui::fin
 
 int TAnalysisForm::ExportText(const std::vector<std::string>& filters, int filterIndex,
                               const std::function<std::string(int)>& build,
-                              const std::function<bool(int)>& writes) {
+                              const std::function<bool(int)>& writes,
+                              const std::function<std::string(int, const std::string&)>& pathFor) {
     platform::ui::FileRequest req;
     req.title = "Save As";
     req.filters = filters;
@@ -171,12 +172,13 @@ int TAnalysisForm::ExportText(const std::vector<std::string>& filters, int filte
     req.mustExist = false;
     req.confirmOverwrite = true;
     const auto choice = platform::ui::saveFile(req);
-    if (!choice) return 0;
+    if (!choice || choice->path.empty()) return 0;
     if (writes && !writes(choice->filterIndex)) return choice->filterIndex;
+    const std::string path = pathFor ? pathFor(choice->filterIndex, choice->path) : choice->path;
     std::optional<std::string> failure;
     {
         platform::ui::BusyCursor busy;
-        failure = WriteFileAtomically(choice->path, build(choice->filterIndex));
+        failure = WriteFileAtomically(path, build(choice->filterIndex));
     }
     if (failure) platform::ui::error(*failure);
     return choice->filterIndex;

@@ -131,9 +131,11 @@ protected:
     // filter written through a temporary file under the busy cursor; a failure is reported.
     // Returns the chosen filter index, 0 when the user cancelled. When `writes` says no for the
     // chosen filter, no file is created.
+    // `pathFor` may give the path to write for the chosen one (an extension of the kind).
     int ExportText(const std::vector<std::string>& filters, int filterIndex,
                    const std::function<std::string(int filterIndex)>& build,
-                   const std::function<bool(int filterIndex)>& writes = {});
+                   const std::function<bool(int filterIndex)>& writes = {},
+                   const std::function<std::string(int filterIndex, const std::string& path)>& pathFor = {});
     // Lines ended by CR LF, as the exports are written.
     static std::string CrLfLines(const std::vector<std::string>& lines);
 

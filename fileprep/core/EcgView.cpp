@@ -72,6 +72,7 @@ void TMainForm::RRDClick() {
     for (int i = 1; i <= 4; ++i) ViewFlags[std::size_t(i)] = false;
     ViewFlags[2] = true;
     for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(false);
+    action("HRTCompute1")->setEnabled(false);
     for (int n : {1, 2, 4, 5}) chart(n)->hide();
     action("YScale1")->setEnabled(true);
     action("Grid1")->setEnabled(true);
@@ -113,7 +114,7 @@ void TMainForm::RR() {
     const bool beats = BeatListEndTime != 0;
     for (const char* n : {"sbDedi", "sbPVC", "sbHRT", "SpeedButton1", "SpeedButton4", "SpeedButton5"})
         button(n)->setEnabled(beats);
-    for (const char* n : {"Analiza1", "Analiza2", "Analiza3"}) action(n)->setEnabled(beats);
+    for (const char* n : {"Analiza1", "Analiza2", "Analiza3", "HRTCompute1"}) action(n)->setEnabled(beats);
 }
 
 bool TMainForm::Data2RR() {

@@ -221,6 +221,7 @@ void TMainForm::Open2Click() {
     button("SbEDI")->setEnabled(true);
     const bool beats = BeatListEndTime != 0;
     for (const char* n : {"sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(beats);
+    action("HRTCompute1")->setEnabled(beats);
     setLaunchersEnabled(beats);
     Velikost();
 }

@@ -590,6 +590,41 @@ std::vector<std::string> SurfaceView::depthLabels() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Grouped pictures
+
+namespace {
+// Rectangles given by their corners, both inside, as the layouts name them.
+QImage grouped(const std::array<Painter, 4>& charts, QSize size, const std::array<QRect, 4>& cells) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    for (int k = 0; k < 4; ++k)
+        if (charts[k]) {
+            p.save();
+            p.setClipRect(cells[k]);
+            charts[k](p, QRectF(cells[k]));
+            p.restore();
+        }
+    return img;
+}
+} // namespace
+
+QImage GroupedSaveImage(const std::array<Painter, 4>& charts, int w, int h) {
+    w = std::max(w, 1), h = std::max(h, 1);
+    const std::array<QRect, 4> cells = {QRect(QPoint(0, 0), QPoint(w, h)), QRect(QPoint(w + 1, 0), QPoint(2 * w, h)),
+                                        QRect(QPoint(0, h + 1), QPoint(w, 2 * h)),
+                                        QRect(QPoint(w + 1, h + 1), QPoint(2 * w, 2 * h))};
+    return grouped(charts, QSize(2 * w, 2 * h), cells);
+}
+
+QImage GroupedCopyImage(const std::array<Painter, 4>& charts) {
+    const std::array<QRect, 4> cells = {QRect(QPoint(0, 0), QPoint(315, 315)), QRect(QPoint(315, 0), QPoint(629, 315)),
+                                        QRect(QPoint(0, 315), QPoint(315, 629)),
+                                        QRect(QPoint(315, 315), QPoint(629, 629))};
+    return grouped(charts, QSize(630, 630), cells);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Save Data
 
 std::vector<ExportSeries> ExportSeriesOf(const Chart& chart) {

@@ -2,6 +2,7 @@
 // The spectrum views of a sequence of spectra (rows = time segments, columns = spectral lines):
 // a waterfall of curtains and a contour chart, both drawn by our own code into any QPainter, and a
 // surface over Qt DataVisualization. They share the grid, the axes and the picture outputs.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -164,6 +165,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The grouped view's pictures of four charts (any painters, e.g. Chart::painter()). Saved: 2W x 2H
+// with the quadrants (0, 0)-(W, H), (W + 1, 0)-(2W, H), (0, H + 1)-(W, 2H), (W + 1, H + 1)-(2W, 2H);
+// copied: always 630 x 630 in quadrants of 315.
+QImage GroupedSaveImage(const std::array<Painter, 4>& charts, int w, int h);
+QImage GroupedCopyImage(const std::array<Painter, 4>& charts);
 
 // The series of a chart for Save Data, in chart order.
 std::vector<ExportSeries> ExportSeriesOf(const Chart& chart);

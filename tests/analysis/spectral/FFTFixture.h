@@ -3,8 +3,14 @@
 // + 10 sin(2 pi 64 i / 512) ms at a 0.5 s step, so the 512 analysed samples put an exact LF line at
 // 26 / 256 Hz and an exact HF line at 0.25 Hz.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
+#include <string>
 #include <vector>
+
+#include <QDialog>
+#include <gtest/gtest.h>
 
 #include "analysis/core/Variable.h"
 
@@ -30,6 +36,9 @@ inline tavrin::TFrequencyBands DefaultBands() {
 } // namespace fft_fixture
 
 #include "analysis/spectral/FFTAn.h"
+#include "platform/report/PdfProbe.h"
+#include "platform/report/Render.h"
+#include "support/ScriptedUi.h"
 
 namespace fft_fixture {
 
@@ -92,6 +101,42 @@ inline void LoadWindowFixture() {
     CommonOptions[87] = 1;
     CommonOptions[89] = 20;
     CommonOptions[90] = 30;
+}
+
+// The text of a report's first page, written as PDF at `pdf` (kept in VX_SCREENSHOT_DIR too when
+// set, for a look); with format 0 or 1 the page must be A4 or Letter. "" when nothing was written.
+inline std::string ReportPageText(const platform::report::Report& r, const std::string& pdf, int format = -1) {
+    std::string why;
+    if (!platform::report::writePdf(r, pdf, 1, &why)) {
+        ADD_FAILURE() << why;
+        return {};
+    }
+    if (const char* d = std::getenv("VX_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(pdf, std::string(d) + "/" + std::filesystem::path(pdf).filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    if (format >= 0) {
+        const auto info = testing_support::pdfInfo(pdf);
+        EXPECT_TRUE(info);
+        if (info) {
+            EXPECT_NEAR(info->height, format == 0 ? 841.9 : 792, 1);
+        }
+    }
+    return testing_support::pdfText(pdf, 1);
+}
+
+// A preview asked for again while one is shown does nothing; the window's guard is clear after.
+template <class Form>
+void ExpectSecondPreviewIgnored(Form& form, const bool& busy, testing_support::ScriptedUi& ui) {
+    int previews = 0;
+    ui.dialogHandlers.push_back([&](QDialog&) {
+        ++previews;
+        EXPECT_TRUE(busy);
+        form.SbPreviewClick();
+        return 0;
+    });
+    form.SbPreviewClick();
+    EXPECT_EQ(previews, 1);
+    EXPECT_FALSE(busy);
 }
 
 } // namespace fft_fixture

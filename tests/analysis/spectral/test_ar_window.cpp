@@ -1,6 +1,8 @@
 // The autoregressive window under xvfb over the two-sine record (LF line at 26/256 Hz, HF line at
 // 0.25 Hz): the samples taken, the foot, the peaks, n.u. on and off, the order and axis commands.
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QImage>
 #include <QDialog>
 #include <QLabel>
 #include <QSpinBox>
@@ -193,4 +195,94 @@ TEST_F(ARWindowTest, ReportsInA4AndLetter) {
     const std::string text = testing_support::pdfText(pdf, 1);
     EXPECT_EQ(text.find("LF/HF="), std::string::npos) << text;
     EXPECT_NE(text.find("CCV HF= 0.0000 %"), std::string::npos) << text;
+}
+
+TEST_F(ARWindowTest, SecondPreviewIsIgnored) {
+    TARAnForm form(nullptr);
+    int previews = 0;
+    ui.dialogHandlers.push_back([&](QDialog&) {
+        ++previews;
+        EXPECT_TRUE(PreviewBusyAR);
+        form.SbPreviewClick();
+        return 0;
+    });
+    form.SbPreviewClick();
+    EXPECT_EQ(previews, 1);
+    EXPECT_FALSE(PreviewBusyAR);
+}
+
+TEST_F(ARWindowTest, PreferencesPageTakesTheNewResolution) {
+    TARAnForm form(nullptr);
+    form.Custom2Click();
+    int page = 0;
+    // The page's OK stores a resolution of 0.02 Hz: 50 points per Hz.
+    SetPreferencesHook([&](int p) {
+        page = p;
+        ARPointsPerHz = 50;
+        return 1;
+    });
+    form.Preferences1Click();
+    SetPreferencesHook({});
+    EXPECT_EQ(page, 8);
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), 50u);
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->x(49), 1.0);
+    EXPECT_EQ(form.ChartFoot, "(512 data points,   order = 10   res.=0.0200 Hz)");
+}
+
+TEST_F(ARWindowTest, SmallAnimalGridAndUnits) {
+    // At the 0.1 s step the grid runs to 5 Hz; the PSD is shown in ms*ms/Hz, the powers stay in ms*ms.
+    ResampleStep = 0.1;
+    TBandResults standard;
+    std::vector<double> psd;
+    {
+        TARAnForm form(nullptr);
+        standard = ARResults;
+        psd = ARGridComputed.psd;
+    }
+    SmallAnimal = 1;
+    TARAnForm form(nullptr);
+    SmallAnimal = 0;
+    EXPECT_EQ(ARGridComputed.count, 500);
+    EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), 500u);
+    EXPECT_EQ(form.ChartFFT->leftAxis().title(), "Power Spectral Density (ms*ms/Hz)");
+    for (int i : {1, 10, 250, 500}) EXPECT_NEAR(ARGridComputed.psd[i], psd[i] * 1e6, psd[i] * 1e-6) << i;
+    for (int b = 0; b < 5; ++b) EXPECT_NEAR(ARResults.Power[b], standard.Power[b], 1e-9 * standard.Power[b]) << b;
+}
+
+TEST_F(ARWindowTest, ScreenshotShowsTheTwoPeaks) {
+    FrequencyBands.Enabled[0] = false;
+    CommonOptions[108] = 1;
+    CommonOptions[83] = 700; // the results grid right of the peaks
+    CommonOptions[84] = 150;
+    for (int set = 1; set <= 3; ++set) {
+        TOptionSet& o = OptionTable[set];
+        o[198] = 0xFF0000;                   // blue PSD
+        o[207] = o[208] = o[209] = 0xFFFFFF; // white wall and chart
+        o[204] = 0xC0C0C0;
+        o[200] = 0xE0E0FF;
+        o[201] = 0xE0FFE0;
+        o[202] = 0xFFE0E0;
+        o[17] = o[19] = 0xE0E0E0;
+    }
+    TARAnForm form(nullptr);
+    form.resize(1200, 750);
+    form.show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    const QImage shot = form.grab().toImage();
+    // VX_SCREENSHOT_DIR keeps the picture for a look.
+    if (const char* d = std::getenv("VX_SCREENSHOT_DIR")) shot.save(QString::fromLocal8Bit(d) + "/ar_window.png");
+    // The LF peak reaches the upper part of the plot; far from both lines the curve stays low.
+    const QRectF plot = form.ChartFFT->plotRect();
+    const QPoint origin = form.ChartFFT->mapTo(&form, QPoint(0, 0));
+    auto highest = [&](double f) {
+        const int x = static_cast<int>(form.ChartFFT->toPixel(QPointF(f, 0)).x()) + origin.x();
+        for (int y = static_cast<int>(plot.top()); y < plot.bottom(); ++y) {
+            const QColor c(shot.pixel(x, y + origin.y()));
+            if (c.blue() > c.red() + 60 && c.blue() > c.green() + 60) return y;
+        }
+        return static_cast<int>(plot.bottom());
+    };
+    EXPECT_LT(highest(0.10), plot.top() + plot.height() * 0.2);
+    EXPECT_GT(highest(0.5), plot.top() + plot.height() * 0.8);
+    EXPECT_FALSE(form.ResultsGrid->isHidden());
 }

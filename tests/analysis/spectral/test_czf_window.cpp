@@ -326,6 +326,28 @@ TEST_F(CZFWindowTest, SecondPreviewIsIgnored) {
     EXPECT_FALSE(PreviewBusyCZF);
 }
 
+TEST_F(CZFWindowTest, PreferencesPageAndItsOptions) {
+    TCZFanForm form(nullptr);
+    form.Custom2Click();
+    int page = 0;
+    // The page's OK: a green, wider variogram line.
+    SetPreferencesHook([&](int p) {
+        page = p;
+        OptionTable[osCustom][174] = 0x00FF00;
+        OptionTable[osCustom][189] = 1;
+        return 1;
+    });
+    form.ChartFFT->findSeries("Series1")->clear();
+    form.Preferences1Click();
+    SetPreferencesHook({});
+    EXPECT_EQ(page, 11);
+    const platform::chart::Series& line = *form.ChartFFT->findSeries("Series1");
+    EXPECT_EQ(line.color(), QColor(0, 255, 0));
+    EXPECT_EQ(line.penWidth(), 2);
+    EXPECT_EQ(line.count(), 1024u); // drawn again
+    EXPECT_EQ(CZFState.LineWidth, 2);
+}
+
 namespace {
 std::vector<std::string> opened;
 bool recordOpen(const std::string& path) {

@@ -112,18 +112,8 @@ TEST_F(FFTExportTest, ReportsInA4AndLetter) {
     form.Smoothed1Click();
     for (int format : {0, 1}) {
         ReportFormat = format;
-        rep::Report r = form.PrintForm1Click();
-        const std::string pdf = dir.file("fft" + std::to_string(format) + ".pdf");
-        std::string why;
-        ASSERT_TRUE(rep::writePdf(r, pdf, 1, &why)) << why;
-        // VX_SCREENSHOT_DIR keeps the pages for a look.
-        if (const char* d = std::getenv("VX_SCREENSHOT_DIR"))
-            std::filesystem::copy_file(pdf, std::string(d) + "/fft" + std::to_string(format) + ".pdf",
-                                       std::filesystem::copy_options::overwrite_existing);
-        const auto info = testing_support::pdfInfo(pdf);
-        ASSERT_TRUE(info);
-        EXPECT_NEAR(info->height, format == 0 ? 841.9 : 792, 1);
-        const std::string text = testing_support::pdfText(pdf, 1);
+        const std::string text =
+            fft_fixture::ReportPageText(form.PrintForm1Click(), dir.file("fft" + std::to_string(format) + ".pdf"), format);
         for (const char* want : {"FFT SPECTRUM", "twosine.rri", "LF/HF= 4.0000", "CCV LF= 1.4706 %",
                                  "Power is calculated from the Smoothed Spectrum", "Power (ms x ms)",
                                  "res.=0.003906 Hz/line)", "195.313"})
@@ -189,16 +179,7 @@ TEST_F(FFTExportTest, MemoLinesOfTheReport) {
 
 TEST_F(FFTExportTest, SecondPreviewIsIgnored) {
     TFFTAnForm form(nullptr);
-    int previews = 0;
-    ui.dialogHandlers.push_back([&](QDialog&) {
-        ++previews;
-        EXPECT_TRUE(PreviewBusyFFT);
-        form.SbPreviewClick();
-        return 0;
-    });
-    form.SbPreviewClick();
-    EXPECT_EQ(previews, 1);
-    EXPECT_FALSE(PreviewBusyFFT);
+    fft_fixture::ExpectSecondPreviewIgnored(form, PreviewBusyFFT, ui);
 }
 
 class FFTMainWindow : public MainFormFixture {};

@@ -24,8 +24,6 @@
 #include "platform/ui/NumEdit.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
-#include "platform/report/PdfProbe.h"
-#include "platform/report/Render.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -383,19 +381,12 @@ TEST_F(LombWindowTest, ReadoutPositions) {
 }
 
 TEST_F(LombWindowTest, ReportsOnTheAutoregressiveLayouts) {
-    namespace rep = platform::report;
     CommonOptions[308] = 1; // the spectrum line shown
     TLombAnForm form(nullptr);
     for (int format : {0, 1}) {
         ReportFormat = format;
-        rep::Report r = form.PrintForm1Click();
-        const std::string pdf = dir.file("lomb" + std::to_string(format) + ".pdf");
-        std::string why;
-        ASSERT_TRUE(rep::writePdf(r, pdf, 1, &why)) << why;
-        const auto info = testing_support::pdfInfo(pdf);
-        ASSERT_TRUE(info);
-        EXPECT_NEAR(info->height, format == 0 ? 841.9 : 792, 1);
-        const std::string text = testing_support::pdfText(pdf, 1);
+        const std::string text = fft_fixture::ReportPageText(form.PrintForm1Click(),
+                                                             dir.file("lomb" + std::to_string(format) + ".pdf"), format);
         // LF 375,000 and HF 275,000 ms^2 (worked out above): 375 / 275, 375 / 650, 275 / 650.
         for (const char* want : {"Lomb Periodogram", "LF/HF= 1.3636", "LF/(LF+HF)= 0.5769", "HF/(LF+HF)= 0.4231",
                                  "CCV LF= ", "CCV HF= ", format == 0 ? "Power (ms xms)" : "Power", "375000.000",
@@ -406,25 +397,12 @@ TEST_F(LombWindowTest, ReportsOnTheAutoregressiveLayouts) {
     FrequencyBands.Enabled[3] = false;
     form.NarisiFFT();
     ReportFormat = 0;
-    rep::Report r = form.PrintForm1Click();
-    const std::string pdf = dir.file("nohf.pdf");
-    ASSERT_TRUE(rep::writePdf(r, pdf));
-    const std::string text = testing_support::pdfText(pdf, 1);
+    const std::string text = fft_fixture::ReportPageText(form.PrintForm1Click(), dir.file("nohf.pdf"));
     EXPECT_EQ(text.find("LF/HF="), std::string::npos) << text;
     EXPECT_EQ(text.find("275000.000"), std::string::npos) << text;
     EXPECT_NE(text.find("CCV HF= 0.0000 %"), std::string::npos) << text;
 
-    // A second preview while one is shown is ignored.
-    int previews = 0;
-    ui.dialogHandlers.push_back([&](QDialog&) {
-        ++previews;
-        EXPECT_TRUE(PreviewBusyLomb);
-        form.SbPreviewClick();
-        return 0;
-    });
-    form.SbPreviewClick();
-    EXPECT_EQ(previews, 1);
-    EXPECT_FALSE(PreviewBusyLomb);
+    fft_fixture::ExpectSecondPreviewIgnored(form, PreviewBusyLomb, ui);
 }
 
 TEST_F(LombWindowTest, StripShowsTheWholeAnalysedRange) {

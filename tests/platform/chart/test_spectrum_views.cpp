@@ -214,3 +214,26 @@ TEST(SpectrumViews, LongGridsAreThinnedForDrawingOnly) {
     con.toImage(QSize(1200, 800)).save("/tmp/spectrum_contour_long.png");
     EXPECT_EQ(con.grid().rows, 10000u);
 }
+
+TEST(SpectrumViews, GroupedPicturesTakeTheirSizesAndQuadrants) {
+    auto fill = [](QColor c) { return Painter([c](QPainter& p, const QRectF& r) { p.fillRect(r, c); }); };
+    const std::array<Painter, 4> four = {fill(Qt::red), fill(Qt::green), fill(Qt::blue), fill(Qt::yellow)};
+    const QImage saved = GroupedSaveImage(four, 400, 300); // the first box's chart is 400 x 300
+    EXPECT_EQ(saved.size(), QSize(800, 600));
+    EXPECT_EQ(saved.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(saved.pixelColor(790, 10), QColor(Qt::green));
+    EXPECT_EQ(saved.pixelColor(10, 590), QColor(Qt::blue));
+    EXPECT_EQ(saved.pixelColor(790, 590), QColor(Qt::yellow));
+    const QImage copied = GroupedCopyImage(four);
+    EXPECT_EQ(copied.size(), QSize(630, 630));
+    EXPECT_EQ(copied.pixelColor(620, 620), QColor(Qt::yellow));
+    EXPECT_EQ(copied.pixelColor(320, 10), QColor(Qt::green));
+    // Real charts draw into the quadrants too.
+    ContourView con;
+    con.setGrid(ridges());
+    WaterfallView wf;
+    wf.setGrid(ridges());
+    const QImage mixed = GroupedSaveImage({con.painter(), wf.painter(), Painter{}, Painter{}}, 400, 300);
+    EXPECT_EQ(mixed.size(), QSize(800, 600));
+    mixed.save("/tmp/spectrum_grouped.png");
+}

@@ -1,0 +1,103 @@
+#include "platform/ui/TextGrid.h"
+
+#include <algorithm>
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+
+#include "platform/ui/Ui.h"
+
+namespace platform::ui {
+
+class TextGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& = {}) const override { return rows; }
+    int columnCount(const QModelIndex& = {}) const override { return cols; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid()) return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return fromAnsi(cells[static_cast<std::size_t>(i.row() * cols + i.column())]);
+        case Qt::TextAlignmentRole:
+            return align ? QVariant(static_cast<int>(align(i.column(), i.row()) | Qt::AlignVCenter))
+                         : QVariant(static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
+        case Qt::BackgroundRole:
+            if (i.row() < fixedRows && fixedColor.isValid()) return fixedColor;
+            return {};
+        default:
+            return {};
+        }
+    }
+    void reset(int c, int r, std::vector<std::string> v) {
+        beginResetModel();
+        cols = c;
+        rows = r;
+        cells = std::move(v);
+        cells.resize(static_cast<std::size_t>(std::max(0, c * r)));
+        endResetModel();
+    }
+    void changed(int c, int r) { emit dataChanged(index(r, c), index(r, c)); }
+    void restyle() { emit dataChanged(index(0, 0), index(std::max(0, rows - 1), std::max(0, cols - 1))); }
+
+    int cols = 0, rows = 0;
+    std::vector<std::string> cells;
+    std::function<Qt::Alignment(int, int)> align;
+    int fixedRows = 0;
+    QColor fixedColor;
+};
+
+TextGrid::TextGrid(QWidget* parent) : QTableView(parent), model_(new TextGridModel(this)) {
+    setModel(model_);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+}
+
+void TextGrid::setCells(int cols, int rows, std::vector<std::string> cells) {
+    model_->reset(cols, rows, std::move(cells));
+}
+int TextGrid::colCount() const { return model_->cols; }
+int TextGrid::rowCount() const { return model_->rows; }
+std::string TextGrid::cell(int col, int row) const {
+    if (col < 0 || row < 0 || col >= model_->cols || row >= model_->rows) return {};
+    return model_->cells[static_cast<std::size_t>(row * model_->cols + col)];
+}
+void TextGrid::setCell(int col, int row, const std::string& text) {
+    if (col < 0 || row < 0 || col >= model_->cols || row >= model_->rows) return;
+    model_->cells[static_cast<std::size_t>(row * model_->cols + col)] = text;
+    model_->changed(col, row);
+}
+void TextGrid::setAlignment(std::function<Qt::Alignment(int, int)> align) {
+    model_->align = std::move(align);
+    model_->restyle();
+}
+void TextGrid::setFixedRows(int rows, const QColor& background) {
+    model_->fixedRows = rows;
+    model_->fixedColor = background;
+    model_->restyle();
+}
+QColor TextGrid::fixedRowColor() const { return model_->fixedColor; }
+
+void TextGrid::fitColumns(int minWidth) {
+    const QFontMetrics fm(font());
+    for (int c = 0; c < model_->cols; ++c) {
+        // The longest text decides; measuring every cell of a long table would be slow.
+        std::size_t longest = 0;
+        int at = -1;
+        for (int r = 0; r < model_->rows; ++r) {
+            const std::size_t n = model_->cells[static_cast<std::size_t>(r * model_->cols + c)].size();
+            if (n > longest || at < 0) longest = n, at = r;
+        }
+        int w = minWidth;
+        if (at >= 0) {
+            // Headings may be wider per character than digits: measure them all.
+            for (int r = 0; r < std::min(model_->rows, 2); ++r) w = std::max(w, fm.horizontalAdvance(fromAnsi(cell(c, r))));
+            w = std::max(w, fm.horizontalAdvance(fromAnsi(cell(c, at))));
+        }
+        setColumnWidth(c, w + 8);
+    }
+}
+
+} // namespace platform::ui

@@ -1,0 +1,40 @@
+#pragma once
+// A grid of texts with an alignment per cell and a background per row, over a matrix the caller
+// hands in whole (no item objects, so ten thousand rows fill at once). Columns are fitted to their
+// widest text in one pass. Rows and columns have no header of their own: the first rows of the
+// matrix are the grid's headings.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QTableView>
+
+namespace platform::ui {
+
+class TextGridModel;
+
+class TextGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TextGrid(QWidget* parent = nullptr);
+
+    // Texts row-major, cols x rows; Windows-1252 bytes.
+    void setCells(int cols, int rows, std::vector<std::string> cells);
+    int colCount() const;
+    int rowCount() const;
+    std::string cell(int col, int row) const;
+    void setCell(int col, int row, const std::string& text);
+    // Alignment of a cell (default: left, vertically centred).
+    void setAlignment(std::function<Qt::Alignment(int col, int row)> align);
+    // Background of the first `rows` rows (fixed rows); an invalid colour: none.
+    void setFixedRows(int rows, const QColor& background);
+    QColor fixedRowColor() const;
+    // Every column as wide as its widest text (at least `minWidth` pixels).
+    void fitColumns(int minWidth = 0);
+
+private:
+    TextGridModel* model_;
+};
+
+} // namespace platform::ui
