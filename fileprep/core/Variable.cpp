@@ -139,7 +139,7 @@ void ResetProgramData() {
     EcgDir.clear(), RrDir.clear(), AdcDir.clear(), AdcExtension.clear(), EcgExtension.clear(), TxtExtension.clear();
     ChannelDirs = {}, ChannelExts = {}, SepChannelDirs = {}, SepChannelExts = {};
     EcgWorkDir.clear(), RriDir.clear(), BinaryFileExt.clear();
-    RecordingFormat = 4, OpenFromCommandLine = false;
+    RecordingFormat = 0, OpenFromCommandLine = false;
     TimeAxisHMS = ActualTime = HmsLeadingZero = WriteStartTimeLine = RriPathIsSourcePath = false;
     ShowDetectorGraph = ShowMarkers = false;
     YScaleMin = 0, YScaleMax = 2000, YAutoScale = true;

@@ -114,7 +114,7 @@ inline std::array<std::string, 9> ChannelDirs, ChannelExts; // [1..8]
 inline std::string EcgWorkDir, RriDir, BinaryFileExt;
 inline std::array<std::string, 9> SepChannelDirs, SepChannelExts;
 
-inline int32_t RecordingFormat = 4;
+inline int32_t RecordingFormat = 0; // none until [General] "default format" or a file names one
 inline bool OpenFromCommandLine = false;
 inline bool TimeAxisHMS = false, ActualTime = false, HmsLeadingZero = false, WriteStartTimeLine = false,
             RriPathIsSourcePath = false, ShowDetectorGraph = false, ShowMarkers = false;

@@ -482,3 +482,18 @@ TEST_F(OpenCommand, MitInformationWindowSwitchesTheLongTimeFormat) {
     EXPECT_TRUE(LongTimePrecise());
     EXPECT_EQ(Mit.EcgChannel, 1); // Back took the stored channel again
 }
+
+TEST_F(OpenCommand, FirstStartWithoutDefaultFormatPreselectsNothing) {
+    std::string cfg = readFile(prog.file("RRsystem.cfg"));
+    const auto at = cfg.find("default format=");
+    ASSERT_NE(at, std::string::npos);
+    cfg.erase(at, cfg.find('\n', at) + 1 - at);
+    writeFile(prog.file("RRsystem.cfg"), cfg);
+    TMainForm& f = open();
+    EXPECT_EQ(RecordingFormat, 0);
+    for (int i = 0; i < 23; ++i) EXPECT_FALSE(f.action(QStringLiteral("w%1").arg(i))->isChecked());
+    f.Open1Click();
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests[0].filterIndex, 0);
+    EXPECT_TRUE(ui.fileRequests[0].initialDir.empty());
+}
