@@ -15,6 +15,7 @@
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/MITFile.h"
+#include "fileprep/import/Poly5File.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
@@ -148,6 +149,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterMitReader(main);
     RegisterTextReader(main);
     RegisterAdcSeparator(main);
+    RegisterPoly5Reader(main);
 }
 
 } // namespace pramo

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace pramo {
@@ -108,6 +109,41 @@ TPoly5Parse ParsePoly5Header(const ByteSource& src) {
 double Poly5FullScale(const TPoly5Header& h, int channel) {
     const TPoly5Description& s = h.labels(channel);
     return (32768.0 - s.convLow) * (static_cast<double>(s.unitHigh) - s.unitLow) / (static_cast<double>(s.convHigh) - s.convLow) + s.unitLow;
+}
+
+std::string Poly5ChannelId(const TPoly5Header& h, int channel) {
+    const int i = h.labels(channel).listIndex;
+    return h.width == 2 ? std::to_string(2 * i) + " + " + std::to_string(2 * i + 1) : std::to_string(i);
+}
+
+std::string Poly5ChannelName(const TPoly5Header& h, int channel) {
+    const std::string& n = h.labels(channel).name;
+    if (h.width != 2) return n;
+    const std::size_t at = n.find("(Hi) ");
+    return at == std::string::npos ? n : n.substr(at + 5);
+}
+
+TInfoPage Poly5Info(const TPoly5Header& h, int channel, const std::string& fileName, const std::string& fileDate,
+                    const std::string& fileTime) {
+    TInfoPage p;
+    p.selected = "Selected channel  =  " + std::to_string(channel);
+    p.name = fileName;
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", static_cast<double>(h.rate));
+    p.file = {{"Created (date)", fileDate},
+              {"Created (time)", fileTime},
+              {"File version", std::to_string(h.version)},
+              {"Number of channels", std::to_string(h.channels)},
+              {"Sampling frequency", std::string(rate) + " Hz"}};
+    // The units row names the description numbered like the channel, as the reader always did.
+    const std::size_t unitDesc = static_cast<std::size_t>(std::min(channel, h.descriptions) - 1);
+    p.channel = {{"Channel ID", Poly5ChannelId(h, channel)},
+                 {"Comment text", Poly5ChannelName(h, channel)},
+                 {"Units text", h.desc[unitDesc].unit},
+                 {"Number of samples", std::to_string(h.periods)},
+                 {"Data type", h.width == 1 ? "Poly5 (16 bit)" : "TMS32 (32 bit)"},
+                 {"Duration (h:m:s)", LongTimeText(static_cast<double>(h.periods) / h.rate, LongTimePrecise())}};
+    return p;
 }
 
 template <class F> std::uint64_t TPoly5Reader::walk(const ByteSource& src, std::uint64_t limit, F&& take) const {

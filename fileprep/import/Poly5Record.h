@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fileprep/import/InfoRows.h"
 #include "fileprep/import/ReaderCore.h"
 
 namespace pramo {
@@ -60,6 +61,14 @@ TPoly5Parse ParsePoly5Header(const ByteSource& src);
 // Full scale E of channel c: (32768 - converter low) x (unit high - unit low) / (converter high -
 // converter low) + unit low of the channel's label description.
 double Poly5FullScale(const TPoly5Header& h, int channel);
+
+// "Channel ID" of a channel: the signal-list index i, or with 32-bit samples "2i + 2i+1".
+std::string Poly5ChannelId(const TPoly5Header& h, int channel);
+// Name of a channel's label description; with 32-bit samples only the text behind "(Hi) ".
+std::string Poly5ChannelName(const TPoly5Header& h, int channel);
+// The file-information page (fileDate, fileTime: the file's last-write texts).
+TInfoPage Poly5Info(const TPoly5Header& h, int channel, const std::string& fileName, const std::string& fileDate,
+                    const std::string& fileTime);
 
 class TPoly5Reader : public TRecordingReader {
 public:
