@@ -38,7 +38,7 @@ inline std::vector<std::int16_t> convertAll(pramo::TRecordingReader& r, const st
     return sink.words;
 }
 
-// Cuts at every length up to `dense` bytes and at 200 lengths spread over the rest. Each cut is
+// Cuts at every length up to `dense` bytes and at 200 lengths spread over the rest, then the whole file. Each cut is
 // refused with a text, or converts to a prefix of the full conversion followed by the trailer.
 inline void truncationTable(const std::function<std::unique_ptr<pramo::TRecordingReader>()>& make, const std::string& bytes,
                             const pramo::TConversionSettings& st, const std::vector<std::int16_t>& full,
@@ -48,6 +48,7 @@ inline void truncationTable(const std::function<std::unique_ptr<pramo::TRecordin
     for (std::size_t n = 0; n < std::min(dense, bytes.size()); ++n) cuts.push_back(n);
     if (bytes.size() > dense)
         for (std::size_t i = 0; i < 200; ++i) cuts.push_back(dense + (bytes.size() - dense) * i / 200);
+    cuts.push_back(bytes.size());
     int converted = 0;
     for (std::size_t n : cuts) {
         // A copy of exactly n bytes on the heap, so a read past its end is a read past an allocation.
