@@ -103,7 +103,7 @@ TCodasParse ParseCodasHeader(const ByteSource& src) {
             const auto x = static_cast<std::int32_t>(le32(&chunk[4 * i]));
             if (x == 0 || x <= lowest) continue;
             ++h.markersFound;
-            if (h.markers.size() < kMaxMarkers) h.markers.push_back({std::fabs(x * h.interval), {}});
+            if (h.markers.size() < static_cast<std::size_t>(kMaxMarkers)) h.markers.push_back({std::fabs(x * h.interval), {}});
         }
         if (got < chunk.size() / 4) break;
     }
@@ -126,7 +126,7 @@ std::string CodasMarkerFileText(const TCodasHeader& h) {
 }
 
 std::string CodasMarkerLimitNote(const TCodasHeader& h) {
-    if (h.markersFound <= kMaxMarkers) return {};
+    if (h.markersFound <= static_cast<std::uint64_t>(kMaxMarkers)) return {};
     return "The recording holds " + std::to_string(h.markersFound) + " event markers; only the first 255 are kept.";
 }
 

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "fileprep/core/Variable.h" // kMaxMarkers
 #include "fileprep/import/InfoRows.h"
 #include "fileprep/import/ReaderCore.h"
 
 namespace pramo {
 
-// Markers the program's marker list takes.
-constexpr std::size_t kMaxMarkers = 255;
 
 struct TCodasChannel {
     std::string units, annotation;

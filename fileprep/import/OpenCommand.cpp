@@ -16,6 +16,7 @@
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/MITFile.h"
 #include "fileprep/import/Poly5File.h"
+#include "fileprep/import/WDQFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
@@ -150,6 +151,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterTextReader(main);
     RegisterAdcSeparator(main);
     RegisterPoly5Reader(main);
+    RegisterWdqReader(main);
 }
 
 } // namespace pramo
