@@ -17,6 +17,7 @@
 #include "fileprep/import/MITFile.h"
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/WDQFile.h"
+#include "fileprep/import/DquestFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
@@ -152,6 +153,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterAdcSeparator(main);
     RegisterPoly5Reader(main);
     RegisterWdqReader(main);
+    RegisterDquestReader(main);
 }
 
 } // namespace pramo
