@@ -15,6 +15,9 @@
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/MITFile.h"
+#include "fileprep/import/Poly5File.h"
+#include "fileprep/import/WDQFile.h"
+#include "fileprep/import/DquestFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
@@ -148,6 +151,9 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterMitReader(main);
     RegisterTextReader(main);
     RegisterAdcSeparator(main);
+    RegisterPoly5Reader(main);
+    RegisterWdqReader(main);
+    RegisterDquestReader(main);
 }
 
 } // namespace pramo

@@ -69,8 +69,8 @@ TEST_F(OpenCommand, DialogEntriesPreselectionAndTheFormatOfTheEntryChosen) {
     const std::string edfNamed = prog.file("elsewhere/x.EDF");
     std::filesystem::create_directories(prog.file("elsewhere"));
     writeFile(edfNamed, std::string(10000, 'x'));
-    // Dataquest's entry with a file named .EDF goes to the Dataquest handler; the dialog comes back
-    // after its notice and is then cancelled.
+    // Dataquest's entry with a file named .EDF goes to the Dataquest handler, whose header check
+    // refuses it (in the wrong-format window, no message box); the dialog comes back and is cancelled.
     choose(edfNamed, 8);
     f.Open1Click();
     ASSERT_EQ(ui.fileRequests.size(), 2u);
@@ -83,7 +83,7 @@ TEST_F(OpenCommand, DialogEntriesPreselectionAndTheFormatOfTheEntryChosen) {
     EXPECT_EQ(first.filterIndex, 22);
     EXPECT_EQ(first.initialDir, prog.file("vagus"));
     EXPECT_EQ(RecordingFormat, rfDquest);
-    EXPECT_EQ(ui.lastText(), NotYetOpenableText(rfDquest));
+    EXPECT_EQ(ui.lastText(), "");
     EXPECT_EQ(ui.fileRequests[1].filterIndex, 8);
     EXPECT_EQ(ui.fileRequests[1].initialDir, prog.file("elsewhere"));
     EXPECT_EQ(f.Ini().readString("Dataquest Format", "source directory", ""), prog.file("elsewhere"));

@@ -1,0 +1,72 @@
+#include "fileprep/import/DquestFile.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "fileprep/core/Main.h"
+#include "fileprep/import/InfoForm.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "platform/ui/Ui.h"
+
+namespace pramo {
+
+using platform::ui::fromAnsi;
+
+TDquestFileForm::TDquestFileForm(QWidget* parent) : TReaderWindow("DquestFileForm", "Dataquest Format", Dquest, false, parent) {
+    LabelNC = AddInfoLabel(this, headerGrid, "ID:", 0, 0);
+    LabelECG = AddInfoLabel(this, headerGrid, "Location:", 1, 0);
+    LabelNCh = AddInfoLabel(this, headerGrid, "Data Type:", 0, 2);
+    LabelUnits = AddInfoLabel(this, headerGrid, "Units:", 1, 2);
+    LabelSR = AddInfoLabel(this, headerGrid, "Samp. rate:", 2, 0);
+}
+
+std::string TDquestFileForm::parseHeader() {
+    invbox->setChecked(Dquest.Invert);
+    FileSource src(SourceFileName);
+    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (std::string e = reader_.parse(src, settings()); !e.empty()) return e;
+    RecordingTimeText = reader_.header().timeText();
+    return {};
+}
+
+void TDquestFileForm::showHeaderLabels(int) {
+    const TDquestHeader& h = reader_.header();
+    LabelNC->setText(fromAnsi(h.id));
+    LabelECG->setText(fromAnsi(h.location));
+    LabelNCh->setText(fromAnsi(h.dataType));
+    LabelUnits->setText(fromAnsi(h.dataUnit));
+    LabelSR->setText(QString::number(h.rate) + " Hz");
+}
+
+void TDquestFileForm::showInformation() {
+    const QDateTime when = QFileInfo(fromAnsi(SourceFileName)).lastModified();
+    ShowInformation(
+        [&] {
+            TInfoPage page;
+            page.name = SourceFileName;
+            page.file = DquestInfoRows(reader_.header(), when.toString("d.M.yyyy").toStdString(),
+                                       when.toString("hh:mm:ss").toStdString());
+            return page;
+        },
+        "Dquest File Information", this);
+}
+
+THandlerOutcome DquestFormat(TMainForm& main, TDquestFileForm& form) {
+    TFrameSpec spec;
+    spec.code = rfDquest;
+    spec.options = &Dquest;
+    spec.window = &form;
+    spec.channelText = false;
+    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, spec);
+}
+
+void RegisterDquestReader(TMainForm& main) {
+    auto* form = new TDquestFileForm(&main);
+    RegisterFormatHandler(rfDquest, [form](TMainForm& m) { return DquestFormat(m, *form); });
+}
+
+} // namespace pramo

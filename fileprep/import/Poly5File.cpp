@@ -1,0 +1,70 @@
+#include "fileprep/import/Poly5File.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "fileprep/core/Main.h"
+#include "fileprep/import/InfoForm.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "platform/ui/Ui.h"
+
+namespace pramo {
+
+using platform::ui::fromAnsi;
+
+TPoly5FileForm::TPoly5FileForm(QWidget* parent)
+    : TReaderWindow("Poly5FileForm", "Poly-5/TMS32 Format", Poly5, true, parent) {
+    LabelNC = AddInfoLabel(this, headerGrid, "Num. of channels:", 0, 0);
+    LabelSR = AddInfoLabel(this, headerGrid, "Sampling rate:", 1, 0);
+    LabelCN = AddInfoLabel(this, headerGrid, "Channel ID:", 0, 2);
+    LabelCL = AddInfoLabel(this, headerGrid, "Name:", 1, 2);
+    LabelCU = AddInfoLabel(this, headerGrid, "Units:", 2, 2);
+}
+
+std::string TPoly5FileForm::parseHeader() {
+    FileSource src(SourceFileName);
+    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (std::string e = reader_.parse(src, settings()); !e.empty()) return e;
+    RecordingDateText = reader_.header().dateText();
+    RecordingTimeText = reader_.header().timeText();
+    return {};
+}
+
+void TPoly5FileForm::showHeaderLabels(int channel) {
+    const TPoly5Header& h = reader_.header();
+    LabelNC->setText(QString::number(h.channels));
+    LabelSR->setText(QString::number(h.rate) + " Hz");
+    if (channel < 1 || channel > h.channels) return;
+    LabelCN->setText(fromAnsi(Poly5ChannelId(h, channel)));
+    LabelCL->setText(fromAnsi(Poly5ChannelName(h, channel)));
+    LabelCU->setText(fromAnsi(h.labels(channel).unit));
+}
+
+void TPoly5FileForm::showInformation() {
+    const QDateTime when = QFileInfo(fromAnsi(SourceFileName)).lastModified();
+    ShowInformation(
+        [&] {
+            return Poly5Info(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),
+                             when.toString("hh:mm:ss").toStdString());
+        },
+        "Poly5/TMS32 File Information", this);
+}
+
+THandlerOutcome Poly5Format(TMainForm& main, TPoly5FileForm& form) {
+    TFrameSpec spec;
+    spec.code = rfPoly5;
+    spec.options = &Poly5;
+    spec.window = &form;
+    spec.invertBox = true;
+    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, spec);
+}
+
+void RegisterPoly5Reader(TMainForm& main) {
+    auto* form = new TPoly5FileForm(&main);
+    RegisterFormatHandler(rfPoly5, [form](TMainForm& m) { return Poly5Format(m, *form); });
+}
+
+} // namespace pramo

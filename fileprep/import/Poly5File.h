@@ -1,0 +1,32 @@
+#pragma once
+// The Poly5/TMS32 reader window and its format handler.
+#include "fileprep/import/HandlerFrame.h"
+#include "fileprep/import/Poly5Record.h"
+#include "fileprep/import/ReaderWindow.h"
+
+class QLabel;
+
+namespace pramo {
+
+class TPoly5FileForm : public TReaderWindow {
+    Q_OBJECT
+public:
+    explicit TPoly5FileForm(QWidget* parent = nullptr);
+    QLabel *LabelNC, *LabelSR, *LabelCN, *LabelCL, *LabelCU;
+    const TPoly5Reader& logic() const { return reader_; }
+
+protected:
+    TRecordingReader& reader() override { return reader_; }
+    std::string parseHeader() override;
+    void showHeaderLabels(int channel) override;
+    int drawStep() const override { return 2; }
+    void showInformation() override;
+
+private:
+    TPoly5Reader reader_;
+};
+
+THandlerOutcome Poly5Format(TMainForm& main, TPoly5FileForm& form);
+void RegisterPoly5Reader(TMainForm& main);
+
+} // namespace pramo

@@ -1,0 +1,86 @@
+#include "fileprep/import/WDQFile.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "fileprep/core/Main.h"
+#include "fileprep/import/InfoForm.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Ui.h"
+
+namespace pramo {
+
+using platform::ui::fromAnsi;
+
+TWDQFileForm::TWDQFileForm(QWidget* parent) : TReaderWindow("WDQFileForm", "CODAS Format", Wdq, true, parent) {
+    LabelNC = AddInfoLabel(this, headerGrid, "Num. of channels:", 0, 0);
+    LabelSR = AddInfoLabel(this, headerGrid, "Sampling rate:", 1, 0);
+    LabelCU = AddInfoLabel(this, headerGrid, "Units text:", 0, 2);
+    LabelCN = AddInfoLabel(this, headerGrid, "User Annotation:", 1, 2);
+}
+
+std::string TWDQFileForm::parseHeader() {
+    FileSource src(SourceFileName);
+    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (std::string e = reader_.parse(src, settings()); !e.empty()) return e;
+    RecordingTimeText = reader_.header().timeText();
+    invbox->setChecked(Wdq.Invert);
+    return {};
+}
+
+void TWDQFileForm::showHeaderLabels(int channel) {
+    const TCodasHeader& h = reader_.header();
+    LabelNC->setText(QString::number(h.channels));
+    LabelSR->setText(QString::number(h.rate()) + " Hz");
+    if (channel < 1 || channel > h.channels) return;
+    LabelCU->setText(fromAnsi(h.channel[static_cast<std::size_t>(channel - 1)].units));
+    LabelCN->setText(fromAnsi(h.channel[static_cast<std::size_t>(channel - 1)].annotation));
+}
+
+bool TWDQFileForm::checkBeforeConversion() {
+    // The marker file belongs to this recording only: an older one goes first.
+    const std::string path = WorkFile(kMarkerFile);
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) platform::ui::error("File I/O error.");
+    const std::string text = CodasMarkerFileText(reader_.header());
+    if (text.empty()) return true;
+    if (int err = platform::sys::writeFileAtomically(path, text)) {
+        platform::ui::error("The marker file could not be written: " + platform::sys::errorText(err));
+        return false;
+    }
+    if (const std::string note = CodasMarkerLimitNote(reader_.header()); !note.empty()) platform::ui::info(note);
+    return true;
+}
+
+void TWDQFileForm::showInformation() {
+    const QDateTime when = QFileInfo(fromAnsi(SourceFileName)).lastModified();
+    ShowInformation(
+        [&] {
+            return CodasInfo(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),
+                             when.toString("hh:mm:ss").toStdString());
+        },
+        "CODAS File Information", this);
+}
+
+THandlerOutcome WDQFormat(TMainForm& main, TWDQFileForm& form) {
+    TFrameSpec spec;
+    spec.code = rfWdq;
+    spec.options = &Wdq;
+    spec.window = &form;
+    spec.markerFile = kMarkerFile;
+    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, spec);
+}
+
+void RegisterWdqReader(TMainForm& main) {
+    auto* form = new TWDQFileForm(&main);
+    RegisterFormatHandler(rfWdq, [form](TMainForm& m) { return WDQFormat(m, *form); });
+}
+
+} // namespace pramo

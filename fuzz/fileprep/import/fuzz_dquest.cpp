@@ -1,0 +1,7 @@
+// Arbitrary bytes as a Dataquest A.R.T. recording.
+#include "ReaderFuzz.h"
+#include "fileprep/import/DquestRecord.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return pramo::FuzzReader<pramo::TDquestReader>(data, size);
+}

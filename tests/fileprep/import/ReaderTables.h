@@ -1,0 +1,77 @@
+#pragma once
+// Shared checks of the recording readers: fixtures and their expected sample files, and the
+// truncation table (every cut of a fixture is refused with a text or converts cleanly what is whole).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileprep/import/ReaderCore.h"
+#include "support/TestFiles.h"
+
+namespace readertables {
+
+inline std::string fixtureBytes(const std::string& name) {
+    return testing_support::readFile(testing_support::fixture(name));
+}
+
+// One word a line, as the reference scripts write them.
+inline std::vector<std::int16_t> expectedWords(const std::string& name) {
+    std::ifstream f(testing_support::fixture(name));
+    std::vector<std::int16_t> w;
+    for (int x; f >> x;) w.push_back(static_cast<std::int16_t>(x));
+    return w;
+}
+
+inline std::vector<std::int16_t> convertAll(pramo::TRecordingReader& r, const std::string& bytes,
+                                            const pramo::TConversionSettings& st, pramo::TConversionOutcome* outcome = nullptr) {
+    pramo::MemorySource src(bytes);
+    EXPECT_EQ(r.parse(src, st), "");
+    pramo::TMemorySampleSink sink;
+    const auto out = r.convert(src, st, sink, {});
+    EXPECT_TRUE(out.ok) << out.error;
+    if (outcome) *outcome = out;
+    return sink.words;
+}
+
+// Cuts at every length up to `dense` bytes and at 200 lengths spread over the rest, then the whole file. Each cut is
+// refused with a text, or converts to a prefix of the full conversion followed by the trailer.
+inline void truncationTable(const std::function<std::unique_ptr<pramo::TRecordingReader>()>& make, const std::string& bytes,
+                            const pramo::TConversionSettings& st, const std::vector<std::int16_t>& full,
+                            std::size_t dense = 1024) {
+    ASSERT_GE(full.size(), 4u);
+    std::vector<std::size_t> cuts;
+    for (std::size_t n = 0; n < std::min(dense, bytes.size()); ++n) cuts.push_back(n);
+    if (bytes.size() > dense)
+        for (std::size_t i = 0; i < 200; ++i) cuts.push_back(dense + (bytes.size() - dense) * i / 200);
+    cuts.push_back(bytes.size());
+    int converted = 0;
+    for (std::size_t n : cuts) {
+        // A copy of exactly n bytes on the heap, so a read past its end is a read past an allocation.
+        const std::string cut(bytes.data(), n);
+        pramo::MemorySource src(cut);
+        auto r = make();
+        const std::string e = r->parse(src, st);
+        if (!e.empty()) continue;
+        for (const auto& row : r->preview(src, st)) ASSERT_LE(row.size(), static_cast<std::size_t>(pramo::kPreviewLength)) << n;
+        pramo::TMemorySampleSink sink;
+        const auto out = r->convert(src, st, sink, {});
+        if (!out.ok) {
+            EXPECT_FALSE(out.error.empty()) << n;
+            EXPECT_TRUE(sink.words.empty()) << n;
+            continue;
+        }
+        ++converted;
+        ASSERT_EQ(sink.words.size(), out.written + 4) << n;
+        ASSERT_LE(out.written + 4, full.size()) << n;
+        for (std::size_t i = 0; i < out.written; ++i) ASSERT_EQ(sink.words[i], full[i]) << "cut " << n << " sample " << i;
+        for (std::size_t i = 0; i < 4; ++i) ASSERT_EQ(sink.words[out.written + i], full[full.size() - 4 + i]) << n;
+    }
+    EXPECT_GT(converted, 0);
+}
+
+} // namespace readertables
