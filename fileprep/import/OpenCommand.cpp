@@ -11,6 +11,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/BinFile.h"
+#include "fileprep/import/CUSFile.h"
 #include "fileprep/import/EDFFile.h"
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
@@ -148,6 +149,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterMitReader(main);
     RegisterTextReader(main);
     RegisterAdcSeparator(main);
+    RegisterCustoReader(main);
 }
 
 } // namespace pramo
