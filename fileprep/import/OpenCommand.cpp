@@ -12,6 +12,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/BinFile.h"
 #include "fileprep/import/CUSFile.h"
+#include "fileprep/import/DSIFile.h"
 #include "fileprep/import/EDFFile.h"
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
@@ -150,6 +151,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterTextReader(main);
     RegisterAdcSeparator(main);
     RegisterCustoReader(main);
+    RegisterDsiReader(main);
 }
 
 } // namespace pramo
