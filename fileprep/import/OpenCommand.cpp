@@ -17,6 +17,7 @@
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/MITFile.h"
+#include "fileprep/import/mNFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
@@ -152,6 +153,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterAdcSeparator(main);
     RegisterCustoReader(main);
     RegisterDsiReader(main);
+    RegisterMedNaticReader(main);
 }
 
 } // namespace pramo
