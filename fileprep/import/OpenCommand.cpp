@@ -11,6 +11,8 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/BinFile.h"
+#include "fileprep/import/CUSFile.h"
+#include "fileprep/import/DSIFile.h"
 #include "fileprep/import/EDFFile.h"
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
@@ -18,6 +20,7 @@
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/WDQFile.h"
 #include "fileprep/import/DquestFile.h"
+#include "fileprep/import/mNFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
@@ -154,6 +157,9 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterPoly5Reader(main);
     RegisterWdqReader(main);
     RegisterDquestReader(main);
+    RegisterCustoReader(main);
+    RegisterDsiReader(main);
+    RegisterMedNaticReader(main);
 }
 
 } // namespace pramo

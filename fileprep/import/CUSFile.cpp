@@ -1,0 +1,40 @@
+#include "fileprep/import/CUSFile.h"
+
+#include <QLabel>
+
+#include "fileprep/core/Main.h"
+
+#include "fileprep/import/RecordingFormat.h"
+
+namespace pramo {
+
+TCUSFileForm::TCUSFileForm(QWidget* parent)
+    : TReaderWindow("CUSFileForm", "Custo med\xae Format", Custo, true, parent) {
+    Panel3 = AddInfoLabel(this, headerGrid, "LEAD:", 0, 0);
+    LabelSR = AddInfoLabel(this, headerGrid, "Sampling rate:", 0, 2);
+    LabelNC = AddInfoLabel(this, headerGrid, "Num. of chan.:", 1, 2);
+}
+
+void TCUSFileForm::showHeaderLabels(int channel) {
+    if (channel < 1 || channel > kCustoLeads) channel = 1;
+    Panel3->setText(kCustoLeadNames[static_cast<std::size_t>(channel - 1)]);
+    LabelSR->setText("1000 Hz");
+    LabelNC->setText("9"); // values stored per frame
+}
+
+THandlerOutcome CUSFormat(TMainForm& main, TCUSFileForm& form) {
+    TFrameSpec spec;
+    spec.code = rfCustoMed;
+    spec.options = &Custo;
+    spec.window = &form;
+    spec.invertBox = true;
+    spec.rate = [] { return static_cast<double>(kCustoRate); };
+    return RunFormatFrame(main, spec);
+}
+
+void RegisterCustoReader(TMainForm& main) {
+    auto* form = new TCUSFileForm(&main);
+    RegisterFormatHandler(rfCustoMed, [form](TMainForm& m) { return CUSFormat(m, *form); });
+}
+
+} // namespace pramo

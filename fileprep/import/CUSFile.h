@@ -1,0 +1,29 @@
+#pragma once
+// The Custo med reader window (twelve derived leads at 1000 Hz) and its format handler.
+#include "fileprep/import/CustoRecord.h"
+#include "fileprep/import/HandlerFrame.h"
+#include "fileprep/import/ReaderWindow.h"
+
+class QLabel;
+
+namespace pramo {
+
+class TCUSFileForm : public TReaderWindow {
+    Q_OBJECT
+public:
+    explicit TCUSFileForm(QWidget* parent = nullptr);
+    QLabel *Panel3, *LabelSR, *LabelNC;
+
+protected:
+    TRecordingReader& reader() override { return reader_; }
+    void showHeaderLabels(int channel) override;
+    int drawStep() const override { return 2; }
+
+private:
+    TCustoReader reader_;
+};
+
+THandlerOutcome CUSFormat(TMainForm& main, TCUSFileForm& form);
+void RegisterCustoReader(TMainForm& main);
+
+} // namespace pramo

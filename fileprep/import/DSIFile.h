@@ -1,0 +1,31 @@
+#pragma once
+// The DSI Ponemah raw reader window (three header variants) and its format handler.
+#include "fileprep/import/DsiRecord.h"
+#include "fileprep/import/HandlerFrame.h"
+#include "fileprep/import/ReaderWindow.h"
+
+class QLabel;
+
+namespace pramo {
+
+class TDSIFileForm : public TReaderWindow {
+    Q_OBJECT
+public:
+    explicit TDSIFileForm(QWidget* parent = nullptr);
+    QLabel *LabelNC, *LabelSR, *LabelCN;
+
+protected:
+    TRecordingReader& reader() override { return reader_; }
+    std::string parseHeader() override;
+    void showHeaderLabels(int channel) override;
+    // The full scale follows the preview as shown (filtered or not).
+    bool checkBeforeConversion() override;
+
+private:
+    TDsiReader reader_;
+};
+
+THandlerOutcome DSIFormat(TMainForm& main, TDSIFileForm& form);
+void RegisterDsiReader(TMainForm& main);
+
+} // namespace pramo

@@ -1,0 +1,83 @@
+#include "fileprep/import/MedNaticRecord.h"
+
+#include <algorithm>
+
+#include "fileprep/core/Variable.h"
+
+namespace pramo {
+
+namespace {
+const char* const kNoRate = "The first line of the med-NATIC file holds no TAB, so it gives no sampling rate.";
+}
+
+void MedNaticValues(const std::string& line, int n, std::vector<double>& out) {
+    out.clear();
+    std::size_t pos = line.find('\t');
+    for (int i = 0; i < n; ++i) {
+        std::string field;
+        if (pos != std::string::npos) {
+            const std::size_t end = line.find('\t', pos + 1);
+            field = line.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
+            pos = end;
+        }
+        std::replace(field.begin(), field.end(), ',', '.');
+        out.push_back(field.empty() ? 0.0 : StrToFloatNoBlanks(field));
+    }
+}
+
+std::string TMedNaticReader::parse(const ByteSource& src, const TConversionSettings&) {
+    rate_ = 0;
+    stamp_.clear();
+    LineReader lines(src);
+    const auto first = lines.next();
+    if (!first) return "The selected med-NATIC file is empty.";
+    firstLineLength_ = first->size() + 1;
+    const auto tabs = std::count(first->begin(), first->end(), '\t');
+    if (tabs == 0) return kNoRate;
+    if (std::string e = CheckSampleRate(tabs); !e.empty()) return e;
+    rate_ = static_cast<int>(tabs);
+    return {};
+}
+
+std::vector<std::vector<double>> TMedNaticReader::preview(const ByteSource& src, const TConversionSettings&) {
+    std::vector<std::vector<double>> rows(1);
+    if (rate_ <= 0) return rows;
+    LineReader lines(src);
+    lines.next(); // line 1 is converted but not previewed
+    std::vector<double> v;
+    // 1000 div n lines, at least one, and never more than 1000 samples whatever the rate.
+    const int lineCount = std::max(1, kMedNaticPreview / rate_);
+    for (int l = 0; l < lineCount; ++l) {
+        const auto line = lines.next();
+        if (!line) break;
+        stamp_ = line->substr(0, line->find('\t'));
+        MedNaticValues(*line, rate_, v);
+        const std::size_t room = kMedNaticPreview - rows[0].size();
+        rows[0].insert(rows[0].end(), v.begin(), v.begin() + static_cast<long>(std::min(room, v.size())));
+    }
+    return rows;
+}
+
+TConversionOutcome TMedNaticReader::convert(const ByteSource& src, const TConversionSettings& st, TSampleSink& sink,
+                                            const TProgress& progress) {
+    TConversionOutcome out;
+    TSampleBuffer buf(sink);
+    if (rate_ <= 0) {
+        buf.fail(out, kNoRate);
+        return out;
+    }
+    const double zero = st.zeroAdjust * 4096.0 / 100.0;
+    TProgressCounter bar(progress, src.size());
+    LineReader lines(src);
+    std::vector<double> v;
+    while (const auto line = lines.next()) {
+        MedNaticValues(*line, rate_, v);
+        for (double x : v)
+            if (!buf.add((st.invert ? -x : x) * 1000000.0 * st.gain + zero, out)) return out;
+        bar.update(lines.position());
+    }
+    buf.complete(rate_, out);
+    return out;
+}
+
+} // namespace pramo

@@ -1,0 +1,35 @@
+#pragma once
+// med-NATIC text exports: one ECG channel, one line per second. Each line is a time stamp, then its
+// samples, all separated by TABs; the TABs of line 1 count the samples per second (the rate). Values
+// take "." or "," as decimal separator and are in volts: the conversion writes microvolts.
+#include "fileprep/import/ReaderCore.h"
+
+namespace pramo {
+
+constexpr int kMedNaticPreview = 1000;
+
+class TMedNaticReader : public TRecordingReader {
+public:
+    // The rate from line 1; refuses a first line without TAB and rates the trailer cannot carry.
+    std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
+    int channelCount() const override { return 1; }
+    double channelRate(int) const override { return rate_; }
+    // The values of lines 2, 3, ... up to 1000 samples (at least the first line of them).
+    std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
+    // Every line from line 1: v (negated when inverting) x 1,000,000 x gain + zero adjustment x
+    // 4096 / 100, rounded half to even; a missing value is 0.
+    TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,
+                               const TProgress& progress) override;
+    // Time stamp of the last line the preview read.
+    const std::string& lastTimeStamp() const { return stamp_; }
+
+private:
+    int rate_ = 0;
+    std::uint64_t firstLineLength_ = 0;
+    std::string stamp_;
+};
+
+// The n values of a line's value part (after its first TAB), "," read as "."; missing ones are 0.
+void MedNaticValues(const std::string& line, int n, std::vector<double>& out);
+
+} // namespace pramo

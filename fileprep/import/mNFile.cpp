@@ -1,0 +1,38 @@
+#include "fileprep/import/mNFile.h"
+
+#include <QLabel>
+
+#include "fileprep/core/Main.h"
+
+#include "fileprep/import/RecordingFormat.h"
+
+namespace pramo {
+
+TmNFileForm::TmNFileForm(QWidget* parent)
+    : TReaderWindow("mNFileForm", "One Channel Binary Source", MedNatic, false, parent) {
+    Label2 = AddInfoLabel(this, headerGrid, "Smpl. rate:", 0, 2);
+}
+
+void TmNFileForm::showHeaderLabels(int) {
+    Label2->setText(QString::number(reader_.channelRate(1)) + " Hz");
+    // A med-NATIC file carries no date; its time is that of the last previewed line.
+    RecordingDateText = "00-00-0000";
+    RecordingTimeText = reader_.lastTimeStamp();
+}
+
+THandlerOutcome MedNaticFormat(TMainForm& main, TmNFileForm& form) {
+    TFrameSpec spec;
+    spec.code = rfMedNatic;
+    spec.options = &MedNatic;
+    spec.window = &form;
+    spec.channelText = false;
+    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, spec);
+}
+
+void RegisterMedNaticReader(TMainForm& main) {
+    auto* form = new TmNFileForm(&main);
+    RegisterFormatHandler(rfMedNatic, [form](TMainForm& m) { return MedNaticFormat(m, *form); });
+}
+
+} // namespace pramo

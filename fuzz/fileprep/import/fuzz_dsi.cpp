@@ -1,0 +1,26 @@
+// Arbitrary bytes as a DSI Ponemah raw recording: header, preview, conversion into memory.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fileprep/import/DsiRecord.h"
+
+using namespace pramo;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    MemorySource src(bytes);
+    TDsiReader r;
+    TConversionSettings st;
+    st.channel = static_cast<int>(size % 4);
+    st.zeroAdjust = 15;
+    if (!r.parse(src, st).empty()) return 0;
+    const auto rows = r.preview(src, st);
+    if (rows.size() != static_cast<std::size_t>(r.channelCount())) std::abort();
+    for (const auto& row : rows)
+        if (row.size() > 4000) std::abort();
+    TMemorySampleSink sink;
+    const auto out = r.convert(src, st, sink, {});
+    if (out.ok ? sink.words.size() != out.written + 4 : !sink.words.empty()) std::abort();
+    return 0;
+}

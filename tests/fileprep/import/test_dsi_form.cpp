@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "fileprep/core/SampleFile.h"
+#include "fileprep/core/Variable.h"
+#include "fileprep/import/DSIFile.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+using namespace pramo;
+
+// The variant-1 fixture of tests/fileprep/import/dsi_reference.py: 3 of 8 channels enabled, 500 Hz.
+TEST(DsiForm, ShowsTheEnabledChannelsAndContinueWritesTheSampleFile) {
+    ResetProgramData();
+    testing_support::TempDir dir;
+    WorkDir = dir.path();
+    SourceFileName = testing_support::fixture("dsi_v1.bin");
+    Dsi = TFormatOptions{};
+    testing_support::ScriptedUi ui;
+    TDSIFileForm form;
+    form.FnpEditCh->setText("2");
+    form.show();
+    EXPECT_EQ(form.LabelNC->text(), "3");
+    EXPECT_EQ(form.LabelSR->text(), "500 Hz");
+    EXPECT_EQ(form.LabelCN->text(), "ch 5"); // the second enabled physical channel
+    EXPECT_EQ(RecordingTimeText, "13:45:07");
+    EXPECT_EQ(RecordingDateText, "00-00-0000");
+    form.OKBtnClick();
+    ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+    std::vector<int16_t> samples;
+    TSampleTrailer trailer;
+    ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
+    EXPECT_EQ(samples.size(), 5000u);
+    EXPECT_EQ(trailer.Rate, 500);
+}
