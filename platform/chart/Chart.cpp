@@ -289,6 +289,10 @@ void Series::setDrawnBehind(bool behind) {
     behind_ = behind;
     changed(false);
 }
+void Series::setBrushStyle(Qt::BrushStyle style) {
+    brushStyle_ = style;
+    changed(false);
+}
 void Series::setAxisSide(AxisSide side) {
     if (side_ == side) return;
     side_ = side;
@@ -521,6 +525,10 @@ void Axis::setDateTime(bool on, const std::string& format) {
     format_ = format;
     chart_.axisChanged();
 }
+void Axis::setLabelsSize(int pixels) {
+    labelsSize_ = std::max(0, pixels);
+    chart_.axisChanged();
+}
 void Axis::setValueFormat(const std::string& picture) {
     valueFormat_ = picture;
     chart_.axisChanged();
@@ -544,6 +552,14 @@ void Axis::assign(const Axis& o) {
     dateTime_ = o.dateTime_;
     format_ = o.format_;
     valueFormat_ = o.valueFormat_;
+    labelsSize_ = o.labelsSize_;
+}
+
+Qt::BrushStyle BrushStyleFromCode(int code) {
+    static constexpr Qt::BrushStyle kStyles[] = {Qt::SolidPattern,  Qt::NoBrush,     Qt::HorPattern,
+                                                 Qt::VerPattern,    Qt::FDiagPattern, Qt::BDiagPattern,
+                                                 Qt::CrossPattern,  Qt::DiagCrossPattern};
+    return code >= 0 && code < 8 ? kStyles[code] : Qt::SolidPattern;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -719,7 +735,7 @@ void Chart::seriesChanged(Series& s, bool data) {
     }
     case SeriesKind::Area:
         si.area->setPen(QPen(s.color_, s.penWidth_));
-        si.area->setBrush(s.color_);
+        si.area->setBrush(QBrush(s.color_, s.brushStyle_));
         break;
     case SeriesKind::Bar:
     case SeriesKind::Volume:
@@ -778,7 +794,11 @@ void Chart::updateOverlay() {
 
 void Chart::setTitle(const std::string& title) {
     impl_->title = title;
-    impl_->chart->setTitle(text(title));
+    // Qt Charts lays the title out as rich text, where only a break starts a new line.
+    QStringList lines;
+    for (const QString& l : text(title).split(QLatin1Char('\n')))
+        lines << l.toHtmlEscaped();
+    impl_->chart->setTitle(lines.size() > 1 ? lines.join(QStringLiteral("<br>")) : text(title));
     invalidate();
 }
 std::string Chart::title() const {
@@ -1012,6 +1032,7 @@ void Chart::sync() const {
     for (int pass = 0; pass < 3; ++pass) {
         if (d.axesDirty) {
             d.axesDirty = false;
+            double widest[2] = {0, 0}; // widest label of the left and the right value axis
             for (auto [a, q] : {std::pair{bottom_.get(), d.axX}, std::pair{left_.get(), d.axY},
                                 std::pair{right_.get(), d.axYR}}) {
                 if (!q) continue;
@@ -1045,9 +1066,15 @@ void Chart::sync() const {
                         l += QChar(0x200B);
                     used.insert(l);
                     q->append(l, t);
+                    if (!a->horizontal_) widest[a->right_] = std::max(widest[a->right_], labelMetrics.horizontalAdvance(l));
                 }
                 q->setRange(lo, hi);
             }
+            // A value axis with a labels size keeps that room: the margin takes what its labels leave.
+            const auto spare = [](const Axis& a, double w) {
+                return a.visible_ && a.labelsSize_ > 0 ? std::max(0, int(std::lround(a.labelsSize_ - w))) : 0;
+            };
+            d.chart->setMargins(QMargins(6 + spare(*left_, widest[0]), 6, 12 + spare(*right_, widest[1]), 6));
         }
         d.chart->layout()->activate();
         const QRectF plot = d.chart->plotArea();
@@ -1674,6 +1701,7 @@ void Chart::copySeriesFrom(const Chart& source) {
         to.barWidth_ = from.barWidth_;
         to.errorWidth_ = from.errorWidth_;
         to.behind_ = from.behind_;
+        to.brushStyle_ = from.brushStyle_;
         to.data_ = from.data_;
         to.setAxisSide(from.side_);
         seriesChanged(to, false);

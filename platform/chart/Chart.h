@@ -60,6 +60,10 @@ using Overlay = std::function<void(QPainter&, const OverlayContext&)>;
 // Draws a chart into the given rectangle of any painter (reports, printing).
 using Painter = std::function<void(QPainter&, const QRectF&)>;
 
+// The fill patterns of the option sets' pattern lists: 0 solid, 1 none, 2 horizontal, 3 vertical,
+// 4 diagonal, 5 back diagonal, 6 cross, 7 diagonal cross; other codes fill solid.
+Qt::BrushStyle BrushStyleFromCode(int code);
+
 class Chart;
 struct SeriesData;
 
@@ -97,6 +101,9 @@ public:
     void setErrorWidth(double width);
     // Bar, volume and error series normally cover the lines; these are drawn behind them instead.
     void setDrawnBehind(bool behind);
+    // Fill pattern of area series (solid by default); Qt::NoBrush leaves only the line.
+    void setBrushStyle(Qt::BrushStyle style);
+    Qt::BrushStyle brushStyle() const { return brushStyle_; }
     // The value axis of the series; the right one is shown once made visible.
     void setAxisSide(AxisSide side);
     AxisSide axisSide() const { return side_; }
@@ -152,6 +159,7 @@ private:
     double barWidth_ = 0, errorWidth_ = 0;
     AxisSide side_ = AxisSide::Left;
     bool behind_ = false;
+    Qt::BrushStyle brushStyle_ = Qt::SolidPattern;
     std::shared_ptr<SeriesData> data_;
     std::unique_ptr<Impl> impl_;
 };
@@ -192,6 +200,11 @@ public:
     // The label the axis would write for a value (time-of-day text, number by the value format or
     // with up to 3 decimals).
     std::string labelText(double value) const;
+    // Width in layout pixels kept for the labels of a value axis, so that the plot's edge stays put
+    // whatever the label texts; 0 (the default) fits the room to the labels. Wider labels still get
+    // their room.
+    void setLabelsSize(int pixels);
+    int labelsSize() const { return labelsSize_; }
 
 private:
     friend class Chart;
@@ -211,6 +224,7 @@ private:
     bool dateTime_ = false;
     std::string format_ = "h:n:ss";
     std::string valueFormat_;
+    int labelsSize_ = 0;
 };
 
 class Chart : public QWidget {
@@ -234,6 +248,7 @@ public:
     const Axis& bottomAxis() const { return *bottom_; }
     const Axis& rightAxis() const { return *right_; }
 
+    // Lines of the title are separated by "\n".
     void setTitle(const std::string& title);
     std::string title() const;
     void setTitleFont(const QFont& font);

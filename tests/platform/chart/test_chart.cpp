@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QXYSeries>
@@ -437,4 +438,63 @@ TEST(Chart, RepeatedPairsOfALargeCloudDrawTheSamePicture) {
         return c.toImage(QSize(700, 700));
     };
     EXPECT_TRUE(draw(x, y) == draw(lx, ly));
+}
+
+TEST(Chart, LabelsSizeKeepsThePlotEdgeWhateverTheLabels) {
+    // Small and large values give labels of very different widths.
+    const auto plotLeft = [](double top, int labelsSize) {
+        Chart c;
+        Series& s = c.addSeries(SeriesKind::Line, "Series1");
+        s.setData(std::vector<double>{0, 1}, std::vector<double>{0, top});
+        c.leftAxis().setTitle("Power");
+        c.leftAxis().setLabelsSize(labelsSize);
+        showChart(c);
+        return c.plotRect().left();
+    };
+    EXPECT_LT(plotLeft(1, 0) + 20, plotLeft(123456, 0)); // without it the plot follows the labels
+    EXPECT_NEAR(plotLeft(1, 60), plotLeft(123456, 60), 1.0);
+    EXPECT_NEAR(plotLeft(0.5, 60), plotLeft(2500, 60), 1.0);
+    // Labels wider than the room still get theirs.
+    EXPECT_GE(plotLeft(123456, 10) + 1, plotLeft(123456, 0));
+}
+
+TEST(Chart, TitleLinesTakeTheirRoomAboveThePlot) {
+    Chart one, two;
+    for (Chart* c : {&one, &two}) {
+        Series& s = c->addSeries(SeriesKind::Line, "Series1");
+        s.setData(std::vector<double>{0, 1}, std::vector<double>{0, 1});
+    }
+    one.setTitle("CZF Analysis");
+    two.setTitle("CZF Analysis\nfrom 0.0 s to 300.0 s <all>");
+    showChart(one);
+    showChart(two);
+    EXPECT_EQ(two.title(), "CZF Analysis\nfrom 0.0 s to 300.0 s <all>");
+    const double line = QFontMetricsF(qtChart(one)->titleFont()).height();
+    EXPECT_GT(two.plotRect().top(), one.plotRect().top() + line * 0.8);
+}
+
+TEST(Chart, AreaPatternsFollowTheOptionCodes) {
+    const std::vector<std::pair<int, Qt::BrushStyle>> cases = {
+        {0, Qt::SolidPattern},   {1, Qt::NoBrush},      {2, Qt::HorPattern},       {3, Qt::VerPattern},
+        {4, Qt::FDiagPattern},   {5, Qt::BDiagPattern}, {6, Qt::CrossPattern},     {7, Qt::DiagCrossPattern},
+        {-1, Qt::SolidPattern},  {8, Qt::SolidPattern},
+    };
+    for (const auto& [code, style] : cases)
+        EXPECT_EQ(BrushStyleFromCode(code), style) << code;
+
+    Chart c;
+    Series& a = c.addSeries(SeriesKind::Area, "Series2");
+    a.setData(std::vector<double>{0, 1, 2}, std::vector<double>{1, 2, 1});
+    a.setColor(Qt::green);
+    a.setBrushStyle(Qt::BDiagPattern);
+    showChart(c);
+    auto* q = qobject_cast<QAreaSeries*>(qtChart(c)->series().at(0));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->brush().style(), Qt::BDiagPattern);
+    EXPECT_EQ(q->brush().color(), QColor(Qt::green));
+
+    // A report copy draws the same pattern.
+    Chart copy;
+    copy.copySeriesFrom(c);
+    EXPECT_EQ(copy.series(0).brushStyle(), Qt::BDiagPattern);
 }
