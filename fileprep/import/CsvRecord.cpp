@@ -1,0 +1,87 @@
+#include "fileprep/import/CsvRecord.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pramo {
+
+namespace {
+
+// Column c (0-based) of a line: the text before the c-th separator; "" when the line has fewer.
+std::string_view column(std::string_view line, char sep, int c) {
+    for (int i = 0; i < c; ++i) {
+        const std::size_t at = line.find(sep);
+        if (at == std::string_view::npos) return {};
+        line.remove_prefix(at + 1);
+    }
+    return line.substr(0, line.find(sep));
+}
+
+} // namespace
+
+char CsvSeparator(const std::string& firstLine) { return firstLine.find(';') != std::string::npos ? ';' : ','; }
+
+std::string TCsvReader::readPreview(const ByteSource& src) {
+    rows_.assign(static_cast<std::size_t>(columns_), {});
+    LineReader lines(src);
+    for (int n = 1; n <= kPreviewLength; ++n) {
+        const auto line = lines.next();
+        if (!line) return "The file holds fewer than " + std::to_string(kPreviewLength) + " sample lines.";
+        for (int c = 0; c < columns_; ++c) {
+            const auto v = ParseWholeInteger(column(*line, sep_, c));
+            if (!v) return "Line " + std::to_string(n) + " holds no whole number in column " + std::to_string(c + 1) + ".";
+            rows_[static_cast<std::size_t>(c)].push_back(*v);
+        }
+    }
+    return {};
+}
+
+std::string TCsvReader::parse(const ByteSource& src, const TConversionSettings& st) {
+    LineReader lines(src);
+    const auto first = lines.next();
+    if (!first) return "Selected file is too short!";
+    sep_ = CsvSeparator(*first);
+    const auto seps = std::count(first->begin(), first->end(), sep_);
+    if (seps == 0) return "The first line holds no separator (\",\" or \";\").";
+    if (seps + 1 > kCsvMaxColumns)
+        return "The file has " + std::to_string(seps + 1) + " columns; at most 16 can be read.";
+    columns_ = static_cast<int>(seps) + 1;
+    if (std::string e = CheckSampleRate(st.rate); !e.empty()) return e;
+    rate_ = st.rate;
+    return readPreview(src);
+}
+
+std::vector<std::vector<double>> TCsvReader::preview(const ByteSource&, const TConversionSettings&) { return rows_; }
+
+TConversionOutcome TCsvReader::convert(const ByteSource& src, const TConversionSettings& st, TSampleSink& sink,
+                                       const TProgress& progress) {
+    TConversionOutcome out;
+    TSampleBuffer buf(sink);
+    if (st.channel < 1 || st.channel > columns_) {
+        buf.fail(out, "The file has no column " + std::to_string(st.channel) + ".");
+        return out;
+    }
+    const double zero = st.zeroAdjust * 4096.0 / 100.0;
+    TProgressCounter bar(progress, src.size());
+    LineReader lines(src);
+    std::uint64_t n = 0;
+    while (const auto line = lines.next()) {
+        ++n;
+        const auto v = ParseDecimal(column(*line, sep_, st.channel - 1));
+        if (!v) {
+            buf.fail(out, "Line " + std::to_string(n) + " holds no number in column " + std::to_string(st.channel) + ".");
+            return out;
+        }
+        const double x = st.invert ? -*v : *v;
+        if (!buf.add(x * st.gain + zero, out)) return out;
+        if ((n & 0xFFF) == 0) bar.update(lines.position());
+    }
+    if (n == 0) {
+        buf.fail(out, "Selected file is too short!");
+        return out;
+    }
+    buf.complete(rate_, out);
+    return out;
+}
+
+} // namespace pramo
