@@ -171,6 +171,7 @@ void TARAnForm::FormCreate() {
     if (!AnalysisDone[1]) ComputeTimeDomainStats();
     AnalysisDone[6] = true;
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
+    ChartFFT->leftAxis().setLabelsSize(40);
     Opcija();
     NarisiFFT();
     NarisiTimeDiagram();
@@ -188,7 +189,11 @@ void TARAnForm::Opcija() {
     c.findSeries("Series1")->setColor(opt(198));
     c.findSeries("Series1")->setPenWidth(Opt(212) == 1 ? 2 : 1);
     const int colours[] = {17, 200, 201, 202, 19};
-    for (int b = 0; b < 5; ++b) c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
+    const int patterns[] = {42, 213, 214, 215, 30};
+    for (int b = 0; b < 5; ++b) {
+        c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
+        c.findSeries(kAreaSeries[b])->setBrushStyle(platform::chart::BrushStyleFromCode(Opt(patterns[b])));
+    }
     if (Opt(211) == 1)
         c.setBackgroundGradient(opt(209), opt(208),
                                 static_cast<platform::chart::GradientDirection>(std::clamp(Opt(216), 0, 6)));
@@ -203,6 +208,7 @@ void TARAnForm::Opcija() {
         a->setTitleFont(titleFont);
     }
     c.setTitleColor(opt(206));
+    ChartFootColor = opt(199);
     CrossCursorColor = Opt(203) ^ Opt(207);
     button("sbResults")->setChecked(s.ShowResults);
     action("Results1")->setChecked(s.ShowResults);
@@ -270,6 +276,8 @@ void TARAnForm::NarisiFFT() {
         c.leftAxis().setTitle("Normalized Power Spectral Density");
     else
         c.leftAxis().setTitle(SmallAnimal ? "Power Spectral Density (ms*ms/Hz)" : "Power Spectral Density (sec*sec/Hz)");
+    // The same density as the FFT window's, labelled alike; whole numbers in the ms*ms/Hz editions.
+    c.leftAxis().setValueFormat(SmallAnimal && !nu() ? "####" : "#,##0.#####");
     const THistTitleTexts t = MakeHistTitleTexts(SelStart, SelStart + ARSampleCount * ResampleStep,
                                                  RecordingStartTime, TimeAxisHMS, ActualTime || Zoomed);
     ARTimeFrom = t.from;

@@ -102,6 +102,9 @@ TCZFanForm::TCZFanForm(TMainForm* owner, QWidget* parent)
     line.setShowInLegend(false);
     c.leftAxis().setTitle("RR Variability (ms*ms)");
     c.bottomAxis().setTitle("Frequency (Hz)");
+    c.leftAxis().setLabelsSize(40);
+    // Variances in ms*ms: the chart's usual picture of up to three decimals.
+    c.leftAxis().setValueFormat("#,##0.###");
 
     // The cross-hair reads the variogram itself and says "cursor" outside the plot.
     disconnect(ChartFFT, &Chart::mouseMoved, this, nullptr);
@@ -278,8 +281,10 @@ void TCZFanForm::Opcija() {
     Series& line = *c.findSeries("Series1");
     line.setColor(opt(174));
     line.setPenWidth(s.LineWidth);
-    const int colours[] = {183, 184, 185};
-    for (int b = 0; b < 3; ++b) c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
+    for (int b = 0; b < 3; ++b) {
+        c.findSeries(kAreaSeries[b])->setColor(opt(183 + b));
+        c.findSeries(kAreaSeries[b])->setBrushStyle(platform::chart::BrushStyleFromCode(Opt(191 + b)));
+    }
     if (Opt(188) == 1)
         c.setBackgroundGradient(opt(181), opt(180),
                                 static_cast<platform::chart::GradientDirection>(std::clamp(Opt(195), 0, 6)));
@@ -294,6 +299,7 @@ void TCZFanForm::Opcija() {
         a->setTitleFont(titleFont);
     }
     c.setTitleColor(opt(166));
+    ChartFootColor = opt(175);
     CrossCursorColor = Opt(176) ^ Opt(179);
     action("Results1")->setChecked(s.ShowResults);
 }

@@ -246,6 +246,7 @@ void TFFTAnForm::FormCreate() {
     FFTAnalysis1.SetMPoint(&SpectrumPoint1);
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     ChartFFT->leftAxis().setValueFormat("#,##0.#####");
+    ChartFFT->leftAxis().setLabelsSize(40);
     Opcija();
     NarisiTimeDiagram();
     created_ = true;
@@ -260,9 +261,13 @@ void TFFTAnForm::Opcija() {
     c.findSeries("Series1")->setColor(opt(87));
     c.findSeries("Series2")->setColor(opt(78));
     const int colours[] = {15, 88, 89, 90, 16};
-    for (int b = 0; b < 5; ++b) c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
+    const int patterns[] = {31, 171, 172, 173, 25};
+    for (int b = 0; b < 5; ++b) {
+        c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
+        c.findSeries(kAreaSeries[b])->setBrushStyle(platform::chart::BrushStyleFromCode(Opt(patterns[b])));
+    }
     ApplyChartColours({.gradientOn = 94, .gradientStart = 86, .direction = 96, .back = 79, .wall = 80,
-                       .wallTransparent = 93, .grid = 81, .axis = 82, .title = 83});
+                       .wallTransparent = 93, .grid = 81, .axis = 82, .title = 83, .foot = 92});
     c.findSeries("Series2")->setPenWidth(Opt(95) == 1 ? 2 : 1);
     Series& smooth = *c.findSeries("Series7");
     smooth.setPenWidth(Opt(98) == 1 ? 2 : 1);

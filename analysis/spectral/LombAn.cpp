@@ -242,6 +242,7 @@ void TLombAnForm::FormCreate() {
     }
     if (!AnalysisDone[1]) ComputeTimeDomainStats();
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
+    ChartFFT->leftAxis().setLabelsSize(60);
     Opcija();
     // The periodogram takes every beat of the selection: the strip shows the whole analysed range.
     stripSamples = std::max(0, AnalysedLast - AnalysedFirst);
@@ -355,9 +356,12 @@ void TLombAnForm::Opcija() {
     c.findSeries("Series9")->setColor(opt(296));
     c.findSeries("Series9")->setPenWidth(Opt(295) == 1 ? 2 : 1);
     const int colours[] = {12, 13, 14, 16, 27};
-    for (int b = 0; b < 5; ++b) c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
+    for (int b = 0; b < 5; ++b) {
+        c.findSeries(kAreaSeries[b])->setColor(opt(colours[b]));
+        c.findSeries(kAreaSeries[b])->setBrushStyle(platform::chart::BrushStyleFromCode(Opt(132 + b)));
+    }
     ApplyChartColours({.gradientOn = 293, .gradientStart = 219, .direction = 294, .back = 218, .wall = 217,
-                       .wallTransparent = 282, .grid = 237, .axis = 236, .title = 238});
+                       .wallTransparent = 282, .grid = 237, .axis = 236, .title = 238, .foot = 239});
     CrossCursorColor = Opt(29) ^ Opt(217);
     button("sbResults")->setChecked(s.ShowResults);
     action("Results1")->setChecked(s.ShowResults);

@@ -48,13 +48,13 @@ QLabel* readoutPanel(QWidget* parent, QVBoxLayout* col, const char* caption, con
     return v;
 }
 // The foot line at the top right of the plot, in a size that follows the plot.
-void drawFoot(QPainter& p, const platform::chart::Mapping& m, const std::string& foot) {
+void drawFoot(QPainter& p, const platform::chart::Mapping& m, const std::string& foot, const QColor& colour) {
     if (foot.empty()) return;
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(std::max(8, static_cast<int>(m.height / 45)));
     p.save();
     p.setFont(f);
-    p.setPen(Qt::black);
+    p.setPen(colour);
     p.drawText(QRectF(m.left, m.top + 2, m.width - 4, m.height), Qt::AlignRight | Qt::AlignTop, fromAnsi(foot));
     p.restore();
 }
@@ -142,7 +142,7 @@ TSpectrumForm::TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFra
 
     // The cross-hair: a vertical line only (CO 39 = 0).
     ChartFFT->setOverlay([this](QPainter& p, const platform::chart::OverlayContext& ctx) {
-        drawFoot(p, ctx.map, ChartFoot);
+        drawFoot(p, ctx.map, ChartFoot, ChartFootColor);
         if (!ctx.onScreen || CrossX == -1) return;
         Chart::setXorPen(p, OptionColor(CrossCursorColor), 1);
         const auto& m = ctx.map;
@@ -164,8 +164,10 @@ TSpectrumForm::TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFra
 
 void TSpectrumForm::CopySpectrumChart(platform::report::Chart& reportChart) const {
     const std::string foot = ChartFoot;
-    CopyChartSeries(reportChart, *ChartFFT, [foot](Chart& copy) {
-        copy.setOverlay([foot](QPainter& p, const platform::chart::OverlayContext& ctx) { drawFoot(p, ctx.map, foot); });
+    const QColor colour = ChartFootColor;
+    CopyChartSeries(reportChart, *ChartFFT, [foot, colour](Chart& copy) {
+        copy.setOverlay(
+            [foot, colour](QPainter& p, const platform::chart::OverlayContext& ctx) { drawFoot(p, ctx.map, foot, colour); });
     });
 }
 
@@ -385,6 +387,7 @@ void TSpectrumForm::ApplyChartColours(const TChartColourOptions& o) {
         a->setTitleFont(titleFont);
     }
     c.setTitleColor(colour(o.title));
+    if (o.foot >= 0) ChartFootColor = colour(o.foot);
 }
 
 void TSpectrumForm::SetSpectrumAxis(bool automatic, double min, double max, double spectrumMin, double spectrumMax) {

@@ -41,6 +41,7 @@ struct TChartColourOptions {
     int gradientOn, gradientStart, direction; // gradient when option gradientOn is 1, to the back colour
     int back, wall, wallTransparent;          // chart and plot background; plot see-through when 1
     int grid, axis, title;
+    int foot = -1; // colour of the foot line; -1 keeps black
 };
 
 struct TBandResults;
@@ -95,6 +96,7 @@ public:
     int32_t stripSamples = 0;
     // The chart's foot line, drawn under the title at the top of the plot (screen and report).
     std::string ChartFoot;
+    QColor ChartFootColor{Qt::black};
     // Copies the chart into a report chart with its foot.
     void CopySpectrumChart(platform::report::Chart& reportChart) const;
 

@@ -286,3 +286,24 @@ TEST_F(ARWindowTest, ScreenshotShowsTheTwoPeaks) {
     EXPECT_GT(highest(0.5), plot.top() + plot.height() * 0.8);
     EXPECT_FALSE(form.ResultsGrid->isHidden());
 }
+
+TEST_F(ARWindowTest, AreaPatternsFootColourAndLabelRoom) {
+    const auto savedOptions = OptionTable; // later tests expect the fixture's options
+    const int patterns[] = {42, 213, 214, 215, 30};
+    for (int set = 1; set <= 3; ++set) {
+        for (int b = 0; b < 5; ++b) OptionTable[set][patterns[b]] = b + 2; // horizontal .. diagonal cross
+        OptionTable[set][199] = 0x00FF00;
+    }
+    TARAnForm form(nullptr);
+    platform::chart::Chart& c = *form.ChartFFT;
+    const Qt::BrushStyle want[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern,
+                                   Qt::CrossPattern};
+    const char* names[] = {"Series6", "Series2", "Series3", "Series4", "Series7"};
+    for (int b = 0; b < 5; ++b) EXPECT_EQ(c.findSeries(names[b])->brushStyle(), want[b]) << names[b];
+    EXPECT_EQ(form.ChartFootColor, QColor(0, 255, 0));
+    EXPECT_EQ(c.leftAxis().labelsSize(), 40);
+    // Densities in sec*sec/Hz keep five decimals at most.
+    EXPECT_EQ(c.leftAxis().labelText(0.00123456789), "0.00123");
+    EXPECT_EQ(c.leftAxis().labelText(1234.5), "1,234.5");
+    OptionTable = savedOptions;
+}

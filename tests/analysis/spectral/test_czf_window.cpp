@@ -452,3 +452,25 @@ TEST_F(CZFMainWindow, AnalyseCZFOpensTheWindowOnTheRecord) {
     EXPECT_NEAR(CZFResults.VLF, vlf, 1e-6);
     EXPECT_TRUE(AnalysisDone[8]);
 }
+
+TEST_F(CZFWindowTest, AreaPatternsFootColourLabelRoomAndTitleLines) {
+    const auto savedOptions = OptionTable; // later tests expect the fixture's options
+    for (int set = 1; set <= 3; ++set) {
+        OptionTable[set][191] = 5; // back diagonal
+        OptionTable[set][192] = 1; // none
+        OptionTable[set][193] = 6; // cross
+        OptionTable[set][175] = 0x0000FF;
+    }
+    TCZFanForm form(nullptr);
+    platform::chart::Chart& c = *form.ChartFFT;
+    EXPECT_EQ(c.findSeries("Series2")->brushStyle(), Qt::BDiagPattern);
+    EXPECT_EQ(c.findSeries("Series3")->brushStyle(), Qt::NoBrush);
+    EXPECT_EQ(c.findSeries("Series4")->brushStyle(), Qt::CrossPattern);
+    EXPECT_EQ(form.ChartFootColor, QColor(255, 0, 0));
+    EXPECT_EQ(c.leftAxis().labelsSize(), 40);
+    EXPECT_EQ(c.leftAxis().labelText(21916.0975609756), "21,916.098");
+    EXPECT_EQ(c.leftAxis().labelText(1500), "1,500");
+    EXPECT_EQ(c.title().substr(0, c.title().find('\n')), "CZF (Conte, Zbilut, Federici) Analysis");
+    EXPECT_EQ(c.title().substr(c.title().find('\n') + 1), "from 0.0 s to 420.0 s");
+    OptionTable = savedOptions;
+}

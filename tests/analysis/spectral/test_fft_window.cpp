@@ -442,3 +442,21 @@ TEST(FFTStateOptions, ReadClampsAndNonIncreasingPairsDrawAutomatic) {
     co[70] = 1;
     EXPECT_TRUE(FFTSpectrumAxis(s, co, true).automatic);
 }
+
+TEST_F(FFTWindowTest, AreaPatternsFootColourAndLabelRoom) {
+    const auto savedOptions = OptionTable; // later tests expect the fixture's options
+    const int patterns[] = {31, 171, 172, 173, 25};
+    for (int set = 1; set <= 3; ++set) {
+        for (int b = 0; b < 5; ++b) OptionTable[set][patterns[b]] = 7 - b; // diagonal cross .. vertical
+        OptionTable[set][92] = 0xFF0000;
+    }
+    TFFTAnForm form(nullptr);
+    platform::chart::Chart& c = *form.ChartFFT;
+    const Qt::BrushStyle want[] = {Qt::DiagCrossPattern, Qt::CrossPattern, Qt::BDiagPattern, Qt::FDiagPattern,
+                                   Qt::VerPattern};
+    const char* names[] = {"Series8", "Series3", "Series4", "Series5", "Series9"};
+    for (int b = 0; b < 5; ++b) EXPECT_EQ(c.findSeries(names[b])->brushStyle(), want[b]) << names[b];
+    EXPECT_EQ(form.ChartFootColor, QColor(0, 0, 255));
+    EXPECT_EQ(c.leftAxis().labelsSize(), 40);
+    OptionTable = savedOptions;
+}

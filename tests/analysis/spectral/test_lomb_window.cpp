@@ -479,3 +479,19 @@ TEST_F(LombMainWindow, LeavingForARAndFFTEndsTheRunNotice) {
         EXPECT_TRUE(opened) << target;
     }
 }
+
+TEST_F(LombWindowTest, AreaPatternsFootColourAndLabelRoom) {
+    const auto savedOptions = OptionTable; // later tests expect the fixture's options
+    for (int set = 1; set <= 3; ++set) {
+        for (int b = 0; b < 5; ++b) OptionTable[set][132 + b] = b; // solid .. back diagonal
+        OptionTable[set][239] = 0x0000FF;
+    }
+    TLombAnForm form(nullptr);
+    platform::chart::Chart& c = *form.ChartFFT;
+    const Qt::BrushStyle want[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern};
+    const char* names[] = {"Series6", "Series2", "Series3", "Series4", "Series7"};
+    for (int b = 0; b < 5; ++b) EXPECT_EQ(c.findSeries(names[b])->brushStyle(), want[b]) << names[b];
+    EXPECT_EQ(form.ChartFootColor, QColor(255, 0, 0));
+    EXPECT_EQ(c.leftAxis().labelsSize(), 60);
+    OptionTable = savedOptions;
+}
