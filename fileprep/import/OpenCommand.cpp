@@ -13,6 +13,7 @@
 #include "fileprep/import/BinFile.h"
 #include "fileprep/import/CUSFile.h"
 #include "fileprep/import/DSIFile.h"
+#include "fileprep/import/DSIAFile.h"
 #include "fileprep/import/EDFFile.h"
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
@@ -160,6 +161,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterCustoReader(main);
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
+    RegisterDsiAsciiReader(main);
 }
 
 } // namespace pramo

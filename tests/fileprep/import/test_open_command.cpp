@@ -99,6 +99,7 @@ TEST_F(OpenCommand, EntriesThirteenAndFourteenShareTheEdfFolderAndMedNaticHasIts
     writeFile(med, "x");
     RriPathIsSourcePath = true;
     choose(med, 15);
+    ui.dialogHandlers = {acceptIt}; // the med-NATIC reader refuses "x" with its notice
     f.Open1Click();
     EXPECT_EQ(RecordingFormat, rfMedNatic);
     EXPECT_EQ(DetectorConstNN, MedNaticConstNN);

@@ -1,0 +1,44 @@
+#include "fileprep/import/DSIAFile.h"
+
+#include <QLabel>
+
+#include "fileprep/core/Main.h"
+
+#include "fileprep/import/DsiRecord.h"
+#include "fileprep/import/RecordingFormat.h"
+
+namespace pramo {
+
+TDSIAFileForm::TDSIAFileForm(QWidget* parent)
+    : TReaderWindow("DSIAFileForm", "DSI Ponemah ASCII Format", Dsia, true, parent) {
+    LabelNC = AddInfoLabel(this, headerGrid, "Num. of channels:", 0, 0);
+    LabelSR = AddInfoLabel(this, headerGrid, "Sampling Rate:", 0, 2);
+    LabelDur = AddInfoLabel(this, headerGrid, "Duration:", 1, 2);
+}
+
+void TDSIAFileForm::showHeaderLabels(int) {
+    LabelNC->setText(QString::number(reader_.channelCount()));
+    LabelSR->setText(QString::number(reader_.channelRate(1), 'g', 7) + " Hz");
+    LabelDur->setText(QString::number(reader_.duration()) + " s");
+}
+
+bool TDSIAFileForm::checkBeforeConversion() {
+    reader_.setPreviewFullScale(TDsiReader::FullScaleOf(shown()));
+    return true;
+}
+
+THandlerOutcome DSIAFormat(TMainForm& main, TDSIAFileForm& form) {
+    TFrameSpec spec;
+    spec.code = rfDsiAscii;
+    spec.options = &Dsia;
+    spec.window = &form;
+    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, spec);
+}
+
+void RegisterDsiAsciiReader(TMainForm& main) {
+    auto* form = new TDSIAFileForm(&main);
+    RegisterFormatHandler(rfDsiAscii, [form](TMainForm& m) { return DSIAFormat(m, *form); });
+}
+
+} // namespace pramo

@@ -1,0 +1,40 @@
+#pragma once
+// DSI Ponemah ASCII exports: a header, a "Conversion:" block, then one line per sample instant with
+// the time in seconds and one value per channel, separated by blanks ("." or "," as decimal
+// separator). The first data line (L1) gives the channel count and the start time, the two lines
+// after it the sampling interval; scaling follows the raw DSI reader.
+#include "fileprep/import/ReaderCore.h"
+
+namespace pramo {
+
+class TDsiAsciiReader : public TRecordingReader {
+public:
+    // Refuses files under 100 bytes, files without "Conversion:" or data lines, more than 129
+    // channels and equal time stamps on the two lines after L1.
+    std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
+    int channelCount() const override { return channels_; }
+    double channelRate(int) const override { return rate_; }
+    // The lines after L1, up to 4000 samples per channel.
+    std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
+    // From L1 on: values limited to +-10000, then as the raw DSI reader.
+    TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,
+                               const TProgress& progress) override;
+    void setPreviewFullScale(double fullScale) { fullScale_ = fullScale; }
+    double startTime() const { return start_; }
+    double endTime() const { return end_; }
+    // End time - start time, rounded half to even.
+    long duration() const;
+
+private:
+    int channels_ = 0;
+    float rate_ = 0;
+    double start_ = 0, end_ = 0, fullScale_ = 0;
+    std::uint64_t l1_ = 0; // offset of L1
+};
+
+// Whether a line is a data line: without TABs, blanks, ",", "-", "." it reads as a number, no NUL.
+bool DsiAsciiDataLine(const std::string& line);
+// The n channel values of a data line: the time field dropped, channel n takes the rest of the line.
+void DsiAsciiValues(const std::string& line, int n, std::vector<double>& out);
+
+} // namespace pramo

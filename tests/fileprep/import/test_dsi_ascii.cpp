@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "fileprep/import/DsiAsciiRecord.h"
+
+using namespace pramo;
+
+namespace {
+
+// A header with a line of digits and separators, the "Conversion:" block, then `lines` data lines
+// at 250 Hz: channel 1 is k - 20 (k the line), channel 2 is 0.5 x k.
+std::string recording(int lines, bool comma = false, double big = 0) {
+    std::string s = "Ponemah export\n2004-03-12\nConversion: ASCII\nunits mV\nchannels 2\n---\n";
+    for (int k = 0; k < lines; ++k) {
+        char l[96];
+        std::snprintf(l, sizeof l, "%.3f %d %.1f\n", k * 0.004, k == 3 && big != 0 ? static_cast<int>(big) : k - 20, 0.5 * k);
+        std::string t = l;
+        if (comma)
+            for (char& c : t)
+                if (c == '.') c = ',';
+        s += t;
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(DsiAscii, HeaderValuesPreviewAndDurationWorkedByHand) {
+    for (bool comma : {false, true}) {
+        const std::string text = recording(15000, comma);
+        MemorySource src(text);
+        TDsiAsciiReader r;
+        ASSERT_EQ(r.parse(src, {}), "") << comma;
+        EXPECT_EQ(r.channelCount(), 2);
+        EXPECT_FLOAT_EQ(r.channelRate(1), 250);
+        EXPECT_EQ(r.startTime(), 0);
+        EXPECT_DOUBLE_EQ(r.endTime(), 59.996);
+        EXPECT_EQ(r.duration(), 60);
+        const auto rows = r.preview(src, {});
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[0].size(), 4000u);
+        EXPECT_EQ(rows[0][0], -19); // the line after L1
+        EXPECT_EQ(rows[1][1], 1.0);
+        EXPECT_EQ(rows[1][3999], 2000.0);
+    }
+}
+
+// Expected words by hand: line 3 holds 25000 in channel 1, which the preview sees, so M = 25000 and
+// the full scale 100000; sample k is (k - 20) x 4096 / 100000 rounded half to even.
+TEST(DsiAscii, ConversionStartsAtTheFirstDataLineAndLimitsLargeValues) {
+    const std::string text = recording(4100, false, 25000);
+    MemorySource src(text);
+    TDsiAsciiReader r;
+    ASSERT_EQ(r.parse(src, {}), "");
+    TMemorySampleSink sink;
+    const auto out = r.convert(src, {}, sink, {});
+    ASSERT_TRUE(out.ok) << out.error;
+    ASSERT_EQ(sink.words.size(), 4100u + 4); // the date line is no sample; no line dropped
+    EXPECT_EQ(sink.words[0], -1); // -20 x 4096 / 100000 = -0.82
+    EXPECT_EQ(sink.words[3], 410); // limited to 10000: 10000 x 4096 / 100000 = 409.6
+    EXPECT_EQ(sink.words[4099], 167); // 4079 x 0.04096 = 167.08
+}
+
+TEST(DsiAscii, RefusalsAndEveryCutOfAFile) {
+    TDsiAsciiReader r;
+    MemorySource tiny("Conversion:\n1 2\n");
+    EXPECT_EQ(r.parse(tiny, {}), "The selected DSI Ponemah ASCII file is too short!");
+    std::string same = recording(50);
+    same.replace(same.find("0.008 "), 5, "0.004"); // the two lines after the first data line
+    MemorySource sameSrc(same);
+    EXPECT_EQ(r.parse(sameSrc, {}), "Equal time stamps give no sampling rate.");
+    const std::string foreign(300, 'x');
+    MemorySource f(foreign);
+    EXPECT_EQ(r.parse(f, {}), "The selected file holds no \"Conversion:\" line.");
+
+    const std::string full = recording(60);
+    for (std::size_t n = 0; n <= full.size(); ++n) {
+        const std::string cut = full.substr(0, n);
+        MemorySource src(cut);
+        TDsiAsciiReader c;
+        if (!c.parse(src, {}).empty()) continue;
+        c.preview(src, {});
+        TMemorySampleSink s;
+        const auto out = c.convert(src, {}, s, {});
+        ASSERT_TRUE(out.ok) << n;
+        EXPECT_LE(out.written, 60u) << n;
+    }
+}
