@@ -1,6 +1,7 @@
 #include "platform/chart/SpectrumViews.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 
 #include <QApplication>
@@ -146,9 +147,11 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
     const QRectF box(target.left() + margin, target.top() + lh + 8, target.width() - 2 * margin,
                      target.height() - 2 * lh - 24);
     const BoxProjection proj(camera, box.left(), box.top(), box.width(), box.height());
-    const auto [x0, x1] = range(0);
-    const auto [y0, y1] = range(1);
-    const auto [z0, z1] = range(2);
+    // Plain copies: lambdas below capture them, which structured bindings do not allow everywhere.
+    double x0, x1, y0, y1, z0, z1;
+    std::tie(x0, x1) = range(0);
+    std::tie(y0, y1) = range(1);
+    std::tie(z0, z1) = range(2);
     auto P = [&](double x, double y, double z) {
         const Pt pt = proj.project(x, y, z);
         return QPointF(pt.x, pt.y);
@@ -302,8 +305,9 @@ void ContourView::render(QPainter& p, const QRectF& target) const {
     p.fillRect(pr, background_);
     const ViewAxis& acrossAxis = transposed ? axes_[2] : axes_[0];
     const ViewAxis& upAxis = transposed ? axes_[0] : axes_[2];
-    const auto [a0, a1] = range(transposed ? 2 : 0);
-    const auto [u0, u1] = range(transposed ? 0 : 2);
+    double a0, a1, u0, u1;
+    std::tie(a0, a1) = range(transposed ? 2 : 0);
+    std::tie(u0, u1) = range(transposed ? 0 : 2);
     Mapping map{pr.left(), pr.top(), pr.width(), pr.height(), a0, a1, u0, u1};
     const auto ticksA = ticksOf(acrossAxis, a0, a1, std::max(2, int(pr.width() / 90)));
     const auto ticksU = ticksOf(upAxis, u0, u1, std::max(2, int(pr.height() / 40)));
