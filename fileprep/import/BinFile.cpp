@@ -55,14 +55,14 @@ bool TBinFileForm::checkBeforeConversion() {
 }
 
 THandlerOutcome BinFormat(TMainForm& main, TBinFileForm& form) {
-    TFrameSpec spec;
-    spec.code = rfBinary;
-    spec.options = &Bin;
-    spec.window = &form;
-    spec.channelText = false;
-    spec.invertBox = true;
-    spec.rate = [] { return static_cast<double>(Bin.SamplingRate); };
-    return RunFormatFrame(main, spec);
+    TFrameSetup setup;
+    setup.code = rfBinary;
+    setup.options = &Bin;
+    setup.window = &form;
+    setup.channelText = false;
+    setup.invertBox = true;
+    setup.rate = [] { return static_cast<double>(Bin.SamplingRate); };
+    return RunFormatFrame(main, setup);
 }
 
 void RegisterBinReader(TMainForm& main) {

@@ -23,13 +23,13 @@ void TCUSFileForm::showHeaderLabels(int channel) {
 }
 
 THandlerOutcome CUSFormat(TMainForm& main, TCUSFileForm& form) {
-    TFrameSpec spec;
-    spec.code = rfCustoMed;
-    spec.options = &Custo;
-    spec.window = &form;
-    spec.invertBox = true;
-    spec.rate = [] { return static_cast<double>(kCustoRate); };
-    return RunFormatFrame(main, spec);
+    TFrameSetup setup;
+    setup.code = rfCustoMed;
+    setup.options = &Custo;
+    setup.window = &form;
+    setup.invertBox = true;
+    setup.rate = [] { return static_cast<double>(kCustoRate); };
+    return RunFormatFrame(main, setup);
 }
 
 void RegisterCustoReader(TMainForm& main) {

@@ -28,12 +28,12 @@ bool TDSIAFileForm::checkBeforeConversion() {
 }
 
 THandlerOutcome DSIAFormat(TMainForm& main, TDSIAFileForm& form) {
-    TFrameSpec spec;
-    spec.code = rfDsiAscii;
-    spec.options = &Dsia;
-    spec.window = &form;
-    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
-    return RunFormatFrame(main, spec);
+    TFrameSetup setup;
+    setup.code = rfDsiAscii;
+    setup.options = &Dsia;
+    setup.window = &form;
+    setup.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, setup);
 }
 
 void RegisterDsiAsciiReader(TMainForm& main) {

@@ -52,12 +52,12 @@ bool TDSIFileForm::checkBeforeConversion() {
 }
 
 THandlerOutcome DSIFormat(TMainForm& main, TDSIFileForm& form) {
-    TFrameSpec spec;
-    spec.code = rfDsi;
-    spec.options = &Dsi;
-    spec.window = &form;
-    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
-    return RunFormatFrame(main, spec);
+    TFrameSetup setup;
+    setup.code = rfDsi;
+    setup.options = &Dsi;
+    setup.window = &form;
+    setup.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, setup);
 }
 
 void RegisterDsiReader(TMainForm& main) {

@@ -55,13 +55,13 @@ void TDquestFileForm::showInformation() {
 }
 
 THandlerOutcome DquestFormat(TMainForm& main, TDquestFileForm& form) {
-    TFrameSpec spec;
-    spec.code = rfDquest;
-    spec.options = &Dquest;
-    spec.window = &form;
-    spec.channelText = false;
-    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
-    return RunFormatFrame(main, spec);
+    TFrameSetup setup;
+    setup.code = rfDquest;
+    setup.options = &Dquest;
+    setup.window = &form;
+    setup.channelText = false;
+    setup.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, setup);
 }
 
 void RegisterDquestReader(TMainForm& main) {

@@ -117,32 +117,32 @@ void DeletePendingSource() {
     if (const std::string why = DeleteSourceFile(p.path); !why.empty()) platform::ui::error(why);
 }
 
-THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSpec& spec) {
-    TFormatOptions& o = *spec.options;
-    TReaderWindow& w = *spec.window;
-    const THeaderCheck check = CheckSourceFile(spec.code);
-    if (!check.accepted()) return RefuseSourceFile(main, spec.code, check);
-    if (spec.accepted) spec.accepted(check);
+THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
+    TFormatOptions& o = *setup.options;
+    TReaderWindow& w = *setup.window;
+    const THeaderCheck check = CheckSourceFile(setup.code);
+    if (!check.accepted()) return RefuseSourceFile(main, setup.code, check);
+    if (setup.accepted) setup.accepted(check);
     SampleFileName = WorkFile(kSampleFile);
-    w.setWindowTitle(fromAnsi(std::string(FormatInfo(spec.code)->captionPrefix) + baseName(SourceFileName)));
-    if (spec.channelText) w.setChannel(o.EcgChannel);
+    w.setWindowTitle(fromAnsi(std::string(FormatInfo(setup.code)->captionPrefix) + baseName(SourceFileName)));
+    if (setup.channelText) w.setChannel(o.EcgChannel);
     w.FnpNumericEdit1->setValue(o.EcgGain);
     w.setDeleteChoice(o.DeleteSource);
-    if (spec.invertBox) w.invbox->setChecked(o.Invert);
+    if (setup.invertBox) w.invbox->setChecked(o.Invert);
     w.filtbox->setChecked(o.Filter);
     if (platform::ui::execDialog(w) != QDialog::Accepted) {
         // Back: what the window changed in the options is undone from the configuration file.
-        ReadFormatOptions(main.Ini(), spec.code, o);
+        ReadFormatOptions(main.Ini(), setup.code, o);
         return THandlerOutcome::Again;
     }
-    if (!spec.markerFile.empty()) LoadMarkerFile(WorkFile(spec.markerFile));
+    if (!setup.markerFile.empty()) LoadMarkerFile(WorkFile(setup.markerFile));
     o.DeleteSource = w.deleteChoice();
-    if (spec.channelText) o.EcgChannel = w.channel();
-    if (spec.invertBox) o.Invert = w.invbox->isChecked();
+    if (setup.channelText) o.EcgChannel = w.channel();
+    if (setup.invertBox) o.Invert = w.invbox->isChecked();
     o.Filter = w.filtbox->isChecked();
     EcgFilterActive = o.Filter;
-    SetRateFactor(spec.rate ? spec.rate() : w.outcome().rate);
-    WriteFormatOptions(main.Ini(), spec.code, o);
+    SetRateFactor(setup.rate ? setup.rate() : w.outcome().rate);
+    WriteFormatOptions(main.Ini(), setup.code, o);
     SetPendingSourceDeletion(SourceFileName, o.DeleteSource);
     SampleFileName = WorkFile(kSampleFile);
     ConversionMode = 7;

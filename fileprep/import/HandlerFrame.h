@@ -5,7 +5,7 @@
 //
 // Adding a reader: write its logic behind TRecordingReader (ReaderCore.h), its window on
 // TReaderWindow (ReaderWindow.h), and register its handler in RegisterRecordingReaders
-// (OpenCommand.cpp) with RegisterFormatHandler(code, ...). Most readers only fill a TFrameSpec and
+// (OpenCommand.cpp) with RegisterFormatHandler(code, ...). Most readers only fill a TFrameSetup and
 // call RunFormatFrame; a format registered with nothing says it cannot be opened yet.
 #include <cstdint>
 #include <functional>
@@ -58,7 +58,7 @@ void DeletePendingSource();
 const std::string& PendingSourcePath();
 
 // One format of the common frame: its window, its options and what the handler sets and takes back.
-struct TFrameSpec {
+struct TFrameSetup {
     int code = 0;
     TFormatOptions* options = nullptr;
     TReaderWindow* window = nullptr;
@@ -74,6 +74,6 @@ struct TFrameSpec {
 
 // The common frame: check, caption, controls from the options, the window; Back reloads the options
 // from the configuration file; Continue takes them back, stores them and starts the detection.
-THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSpec& spec);
+THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup);
 
 } // namespace pramo

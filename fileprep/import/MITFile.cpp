@@ -44,13 +44,13 @@ void TMITFileForm::showInformation() {
 }
 
 THandlerOutcome MITFormat(TMainForm& main, TMITFileForm& form) {
-    TFrameSpec spec;
-    spec.code = rfMit;
-    spec.options = &Mit;
-    spec.window = &form;
-    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
-    spec.accepted = [&form](const THeaderCheck& check) { form.setSignalFile(check.SignalFilePath); };
-    return RunFormatFrame(main, spec);
+    TFrameSetup setup;
+    setup.code = rfMit;
+    setup.options = &Mit;
+    setup.window = &form;
+    setup.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    setup.accepted = [&form](const THeaderCheck& check) { form.setSignalFile(check.SignalFilePath); };
+    return RunFormatFrame(main, setup);
 }
 
 void RegisterMitReader(TMainForm& main) {

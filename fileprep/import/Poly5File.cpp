@@ -53,13 +53,13 @@ void TPoly5FileForm::showInformation() {
 }
 
 THandlerOutcome Poly5Format(TMainForm& main, TPoly5FileForm& form) {
-    TFrameSpec spec;
-    spec.code = rfPoly5;
-    spec.options = &Poly5;
-    spec.window = &form;
-    spec.invertBox = true;
-    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
-    return RunFormatFrame(main, spec);
+    TFrameSetup setup;
+    setup.code = rfPoly5;
+    setup.options = &Poly5;
+    setup.window = &form;
+    setup.invertBox = true;
+    setup.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, setup);
 }
 
 void RegisterPoly5Reader(TMainForm& main) {

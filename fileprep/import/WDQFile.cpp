@@ -69,13 +69,13 @@ void TWDQFileForm::showInformation() {
 }
 
 THandlerOutcome WDQFormat(TMainForm& main, TWDQFileForm& form) {
-    TFrameSpec spec;
-    spec.code = rfWdq;
-    spec.options = &Wdq;
-    spec.window = &form;
-    spec.markerFile = kMarkerFile;
-    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
-    return RunFormatFrame(main, spec);
+    TFrameSetup setup;
+    setup.code = rfWdq;
+    setup.options = &Wdq;
+    setup.window = &form;
+    setup.markerFile = kMarkerFile;
+    setup.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, setup);
 }
 
 void RegisterWdqReader(TMainForm& main) {

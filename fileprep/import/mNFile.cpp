@@ -21,13 +21,13 @@ void TmNFileForm::showHeaderLabels(int) {
 }
 
 THandlerOutcome MedNaticFormat(TMainForm& main, TmNFileForm& form) {
-    TFrameSpec spec;
-    spec.code = rfMedNatic;
-    spec.options = &MedNatic;
-    spec.window = &form;
-    spec.channelText = false;
-    spec.rate = [&form] { return static_cast<double>(form.outcome().rate); };
-    return RunFormatFrame(main, spec);
+    TFrameSetup setup;
+    setup.code = rfMedNatic;
+    setup.options = &MedNatic;
+    setup.window = &form;
+    setup.channelText = false;
+    setup.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, setup);
 }
 
 void RegisterMedNaticReader(TMainForm& main) {
