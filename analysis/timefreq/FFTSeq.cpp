@@ -26,8 +26,10 @@
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
 #include "analysis/spectral/SpectrumFrame.h"
+#include "analysis/timefreq/FFTSeqDraw.h"
 #include "analysis/timefreq/FFTSeqOptions.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/SpectrumViews.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
 #include "shared/OptionControls.h"
@@ -137,7 +139,7 @@ void setLine(Series& s, const TLineData& d) {
 } // namespace
 
 bool FFTSeqGraphAvailable(int graph) {
-    return graph >= gtPower && graph <= gtPoincare;
+    return graph >= gtWaterfall && graph <= gtPoincare3D;
 }
 
 void RegisterFFTSeqWindow() {
@@ -336,21 +338,32 @@ void TFFTseqForm::buildCharts(QWidget* area) {
     }
     ChartPc->leftAxis().setTitle("SD (ms)");
 
-    // The spectrum views: empty frames until they are drawn.
-    auto frame = [&](const char* name) {
+    // The spectrum views, each filling its frame.
+    auto frame = [&](const char* name, platform::chart::SpectrumView* view) {
         auto* f = new QFrame(area);
         f->setObjectName(name);
         f->setFrameShape(QFrame::Box);
+        auto* l = new QVBoxLayout(f);
+        l->setContentsMargins(0, 0, 0, 0);
+        view->setParent(f);
+        l->addWidget(view);
         f->hide();
         return f;
     };
-    Chartwf = frame("Chartwf");
-    Chartsur = frame("Chartsur");
-    ChartCon1 = frame("ChartCon1");
-    ChartCon2 = frame("ChartCon2");
-    ChartPC3D = frame("ChartPC3D");
+    WaterfallChart = new platform::chart::WaterfallView;
+    SurfaceChart = new platform::chart::SurfaceView;
+    ContourChart = new platform::chart::ContourView;
+    FSDmaxChart = new platform::chart::ContourView;
+    FSDmaxChart->transposed = true;
+    auto* pc3d = new platform::chart::WaterfallView;
+    pc3d->setEmptyNote("No data");
+    Chartwf = frame("Chartwf", WaterfallChart);
+    Chartsur = frame("Chartsur", SurfaceChart);
+    ChartCon1 = frame("ChartCon1", ContourChart);
+    ChartCon2 = frame("ChartCon2", FSDmaxChart);
+    ChartPC3D = frame("ChartPC3D", pc3d);
     QWidget* table[11] = {ChartRRI,  Chartwf,   Chartsur, ChartCon1, ChartCon2, ChartPower,
-                          ChartArea, ChartLFHF, nullptr,  ChartPc,   nullptr};
+                          ChartArea, ChartLFHF, nullptr,  ChartPc,   ChartPC3D};
     std::copy(std::begin(table), std::end(table), FFTSeqChartTable);
     for (Chart* c : {ChartPower, ChartArea, ChartLFHF, ChartPc})
         connect(c, &Chart::mousePressed, this, [this, c](Qt::MouseButton, QPoint) {
@@ -950,7 +963,7 @@ void TFFTseqForm::SeqFFT() {
     // Every segment analysis keeps common option 18 as a switch.
     CommonOptions[18] = CommonOptions[18] != 0 ? 1 : 0;
     if (!Run.Error.empty()) platform::ui::error(Run.Error);
-    fillViews();
+    drawViews();
     if (!SegmentedDataValid) return;
     Data2Series();
     GrafAxe();
@@ -1286,8 +1299,8 @@ void TFFTseqForm::presentationFrame(int graph, const char* caption) {
 }
 
 void TFFTseqForm::ShowGraph(int graph) {
-    // Views not drawn yet open the power graph instead.
-    if (graph != gtGrouped && !FFTSeqGraphAvailable(graph)) graph = gtPower;
+    // No presentation asked for opens the power graph.
+    if (!FFTSeqGraphAvailable(graph)) graph = gtPower;
     button(kGraphs[graph].button)->setChecked(true);
     switch (graph) {
     case gtPower:
@@ -1306,8 +1319,29 @@ void TFFTseqForm::ShowGraph(int graph) {
         sbPCClick();
         break;
     default:
+        viewFrame(graph);
         break;
     }
+}
+
+void TFFTseqForm::viewFrame(int graph) {
+    presentationFrame(graph, kGraphs[graph].caption);
+    if (!SegmentedDataValid || Run.Count == 0) SeqFFT();
+    drawViews();
+}
+
+void TFFTseqForm::drawViews() {
+    if (!WaterfallChart) return;
+    fillViews();
+    const bool hms = TimeAxisHMS;
+    ApplyWaterfall(*WaterfallChart, WaterfallView, hms);
+    ApplySurface(*SurfaceChart, SurfaceView, hms);
+    ApplyContour(*ContourChart, ContourView, hms, FSDmaxView.timeMin, FSDmaxView.timeMax);
+    ApplyFSDmax(*FSDmaxChart, FSDmaxView, hms);
+    for (platform::chart::SpectrumView* v :
+         std::initializer_list<platform::chart::SpectrumView*>{WaterfallChart, SurfaceChart, ContourChart,
+                                                              FSDmaxChart})
+        v->refresh();
 }
 
 void TFFTseqForm::sbWFClick() {
@@ -1358,6 +1392,7 @@ void TFFTseqForm::sb4grClick() {
     GrafAxe();
     if (!SegmentedDataValid || Run.Count == 0) SeqFFT();
     SerijeChartiPaneli();
+    drawViews();
     for (int i = 0; i < 4; ++i)
         CommonOptions[200 + i] = combo(QString("ComboG%1").arg(i + 1))->currentIndex();
 }
