@@ -28,6 +28,7 @@
 #include "analysis/spectral/SpectrumFrame.h"
 #include "analysis/timefreq/FFTSeqDraw.h"
 #include "analysis/timefreq/FFTSeqOptions.h"
+#include "analysis/timefreq/TfCommands.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/ui/Named.h"
@@ -639,7 +640,17 @@ void TFFTseqForm::buildMenus() {
         action("ExcelFile1")->setChecked(true);
     });
     addAction(file, "FilePrintSetupItem", "P&rinter Setup...");
-    saveData->setEnabled(false);
+    connect(saveData, &QAction::triggered, this, [this] {
+        // Every series of the shown chart, in chart order.
+        std::vector<platform::chart::ExportSeries> series;
+        QWidget* shown = FFTSeqGraph >= 0 && FFTSeqGraph <= 10 ? FFTSeqChartTable[FFTSeqGraph] : nullptr;
+        if (auto* c = qobject_cast<Chart*>(shown)) series = platform::chart::ExportSeriesOf(*c);
+        else if (shown && shown != ChartPC3D)
+            if (auto* v = shown->findChild<platform::chart::SpectrumView*>()) series = platform::chart::ExportSeriesOf(*v);
+        if (series.empty()) return;
+        int32_t format = CommonOptions[256];
+        if (SaveChartData(series, format) != 0) CommonOptions[256] = format;
+    });
     // The window's own Analyse menu and SpeedLT row stand in for the frame's, which stay hidden.
     QMenu* frameMenu = menu("Analyse1");
     frameMenu->menuAction()->setVisible(false);
@@ -714,7 +725,7 @@ void TFFTseqForm::FormCreate() {
         if (QToolButton* b = TAnalysisForm::button(n)) b->setVisible(false);
     // What the window cannot draw yet stays greyed.
     for (const char* n : {"SaveBMP1", "CopyClipboard1", "PrintSlide1", "FilePrintSetupItem", "Print1",
-                          "PrintPreview1", "ExportData1", "SaveAs1"})
+                          "PrintPreview1", "SaveAs1"})
         if (QAction* a = action(n)) a->setEnabled(false);
     for (const char* n : {"sbPrint", "SbPreview", "SbSaveAs", "sbScaleAxis", "SpeedButton9"})
         if (QToolButton* b = button(n)) b->setEnabled(false);

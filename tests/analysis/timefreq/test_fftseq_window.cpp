@@ -454,3 +454,17 @@ TEST_F(FFTSeqWindowTest, TachogramStoresTheSettingsAndReleasesTheWindow) {
 }
 
 } // namespace
+
+TEST_F(FFTSeqWindowTest, SaveDataWritesTheShownChart) {
+    // A 2-D chart and a spectrum view: each saved as text, lines separated by CR LF.
+    for (int g : {5, 3}) {
+        auto f = open(g);
+        ASSERT_TRUE(f->action("ExportData1")->isEnabled());
+        const std::string path = reg.file("shown" + std::to_string(g) + ".txt");
+        ui.saveChoices.push_back(platform::ui::FileChoice{path, 1});
+        f->action("ExportData1")->trigger();
+        const std::string text = testing_support::readFile(path);
+        EXPECT_FALSE(text.empty()) << g;
+        EXPECT_NE(text.find("\r\n"), std::string::npos) << g;
+    }
+}
