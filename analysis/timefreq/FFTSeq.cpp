@@ -26,8 +26,11 @@
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
 #include "analysis/spectral/SpectrumFrame.h"
+#include "analysis/timefreq/FFTSeqDraw.h"
 #include "analysis/timefreq/FFTSeqOptions.h"
+#include "analysis/timefreq/TfCommands.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/SpectrumViews.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
 #include "shared/OptionControls.h"
@@ -137,7 +140,7 @@ void setLine(Series& s, const TLineData& d) {
 } // namespace
 
 bool FFTSeqGraphAvailable(int graph) {
-    return graph >= gtPower && graph <= gtPoincare;
+    return graph >= gtWaterfall && graph <= gtPoincare3D;
 }
 
 void RegisterFFTSeqWindow() {
@@ -336,21 +339,32 @@ void TFFTseqForm::buildCharts(QWidget* area) {
     }
     ChartPc->leftAxis().setTitle("SD (ms)");
 
-    // The spectrum views: empty frames until they are drawn.
-    auto frame = [&](const char* name) {
+    // The spectrum views, each filling its frame.
+    auto frame = [&](const char* name, platform::chart::SpectrumView* view) {
         auto* f = new QFrame(area);
         f->setObjectName(name);
         f->setFrameShape(QFrame::Box);
+        auto* l = new QVBoxLayout(f);
+        l->setContentsMargins(0, 0, 0, 0);
+        view->setParent(f);
+        l->addWidget(view);
         f->hide();
         return f;
     };
-    Chartwf = frame("Chartwf");
-    Chartsur = frame("Chartsur");
-    ChartCon1 = frame("ChartCon1");
-    ChartCon2 = frame("ChartCon2");
-    ChartPC3D = frame("ChartPC3D");
+    WaterfallChart = new platform::chart::WaterfallView;
+    SurfaceChart = new platform::chart::SurfaceView;
+    ContourChart = new platform::chart::ContourView;
+    FSDmaxChart = new platform::chart::ContourView;
+    FSDmaxChart->transposed = true;
+    auto* pc3d = new platform::chart::WaterfallView;
+    pc3d->setEmptyNote("No data");
+    Chartwf = frame("Chartwf", WaterfallChart);
+    Chartsur = frame("Chartsur", SurfaceChart);
+    ChartCon1 = frame("ChartCon1", ContourChart);
+    ChartCon2 = frame("ChartCon2", FSDmaxChart);
+    ChartPC3D = frame("ChartPC3D", pc3d);
     QWidget* table[11] = {ChartRRI,  Chartwf,   Chartsur, ChartCon1, ChartCon2, ChartPower,
-                          ChartArea, ChartLFHF, nullptr,  ChartPc,   nullptr};
+                          ChartArea, ChartLFHF, nullptr,  ChartPc,   ChartPC3D};
     std::copy(std::begin(table), std::end(table), FFTSeqChartTable);
     for (Chart* c : {ChartPower, ChartArea, ChartLFHF, ChartPc})
         connect(c, &Chart::mousePressed, this, [this, c](Qt::MouseButton, QPoint) {
@@ -626,7 +640,17 @@ void TFFTseqForm::buildMenus() {
         action("ExcelFile1")->setChecked(true);
     });
     addAction(file, "FilePrintSetupItem", "P&rinter Setup...");
-    saveData->setEnabled(false);
+    connect(saveData, &QAction::triggered, this, [this] {
+        // Every series of the shown chart, in chart order.
+        std::vector<platform::chart::ExportSeries> series;
+        QWidget* shown = FFTSeqGraph >= 0 && FFTSeqGraph <= 10 ? FFTSeqChartTable[FFTSeqGraph] : nullptr;
+        if (auto* c = qobject_cast<Chart*>(shown)) series = platform::chart::ExportSeriesOf(*c);
+        else if (shown && shown != ChartPC3D)
+            if (auto* v = shown->findChild<platform::chart::SpectrumView*>()) series = platform::chart::ExportSeriesOf(*v);
+        if (series.empty()) return;
+        int32_t format = CommonOptions[256];
+        if (SaveChartData(series, format) != 0) CommonOptions[256] = format;
+    });
     // The window's own Analyse menu and SpeedLT row stand in for the frame's, which stay hidden.
     QMenu* frameMenu = menu("Analyse1");
     frameMenu->menuAction()->setVisible(false);
@@ -701,7 +725,7 @@ void TFFTseqForm::FormCreate() {
         if (QToolButton* b = TAnalysisForm::button(n)) b->setVisible(false);
     // What the window cannot draw yet stays greyed.
     for (const char* n : {"SaveBMP1", "CopyClipboard1", "PrintSlide1", "FilePrintSetupItem", "Print1",
-                          "PrintPreview1", "ExportData1", "SaveAs1"})
+                          "PrintPreview1", "SaveAs1"})
         if (QAction* a = action(n)) a->setEnabled(false);
     for (const char* n : {"sbPrint", "SbPreview", "SbSaveAs", "sbScaleAxis", "SpeedButton9"})
         if (QToolButton* b = button(n)) b->setEnabled(false);
@@ -950,7 +974,7 @@ void TFFTseqForm::SeqFFT() {
     // Every segment analysis keeps common option 18 as a switch.
     CommonOptions[18] = CommonOptions[18] != 0 ? 1 : 0;
     if (!Run.Error.empty()) platform::ui::error(Run.Error);
-    fillViews();
+    drawViews();
     if (!SegmentedDataValid) return;
     Data2Series();
     GrafAxe();
@@ -1286,8 +1310,8 @@ void TFFTseqForm::presentationFrame(int graph, const char* caption) {
 }
 
 void TFFTseqForm::ShowGraph(int graph) {
-    // Views not drawn yet open the power graph instead.
-    if (graph != gtGrouped && !FFTSeqGraphAvailable(graph)) graph = gtPower;
+    // No presentation asked for opens the power graph.
+    if (!FFTSeqGraphAvailable(graph)) graph = gtPower;
     button(kGraphs[graph].button)->setChecked(true);
     switch (graph) {
     case gtPower:
@@ -1306,8 +1330,29 @@ void TFFTseqForm::ShowGraph(int graph) {
         sbPCClick();
         break;
     default:
+        viewFrame(graph);
         break;
     }
+}
+
+void TFFTseqForm::viewFrame(int graph) {
+    presentationFrame(graph, kGraphs[graph].caption);
+    if (!SegmentedDataValid || Run.Count == 0) SeqFFT();
+    drawViews();
+}
+
+void TFFTseqForm::drawViews() {
+    if (!WaterfallChart) return;
+    fillViews();
+    const bool hms = TimeAxisHMS;
+    ApplyWaterfall(*WaterfallChart, WaterfallView, hms);
+    ApplySurface(*SurfaceChart, SurfaceView, hms);
+    ApplyContour(*ContourChart, ContourView, hms, FSDmaxView.timeMin, FSDmaxView.timeMax);
+    ApplyFSDmax(*FSDmaxChart, FSDmaxView, hms);
+    for (platform::chart::SpectrumView* v :
+         std::initializer_list<platform::chart::SpectrumView*>{WaterfallChart, SurfaceChart, ContourChart,
+                                                              FSDmaxChart})
+        v->refresh();
 }
 
 void TFFTseqForm::sbWFClick() {
@@ -1358,6 +1403,7 @@ void TFFTseqForm::sb4grClick() {
     GrafAxe();
     if (!SegmentedDataValid || Run.Count == 0) SeqFFT();
     SerijeChartiPaneli();
+    drawViews();
     for (int i = 0; i < 4; ++i)
         CommonOptions[200 + i] = combo(QString("ComboG%1").arg(i + 1))->currentIndex();
 }

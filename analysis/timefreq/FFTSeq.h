@@ -3,8 +3,8 @@
 // band power, stacked power, spectral results (LF/HF, shares, CCV) and per-segment Poincare lines
 // over time, with a small tachogram strip, one settings panel per presentation, the option table
 // (FFTSeqOptions.h) and the navigation to the other views. The spectrum views (waterfall, surface,
-// contour, FSDmax, 3-D Poincare) receive their data as the holders of FFTSeqViews.h; until they
-// are drawn their presentations stay greyed. The window moves data and draws.
+// contour, FSDmax, 3-D Poincare) receive their data as the holders of FFTSeqViews.h and draw
+// them in their frames. The window moves data and draws.
 #include <array>
 #include <map>
 #include <string>
@@ -24,6 +24,12 @@ class QLabel;
 class QLineEdit;
 class QScrollBar;
 class QWidget;
+
+namespace platform::chart {
+class WaterfallView;
+class SurfaceView;
+class ContourView;
+}
 
 namespace shared {
 class TRadioGroup;
@@ -62,7 +68,7 @@ inline TFFTSeqScales FFTSeqScales;
 
 // Registers the window for AnalysisKind::FFTSequence.
 void RegisterFFTSeqWindow();
-// True for the presentations the window draws now (the spectrum views come later).
+// True for the presentations the window draws.
 bool FFTSeqGraphAvailable(int graph);
 
 class TFFTseqForm : public TAnalysisForm {
@@ -169,6 +175,8 @@ private:
     void fillStrip();
     void fillViews();
     void fillViewSettings();
+    void drawViews();
+    void viewFrame(int graph);
     int graphOfButton() const;
 
     std::map<QString, QWidget*> controls_;
@@ -186,6 +194,12 @@ private:
     bool applying_ = false;
     bool inUnits_ = false, unitsRan_ = false;
     QColor stripGrid_;
+
+public:
+    // The spectrum views inside Chartwf, Chartsur, ChartCon1 and ChartCon2.
+    platform::chart::WaterfallView* WaterfallChart = nullptr;
+    platform::chart::SurfaceView* SurfaceChart = nullptr;
+    platform::chart::ContourView *ContourChart = nullptr, *FSDmaxChart = nullptr;
 };
 
 } // namespace tavrin

@@ -25,6 +25,7 @@
 #include "analysis/timefreq/FFTSeqOptions.h"
 #include "analysis/timefreq/FFTSeqSeries.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/SpectrumViews.h"
 #include "platform/registry/Registry.h"
 #include "shared/OptionControls.h"
 #include "support/ScriptedUi.h"
@@ -227,16 +228,39 @@ TEST_F(FFTSeqWindowTest, PresentationsPressTheirButtonAndSetTheCaption) {
         EXPECT_TRUE(SegmentedDataValid);
         EXPECT_EQ(f->Run.Count, 5);
     }
-    // The spectrum views are greyed; asking for one (or for none) opens the power graph.
-    for (int g : {0, 1, 2, 3, 4, 10}) {
-        auto f = open(g);
-        EXPECT_TRUE(f->button("sbPower")->isChecked()) << g;
+    // No presentation asked for opens the power graph; the spectrum views open themselves.
+    {
+        auto f = open(0);
+        EXPECT_TRUE(f->button("sbPower")->isChecked());
         EXPECT_EQ(FFTSeqGraph, 5);
-        for (const char* b : {"sbWF", "sbSur", "sbCon1", "sbCon2"})
-            EXPECT_FALSE(f->button(b)->isEnabled());
-        for (const char* a : {"Waterfall1", "Surface1", "Contour1", "Fmax1", "Print1", "PrintPreview1",
-                              "SaveBMP1", "ExportData1"})
-            EXPECT_FALSE(f->action(a)->isEnabled()) << a;
+    }
+    const std::pair<int, const char*> views[] = {
+        {1, "sbWF"}, {2, "sbSur"}, {3, "sbCon1"}, {4, "sbCon2"}, {10, "sbPC3D"}};
+    for (auto [g, b] : views) {
+        auto f = open(g);
+        EXPECT_TRUE(f->button(b)->isChecked()) << g;
+        EXPECT_EQ(FFTSeqGraph, g);
+        for (const char* n : {"sbWF", "sbSur", "sbCon1", "sbCon2"})
+            EXPECT_TRUE(f->button(n)->isEnabled()) << n;
+        for (const char* a : {"Waterfall1", "Surface1", "Contour1", "Fmax1"})
+            EXPECT_TRUE(f->action(a)->isEnabled()) << a;
+    }
+}
+
+TEST_F(FFTSeqWindowTest, SpectrumPresentationsShowTheirView) {
+    for (int g = 1; g <= 4; ++g) {
+        auto f = open(g);
+        f->show();
+        QWidget* frame = f->FFTSeqChartTable[g];
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isVisible()) << g;
+        platform::chart::SpectrumView* views[] = {nullptr, f->WaterfallChart, f->SurfaceChart,
+                                                   f->ContourChart, f->FSDmaxChart};
+        EXPECT_EQ(views[g]->parentWidget(), frame);
+        // Five segments of the record, each a row of the view's grid.
+        EXPECT_EQ(views[g]->grid().rows, 5u) << g;
+        for (int o = 1; o <= 4; ++o)
+            if (o != g) EXPECT_FALSE(f->FFTSeqChartTable[o]->isVisible()) << g << " " << o;
     }
 }
 
@@ -430,3 +454,17 @@ TEST_F(FFTSeqWindowTest, TachogramStoresTheSettingsAndReleasesTheWindow) {
 }
 
 } // namespace
+
+TEST_F(FFTSeqWindowTest, SaveDataWritesTheShownChart) {
+    // A 2-D chart and a spectrum view: each saved as text, lines separated by CR LF.
+    for (int g : {5, 3}) {
+        auto f = open(g);
+        ASSERT_TRUE(f->action("ExportData1")->isEnabled());
+        const std::string path = reg.file("shown" + std::to_string(g) + ".txt");
+        ui.saveChoices.push_back(platform::ui::FileChoice{path, 1});
+        f->action("ExportData1")->trigger();
+        const std::string text = testing_support::readFile(path);
+        EXPECT_FALSE(text.empty()) << g;
+        EXPECT_NE(text.find("\r\n"), std::string::npos) << g;
+    }
+}
