@@ -486,24 +486,7 @@ rep::Report TARAnForm::CreateReportLayout(rep::PaperSize paper) {
 
 void TARAnForm::FillReport(rep::Report& r) {
     if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
-    auto label = [&r](const char* name) { return r.find<rep::Label>(name); };
-    const TBandResults& res = ARResults;
-    const TBandRatios q = BandRatios(res, TimeDomainStats.StatMean[1]);
-    auto f4 = [](double v) { return FixedField(v, 0, 4); };
-    const bool hf = res.Power[3] != 0;
-    for (const char* n : {"QRLabel23", "QRLabel11", "QRLabel5"}) label(n)->visible = hf;
-    if (hf) {
-        const double sum = res.Power[2] + res.Power[3];
-        label("QRLabel23")->text = "LF/HF= " + f4(res.Power[2] / res.Power[3]);
-        label("QRLabel11")->text = "LF/(LF+HF)= " + f4(sum != 0 ? res.Power[2] / sum : 0);
-        label("QRLabel5")->text = "HF/(LF+HF)= " + f4(sum != 0 ? res.Power[3] / sum : 0);
-    }
-    label("QRLabel6")->text = "CCV LF= " + f4(q.ccvLF) + " %";
-    label("QRLabel7")->text = "CCV HF= " + f4(q.ccvHF) + " %";
-    rep::Memo* memo = r.find<rep::Memo>("QRMemo1");
-    memo->lines = FFTReportMemoLines(res, FrequencyBands, ARComputed.nuUndefined);
-    // Without power the band lines would only show "---": the total line stands alone.
-    if (res.TotalPower == 0) memo->lines.erase(memo->lines.begin(), memo->lines.end() - 1);
+    FillARReportResults(r, ARResults, TimeDomainStats.StatMean[1], ARComputed.nuUndefined);
 }
 
 // ---- Registration ---------------------------------------------------------------------------------------
