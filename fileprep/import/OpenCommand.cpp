@@ -21,6 +21,7 @@
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/WDQFile.h"
 #include "fileprep/import/DquestFile.h"
+#include "fileprep/import/DynFile.h"
 #include "fileprep/import/mNFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
@@ -162,6 +163,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
+    RegisterDynaReader(main);
 }
 
 } // namespace pramo
