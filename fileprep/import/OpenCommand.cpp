@@ -18,6 +18,7 @@
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/MITFile.h"
+#include "fileprep/import/MorFile.h"
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/WDQFile.h"
 #include "fileprep/import/DquestFile.h"
@@ -164,6 +165,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
     RegisterDynaReader(main);
+    RegisterMortaraReader(main);
 }
 
 } // namespace pramo
