@@ -1,4 +1,5 @@
-// Arbitrary bytes as a Mortara XML record: header check, leads, preview and conversion into memory.
+// Arbitrary bytes as a Mortara XML record: header check, leads, preview and conversion into memory. With
+// an odd first byte the rest follows a valid start up to the increment, so the lead walk is reached.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,7 +9,9 @@
 using namespace pramo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size > 0 && (data[0] & 1))
+        bytes = "<?xml?>\n<AnnotatedECG>\n<increment value=\"0.002\"/>\n<code code=\"L1\"/>\n" + bytes.substr(1);
     MemorySource src(bytes);
     TMortaraReader r;
     TConversionSettings st;

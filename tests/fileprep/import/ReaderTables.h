@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -14,6 +15,13 @@
 #include "support/TestFiles.h"
 
 namespace readertables {
+
+// Where a reader window's picture is saved: <build>/screenshots/<name>.
+inline std::string screenshotPath(const std::string& name) {
+    const std::string shots = std::string(VX_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(shots);
+    return shots + "/" + name;
+}
 
 inline std::string fixtureBytes(const std::string& name) {
     return testing_support::readFile(testing_support::fixture(name));

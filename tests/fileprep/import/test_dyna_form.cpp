@@ -44,6 +44,7 @@ TEST(DynaForm, LabelsFileInfoAndContinueWithTheBaseline) {
     // 1000 samples shown, less the baseline: the first of channel 2 is 416.
     ASSERT_EQ(form.shown().size(), 1000u);
     EXPECT_EQ(form.shown()[0], 316);
+    EXPECT_TRUE(form.grab().save(QString::fromStdString(readertables::screenshotPath("pramo_reader_dyna.png"))));
 
     QString version, memo, grid2;
     ui.dialogHandlers.push_back([&](QDialog& d) {
@@ -54,6 +55,8 @@ TEST(DynaForm, LabelsFileInfoAndContinueWithTheBaseline) {
         EXPECT_EQ(info.windowTitle(), "Dyna-Vision File Information");
         EXPECT_EQ(info.Label1->text(), "Selected channel  =  2");
         EXPECT_EQ(info.StringGrid1->columnWidth(0), 130);
+        info.show();
+        EXPECT_TRUE(info.grab().save(QString::fromStdString(readertables::screenshotPath("pramo_reader_dyna_info.png"))));
         return QDialog::Accepted;
     });
     form.ButtonFIClick();

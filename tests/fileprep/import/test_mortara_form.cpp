@@ -38,6 +38,7 @@ TEST(MortaraForm, LabelsPreviewAndContinue) {
     ASSERT_EQ(form.shown().size(), 10000u);
     EXPECT_EQ(form.shown()[0], 0);
     EXPECT_TRUE(form.invbox->isChecked());
+    EXPECT_TRUE(form.grab().save(QString::fromStdString(readertables::screenshotPath("pramo_reader_mortara.png"))));
 
     form.SpinButton1UpClick();
     EXPECT_EQ(form.LabelCN->text(), "MDC_ECG_LEAD_V1");
