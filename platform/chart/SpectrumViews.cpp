@@ -555,7 +555,12 @@ void SurfaceView::refresh() {
     }
     g->activeTheme()->setBackgroundColor(background_);
     g->activeTheme()->setWindowColor(background_);
+    refreshCamera();
+}
 
+void SurfaceView::refreshCamera() {
+    if (!impl_) return;
+    Q3DSurface* g = impl_->graph;
     // Camera: rotation and elevation as the waterfall's (360 = front view).
     g->setOrthoProjection(camera.orthogonal);
     g->setHorizontalAspectRatio(1.0 / std::clamp(camera.depth, 1, 5));
