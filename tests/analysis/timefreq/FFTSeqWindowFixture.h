@@ -27,26 +27,7 @@ protected:
         platform::registry::setRoot(reg.path());
         EditionLetter = 'b';
         ApplyEditionLetter('b');
-        // Over 10 minutes of beats: 0.1 and 0.25 Hz waves around 800 ms.
-        std::vector<float> rr;
-        double t = 0;
-        while (t < 620) {
-            const float v = static_cast<float>(800 + 40 * std::sin(2 * std::numbers::pi * 0.1 * t) +
-                                               25 * std::sin(2 * std::numbers::pi * 0.25 * t));
-            rr.push_back(v);
-            t += v / 1000.0;
-        }
-        testing_support::loadBeats(rr);
-        ResampleStep = 0.5;
-        Resampled().ResampledCount = ResampleBeatSeries(ResampleStep).Count;
-        RecordEnd = Resampled().ResampledCount * ResampleStep;
-        ViewStart = SelStart = 0;
-        ViewEnd = SelEnd = RecordEnd;
-        SelFirstSample = 0;
-        SelLastSample = Resampled().ResampledCount - 1;
-        SegmentLength = 120;
-        SegmentStep = 100;
-        SegmentCount = CountTimeSegments(SelStart, SelEnd, SegmentLength, SegmentStep).Count;
+        loadRecord(620, 100);
         MaxSegments = 100;
         FftPoints = 256;
         FrequencyBands.Low = {0, 0.003, 0.04, 0.15, 0.4};
@@ -66,6 +47,29 @@ protected:
         for (int i = 1; i <= kOptionCount; ++i)
             OptionTable[osCustom][i] = OptionTable[osStandard][i] = 0x102030 + i;
         AutoScale = 1;
+    }
+    // `seconds` of beats with 0.1 and 0.25 Hz waves around 800 ms, selected whole, in segments of
+    // 120 s at `step` % of their length.
+    static void loadRecord(double seconds, int32_t step) {
+        std::vector<float> rr;
+        double t = 0;
+        while (t < seconds) {
+            const float v = static_cast<float>(800 + 40 * std::sin(2 * std::numbers::pi * 0.1 * t) +
+                                               25 * std::sin(2 * std::numbers::pi * 0.25 * t));
+            rr.push_back(v);
+            t += v / 1000.0;
+        }
+        testing_support::loadBeats(rr);
+        ResampleStep = 0.5;
+        Resampled().ResampledCount = ResampleBeatSeries(ResampleStep).Count;
+        RecordEnd = Resampled().ResampledCount * ResampleStep;
+        ViewStart = SelStart = 0;
+        ViewEnd = SelEnd = RecordEnd;
+        SelFirstSample = 0;
+        SelLastSample = Resampled().ResampledCount - 1;
+        SegmentLength = 120;
+        SegmentStep = step;
+        SegmentCount = CountTimeSegments(SelStart, SelEnd, SegmentLength, SegmentStep).Count;
     }
     void TearDown() override { platform::registry::setRoot({}); }
     std::unique_ptr<TFFTseqForm> open(int graph) {

@@ -4,16 +4,20 @@
 // axis-scale pairs.
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "analysis/core/OptionFiles.h"
 #include "analysis/core/UpDown.h"
 #include "analysis/spectral/AreaDlg.h"
 #include "analysis/timefreq/FFTSeqControls.h"
@@ -296,5 +300,60 @@ TEST_F(FFTSeqWindowTest, PanelChangesRedrawTheirView) {
         c.change(*f);
         EXPECT_TRUE(c.shown(*f)) << i;
         ++i;
+    }
+}
+
+// The four spectrum views in the window over a 30-minute record with 0.1 and 0.25 Hz waves: every
+// segment's spectrum peaks at the line nearest 0.1 Hz in LF and nearest 0.25 Hz in HF, and each view
+// draws a picture in its frame (kept in VX_SCREENSHOT_DIR for a look).
+TEST_F(FFTSeqWindowTest, SpectrumViewsInTheWindowShowTheWaves) {
+    loadRecord(1800, 50);
+    CommonOptions = BuiltInCommonOptions();
+    OptionTable[osStandard] = BuiltInOptionSet(osStandard);
+    ActiveOptionSet = osStandard;
+    CommonOptions[14] = 3;   // power spectra
+    CommonOptions[168] = 0;  // not smoothed
+    CommonOptions[116] = CommonOptions[160] = 0;
+    const char* names[] = {"", "waterfall", "surface", "contour", "fsdmax"};
+    for (int g = 1; g <= 4; ++g) {
+        auto f = open(g);
+        f->show();
+        QApplication::processEvents();
+        platform::chart::SpectrumView* views[] = {nullptr, f->WaterfallChart, f->SurfaceChart, f->ContourChart,
+                                                   f->FSDmaxChart};
+        platform::chart::SpectrumView& v = *views[g];
+        const platform::chart::SpectrumGrid& grid = v.grid();
+        ASSERT_GE(grid.rows, 25u) << g;
+        auto nearest = [&](double hz) {
+            std::size_t best = 0;
+            for (std::size_t c = 1; c < grid.cols; ++c)
+                if (std::abs(grid.x[c] - hz) < std::abs(grid.x[best] - hz)) best = c;
+            return best;
+        };
+        auto peakIn = [&](std::size_t row, double lo, double hi) {
+            std::size_t best = grid.cols;
+            for (std::size_t c = 0; c < grid.cols; ++c)
+                if (grid.x[c] >= lo && grid.x[c] <= hi &&
+                    (best == grid.cols || grid.values[row * grid.cols + c] > grid.values[row * grid.cols + best]))
+                    best = c;
+            return best;
+        };
+        for (std::size_t r = 0; r < grid.rows; ++r) {
+            EXPECT_EQ(peakIn(r, 0.04, 0.15), nearest(0.1)) << g << " row " << r;
+            EXPECT_EQ(peakIn(r, 0.15, 0.4), nearest(0.25)) << g << " row " << r;
+        }
+        // The window's picture; the 3-D surface paints itself outside the widget tree.
+        QImage shot = f->grab().toImage();
+        const QRect area(v.mapTo(f.get(), QPoint(0, 0)), v.size());
+        if (g == 2) {
+            QPainter p(&shot);
+            p.drawImage(area.topLeft(), v.toImage(v.size()));
+        }
+        std::set<QRgb> colours;
+        for (int y = area.top(); y < area.bottom(); y += 3)
+            for (int x = area.left(); x < area.right(); x += 3) colours.insert(shot.pixel(x, y));
+        EXPECT_GT(colours.size(), 20u) << g;
+        if (const char* d = std::getenv("VX_SCREENSHOT_DIR"))
+            shot.save(QString::fromLocal8Bit(d) + "/tf_" + names[g] + ".png");
     }
 }
