@@ -8,6 +8,7 @@
 
 #include "fileprep/core/Main.h"
 
+#include "fileprep/import/DSIfi.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/ui/Ui.h"
 
@@ -50,6 +51,8 @@ bool TDSIFileForm::checkBeforeConversion() {
     reader_.setPreviewFullScale(TDsiReader::FullScaleOf(shown()));
     return true;
 }
+
+void TDSIFileForm::showInformation() { ShowDsiInformation(reader_.header(), SourceFileName, this); }
 
 THandlerOutcome DSIFormat(TMainForm& main, TDSIFileForm& form) {
     TFrameSetup setup;
