@@ -17,6 +17,7 @@ TCSVFileForm::TCSVFileForm(QWidget* parent) : TReaderWindow("CSVFileForm", "Card
     Label2->setObjectName("Label2");
     ButtonFI->hide();
     Chart1->leftAxis().setAutomatic(true);
+    Chart1->leftAxis().setIncrement(0);
 }
 
 void TCSVFileForm::showHeaderLabels(int) {

@@ -1,5 +1,7 @@
 #include "fileprep/import/DSIfi.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QTableWidget>
 
@@ -19,6 +21,14 @@ TDSIInfoForm::TDSIInfoForm(QWidget* parent) : TInfoForm(parent) {
 void ShowDsiInformation(const TDsiHeader& header, const std::string& fileName, QWidget* parent) {
     TDSIInfoForm form(parent);
     form.fill(DsiInfo(header, fileName));
+    // Room for the whole captions and every row.
+    QTableWidget& g = *form.StringGrid1;
+    g.resizeColumnToContents(0);
+    g.setColumnWidth(0, std::max(g.columnWidth(0), 140));
+    int height = 2 * g.frameWidth();
+    for (int r = 0; r < g.rowCount(); ++r) height += g.rowHeight(r);
+    g.setFixedHeight(height);
+    g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     platform::ui::execDialog(form);
 }
 

@@ -84,6 +84,7 @@ TRawFileForm::TRawFileForm(QWidget* parent)
         });
 
     Chart1->leftAxis().setAutomatic(true);
+    Chart1->leftAxis().setIncrement(0);
     Chart1->bottomAxis().setAutomatic(false);
     Chart1->bottomAxis().setRange(0, 10000);
     Chart1->bottomAxis().setIncrement(1000);
