@@ -13,18 +13,27 @@
 
 using namespace pramo;
 
-TEST(MedNaticForm, ShowsTheRateAndTimeAndContinueWritesEveryLine) {
-    ResetProgramData();
-    testing_support::TempDir dir;
-    WorkDir = dir.path();
+namespace {
+// A 500 Hz med-NATIC recording of `lines` lines stamped "<stamp><line>", its values from `value(i)`,
+// in `dir` as the source file.
+template <class Value>
+void writeRecording(const testing_support::TempDir& dir, const std::string& stamp, int lines, Value value) {
     std::string text;
-    for (int l = 0; l < 10; ++l) {
-        text += "08301" + std::to_string(l);
-        for (int i = 0; i < 500; ++i) text += i % 2 ? "\t0,0001" : "\t-0.0001";
+    for (int l = 0; l < lines; ++l) {
+        text += stamp + std::to_string(l);
+        for (int i = 0; i < 500; ++i) text += std::string("\t") + value(i);
         text += "\n";
     }
     SourceFileName = dir.file("rec.txt");
     testing_support::writeFile(SourceFileName, text);
+}
+} // namespace
+
+TEST(MedNaticForm, ShowsTheRateAndTimeAndContinueWritesEveryLine) {
+    ResetProgramData();
+    testing_support::TempDir dir;
+    WorkDir = dir.path();
+    writeRecording(dir, "08301", 10, [](int i) { return i % 2 ? "0,0001" : "-0.0001"; });
     MedNatic = TFormatOptions{};
     testing_support::ScriptedUi ui;
     TmNFileForm form;
@@ -62,14 +71,7 @@ TEST(MedNaticForm, GainEntryRefusesWhatLiesOutsideItsLimits) {
         ResetProgramData();
         testing_support::TempDir dir;
         WorkDir = dir.path();
-        std::string text;
-        for (int l = 0; l < 3; ++l) {
-            text += "10000" + std::to_string(l);
-            for (int i = 0; i < 500; ++i) text += "\t0.00000001";
-            text += "\n";
-        }
-        SourceFileName = dir.file("rec.txt");
-        testing_support::writeFile(SourceFileName, text);
+        writeRecording(dir, "10000", 3, [](int) { return "0.00000001"; });
         MedNatic = TFormatOptions{};
         testing_support::ScriptedUi ui;
         TmNFileForm form;
