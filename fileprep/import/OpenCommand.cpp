@@ -22,6 +22,8 @@
 #include "fileprep/import/WDQFile.h"
 #include "fileprep/import/DquestFile.h"
 #include "fileprep/import/mNFile.h"
+#include "fileprep/import/RawFile.h"
+#include "fileprep/import/CSVFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
@@ -162,6 +164,8 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
+    RegisterRawReader(main);
+    RegisterCsvReader(main);
 }
 
 } // namespace pramo
