@@ -18,9 +18,11 @@
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/MITFile.h"
+#include "fileprep/import/MorFile.h"
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/WDQFile.h"
 #include "fileprep/import/DquestFile.h"
+#include "fileprep/import/DynFile.h"
 #include "fileprep/import/mNFile.h"
 #include "fileprep/import/RawFile.h"
 #include "fileprep/import/CSVFile.h"
@@ -166,6 +168,8 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiAsciiReader(main);
     RegisterRawReader(main);
     RegisterCsvReader(main);
+    RegisterDynaReader(main);
+    RegisterMortaraReader(main);
 }
 
 } // namespace pramo

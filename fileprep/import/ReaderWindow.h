@@ -85,6 +85,10 @@ protected:
     virtual void showHeaderLabels(int channel) {}
     // Every how many samples a point is drawn.
     virtual int drawStep() const { return 1; }
+    // Samples of the preview that are filtered and drawn.
+    virtual int previewLength() const { return kPreviewLength; }
+    // Sample units of a zero-line offset of 100 %.
+    virtual double zeroScale() const { return 4096; }
     // The one-channel reader draws the filtered preview rounded to whole numbers.
     virtual bool roundFiltered() const { return false; }
     // Whether the conversion can start (checked on Continue; a refusal says why itself).

@@ -39,7 +39,8 @@ inline std::vector<std::int16_t> convertAll(pramo::TRecordingReader& r, const st
 }
 
 // Cuts at every length up to `dense` bytes and at 200 lengths spread over the rest, then the whole file. Each cut is
-// refused with a text, or previews at most `previewLimit` values a channel and converts to a prefix of the full conversion followed by the trailer.
+// refused with a text, or converts to a prefix of the full conversion followed by the trailer; no preview row is
+// longer than `previewLimit`.
 inline void truncationTable(const std::function<std::unique_ptr<pramo::TRecordingReader>()>& make, const std::string& bytes,
                             const pramo::TConversionSettings& st, const std::vector<std::int16_t>& full,
                             std::size_t dense = 1024, std::size_t previewLimit = pramo::kPreviewLength) {
