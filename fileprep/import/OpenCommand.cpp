@@ -10,6 +10,7 @@
 
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
+#include "fileprep/import/ACQFile.h"
 #include "fileprep/import/BinFile.h"
 #include "fileprep/import/CUSFile.h"
 #include "fileprep/import/DSIFile.h"
@@ -162,6 +163,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
+    RegisterAcqReader(main);
 }
 
 } // namespace pramo

@@ -91,6 +91,15 @@ protected:
     virtual bool checkBeforeConversion() { return true; }
     // The file-information window of the format.
     virtual void showInformation() {}
+    // How a display value x (negated when inverting) is drawn: y = (x k + a) gain + b + zero
+    // adjustment x zeroSpan / 100, on a left axis from low to high with labels every `increment` (0:
+    // chosen by the chart). The frame's: the detector's units.
+    struct TPlotScale {
+        double k = 1, a = 0, b = 0, zeroSpan = 4096, low = -2048, high = 2048, increment = 1000;
+    };
+    virtual TPlotScale plotScale(int channel) const { return {}; }
+    // Whether the channel spin stops at a channel.
+    virtual bool channelSelectable(int channel) const { return true; }
 
     // Grid under the chart where a format puts its labels and entries.
     QGridLayout* headerGrid;
