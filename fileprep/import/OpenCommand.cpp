@@ -10,6 +10,7 @@
 
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
+#include "fileprep/import/ACQFile.h"
 #include "fileprep/import/BinFile.h"
 #include "fileprep/import/CUSFile.h"
 #include "fileprep/import/DSIFile.h"
@@ -170,6 +171,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterCsvReader(main);
     RegisterDynaReader(main);
     RegisterMortaraReader(main);
+    RegisterAcqReader(main);
 }
 
 } // namespace pramo
