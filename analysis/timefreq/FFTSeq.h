@@ -38,6 +38,7 @@ class TRadioGroup;
 namespace tavrin {
 
 class TUpDown;
+class TFFTSeqOutput;
 
 // The presentations (FFTSeqGraph).
 enum TFFTSeqGraph : int {
@@ -200,6 +201,8 @@ public:
     platform::chart::WaterfallView* WaterfallChart = nullptr;
     platform::chart::SurfaceView* SurfaceChart = nullptr;
     platform::chart::ContourView *ContourChart = nullptr, *FSDmaxChart = nullptr;
+    // Save Graph, Copy, Print Slide, Printer Setup, Print and Print Preview (FFTSeqOutput.h).
+    TFFTSeqOutput* Output = nullptr;
 };
 
 } // namespace tavrin
