@@ -39,6 +39,7 @@ namespace tavrin {
 
 class TUpDown;
 class TFFTSeqControls;
+class TFFTSeqOutput;
 
 // The presentations (FFTSeqGraph).
 enum TFFTSeqGraph : int {
@@ -205,6 +206,8 @@ public:
     platform::chart::ContourView *ContourChart = nullptr, *FSDmaxChart = nullptr;
     // Axis Scales, Frequency Bands, the animations and the panels' redraws (FFTSeqControls.h).
     TFFTSeqControls* Controls = nullptr;
+    // Save Graph, Copy, Print Slide, Printer Setup, Print and Print Preview (FFTSeqOutput.h).
+    TFFTSeqOutput* Output = nullptr;
 };
 
 } // namespace tavrin
