@@ -21,7 +21,11 @@ protected:
     TConversionSettings settings() const override;
     void showHeaderLabels(int channel) override;
     int previewLength() const override { return kDynaPreview; }
-    double zeroScale() const override { return 2048; }
+    TPlotScale plotScale(int) const override {
+        TPlotScale s;
+        s.zeroSpan = 2048;
+        return s;
+    }
     void showInformation() override;
 
 private:
