@@ -23,6 +23,13 @@ inline std::string screenshotPath(const std::string& name) {
     return shots + "/" + name;
 }
 
+// Default settings with the given channel (1-based).
+inline pramo::TConversionSettings onChannel(int channel) {
+    pramo::TConversionSettings st;
+    st.channel = channel;
+    return st;
+}
+
 inline std::string fixtureBytes(const std::string& name) {
     return testing_support::readFile(testing_support::fixture(name));
 }

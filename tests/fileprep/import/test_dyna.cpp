@@ -8,6 +8,7 @@
 using namespace pramo;
 using readertables::expectedWords;
 using readertables::fixtureBytes;
+constexpr auto channel = readertables::onChannel;
 
 namespace {
 
@@ -44,12 +45,6 @@ struct DynaText {
         return out;
     }
 };
-
-TConversionSettings channel(int c) {
-    TConversionSettings st;
-    st.channel = c;
-    return st;
-}
 
 } // namespace
 

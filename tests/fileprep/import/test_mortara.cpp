@@ -10,6 +10,7 @@
 using namespace pramo;
 using readertables::expectedWords;
 using readertables::fixtureBytes;
+constexpr auto lead = readertables::onChannel;
 
 namespace {
 
@@ -49,12 +50,6 @@ struct MortaraText {
 std::string parseText(TMortaraReader& r, const std::string& bytes) {
     MemorySource src(bytes);
     return r.parse(src, {});
-}
-
-TConversionSettings lead(int k) {
-    TConversionSettings st;
-    st.channel = k;
-    return st;
 }
 
 } // namespace
