@@ -26,6 +26,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
 #include "analysis/spectral/SpectrumFrame.h"
+#include "analysis/timefreq/FFTSeqControls.h"
 #include "analysis/timefreq/FFTSeqDraw.h"
 #include "analysis/timefreq/FFTSeqOptions.h"
 #include "analysis/timefreq/FFTSeqOutput.h"
@@ -224,6 +225,7 @@ TFFTseqForm::TFFTseqForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owne
     connect(action("Exit1"), &QAction::triggered, this, &TFFTseqForm::ExitClick);
     Output = new TFFTSeqOutput(*this);
     FormCreate();
+    Controls = new TFFTSeqControls(*this);
 }
 
 QToolButton* TFFTseqForm::addGraphButton(QWidget* row, const QString& name, const QString& text,

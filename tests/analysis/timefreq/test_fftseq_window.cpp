@@ -24,6 +24,7 @@
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTSeqOptions.h"
 #include "analysis/timefreq/FFTSeqSeries.h"
+#include "analysis/timefreq/FFTSeqWindowFixture.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/registry/Registry.h"
