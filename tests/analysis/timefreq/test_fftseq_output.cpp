@@ -20,7 +20,7 @@
 #include "analysis/core/SelectPrinter.h"
 #include "analysis/timedomain/AnalysisFrame.h"
 #include "analysis/timefreq/FFTSeqOutput.h"
-#include "analysis/timefreq/FFTSeqWindowTest.h"
+#include "analysis/timefreq/FFTSeqWindowFixture.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/report/PdfProbe.h"
 #include "platform/report/PreviewProbe.h"
