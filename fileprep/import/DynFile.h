@@ -22,8 +22,11 @@ protected:
     void showHeaderLabels(int channel) override;
     int previewLength() const override { return kDynaPreview; }
     TPlotScale plotScale(int) const override {
-        TPlotScale s;
+        TPlotScale s; // the zero line spans half the window; the axis is set again on every drawing
         s.zeroSpan = 2048;
+        s.low = -2048;
+        s.high = 2048;
+        s.increment = 1000;
         return s;
     }
     void showInformation() override;
