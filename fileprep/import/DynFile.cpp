@@ -54,7 +54,7 @@ void TDynaFileForm::showHeaderLabels(int channel) {
 void TDynaFileForm::showInformation() {
     const QDateTime when = QFileInfo(fromAnsi(SourceFileName)).lastModified();
     TDynaInfoForm info(this);
-    info.fill(DynaInfo(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),
+    info.fillPage(DynaInfo(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),
                        when.toString("hh:mm:ss").toStdString()));
     platform::ui::execDialog(info);
 }

@@ -1,5 +1,7 @@
 #include "fileprep/import/Dynfi.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,10 +24,9 @@ TDynaInfoForm::TDynaInfoForm(QWidget* parent) : TInfoForm(parent) {
 
 void TDynaInfoForm::FormCreate() {
     for (QTableWidget* g : {StringGrid1, StringGrid2}) {
-        g->setColumnWidth(0, 130);
-        g->setColumnWidth(1, 120);
         g->horizontalHeader()->setStretchLastSection(false);
-        g->setFixedWidth(130 + 120 + 2 * g->frameWidth());
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // Read-only, coloured like selected text.
         g->setEnabled(false);
         QPalette p = g->palette();
@@ -33,9 +34,29 @@ void TDynaInfoForm::FormCreate() {
         p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::HighlightedText));
         g->setPalette(p);
     }
+    fitGrids();
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+void TDynaInfoForm::fillPage(const TInfoPage& page) {
+    fill(page);
+    fitGrids();
+}
+
+void TDynaInfoForm::fitGrids() {
+    for (QTableWidget* g : {StringGrid1, StringGrid2}) {
+        // Columns of 130 and 120 pixels, wider only where a caption or value would be cut.
+        for (const auto& [column, least] : {std::pair{0, 130}, std::pair{1, 120}}) {
+            g->resizeColumnToContents(column);
+            g->setColumnWidth(column, std::max(least, g->columnWidth(column)));
+        }
+        g->setFixedWidth(g->columnWidth(0) + g->columnWidth(1) + 2 * g->frameWidth());
+        int height = 2 * g->frameWidth();
+        for (int r = 0; r < g->rowCount(); ++r) height += g->rowHeight(r);
+        g->setFixedHeight(height);
+    }
 }
 
 } // namespace pramo

@@ -9,8 +9,13 @@ class TDynaInfoForm : public TInfoForm {
     Q_OBJECT
 public:
     explicit TDynaInfoForm(QWidget* parent = nullptr);
-    // Column widths, read-only look and captions of the grids, scroll bars of the patient list.
+    // Column widths and read-only look of the grids, scroll bars of the patient list.
     void FormCreate();
+    // The page, with the grids sized to show every row whole.
+    void fillPage(const TInfoPage& page);
+
+private:
+    void fitGrids();
 };
 
 } // namespace pramo

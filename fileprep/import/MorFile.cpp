@@ -1,6 +1,7 @@
 #include "fileprep/import/MorFile.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "fileprep/core/Main.h"
 #include "fileprep/import/RecordingFormat.h"
@@ -20,6 +21,7 @@ TMORFileForm::TMORFileForm(QWidget* parent) : TReaderWindow("MORFileForm", "Mort
     Panel4->setAlignment(Qt::AlignCenter);
     Panel4->setAutoFillBackground(true);
     Panel4->hide();
+    ButtonFI->hide(); // no file information for this format
 }
 
 std::string TMORFileForm::parseHeader() {

@@ -54,7 +54,8 @@ TEST(DynaForm, LabelsFileInfoAndContinueWithTheBaseline) {
         memo = info.Memo1->toPlainText();
         EXPECT_EQ(info.windowTitle(), "Dyna-Vision File Information");
         EXPECT_EQ(info.Label1->text(), "Selected channel  =  2");
-        EXPECT_EQ(info.StringGrid1->columnWidth(0), 130);
+        EXPECT_GE(info.StringGrid1->columnWidth(0), 130);
+        EXPECT_EQ(info.StringGrid2->columnWidth(1), 120);
         info.show();
         EXPECT_TRUE(info.grab().save(QString::fromStdString(readertables::screenshotPath("pramo_reader_dyna_info.png"))));
         return QDialog::Accepted;

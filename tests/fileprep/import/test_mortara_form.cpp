@@ -34,6 +34,7 @@ TEST(MortaraForm, LabelsPreviewAndContinue) {
     EXPECT_EQ(form.Label2->text(), "3");
     EXPECT_EQ(form.LabelCN->text(), "MDC_ECG_LEAD_II");
     EXPECT_FALSE(form.Panel4->isVisible());
+    EXPECT_FALSE(form.ButtonFI->isVisible());
     // The whole 10000-sample preview (20 s at 500 Hz); lead 2's lines start with a blank, a hole first.
     ASSERT_EQ(form.shown().size(), 10000u);
     EXPECT_EQ(form.shown()[0], 0);
