@@ -95,9 +95,10 @@ protected:
     virtual void showInformation() {}
     // How a display value x (negated when inverting) is drawn: y = (x k + a) gain + b + zero
     // adjustment x zeroSpan / 100, on a left axis from low to high with labels every `increment` (0:
-    // chosen by the chart). The frame's: the detector's units.
+    // chosen by the chart); low >= high leaves the axis as the window set it. The frame's: the
+    // detector's units.
     struct TPlotScale {
-        double k = 1, a = 0, b = 0, zeroSpan = 4096, low = -2048, high = 2048, increment = 1000;
+        double k = 1, a = 0, b = 0, zeroSpan = 4096, low = 0, high = 0, increment = 0;
     };
     virtual TPlotScale plotScale(int channel) const { return {}; }
     // Whether the channel spin stops at a channel.
