@@ -20,8 +20,6 @@ protected:
     void showHeaderLabels(int channel) override;
     int drawStep() const override { return 2; }
     bool roundFiltered() const override { return true; }
-    // The left axis follows the values (no fixed range).
-    TPlotScale plotScale(int) const override { return {1, 0, 0, 4096, 0, 0, 0}; }
 
 private:
     TCsvReader reader_;

@@ -40,8 +40,6 @@ protected:
     TRecordingReader& reader() override { return reader_; }
     TConversionSettings settings() const override;
     bool checkBeforeConversion() override;
-    // The left axis follows the values (no fixed range).
-    TPlotScale plotScale(int) const override { return {1, 0, 0, 4096, 0, 0, 0}; }
     // After a conversion: the entries as they stand become the options.
     void accept() override;
 
