@@ -119,7 +119,7 @@ std::string TDynaReader::parse(const ByteSource& src, const TConversionSettings&
     while (samples_[0].size() < static_cast<std::size_t>(kDynaPreview) && lines.next(line)) {
         if (TrimTabs(line) == "</measurement>") break;
         if (!isSampleLine(line)) continue;
-        if (!lines.lastEnded()) break; // cut by the end of the file
+        if (!lines.lastWhole()) break; // cut by the end of the file or too long
         for (int k = 0; k < kDynaChannels; ++k) {
             const std::string& id = h.channels[static_cast<std::size_t>(k)].id;
             const auto v = sampleValue(line, id);
@@ -155,8 +155,9 @@ TConversionOutcome TDynaReader::convert(const ByteSource& src, const TConversion
     while (lines.next(line)) {
         if (TrimTabs(line) == "</measurement>") break;
         if (!isSampleLine(line)) continue;
-        if (!lines.lastEnded()) {
-            out.note = "The file ends inside a sample line; that line was left out.";
+        if (!lines.lastWhole()) {
+            out.note = "A sample line is not whole (the file ends inside it, or it is too long); the conversion "
+                       "stopped before it.";
             break;
         }
         const auto v = sampleValue(line, id);

@@ -74,7 +74,7 @@ std::string TMortaraReader::parse(const ByteSource& src, const TConversionSettin
                 closed = true;
                 break;
             }
-            if (!lines.lastEnded()) { // cut by the end of the file
+            if (!lines.lastWhole()) { // cut by the end of the file or too long
                 lead.cut = true;
                 break;
             }
@@ -101,7 +101,7 @@ std::string TMortaraReader::parse(const ByteSource& src, const TConversionSettin
                 closed = true;
                 break;
             }
-            if (!lines.lastEnded()) {
+            if (!lines.lastWhole()) {
                 lead.cut = true;
                 break;
             }
@@ -163,8 +163,8 @@ TConversionOutcome TMortaraReader::convert(const ByteSource& src, const TConvers
         bar.update(lead.firstLine + i);
     }
     if (lead.cut)
-        out.note = "The record ends inside lead " + std::to_string(channel) + " (" + lead.code +
-                   "); its whole lines were converted.";
+        out.note = "Lead " + std::to_string(channel) + " (" + lead.code +
+                   ") has no closing tag or a line that is not whole; its whole lines before it were converted.";
     buf.complete(rate_, out);
     return out;
 }

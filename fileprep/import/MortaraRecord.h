@@ -21,7 +21,7 @@ struct TMortaraLead {
     std::uint64_t firstLine = 0;   // number of its first value line (from 1)
     std::uint64_t firstOffset = 0; // byte offset of that line
     std::uint64_t valueLines = 0;  // whole lines between its tags
-    bool cut = false;              // the file ends inside the lead
+    bool cut = false;              // no closing tag, or a line that is not whole ends it
 };
 
 class TMortaraReader : public TRecordingReader {

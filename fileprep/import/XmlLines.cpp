@@ -1,5 +1,6 @@
 #include "fileprep/import/XmlLines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fileprep/import/HeaderChecks.h"
@@ -10,8 +11,7 @@ namespace {
 constexpr std::size_t kChunk = 1 << 18;
 }
 
-TLineScanner::TLineScanner(const ByteSource& src, std::uint64_t start)
-    : src_(src), buf_(kChunk + kMaxLine), bufPos_(start), pos_(start) {}
+TLineScanner::TLineScanner(const ByteSource& src, std::uint64_t start) : src_(src), bufPos_(start), pos_(start) {}
 
 bool TLineScanner::refill() {
     // Keep the unread part (a line begun), moved to the front; then read after it.
@@ -20,8 +20,15 @@ bool TLineScanner::refill() {
         end_ -= begin_;
         begin_ = 0;
     }
+    if (bufPos_ >= src_.size()) return false;
+    if (end_ == buf_.size()) {
+        // A chunk (less for a small source), grown only for a line longer than what the buffer holds.
+        const std::uint64_t left = src_.size() - bufPos_;
+        const std::size_t want = buf_.empty() ? kChunk : std::min(buf_.size() * 2, kChunk + kMaxLine);
+        buf_.resize(end_ + static_cast<std::size_t>(std::min<std::uint64_t>(want - end_, left)));
+    }
     const std::size_t room = buf_.size() - end_;
-    if (room == 0 || bufPos_ >= src_.size()) return false;
+    if (room == 0) return false;
     const std::size_t got = src_.read(bufPos_, buf_.data() + end_, room);
     end_ += got;
     bufPos_ += got;
@@ -39,7 +46,7 @@ bool TLineScanner::next(std::string_view& line) {
             line = std::string_view(buf_.data() + begin_, len);
             begin_ += len + 1;
             pos_ += len + 1;
-            ended_ = true;
+            whole_ = true;
             break;
         }
         scanned = end_ - begin_;
@@ -48,7 +55,7 @@ bool TLineScanner::next(std::string_view& line) {
             long_.assign(buf_.data() + begin_, kMaxLine);
             pos_ += scanned;
             begin_ = end_;
-            ended_ = false;
+            whole_ = false;
             for (;;) {
                 if (!refill()) break;
                 const auto* e = static_cast<const char*>(std::memchr(buf_.data(), '\n', end_));
@@ -56,7 +63,6 @@ bool TLineScanner::next(std::string_view& line) {
                     const std::size_t skip = static_cast<std::size_t>(e - buf_.data()) + 1;
                     begin_ = skip;
                     pos_ += skip;
-                    ended_ = true;
                     break;
                 }
                 pos_ += end_;
@@ -70,7 +76,7 @@ bool TLineScanner::next(std::string_view& line) {
             line = std::string_view(buf_.data() + begin_, end_ - begin_);
             pos_ += end_ - begin_;
             begin_ = end_;
-            ended_ = false;
+            whole_ = false;
             break;
         }
     }

@@ -14,7 +14,7 @@
 namespace pramo {
 
 // Lines of a source from a byte offset on, ended by LF, CR LF or the end. A line is a view valid until
-// the next call. A line longer than kMaxLine keeps its first kMaxLine bytes. Each byte is read and
+// the next call. A line longer than kMaxLine keeps its first kMaxLine bytes (and is not whole). Each byte is read and
 // looked at once, so scanning is linear in the size of the source.
 class TLineScanner {
 public:
@@ -26,8 +26,9 @@ public:
     std::uint64_t count() const { return count_; }
     // Offset just after the last line handed out (its line end included).
     std::uint64_t position() const { return pos_; }
-    // Whether the last line handed out ended with a line end (false for a line cut by the end of the file).
-    bool lastEnded() const { return ended_; }
+    // Whether the last line handed out is whole: false for a line cut by the end of the file or kept
+    // only in part for its length.
+    bool lastWhole() const { return whole_; }
     bool atEnd() const { return pos_ >= src_.size(); }
 
 private:
@@ -38,7 +39,7 @@ private:
     std::uint64_t bufPos_;            // source offset of buf_[end_]
     std::uint64_t pos_;
     std::uint64_t count_ = 0;
-    bool ended_ = true;
+    bool whole_ = true;
     std::string long_;
 };
 

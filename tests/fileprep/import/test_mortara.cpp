@@ -224,7 +224,7 @@ TEST(Mortara, RecordsThatEndEarlyOrAreNotMortara) {
     TConversionOutcome o2;
     const auto w2 = readertables::convertAll(c, cut, lead(1), &o2);
     EXPECT_EQ(w2.size(), 10204u);
-    EXPECT_EQ(o2.note, "The record ends inside lead 1 (LEAD_1); its whole lines were converted.");
+    EXPECT_EQ(o2.note, "Lead 1 (LEAD_1) has no closing tag or a line that is not whole; its whole lines before it were converted.");
 
     struct Case {
         std::string bytes;
