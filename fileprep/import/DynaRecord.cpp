@@ -63,7 +63,17 @@ std::vector<std::string> DynaPatientLines(std::string_view line) {
     return out;
 }
 
-std::string TDynaReader::parse(const ByteSource& src, const TConversionSettings&) {
+std::string TDynaReader::parse(const ByteSource& src, const TConversionSettings& st) {
+    std::string e = readHeader(src, st);
+    if (!e.empty()) {
+        // A refused file converts nothing, whatever was read before the refusal.
+        header_ = {};
+        samples_.assign(kDynaChannels, {});
+    }
+    return e;
+}
+
+std::string TDynaReader::readHeader(const ByteSource& src, const TConversionSettings&) {
     header_ = {};
     samples_.assign(kDynaChannels, {});
     std::string_view line;

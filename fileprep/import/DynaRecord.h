@@ -51,6 +51,7 @@ public:
     const TDynaHeader& header() const { return header_; }
 
 private:
+    std::string readHeader(const ByteSource& src, const TConversionSettings& settings);
     TDynaHeader header_;
     std::vector<std::vector<double>> samples_;
 };

@@ -23,7 +23,18 @@ bool closesDigits(std::string_view line, std::string& scratch) {
 
 } // namespace
 
-std::string TMortaraReader::parse(const ByteSource& src, const TConversionSettings&) {
+std::string TMortaraReader::parse(const ByteSource& src, const TConversionSettings& st) {
+    std::string e = readLeads(src, st);
+    if (!e.empty()) {
+        // A refused record converts nothing, whatever was read before the refusal.
+        leads_.clear();
+        preview_.clear();
+        rate_ = 0;
+    }
+    return e;
+}
+
+std::string TMortaraReader::readLeads(const ByteSource& src, const TConversionSettings&) {
     rate_ = 0;
     valuesPerLine_ = 0;
     leads_.clear();

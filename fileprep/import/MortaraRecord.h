@@ -44,6 +44,7 @@ public:
     int valuesPerLine() const { return valuesPerLine_; }
 
 private:
+    std::string readLeads(const ByteSource& src, const TConversionSettings& settings);
     std::int32_t rate_ = 0;
     int valuesPerLine_ = 0;
     std::vector<TMortaraLead> leads_;

@@ -230,3 +230,18 @@ TEST(Dyna, Refusals) {
     EXPECT_NE(o2.error.find("outside the range of the sample file"), std::string::npos);
     EXPECT_TRUE(sink2.words.empty());
 }
+
+// A file refused at a previewed sample line has read its whole header: it still converts nothing.
+TEST(Dyna, ARefusedFileConvertsNothing) {
+    DynaText t;
+    t.brokenSample = 5;
+    const std::string bytes = t.bytes();
+    MemorySource src(bytes);
+    TDynaReader r;
+    ASSERT_NE(r.parse(src, {}), "");
+    TMemorySampleSink sink;
+    const auto out = r.convert(src, channel(1), sink, {});
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.error, "The recording's header has not been read.");
+    EXPECT_TRUE(sink.words.empty());
+}

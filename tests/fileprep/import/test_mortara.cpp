@@ -244,3 +244,21 @@ TEST(Mortara, RecordsThatEndEarlyOrAreNotMortara) {
         EXPECT_EQ(parseText(x, c2.bytes), c2.error);
     }
 }
+
+// A record refused after some leads were read (found by fuzzing: it converted all the same), and one of
+// 17 leads: neither converts anything.
+TEST(Mortara, ARefusedRecordConvertsNothing) {
+    const std::string found = testing_support::readFile(testing_support::fixture("hostile/mortara_refused_after_leads.xml"));
+    MortaraText many;
+    many.leads = 17;
+    for (const std::string& bytes : {found, many.bytes()}) {
+        MemorySource src(bytes);
+        TMortaraReader r;
+        EXPECT_NE(r.parse(src, {}), "");
+        EXPECT_EQ(r.channelCount(), 0);
+        TMemorySampleSink sink;
+        const auto out = r.convert(src, lead(1), sink, {});
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(sink.words.empty());
+    }
+}
