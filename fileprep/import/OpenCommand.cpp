@@ -25,6 +25,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
+#include "fileprep/import/WAVFile.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -162,6 +163,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
+    RegisterWavReader(main);
 }
 
 } // namespace pramo

@@ -61,7 +61,7 @@ public slots:
     void FormCreate();
     void PodatkivBuf();
     void Filtriraj();
-    void Risi();
+    virtual void Risi();
     void OKBtnClick();
     void ButtonFIClick();
     void SpinButton1UpClick();
@@ -91,6 +91,9 @@ protected:
     virtual bool checkBeforeConversion() { return true; }
     // The file-information window of the format.
     virtual void showInformation() {}
+    // A format's outputs beside the sample file, after a successful conversion; false (having said
+    // why) keeps the window open.
+    virtual bool afterConversion() { return true; }
 
     // Grid under the chart where a format puts its labels and entries.
     QGridLayout* headerGrid;
