@@ -85,6 +85,8 @@ protected:
     virtual void showHeaderLabels(int channel) {}
     // Every how many samples a point is drawn.
     virtual int drawStep() const { return 1; }
+    // Samples of the preview that are filtered and drawn.
+    virtual int previewLength() const { return kPreviewLength; }
     // The one-channel reader draws the filtered preview rounded to whole numbers.
     virtual bool roundFiltered() const { return false; }
     // Whether the conversion can start (checked on Continue; a refusal says why itself).
@@ -94,6 +96,16 @@ protected:
     // A format's outputs beside the sample file, after a successful conversion; false (having said
     // why) keeps the window open.
     virtual bool afterConversion() { return true; }
+    // How a display value x (negated when inverting) is drawn: y = (x k + a) gain + b + zero
+    // adjustment x zeroSpan / 100, on a left axis from low to high with labels every `increment` (0:
+    // chosen by the chart); low >= high leaves the axis as the window set it. The frame's: the
+    // detector's units.
+    struct TPlotScale {
+        double k = 1, a = 0, b = 0, zeroSpan = 4096, low = 0, high = 0, increment = 0;
+    };
+    virtual TPlotScale plotScale(int channel) const { return {}; }
+    // Whether the channel spin stops at a channel.
+    virtual bool channelSelectable(int channel) const { return true; }
 
     // Grid under the chart where a format puts its labels and entries.
     QGridLayout* headerGrid;
