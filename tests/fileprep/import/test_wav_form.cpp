@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include <QApplication>
 #include <QLabel>
 
 #include "../core/PramoFixture.h"
@@ -67,6 +68,10 @@ TEST(WavForm, ShowsTheSoundTheEnvelopeAndItsHeartSoundsAndContinueWritesTheBeatL
     EXPECT_DOUBLE_EQ(marks.x(0), 374 / 500.0);
     EXPECT_EQ(marks.y(0), 5640);
     EXPECT_DOUBLE_EQ(marks.x(12), 5214 / 500.0);
+    // For a look: build/screenshots/pramo_wav_reader.png.
+    std::filesystem::create_directories(std::string(VX_BINARY_DIR) + "/screenshots");
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString::fromStdString(std::string(VX_BINARY_DIR) + "/screenshots/pramo_wav_reader.png")));
 
     // A width of 4 is kept but not drawn; 20 is drawn.
     form.FnpNumericEdit1->setText("20");
