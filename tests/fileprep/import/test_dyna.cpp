@@ -172,6 +172,21 @@ TEST(Dyna, SectionsMarkersAndBaseline) {
         TDynaReader b;
         EXPECT_EQ(readertables::convertAll(b, t.bytes(), st)[1199], 11893) << "100 lower";
     }
+    // A section of fewer than 1000 sample lines: the preview ends at its closing tag, or at the end of
+    // the file when the tag is missing (the lines then decide whether the file is long enough).
+    for (bool closed : {true, false}) {
+        DynaText few;
+        few.samples = 300;
+        std::string bytes = few.bytes();
+        if (!closed) bytes.erase(bytes.find("\t</measurement>"));
+        bytes += std::string(3300, '\n');
+        MemorySource src(bytes);
+        TDynaReader r;
+        ASSERT_EQ(r.parse(src, {}), "") << closed;
+        const auto rows = r.preview(src, {});
+        ASSERT_EQ(rows[0].size(), 300u) << closed;
+        EXPECT_EQ(rows[0][299], 2991);
+    }
     // Blanks are not trimmed: no section is found.
     DynaText blanks;
     blanks.measurementTag = "  <measurement>";
