@@ -18,6 +18,14 @@ protected:
     TRecordingReader& reader() override { return reader_; }
     void showHeaderLabels(int channel) override;
     int drawStep() const override { return 2; }
+    int previewLength() const override { return kCustoPreview; }
+    bool roundFiltered() const override { return true; }
+    // The conversion's zero line moves over 2048 units, so the preview's does too.
+    TPlotScale plotScale(int) const override {
+        TPlotScale s;
+        s.zeroSpan = 2048;
+        return s;
+    }
 
 private:
     TCustoReader reader_;

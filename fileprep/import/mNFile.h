@@ -17,6 +17,7 @@ public:
 protected:
     TRecordingReader& reader() override { return reader_; }
     void showHeaderLabels(int channel) override;
+    int previewLength() const override { return kMedNaticPreview; }
 
 private:
     TMedNaticReader reader_;

@@ -5,6 +5,7 @@
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/CUSFile.h"
+#include "platform/chart/Chart.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -33,12 +34,19 @@ TEST(CustoForm, ShowsTheLeadNameAndContinueWritesTheLeadLessItsMean) {
     testing_support::writeFile(SourceFileName, recording());
     Custo = TFormatOptions{};
     Custo.EcgGain = 1;
+    Custo.ZeroAdjust = 10; // 10 % of 2048 units
     testing_support::ScriptedUi ui;
     TCUSFileForm form;
     form.FnpEditCh->setText("1");
     form.show();
     EXPECT_EQ(form.Panel3->text(), "I");
     EXPECT_EQ(form.LabelSR->text(), "1000 Hz");
+    // The whole 10000-frame preview, every second frame: lead I of frame 1 is 300 - 200 = 100,
+    // drawn at 100 + 204.8.
+    const auto& line = *form.Chart1->findSeries("Series1");
+    ASSERT_EQ(line.count(), 5000u);
+    EXPECT_DOUBLE_EQ(line.x(4999), 10.0);
+    EXPECT_NEAR(line.y(0), 304.8, 1e-9);
     form.SpinButton1UpClick();
     EXPECT_EQ(form.Panel3->text(), "II");
     form.SpinButton1DownClick();
@@ -53,7 +61,7 @@ TEST(CustoForm, ShowsTheLeadNameAndContinueWritesTheLeadLessItsMean) {
     ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
     ASSERT_EQ(samples.size(), 60000u);
     EXPECT_EQ(trailer.Rate, 1000);
-    // Lead I = b - a alternates 100, 300; its mean is 200 (by hand).
-    EXPECT_EQ(samples[0], -100);
-    EXPECT_EQ(samples[1], 100);
+    // Lead I = b - a alternates 100, 300; its mean is 200 (by hand); plus 204.8, rounded.
+    EXPECT_EQ(samples[0], 105);
+    EXPECT_EQ(samples[1], 305);
 }
