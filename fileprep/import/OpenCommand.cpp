@@ -12,6 +12,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/BinFile.h"
 #include "fileprep/import/CUSFile.h"
+#include "fileprep/import/CVAFile.h"
 #include "fileprep/import/DSIFile.h"
 #include "fileprep/import/DSIAFile.h"
 #include "fileprep/import/EDFFile.h"
@@ -162,6 +163,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
+    RegisterCvaReader(main);
 }
 
 } // namespace pramo

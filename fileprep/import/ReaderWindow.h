@@ -14,6 +14,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/ReaderCore.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QGridLayout;
@@ -85,6 +86,8 @@ protected:
     virtual void showHeaderLabels(int channel) {}
     // Every how many samples a point is drawn.
     virtual int drawStep() const { return 1; }
+    // The zero-line spin's full range: 100 % shifts the signal by this much.
+    virtual double zeroScale() const { return 4096; }
     // The one-channel reader draws the filtered preview rounded to whole numbers.
     virtual bool roundFiltered() const { return false; }
     // Whether the conversion can start (checked on Continue; a refusal says why itself).
@@ -106,6 +109,9 @@ private:
     TConversionOutcome outcome_;
     QProgressBar* progress_ = nullptr;
 };
+
+// The dark preview chart that fills the top of a reader window.
+platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into);
 
 // A label pair "caption" + value in a grid; returns the value label.
 QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column);
