@@ -26,6 +26,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
+#include "fileprep/import/VPconv.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -164,6 +165,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
     RegisterCvaReader(main);
+    RegisterConversionDialog(main);
 }
 
 } // namespace pramo
