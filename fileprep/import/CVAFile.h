@@ -28,7 +28,15 @@ protected:
     std::string parseHeader() override;
     void showHeaderLabels(int channel) override;
     int drawStep() const override { return 2; }
-    double zeroScale() const override { return 2048; }
+    // The zero-line spin moves the signal by half the window at most.
+    TPlotScale plotScale(int) const override {
+        TPlotScale s;
+        s.zeroSpan = 2048;
+        s.low = -2048;
+        s.high = 2048;
+        s.increment = 1000;
+        return s;
+    }
     bool checkBeforeConversion() override;
     void showInformation() override;
 

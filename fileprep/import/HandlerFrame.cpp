@@ -1,5 +1,7 @@
 #include "fileprep/import/HandlerFrame.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <map>
 
 #include <QCheckBox>
@@ -98,6 +100,17 @@ void LoadMarkerFile(const std::string& path) {
     if (!MarkersPresent) return;
     const auto bytes = platform::sys::readWholeFile(path);
     SetProgramMarkers(ParseMarkerFile(bytes ? *bytes : std::string()));
+}
+
+bool ReplaceMarkerFile(const std::string& text) {
+    const std::string path = WorkFile(kMarkerFile);
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) platform::ui::error("File I/O error.");
+    if (text.empty()) return true;
+    if (int err = platform::sys::writeFileAtomically(path, text)) {
+        platform::ui::error("The marker file could not be written: " + platform::sys::errorText(err));
+        return false;
+    }
+    return true;
 }
 
 void SetRateFactor(double rate) {

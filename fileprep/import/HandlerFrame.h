@@ -44,6 +44,10 @@ THandlerOutcome RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& 
 
 // Reads a marker file into the program's markers; MarkersPresent tells whether it was there.
 void LoadMarkerFile(const std::string& path);
+// Puts a recording's marker lines into the marker file of the work folder: an older file goes first
+// ("File I/O error." when it cannot), a new one is written whole only when there are lines. False
+// (after saying why) when it could not be written.
+bool ReplaceMarkerFile(const std::string& text);
 
 // Sets RateFactor and SamplesPerMs from a rate in Hz.
 void SetRateFactor(double rate);

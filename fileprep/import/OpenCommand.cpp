@@ -10,6 +10,7 @@
 
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
+#include "fileprep/import/ACQFile.h"
 #include "fileprep/import/BinFile.h"
 #include "fileprep/import/CUSFile.h"
 #include "fileprep/import/CVAFile.h"
@@ -19,10 +20,14 @@
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/MITFile.h"
+#include "fileprep/import/MorFile.h"
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/WDQFile.h"
 #include "fileprep/import/DquestFile.h"
+#include "fileprep/import/DynFile.h"
 #include "fileprep/import/mNFile.h"
+#include "fileprep/import/RawFile.h"
+#include "fileprep/import/CSVFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
@@ -164,6 +169,11 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
+    RegisterRawReader(main);
+    RegisterCsvReader(main);
+    RegisterDynaReader(main);
+    RegisterMortaraReader(main);
+    RegisterAcqReader(main);
     RegisterCvaReader(main);
     RegisterConversionDialog(main);
 }

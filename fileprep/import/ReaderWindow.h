@@ -86,14 +86,24 @@ protected:
     virtual void showHeaderLabels(int channel) {}
     // Every how many samples a point is drawn.
     virtual int drawStep() const { return 1; }
-    // The zero-line spin's full range: 100 % shifts the signal by this much.
-    virtual double zeroScale() const { return 4096; }
+    // Samples of the preview that are filtered and drawn.
+    virtual int previewLength() const { return kPreviewLength; }
     // The one-channel reader draws the filtered preview rounded to whole numbers.
     virtual bool roundFiltered() const { return false; }
     // Whether the conversion can start (checked on Continue; a refusal says why itself).
     virtual bool checkBeforeConversion() { return true; }
     // The file-information window of the format.
     virtual void showInformation() {}
+    // How a display value x (negated when inverting) is drawn: y = (x k + a) gain + b + zero
+    // adjustment x zeroSpan / 100, on a left axis from low to high with labels every `increment` (0:
+    // chosen by the chart); low >= high leaves the axis as the window set it. The frame's: the
+    // detector's units.
+    struct TPlotScale {
+        double k = 1, a = 0, b = 0, zeroSpan = 4096, low = 0, high = 0, increment = 0;
+    };
+    virtual TPlotScale plotScale(int channel) const { return {}; }
+    // Whether the channel spin stops at a channel.
+    virtual bool channelSelectable(int channel) const { return true; }
 
     // Grid under the chart where a format puts its labels and entries.
     QGridLayout* headerGrid;

@@ -46,14 +46,7 @@ void TWDQFileForm::showHeaderLabels(int channel) {
 
 bool TWDQFileForm::checkBeforeConversion() {
     // The marker file belongs to this recording only: an older one goes first.
-    const std::string path = WorkFile(kMarkerFile);
-    if (std::remove(path.c_str()) != 0 && errno != ENOENT) platform::ui::error("File I/O error.");
-    const std::string text = CodasMarkerFileText(reader_.header());
-    if (text.empty()) return true;
-    if (int err = platform::sys::writeFileAtomically(path, text)) {
-        platform::ui::error("The marker file could not be written: " + platform::sys::errorText(err));
-        return false;
-    }
+    if (!ReplaceMarkerFile(CodasMarkerFileText(reader_.header()))) return false;
     if (const std::string note = CodasMarkerLimitNote(reader_.header()); !note.empty()) platform::ui::info(note);
     return true;
 }

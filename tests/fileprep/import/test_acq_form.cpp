@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "../core/PramoFixture.h"
+#include "ReaderTables.h"
+#include "fileprep/core/SampleFile.h"
+#include "fileprep/core/Variable.h"
+#include "fileprep/import/ACQFile.h"
+#include "fileprep/import/OpenCommand.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "platform/chart/Chart.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+using namespace pramo;
+
+// The fixture and expectations of tests/fileprep/import/acq_reference.py.
+namespace {
+struct AcqFormTest : ::testing::Test {
+    testing_support::TempDir dir;
+    testing_support::ScriptedUi ui;
+    void SetUp() override {
+        ResetProgramData();
+        WorkDir = dir.path();
+        SourceFileName = dir.file("rec.acq");
+        Acq = TFormatOptions{};
+    }
+};
+} // namespace
+
+TEST_F(AcqFormTest, DrawsInTheChannelsFullScaleAndContinueWritesTheSampleAndMarkerFiles) {
+    testing_support::writeFile(SourceFileName, readertables::fixtureBytes("acq.acq"));
+    testing_support::writeFile(WorkFile(kMarkerFile), "1\told marker\r\n");
+    Acq.EcgGain = 1.7;
+    Acq.ZeroAdjust = 15;
+    Acq.Invert = true;
+    TACQFileForm form;
+    form.FnpEditCh->setText("1");
+    form.show();
+    ASSERT_TRUE(form.OKBtn->isEnabled());
+    EXPECT_EQ(form.LabelNC->text(), "3");
+    EXPECT_EQ(form.LabelSR->text(), "333.3333333333333 Hz");
+    EXPECT_EQ(form.LabelCN->text(), "0");
+    EXPECT_EQ(form.LabelCL->text(), "ECG Lead IIx");
+    EXPECT_EQ(form.LabelCU->text(), "mV");
+    // The axis spans -F..F; a drawn value is the converted one before its scaling by 2048 / F.
+    EXPECT_EQ(form.Chart1->leftAxis().minimum(), -10);
+    EXPECT_EQ(form.Chart1->leftAxis().maximum(), 10);
+    const auto expected = readertables::expectedWords("acq_ch1_expected.txt");
+    // For a look: build/screenshots/pramo_acq_reader.png.
+    std::filesystem::create_directories(std::string(VX_BINARY_DIR) + "/screenshots");
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString::fromStdString(std::string(VX_BINARY_DIR) + "/screenshots/pramo_acq_reader.png")));
+    const auto& line = *form.Chart1->findSeries("Series1");
+    ASSERT_EQ(line.count(), 4000u);
+    for (std::size_t i : {0u, 1u, 2999u, 3999u}) EXPECT_NEAR(line.y(i) * 2048 / 10, expected[i], 0.5) << i;
+
+    // Channel 3 has a full scale of 0: refused, the window stays, no sample file.
+    form.SpinButton1DownClick();
+    EXPECT_EQ(form.FnpEditCh->text(), "3");
+    EXPECT_EQ(form.LabelCL->text(), "Event");
+    form.OKBtnClick();
+    EXPECT_FALSE(form.outcome().ok);
+    EXPECT_EQ(ui.lastText(), "The full scale of channel 3 is 0; it cannot be scaled.");
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+
+    form.SpinButton1UpClick();
+    EXPECT_EQ(form.FnpEditCh->text(), "1");
+    form.OKBtnClick();
+    ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+    EXPECT_EQ(Acq.EcgChannel, 1);
+    std::vector<int16_t> samples;
+    TSampleTrailer trailer;
+    ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
+    EXPECT_EQ(trailer.Rate, 333);
+    EXPECT_EQ(samples, std::vector<int16_t>(expected.begin(), expected.end() - 4));
+    EXPECT_EQ(testing_support::readFile(WorkFile(kMarkerFile)), readertables::fixtureBytes("acq_expected.ema"));
+}
+
+TEST_F(AcqFormTest, ARecordingWithoutMarkersLeavesNoMarkerFile) {
+    // Channel 2 one sample short: the marker block cannot be found.
+    std::string bytes = readertables::fixtureBytes("acq.acq");
+    bytes[256 + 252 + 88] = static_cast<char>(0x67); // 4200 = 0x1068 -> 0x1067
+    testing_support::writeFile(SourceFileName, bytes);
+    testing_support::writeFile(WorkFile(kMarkerFile), "1\told marker\r\n");
+    TACQFileForm form;
+    form.FnpEditCh->setText("2");
+    form.show();
+    form.OKBtnClick();
+    ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kMarkerFile)));
+}
+
+TEST_F(AcqFormTest, AShortFirstChannelLeavesOnlyBack) {
+    // A good recording first, so there are labels to clear.
+    testing_support::writeFile(SourceFileName, readertables::fixtureBytes("acq.acq"));
+    TACQFileForm form;
+    form.show();
+    EXPECT_EQ(form.LabelNC->text(), "3");
+    form.hide();
+    std::string bytes = readertables::fixtureBytes("acq.acq");
+    bytes[256 + 88] = static_cast<char>(0x9F); // 4000 - 1 = 0x0F9F
+    bytes[256 + 89] = static_cast<char>(0x0F);
+    testing_support::writeFile(SourceFileName, bytes);
+    form.show();
+    EXPECT_EQ(ui.lastText(), "Data file is too short.");
+    EXPECT_FALSE(form.OKBtn->isEnabled());
+    EXPECT_TRUE(form.CancelBtn->isEnabled());
+    for (QLabel* l : {form.LabelNC, form.LabelSR, form.LabelCN, form.LabelCL, form.LabelCU}) EXPECT_TRUE(l->text().isEmpty());
+}
+
+// Through File > Open: after Continue the handler loads the marker file and takes the rate.
+class AcqOpen : public PramoFixture {};
+
+TEST_F(AcqOpen, ContinueLoadsTheMarkersAndSetsTheRate) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    const std::string path = prog.file("rec.acq");
+    testing_support::writeFile(path, readertables::fixtureBytes("acq.acq"));
+    ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfAcq)->filterIndex});
+    bool shown = false;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TACQFileForm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        shown = true;
+        w->show();
+        EXPECT_EQ(w->windowTitle().toStdString(), "AcqKnowledge Format - rec.acq");
+        w->OKBtnClick();
+        w->hide();
+        return w->result();
+    }};
+    f.Open1Click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(OpenedFilePath, path);
+    EXPECT_DOUBLE_EQ(RateFactor, 333 / 500.0);
+    ASSERT_EQ(MarkerCount, 5);
+    EXPECT_DOUBLE_EQ(MarkerTimes[1], 0.3);
+    EXPECT_EQ(MarkerTexts[1], "R wave");
+    EXPECT_EQ(MarkerTexts[4], "Line  break");
+}
