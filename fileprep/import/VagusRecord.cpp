@@ -183,7 +183,7 @@ TVagusInfo VagusInfo(const TVagusHeader& h, std::uint64_t fileSize, const std::s
     info.rows = {{"Patient ID", h.patient},
                  {"Created (Date/Time)", fileDate + "       " + fileTime},
                  {"Duration (h:m:s)", LongTimeText(seconds, true)},
-                 {"Product ID", h.product},
+                 {"Product ID", std::string(h.product.c_str())}, // shown up to a zero byte
                  {"Name of Testbattery", h.battery},
                  {"Sampling Frequency", "256 Hz"},
                  {"Number of Channels", std::to_string(h.channels)},

@@ -67,7 +67,8 @@ std::string VagusMarkerFileText(const TVagusHeader& h);
 // Channel name with leading and trailing blanks removed and inner runs of blanks made one.
 std::string VagusChannelLabel(const std::string& name);
 
-// What the information window shows. `counts` empty when the event file is missing.
+// What the information window shows (the product text up to its first zero byte). `counts` empty when
+// the event file is missing.
 struct TVagusInfo {
     TInfoRows rows;
     std::string heading;            // the column heading of the test lines

@@ -111,7 +111,7 @@ TEST(Vagus, EventCountsAndInformationLines) {
     const TInfoRows rows = {{"Patient ID", "Doe JohnSmith"},
                             {"Created (Date/Time)", "14.12.2026       10:00:00"},
                             {"Duration (h:m:s)", "00 : 00 : 16.407"}, // (25830 - 629) / 1536 s
-                            {"Product ID", std::string("VAGMS210ab\0c", 12)},
+                            {"Product ID", "VAGMS210ab"},
                             {"Name of Testbattery", "Standard battery"},
                             {"Sampling Frequency", "256 Hz"},
                             {"Number of Channels", "3"},
