@@ -17,14 +17,7 @@ using readertables::fixtureBytes;
 // description.
 namespace {
 
-TConversionSettings channel2() {
-    TConversionSettings st;
-    st.channel = 2;
-    st.gain = 1.7;
-    st.zeroAdjust = 15;
-    st.invert = true;
-    return st;
-}
+TConversionSettings channel2() { return readertables::channelSettings(2, 1.7, 15, true); }
 
 void putLe32(std::string& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i) & 0xFF);

@@ -176,3 +176,33 @@ TEST_F(ConversionOpen, VitaportContinueStoresTheAppliedValuesAndTheItemsAsTheySt
     DeletePendingSource();
     EXPECT_TRUE(std::filesystem::exists(src));
 }
+
+TEST_F(ConversionOpen, EmblaBackKeepsWhatWasAppliedAndLeavesTheConfigurationAsItWas) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    const std::string src = prog.file("rec.EBM");
+    testing_support::writeFile(src, readertables::fixtureBytes("embla.EBM"));
+    Embla.Offset = 50;
+    Embla.EcgGain = 1.25;
+    Embla.SamplingRate = 200;
+    ui.openChoices.push_back(platform::ui::FileChoice{src, FormatInfo(rfEmbla)->filterIndex});
+    std::string before;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TVPDlgForm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        before = f.Ini().text();
+        w->show();
+        EXPECT_EQ(w->windowTitle().toStdString(), "Embla Format File - rec.EBM");
+        EXPECT_EQ(w->TXTsrEdit->text().toStdString(), "200");
+        w->FnpNumericEdit1->setText("2");
+        w->ApplyClick();
+        w->hide();
+        return int(QDialog::Rejected);
+    }};
+    f.Open1Click();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(f.Ini().text(), before);
+    EXPECT_EQ(Embla.EcgGain, 2.0); // applied, not read back
+    EXPECT_EQ(ui.fileRequests.size(), 2u); // the open dialog came back, then was cancelled
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}
