@@ -32,6 +32,7 @@
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
 #include "fileprep/import/VPconv.h"
+#include "fileprep/import/WAVFile.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -169,6 +170,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
+    RegisterWavReader(main);
     RegisterRawReader(main);
     RegisterCsvReader(main);
     RegisterDynaReader(main);
