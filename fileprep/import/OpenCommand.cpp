@@ -13,6 +13,7 @@
 #include "fileprep/import/ACQFile.h"
 #include "fileprep/import/BinFile.h"
 #include "fileprep/import/CUSFile.h"
+#include "fileprep/import/CVAFile.h"
 #include "fileprep/import/DSIFile.h"
 #include "fileprep/import/DSIAFile.h"
 #include "fileprep/import/EDFFile.h"
@@ -30,6 +31,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
+#include "fileprep/import/VPconv.h"
 #include "fileprep/import/WAVFile.h"
 #include "platform/ui/Ui.h"
 
@@ -174,6 +176,8 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDynaReader(main);
     RegisterMortaraReader(main);
     RegisterAcqReader(main);
+    RegisterCvaReader(main);
+    RegisterConversionDialog(main);
 }
 
 } // namespace pramo

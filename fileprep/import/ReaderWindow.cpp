@@ -39,6 +39,16 @@ QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, in
     return value;
 }
 
+platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into) {
+    auto* chart = new platform::chart::Chart(parent);
+    chart->setObjectName("Chart1");
+    chart->setMinimumHeight(220);
+    chart->setLegendVisible(false);
+    chart->setBackgroundColor(QColor(93, 93, 93));
+    into->addWidget(chart, 1);
+    return chart;
+}
+
 TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TFormatOptions& options, bool multichannel,
                              QWidget* parent)
     : QDialog(parent), opts_(options), multichannel_(multichannel) {
@@ -47,12 +57,7 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(610, 420);
     auto* main = new QVBoxLayout(this);
-    Chart1 = new platform::chart::Chart(this);
-    Chart1->setObjectName("Chart1");
-    Chart1->setMinimumHeight(220);
-    Chart1->setLegendVisible(false);
-    Chart1->setBackgroundColor(QColor(93, 93, 93));
-    main->addWidget(Chart1, 1);
+    Chart1 = AddPreviewChart(this, main);
     auto& zero = Chart1->addSeries(platform::chart::SeriesKind::FastLine, "Series2");
     zero.setColor(QColor(160, 160, 160));
     zero.setPenWidth(4);

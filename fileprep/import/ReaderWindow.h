@@ -14,6 +14,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/ReaderCore.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QGridLayout;
@@ -121,6 +122,9 @@ private:
     TConversionOutcome outcome_;
     QProgressBar* progress_ = nullptr;
 };
+
+// The dark preview chart that fills the top of a reader window.
+platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into);
 
 // A label pair "caption" + value in a grid; returns the value label.
 QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column);

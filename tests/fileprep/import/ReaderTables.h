@@ -42,6 +42,16 @@ inline std::vector<std::int16_t> expectedWords(const std::string& name) {
     return w;
 }
 
+// The settings of one conversion: channel, gain, zero line in percent, inverted or not.
+inline pramo::TConversionSettings channelSettings(int channel, double gain, std::int32_t zeroAdjust, bool invert) {
+    pramo::TConversionSettings st;
+    st.channel = channel;
+    st.gain = gain;
+    st.zeroAdjust = zeroAdjust;
+    st.invert = invert;
+    return st;
+}
+
 inline std::vector<std::int16_t> convertAll(pramo::TRecordingReader& r, const std::string& bytes,
                                             const pramo::TConversionSettings& st, pramo::TConversionOutcome* outcome = nullptr) {
     pramo::MemorySource src(bytes);

@@ -1,6 +1,6 @@
 // Reader windows with their previews drawn under the test display and saved to build/screenshots
 // for a look: Data Translation RAW, Cardiax CSV, Poly5/TMS32, Custo med and the DSI Ponemah file
-// information.
+// information, VAGUS with its information and the Vitaport conversion dialog.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,11 +13,14 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/CSVFile.h"
 #include "fileprep/import/CUSFile.h"
+#include "fileprep/import/CVAFile.h"
 #include "fileprep/import/DSIFile.h"
 #include "fileprep/import/DSIfi.h"
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/RawFile.h"
+#include "fileprep/import/VPconv.h"
 #include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -144,6 +147,73 @@ TEST_F(ReaderShots, RawCsvPoly5CustoAndDsiInformation) {
         return int(QDialog::Accepted);
     }};
     dsi.ButtonFIClick();
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+}
+
+namespace {
+
+// VAGUS: two channels at 256 Hz, the trace in channel 1, a battery of two tests.
+std::string vagusRecording() {
+    std::string s(629, '\0');
+    s.replace(1, 8, "VAGMS210");
+    s.replace(18, 8, "Doe|Jane");
+    s[114] = 2;
+    s.replace(123, 16, "Standard battery");
+    s[173] = 2;
+    s[177] = 100;
+    s[181] = 110;
+    const std::uint32_t lengths[] = {300 * 2 * 256, 420 * 2 * 256};
+    for (std::size_t i = 0; i < 2; ++i)
+        for (std::size_t b = 0; b < 4; ++b) s[241 + 4 * i + b] = static_cast<char>(lengths[i] >> (8 * b) & 0xFF);
+    s.replace(320, 3, "ECG");
+    s.replace(359, 4, "Resp");
+    for (int k = 0; k < 6000; ++k) {
+        putLe(s, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(1500 * ecg(k, 256)))), 2);
+        putLe(s, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(300 * std::sin(k / 200.0)))), 2);
+    }
+    return s;
+}
+
+// Vitaport, 12-bit layout at 512 Hz: the trace around the zero level 2048.
+std::string vitaportRecording() {
+    std::string s;
+    for (int k = 0; k < 8000; ++k) {
+        const auto u = static_cast<std::uint16_t>(2048 + std::lround(1200 * ecg(k, 512)));
+        s += static_cast<char>(u >> 8);
+        s += static_cast<char>(u & 0xFF);
+    }
+    return s;
+}
+
+} // namespace
+
+TEST_F(ReaderShots, VagusWithItsInformationAndTheVitaportConversionDialog) {
+    SourceFileName = dir.file("rec.CVA");
+    testing_support::writeFile(SourceFileName, vagusRecording());
+    Cva = TFormatOptions{};
+    TCVAFileForm cva;
+    cva.setChannel(1);
+    save(cva, "pramo_reader_vagus.png");
+    EXPECT_EQ(cva.Chart1->findSeries("Series1")->count(), 2000u);
+    ui.dialogHandlers = {[&](QDialog& d) {
+        save(d, "pramo_reader_vagus_info.png");
+        d.hide();
+        return int(QDialog::Accepted);
+    }};
+    cva.ButtonFIClick();
+
+    SourceFileName = dir.file("rec.VPD");
+    testing_support::writeFile(SourceFileName, vitaportRecording());
+    ConversionMode = 1;
+    Vitaport = TFormatOptions{};
+    Vitaport.SamplingRate = 512;
+    TVPDlgForm vp;
+    vp.OffsetEdit->setValue(0);
+    vp.FnpNumericEdit1->setValue(1);
+    vp.setRateItem(1);
+    save(vp, "pramo_reader_vitaport.png");
+    EXPECT_EQ(vp.Chart1->findSeries("Series1")->count(), 5000u);
     EXPECT_TRUE(ui.unexpectedDialogs.empty());
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
 }

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "../core/PramoFixture.h"
+#include "ReaderTables.h"
+#include "fileprep/core/SampleFile.h"
+#include "fileprep/core/Variable.h"
+#include "fileprep/import/OpenCommand.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/VPconv.h"
+#include "platform/ui/NumEdit.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+using namespace pramo;
+
+// The fixtures and expected sample files of tests/fileprep/import/vitaport_reference.py.
+namespace {
+
+std::vector<std::int16_t> sampleFile() {
+    std::vector<int16_t> samples;
+    TSampleTrailer trailer;
+    EXPECT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
+    samples.push_back(static_cast<std::int16_t>(trailer.Rate));
+    return samples;
+}
+
+std::vector<std::int16_t> expected(const char* name) {
+    auto w = readertables::expectedWords(name);
+    w.resize(w.size() - 3); // the trailer's first word stays
+    return w;
+}
+
+class ConversionDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramData();
+        WorkDir = dir.path();
+    }
+    testing_support::TempDir dir;
+    testing_support::ScriptedUi ui;
+};
+
+} // namespace
+
+TEST_F(ConversionDialog, EmblaEntriesTakeEffectOnlyWithApply) {
+    SourceFileName = dir.file("rec.EBM");
+    testing_support::writeFile(SourceFileName, readertables::fixtureBytes("embla.EBM"));
+    ConversionMode = 4;
+    Embla.Offset = 50;
+    Embla.EcgGain = 1.25;
+    Embla.SamplingRate = 200;
+    TVPDlgForm form;
+    form.OffsetEdit->setValue(50);
+    form.FnpNumericEdit1->setValue(1.25);
+    form.TXTsrEdit->setValue(200);
+    form.show();
+    EXPECT_FALSE(form.FormatBox->isVisible());
+    EXPECT_FALSE(form.SamplingRateBox->isVisible());
+    EXPECT_TRUE(form.TXTsrEdit->isVisible());
+    EXPECT_FALSE(form.SpinButton1Up->isEnabled());
+    ASSERT_TRUE(form.ready());
+    EXPECT_EQ(form.shown().size(), 10000u);
+    EXPECT_EQ(form.shown()[3], -8);
+
+    // A rate outside the entry's limits: its message, nothing applied.
+    form.TXTsrEdit->setText("100");
+    form.ApplyClick();
+    EXPECT_EQ(ui.lastText(), "Invalid SAMPLING RATE entry!\r\n(SAMPLING RATE must be  200 to 10000)");
+    EXPECT_EQ(Embla.SamplingRate, 200);
+    form.TXTsrEdit->setValue(200);
+    form.OffsetEdit->setText("10001");
+    form.ApplyClick();
+    EXPECT_EQ(ui.lastText(), "Invalid OFFSET entry!\r\n(OFFSET must be: 0 to 10000)");
+    form.OffsetEdit->setText("0");
+    form.FnpNumericEdit1->setText("0");
+    form.ApplyClick();
+    EXPECT_EQ(ui.lastText(), "Invalid GAIN entry!\r\n(GAIN must be > 0 )");
+    // An offset that leaves too little for the preview is refused when applied; Continue waits.
+    form.OffsetEdit->setText("2051");
+    form.FnpNumericEdit1->setText("1.25");
+    form.ApplyClick();
+    EXPECT_EQ(ui.lastText(), "The file ends before the offset and the 10000 samples of the preview.");
+    EXPECT_FALSE(form.OKBtn->isEnabled());
+    form.OKBtnClick();
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    form.OffsetEdit->setText("50");
+    form.ApplyClick();
+    EXPECT_TRUE(form.OKBtn->isEnabled());
+    // A gain typed but not applied does not act.
+    form.FnpNumericEdit1->setText("7");
+    form.OKBtnClick();
+    ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+    EXPECT_EQ(sampleFile(), expected("embla_expected.txt"));
+    EXPECT_EQ(Embla.EcgGain, 1.25);
+}
+
+TEST_F(ConversionDialog, VitaportApplyChoosesRateAndLayoutButKeepsTheStoredFormatItem) {
+    SourceFileName = dir.file("rec.VPD");
+    testing_support::writeFile(SourceFileName, readertables::fixtureBytes("vitaport.VPD"));
+    ConversionMode = 1;
+    Vitaport.Offset = 100;
+    Vitaport.EcgGain = 1.5;
+    Vitaport.SamplingRate = 256;
+    Vitaport.Format = 0;
+    TVPDlgForm form;
+    form.OffsetEdit->setValue(100);
+    form.FnpNumericEdit1->setValue(1.5);
+    form.setRateItem(0);
+    form.setFormatItem(0);
+    form.show();
+    EXPECT_TRUE(form.FormatBox->isVisible());
+    EXPECT_FALSE(form.TXTsrEdit->isVisible());
+    EXPECT_EQ(form.divisor(), 1);
+    EXPECT_EQ(form.shown().size(), 5000u);
+    EXPECT_EQ(form.shown()[0], 32766); // the first sample is clamped as every other
+
+    form.setRateItem(2);
+    form.setFormatItem(1);
+    form.FnpNumericEdit1->setText("0.75");
+    form.ApplyClick();
+    EXPECT_EQ(form.divisor(), 16);
+    EXPECT_EQ(Vitaport.Format, 0); // the stored item, taken back only on Continue
+    EXPECT_EQ(Vitaport.SamplingRate, 1024);
+    form.OKBtnClick();
+    ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+    EXPECT_EQ(sampleFile(), expected("vitaport_1024_expected.txt"));
+}
+
+class ConversionOpen : public PramoFixture {};
+
+TEST_F(ConversionOpen, VitaportContinueStoresTheAppliedValuesAndTheItemsAsTheyStand) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    const std::string src = prog.file("rec.VPD");
+    testing_support::writeFile(src, readertables::fixtureBytes("vitaport.VPD"));
+    Vitaport.Offset = 100;
+    Vitaport.EcgGain = 1.5;
+    Vitaport.SamplingRate = 256;
+    Vitaport.Format = 0;
+    ConverterDeleteSource = 1;
+    ui.openChoices.push_back(platform::ui::FileChoice{src, FormatInfo(rfVitaport)->filterIndex});
+    bool shown = false;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TVPDlgForm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        shown = true;
+        w->show();
+        EXPECT_EQ(w->windowTitle(), QString("Vitaport") + QChar(0x2122) + " File Format - rec.VPD");
+        EXPECT_EQ(w->rateItem(), 0);
+        EXPECT_EQ(w->deleteChoice(), 1);
+        // Changed without Apply: gain and delete choice do not act on this conversion.
+        w->FnpNumericEdit1->setText("3");
+        w->setDeleteChoice(0);
+        w->setFormatItem(1);
+        w->OKBtnClick();
+        w->hide();
+        return w->result();
+    }};
+    f.Open1Click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(sampleFile(), expected("vitaport_256_expected.txt"));
+    EXPECT_EQ(RateFactor, 512.0 / 500); // from the sample file's trailer
+    EXPECT_EQ(f.Ini().readString("Vitaport", "ECG gain", ""), "1.5");
+    EXPECT_EQ(f.Ini().readInteger("Vitaport", "format", -1), 1);
+    EXPECT_EQ(f.Ini().readInteger("Converter", "delete source", -1), 0);
+    EXPECT_EQ(ConverterDeleteSource, 0);
+    // The conversion kept its source (the choice applied was "No").
+    EXPECT_EQ(PendingSourcePath(), src);
+    DeletePendingSource();
+    EXPECT_TRUE(std::filesystem::exists(src));
+}
+
+TEST_F(ConversionOpen, EmblaBackKeepsWhatWasAppliedAndLeavesTheConfigurationAsItWas) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    const std::string src = prog.file("rec.EBM");
+    testing_support::writeFile(src, readertables::fixtureBytes("embla.EBM"));
+    Embla.Offset = 50;
+    Embla.EcgGain = 1.25;
+    Embla.SamplingRate = 200;
+    ui.openChoices.push_back(platform::ui::FileChoice{src, FormatInfo(rfEmbla)->filterIndex});
+    std::string before;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TVPDlgForm*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        before = f.Ini().text();
+        w->show();
+        EXPECT_EQ(w->windowTitle().toStdString(), "Embla Format File - rec.EBM");
+        EXPECT_EQ(w->TXTsrEdit->text().toStdString(), "200");
+        w->FnpNumericEdit1->setText("2");
+        w->ApplyClick();
+        w->hide();
+        return int(QDialog::Rejected);
+    }};
+    f.Open1Click();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(f.Ini().text(), before);
+    EXPECT_EQ(Embla.EcgGain, 2.0); // applied, not read back
+    EXPECT_EQ(ui.fileRequests.size(), 2u); // the open dialog came back, then was cancelled
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}
