@@ -34,7 +34,7 @@ std::optional<std::string> ByteSource::text(std::uint64_t offset, std::size_t n)
 std::size_t MemorySource::read(std::uint64_t offset, void* dst, std::size_t n) const {
     if (offset >= bytes_.size()) return 0;
     const std::size_t k = std::min<std::uint64_t>(n, bytes_.size() - offset);
-    std::memcpy(dst, bytes_.data() + offset, k);
+    if (k != 0) std::memcpy(dst, bytes_.data() + offset, k); // an empty buffer may have no address
     return k;
 }
 

@@ -246,3 +246,22 @@ TEST(Acq, FilesOfOtherFormatsGetTheWrongFormatMessage) {
     MemorySource src(bytes);
     EXPECT_TRUE(CheckRecordingHeader(rfAcq, src, {}).accepted());
 }
+
+// A fuzzer's find: a header whose data start leaves no whole frame. The preview has nothing to read
+// (and must not copy into an empty buffer); the conversion of every channel refuses.
+TEST(Acq, AHeaderWithoutAWholeFrameConvertsNothing) {
+    const std::string bytes = fixtureBytes("hostile/acq_no_whole_frame.acq");
+    MemorySource src(bytes);
+    TAcqReader r;
+    ASSERT_EQ(r.parse(src, {}), "");
+    for (const auto& row : r.preview(src, {})) EXPECT_TRUE(row.empty());
+    for (int c = 1; c <= r.channelCount(); ++c) {
+        TConversionSettings st = channel1();
+        st.channel = c;
+        TMemorySampleSink sink;
+        const auto out = r.convert(src, st, sink, {});
+        EXPECT_FALSE(out.ok) << c;
+        EXPECT_FALSE(out.error.empty()) << c;
+        EXPECT_TRUE(sink.words.empty()) << c;
+    }
+}
