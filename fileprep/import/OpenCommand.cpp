@@ -21,6 +21,7 @@
 #include "fileprep/import/MITFile.h"
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/WDQFile.h"
+#include "fileprep/import/sonFile.h"
 #include "fileprep/import/DquestFile.h"
 #include "fileprep/import/mNFile.h"
 #include "fileprep/import/RecordingFormat.h"
@@ -164,6 +165,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
     RegisterAcqReader(main);
+    RegisterSonReader(main);
 }
 
 } // namespace pramo

@@ -38,6 +38,20 @@ inline std::vector<std::int16_t> convertAll(pramo::TRecordingReader& r, const st
     return sink.words;
 }
 
+// A conversion of `channel` refused with `expected` and nothing written.
+inline void expectRefusedConversion(pramo::TRecordingReader& r, const std::string& bytes, int channel,
+                                    const std::string& expected, const std::string& what) {
+    pramo::MemorySource src(bytes);
+    ASSERT_EQ(r.parse(src, {}), "") << what;
+    pramo::TConversionSettings st;
+    st.channel = channel;
+    pramo::TMemorySampleSink sink;
+    const auto out = r.convert(src, st, sink, {});
+    EXPECT_FALSE(out.ok) << what;
+    EXPECT_EQ(out.error, expected) << what;
+    EXPECT_TRUE(sink.words.empty()) << what;
+}
+
 // Cuts at every length up to `dense` bytes and at 200 lengths spread over the rest, then the whole file. Each cut is
 // refused with a text, or converts to a prefix of the full conversion followed by the trailer.
 inline void truncationTable(const std::function<std::unique_ptr<pramo::TRecordingReader>()>& make, const std::string& bytes,

@@ -131,16 +131,8 @@ TEST(Acq, ChannelsThatCannotBeScaledAreRefusedAtConversion) {
         {"no channel 4", good, 4, "The recording has no channel 4."},
     };
     for (const auto& c : cases) {
-        MemorySource src(c.bytes);
         TAcqReader r;
-        ASSERT_EQ(r.parse(src, {}), "") << c.what;
-        TConversionSettings st;
-        st.channel = c.channel;
-        TMemorySampleSink sink;
-        const auto out = r.convert(src, st, sink, {});
-        EXPECT_FALSE(out.ok) << c.what;
-        EXPECT_EQ(out.error, c.expected) << c.what;
-        EXPECT_TRUE(sink.words.empty()) << c.what;
+        readertables::expectRefusedConversion(r, c.bytes, c.channel, c.expected, c.what);
     }
 }
 
