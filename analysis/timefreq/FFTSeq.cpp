@@ -26,8 +26,10 @@
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
 #include "analysis/spectral/SpectrumFrame.h"
+#include "analysis/timefreq/FFTSeqControls.h"
 #include "analysis/timefreq/FFTSeqDraw.h"
 #include "analysis/timefreq/FFTSeqOptions.h"
+#include "analysis/timefreq/FFTSeqOutput.h"
 #include "analysis/timefreq/TfCommands.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/SpectrumViews.h"
@@ -221,7 +223,9 @@ TFFTseqForm::TFFTseqForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owne
         disconnect(o, nullptr, this, nullptr);
     connect(button("SbExit"), &QToolButton::clicked, this, &TFFTseqForm::ExitClick);
     connect(action("Exit1"), &QAction::triggered, this, &TFFTseqForm::ExitClick);
+    Output = new TFFTSeqOutput(*this);
     FormCreate();
+    Controls = new TFFTSeqControls(*this);
 }
 
 QToolButton* TFFTseqForm::addGraphButton(QWidget* row, const QString& name, const QString& text,
@@ -724,10 +728,9 @@ void TFFTseqForm::FormCreate() {
                           "sbLomb", "SbAR", "sbFFT", "sbHRVres"})
         if (QToolButton* b = TAnalysisForm::button(n)) b->setVisible(false);
     // What the window cannot draw yet stays greyed.
-    for (const char* n : {"SaveBMP1", "CopyClipboard1", "PrintSlide1", "FilePrintSetupItem", "Print1",
-                          "PrintPreview1", "SaveAs1"})
+    for (const char* n : {"SaveAs1"})
         if (QAction* a = action(n)) a->setEnabled(false);
-    for (const char* n : {"sbPrint", "SbPreview", "SbSaveAs", "sbScaleAxis", "SpeedButton9"})
+    for (const char* n : {"sbScaleAxis", "SpeedButton9"})
         if (QToolButton* b = button(n)) b->setEnabled(false);
     for (int g = 1; g <= 10; ++g) {
         if (FFTSeqGraphAvailable(g)) continue;

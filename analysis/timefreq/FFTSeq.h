@@ -38,6 +38,8 @@ class TRadioGroup;
 namespace tavrin {
 
 class TUpDown;
+class TFFTSeqControls;
+class TFFTSeqOutput;
 
 // The presentations (FFTSeqGraph).
 enum TFFTSeqGraph : int {
@@ -73,6 +75,8 @@ bool FFTSeqGraphAvailable(int graph);
 
 class TFFTseqForm : public TAnalysisForm {
     Q_OBJECT
+    friend class TFFTSeqControls;
+
 public:
     explicit TFFTseqForm(TMainForm* owner, QWidget* parent = nullptr);
 
@@ -200,6 +204,10 @@ public:
     platform::chart::WaterfallView* WaterfallChart = nullptr;
     platform::chart::SurfaceView* SurfaceChart = nullptr;
     platform::chart::ContourView *ContourChart = nullptr, *FSDmaxChart = nullptr;
+    // Axis Scales, Frequency Bands, the animations and the panels' redraws (FFTSeqControls.h).
+    TFFTSeqControls* Controls = nullptr;
+    // Save Graph, Copy, Print Slide, Printer Setup, Print and Print Preview (FFTSeqOutput.h).
+    TFFTSeqOutput* Output = nullptr;
 };
 
 } // namespace tavrin

@@ -154,6 +154,13 @@ bool RunAxisScaleCommand(int graph, const TfPairs& pairs, TOptionSet& co, QWidge
     return false;
 }
 
+bool RunAxisScaleCommand(int graph, TFFTSeqScales& scales, TOptionSet& co, QWidget* parent) {
+    TfScaleCopy work(scales);
+    const bool stored = RunAxisScaleCommand(graph, work.pairs(), co, parent);
+    if (stored) work.StoreInto(scales);
+    return stored;
+}
+
 // ---- Save Data ----------------------------------------------------------------------------------
 
 int SaveChartData(const std::vector<platform::chart::ExportSeries>& series, int32_t& format) {

@@ -57,6 +57,8 @@ public slots:
 // answer reopens the dialog) and stores. Returns whether anything was stored; the caller
 // re-applies the axes in every case.
 bool RunAxisScaleCommand(int graph, const TfPairs& pairs, TOptionSet& co, QWidget* parent = nullptr);
+// The same over the window's limits (FFTSeqScales), which take the entries only when they are stored.
+bool RunAxisScaleCommand(int graph, TFFTSeqScales& scales, TOptionSet& co, QWidget* parent = nullptr);
 
 // Save Data: the save dialog with the text and Excel filters (starting at `format`, C 256), the
 // chosen name given the filter's extension, the file written through a temporary file. `format`

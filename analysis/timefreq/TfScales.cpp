@@ -150,6 +150,47 @@ bool EditScales(const TfScaleBranch& b, const TfPairs& pairs, TOptionSet& co, co
     }
 }
 
+namespace {
+// The two fields of FFTSeqScales behind each pair, in the order of TfScalePair.
+using Field = double TFFTSeqScales::*;
+constexpr std::pair<Field, Field> kScaleFields[] = {
+    {&TFFTSeqScales::FreqMin, &TFFTSeqScales::FreqMax},
+    {&TFFTSeqScales::AmpMin, &TFFTSeqScales::AmpMax},
+    {&TFFTSeqScales::PowMin, &TFFTSeqScales::PowMax},
+    {&TFFTSeqScales::AmpNuMin, &TFFTSeqScales::AmpNuMax},
+    {&TFFTSeqScales::PowNuMin, &TFFTSeqScales::PowNuMax},
+    {&TFFTSeqScales::BandAmpMin, &TFFTSeqScales::BandAmpMax},
+    {&TFFTSeqScales::BandPowMin, &TFFTSeqScales::BandPowMax},
+    {&TFFTSeqScales::BandAmpNuMin, &TFFTSeqScales::BandAmpNuMax},
+    {&TFFTSeqScales::BandPowNuMin, &TFFTSeqScales::BandPowNuMax},
+    {&TFFTSeqScales::StackAmpMin, &TFFTSeqScales::StackAmpMax},
+    {&TFFTSeqScales::StackPowMin, &TFFTSeqScales::StackPowMax},
+    {&TFFTSeqScales::StackAmpNuMin, &TFFTSeqScales::StackAmpNuMax},
+    {&TFFTSeqScales::StackPowNuMin, &TFFTSeqScales::StackPowNuMax},
+    {&TFFTSeqScales::RatioMin, &TFFTSeqScales::RatioMax},
+    {&TFFTSeqScales::CcvMin, &TFFTSeqScales::CcvMax},
+    {&TFFTSeqScales::PcSdMin, &TFFTSeqScales::PcSdMax},
+    {&TFFTSeqScales::PcRatioMin, &TFFTSeqScales::PcRatioMax},
+    {&TFFTSeqScales::PcSdNuMin, &TFFTSeqScales::PcSdNuMax}};
+static_assert(std::size(kScaleFields) == std::size_t(TfScalePair::PcSdNu) + 1);
+} // namespace
+
+TfScaleCopy::TfScaleCopy(const TFFTSeqScales& scales) {
+    for (std::size_t i = 0; i < pairs_.size(); ++i)
+        pairs_[i] = {scales.*kScaleFields[i].first, scales.*kScaleFields[i].second};
+}
+
+TfPairs TfScaleCopy::pairs() {
+    return [this](TfScalePair p) -> TAxisPair& { return pairs_[std::size_t(p)]; };
+}
+
+void TfScaleCopy::StoreInto(TFFTSeqScales& scales) const {
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        scales.*kScaleFields[i].first = pairs_[i].min;
+        scales.*kScaleFields[i].second = pairs_[i].max;
+    }
+}
+
 TBandMessages TimeFreqBandMessages() {
     TBandMessages m;
     m.enabled = "Invalid 'ENABLED' entry!";

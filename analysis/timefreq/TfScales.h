@@ -5,6 +5,7 @@
 // are checked as a whole and stored only when every manual row has its minimum below its maximum
 // and every copy fits its 32-bit option; a refusal names the row. No Qt: the dialog and the error
 // box are passed in.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "analysis/core/Variable.h"
 #include "analysis/spectral/BandLimits.h"
+#include "analysis/timefreq/FFTSeqSeries.h"
 
 namespace tavrin {
 
@@ -78,6 +80,18 @@ using ScaleRefusalFn = std::function<void(const std::string& text)>;
 // returns whether anything was stored. (The caller re-applies the axes in every case.)
 bool EditScales(const TfScaleBranch& b, const TfPairs& pairs, TOptionSet& co, const ScaleDialogFn& dialog,
                 const ScaleRefusalFn& refusal);
+
+// The window's limits (FFTSeqScales) as pairs: a working copy the command edits, written back only
+// when the command stored its entries.
+class TfScaleCopy {
+public:
+    explicit TfScaleCopy(const TFFTSeqScales& scales);
+    TfPairs pairs();
+    void StoreInto(TFFTSeqScales& scales) const;
+
+private:
+    std::array<TAxisPair, std::size_t(TfScalePair::PcSdNu) + 1> pairs_{};
+};
 
 // Round(value * factor) halves to even, or nothing when it does not fit 32 bits.
 std::optional<int32_t> ScaledCopy(double value, double factor);

@@ -8,7 +8,9 @@
 
 #include "fileprep/core/Main.h"
 
+#include "fileprep/import/DSIfi.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/chart/Chart.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -19,6 +21,7 @@ TDSIFileForm::TDSIFileForm(QWidget* parent) : TReaderWindow("DSIFileForm", "DSI 
     LabelCN = AddInfoLabel(this, headerGrid, "Channel Label:", 0, 0);
     LabelSR = AddInfoLabel(this, headerGrid, "Sampling Rate :", 0, 2);
     LabelNC = AddInfoLabel(this, headerGrid, "Num. of channels:", 1, 2);
+    Chart1->leftAxis().setIncrement(0);
 }
 
 std::string TDSIFileForm::parseHeader() {
@@ -44,12 +47,17 @@ void TDSIFileForm::showHeaderLabels(int channel) {
         while (words >> w) label += (label.empty() ? "" : " ") + w;
         LabelCN->setText(fromAnsi(label));
     }
+    // The preview spans -2 M .. 2 M of what is shown: the range the conversion scales to the detector's.
+    const double fullScale = TDsiReader::FullScaleOf(shown());
+    Chart1->leftAxis().setRange(-fullScale / 2, fullScale / 2);
 }
 
 bool TDSIFileForm::checkBeforeConversion() {
     reader_.setPreviewFullScale(TDsiReader::FullScaleOf(shown()));
     return true;
 }
+
+void TDSIFileForm::showInformation() { ShowDsiInformation(reader_.header(), SourceFileName, this); }
 
 THandlerOutcome DSIFormat(TMainForm& main, TDSIFileForm& form) {
     TFrameSetup setup;

@@ -20,6 +20,7 @@ protected:
     void showHeaderLabels(int channel) override;
     // The full scale follows the preview as shown (filtered or not).
     bool checkBeforeConversion() override;
+    void showInformation() override;
 
 private:
     TDsiReader reader_;

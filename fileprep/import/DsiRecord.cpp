@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace pramo {
@@ -115,7 +116,40 @@ std::string TDsiReader::parse(const ByteSource& src, const TConversionSettings&)
     if (h_.variant == 1) h_.dataEnd = src.size();
     if (h_.enabled.empty()) return "The recording has no enabled channel.";
     if (h_.dataStart > src.size() || h_.dataEnd > src.size() || h_.dataEnd < h_.dataStart) return kTooShort;
+    if (h_.variant != 1) {
+        // Time table records of 25 bytes to the end of the file; the time is at byte 9 of a record.
+        const std::uint64_t records = (src.size() - h_.dataEnd) / 25;
+        const std::uint64_t at = h_.dataEnd + (records - 1) * 25 + 9;
+        const auto lo = records > 0 ? b.u(at, 4) : std::nullopt, hi = records > 0 ? b.u(at + 4, 4) : std::nullopt;
+        if (lo && hi) h_.lastTime = static_cast<std::int64_t>((static_cast<std::uint64_t>(*hi) << 32) | *lo);
+    }
     return CheckSampleRate(std::lround(h_.rate));
+}
+
+std::string DsiDurationText(const TDsiHeader& h) {
+    if (!h.lastTime || *h.lastTime < 0) return {};
+    const std::int64_t seconds = *h.lastTime / 1000 / 1000000;
+    return std::to_string(seconds / 3600) + ":" + std::to_string(seconds / 60 % 60) + ":" + std::to_string(seconds % 60);
+}
+
+TInfoPage DsiInfo(const TDsiHeader& h, const std::string& fileName) {
+    static const char* const formats[] = {"", "8 ch. format (55AAAA51)", "extended, V4.10 and on (AA5555A5)",
+                                          "extended, V3.30 and on (AA5555AA)"};
+    TInfoPage p;
+    const auto slash = fileName.find_last_of("/\\");
+    p.name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    char started[64], rate[32];
+    std::snprintf(started, sizeof started, "%d.%d.%04d   %02d:%02d:%02d", h.day, h.month, h.year, h.hour, h.minute,
+                  h.second);
+    std::snprintf(rate, sizeof rate, "%.7g Hz", static_cast<double>(h.rate));
+    p.file = {{"Record started (date   time)", started},
+              {"File format (header ID)", formats[std::clamp(h.variant, 0, 3)]},
+              {"Num. of physical channels", std::to_string(h.physical)},
+              {"Num. of enabled channels", std::to_string(h.enabled.size())},
+              {"Sampling frequency", rate}};
+    if (h.variant != 1) p.file.push_back({"Record duration (h:m:s)", DsiDurationText(h)});
+    p.memo = {"User ID: ", h.userId, " ", "Software key content:", h.softwareKey};
+    return p;
 }
 
 template <class F>

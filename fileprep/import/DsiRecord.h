@@ -5,7 +5,9 @@
 // little-endian, give the rate as a float, and end their data blocks where the time table begins.
 // A sample in physical units is raw x scale / 10^decimals of its channel.
 #include <array>
+#include <optional>
 
+#include "fileprep/import/InfoRows.h"
 #include "fileprep/import/ReaderCore.h"
 
 namespace pramo {
@@ -29,7 +31,15 @@ struct TDsiHeader {
     std::vector<TDsiChannel> channels;
     std::vector<int> enabled; // physical indices of the enabled channels, in file order
     std::uint64_t dataStart = 0, dataEnd = 0;
+    // Variants 2 and 3: the time of the last whole 25-byte record of the time table, if any.
+    std::optional<std::int64_t> lastTime;
 };
+
+// The recording's duration from the time table (the last time / 1000 in microseconds) as hours,
+// minutes and seconds joined by ":" without leading zeros; "" without a time table record.
+std::string DsiDurationText(const TDsiHeader& h);
+// The file-information window's rows (five in variant 1, which has no duration) and its memo.
+TInfoPage DsiInfo(const TDsiHeader& h, const std::string& fileName);
 
 class TDsiReader : public TRecordingReader {
 public:

@@ -1,6 +1,7 @@
 #include "fileprep/import/MedNaticRecord.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "fileprep/core/Variable.h"
 
@@ -8,6 +9,12 @@ namespace pramo {
 
 namespace {
 const char* const kNoRate = "The first line of the med-NATIC file holds no TAB, so it gives no sampling rate.";
+}
+
+std::string MedNaticGainRefusal(double minimum, double maximum) {
+    char t[128];
+    std::snprintf(t, sizeof t, "Invalid GAIN entry!\r\n(GAIN must be in the range %.0f - %.0f)", minimum, maximum);
+    return t;
 }
 
 void MedNaticValues(const std::string& line, int n, std::vector<double>& out) {

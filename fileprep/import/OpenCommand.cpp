@@ -19,11 +19,15 @@
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/MITFile.h"
+#include "fileprep/import/MorFile.h"
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/WDQFile.h"
 #include "fileprep/import/sonFile.h"
 #include "fileprep/import/DquestFile.h"
+#include "fileprep/import/DynFile.h"
 #include "fileprep/import/mNFile.h"
+#include "fileprep/import/RawFile.h"
+#include "fileprep/import/CSVFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
@@ -164,6 +168,10 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
+    RegisterRawReader(main);
+    RegisterCsvReader(main);
+    RegisterDynaReader(main);
+    RegisterMortaraReader(main);
     RegisterAcqReader(main);
     RegisterSonReader(main);
 }

@@ -32,7 +32,7 @@ std::string TRawReader::parse(const ByteSource& src, const TConversionSettings& 
 std::vector<std::vector<double>> TRawReader::preview(const ByteSource& src, const TConversionSettings& st) {
     const std::size_t n = static_cast<std::size_t>(channels_);
     std::vector<std::vector<double>> rows(n);
-    std::vector<unsigned char> b(static_cast<std::size_t>(kPreviewLength) * n * 2);
+    std::vector<unsigned char> b(static_cast<std::size_t>(kRawPreviewFrames) * n * 2);
     const std::size_t frames = src.read(dataStart(st), b.data(), b.size()) / (2 * n);
     for (std::size_t f = 0; f < frames; ++f)
         for (std::size_t c = 0; c < n; ++c) {

@@ -12,6 +12,8 @@ namespace pramo {
 constexpr int kRawMinChannels = 2, kRawMaxChannels = 16;
 constexpr int kRawMaxOffset = 10000;
 constexpr int kRawMinRate = 200, kRawMaxRate = 10000;
+// The preview holds this many frames (fewer when the file ends before).
+constexpr int kRawPreviewFrames = 10000;
 
 // The entries' messages: "Invalid <WHAT> entry!\r\n(<WHAT> must be in the range of <min> to <max>)".
 std::string RawEntryMessage(const std::string& what, const std::string& minimum, const std::string& maximum);
@@ -27,7 +29,7 @@ public:
     std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
     int channelCount() const override { return channels_; }
     double channelRate(int) const override { return rate_; }
-    // The first 4000 whole frames behind the offset (rounded down to whole words).
+    // The first 10,000 whole frames behind the offset (rounded down to whole words).
     std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
     // Every whole frame: Round(sample of the ECG channel x gain); the channel is checked again here.
     TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,

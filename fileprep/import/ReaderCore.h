@@ -87,6 +87,7 @@ struct TConversionSettings {
     std::int32_t rate = 0;       // binary and text readers: the entered rate
     double offset = 0;           // binary: samples; text: header lines; EDF: seconds
     bool littleEndian = true;    // EDF
+    std::int32_t baseline = 0;   // Dyna-Vision: subtracted from every sample
 };
 
 struct TConversionOutcome {

@@ -202,14 +202,15 @@ void TReaderWindow::Filtriraj() {
     opts_.Filter = filtbox->isChecked();
     const std::size_t c = multichannel_ ? static_cast<std::size_t>(channel() - 1) : 0;
     const std::vector<double>& raw = rows_[std::min(c, rows_.size() - 1)];
-    display_.assign(kPreviewLength, 0.0);
-    std::copy(raw.begin(), raw.begin() + static_cast<long>(std::min<std::size_t>(raw.size(), kPreviewLength)),
+    const int n = previewLength();
+    display_.assign(static_cast<std::size_t>(n), 0.0);
+    std::copy(raw.begin(), raw.begin() + static_cast<long>(std::min<std::size_t>(raw.size(), static_cast<std::size_t>(n))),
               display_.begin());
     const double rate = reader().channelRate(channel());
     if (filtbox->isChecked() && rate > 0) {
-        std::vector<double> out(kPreviewLength);
+        std::vector<double> out(static_cast<std::size_t>(n));
         bool bad = false;
-        FilterPreviewBuffer(BandPass, kPreviewLength, 0, FilterLowFreq, FilterHighFreq, 1.0 / rate, display_, out, bad);
+        FilterPreviewBuffer(BandPass, n, 0, FilterLowFreq, FilterHighFreq, 1.0 / rate, display_, out, bad);
         if (roundFiltered())
             for (double& v : out) v = RoundHalfEven(v);
         display_ = std::move(out);
@@ -229,7 +230,8 @@ void TReaderWindow::Risi() {
     const double rate = reader().channelRate(channel());
     if (rate <= 0) return;
     zero.add(0, 0);
-    zero.add(kPreviewLength / rate, 0);
+    const int n = std::min<int>(previewLength(), static_cast<int>(display_.size()));
+    zero.add(n / rate, 0);
     const TPlotScale sc = plotScale(channel());
     if (sc.low < sc.high) {
         Chart1->leftAxis().setRange(sc.low, sc.high);
@@ -238,7 +240,7 @@ void TReaderWindow::Risi() {
     const double z = sc.b + opts_.ZeroAdjust * sc.zeroSpan / 100.0;
     std::vector<double> xs, ys;
     const int step = drawStep();
-    for (int i = step; i <= kPreviewLength; i += step) {
+    for (int i = step; i <= n; i += step) {
         double x = display_[static_cast<std::size_t>(i - 1)];
         if (opts_.Invert) x = -x;
         xs.push_back(i / rate);

@@ -85,6 +85,8 @@ protected:
     virtual void showHeaderLabels(int channel) {}
     // Every how many samples a point is drawn.
     virtual int drawStep() const { return 1; }
+    // Samples of the preview that are filtered and drawn.
+    virtual int previewLength() const { return kPreviewLength; }
     // The one-channel reader draws the filtered preview rounded to whole numbers.
     virtual bool roundFiltered() const { return false; }
     // Whether the conversion can start (checked on Continue; a refusal says why itself).
@@ -92,10 +94,11 @@ protected:
     // The file-information window of the format.
     virtual void showInformation() {}
     // How a display value x (negated when inverting) is drawn: y = (x k + a) gain + b + zero
-    // adjustment x zeroSpan / 100, on a left axis from low to high with labels every `increment` (0:
-    // chosen by the chart). The frame's: the detector's units.
+    // adjustment x zeroSpan / 100 (the frame's: the detector's units). With low < high the left axis
+    // is set from low to high with labels every `increment` (0: chosen by the chart); otherwise it
+    // stays as the window set it.
     struct TPlotScale {
-        double k = 1, a = 0, b = 0, zeroSpan = 4096, low = -2048, high = 2048, increment = 1000;
+        double k = 1, a = 0, b = 0, zeroSpan = 4096, low = 0, high = 0, increment = 0;
     };
     virtual TPlotScale plotScale(int channel) const { return {}; }
     // Whether the channel spin stops at a channel.

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "platform/ui/NumEdit.h"
+
 #include "fileprep/core/Main.h"
 
 #include "fileprep/import/RecordingFormat.h"
@@ -11,6 +13,8 @@ namespace pramo {
 TmNFileForm::TmNFileForm(QWidget* parent)
     : TReaderWindow("mNFileForm", "One Channel Binary Source", MedNatic, false, parent) {
     Label2 = AddInfoLabel(this, headerGrid, "Smpl. rate:", 0, 2);
+    FnpNumericEdit1->setLimits(kMedNaticMinGain, kMedNaticMaxGain);
+    FnpNumericEdit1->setRefusalText(MedNaticGainRefusal(FnpNumericEdit1->minimum(), FnpNumericEdit1->maximum()));
 }
 
 void TmNFileForm::showHeaderLabels(int) {

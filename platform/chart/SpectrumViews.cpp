@@ -193,7 +193,15 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
     const double depthPixels = std::hypot(depthSpan.x(), depthSpan.y());
     const std::size_t curtains = std::min(maxCurtains, std::size_t(depthPixels / 2));
     const auto rows = thinIndices(grid_.rows, std::max<std::size_t>(2, curtains));
-    const auto cols = thinIndices(grid_.cols, std::size_t(plotWidth));
+    // Only the lines inside a fixed frequency range; the others would be drawn beyond the box.
+    std::size_t c0 = 0, c1 = grid_.cols;
+    while (c0 < c1 && grid_.x[c0] < x0) ++c0;
+    while (c1 > c0 && grid_.x[c1 - 1] > x1) --c1;
+    auto inRange = [c0](std::vector<std::size_t> v) {
+        for (std::size_t& c : v) c += c0;
+        return v;
+    };
+    const auto cols = inRange(thinIndices(c1 - c0, std::size_t(plotWidth)));
     std::vector<std::size_t> order = rows;
     std::vector<double> nearOf(grid_.rows);
     for (std::size_t r : rows) nearOf[r] = proj.nearness(0.5, 0, nz(grid_.y[r]));
@@ -204,7 +212,7 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
     poly.reserve(int(cols.size()) + 2);
     for (std::size_t r : order) {
         const double z = nz(grid_.y[r]);
-        if (z < -1e-9 || z > 1 + 1e-9) continue;
+        if (cols.empty() || z < -1e-9 || z > 1 + 1e-9) continue;
         poly.clear();
         poly << P(nx(grid_.x[cols.front()]), 0, z);
         for (std::size_t c : cols) {
@@ -229,7 +237,7 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
     if (!fill) { // wire frame: the lines along the depth
         p.setPen(QPen(penVisible ? penColor : fillColor, 1));
         QPolygonF across;
-        const auto colsWire = thinIndices(grid_.cols, 64);
+        const auto colsWire = inRange(thinIndices(c1 - c0, 64));
         for (std::size_t c : colsWire) {
             across.clear();
             for (std::size_t r : rows) {
@@ -555,7 +563,12 @@ void SurfaceView::refresh() {
     }
     g->activeTheme()->setBackgroundColor(background_);
     g->activeTheme()->setWindowColor(background_);
+    refreshCamera();
+}
 
+void SurfaceView::refreshCamera() {
+    if (!impl_) return;
+    Q3DSurface* g = impl_->graph;
     // Camera: rotation and elevation as the waterfall's (360 = front view).
     g->setOrthoProjection(camera.orthogonal);
     g->setHorizontalAspectRatio(1.0 / std::clamp(camera.depth, 1, 5));

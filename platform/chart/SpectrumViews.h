@@ -156,6 +156,8 @@ public:
     std::size_t maxRows = 400, maxCols = 512;
     // Pushes grid, colours, camera and axes to the 3-D graph.
     void refresh() override;
+    // Pushes only the camera (an animation step leaves data, axes and colours as they are).
+    void refreshCamera();
     // The graph's own picture (grabbing the widget gives nothing for an OpenGL window).
     QImage toImage(const QSize& size = {}) const override;
     void render(QPainter& painter, const QRectF& target) const override;

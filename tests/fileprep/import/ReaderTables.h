@@ -53,10 +53,11 @@ inline void expectRefusedConversion(pramo::TRecordingReader& r, const std::strin
 }
 
 // Cuts at every length up to `dense` bytes and at 200 lengths spread over the rest, then the whole file. Each cut is
-// refused with a text, or converts to a prefix of the full conversion followed by the trailer.
+// refused with a text, or converts to a prefix of the full conversion followed by the trailer; no preview row is
+// longer than `previewLimit`.
 inline void truncationTable(const std::function<std::unique_ptr<pramo::TRecordingReader>()>& make, const std::string& bytes,
                             const pramo::TConversionSettings& st, const std::vector<std::int16_t>& full,
-                            std::size_t dense = 1024) {
+                            std::size_t dense = 1024, std::size_t previewLimit = pramo::kPreviewLength) {
     ASSERT_GE(full.size(), 4u);
     std::vector<std::size_t> cuts;
     for (std::size_t n = 0; n < std::min(dense, bytes.size()); ++n) cuts.push_back(n);
@@ -71,7 +72,7 @@ inline void truncationTable(const std::function<std::unique_ptr<pramo::TRecordin
         auto r = make();
         const std::string e = r->parse(src, st);
         if (!e.empty()) continue;
-        for (const auto& row : r->preview(src, st)) ASSERT_LE(row.size(), static_cast<std::size_t>(pramo::kPreviewLength)) << n;
+        for (const auto& row : r->preview(src, st)) ASSERT_LE(row.size(), previewLimit) << n;
         pramo::TMemorySampleSink sink;
         const auto out = r->convert(src, st, sink, {});
         if (!out.ok) {

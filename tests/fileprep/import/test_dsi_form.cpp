@@ -5,6 +5,7 @@
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/DSIFile.h"
+#include "platform/chart/Chart.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -26,6 +27,10 @@ TEST(DsiForm, ShowsTheEnabledChannelsAndContinueWritesTheSampleFile) {
     EXPECT_EQ(form.LabelCN->text(), "ch 5"); // the second enabled physical channel
     EXPECT_EQ(RecordingTimeText, "13:45:07");
     EXPECT_EQ(RecordingDateText, "00-00-0000");
+    // The preview spans -2 M .. 2 M: the channel's full scale 4 M is 95.856003808975217 in
+    // tests/fixtures/dsi_reference.txt (numpy).
+    EXPECT_NEAR(form.Chart1->leftAxis().maximum(), 95.856003808975217 / 2, 1e-9);
+    EXPECT_NEAR(form.Chart1->leftAxis().minimum(), -95.856003808975217 / 2, 1e-9);
     form.OKBtnClick();
     ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
     std::vector<int16_t> samples;

@@ -30,12 +30,12 @@ TEST(Raw, ConversionTakesTheChannelOfEveryWholeFrame) {
     MemorySource src(bytes);
     const auto rows = r.preview(src, rawSettings());
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1].size(), 4000u);
+    EXPECT_EQ(rows[1].size(), 4100u); // every whole frame: the file ends before 10,000
 }
 
 TEST(Raw, EveryCutIsRefusedOrConvertsWhatIsWhole) {
     readertables::truncationTable([] { return std::make_unique<TRawReader>(3); }, fixtureBytes("raw3.dat"), rawSettings(),
-                                  expectedWords("raw3_expected.txt"));
+                                  expectedWords("raw3_expected.txt"), 1024, kRawPreviewFrames);
 }
 
 TEST(Raw, EntriesOutsideTheirRangesAreRefusedWithTheirMessages) {

@@ -70,6 +70,30 @@ TEST(SpectrumViews, WaterfallDrawsRidgesAndFollowsEveryCameraSetting) {
     EXPECT_FALSE(sameImage(wf.toImage(QSize(800, 600)), base));
 }
 
+// A fixed frequency range shows only the lines inside it: the picture is the one of a grid cut to
+// that range, with nothing drawn beyond the box.
+TEST(SpectrumViews, WaterfallKeepsToAFixedFrequencyRange) {
+    const SpectrumGrid whole = ridges();
+    SpectrumGrid cut = whole;
+    cut.cols = 52; // 0 .. 51/256 Hz, the lines up to 0.2 Hz
+    cut.x.resize(cut.cols);
+    cut.values.clear();
+    for (std::size_t r = 0; r < whole.rows; ++r)
+        for (std::size_t c = 0; c < cut.cols; ++c) cut.values.push_back(whole.values[r * whole.cols + c]);
+    WaterfallView a, b;
+    a.setGrid(whole);
+    b.setGrid(cut);
+    for (WaterfallView* v : {&a, &b}) {
+        v->xAxis().automatic = false;
+        v->xAxis().min = 0, v->xAxis().max = 0.2;
+        v->yAxis().automatic = false;
+        v->yAxis().min = 0, v->yAxis().max = 1500;
+    }
+    EXPECT_TRUE(sameImage(a.toImage(QSize(800, 600)), b.toImage(QSize(800, 600))));
+    a.fill = b.fill = false;
+    EXPECT_TRUE(sameImage(a.toImage(QSize(800, 600)), b.toImage(QSize(800, 600))));
+}
+
 TEST(SpectrumViews, ContourLinesGatherAroundTheRidges) {
     ContourView con;
     con.setGrid(ridges());

@@ -1,0 +1,62 @@
+#include "fileprep/import/MorFile.h"
+
+#include <QLabel>
+
+#include "fileprep/core/Main.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "platform/ui/Ui.h"
+
+namespace pramo {
+
+using platform::ui::fromAnsi;
+
+TMORFileForm::TMORFileForm(QWidget* parent) : TReaderWindow("MORFileForm", "Mortara\xae Format", Mortara, true, parent) {
+    Label1 = AddInfoLabel(this, headerGrid, "Sampling rate:", 0, 0);
+    Label2 = AddInfoLabel(this, headerGrid, "Num. of chan.:", 1, 0);
+    LabelCN = AddInfoLabel(this, headerGrid, "Channel ID:", 0, 2);
+    // Covers the window while a long record is parsed.
+    Panel4 = new QLabel("Wait, processing data ...", this);
+    Panel4->setObjectName("Panel4");
+    Panel4->setAlignment(Qt::AlignCenter);
+    Panel4->setAutoFillBackground(true);
+    Panel4->hide();
+}
+
+std::string TMORFileForm::parseHeader() {
+    Panel4->setGeometry(rect());
+    Panel4->raise();
+    Panel4->show();
+    Panel4->repaint();
+    std::string e = TReaderWindow::parseHeader();
+    Panel4->hide();
+    if (e.empty()) {
+        const auto slash = SourceFileName.find_last_of("/\\");
+        setWindowTitle(fromAnsi("Mortara\x99 holter format - " +
+                                (slash == std::string::npos ? SourceFileName : SourceFileName.substr(slash + 1))));
+    }
+    return e;
+}
+
+void TMORFileForm::showHeaderLabels(int channel) {
+    const auto& leads = reader_.leads();
+    if (channel < 1 || channel > static_cast<int>(leads.size())) channel = 1;
+    Label1->setText(QString::number(reader_.channelRate(1)) + " Hz");
+    Label2->setText(QString::number(leads.size()));
+    if (!leads.empty()) LabelCN->setText(fromAnsi(leads[static_cast<std::size_t>(channel - 1)].code));
+}
+
+THandlerOutcome MorFormat(TMainForm& main, TMORFileForm& form) {
+    TFrameSetup setup;
+    setup.code = rfMortara;
+    setup.options = &Mortara;
+    setup.window = &form;
+    setup.rate = [&form] { return static_cast<double>(form.outcome().rate); };
+    return RunFormatFrame(main, setup);
+}
+
+void RegisterMortaraReader(TMainForm& main) {
+    auto* form = new TMORFileForm(&main);
+    RegisterFormatHandler(rfMortara, [form](TMainForm& m) { return MorFormat(m, *form); });
+}
+
+} // namespace pramo
