@@ -21,7 +21,6 @@ TDSIFileForm::TDSIFileForm(QWidget* parent) : TReaderWindow("DSIFileForm", "DSI 
     LabelCN = AddInfoLabel(this, headerGrid, "Channel Label:", 0, 0);
     LabelSR = AddInfoLabel(this, headerGrid, "Sampling Rate :", 0, 2);
     LabelNC = AddInfoLabel(this, headerGrid, "Num. of channels:", 1, 2);
-    Chart1->leftAxis().setIncrement(0);
 }
 
 std::string TDSIFileForm::parseHeader() {
@@ -47,9 +46,11 @@ void TDSIFileForm::showHeaderLabels(int channel) {
         while (words >> w) label += (label.empty() ? "" : " ") + w;
         LabelCN->setText(fromAnsi(label));
     }
-    // The preview spans -2 M .. 2 M of what is shown: the range the conversion scales to the detector's.
+}
+
+TReaderWindow::TPlotScale TDSIFileForm::plotScale(int) const {
     const double fullScale = TDsiReader::FullScaleOf(shown());
-    Chart1->leftAxis().setRange(-fullScale / 2, fullScale / 2);
+    return {1, 0, 0, fullScale, -fullScale / 2, fullScale / 2, 0};
 }
 
 bool TDSIFileForm::checkBeforeConversion() {

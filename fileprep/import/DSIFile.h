@@ -21,6 +21,9 @@ protected:
     // The full scale follows the preview as shown (filtered or not).
     bool checkBeforeConversion() override;
     void showInformation() override;
+    // -2 M .. 2 M of what is shown, the zero line moving over the full scale 4 M: the range the
+    // conversion scales to the detector's.
+    TPlotScale plotScale(int channel) const override;
 
 private:
     TDsiReader reader_;

@@ -1,5 +1,7 @@
 #include "fileprep/import/Poly5File.h"
 
+#include <cmath>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -50,6 +52,16 @@ void TPoly5FileForm::showInformation() {
                              when.toString("hh:mm:ss").toStdString());
         },
         "Poly5/TMS32 File Information", this);
+}
+
+TReaderWindow::TPlotScale TPoly5FileForm::plotScale(int channel) const {
+    TPlotScale s;
+    const double E = Poly5FullScale(reader_.header(), channel);
+    if (!std::isfinite(E) || E == 0) return s; // no usable scale: the frame's axis stays
+    s.zeroSpan = 2 * E;
+    s.low = -std::fabs(E);
+    s.high = std::fabs(E);
+    return s;
 }
 
 THandlerOutcome Poly5Format(TMainForm& main, TPoly5FileForm& form) {

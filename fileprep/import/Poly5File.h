@@ -20,6 +20,8 @@ protected:
     std::string parseHeader() override;
     void showHeaderLabels(int channel) override;
     int drawStep() const override { return 2; }
+    // Physical units: the axis spans the channel's full scale E either side, the zero line 2E.
+    TPlotScale plotScale(int channel) const override;
     void showInformation() override;
 
 private:

@@ -94,9 +94,9 @@ protected:
     // The file-information window of the format.
     virtual void showInformation() {}
     // How a display value x (negated when inverting) is drawn: y = (x k + a) gain + b + zero
-    // adjustment x zeroSpan / 100 (the frame's: the detector's units). With low < high the left axis
-    // is set from low to high with labels every `increment` (0: chosen by the chart); otherwise it
-    // stays as the window set it.
+    // adjustment x zeroSpan / 100, on a left axis from low to high with labels every `increment` (0:
+    // chosen by the chart); low >= high leaves the axis as the window set it. The frame's: the
+    // detector's units.
     struct TPlotScale {
         double k = 1, a = 0, b = 0, zeroSpan = 4096, low = 0, high = 0, increment = 0;
     };

@@ -1,4 +1,6 @@
-// Arbitrary bytes as a Custo med recording: parse, preview of every lead, conversion into memory.
+// Arbitrary bytes as a Custo med recording: parse, preview of every lead, conversion into memory. A
+// recording needs 60000 frames, more than a fuzz input holds, so an input whose first byte is odd is
+// repeated up to that length: the frames' contents then reach the preview and the conversion.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,7 +10,12 @@
 using namespace pramo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size > 0 && (data[0] & 1)) {
+        const std::string one = bytes;
+        while (bytes.size() < kCustoMinFrames * 36) bytes += one;
+        size = bytes.size();
+    }
     MemorySource src(bytes);
     TCustoReader r;
     TConversionSettings st;

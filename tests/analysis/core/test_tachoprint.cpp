@@ -89,16 +89,7 @@ std::string squeezed(const std::string& text) {
     return out;
 }
 
-// Records what the preview window was given, instead of showing it.
-struct RecordingPreview : rep::PreviewInterface {
-    std::vector<rep::Report> shown;
-    std::function<void()> whileShown;
-    QWidget* show(rep::PrintEngine&) override { return nullptr; }
-    void showModal(rep::PrintEngine& engine) override {
-        shown.push_back(static_cast<rep::ReportPrintEngine&>(engine).report());
-        if (whileShown) whileShown();
-    }
-};
+using testing_support::RecordingPreview;
 
 const std::vector<std::string> kPatient = {
     "",          "Jane Roe", "ID-4711",    "02.03.1961",  "64 kg",      "170 cm",     "female",

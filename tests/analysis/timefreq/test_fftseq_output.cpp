@@ -20,13 +20,15 @@
 #include "analysis/core/SelectPrinter.h"
 #include "analysis/timedomain/AnalysisFrame.h"
 #include "analysis/timefreq/FFTSeqOutput.h"
-#include "analysis/timefreq/FFTSeqWindowTest.h"
+#include "analysis/timefreq/FFTSeqWindowFixture.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/report/PdfProbe.h"
+#include "platform/report/PreviewProbe.h"
 #include "platform/report/Preview.h"
 #include "platform/report/PrintEngine.h"
 
 using namespace tavrin;
+using testing_support::RecordingPreview;
 namespace rep = platform::report;
 
 namespace {
@@ -52,16 +54,6 @@ bool drawn(const QImage& img) {
     return false;
 }
 
-// The report the preview window was given, instead of showing it.
-struct RecordingPreview : rep::PreviewInterface {
-    std::vector<rep::Report> shown;
-    std::function<void()> whileShown;
-    QWidget* show(rep::PrintEngine&) override { return nullptr; }
-    void showModal(rep::PrintEngine& engine) override {
-        shown.push_back(static_cast<rep::ReportPrintEngine&>(engine).report());
-        if (whileShown) whileShown();
-    }
-};
 
 // The line of `text` holding `label`, runs of blanks as one.
 std::string lineOf(const std::string& text, const std::string& label) {

@@ -31,7 +31,6 @@
 #include "shared/OptionControls.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
-#include "analysis/timefreq/FFTSeqWindowTest.h"
 
 using namespace tavrin;
 using platform::chart::Chart;

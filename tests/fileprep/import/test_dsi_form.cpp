@@ -31,6 +31,11 @@ TEST(DsiForm, ShowsTheEnabledChannelsAndContinueWritesTheSampleFile) {
     // tests/fixtures/dsi_reference.txt (numpy).
     EXPECT_NEAR(form.Chart1->leftAxis().maximum(), 95.856003808975217 / 2, 1e-9);
     EXPECT_NEAR(form.Chart1->leftAxis().minimum(), -95.856003808975217 / 2, 1e-9);
+    // The zero line moves over the full scale: +10 % shifts the signal by 9.5856003808975217.
+    const double before = form.Chart1->findSeries("Series1")->y(0);
+    for (int i = 0; i < 10; ++i) form.SpinButton2UpClick();
+    EXPECT_NEAR(form.Chart1->findSeries("Series1")->y(0) - before, 9.5856003808975217, 1e-9);
+    for (int i = 0; i < 10; ++i) form.SpinButton2DownClick();
     form.OKBtnClick();
     ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
     std::vector<int16_t> samples;

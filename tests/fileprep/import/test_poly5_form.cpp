@@ -7,6 +7,7 @@
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/Poly5File.h"
+#include "platform/chart/Chart.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -32,6 +33,10 @@ TEST(Poly5Form, LabelsOfThePairAndContinueWritesTheExpectedSampleFile) {
     EXPECT_EQ(form.LabelCU->text(), "mV");
     EXPECT_EQ(RecordingDateText, "12-14-2026");
     EXPECT_EQ(RecordingTimeText, "9:5:7");
+    // The preview axis spans the full scale E of description 4 either side, by hand:
+    // (32768 + 200000) x (10 + 10) / (200000 + 200000) - 10 = 1.6384.
+    EXPECT_NEAR(form.Chart1->leftAxis().maximum(), 1.6384, 1e-6);
+    EXPECT_NEAR(form.Chart1->leftAxis().minimum(), -1.6384, 1e-6);
 
     const TInfoPage page = Poly5Info(form.logic().header(), 2, "rec.S00", "14.12.2026", "10:00:00");
     EXPECT_EQ(page.selected, "Selected channel  =  2");

@@ -2,8 +2,10 @@
 // What a report says in the preview at a zoom and in its PDF: the words drawn on the preview's page
 // (captured from the drawing calls) and the words pdftotext reads from the written file. Words are
 // split at white space and at '/', since pdftotext joins "1 / 1" into "1/1" where glyphs stand close.
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -11,6 +13,7 @@
 
 #include "platform/report/PagePreview.h"
 #include "platform/report/PdfProbe.h"
+#include "platform/report/Preview.h"
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Render.h"
 #include "support/TextCapture.h"
@@ -50,5 +53,17 @@ inline std::set<std::string> pdfWords(const platform::report::Report& report, co
     if (!platform::report::writePdf(report, path, 1, &why)) return {};
     return wordSet(QString::fromStdString(pdfText(path, page)));
 }
+
+// Records what the preview window was given, instead of showing it; `whileShown` runs as if the
+// window were open.
+struct RecordingPreview : platform::report::PreviewInterface {
+    std::vector<platform::report::Report> shown;
+    std::function<void()> whileShown;
+    QWidget* show(platform::report::PrintEngine&) override { return nullptr; }
+    void showModal(platform::report::PrintEngine& engine) override {
+        shown.push_back(static_cast<platform::report::ReportPrintEngine&>(engine).report());
+        if (whileShown) whileShown();
+    }
+};
 
 } // namespace testing_support
