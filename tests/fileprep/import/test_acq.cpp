@@ -238,3 +238,21 @@ TEST(Acq, FilesOfOtherFormatsGetTheWrongFormatMessage) {
     MemorySource src(bytes);
     EXPECT_TRUE(CheckRecordingHeader(rfAcq, src, {}).accepted());
 }
+
+// Inputs the fuzzer found (no frame before its end: a read of 0 bytes into no buffer): refused with a text or
+// converted cleanly; under the sanitizers of tools/fuzz they are seeds again.
+TEST(Acq, FuzzFindingsAreAnsweredCleanly) {
+    const std::string bytes = fixtureBytes("hostile/fuzz_acq_empty_read.acq");
+    MemorySource src(bytes);
+    TAcqReader r;
+    if (!r.parse(src, {}).empty()) return;
+    for (const auto& row : r.preview(src, {})) EXPECT_LE(row.size(), 4000u);
+    for (int c = 1; c <= r.channelCount(); ++c) {
+        TConversionSettings st;
+        st.channel = c;
+        TMemorySampleSink sink;
+        const auto out = r.convert(src, st, sink, {});
+        EXPECT_EQ(out.ok ? out.written + 4 : 0u, sink.words.size()) << c;
+        EXPECT_EQ(out.ok, out.error.empty()) << c;
+    }
+}

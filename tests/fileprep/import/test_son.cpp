@@ -250,3 +250,21 @@ TEST(Son, FilesOfOtherFormatsGetTheWrongFormatMessage) {
     MemorySource src(bytes);
     EXPECT_TRUE(CheckRecordingHeader(rfSon, src, {}).accepted());
 }
+
+// Inputs the fuzzer found (a block of no samples: a read of 0 bytes into no buffer): refused with a text or
+// converted cleanly; under the sanitizers of tools/fuzz they are seeds again.
+TEST(Son, FuzzFindingsAreAnsweredCleanly) {
+    const std::string bytes = fixtureBytes("hostile/fuzz_son_empty_read.smr");
+    MemorySource src(bytes);
+    TSonReader r;
+    if (!r.parse(src, {}).empty()) return;
+    for (const auto& row : r.preview(src, {})) EXPECT_LE(row.size(), 4000u);
+    for (int c = 1; c <= r.channelCount(); ++c) {
+        TConversionSettings st;
+        st.channel = c;
+        TMemorySampleSink sink;
+        const auto out = r.convert(src, st, sink, {});
+        EXPECT_EQ(out.ok ? out.written + 4 : 0u, sink.words.size()) << c;
+        EXPECT_EQ(out.ok, out.error.empty()) << c;
+    }
+}
