@@ -227,32 +227,12 @@ TEST(Acq, ASampleCountBeyondTheFileConvertsTheWholeFramesWithANote) {
 }
 
 TEST(Acq, FilesOfOtherFormatsGetTheWrongFormatMessage) {
-    for (const char* name : {"codas.WDQ", "poly5_16.S00", "dquest.dat"}) {
-        const std::string bytes = fixtureBytes(name);
-        MemorySource src(bytes);
-        const THeaderCheck check = CheckRecordingHeader(rfAcq, src, {});
-        EXPECT_EQ(check.verdict, TCheckVerdict::Refused) << name;
-        EXPECT_EQ(WrongFormatText(check.phrase), "Selected file is not an AcqKnowledge\x99 (ver.<4.0) format compatible file") << name;
-    }
-    const std::string bytes = fixtureBytes("acq.acq");
-    MemorySource src(bytes);
-    EXPECT_TRUE(CheckRecordingHeader(rfAcq, src, {}).accepted());
+    readertables::expectWrongFormat(rfAcq, {"codas.WDQ", "poly5_16.S00", "dquest.dat"}, "Selected file is not an AcqKnowledge\x99 (ver.<4.0) format compatible file", "acq.acq");
 }
 
-// Inputs the fuzzer found (no frame before its end: a read of 0 bytes into no buffer): refused with a text or
-// converted cleanly; under the sanitizers of tools/fuzz they are seeds again.
+// An input the fuzzer found (it made the reader read 0 bytes into no buffer): refused with a text or
+// converted cleanly; under the sanitizers of tools/fuzz it is a seed again.
 TEST(Acq, FuzzFindingsAreAnsweredCleanly) {
-    const std::string bytes = fixtureBytes("hostile/fuzz_acq_empty_read.acq");
-    MemorySource src(bytes);
     TAcqReader r;
-    if (!r.parse(src, {}).empty()) return;
-    for (const auto& row : r.preview(src, {})) EXPECT_LE(row.size(), 4000u);
-    for (int c = 1; c <= r.channelCount(); ++c) {
-        TConversionSettings st;
-        st.channel = c;
-        TMemorySampleSink sink;
-        const auto out = r.convert(src, st, sink, {});
-        EXPECT_EQ(out.ok ? out.written + 4 : 0u, sink.words.size()) << c;
-        EXPECT_EQ(out.ok, out.error.empty()) << c;
-    }
+    readertables::expectAnsweredCleanly(r, fixtureBytes("hostile/fuzz_acq_empty_read.acq"));
 }

@@ -239,32 +239,12 @@ TEST(Son, TextsOfTheirFields) {
 }
 
 TEST(Son, FilesOfOtherFormatsGetTheWrongFormatMessage) {
-    for (const char* name : {"acq.acq", "codas.WDQ", "poly5_16.S00"}) {
-        const std::string bytes = fixtureBytes(name);
-        MemorySource src(bytes);
-        const THeaderCheck check = CheckRecordingHeader(rfSon, src, {});
-        EXPECT_EQ(check.verdict, TCheckVerdict::Refused) << name;
-        EXPECT_EQ(WrongFormatText(check.phrase), "Selected file is not a SON\x99 format compatible file") << name;
-    }
-    const std::string bytes = fixtureBytes("son.smr");
-    MemorySource src(bytes);
-    EXPECT_TRUE(CheckRecordingHeader(rfSon, src, {}).accepted());
+    readertables::expectWrongFormat(rfSon, {"acq.acq", "codas.WDQ", "poly5_16.S00"}, "Selected file is not a SON\x99 format compatible file", "son.smr");
 }
 
-// Inputs the fuzzer found (a block of no samples: a read of 0 bytes into no buffer): refused with a text or
-// converted cleanly; under the sanitizers of tools/fuzz they are seeds again.
+// An input the fuzzer found (it made the reader read 0 bytes into no buffer): refused with a text or
+// converted cleanly; under the sanitizers of tools/fuzz it is a seed again.
 TEST(Son, FuzzFindingsAreAnsweredCleanly) {
-    const std::string bytes = fixtureBytes("hostile/fuzz_son_empty_read.smr");
-    MemorySource src(bytes);
     TSonReader r;
-    if (!r.parse(src, {}).empty()) return;
-    for (const auto& row : r.preview(src, {})) EXPECT_LE(row.size(), 4000u);
-    for (int c = 1; c <= r.channelCount(); ++c) {
-        TConversionSettings st;
-        st.channel = c;
-        TMemorySampleSink sink;
-        const auto out = r.convert(src, st, sink, {});
-        EXPECT_EQ(out.ok ? out.written + 4 : 0u, sink.words.size()) << c;
-        EXPECT_EQ(out.ok, out.error.empty()) << c;
-    }
+    readertables::expectAnsweredCleanly(r, fixtureBytes("hostile/fuzz_son_empty_read.smr"));
 }
