@@ -224,6 +224,7 @@ void TMainForm::NaloziSource() {
     const double length = ViewFlags[3] ? EcgEditorWindow : EcgViewerWindow;
     TEcgDisplayRule rule;
     if (RecordingFormat == 2 && ConversionMode == 0) rule.Gain = AdcEcgGain;
+    if (RecordingFormat == 21) rule.WavDivisor = WavDisplayDivisor; // heart-sound envelopes
     TEcgWindow w;
     if (auto err = LoadEcgWindow(SampleFileName, SelectedTime, SamplesPerMs, length, rule, w)) {
         platform::ui::error(*err);

@@ -170,6 +170,7 @@ void ResetProgramData() {
     BeatCount = 0, LastBeatIndex = -1, BeatRrMin = BeatRrMax = 0, LastBeatListTime = 0, BeatListEndTime = 0;
     SourceFileSize = 0, SourceDuration = 0, RrViewStart = RrViewEnd = RrFullStart = RrFullEnd = 0;
     MarkerCount = 0, MarkerTimes = {}, MarkerTexts = {}, MarkersPresent = false;
+    WavDisplayDivisor = 1, WavSamplingRate = 500;
     ViewMode = 0, ViewFlags = {}, EcgWindowStart = 0, EcgViewMinX = EcgViewMaxX = EcgAmpMin = EcgAmpMax = 0;
     EcgAxisMin = -2048, EcgAxisMax = 2048, InsertClickX = DeleteClickX = 0, LastInsertSample = LastDeleteSample = -1;
     EcgZoomed = false, EcgCrosshairX = EcgCrosshairY = -1;

@@ -215,6 +215,11 @@ inline std::array<double, 257> MarkerTimes{};
 inline std::array<std::string, 257> MarkerTexts;
 inline bool MarkersPresent = false;
 
+// Heart-sound recordings: the sample file holds an envelope, shown divided by this (set by the WAV
+// reader from the largest envelope value), and the decimated rate.
+inline double WavDisplayDivisor = 1;
+inline int32_t WavSamplingRate = 500;
+
 // Puts every variable back to its start value (tests use it between cases).
 void ResetProgramData();
 

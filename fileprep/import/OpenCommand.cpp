@@ -31,6 +31,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
+#include "fileprep/import/WAVFile.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -168,6 +169,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterDsiReader(main);
     RegisterMedNaticReader(main);
     RegisterDsiAsciiReader(main);
+    RegisterWavReader(main);
     RegisterRawReader(main);
     RegisterCsvReader(main);
     RegisterDynaReader(main);

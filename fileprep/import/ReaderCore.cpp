@@ -74,9 +74,9 @@ bool TSampleBuffer::add(double value, TConversionOutcome& out) {
     return push(*w, out);
 }
 
-bool TSampleBuffer::complete(std::int32_t rate, TConversionOutcome& out) {
+bool TSampleBuffer::complete(std::int32_t rate, TConversionOutcome& out, bool trailer) {
     if (!flush(out)) return false;
-    if (!sink_.finish(rate, true)) {
+    if (!sink_.finish(rate, trailer)) {
         fail(out, sink_.error);
         return false;
     }

@@ -114,8 +114,8 @@ public:
         buf_.push_back(word);
         return buf_.size() < kBlock || flush(out);
     }
-    // Writes the rest and the trailer; sets the outcome's ok, rate and written.
-    bool complete(std::int32_t rate, TConversionOutcome& out);
+    // Writes the rest and the trailer (unless told not to); sets the outcome's ok, rate and written.
+    bool complete(std::int32_t rate, TConversionOutcome& out, bool trailer = true);
     // Abandons the output with a message.
     void fail(TConversionOutcome& out, std::string text);
     std::uint64_t count() const { return written_ + buf_.size(); }

@@ -324,6 +324,7 @@ void TReaderWindow::OKBtnClick() {
         platform::ui::error(outcome_.error);
         return;
     }
+    if (!afterConversion()) return;
     if (!outcome_.note.empty()) platform::ui::info(outcome_.note);
     if (multichannel_) opts_.EcgChannel = channel();
     opts_.DeleteSource = deleteChoice();

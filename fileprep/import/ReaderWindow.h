@@ -61,7 +61,7 @@ public slots:
     void FormCreate();
     void PodatkivBuf();
     void Filtriraj();
-    void Risi();
+    virtual void Risi();
     void OKBtnClick();
     void ButtonFIClick();
     void SpinButton1UpClick();
@@ -93,6 +93,9 @@ protected:
     virtual bool checkBeforeConversion() { return true; }
     // The file-information window of the format.
     virtual void showInformation() {}
+    // A format's outputs beside the sample file, after a successful conversion; false (having said
+    // why) keeps the window open.
+    virtual bool afterConversion() { return true; }
     // How a display value x (negated when inverting) is drawn: y = (x k + a) gain + b + zero
     // adjustment x zeroSpan / 100, on a left axis from low to high with labels every `increment` (0:
     // chosen by the chart); low >= high leaves the axis as the window set it. The frame's: the

@@ -84,20 +84,24 @@ inline void expectAnsweredCleanly(pramo::TRecordingReader& r, const std::string&
     }
 }
 
-// Cuts at every length up to `dense` bytes and at 200 lengths spread over the rest, then the whole file. Each cut is
-// refused with a text, or converts to a prefix of the full conversion followed by the trailer; no preview row is
-// longer than `previewLimit`.
+// Every length up to `dense` bytes, 200 lengths spread over the rest, then the whole file.
+inline std::vector<std::size_t> cutLengths(std::size_t size, std::size_t dense = 1024) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t n = 0; n < std::min(dense, size); ++n) cuts.push_back(n);
+    if (size > dense)
+        for (std::size_t i = 0; i < 200; ++i) cuts.push_back(dense + (size - dense) * i / 200);
+    cuts.push_back(size);
+    return cuts;
+}
+
+// Each cut of cutLengths is refused with a text, or converts to a prefix of the full conversion followed by the
+// trailer; no preview row is longer than `previewLimit`.
 inline void truncationTable(const std::function<std::unique_ptr<pramo::TRecordingReader>()>& make, const std::string& bytes,
                             const pramo::TConversionSettings& st, const std::vector<std::int16_t>& full,
                             std::size_t dense = 1024, std::size_t previewLimit = pramo::kPreviewLength) {
     ASSERT_GE(full.size(), 4u);
-    std::vector<std::size_t> cuts;
-    for (std::size_t n = 0; n < std::min(dense, bytes.size()); ++n) cuts.push_back(n);
-    if (bytes.size() > dense)
-        for (std::size_t i = 0; i < 200; ++i) cuts.push_back(dense + (bytes.size() - dense) * i / 200);
-    cuts.push_back(bytes.size());
     int converted = 0;
-    for (std::size_t n : cuts) {
+    for (std::size_t n : cutLengths(bytes.size(), dense)) {
         // A copy of exactly n bytes on the heap, so a read past its end is a read past an allocation.
         const std::string cut(bytes.data(), n);
         pramo::MemorySource src(cut);

@@ -1,0 +1,229 @@
+// Converting one hour of ECG at 1000 Hz into the sample file with the readers of the binary formats
+// (Custo med, DSI Ponemah raw; target under 1 s each) and of the text and XML formats (med-NATIC,
+// Mortara; target under 5 s each). Each recording is written once per run into a temporary folder; every iteration
+// parses the header, reads the preview the window shows and converts one channel from the file.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "fileprep/import/CustoRecord.h"
+#include "fileprep/import/DsiRecord.h"
+#include "fileprep/import/MedNaticRecord.h"
+#include "fileprep/import/MortaraRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kSeconds = 3600;
+constexpr long kRate = 1000;
+
+const fs::path& folder() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / "vx_bench_pramo_readers";
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// An ECG-like wave in microvolts: a narrow R wave every 800 ms on a slow sine.
+int ecg(long i, int lead = 0) {
+    const int phase = static_cast<int>(i % 800);
+    int v = static_cast<int>(300 * std::sin(i * 0.0013 + lead));
+    if (phase < 20) v += (1200 - 60 * phase) * (lead % 3 + 1) / 2;
+    return v;
+}
+
+void put(std::string& s, std::uint32_t v, int bytes, bool big) {
+    for (int k = 0; k < bytes; ++k) {
+        const int shift = 8 * (big ? bytes - 1 - k : k);
+        s += static_cast<char>((v >> shift) & 0xFF);
+    }
+}
+
+// Frames of nine 32-bit values: electrodes a, b, c and V1..V6.
+const std::string& custoHour() {
+    static const std::string path = [] {
+        const std::string p = (folder() / "hour.cus").string();
+        std::ofstream f(p, std::ios::binary);
+        std::string block;
+        for (long i = 0; i < kSeconds * kRate; ++i) {
+            put(block, 0, 4, false);
+            put(block, static_cast<std::uint32_t>(ecg(i)), 4, false);
+            put(block, static_cast<std::uint32_t>(ecg(i, 1)), 4, false);
+            for (int c = 0; c < 6; ++c) put(block, static_cast<std::uint32_t>(ecg(i, 2 + c)), 4, false);
+            if (block.size() > (1u << 20)) {
+                f << block;
+                block.clear();
+            }
+        }
+        f << block;
+        return p;
+    }();
+    return path;
+}
+
+// Variant 1 (big-endian, eight physical channels, 1, 2 and 5 enabled, interval 10 x 0.1 ms), one
+// block a second.
+const std::string& dsiHour() {
+    static const std::string path = [] {
+        const std::string p = (folder() / "hour.raw").string();
+        std::string h = std::string("\x55\xAA\xAA\x51", 4);
+        put(h, 2026, 2, true);
+        h += std::string("\x0C\x0E\x08\x00\x00\x00", 6);
+        h += std::string(4 + 40 + 128, '\0');
+        put(h, 10, 2, true);
+        h += std::string(5, '\0');
+        const bool enabled[8] = {true, true, false, false, true, false, false, false};
+        for (bool e : enabled) {
+            h += static_cast<char>(e ? 1 : 0);
+            h += '\0';
+            put(h, 1, 2, true);
+            h += std::string(8, '\0');
+        }
+        for (int c = 0; c < 8; ++c) {
+            h += std::string(4, '\0');
+            put(h, 0x3F800000, 4, true); // scale 1.0f
+            h += std::string(9, '\0');
+        }
+        std::ofstream f(p, std::ios::binary);
+        f << h;
+        for (long s = 0; s < kSeconds; ++s) {
+            std::string block;
+            put(block, 0, 4, true);
+            put(block, 0, 4, true);
+            put(block, 3 * 2 * kRate, 4, true);
+            block += std::string(2 + 16, '\0');
+            for (long k = 0; k < kRate; ++k)
+                for (int lead = 0; lead < 3; ++lead) put(block, static_cast<std::uint32_t>(ecg(s * kRate + k, lead)), 2, true);
+            f << block;
+        }
+        return p;
+    }();
+    return path;
+}
+
+// One line a second: a time stamp, then 1000 values in volts with a decimal comma, TAB separated.
+const std::string& medNaticHour() {
+    static const std::string path = [] {
+        const std::string p = (folder() / "hour.txt").string();
+        std::ofstream f(p, std::ios::binary);
+        char value[32];
+        for (long s = 0; s < kSeconds; ++s) {
+            std::string line = std::to_string(80000 + s);
+            for (long k = 0; k < kRate; ++k) {
+                std::snprintf(value, sizeof value, "\t%.6f", ecg(s * kRate + k) / 1e6);
+                for (char* c = value; *c; ++c)
+                    if (*c == '.') *c = ',';
+                line += value;
+            }
+            f << line << "\r\n";
+        }
+        return p;
+    }();
+    return path;
+}
+
+// An annotated-ECG record with leads I, II and V1 (increment 0.001 s), 40 values a line.
+const std::string& mortaraHour() {
+    static const std::string path = [] {
+        const std::string p = (folder() / "hour.xml").string();
+        std::ofstream f(p, std::ios::binary);
+        f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnnotatedECG xmlns=\"urn:hl7-org:v3\">\n"
+             "  <id root=\"61d1a24f-b47e-41aa-ae95-f8ac302f4eeb\"/>\n"
+             "  <code code=\"93000\" codeSystem=\"2.16.840.1.113883.6.12\"/>\n"
+             "  <effectiveTime><low value=\"20261214080000\"/></effectiveTime>\n  <component><series>\n"
+             "    <sequence>\n      <code code=\"TIME_ABSOLUTE\" codeSystem=\"2.16.840.1.113883.5.4\"/>\n"
+             "      <value xsi:type=\"GLIST_TS\">\n        <head value=\"20261214080000.000\"/>\n"
+             "        <increment value=\"0.001\" unit=\"s\"/>\n      </value>\n    </sequence>\n";
+        const char* codes[] = {"MDC_ECG_LEAD_I", "MDC_ECG_LEAD_II", "MDC_ECG_LEAD_V1"};
+        for (int lead = 0; lead < 3; ++lead) {
+            f << "    <sequence>\n      <code code=\"" << codes[lead] << "\" codeSystem=\"2.16.840.1.113883.6.24\"/>\n"
+              << "      <value xsi:type=\"SLIST_PQ\">\n        <origin value=\"0\" unit=\"uV\"/>\n"
+              << "        <scale value=\"2.5\" unit=\"uV\"/>\n        <digits>\n";
+            std::string line;
+            for (long i = 0; i < kSeconds * kRate; ++i) {
+                line += std::to_string(ecg(i, lead));
+                line += (i + 1) % 40 ? ' ' : '\n';
+                if (line.size() > (1u << 20)) {
+                    f << line;
+                    line.clear();
+                }
+            }
+            f << line << "        </digits>\n      </value>\n    </sequence>\n";
+        }
+        f << "  </series></component>\n</AnnotatedECG>\n";
+        return p;
+    }();
+    return path;
+}
+
+// Header, preview and conversion of one channel, as Continue runs them.
+void convertHour(benchmark::State& state, pramo::TRecordingReader& r, const std::string& recording,
+                 pramo::TConversionSettings st) {
+    const std::string out = (folder() / "Temp1.tmp").string();
+    std::uint64_t written = 0;
+    for (auto _ : state) {
+        pramo::FileSource src(recording);
+        if (const std::string e = r.parse(src, st); !e.empty()) {
+            state.SkipWithError(e.c_str());
+            return;
+        }
+        r.preview(src, st);
+        pramo::TFileSampleSink sink(out);
+        const auto res = r.convert(src, st, sink, {});
+        if (!res.ok) {
+            state.SkipWithError(res.error.c_str());
+            return;
+        }
+        written = res.written;
+    }
+    if (written != static_cast<std::uint64_t>(kSeconds * kRate)) state.SkipWithError("not an hour of samples");
+    state.counters["samples"] = static_cast<double>(written);
+    state.counters["MB"] = static_cast<double>(fs::file_size(recording)) / 1e6;
+}
+
+void CustoMedHour(benchmark::State& state) {
+    custoHour();
+    pramo::TCustoReader r;
+    pramo::TConversionSettings st;
+    st.channel = 2; // lead II, c - a
+    convertHour(state, r, custoHour(), st);
+}
+BENCHMARK(CustoMedHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void DsiRawHour(benchmark::State& state) {
+    dsiHour();
+    pramo::TDsiReader r;
+    pramo::TConversionSettings st;
+    st.channel = 2;
+    convertHour(state, r, dsiHour(), st);
+}
+BENCHMARK(DsiRawHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void MedNaticHour(benchmark::State& state) {
+    medNaticHour();
+    pramo::TMedNaticReader r;
+    convertHour(state, r, medNaticHour(), {});
+}
+BENCHMARK(MedNaticHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void MortaraHour(benchmark::State& state) {
+    mortaraHour();
+    pramo::TMortaraReader r;
+    pramo::TConversionSettings st;
+    st.channel = 2;
+    convertHour(state, r, mortaraHour(), st);
+}
+BENCHMARK(MortaraHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

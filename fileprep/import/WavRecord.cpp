@@ -1,0 +1,277 @@
+#include "fileprep/import/WavRecord.h"
+
+#include <algorithm>
+
+#include "fileprep/import/HeaderChecks.h"
+#include "fileprep/import/RecordingFormat.h"
+
+namespace pramo {
+
+const char* const kWavNoFirstSound =
+    "No first heart sound was found in the first 11 seconds of the recording (a heart sound followed by a second "
+    "one), so no beats can be detected.\r\nChange the smoothing and press Modify, or choose another recording.";
+
+namespace {
+
+// Envelope positions the preview searches: 11 s.
+constexpr std::int64_t kPreviewPositions = 5500;
+// Decimated samples the preview keeps: 11 s and what the widest envelope window needs beyond them.
+constexpr std::size_t kPreviewKept = kWavPreviewSamples + 2 * kWavMaxSmooth;
+
+// Sums of |x| weighted by (s - |k|), one per envelope position; e(n) is the sum / s^2. Running sums of the
+// s values on either side move the triangle one position in constant time.
+std::vector<std::int64_t> envelopeSums(std::span<const std::int32_t> x, int s, std::size_t count) {
+    std::vector<std::int64_t> out;
+    if (count == 0 || s < 1 || x.size() < count + 2 * static_cast<std::size_t>(s) - 1) return out;
+    out.reserve(count);
+    auto a = [&](std::size_t j) { return static_cast<std::int64_t>(x[j] < 0 ? -static_cast<std::int64_t>(x[j]) : x[j]); };
+    const auto us = static_cast<std::size_t>(s);
+    std::int64_t t = 0, left = 0, right = 0; // left: j = n-s+1 .. n; right: j = n+1 .. n+s
+    for (std::size_t j = 1; j < 2 * us; ++j) t += (static_cast<std::int64_t>(s) - std::abs(static_cast<std::int64_t>(j) - s)) * a(j);
+    for (std::size_t j = 1; j <= us; ++j) left += a(j);
+    for (std::size_t j = us + 1; j < 2 * us && j < x.size(); ++j) right += a(j);
+    if (2 * us < x.size()) right += a(2 * us);
+    for (std::size_t i = 0;; ++i) {
+        out.push_back(t);
+        if (i + 1 == count) break;
+        const std::size_t n = us + i; // position of t within x
+        t += right - left;
+        left += a(n + 1) - a(n + 1 - us);
+        right -= a(n + 1);
+        if (n + us + 1 < x.size()) right += a(n + us + 1);
+    }
+    return out;
+}
+
+std::int32_t roundedEnvelope(std::int64_t sum, int s) {
+    // |x| <= 32768 makes e(n) <= 32768, one more than a sample word holds.
+    return static_cast<std::int32_t>(std::min<std::int64_t>(RoundedQuotient(sum, static_cast<std::int64_t>(s) * s), 32767));
+}
+
+// Averages of `factor` samples read from the data chunk, a group at a time across reads.
+class TDecimator {
+public:
+    TDecimator(const ByteSource& src, const TWavHeader& h) : src_(src), h_(h) {}
+    // Appends up to `groups` decimated samples; false at the end of the data.
+    bool read(std::size_t groups, std::vector<std::int32_t>& out) {
+        const std::uint64_t totalGroups = h_.decimatedCount();
+        std::size_t made = 0;
+        while (made < groups && done_ < totalGroups) {
+            // Samples of whole groups only: an incomplete last group is never read.
+            const std::uint64_t want = std::min<std::uint64_t>(buf_.size() / 2, totalGroups * h_.factor - pos_);
+            const std::size_t got = src_.read(h_.dataStart + 2 * pos_, buf_.data(), static_cast<std::size_t>(2 * want)) / 2;
+            if (got == 0) return false;
+            pos_ += got;
+            const auto* p = buf_.data();
+            for (std::size_t i = 0; i < got; ++i) {
+                sum_ += static_cast<std::int16_t>(static_cast<std::uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+                if (++inGroup_ == h_.factor) {
+                    out.push_back(static_cast<std::int32_t>(RoundedQuotient(sum_, h_.factor)));
+                    sum_ = 0;
+                    inGroup_ = 0;
+                    ++done_;
+                    ++made;
+                    if (made == groups) {
+                        // The rest of this read belongs to the next call.
+                        pos_ -= got - i - 1;
+                        break;
+                    }
+                }
+            }
+        }
+        return done_ < totalGroups;
+    }
+    std::uint64_t bytesRead() const { return 2 * pos_; }
+
+private:
+    const ByteSource& src_;
+    const TWavHeader& h_;
+    std::vector<unsigned char> buf_ = std::vector<unsigned char>(1 << 16);
+    std::uint64_t pos_ = 0, done_ = 0;
+    std::uint32_t inGroup_ = 0;
+    std::int64_t sum_ = 0;
+};
+
+void appendBeatLine(std::string& out, std::int64_t time, std::int64_t interval) {
+    out += std::to_string(time);
+    out += ' ';
+    out += std::to_string(interval);
+    out += "\r\n";
+}
+
+} // namespace
+
+TWavWindows WavWindowsOrDefaults(std::int32_t w1, std::int32_t w2, std::int32_t w3) {
+    TWavWindows w;
+    if (w1 > 0) w.first = w1;
+    if (w2 > 0) w.pair = w2;
+    if (w3 > 0) w.dead = w3;
+    return w;
+}
+
+std::int64_t RoundedQuotient(std::int64_t num, std::int64_t den) {
+    std::int64_t q = num / den;
+    const std::int64_t r = num % den;
+    const std::int64_t twice = 2 * (r < 0 ? -r : r);
+    if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
+    return q;
+}
+
+std::vector<std::int32_t> WavEnvelope(std::span<const std::int32_t> x, int s, std::size_t count) {
+    std::vector<std::int32_t> e;
+    for (std::int64_t sum : envelopeSums(x, s, count)) e.push_back(roundedEnvelope(sum, s));
+    return e;
+}
+
+std::optional<THeartSound> FindFirstHeartSound(std::span<const std::int32_t> e, std::int64_t first,
+                                               const TWavWindows& w) {
+    if (e.empty()) return std::nullopt;
+    const std::int64_t last = first + static_cast<std::int64_t>(e.size()) - 1;
+    auto at = [&](std::int64_t n) { return e[static_cast<std::size_t>(n - first)]; };
+    for (std::int64_t pos = 0; pos + 1 <= last;) {
+        // Positions before the envelope's first are no candidates; a window wholly before it starts there.
+        if (pos + w.first < first) pos = first - 1;
+        const std::int64_t lo = std::max(pos + 1, first), hi = std::min(pos + w.first, last);
+        std::int64_t m = lo;
+        for (std::int64_t n = lo + 1; n <= hi; ++n)
+            if (at(n) > at(m)) m = n;
+        const std::int32_t h = at(m);
+        for (std::int64_t n = m + 1; n <= std::min(m + w.pair, last); ++n)
+            if (at(n) > at(n - 1) && at(n) > h / 3.0) return THeartSound{m, h};
+        pos = m + w.pair;
+    }
+    return std::nullopt;
+}
+
+double WavDisplayDivisorFor(std::int32_t largest) {
+    return static_cast<double>(RoundedQuotient(largest, 2048) + 1);
+}
+
+std::string WavDurationText(std::uint64_t seconds) {
+    return std::to_string(seconds / 3600) + ":" + std::to_string(seconds / 60 % 60) + ":" + std::to_string(seconds % 60);
+}
+
+void TWavReader::setSmoothing(int s) { smooth_ = std::clamp(s, 1, kWavMaxSmooth); }
+
+std::string TWavReader::parse(const ByteSource& src, const TConversionSettings&) {
+    header_ = {};
+    decimated_.clear();
+    shown_ = {};
+    const THeaderCheck check = CheckRecordingHeader(rfWav, src, {});
+    if (!check.accepted()) return "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz (" + check.note + ").";
+    const std::uint32_t rate = *src.u32(24);
+    if (rate < kWavRate) return "The WAV file's sampling rate of " + std::to_string(rate) + " Hz is below 500 Hz.";
+    std::uint64_t pos = 36;
+    if (*src.u32(16) != 16) pos = 38 + std::uint64_t{*src.u16(36)};
+    const auto dataSize = src.u32(pos + 4);
+    if (!dataSize) return "The WAV file ends before the size of its data.";
+    header_.rate = rate;
+    header_.factor = rate / kWavRate;
+    header_.dataStart = pos + 8;
+    // A data size beyond the end of the file counts only what the file holds.
+    header_.sampleCount = std::min<std::uint64_t>(*dataSize, src.size() - header_.dataStart) / 2;
+    return {};
+}
+
+std::vector<std::vector<double>> TWavReader::preview(const ByteSource& src, const TConversionSettings&) {
+    decimated_.clear();
+    shown_ = {};
+    if (header_.factor == 0) return {{}};
+    TDecimator dec(src, header_);
+    dec.read(kPreviewKept, decimated_);
+    shown_.x.assign(decimated_.begin(), decimated_.begin() + static_cast<long>(std::min<std::size_t>(decimated_.size(), kWavPreviewSamples)));
+    for (std::int32_t v : shown_.x) {
+        shown_.largestPositive = std::max(shown_.largestPositive, v);
+        shown_.largestNegative = std::max(shown_.largestNegative, -v);
+    }
+    findHeartSounds();
+    return {std::vector<double>(shown_.x.begin(), shown_.x.end())};
+}
+
+void TWavReader::findHeartSounds() {
+    const int s = smooth_;
+    shown_.smooth = s;
+    shown_.envelope.clear();
+    shown_.rounded.clear();
+    shown_.first.reset();
+    shown_.marks.clear();
+    // Positions s .. D - 2s, as the conversion writes them, at most 11 s of them.
+    const std::int64_t d = static_cast<std::int64_t>(header_.decimatedCount());
+    std::int64_t count = std::min<std::int64_t>(kPreviewPositions, d - 3 * static_cast<std::int64_t>(s) + 1);
+    count = std::min<std::int64_t>(count, static_cast<std::int64_t>(decimated_.size()) - 2 * s + 1);
+    if (count <= 0) return;
+    const double s2 = static_cast<double>(s) * s;
+    for (std::int64_t sum : envelopeSums(decimated_, s, static_cast<std::size_t>(count))) {
+        shown_.envelope.push_back(static_cast<double>(sum) / s2);
+        shown_.rounded.push_back(roundedEnvelope(sum, s));
+    }
+    const TWavWindows& w = windows_;
+    shown_.first = FindFirstHeartSound(shown_.rounded, s, w);
+    if (!shown_.first) return;
+    shown_.marks.push_back(*shown_.first);
+    THeartSoundFollower follow(shown_.first->position + w.dead, w.dead);
+    for (std::size_t i = 0; i < shown_.rounded.size(); ++i)
+        if (const auto b = follow.step(s + static_cast<std::int64_t>(i), shown_.rounded[i])) shown_.marks.push_back(*b);
+}
+
+TConversionOutcome TWavReader::convert(const ByteSource& src, const TConversionSettings&, TSampleSink& sink,
+                                       const TProgress& progress) {
+    TConversionOutcome out;
+    TSampleBuffer buf(sink);
+    beats_.clear();
+    divisor_ = 1;
+    if (header_.factor == 0 || !shown_.first) {
+        buf.fail(out, kWavNoFirstSound);
+        return out;
+    }
+    const int s = smooth_;
+    const std::int64_t n0 = shown_.first->position;
+    std::string beats;
+    appendBeatLine(beats, 2 * n0 - 2 * s, 2 * n0 - s);
+    std::int64_t previous = n0, time = 2 * n0 - 2 * s;
+    THeartSoundFollower follow(n0 + windows_.dead, windows_.dead);
+    std::int32_t largest = 0;
+
+    const std::int64_t lastN = static_cast<std::int64_t>(header_.decimatedCount()) - 2 * s;
+    std::int64_t nextN = s, xBase = 0; // x[0] holds decimated sample xBase
+    std::vector<std::int32_t> x;
+    TDecimator dec(src, header_);
+    TProgressCounter bar(progress, src.size());
+    constexpr std::size_t kGroups = 1 << 16;
+    for (bool more = true; nextN <= lastN;) {
+        if (more) more = dec.read(kGroups, x);
+        bar.update(dec.bytesRead());
+        // Positions whose window is read: n + s - 1 < xBase + x.size().
+        const std::int64_t ready = std::min(lastN, xBase + static_cast<std::int64_t>(x.size()) - s) - nextN + 1;
+        if (ready <= 0) {
+            if (!more) break;
+            continue;
+        }
+        const auto from = static_cast<std::size_t>(nextN - s - xBase);
+        const auto sums = envelopeSums(std::span<const std::int32_t>(x).subspan(from), s, static_cast<std::size_t>(ready));
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+            const std::int32_t e = roundedEnvelope(sums[i], s);
+            largest = std::max(largest, e);
+            if (!buf.push(static_cast<std::int16_t>(e), out)) return out;
+            if (const auto b = follow.step(nextN + static_cast<std::int64_t>(i), e)) {
+                const std::int64_t interval = 2 * b->position - 2 * previous;
+                time += interval;
+                appendBeatLine(beats, time, interval);
+                previous = b->position;
+            }
+        }
+        nextN += ready;
+        x.erase(x.begin(), x.begin() + static_cast<long>(nextN - s - xBase));
+        xBase = nextN - s;
+    }
+    if (buf.count() == 0) {
+        buf.fail(out, "The WAV recording is too short for an envelope with this smoothing.");
+        return out;
+    }
+    if (!buf.complete(kWavRate, out, false)) return out;
+    beats_ = std::move(beats);
+    divisor_ = WavDisplayDivisorFor(largest);
+    return out;
+}
+
+} // namespace pramo
