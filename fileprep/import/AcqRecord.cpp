@@ -14,19 +14,6 @@ namespace {
 
 const char* const kTooShort = "Data file is too short.";
 
-std::uint16_t u16le(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t u32le(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-double f64le(const unsigned char* p) {
-    std::uint64_t u = 0;
-    for (int i = 7; i >= 0; --i) u = (u << 8) | p[i];
-    double d;
-    std::memcpy(&d, &u, 8);
-    return d;
-}
-
 // Blank + , - . digits and letters; every other byte (the zero padding too) is dropped.
 std::string kept(const unsigned char* p, std::size_t n) {
     std::string s;
@@ -41,7 +28,7 @@ std::string kept(const unsigned char* p, std::size_t n) {
 
 // The sample of a channel at p.
 double sampleAt(const TAcqChannel& c, const unsigned char* p) {
-    return c.size == 2 ? static_cast<double>(static_cast<std::int16_t>(u16le(p))) : f64le(p);
+    return c.size == 2 ? static_cast<double>(static_cast<std::int16_t>(Le16(p))) : LeF64(p);
 }
 
 } // namespace
@@ -64,10 +51,10 @@ TAcqParse ParseAcqHeader(const ByteSource& src) {
     };
     unsigned char g[24];
     if (!src.readExact(0, g, sizeof g)) return refuse(kTooShort);
-    h.version = static_cast<std::int32_t>(u32le(g + 2));
-    const auto firstHeader = static_cast<std::int32_t>(u32le(g + 6));
-    h.channels = u16le(g + 10);
-    h.interval = f64le(g + 16);
+    h.version = static_cast<std::int32_t>(Le32(g + 2));
+    const auto firstHeader = static_cast<std::int32_t>(Le32(g + 6));
+    h.channels = Le16(g + 10);
+    h.interval = LeF64(g + 16);
     if (h.channels < 1) return refuse("The recording has no channel.");
     if (h.channels > kAcqMaxChannels)
         return refuse("The recording has " + std::to_string(h.channels) + " channels; at most 32 can be read.");
@@ -79,31 +66,31 @@ TAcqParse ParseAcqHeader(const ByteSource& src) {
     for (int c = 1; c <= h.channels; ++c) {
         unsigned char b[kAcqMinChannelHeader];
         if (!src.readExact(at, b, sizeof b)) return refuse(kTooShort);
-        const std::uint32_t length = u32le(b);
+        const std::uint32_t length = Le32(b);
         if (length < kAcqMinChannelHeader)
             return refuse("The header of channel " + std::to_string(c) + " is shorter than 108 bytes; it cannot be read.");
         TAcqChannel ch;
-        ch.number = u16le(b + 4);
+        ch.number = Le16(b + 4);
         ch.comment = kept(b + 6, 40);
-        ch.voltOffset = f64le(b + 52);
-        ch.voltScale = f64le(b + 60);
+        ch.voltOffset = LeF64(b + 52);
+        ch.voltScale = LeF64(b + 60);
         ch.units = kept(b + 68, 20);
-        ch.samples = u32le(b + 88);
-        ch.ampScale = f64le(b + 92);
-        ch.ampOffset = f64le(b + 100);
+        ch.samples = Le32(b + 88);
+        ch.ampScale = LeF64(b + 92);
+        ch.ampOffset = LeF64(b + 100);
         h.channel.push_back(std::move(ch));
         at += length;
     }
     unsigned char f[4];
     if (!src.readExact(at, f, sizeof f)) return refuse(kTooShort);
-    const std::uint16_t foreign = u16le(f);
+    const std::uint16_t foreign = Le16(f);
     if (foreign < 4) return refuse("The recording's foreign-data block is shorter than its own length field.");
     at += foreign;
     std::vector<unsigned char> types(4u * static_cast<unsigned>(h.channels));
     if (!src.readExact(at, types.data(), types.size())) return refuse(kTooShort);
     for (std::size_t c = 0; c < h.channel.size(); ++c) {
-        h.channel[c].size = u16le(&types[4 * c]);
-        h.channel[c].type = u16le(&types[4 * c + 2]);
+        h.channel[c].size = Le16(&types[4 * c]);
+        h.channel[c].type = Le16(&types[4 * c + 2]);
         if (h.channel[c].readable()) h.frameBytes += static_cast<unsigned>(h.channel[c].size);
     }
     h.dataStart = at + types.size();
@@ -116,18 +103,18 @@ TAcqParse ParseAcqHeader(const ByteSource& src) {
     const std::uint64_t end = h.dataStart + static_cast<std::uint64_t>(n) * h.frameBytes;
     unsigned char m[8];
     if (even && src.readExact(end, m, sizeof m)) {
-        const std::uint32_t count = u32le(m + 4);
+        const std::uint32_t count = Le32(m + 4);
         std::uint64_t p = end + 8;
         unsigned char e[12];
         // Whole markers only; the loop ends at the count, the program's limit or the end of the file.
         for (std::uint32_t k = 0; k < count && h.markers.size() < static_cast<std::size_t>(kMaxMarkers); ++k) {
             if (!src.readExact(p, e, sizeof e)) break;
-            const std::uint16_t length = u16le(e + 10);
+            const std::uint16_t length = Le16(e + 10);
             std::string text(std::min<std::size_t>(length, 256), '\0');
             if (!src.readExact(p + 12, text.data(), text.size()) || p + 12 + length + 1 > src.size()) break;
             // A line break inside a text would start a line of its own in the marker file.
             std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-            h.markers.push_back({u32le(e), std::move(text)});
+            h.markers.push_back({Le32(e), std::move(text)});
             p += 12 + static_cast<std::uint64_t>(length) + 1;
         }
     }

@@ -32,9 +32,10 @@ std::optional<std::string> ByteSource::text(std::uint64_t offset, std::size_t n)
 }
 
 std::size_t MemorySource::read(std::uint64_t offset, void* dst, std::size_t n) const {
-    if (offset >= bytes_.size()) return 0;
+    // An empty read may come with no buffer at all (an empty vector's data()).
+    if (offset >= bytes_.size() || n == 0) return 0;
     const std::size_t k = std::min<std::uint64_t>(n, bytes_.size() - offset);
-    if (k != 0) std::memcpy(dst, bytes_.data() + offset, k); // an empty buffer may have no address
+    std::memcpy(dst, bytes_.data() + offset, k);
     return k;
 }
 

@@ -4,6 +4,7 @@
 // text lines taken from such a source, and the exact number readings the format checks need.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,5 +83,24 @@ std::string FloatToFixed(double value, int decimals);
 
 // Round to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double value);
+
+// Little-endian numbers of a buffer already read.
+inline std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t Le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline float LeF32(const unsigned char* p) {
+    const std::uint32_t u = Le32(p);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+inline double LeF64(const unsigned char* p) {
+    const std::uint64_t u = Le32(p) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32);
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+}
 
 } // namespace pramo

@@ -64,6 +64,7 @@ void TInfoForm::fill(const TInfoPage& page) {
     Label1->setText(fromAnsi(page.selected));
     fillGrid(StringGrid1, page.file);
     fillGrid(StringGrid2, page.channel);
+    StringGrid2->setVisible(!page.channel.empty());
     QString memo;
     for (const auto& line : page.memo) memo += fromAnsi(line) + "\n";
     Memo1->setPlainText(memo);

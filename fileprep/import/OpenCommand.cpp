@@ -23,6 +23,7 @@
 #include "fileprep/import/MorFile.h"
 #include "fileprep/import/Poly5File.h"
 #include "fileprep/import/WDQFile.h"
+#include "fileprep/import/sonFile.h"
 #include "fileprep/import/DquestFile.h"
 #include "fileprep/import/DynFile.h"
 #include "fileprep/import/mNFile.h"
@@ -178,6 +179,7 @@ void RegisterRecordingReaders(TMainForm& main) {
     RegisterAcqReader(main);
     RegisterCvaReader(main);
     RegisterConversionDialog(main);
+    RegisterSonReader(main);
 }
 
 } // namespace pramo

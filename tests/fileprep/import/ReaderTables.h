@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "fileprep/import/HeaderChecks.h"
 #include "fileprep/import/ReaderCore.h"
+#include "fileprep/import/RecordingFormat.h"
 #include "support/TestFiles.h"
 
 namespace readertables {
@@ -61,6 +63,50 @@ inline std::vector<std::int16_t> convertAll(pramo::TRecordingReader& r, const st
     EXPECT_TRUE(out.ok) << out.error;
     if (outcome) *outcome = out;
     return sink.words;
+}
+
+// A conversion of `channel` refused with `expected` and nothing written.
+inline void expectRefusedConversion(pramo::TRecordingReader& r, const std::string& bytes, int channel,
+                                    const std::string& expected, const std::string& what) {
+    pramo::MemorySource src(bytes);
+    ASSERT_EQ(r.parse(src, {}), "") << what;
+    pramo::TConversionSettings st;
+    st.channel = channel;
+    pramo::TMemorySampleSink sink;
+    const auto out = r.convert(src, st, sink, {});
+    EXPECT_FALSE(out.ok) << what;
+    EXPECT_EQ(out.error, expected) << what;
+    EXPECT_TRUE(sink.words.empty()) << what;
+}
+
+// Each named fixture of another format is refused by the header check of `code` with `text`; `own` is accepted.
+inline void expectWrongFormat(int code, std::initializer_list<const char*> others, const std::string& text, const std::string& own) {
+    for (const char* name : others) {
+        const std::string bytes = fixtureBytes(name);
+        pramo::MemorySource src(bytes);
+        const pramo::THeaderCheck check = pramo::CheckRecordingHeader(code, src, {});
+        EXPECT_EQ(check.verdict, pramo::TCheckVerdict::Refused) << name;
+        EXPECT_EQ(pramo::WrongFormatText(check.phrase), text) << name;
+    }
+    const std::string bytes = fixtureBytes(own);
+    pramo::MemorySource src(bytes);
+    EXPECT_TRUE(pramo::CheckRecordingHeader(code, src, {}).accepted()) << own;
+}
+
+// Any bytes (a fuzzer's finding): refused with a text, or previewed and converted channel by channel
+// with a text for each refusal and the trailer behind each conversion.
+inline void expectAnsweredCleanly(pramo::TRecordingReader& r, const std::string& bytes) {
+    pramo::MemorySource src(bytes);
+    if (!r.parse(src, {}).empty()) return;
+    for (const auto& row : r.preview(src, {})) EXPECT_LE(row.size(), static_cast<std::size_t>(pramo::kPreviewLength));
+    for (int c = 1; c <= r.channelCount(); ++c) {
+        pramo::TConversionSettings st;
+        st.channel = c;
+        pramo::TMemorySampleSink sink;
+        const auto out = r.convert(src, st, sink, {});
+        EXPECT_EQ(out.ok ? out.written + 4 : 0u, sink.words.size()) << c;
+        EXPECT_EQ(out.ok, out.error.empty()) << c;
+    }
 }
 
 // Every length up to `dense` bytes, 200 lengths spread over the rest, then the whole file.

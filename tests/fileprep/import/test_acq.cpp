@@ -131,16 +131,8 @@ TEST(Acq, ChannelsThatCannotBeScaledAreRefusedAtConversion) {
         {"no channel 4", good, 4, "The recording has no channel 4."},
     };
     for (const auto& c : cases) {
-        MemorySource src(c.bytes);
         TAcqReader r;
-        ASSERT_EQ(r.parse(src, {}), "") << c.what;
-        TConversionSettings st;
-        st.channel = c.channel;
-        TMemorySampleSink sink;
-        const auto out = r.convert(src, st, sink, {});
-        EXPECT_FALSE(out.ok) << c.what;
-        EXPECT_EQ(out.error, c.expected) << c.what;
-        EXPECT_TRUE(sink.words.empty()) << c.what;
+        readertables::expectRefusedConversion(r, c.bytes, c.channel, c.expected, c.what);
     }
 }
 
@@ -235,16 +227,14 @@ TEST(Acq, ASampleCountBeyondTheFileConvertsTheWholeFramesWithANote) {
 }
 
 TEST(Acq, FilesOfOtherFormatsGetTheWrongFormatMessage) {
-    for (const char* name : {"codas.WDQ", "poly5_16.S00", "dquest.dat"}) {
-        const std::string bytes = fixtureBytes(name);
-        MemorySource src(bytes);
-        const THeaderCheck check = CheckRecordingHeader(rfAcq, src, {});
-        EXPECT_EQ(check.verdict, TCheckVerdict::Refused) << name;
-        EXPECT_EQ(WrongFormatText(check.phrase), "Selected file is not an AcqKnowledge\x99 (ver.<4.0) format compatible file") << name;
-    }
-    const std::string bytes = fixtureBytes("acq.acq");
-    MemorySource src(bytes);
-    EXPECT_TRUE(CheckRecordingHeader(rfAcq, src, {}).accepted());
+    readertables::expectWrongFormat(rfAcq, {"codas.WDQ", "poly5_16.S00", "dquest.dat"}, "Selected file is not an AcqKnowledge\x99 (ver.<4.0) format compatible file", "acq.acq");
+}
+
+// An input the fuzzer found (it made the reader read 0 bytes into no buffer): refused with a text or
+// converted cleanly; under the sanitizers of tools/fuzz it is a seed again.
+TEST(Acq, FuzzFindingsAreAnsweredCleanly) {
+    TAcqReader r;
+    readertables::expectAnsweredCleanly(r, fixtureBytes("hostile/fuzz_acq_empty_read.acq"));
 }
 
 // A fuzzer's find: a header whose data start leaves no whole frame. The preview has nothing to read
