@@ -323,14 +323,11 @@ void TMainForm::SbPrintClick() {
 }
 
 void TMainForm::sbPreviewClick() {
-    if (PreviewBusyTachogram) return;
-    PreviewBusyTachogram = true;
+    const rep::PreviewGuard guard(PreviewBusyTachogram);
+    if (!guard) return;
     struct Clear {
         TMainForm* form;
-        ~Clear() {
-            form->SetReportToPrint(nullptr);
-            PreviewBusyTachogram = false;
-        }
+        ~Clear() { form->SetReportToPrint(nullptr); }
     } clear{this};
     {
         platform::ui::BusyCursor busy;

@@ -874,13 +874,8 @@ void TAnalysisForm::sbPrintClick() {
 
 void TAnalysisForm::SbPreviewClick() {
     static bool fallbackFlag = false;
-    bool& busyFlag = config_.previewBusy ? *config_.previewBusy : fallbackFlag;
-    if (busyFlag) return;
-    busyFlag = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{busyFlag};
+    const rep::PreviewGuard guard(config_.previewBusy ? *config_.previewBusy : fallbackFlag);
+    if (!guard) return;
     rep::Report r;
     {
         platform::ui::BusyCursor busy;

@@ -258,13 +258,8 @@ void TFFTSeqOutput::sbprinttClick() {
 void TFFTSeqOutput::sbPreviewClick() {
     // A page kind whose preview is still being built is not built again.
     const int page = FFTSeqReportPage(FFTSeqGraph);
-    bool& busyFlag = FFTSeqPreviewBusy(page);
-    if (busyFlag) return;
-    busyFlag = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{busyFlag};
+    const rep::PreviewGuard guard(FFTSeqPreviewBusy(page));
+    if (!guard) return;
     rep::Report r;
     {
         platform::ui::BusyCursor busy;

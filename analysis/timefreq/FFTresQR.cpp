@@ -153,11 +153,8 @@ rep::Report TFFTresForm::PrintPages() {
 }
 
 void TFFTresForm::sbPreviewClick() {
-    if (PreviewBusyAR) return;
-    PreviewBusyAR = true;
-    struct Clear {
-        ~Clear() { PreviewBusyAR = false; }
-    } clear;
+    const rep::PreviewGuard guard(PreviewBusyAR);
+    if (!guard) return;
     if (!ColumnCheck()) return;
     rep::Report r;
     {

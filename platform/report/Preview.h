@@ -22,6 +22,23 @@ public:
 void setPreviewInterface(PreviewInterface* preview);
 PreviewInterface& previewInterface();
 
+// Held while a preview is built and shown, so that a second press of the same preview button is
+// ignored meanwhile: takes the busy flag when it is free (true) and frees it again when destroyed.
+class PreviewGuard {
+public:
+    explicit PreviewGuard(bool& busy) : busy_(busy), held_(!busy) { busy_ = true; }
+    ~PreviewGuard() {
+        if (held_) busy_ = false;
+    }
+    PreviewGuard(const PreviewGuard&) = delete;
+    PreviewGuard& operator=(const PreviewGuard&) = delete;
+    explicit operator bool() const { return held_; }
+
+private:
+    bool& busy_;
+    bool held_;
+};
+
 // Shows the report in the registered preview window and returns after it has closed. The printer
 // and copies chosen there are copied back into report.printerSettings.
 void preview(Report& report);
