@@ -214,8 +214,13 @@ void TFFTresForm::buildContent() {
     ct0->setObjectName("ct0");
     boxes_["ct0"] = ct0;
     connect(ct0, &QCheckBox::clicked, this, &TFFTresForm::p0Click);
-    grid->addWidget(ct0, 8, 8);
-    grid->addWidget(new QLabel("Add column labels\nin the exported table", group), 8, 9);
+    // The note and its box under the last column, where they take no width of their own.
+    auto* labels = new QHBoxLayout;
+    labels->setContentsMargins(0, 0, 0, 0);
+    labels->addWidget(ct0);
+    labels->addWidget(new QLabel("Add column labels\nin the exported table", group));
+    labels->addStretch(1);
+    grid->addLayout(labels, 8, 7);
     col->addWidget(group);
 
     SGrid2 = new platform::ui::TextGrid(contentArea());

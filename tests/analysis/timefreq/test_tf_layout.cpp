@@ -122,6 +122,8 @@ TEST_F(TfLayoutTest, EveryPresentationFitsAWindowOf1280By800) {
         // The window can be as small as the main window leaves it.
         EXPECT_LE(f->minimumSizeHint().width(), area->width());
         EXPECT_LE(f->minimumSizeHint().height(), area->height());
+        EXPECT_EQ(main->width(), 1280);
+        EXPECT_EQ(main->height(), 800);
         EXPECT_LE(f->minimumSizeHint().width(), 1280);
         EXPECT_LE(f->minimumSizeHint().height(), 800);
         const QRect inside = f->rect();
@@ -265,6 +267,8 @@ TEST_F(TfLayoutTest, ResultsWindowShowsItsSettingsCaptionsWhole) {
     }
     EXPECT_NE(grid->cell(0, 7).find("Smoothing:"), std::string::npos);
     EXPECT_LE(w->minimumSizeHint().width(), main->mdiArea()->viewport()->width());
+    EXPECT_EQ(main->width(), 1280);
+    EXPECT_LE(w->width(), main->mdiArea()->viewport()->width());
     for (QCheckBox* c : w->findChildren<QCheckBox*>())
         if (c->isVisibleTo(w)) EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
     EXPECT_TRUE(w->grab().save(QString::fromStdString(shotPath("tf_results.png"))));
