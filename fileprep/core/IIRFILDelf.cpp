@@ -67,6 +67,95 @@ inline double bandPassSection(const TIirDesign& d, int i, double x0, double x2, 
     return older - d.d1[i] * y1 + d.A[i] * x0;
 }
 
+// A filter output as a word: LimitFilterOutput without the library call, whose caller-saved
+// registers would push the cascade's state to memory every sample. Adding and taking away 1.5 * 2^52
+// rounds to the nearest whole number, halves to the even one, as nearbyint does in the default mode.
+inline int16_t storedWord(double y) {
+    if (y < -32768.0) return -32767;
+    if (y > 32767.0) return 32767;
+    if (y != y) return 0;
+    constexpr double Round = 6755399441055744.0;
+    return static_cast<int16_t>(static_cast<int32_t>((y + Round) - Round));
+}
+
+// The band-pass cascade of 4 sections over a run of words, software-pipelined: one step computes
+// section 1 on sample j, section 2 on j-1, section 3 on j-2 and section 4 on j-3, so the four
+// recursions run side by side instead of each waiting for the section before it. Every output is
+// the same expression of the same values as one sample at a time, so every word is unchanged.
+// rows[r][k] is row r's value k samples back (k = 1..4) before and after; rows[r][0] the newest.
+void bandPassPipelined(const TIirDesign& d, std::array<std::array<double, 5>, MaxIirSections + 1>& rows,
+                       std::span<int16_t> words) {
+    constexpr int Rows = IirSections + 1;
+    constexpr std::ptrdiff_t Back = 8; // values kept before a chunk: section 4 reads its input 7 back
+    constexpr std::ptrdiff_t Chunk = 512;
+    // r[row][Back + t]: row's value at sample t of the chunk; t < 0 the values before it.
+    alignas(64) double r[Rows][Back + Chunk];
+    for (int row = 0; row < Rows; ++row) {
+        for (std::ptrdiff_t k = 0; k < Back; ++k) r[row][k] = 0.0;
+        for (int k = 1; k <= 4; ++k) r[row][Back - k] = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)];
+    }
+    // Section i (0-based) on sample t of the chunk.
+    auto section = [&](int i, std::ptrdiff_t t) {
+        const double* in = r[i] + Back + t;
+        double* out = r[i + 1] + Back + t;
+        out[0] = bandPassSection(d, i, in[0], in[-2], in[-4], out[-1], out[-2], out[-3], out[-4]);
+    };
+    const double A0 = d.A[0], A1 = d.A[1], A2 = d.A[2], A3 = d.A[3];
+    const double p10 = d.d1[0], p11 = d.d1[1], p12 = d.d1[2], p13 = d.d1[3];
+    auto steady = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
+        double* r0 = r[0] + Back;
+        double* r1 = r[1] + Back;
+        double* r2 = r[2] + Back;
+        double* r3 = r[3] + Back;
+        double* r4 = r[4] + Back;
+        // The newest output of each section stays in a register for its own recursion.
+        double n1 = r1[from - 1], n2 = r2[from - 2], n3 = r3[from - 3], n4 = r4[from - 4];
+        for (std::ptrdiff_t j = from; j < to; ++j) {
+            const double o1 = d.A[0] * (r0[j - 4] - 2.0 * r0[j - 2]) - d.d4[0] * r1[j - 4] - d.d3[0] * r1[j - 3] -
+                              d.d2[0] * r1[j - 2];
+            const double o2 = d.A[1] * (r1[j - 5] - 2.0 * r1[j - 3]) - d.d4[1] * r2[j - 5] - d.d3[1] * r2[j - 4] -
+                              d.d2[1] * r2[j - 3];
+            const double o3 = d.A[2] * (r2[j - 6] - 2.0 * r2[j - 4]) - d.d4[2] * r3[j - 6] - d.d3[2] * r3[j - 5] -
+                              d.d2[2] * r3[j - 4];
+            const double o4 = d.A[3] * (r3[j - 7] - 2.0 * r3[j - 5]) - d.d4[3] * r4[j - 7] - d.d3[3] * r4[j - 6] -
+                              d.d2[3] * r4[j - 5];
+            const double y1 = o1 - p10 * n1 + A0 * r0[j];
+            const double y2 = o2 - p11 * n2 + A1 * n1;
+            const double y3 = o3 - p12 * n3 + A2 * n2;
+            const double y4 = o4 - p13 * n4 + A3 * n3;
+            r1[j] = y1;
+            r2[j - 1] = y2;
+            r3[j - 2] = y3;
+            r4[j - 3] = y4;
+            n1 = y1;
+            n2 = y2;
+            n3 = y3;
+            n4 = y4;
+        }
+    };
+    for (std::size_t done = 0; done < words.size();) {
+        const auto n = static_cast<std::ptrdiff_t>(std::min<std::size_t>(Chunk, words.size() - done));
+        int16_t* w = words.data() + done;
+        for (std::ptrdiff_t t = 0; t < n; ++t) r[0][Back + t] = w[t];
+        // Step j runs section i on sample j - i; the first and last three steps lack some sections.
+        auto partial = [&](std::ptrdiff_t j) {
+            for (int i = 0; i < IirSections; ++i)
+                if (const std::ptrdiff_t t = j - i; t >= 0 && t < n) section(i, t);
+        };
+        for (std::ptrdiff_t j = 0; j < 3; ++j) partial(j);
+        if (n > 3) steady(3, n);
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(3, n); j < n + 3; ++j) partial(j);
+        for (std::ptrdiff_t t = 0; t < n; ++t) w[t] = storedWord(r[IirSections][Back + t]);
+        for (int row = 0; row < Rows; ++row)
+            std::copy_n(r[row] + n, Back, r[row]);
+        done += static_cast<std::size_t>(n);
+    }
+    for (int row = 0; row < Rows; ++row) {
+        for (int k = 1; k <= 4; ++k) rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] = r[row][Back - k];
+        rows[static_cast<std::size_t>(row)][0] = r[row][Back - 1];
+    }
+}
+
 } // namespace
 
 TIirDesign DesignButterworthLowPass(int n, double t, double cutoff) { return designSecondOrder(LowPass, n, t, cutoff); }
@@ -137,31 +226,7 @@ void TIirCascade::FilterWords(std::span<int16_t> words) {
         for (auto& w : words) w = static_cast<int16_t>(LimitFilterOutput(Step(w)));
         return;
     }
-    // The program's band-pass, unrolled: h[r][0] is row r's value one sample back, h[r][3] four back.
-    double h[IirSections + 1][4];
-    for (int r = 0; r <= IirSections; ++r)
-        for (int k = 0; k < 4; ++k) h[r][k] = rows_[r][k + 1];
-    for (auto& w : words) {
-        double in = w;
-        for (int i = 0; i < IirSections; ++i) {
-            const double y = bandPassSection(d_, i, in, h[i][1], h[i][3], h[i + 1][0], h[i + 1][1], h[i + 1][2],
-                                             h[i + 1][3]);
-            h[i][3] = h[i][2];
-            h[i][2] = h[i][1];
-            h[i][1] = h[i][0];
-            h[i][0] = in;
-            in = y;
-        }
-        h[IirSections][3] = h[IirSections][2];
-        h[IirSections][2] = h[IirSections][1];
-        h[IirSections][1] = h[IirSections][0];
-        h[IirSections][0] = in;
-        w = static_cast<int16_t>(LimitFilterOutput(in));
-    }
-    for (int r = 0; r <= IirSections; ++r) {
-        for (int k = 0; k < 4; ++k) rows_[r][k + 1] = h[r][k];
-        rows_[r][0] = h[r][0];
-    }
+    bandPassPipelined(d_, rows_, words);
 }
 
 double LimitFilterOutput(double y) {
