@@ -70,18 +70,20 @@ inline double bandPassSection(const TIirDesign& d, int i, double x0, double x2, 
 // A filter output as a word: LimitFilterOutput without the library call, whose caller-saved
 // registers would push the cascade's state to memory every sample. Adding and taking away 1.5 * 2^52
 // rounds to the nearest whole number, halves to the even one, as nearbyint does in the default mode.
+// Written without branches so that a run of outputs converts a vector at a time.
 inline int16_t storedWord(double y) {
-    if (y < -32768.0) return -32767;
-    if (y > 32767.0) return 32767;
-    if (y != y) return 0;
     constexpr double Round = 6755399441055744.0;
-    return static_cast<int16_t>(static_cast<int32_t>((y + Round) - Round));
+    double v = y > 32767.0 ? 32767.0 : y;
+    v = y < -32768.0 ? -32767.0 : v;
+    v = y == y ? v : 0.0;
+    return static_cast<int16_t>(static_cast<int32_t>((v + Round) - Round));
 }
 
 // The band-pass cascade of 4 sections over a run of words, software-pipelined: one step computes
 // section 1 on sample j, section 2 on j-1, section 3 on j-2 and section 4 on j-3, so the four
-// recursions run side by side instead of each waiting for the section before it. Every output is
-// the same expression of the same values as one sample at a time, so every word is unchanged.
+// recursions run side by side (two to a vector) instead of each waiting for the section before it.
+// Every output is the same expression of the same values as one sample at a time, so every word is
+// unchanged.
 // rows[r][k] is row r's value k samples back (k = 1..4) before and after; rows[r][0] the newest.
 void bandPassPipelined(const TIirDesign& d, std::array<std::array<double, 5>, MaxIirSections + 1>& rows,
                        std::span<int16_t> words) {
@@ -100,37 +102,48 @@ void bandPassPipelined(const TIirDesign& d, std::array<std::array<double, 5>, Ma
         double* out = r[i + 1] + Back + t;
         out[0] = bandPassSection(d, i, in[0], in[-2], in[-4], out[-1], out[-2], out[-3], out[-4]);
     };
-    const double A0 = d.A[0], A1 = d.A[1], A2 = d.A[2], A3 = d.A[3];
-    const double p10 = d.d1[0], p11 = d.d1[1], p12 = d.d1[2], p13 = d.d1[3];
+    // Two sections to a pair of doubles (sections 1 and 2, sections 3 and 4): each lane computes
+    // exactly the scalar expression, so the pairs change no result.
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair aLo = {d.A[0], d.A[1]}, aHi = {d.A[2], d.A[3]};
+    const Pair d1Lo = {d.d1[0], d.d1[1]}, d1Hi = {d.d1[2], d.d1[3]};
+    const Pair d2Lo = {d.d2[0], d.d2[1]}, d2Hi = {d.d2[2], d.d2[3]};
+    const Pair d3Lo = {d.d3[0], d.d3[1]}, d3Hi = {d.d3[2], d.d3[3]};
+    const Pair d4Lo = {d.d4[0], d.d4[1]}, d4Hi = {d.d4[2], d.d4[3]};
+    const Pair two = {2.0, 2.0};
     auto steady = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
         double* r0 = r[0] + Back;
         double* r1 = r[1] + Back;
         double* r2 = r[2] + Back;
         double* r3 = r[3] + Back;
         double* r4 = r[4] + Back;
-        // The newest output of each section stays in a register for its own recursion.
-        double n1 = r1[from - 1], n2 = r2[from - 2], n3 = r3[from - 3], n4 = r4[from - 4];
-        for (std::ptrdiff_t j = from; j < to; ++j) {
-            const double o1 = d.A[0] * (r0[j - 4] - 2.0 * r0[j - 2]) - d.d4[0] * r1[j - 4] - d.d3[0] * r1[j - 3] -
-                              d.d2[0] * r1[j - 2];
-            const double o2 = d.A[1] * (r1[j - 5] - 2.0 * r1[j - 3]) - d.d4[1] * r2[j - 5] - d.d3[1] * r2[j - 4] -
-                              d.d2[1] * r2[j - 3];
-            const double o3 = d.A[2] * (r2[j - 6] - 2.0 * r2[j - 4]) - d.d4[2] * r3[j - 6] - d.d3[2] * r3[j - 5] -
-                              d.d2[2] * r3[j - 4];
-            const double o4 = d.A[3] * (r3[j - 7] - 2.0 * r3[j - 5]) - d.d4[3] * r4[j - 7] - d.d3[3] * r4[j - 6] -
-                              d.d2[3] * r4[j - 5];
-            const double y1 = o1 - p10 * n1 + A0 * r0[j];
-            const double y2 = o2 - p11 * n2 + A1 * n1;
-            const double y3 = o3 - p12 * n3 + A2 * n2;
-            const double y4 = o4 - p13 * n4 + A3 * n3;
-            r1[j] = y1;
-            r2[j - 1] = y2;
-            r3[j - 2] = y3;
-            r4[j - 3] = y4;
-            n1 = y1;
-            n2 = y2;
-            n3 = y3;
-            n4 = y4;
+        // At step j, section i (0-based) takes sample j - i: its input k samples back is
+        // r[i][j - i - k], its output k samples back r[i + 1][j - i - k].
+        const std::ptrdiff_t j = from;
+        auto inLo = [&](int k) { return Pair{r0[j - k], r1[j - 1 - k]}; };
+        auto inHi = [&](int k) { return Pair{r2[j - 2 - k], r3[j - 3 - k]}; };
+        auto outLo = [&](int k) { return Pair{r1[j - k], r2[j - 1 - k]}; };
+        auto outHi = [&](int k) { return Pair{r3[j - 2 - k], r4[j - 3 - k]}; };
+        Pair x1Lo = inLo(1), x2Lo = inLo(2), x3Lo = inLo(3), x4Lo = inLo(4);
+        Pair x1Hi = inHi(1), x2Hi = inHi(2), x3Hi = inHi(3), x4Hi = inHi(4);
+        Pair y1Lo = outLo(1), y2Lo = outLo(2), y3Lo = outLo(3), y4Lo = outLo(4);
+        Pair y1Hi = outHi(1), y2Hi = outHi(2), y3Hi = outHi(3), y4Hi = outHi(4);
+        for (std::ptrdiff_t t = from; t < to; ++t) {
+            // Each section's input now is the output the section before it gave one step ago.
+            const Pair x0Lo = {r0[t], y1Lo[0]};
+            const Pair x0Hi = {y1Lo[1], y1Hi[0]};
+            const Pair olderLo = aLo * (x4Lo - two * x2Lo) - d4Lo * y4Lo - d3Lo * y3Lo - d2Lo * y2Lo;
+            const Pair olderHi = aHi * (x4Hi - two * x2Hi) - d4Hi * y4Hi - d3Hi * y3Hi - d2Hi * y2Hi;
+            const Pair yLo = olderLo - d1Lo * y1Lo + aLo * x0Lo;
+            const Pair yHi = olderHi - d1Hi * y1Hi + aHi * x0Hi;
+            r1[t] = yLo[0];
+            r2[t - 1] = yLo[1];
+            r3[t - 2] = yHi[0];
+            r4[t - 3] = yHi[1];
+            x4Lo = x3Lo, x3Lo = x2Lo, x2Lo = x1Lo, x1Lo = x0Lo;
+            x4Hi = x3Hi, x3Hi = x2Hi, x2Hi = x1Hi, x1Hi = x0Hi;
+            y4Lo = y3Lo, y3Lo = y2Lo, y2Lo = y1Lo, y1Lo = yLo;
+            y4Hi = y3Hi, y3Hi = y2Hi, y2Hi = y1Hi, y1Hi = yHi;
         }
     };
     for (std::size_t done = 0; done < words.size();) {
