@@ -267,22 +267,26 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
                 ConfirmBeat();
                 load();
             }
-        } else if (x < xPrev && fall <= c.DetectorConstNN) {
-            if (fall == 0) {
-                peak = xPrev;
-                peakSince = since;
-                countdown = c.DetectorConstNo2;
-            }
-            fall += 1;
-            if (s.SlopeRing[static_cast<std::size_t>(ringRead)] - x >= threshold) steep = true;
-            countdown -= 1;
-        } else if (peak < c.DetectorConstR || refractory >= countdown ||
-                   (!steep && (s.FirstBeats || since < c.DetectorConstRR))) {
-            fall = 0; // rejected before the candidate's measures are taken
         } else {
-            store();
-            SearchQrs(x);
-            load();
+            // Whether a sample falls is a coin toss on a noisy ECG: both common outcomes (a falling
+            // sample, a candidate rejected before its measures are taken) are chosen without a jump.
+            const bool falling = (x < xPrev) & (fall <= c.DetectorConstNN);
+            const bool evaluate = !falling & (peak >= c.DetectorConstR) & (refractory < countdown) &
+                                  (steep | (!s.FirstBeats & (since >= c.DetectorConstRR)));
+            if (evaluate) [[unlikely]] {
+                store();
+                SearchQrs(x);
+                load();
+            } else {
+                // Masks of all ones or all zeros: a falling sample, the first of its fall.
+                const int32_t fm = -static_cast<int32_t>(falling);
+                const int32_t sm = fm & -static_cast<int32_t>(fall == 0);
+                peak = (xPrev & sm) | (peak & ~sm);
+                peakSince = (since & sm) | (peakSince & ~sm);
+                countdown = ((c.DetectorConstNo2 & sm) | (countdown & ~sm)) + fm;
+                steep = steep | (falling & (s.SlopeRing[static_cast<std::size_t>(ringRead)] - x >= threshold));
+                fall = (fall + 1) & fm;
+            }
         }
         xPrev = x;
         if (++ringRead == 20) ringRead = 0;
