@@ -62,6 +62,10 @@ float EvalCubic(float a, float b, float c, float d, float t) {
 
 float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x) {
     int32_t k = 0;
+    return EvalSplineFrom(X, P, n, x, k);
+}
+
+float EvalSplineFrom(const float* X, const TCubicCoeffs* P, int32_t n, float x, int32_t& k) {
     while (k < n && !(X[k] <= x && x < X[k + 1]))
         ++k;
     const TCubicCoeffs& p = P[k];

@@ -26,5 +26,9 @@ float EvalCubic(float a, float b, float c, float d, float t);
 
 // The first interval k with X[k] <= x < X[k+1]; when there is none, k = n.
 float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x);
+// The same value for knots in non-decreasing order, searching from interval k on: k must not lie
+// beyond x's interval (x at least the x of the call that left k). Leaves k at x's interval, so a
+// rising run of points walks the knots once.
+float EvalSplineFrom(const float* X, const TCubicCoeffs* P, int32_t n, float x, int32_t& k);
 
 } // namespace tavrin
