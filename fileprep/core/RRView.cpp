@@ -100,6 +100,7 @@ void TMainForm::buildCharts() {
     auto* p7 = new QVBoxLayout(panel7_);
     auto* wait = new QLabel(QStringLiteral("Wait, processing data ..."), panel7_);
     wait->setObjectName("Panel7Caption");
+    labels_["Panel7Caption"] = wait;
     p7->addWidget(wait);
     panel7_->hide();
 

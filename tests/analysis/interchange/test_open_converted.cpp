@@ -1,6 +1,7 @@
 // The converters through File > Open: the scripted open dialog and dialog answers, the converted
 // file loaded; refusals of foreign, random and cut files; the frame's paths, CD-ROM redirect and
 // fault handling; the CSV column dialog.
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -128,6 +129,51 @@ TEST_F(ConvertOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
     EXPECT_EQ(SystemIni.readString("Finometer Format", "Markers column", ""), "3");
     EXPECT_EQ(SystemIni.readString("Text Format", "offset", ""), "2");
     EXPECT_EQ(SystemIni.readString("Chart Format", "RRI column", ""), "1");
+}
+
+TEST_F(ConvertOpenTest, HourLongPowerLabExportWithItsEcgConverts) {
+    // One hour at 1 kHz: time, the RR channel (a new whole-ms value at every beat, so each beat
+    // changes the text) and the ECG channel: about 80 MB, more than a record file may hold.
+    std::string text = "Time\tRR\tECG\r\n";
+    text.reserve(90u << 20);
+    std::string expected;
+    double cum = 0;
+    char line[64];
+    int beat = 0, left = 0, rr = 0, beats = 0;
+    for (int ms = 0; ms < 3600000; ++ms, --left) {
+        if (left == 0) {
+            rr = 700 + (beat++ * 37) % 200;
+            left = rr;
+            cum += rr;
+            const int n = std::snprintf(line, sizeof line, "%.2f %.2f\r\n", cum, double(rr));
+            expected.append(line, static_cast<std::size_t>(n));
+            ++beats;
+        }
+        const double ecg = (rr - left) < 20 ? 1.2 : 0.05 * ((ms % 97) - 48) / 48.0;
+        const int n = std::snprintf(line, sizeof line, "%.3f\t%d\t%.4f\r\n", ms / 1000.0, rr, ecg);
+        text.append(line, static_cast<std::size_t>(n));
+    }
+    ASSERT_GT(text.size(), 64u << 20);
+    const std::string source = dir.file("data/hour.txt");
+    testing_support::writeFile(source, text);
+    text.clear();
+    text.shrink_to_fit();
+
+    ui.openChoices = {platform::ui::FileChoice{source, 19}};
+    ui.dialogHandlers = {[](QDialog& dlg) {
+        auto& d = dynamic_cast<TCHTFileDlgForm&>(dlg);
+        d.HeaderEdit->setValue(1);
+        d.DropDownECGtxt->setCurrentIndex(1);
+        d.GainEdit->setValue(1);
+        d.RadioGroup1->setItemIndex(0);
+        return int(QDialog::Accepted);
+    }};
+    const TLoadOutcome out = RunFileOpen({});
+    ASSERT_TRUE(out.Loaded) << (ui.messages.empty() ? std::string() : ui.lastText());
+    EXPECT_EQ(RriFileName, RriOutputPath(source));
+    EXPECT_TRUE(testing_support::readFile(RriFileName) == expected);
+    EXPECT_GT(beats, 4000);
+    EXPECT_EQ(Beats().BeatCount, beats - 1);
 }
 
 TEST_F(ConvertOpenTest, CardiaxFileLoads) {
