@@ -372,7 +372,7 @@ TSaveResult TMainForm::FileSave() {
     RriFileName = JeCD(RriFileName, true);
     if (FileReadable(RriFileName)) {
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
-                                            "RRI file " + shared::MakeUpper(RriFileName) +
+                                            "RRI file " + RriFileName +
                                                 " already exists!\n\nDo you want to replace it?",
                                             platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
         if (a != platform::ui::Yes) return TSaveResult::Declined;

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <gmock/gmock.h>
@@ -434,4 +435,56 @@ TEST_F(ConvertOpenTest, CsvDialogScreenshot) {
     EXPECT_TRUE(NaloziFinometer(dir.file("data/shot.out")).Retry);
     ASSERT_FALSE(shot.isNull());
     shot.save(QString::fromStdString(std::string(VX_BINARY_DIR) + "/csv_dialog.png"));
+}
+
+TEST_F(ConvertOpenTest, CsvDialogKeepsItsSizeAndShowsItsHeadingsWhole) {
+    // Twelve columns: headings up to "Column 12" in bold over data columns of 64 pixels or more.
+    std::string file;
+    for (int r = 0; r < 30; ++r) {
+        for (int c = 1; c <= 12; ++c) file += std::to_string(800 + r + c) + (c < 12 ? ";" : "\r\n");
+    }
+    testing_support::writeFile(dir.file("data/wide.csv"), file);
+    const std::string shots = std::string(VX_BINARY_DIR) + "/screenshots";
+    fs::create_directories(shots);
+    bool played = false;
+    ui.dialogHandlers = {[&](QDialog& dlg) {
+        auto& d = dynamic_cast<TCSVFileDlgForm&>(dlg);
+        d.show();
+        QApplication::processEvents();
+        const QSize size = d.size();
+        QPushButton* ok = d.OKBtn;
+        const QPoint okAt = ok->mapTo(&d, QPoint(0, 0));
+        QFont bold = d.SGrid1->font();
+        bold.setBold(true);
+        for (int c = 1; c <= 12; ++c) {
+            const QString head = d.SGrid1->item(0, c)->text();
+            EXPECT_EQ(head, QString("Column %1").arg(c));
+            EXPECT_GE(d.SGrid1->columnWidth(c), 64) << c;
+            EXPECT_GT(d.SGrid1->columnWidth(c), QFontMetrics(bold).horizontalAdvance(head)) << c;
+        }
+        EXPECT_GT(d.SGrid1->columnWidth(0), QFontMetrics(bold).horizontalAdvance("25"));
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(shots + "/csv_dialog_rri.png")));
+        // Each data format, and markers on and off: the dialog and its Continue stay put.
+        for (int item : {2, 1, 0, 2}) {
+            d.RadioGroup1->item(item)->click();
+            QApplication::processEvents();
+            EXPECT_EQ(d.size(), size) << item;
+            EXPECT_EQ(ok->mapTo(&d, QPoint(0, 0)), okAt) << item;
+            EXPECT_GE(d.Label8->width(), QFontMetrics(d.Label8->font()).horizontalAdvance(d.Label8->text())) << item;
+        }
+        EXPECT_EQ(d.Label8->text(), "Running Time");
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(shots + "/csv_dialog_running_time.png")));
+        for (bool on : {true, false}) {
+            d.CBmar->setChecked(on);
+            d.CBmarClick();
+            QApplication::processEvents();
+            EXPECT_EQ(d.size(), size) << on;
+            EXPECT_EQ(ok->mapTo(&d, QPoint(0, 0)), okAt) << on;
+        }
+        played = true;
+        d.hide();
+        return int(QDialog::Rejected);
+    }};
+    EXPECT_TRUE(NaloziExcel(dir.file("data/wide.csv")).Retry);
+    EXPECT_TRUE(played);
 }
