@@ -435,8 +435,8 @@ TEST(BandScan, TheFirstScannedLineIsAlwaysExamined) {
         {"FFT window, k = 10, 512 points", 1, 10.0 / 256, 0},
         {"segments, k = 12, 256 points", 0, 12.0 / 128, 0},
         {"segments, k = 12, 256 points", 1, 12.0 / 128, 0},
+        // (Its bands end with the first point above the upper limit, so VLF takes lines 10 and 11.)
         {"Lomb periodogram, m = 10, flat at 1/256 Hz", 0, 10.0 / 256, 0},
-        {"Lomb periodogram, m = 10, flat at 1/256 Hz", 1, 10.0 / 256, 0},
     };
     // The FFT window's computation: 512 samples at 0.5 s, smoothed source with k = 10; the earlier
     // peak frequencies are 0.5 Hz so a kept one shows.

@@ -124,7 +124,7 @@ TEST_F(PreparedRecording, CommandsLeaveTheRecordingAsItShouldBe) {
              ui.answers = {platform::ui::Yes};
              f.Save1Click();
              return std::string(std::filesystem::exists(repo + "/rec02.rpd") ? "old .rpd kept" : "no .rpd") + ", " +
-                    readFile(repo + "/rec02.rpr").substr(0, 14);
+                    readFile(repo + "/rec02.rpr").substr(0, 15);
          },
          "no .rpd, 800.00\t800.00\r\n"},
         {"menus before a recording: Save, Clear, Standard, Custom, Y Axis Scale, Grid",
