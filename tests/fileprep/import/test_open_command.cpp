@@ -76,6 +76,17 @@ protected:
         closeForm();
         RemoveWorkDir();
     }
+    // The rate a reader window writes into the trailer when it converts `bytes` as `name`.
+    template <class Form> std::string rateWritten(const std::string& name, const std::string& bytes) {
+        SourceFileName = prog.file(name);
+        writeFile(SourceFileName, bytes);
+        std::filesystem::create_directories(prog.file("work"));
+        WorkDir = prog.file("work");
+        Form form;
+        form.show();
+        form.OKBtnClick();
+        return form.outcome().ok ? std::to_string(form.outcome().rate) : form.outcome().error;
+    }
     // Every text of a dialog's labels, for the wrong-format window.
     static std::string labelsOf(QDialog& d) {
         std::string s;
@@ -579,30 +590,16 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              std::string bytes = readertables::fixtureBytes("dsi_v2.bin");
              const float rate = 312.5f;
              std::memcpy(bytes.data() + 180, &rate, 4);
-             SourceFileName = prog.file("rec.raw");
-             writeFile(SourceFileName, bytes);
-             std::filesystem::create_directories(prog.file("work"));
-             WorkDir = prog.file("work");
              Dsi = TFormatOptions{};
-             TDSIFileForm form;
-             form.show();
-             form.OKBtnClick();
-             return form.outcome().ok ? std::to_string(form.outcome().rate) : form.outcome().error;
+             return rateWritten<TDSIFileForm>("rec.raw", bytes);
          },
          "312"},
         {"DSI ASCII at 312.5 Hz (0.0032 s apart) writes the rate rounded half to even",
          [&] {
              std::string text = "Export\nConversion:\na\nb\nc\n";
              for (int k = 0; k < 5000; ++k) text += std::to_string(k * 0.0032) + " " + std::to_string(k % 10) + " 1\n";
-             SourceFileName = prog.file("rec.ascii");
-             writeFile(SourceFileName, text);
-             std::filesystem::create_directories(prog.file("work"));
-             WorkDir = prog.file("work");
              Dsia = TFormatOptions{};
-             TDSIAFileForm form;
-             form.show();
-             form.OKBtnClick();
-             return form.outcome().ok ? std::to_string(form.outcome().rate) : form.outcome().error;
+             return rateWritten<TDSIAFileForm>("rec.ascii", text);
          },
          "312"},
         {"Custo med with two bytes after the last whole value opens; its caption waits, then names the file",
