@@ -125,6 +125,7 @@ protected:
         platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
         RegisterProgramWindows();
         main = std::make_unique<TMainForm>();
+        CreateStartupDialogs(main.get()); // as the program does after its main window
         main->resize(1200, 800);
         main->show();
         settle();
@@ -134,6 +135,7 @@ protected:
     }
     void TearDown() override {
         main.reset();
+        ForgetStartupDialogs(); // they went with the main window
         platform::registry::setRoot({});
     }
     // The entries of File > Open, as the dialog lists them.
