@@ -491,6 +491,11 @@ TEST_P(WalkEveryCommand, NothingCrashesHangsThrowsOrLeavesAHalfFile) {
     for (const auto& [w, n] : counts)
         std::printf("[walk]   %-24s %4d commands, %4d runs\n", qPrintable(w), n, runs[w]);
     for (const auto& u : unnoticed) std::printf("[walk]   nothing to notice: %s\n", qPrintable(u));
+    std::set<std::string> said;
+    for (const auto& m : ui.messages)
+        if (m.kind == platform::ui::MsgKind::Error || m.kind == platform::ui::MsgKind::Warning)
+            said.insert(m.text.substr(0, m.text.find_first_of("\r\n")));
+    for (const auto& t : said) std::printf("[walk]   said: %s\n", t.c_str());
     for (const auto& d : ui.refusedDialogs) std::printf("[walk]   dialog kept refusing OK: %s\n", d.c_str());
 }
 
