@@ -116,6 +116,9 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const QString& name, const QStr
 QAction* TMainForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
 QToolButton* TMainForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
 QMenu* TMainForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
+bool TMainForm::hasAction(const QString& name) const { return platform::ui::findNamedOrNull(actions_, name); }
+bool TMainForm::hasButton(const QString& name) const { return platform::ui::findNamedOrNull(buttons_, name); }
+bool TMainForm::hasMenu(const QString& name) const { return platform::ui::findNamedOrNull(menus_, name); }
 
 void TMainForm::connectCommands() {
     using Handler = bool (TMainForm::*)();
@@ -382,7 +385,7 @@ void TMainForm::applyEditionLayout() {
                               "SbAR", "sbFFT", "sbHRVres", "sbTD"}) {
             // A hidden tool-bar widget needs its action hidden too.
             for (QAction* a : speedBar_->actions())
-                if (speedBar_->widgetForAction(a) == button(n)) a->setVisible(false);
+                if (hasButton(n) && speedBar_->widgetForAction(a) == button(n)) a->setVisible(false);
         }
         menu("Paging1")->menuAction()->setVisible(false);
         menu("Analyse1")->menuAction()->setVisible(false);

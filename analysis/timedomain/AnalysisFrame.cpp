@@ -158,6 +158,9 @@ QAction* TAnalysisForm::addAction(QMenu* m, const QString& name, const QString& 
 QAction* TAnalysisForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
 QToolButton* TAnalysisForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
 QMenu* TAnalysisForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
+bool TAnalysisForm::hasAction(const QString& name) const { return platform::ui::findNamedOrNull(actions_, name); }
+bool TAnalysisForm::hasButton(const QString& name) const { return platform::ui::findNamedOrNull(buttons_, name); }
+bool TAnalysisForm::hasMenu(const QString& name) const { return platform::ui::findNamedOrNull(menus_, name); }
 
 int TAnalysisForm::ExportText(const std::vector<std::string>& filters, int filterIndex,
                               const std::function<std::string(int)>& build,

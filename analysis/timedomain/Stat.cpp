@@ -256,7 +256,7 @@ void TStatForm::buildTimeFrequencyRow() {
 
 void TStatForm::PlaceButtons() {
     TAnalysisForm::PlaceButtons();
-    if (!button("sb27")) return;
+    if (!hasButton("sb27")) return;
     const int w = NavButtonWidth > 0 ? NavButtonWidth : 30;
     const int right = toolPanel()->width();
     for (int k = 1; k <= static_cast<int>(std::size(kTimeFreqRow)); ++k)

@@ -32,6 +32,7 @@
 #include "platform/report/Preview.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/Named.h"
 
 namespace tavrin {
 
@@ -556,15 +557,9 @@ TSegStatRows TSegStatForm::rows() const {
     return r;
 }
 
-QLabel* TSegStatForm::field(const QString& name) const {
-    auto it = fields_.find(name);
-    return it == fields_.end() ? nullptr : it->second;
-}
+QLabel* TSegStatForm::field(const QString& name) const { return platform::ui::findNamed(fields_, name); }
 
-QString TSegStatForm::fieldText(const QString& name) const {
-    QLabel* l = field(name);
-    return l ? l->text() : QString();
-}
+QString TSegStatForm::fieldText(const QString& name) const { return field(name)->text(); }
 
 // ---- Options --------------------------------------------------------------------------------------
 
