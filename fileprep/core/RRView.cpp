@@ -99,6 +99,7 @@ void TMainForm::buildCharts() {
     auto* p7 = new QVBoxLayout(panel7_);
     panel7Caption_ = new QLabel(QStringLiteral("Wait, processing data ..."), panel7_);
     panel7Caption_->setObjectName("Panel7Caption");
+    labels_["Panel7Caption"] = panel7Caption_;
     p7->addWidget(panel7Caption_);
     panel7_->hide();
 
@@ -372,7 +373,7 @@ TSaveResult TMainForm::FileSave() {
     RriFileName = JeCD(RriFileName, true);
     if (FileReadable(RriFileName)) {
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
-                                            "RRI file " + shared::MakeUpper(RriFileName) +
+                                            "RRI file " + RriFileName +
                                                 " already exists!\n\nDo you want to replace it?",
                                             platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
         if (a != platform::ui::Yes) return TSaveResult::Declined;
