@@ -14,7 +14,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,7 +26,7 @@
 #include <QToolButton>
 
 #include "../import/RecordingFixtures.h"
-#include "RealDialogs.h"
+#include "support/Settle.h"
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/EDFFile.h"
@@ -40,12 +43,30 @@ using testing_support::writeFile;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+using testing_support::settle;
+
+// A real modal dialog or popup menu that bypasses the prompter would wait for a user: it is closed
+// and noted.
+class DialogWatch : public QObject {
+public:
+    std::vector<std::string> unexpected;
+    DialogWatch() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (QWidget* p = QApplication::activePopupWidget()) {
+                unexpected.push_back(std::string("popup ") + p->metaObject()->className());
+                p->close();
+            }
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+                unexpected.push_back(d->metaObject()->className());
+                d->reject();
+            }
+        });
+        timer_.start(50);
     }
-}
+
+private:
+    QTimer timer_;
+};
 
 platform::exec::Result fakeStart(const std::string&, const std::vector<std::string>&, bool, const std::string&) {
     return {true, 0};
@@ -257,7 +278,7 @@ protected:
 
     testing_support::TempDir reg, prog;
     WalkUi ui;
-    testing_support::DialogUser user; // a real dialog outside the prompter is cancelled and noted
+    DialogWatch user;
     std::unique_ptr<TMainForm> main;
 };
 

@@ -10,12 +10,11 @@
 
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
-#include "RealDialogs.h"
+#include "support/RealDialogs.h"
 #include "fileprep/import/EDFFile.h"
 #include "fileprep/import/RecordingFormat.h"
 
 using namespace pramo;
-using testing_support::DialogUser;
 using testing_support::writeFile;
 
 namespace {
@@ -54,7 +53,18 @@ protected:
 
 } // namespace
 
-TEST_F(RealDialogs, OpenTakesTheEntryChosenInTheDialog) {
+struct OpenCase {
+    const char* name;
+    int entry;
+    std::string file;
+    int format;
+    const char* reader; // the reader window's class; none for a file the format refuses
+};
+
+class RealOpen : public RealDialogs, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(RealOpen, TakesTheEntryChosenInTheDialog) {
+    const OpenCase& c = GetParam();
     std::filesystem::create_directories(prog.file("recs"));
     // An MIT record: header and format-212 signal file.
     std::vector<std::vector<int>> frames;
@@ -73,73 +83,54 @@ TEST_F(RealDialogs, OpenTakesTheEntryChosenInTheDialog) {
     writeFile(prog.file("recs/rec.bfd"), words);
     writeFile(prog.file("recs/rec.vpd"), std::string(4000, '\x01'));
 
-    struct Case {
-        const char* name;
-        int entry;
-        std::string file;
-        int format;
-        const char* reader; // the reader window's class; none for a file the format refuses
-    };
-    const Case cases[] = {
-        {"MIT", 16, "rec.hea", rfMit, "pramo::TMITFileForm"},
-        {"EDF", 13, "rec.edf", rfEdf, "pramo::TEDFFileForm"},
-        {"binary", 3, "rec.bfd", rfBinary, "pramo::TBinFileForm"},
-        {"last entry", 23, "rec.vpd", rfVitaport, nullptr},
-    };
     TMainForm& f = start();
     RegisterRecordingReaders(f);
     f.show();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingFormat = rfCva; // the configured entry: 22, whose folder holds the files
-        Cva.SourceDir = prog.file("recs");
-        BinaryFileExt = "BFD";
-        std::vector<std::string> shown;
-        real.dialogHandlers = {[&](QDialog& d) {
-            shown.push_back(d.metaObject()->className());
-            return int(QDialog::Rejected); // Back: the open dialog again
-        }};
-        DialogUser user;
-        int preselected = 0, preselectedAgain = 0;
-        user.steps = {DialogUser::chooseFile(c.entry, c.file, &preselected),
-                      [&](QWidget& w) {
-                          if (auto* combo = w.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-                              preselectedAgain = combo->currentIndex() + 1;
-                          DialogUser::cancelFile()(w);
-                      }};
-        f.Open1Click();
-        EXPECT_TRUE(user.steps.empty()) << "dialogs left: " << user.steps.size();
-        EXPECT_TRUE(user.unexpected.empty()) << user.unexpected.front();
-        EXPECT_EQ(preselected, 22);
-        EXPECT_EQ(RecordingFormat, c.format);
-        EXPECT_EQ(preselectedAgain, c.entry); // the open dialog comes back on the entry just used
-        if (c.reader) {
-            ASSERT_FALSE(shown.empty());
-            EXPECT_EQ(shown.front(), c.reader);
-        }
-        for (const auto& m : real.messages)
-            EXPECT_EQ(m.text.find("AcqKnowledge"), std::string::npos) << m.text;
-        real.messages.clear();
-        real.dialogHandlers.clear();
+    RecordingFormat = rfCva; // the configured entry: 22
+    BinaryFileExt = "BFD";
+    std::vector<std::string> shown;
+    testing_support::FileDialogPlay choose{c.entry, prog.file(c.file)}, again; // again: Cancel
+    real.dialogHandlers = {[&](QDialog& d) {
+        shown.push_back(d.metaObject()->className());
+        testing_support::playNextFileDialog(again);
+        return int(QDialog::Rejected); // Back: the open dialog again
+    }};
+    testing_support::playNextFileDialog(choose);
+    f.Open1Click();
+    EXPECT_TRUE(choose.seen);
+    EXPECT_TRUE(again.seen);
+    EXPECT_EQ(choose.shownEntry, 22);
+    EXPECT_EQ(RecordingFormat, c.format);
+    EXPECT_EQ(again.shownEntry, c.entry); // the open dialog comes back on the entry just used
+    if (c.reader) {
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), c.reader);
     }
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, RealOpen,
+                         ::testing::Values(OpenCase{"MIT", 16, "recs/rec.hea", rfMit, "pramo::TMITFileForm"},
+                                           OpenCase{"EDF", 13, "recs/rec.edf", rfEdf, "pramo::TEDFFileForm"},
+                                           OpenCase{"binary", 3, "recs/rec.bfd", rfBinary, "pramo::TBinFileForm"},
+                                           OpenCase{"last", 23, "recs/rec.vpd", rfVitaport, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // File > Exit asks in a real message box: No keeps the window, Yes closes it.
 TEST_F(RealDialogs, ExitAsksInARealMessageBox) {
     TMainForm& f = start();
     RegisterRecordingReaders(f);
     f.show();
-    DialogUser user;
-    std::string text;
-    user.steps = {DialogUser::answer(QMessageBox::No, &text)};
+    testing_support::MessageBoxPlay no{"&No"}, yes{"&Yes"};
+    testing_support::playNextMessageBox(no);
     real.realMessages = 1;
     f.action("Exit1")->trigger();
-    EXPECT_EQ(text, "Do you wish to exit?");
+    EXPECT_TRUE(no.seen);
+    EXPECT_EQ(no.shownText, "Do you wish to exit?");
     EXPECT_TRUE(f.isVisible());
-    user.steps = {DialogUser::answer(QMessageBox::Yes, nullptr)};
+    testing_support::playNextMessageBox(yes);
     real.realMessages = 1;
     f.action("Exit1")->trigger();
-    EXPECT_TRUE(user.steps.empty());
+    EXPECT_TRUE(yes.seen);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(user.unexpected.empty()) << user.unexpected.front();
 }
