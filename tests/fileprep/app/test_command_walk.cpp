@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
@@ -105,10 +106,11 @@ public:
     std::optional<std::string> inputText(const std::string&, const std::string&, const std::string& initial) override {
         return yes ? std::optional<std::string>(initial) : std::nullopt;
     }
+    std::map<const QDialog*, int> shownInCommand; // a dialog the command shows again after OK is then cancelled
     int execDialog(QDialog& d) override {
         if (!dialogHandlers.empty()) return ScriptedUi::execDialog(d);
         ++dialogsReached[d.metaObject()->className()];
-        if (!yes) return QDialog::Rejected;
+        if (!yes || ++shownInCommand[&d] > 2) return QDialog::Rejected;
         // OK: the dialog's default or OK button, as the user presses it.
         d.show();
         settle();
@@ -203,7 +205,9 @@ protected:
     // One command through the command boundary; what went wrong is noted under `where`.
     void run(Walk& walk, const std::string& where, const Command& c) {
         const std::size_t before = ui.messages.size();
+        if (std::getenv("VX_WALK_TRACE")) std::cerr << "[walk] " << where << " / " << c.name.toStdString() << std::endl;
         ++walk.counts[where];
+        ui.shownInCommand.clear();
         const bool ok = platform::ui::runCommand(c.run);
         settle();
         const std::string what = where + " / " + c.name.toStdString() + (ui.yes ? " (OK)" : " (Cancel)");
