@@ -457,7 +457,7 @@ void TMainForm::FormCreate() {
     // Before a record is loaded the record commands are greyed.
     NerediNeVidneUkaze();
     for (const char* n : kRecordMenus)
-        if (auto* m = menu(n)) m->menuAction()->setEnabled(true);
+        if (hasMenu(n)) menu(n)->menuAction()->setEnabled(true);
     for (const char* n : {"Open1", "RecentFiles1", "Exit1"}) action(n)->setEnabled(true);
     button("sbOpen")->setEnabled(true);
     button("sbLomb")->setEnabled(false);
@@ -553,11 +553,11 @@ void TMainForm::NerediVidneUkaze() {
     speedBar_->setVisible(true);
     speedBar_->setEnabled(true);
     for (const char* n : kRecordActions)
-        if (auto* a = action(n)) a->setEnabled(true);
+        if (hasAction(n)) action(n)->setEnabled(true);
     for (const char* n : kRecordButtons)
-        if (auto* b = button(n)) b->setEnabled(true);
+        if (hasButton(n)) button(n)->setEnabled(true);
     for (const char* n : kRecordMenus)
-        if (auto* m = menu(n)) m->menuAction()->setEnabled(true);
+        if (hasMenu(n)) menu(n)->menuAction()->setEnabled(true);
     action("PatientRecord1")->setVisible(SmallAnimal == 0);
     action("ExportResults2")->setEnabled(ExportEnabled);
     button("sbLomb")->setEnabled(true);
@@ -572,11 +572,11 @@ void TMainForm::NerediNeVidneUkaze() {
     speedBar_->setVisible(true);
     speedBar_->setEnabled(false);
     for (const char* n : kRecordActions)
-        if (auto* a = action(n)) a->setEnabled(false);
+        if (hasAction(n)) action(n)->setEnabled(false);
     for (const char* n : kRecordButtons)
-        if (auto* b = button(n)) b->setEnabled(false);
+        if (hasButton(n)) button(n)->setEnabled(false);
     for (const char* n : kRecordMenus)
-        if (auto* m = menu(n)) m->menuAction()->setEnabled(false);
+        if (hasMenu(n)) menu(n)->menuAction()->setEnabled(false);
     action("PatientRecord1")->setVisible(SmallAnimal == 0);
     action("ExportResults2")->setEnabled(ExportEnabled);
     button("sbLomb")->setEnabled(true);

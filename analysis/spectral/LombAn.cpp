@@ -679,7 +679,7 @@ rep::Report TLombAnForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TLombAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
     FillARReportResults(r, LombResults, TimeDomainStats.StatMean[1], LombComputed.nuUndefined);
 }
 

@@ -365,8 +365,8 @@ void TAnalysisForm::GreyUnregisteredCommands() {
     for (const auto& [kind, names] : launchCommands_) {
         if (HasAnalysisWindow(kind)) continue;
         for (const QString& n : names) {
-            if (QAction* a = action(n)) a->setEnabled(false);
-            if (QToolButton* b = button(n)) b->setEnabled(false);
+            if (hasAction(n)) action(n)->setEnabled(false);
+            if (hasButton(n)) button(n)->setEnabled(false);
         }
     }
 }
@@ -849,7 +849,7 @@ rep::Report TAnalysisForm::CreateReportLayout(rep::PaperSize paper) {
 
 rep::Report TAnalysisForm::PrintForm1Click() {
     rep::Report r = CreateReportLayout(rep::paperForFormat(ReportFormat));
-    if (auto* strip = r.find<rep::Chart>("QRChart1")) {
+    if (auto* strip = r.tryFind<rep::Chart>("QRChart1")) {
         if (chart1_) {
             NarisiTimeDiagram();
             CopyChartSeries(*strip, *chart1_);
@@ -857,11 +857,11 @@ rep::Report TAnalysisForm::PrintForm1Click() {
             strip->visible = false;
         }
     }
-    if (auto* l = r.find<rep::Label>("QRprogram"))
+    if (auto* l = r.tryFind<rep::Label>("QRprogram"))
         l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
-    if (auto* l = r.find<rep::Label>("QRLogo")) l->text = "velantrix";
-    if (auto* l = r.find<rep::Label>("QRLabel2")) l->text = DataFileName;
-    if (auto* l = r.find<rep::Label>("QRLabel1")) l->text = config_.reportTitle;
+    if (auto* l = r.tryFind<rep::Label>("QRLogo")) l->text = "velantrix";
+    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = DataFileName;
+    if (auto* l = r.tryFind<rep::Label>("QRLabel1")) l->text = config_.reportTitle;
     FillReport(r);
     return r;
 }

@@ -745,9 +745,9 @@ void TFFTseqForm::FormCreate() {
         if (QToolButton* b = TAnalysisForm::button(n)) b->setVisible(false);
     // What the window cannot draw yet stays greyed.
     for (const char* n : {"SaveAs1"})
-        if (QAction* a = action(n)) a->setEnabled(false);
+        if (hasAction(n)) action(n)->setEnabled(false);
     for (const char* n : {"sbScaleAxis", "SpeedButton9"})
-        if (QToolButton* b = button(n)) b->setEnabled(false);
+        if (hasButton(n)) button(n)->setEnabled(false);
     for (int g = 1; g <= 10; ++g) {
         if (FFTSeqGraphAvailable(g)) continue;
         button(kGraphs[g].button)->setEnabled(false);
@@ -1305,7 +1305,7 @@ void TFFTseqForm::SerijeChartiPaneli() {
     ChartPc->rightAxis().setVisible(anyShown(ChartPc, {"Series62", "Series63", "Series64"}));
     // Menu check marks and commands.
     for (int g = 1; g <= 9; ++g)
-        if (QAction* a = action(kGraphs[g].action)) a->setChecked(button(kGraphs[g].button)->isChecked());
+        if (hasAction(kGraphs[g].action)) action(kGraphs[g].action)->setChecked(button(kGraphs[g].button)->isChecked());
     RadioGroup1->setVisible(!grouped && !lfhf);
     check("cbprc")->setVisible(power || area);
     for (const char* n : {"PrintSlide1", "ChartEditor1", "ExportData1", "DefaultExportFormat1"})

@@ -190,19 +190,20 @@ public:
     // First item of type T with this name in the header, the pages and the footer; a layout without
     // it is a fault of the program (platform::ui::UnknownName).
     template <class T> T* find(std::string_view name) {
-        if (T* t = findIf<T>(name)) return t;
+        if (T* t = tryFind<T>(name)) return t;
         platform::ui::throwUnknownName(name);
     }
-    template <class T> bool has(std::string_view name) { return findIf<T>(name) != nullptr; }
-
-private:
-    std::vector<Page*> allPages();
-    template <class T> T* findIf(std::string_view name) {
+    template <class T> bool has(std::string_view name) { return tryFind<T>(name) != nullptr; }
+    // For code shared by layouts of which only some hold the item.
+    template <class T> T* tryFind(std::string_view name) {
         for (Page* p : allPages())
             for (auto& item : p->items)
                 if (auto* t = std::get_if<T>(&item); t && t->name == name) return t;
         return nullptr;
     }
+
+private:
+    std::vector<Page*> allPages();
 };
 
 } // namespace platform::report
