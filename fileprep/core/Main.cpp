@@ -422,10 +422,9 @@ void TMainForm::FormCreate() {
     chart(3)->leftAxis().setTitle("RR Interval (ms)");
     for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(false);
     setLaunchersEnabled(false);
+    // Until a recording is loaded there is nothing to store, scale or switch.
     for (const char* n : {"Save1", "Clear1", "SaveRRFile1", "SaveRRFileAs1", "YScale1", "Grid1", "Standard1", "Custom2"})
-        action(n)->setEnabled(std::string_view(n) == "Clear1" || std::string_view(n) == "YScale1" ||
-                              std::string_view(n) == "Grid1" || std::string_view(n) == "Standard1" ||
-                              std::string_view(n) == "Custom2");
+        action(n)->setEnabled(false);
     button("SbSaveAs")->setEnabled(false);
     speedBar_->show();
     Velikost();

@@ -30,6 +30,7 @@ std::map<int, TFormatHandler>& handlers() {
 struct TPending {
     std::string path;
     int choice = 1;
+    bool recordName = false;
 };
 TPending& pending() {
     static TPending p;
@@ -118,7 +119,9 @@ void SetRateFactor(double rate) {
     SamplesPerMs = RateFactor * 0.5;
 }
 
-void SetPendingSourceDeletion(const std::string& path, int choice) { pending() = {path, choice}; }
+void SetPendingSourceDeletion(const std::string& path, int choice, bool recordName) {
+    pending() = {path, choice, recordName};
+}
 void ClearPendingSourceDeletion() { pending() = {}; }
 const std::string& PendingSourcePath() { return pending().path; }
 
@@ -126,7 +129,7 @@ void DeletePendingSource() {
     const TPending p = pending();
     ClearPendingSourceDeletion();
     if (p.path.empty() || p.choice == 1 || FromRepository) return;
-    if (p.choice == 2 && platform::ui::confirm(DeleteSourceQuestion(p.path)) != platform::ui::Yes) return;
+    if (p.choice == 2 && platform::ui::confirm(DeleteSourceQuestion(p.path, p.recordName)) != platform::ui::Yes) return;
     if (const std::string why = DeleteSourceFile(p.path); !why.empty()) platform::ui::error(why);
 }
 
@@ -137,7 +140,8 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     if (!check.accepted()) return RefuseSourceFile(main, setup.code, check);
     if (setup.accepted) setup.accepted(check);
     SampleFileName = WorkFile(kSampleFile);
-    w.setWindowTitle(fromAnsi(std::string(FormatInfo(setup.code)->captionPrefix) + baseName(SourceFileName)));
+    w.setWindowTitle(fromAnsi(std::string(FormatInfo(setup.code)->captionPrefix) +
+                              (setup.captionNamesFile ? baseName(SourceFileName) : std::string())));
     if (setup.channelText) w.setChannel(o.EcgChannel);
     w.FnpNumericEdit1->setValue(o.EcgGain);
     w.setDeleteChoice(o.DeleteSource);
@@ -156,7 +160,7 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     EcgFilterActive = o.Filter;
     SetRateFactor(setup.rate ? setup.rate() : w.outcome().rate);
     WriteFormatOptions(main.Ini(), setup.code, o);
-    SetPendingSourceDeletion(SourceFileName, o.DeleteSource);
+    SetPendingSourceDeletion(SourceFileName, o.DeleteSource, setup.deleteAsksRecordName);
     SampleFileName = WorkFile(kSampleFile);
     ConversionMode = 7;
     main.RRDClick();

@@ -54,7 +54,8 @@ void SetRateFactor(double rate);
 
 // The delete-source choice of the recording converted last (0 delete, 1 keep, 2 ask). It is carried
 // out only after the RRI file was written whole, and only on that one regular file.
-void SetPendingSourceDeletion(const std::string& path, int choice);
+// recordName: the question names the recording without its extension.
+void SetPendingSourceDeletion(const std::string& path, int choice, bool recordName = false);
 void ClearPendingSourceDeletion();
 // Carries out the pending choice (after the RRI file was saved); clears it.
 void DeletePendingSource();
@@ -74,6 +75,11 @@ struct TFrameSetup {
     std::string markerFile;
     // Told what the accepted check found, before the window is shown.
     std::function<void(const THeaderCheck&)> accepted;
+    // The delete question names the recording without its extension.
+    bool deleteAsksRecordName = false;
+    // The caption names the file after its prefix; a window that parses behind a wait panel shows
+    // the prefix alone until the record is read.
+    bool captionNamesFile = true;
 };
 
 // The common frame: check, caption, controls from the options, the window; Back reloads the options
