@@ -1,7 +1,7 @@
 // The analysis program: edition, main window, the dialogs that live for the whole run, message loop.
 #include <clocale>
 
-#include <QApplication>
+#include "platform/ui/Command.h"
 
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/Services.h"
@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     tavrin::EditionLetter = 'b';
-    QApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
     // Numbers in windows and exports are written with a point, whatever the user's locale; the
     // few texts in the user's notation ask for the locale's separator themselves.
     std::setlocale(LC_NUMERIC, "C");

@@ -2,7 +2,7 @@
 // application title, message loop.
 #include <clocale>
 
-#include <QApplication>
+#include "platform/ui/Command.h"
 
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     pramo::EditionLetter = 'b';
-    QApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
     // Numbers in files and windows are written with a point, whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     pramo::ResetProgramData();

@@ -163,8 +163,7 @@ QToolButton* TDataEditorForm::button(const QString& name) const {
 }
 
 QString TDataEditorForm::readout(const QString& name) const {
-    auto* l = platform::ui::findNamed(readouts_, name);
-    return l ? l->text() : QString();
+    return platform::ui::findNamed(readouts_, name)->text();
 }
 
 void TDataEditorForm::buildMenus() {

@@ -22,6 +22,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/Named.h"
 
 namespace tavrin {
 
@@ -251,22 +252,12 @@ void TDesktopForm::buildSystemPage(QWidget* tab) {
 
 // ---- Look-ups ---------------------------------------------------------------------------------------
 
-TColorSwatch* TDesktopForm::swatch(const QString& name) const {
-    auto it = swatches_.find(name);
-    return it == swatches_.end() ? nullptr : it->second;
-}
+TColorSwatch* TDesktopForm::swatch(const QString& name) const { return platform::ui::findNamed(swatches_, name); }
 QPushButton* TDesktopForm::colorButton(const QString& swatchName) const {
-    auto it = colorButtons_.find(swatchName);
-    return it == colorButtons_.end() ? nullptr : it->second;
+    return platform::ui::findNamed(colorButtons_, swatchName);
 }
-QCheckBox* TDesktopForm::checkBox(const QString& name) const {
-    auto it = checks_.find(name);
-    return it == checks_.end() ? nullptr : it->second;
-}
-QComboBox* TDesktopForm::comboBox(const QString& name) const {
-    auto it = combos_.find(name);
-    return it == combos_.end() ? nullptr : it->second;
-}
+QCheckBox* TDesktopForm::checkBox(const QString& name) const { return platform::ui::findNamed(checks_, name); }
+QComboBox* TDesktopForm::comboBox(const QString& name) const { return platform::ui::findNamed(combos_, name); }
 
 // ---- Filling, showing, copying back ----------------------------------------------------------------
 

@@ -116,6 +116,9 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const QString& name, const QStr
 QAction* TMainForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
 QToolButton* TMainForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
 QMenu* TMainForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
+bool TMainForm::hasAction(const QString& name) const { return platform::ui::findNamedOrNull(actions_, name); }
+bool TMainForm::hasButton(const QString& name) const { return platform::ui::findNamedOrNull(buttons_, name); }
+bool TMainForm::hasMenu(const QString& name) const { return platform::ui::findNamedOrNull(menus_, name); }
 
 void TMainForm::connectCommands() {
     using Handler = bool (TMainForm::*)();
@@ -382,7 +385,7 @@ void TMainForm::applyEditionLayout() {
                               "SbAR", "sbFFT", "sbHRVres", "sbTD"}) {
             // A hidden tool-bar widget needs its action hidden too.
             for (QAction* a : speedBar_->actions())
-                if (speedBar_->widgetForAction(a) == button(n)) a->setVisible(false);
+                if (hasButton(n) && speedBar_->widgetForAction(a) == button(n)) a->setVisible(false);
         }
         menu("Paging1")->menuAction()->setVisible(false);
         menu("Analyse1")->menuAction()->setVisible(false);
@@ -454,7 +457,7 @@ void TMainForm::FormCreate() {
     // Before a record is loaded the record commands are greyed.
     NerediNeVidneUkaze();
     for (const char* n : kRecordMenus)
-        if (auto* m = menu(n)) m->menuAction()->setEnabled(true);
+        if (hasMenu(n)) menu(n)->menuAction()->setEnabled(true);
     for (const char* n : {"Open1", "RecentFiles1", "Exit1"}) action(n)->setEnabled(true);
     button("sbOpen")->setEnabled(true);
     button("sbLomb")->setEnabled(false);
@@ -550,11 +553,11 @@ void TMainForm::NerediVidneUkaze() {
     speedBar_->setVisible(true);
     speedBar_->setEnabled(true);
     for (const char* n : kRecordActions)
-        if (auto* a = action(n)) a->setEnabled(true);
+        if (hasAction(n)) action(n)->setEnabled(true);
     for (const char* n : kRecordButtons)
-        if (auto* b = button(n)) b->setEnabled(true);
+        if (hasButton(n)) button(n)->setEnabled(true);
     for (const char* n : kRecordMenus)
-        if (auto* m = menu(n)) m->menuAction()->setEnabled(true);
+        if (hasMenu(n)) menu(n)->menuAction()->setEnabled(true);
     action("PatientRecord1")->setVisible(SmallAnimal == 0);
     action("ExportResults2")->setEnabled(ExportEnabled);
     button("sbLomb")->setEnabled(true);
@@ -569,11 +572,11 @@ void TMainForm::NerediNeVidneUkaze() {
     speedBar_->setVisible(true);
     speedBar_->setEnabled(false);
     for (const char* n : kRecordActions)
-        if (auto* a = action(n)) a->setEnabled(false);
+        if (hasAction(n)) action(n)->setEnabled(false);
     for (const char* n : kRecordButtons)
-        if (auto* b = button(n)) b->setEnabled(false);
+        if (hasButton(n)) button(n)->setEnabled(false);
     for (const char* n : kRecordMenus)
-        if (auto* m = menu(n)) m->menuAction()->setEnabled(false);
+        if (hasMenu(n)) menu(n)->menuAction()->setEnabled(false);
     action("PatientRecord1")->setVisible(SmallAnimal == 0);
     action("ExportResults2")->setEnabled(ExportEnabled);
     button("sbLomb")->setEnabled(true);

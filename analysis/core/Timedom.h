@@ -49,9 +49,13 @@ public:
     explicit TMainForm(const std::vector<std::string>& args = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
+    // By name; an unknown name throws platform::ui::UnknownName.
     QAction* action(const QString& name) const;
     QToolButton* button(const QString& name) const;
     QMenu* menu(const QString& name) const;
+    bool hasAction(const QString& name) const;
+    bool hasButton(const QString& name) const;
+    bool hasMenu(const QString& name) const;
     QMdiArea* mdiArea() const { return mdi_; }
     QWidget* tachogramPage() const { return tachoPage_; }
     bool introVisible() const;

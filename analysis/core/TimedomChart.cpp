@@ -34,6 +34,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/Named.h"
 
 namespace tavrin {
 
@@ -249,16 +250,13 @@ void TMainForm::nameFormatItems() {
     const auto table = InputFormatTable(FinometerExtension.empty() ? "OUT" : FinometerExtension,
                                         TextFileExtension.empty() ? "TXT" : TextFileExtension);
     for (int k = 0; k < kInputFormatCount; ++k)
-        if (QAction* a = action(QStringLiteral("w%1").arg(k))) a->setText(fromAnsi(table[k + 1].Caption));
+        if (const QString n = QStringLiteral("w%1").arg(k); hasAction(n)) action(n)->setText(fromAnsi(table[k + 1].Caption));
 }
 
-QString TMainForm::readout(const QString& name) const {
-    auto it = readouts_.find(name);
-    return it == readouts_.end() ? QString() : it->second->text();
-}
+QString TMainForm::readout(const QString& name) const { return platform::ui::findNamed(readouts_, name)->text(); }
 
 void TMainForm::setReadout(const QString& name, const QString& text) {
-    if (auto it = readouts_.find(name); it != readouts_.end()) it->second->setText(text);
+    platform::ui::findNamed(readouts_, name)->setText(text);
 }
 
 void TMainForm::VrstaVhoda() {

@@ -38,7 +38,8 @@ bool TMainForm::refuse(const Refusal& r) {
 
 void TMainForm::releaseGroup3(const std::vector<QString>& names) {
     for (const auto& n : names)
-        if (auto* b = button(n)) {
+        if (hasButton(n)) {
+            QToolButton* b = button(n);
             b->setAutoExclusive(false);
             b->setChecked(false);
             b->setAutoExclusive(true);

@@ -90,7 +90,7 @@ template <class T> T* item(rep::Report& r, const char* name) {
 }
 
 void setText(rep::Report& r, const char* name, const std::string& text) {
-    if (auto* l = r.find<rep::Label>(name)) l->text = text;
+    if (auto* l = r.tryFind<rep::Label>(name)) l->text = text;
 }
 
 } // namespace

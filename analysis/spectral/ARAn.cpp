@@ -485,7 +485,7 @@ rep::Report TARAnForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TARAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
     FillARReportResults(r, ARResults, TimeDomainStats.StatMean[1], ARComputed.nuUndefined);
 }
 

@@ -306,9 +306,9 @@ void TCZFanForm::Opcija() {
 
 void TCZFanForm::setOutputCommands(bool on) {
     for (const char* n : {"Print1", "PrintPreview1", "PrintSlide1", "SaveAs1", "SaveBMP1", "CopyClipboard1"})
-        if (QAction* a = action(n)) a->setEnabled(on);
+        if (hasAction(n)) action(n)->setEnabled(on);
     for (const char* n : {"sbPrint", "SbPreview", "SbSaveAs"})
-        if (QToolButton* b = button(n)) b->setEnabled(on);
+        if (hasButton(n)) button(n)->setEnabled(on);
 }
 
 void TCZFanForm::IzracunajCZF() {
@@ -589,7 +589,7 @@ rep::Report TCZFanForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TCZFanForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
     auto label = [&r](const char* name) { return r.find<rep::Label>(name); };
     const TCZFReadouts t = CZFReadoutTexts(CZFResults, FFTBandArea);
     label("QRLabel23")->text = "LF/HF = " + t.lfhf;

@@ -687,9 +687,9 @@ rep::Report TFFTAnForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TFFTAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
     const bool log = FFTState.Scale == 2;
-    if (auto* l = r.find<rep::Label>("QRLabel17"))
+    if (auto* l = r.tryFind<rep::Label>("QRLabel17"))
         l->text = FFTState.SpectrumKind == 3 ? "Power (ms x ms)" : "   Power (ms)  ";
     auto label = [&r](const char* name) { return r.find<rep::Label>(name); };
     label("QRNote1")->text.clear();

@@ -136,8 +136,8 @@ void TLombAnForm::LeaveForSpectrum(bool fft) {
             if (m->chart())
                 if (auto* notice = m->chart()->findChild<QLabel*>(QStringLiteral("Panel16"), Qt::FindDirectChildrenOnly))
                     notice->hide();
-            if (QToolButton* b = m->button(QStringLiteral("sbLomb"))) b->setChecked(false);
-            if (QToolButton* b = m->button(QStringLiteral("sbTD"))) b->setChecked(true);
+            m->button(QStringLiteral("sbLomb"))->setChecked(false);
+            m->button(QStringLiteral("sbTD"))->setChecked(true);
         }
     }
     if (fft)
@@ -679,7 +679,7 @@ rep::Report TLombAnForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TLombAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.find<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
     FillARReportResults(r, LombResults, TimeDomainStats.StatMean[1], LombComputed.nuUndefined);
 }
 

@@ -331,7 +331,10 @@ void TSpectrumForm::PlaceButtons() {
     if (shift <= 0) return;
     for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF", "sbLomb",
                           "SbAR", "sbFFT", "sbHRVres"})
-        if (QToolButton* b = button(n)) b->move(b->x() + shift, b->y());
+        if (hasButton(n)) {
+            QToolButton* b = button(n);
+            b->move(b->x() + shift, b->y());
+        }
 }
 
 QToolButton* TSpectrumForm::addTool(const char* name, const char* text, const char* hint, bool checkable) {

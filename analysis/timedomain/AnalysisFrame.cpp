@@ -158,6 +158,9 @@ QAction* TAnalysisForm::addAction(QMenu* m, const QString& name, const QString& 
 QAction* TAnalysisForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
 QToolButton* TAnalysisForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
 QMenu* TAnalysisForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
+bool TAnalysisForm::hasAction(const QString& name) const { return platform::ui::findNamedOrNull(actions_, name); }
+bool TAnalysisForm::hasButton(const QString& name) const { return platform::ui::findNamedOrNull(buttons_, name); }
+bool TAnalysisForm::hasMenu(const QString& name) const { return platform::ui::findNamedOrNull(menus_, name); }
 
 int TAnalysisForm::ExportText(const std::vector<std::string>& filters, int filterIndex,
                               const std::function<std::string(int)>& build,
@@ -362,8 +365,8 @@ void TAnalysisForm::GreyUnregisteredCommands() {
     for (const auto& [kind, names] : launchCommands_) {
         if (HasAnalysisWindow(kind)) continue;
         for (const QString& n : names) {
-            if (QAction* a = action(n)) a->setEnabled(false);
-            if (QToolButton* b = button(n)) b->setEnabled(false);
+            if (hasAction(n)) action(n)->setEnabled(false);
+            if (hasButton(n)) button(n)->setEnabled(false);
         }
     }
 }
@@ -846,7 +849,7 @@ rep::Report TAnalysisForm::CreateReportLayout(rep::PaperSize paper) {
 
 rep::Report TAnalysisForm::PrintForm1Click() {
     rep::Report r = CreateReportLayout(rep::paperForFormat(ReportFormat));
-    if (auto* strip = r.find<rep::Chart>("QRChart1")) {
+    if (auto* strip = r.tryFind<rep::Chart>("QRChart1")) {
         if (chart1_) {
             NarisiTimeDiagram();
             CopyChartSeries(*strip, *chart1_);
@@ -854,11 +857,11 @@ rep::Report TAnalysisForm::PrintForm1Click() {
             strip->visible = false;
         }
     }
-    if (auto* l = r.find<rep::Label>("QRprogram"))
+    if (auto* l = r.tryFind<rep::Label>("QRprogram"))
         l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
-    if (auto* l = r.find<rep::Label>("QRLogo")) l->text = "velantrix";
-    if (auto* l = r.find<rep::Label>("QRLabel2")) l->text = DataFileName;
-    if (auto* l = r.find<rep::Label>("QRLabel1")) l->text = config_.reportTitle;
+    if (auto* l = r.tryFind<rep::Label>("QRLogo")) l->text = "velantrix";
+    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = DataFileName;
+    if (auto* l = r.tryFind<rep::Label>("QRLabel1")) l->text = config_.reportTitle;
     FillReport(r);
     return r;
 }

@@ -73,9 +73,13 @@ public:
     ~TAnalysisForm() override;
 
     const TFrameConfig& frameConfig() const { return config_; }
+    // By name; an unknown name throws platform::ui::UnknownName.
     QAction* action(const QString& name) const;
     QToolButton* button(const QString& name) const;
     QMenu* menu(const QString& name) const;
+    bool hasAction(const QString& name) const;
+    bool hasButton(const QString& name) const;
+    bool hasMenu(const QString& name) const;
     // Where the window puts its own controls, below the tool panel.
     QWidget* contentArea() const { return content_; }
     QWidget* toolPanel() const { return panel_; }

@@ -779,7 +779,7 @@ rep::Report THistForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void THistForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.find<rep::Chart>("QRChart2")) {
+    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) {
         // The copy draws the statistics marks as the screen shows them.
         const std::vector<THistMark> marks = HistShowStats ? marks_ : std::vector<THistMark>{};
         const QColor background = OptionColor(Opt(153));
@@ -789,10 +789,10 @@ void THistForm::FillReport(rep::Report& r) {
             });
         });
     }
-    if (auto* l = r.find<rep::Label>("QRLabellTitle")) l->text.clear();
+    if (auto* l = r.tryFind<rep::Label>("QRLabellTitle")) l->text.clear();
     const int m = mode();
     for (int k : kHistUnitValues)
-        if (auto* l = r.find<rep::Label>("QRUnit" + std::to_string(k))) l->text = SeriesUnits[m];
+        if (auto* l = r.tryFind<rep::Label>("QRUnit" + std::to_string(k))) l->text = SeriesUnits[m];
     const TTimeDomainStats& s = TimeDomainStats;
     const THistogramResults& h = HistResults;
     const int b = DecimalsBasic, e = DecimalsExtended;
@@ -802,7 +802,7 @@ void THistForm::FillReport(rep::Report& r) {
         {h.Mode[m], b},         {s.StatMedian[m], b}, {h.FxUpper[m], e},  {h.Uncertainty[m], e},
         {h.Dispersion[m], e},   {h.Skewness[m], e},   {h.Kurtosis[m], e}, {h.VariabilityIndex[m], e}};
     for (int k = 1; k <= 12; ++k)
-        if (auto* l = r.find<rep::Label>("QRValue" + std::to_string(k)))
+        if (auto* l = r.tryFind<rep::Label>("QRValue" + std::to_string(k)))
             l->text = HistReportValue(values[k - 1].first, k <= 6 ? 10 : 14, values[k - 1].second, sep);
 }
 

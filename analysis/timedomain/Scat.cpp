@@ -566,20 +566,20 @@ rep::Report TScatForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TScatForm::FillReport(rep::Report& r) {
-    if (auto* plot = r.find<rep::Chart>("QRChart2"))
+    if (auto* plot = r.tryFind<rep::Chart>("QRChart2"))
         CopyChartSeries(*plot, *Chart3, [](platform::chart::Chart& copy) {
             copy.setOverlay([&copy](QPainter& p, const platform::chart::OverlayContext& ctx) {
                 drawLinesOnTop(p, copy, ctx.map);
             });
         });
-    if (auto* l = r.find<rep::Label>("QRLabelTitle"))
+    if (auto* l = r.tryFind<rep::Label>("QRLabelTitle"))
         l->text = ScatRangeText({ScatFromText, ScatToText, ScatDurationText}, withDuration());
     const auto columns = ScatReportColumns(PoincareResults, DecimalsExtended);
     const char sep = SystemDecimalSeparator(); // reports write numbers in the user's notation
     for (int k = 0; k < 3; ++k) {
         const std::string n = std::to_string(k + 1);
-        if (auto* m = r.find<rep::Memo>("QRMemoCap" + n)) m->lines = columns[k].captions;
-        if (auto* m = r.find<rep::Memo>("QRMemoVal" + n)) {
+        if (auto* m = r.tryFind<rep::Memo>("QRMemoCap" + n)) m->lines = columns[k].captions;
+        if (auto* m = r.tryFind<rep::Memo>("QRMemoVal" + n)) {
             m->lines = columns[k].values;
             for (std::string& v : m->lines) v = InNotation(v, sep);
         }

@@ -256,7 +256,7 @@ void TStatForm::buildTimeFrequencyRow() {
 
 void TStatForm::PlaceButtons() {
     TAnalysisForm::PlaceButtons();
-    if (!button("sb27")) return;
+    if (!hasButton("sb27")) return;
     const int w = NavButtonWidth > 0 ? NavButtonWidth : 30;
     const int right = toolPanel()->width();
     for (int k = 1; k <= static_cast<int>(std::size(kTimeFreqRow)); ++k)
@@ -422,7 +422,7 @@ rep::Report TStatForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TStatForm::FillReport(rep::Report& r) {
-    if (auto* strip = r.find<rep::Chart>("QRChart1"))
+    if (auto* strip = r.tryFind<rep::Chart>("QRChart1"))
         if (platform::chart::Chart* copy = ReportChartCopy(*strip))
             copy->setBackgroundColor(OptionColor(Opt(2)));
     auto column = [](QTableWidget* g, int c) {
@@ -434,7 +434,7 @@ void TStatForm::FillReport(rep::Report& r) {
     int memo = 1;
     for (QTableWidget* g : {SGrid2, SGrid1, SGrid3})
         for (int c = 0; c < g->columnCount(); ++c)
-            if (auto* m = r.find<rep::Memo>("QRMemo" + std::to_string(memo++))) m->lines = column(g, c);
+            if (auto* m = r.tryFind<rep::Memo>("QRMemo" + std::to_string(memo++))) m->lines = column(g, c);
 }
 
 // ---- Navigation -----------------------------------------------------------------------------------

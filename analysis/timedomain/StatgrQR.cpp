@@ -24,7 +24,7 @@ rep::Report pageBase(rep::PaperSize paper) {
                         .font = {.family = "Arial", .size = 12},
                         .align = Qt::AlignHCenter | Qt::AlignTop});
     // The layout's closing rule is red.
-    if (auto* rule = r.find<rep::Shape>("QRShapeBottom")) rule->pen = Qt::red;
+    if (auto* rule = r.tryFind<rep::Shape>("QRShapeBottom")) rule->pen = Qt::red;
     return r;
 }
 

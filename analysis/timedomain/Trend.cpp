@@ -597,7 +597,7 @@ void TTrendForm::sbValuesClick() {
     const bool on = TrendMeasureMode;
     // 2.
     for (const char* n : kMeasureDisabled)
-        if (QToolButton* b = button(n)) b->setEnabled(!on);
+        if (hasButton(n)) button(n)->setEnabled(!on);
     GreyUnregisteredCommands();
     for (const char* m : {"File1", "Show1", "Analyse1", "Options1"})
         menu(m)->menuAction()->setEnabled(!on);
@@ -737,16 +737,16 @@ std::vector<std::string> inNotation(std::vector<std::string> lines) {
 
 void TTrendForm::FillReport(rep::Report& r) {
     // The trend chart as the window shows it.
-    if (auto* chart = r.find<rep::Chart>("QRChart1")) {
+    if (auto* chart = r.tryFind<rep::Chart>("QRChart1")) {
         chart->visible = true;
         CopyChartSeries(*chart, *ChartTrend);
     }
     TrendCurveKind = 1;
     const int pages = ReportPageCount();
-    if (auto* l = r.find<rep::Label>("QRLabelPage"))
+    if (auto* l = r.tryFind<rep::Label>("QRLabelPage"))
         l->text = pages > 1 ? "Page 1/" + std::to_string(pages) : " ";
-    if (auto* m = r.find<rep::Memo>("QRMemo2")) m->lines = inNotation(TrendUpperRows(CurrentTrendTable(16)));
-    if (auto* m = r.find<rep::Memo>("QRMemo1")) {
+    if (auto* m = r.tryFind<rep::Memo>("QRMemo2")) m->lines = inNotation(TrendUpperRows(CurrentTrendTable(16)));
+    if (auto* m = r.tryFind<rep::Memo>("QRMemo1")) {
         std::vector<std::string> rows = segmentRows();
         if (rows.size() > static_cast<std::size_t>(kTrendFirstPageRows)) rows.resize(kTrendFirstPageRows);
         m->lines = inNotation(std::move(rows));
@@ -754,11 +754,11 @@ void TTrendForm::FillReport(rep::Report& r) {
 }
 
 void TTrendForm::fillHeader(rep::Report& r) const {
-    if (auto* l = r.find<rep::Label>("QRprogram"))
+    if (auto* l = r.tryFind<rep::Label>("QRprogram"))
         l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
-    if (auto* l = r.find<rep::Label>("QRLogo")) l->text = "velantrix";
-    if (auto* l = r.find<rep::Label>("QRLabel2")) l->text = DataFileName;
-    if (auto* l = r.find<rep::Label>("QRLabel1")) l->text = frameConfig().reportTitle;
+    if (auto* l = r.tryFind<rep::Label>("QRLogo")) l->text = "velantrix";
+    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = DataFileName;
+    if (auto* l = r.tryFind<rep::Label>("QRLabel1")) l->text = frameConfig().reportTitle;
 }
 
 rep::Report TTrendForm::PrintForm2Click(int page) {
@@ -766,12 +766,12 @@ rep::Report TTrendForm::PrintForm2Click(int page) {
     rep::Report r = paper == rep::PaperSize::A4 ? TTrendQR2Form::Create() : TTrendQR2LForm::Create();
     fillHeader(r);
     const int pages = ReportPageCount();
-    if (auto* l = r.find<rep::Label>("QRLabelPage"))
+    if (auto* l = r.tryFind<rep::Label>("QRLabelPage"))
         l->text = "Page " + std::to_string(page) + "/" + std::to_string(std::max(pages, page));
     const std::vector<std::string> rows = segmentRows();
     const std::size_t perPage = static_cast<std::size_t>(std::max(1, TrendContinuationRows(paper)));
     const std::size_t first = kTrendFirstPageRows + static_cast<std::size_t>(std::max(0, page - 2)) * perPage;
-    if (auto* m = r.find<rep::Memo>("QRMemo1"))
+    if (auto* m = r.tryFind<rep::Memo>("QRMemo1"))
         for (std::size_t i = first; i < rows.size() && i < first + perPage; ++i)
             m->lines.push_back(InNotation(rows[i], SystemDecimalSeparator()));
     return r;

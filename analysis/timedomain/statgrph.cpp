@@ -32,6 +32,7 @@
 #include "platform/report/Preview.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/Named.h"
 
 namespace tavrin {
 
@@ -556,15 +557,9 @@ TSegStatRows TSegStatForm::rows() const {
     return r;
 }
 
-QLabel* TSegStatForm::field(const QString& name) const {
-    auto it = fields_.find(name);
-    return it == fields_.end() ? nullptr : it->second;
-}
+QLabel* TSegStatForm::field(const QString& name) const { return platform::ui::findNamed(fields_, name); }
 
-QString TSegStatForm::fieldText(const QString& name) const {
-    QLabel* l = field(name);
-    return l ? l->text() : QString();
-}
+QString TSegStatForm::fieldText(const QString& name) const { return field(name)->text(); }
 
 // ---- Options --------------------------------------------------------------------------------------
 
@@ -1076,11 +1071,11 @@ rep::Report TSegStatForm::CreateReportLayout(rep::PaperSize paper) {
 }
 
 void TSegStatForm::fillHeader(rep::Report& r) const {
-    if (auto* l = r.find<rep::Label>("QRprogram"))
+    if (auto* l = r.tryFind<rep::Label>("QRprogram"))
         l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
-    if (auto* l = r.find<rep::Label>("QRLogo")) l->text = "velantrix";
-    if (auto* l = r.find<rep::Label>("QRLabel2")) l->text = DataFileName;
-    if (auto* l = r.find<rep::Label>("QRLabel1")) l->text = "Segmented Statistics";
+    if (auto* l = r.tryFind<rep::Label>("QRLogo")) l->text = "velantrix";
+    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = DataFileName;
+    if (auto* l = r.tryFind<rep::Label>("QRLabel1")) l->text = "Segmented Statistics";
 }
 
 void TSegStatForm::fillTable(rep::Report& r, int first, int last) const {
@@ -1101,8 +1096,8 @@ void TSegStatForm::FillReport(rep::Report& r) {
     const auto pages = SegStatReportPages(segments(), letter);
     const int m = std::clamp<int>(RriHrMode, 1, 2);
     // The window's chart, drawn as vectors into the report.
-    if (auto* image = r.find<rep::Chart>("QRImage1")) CopyChartSeries(*image, *ChartEBars);
-    if (auto* l = r.find<rep::Label>("QRLabelPage"))
+    if (auto* image = r.tryFind<rep::Chart>("QRImage1")) CopyChartSeries(*image, *ChartEBars);
+    if (auto* l = r.tryFind<rep::Label>("QRLabelPage"))
         l->text = pages.size() > 1 ? "Page 1/" + std::to_string(pages.size()) : std::string();
     const TTimeDomainStats& s = TimeDomainStats;
     const int d = CommonOptions[7];
@@ -1117,7 +1112,7 @@ void TSegStatForm::FillReport(rep::Report& r) {
         {"QRGR2", TTestShown ? std::to_string(TTestResultGroup2 + 1) : std::string()}};
     const char sep = SystemDecimalSeparator();
     for (const auto& [name, text] : values)
-        if (auto* l = r.find<rep::Label>(name)) l->text = InNotation(text, sep);
+        if (auto* l = r.tryFind<rep::Label>(name)) l->text = InNotation(text, sep);
     fillTable(r, pages.front().firstRow, pages.front().lastRow);
 }
 
@@ -1128,7 +1123,7 @@ rep::Report TSegStatForm::PrintForm2Click(int first) {
     const auto pages = SegStatReportPages(segments(), paper == rep::PaperSize::Letter);
     for (const TSegStatPage& p : pages)
         if (p.firstRow == first && p.number > 1) {
-            if (auto* l = r.find<rep::Label>("QRLabelPage"))
+            if (auto* l = r.tryFind<rep::Label>("QRLabelPage"))
                 l->text = "Page " + std::to_string(p.number) + "/" + std::to_string(pages.size());
             fillTable(r, p.firstRow, p.lastRow);
         }

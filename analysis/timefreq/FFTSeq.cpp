@@ -700,18 +700,18 @@ QToolButton* TFFTseqForm::button(const QString& name) const {
         if (auto* b = qobject_cast<QToolButton*>(it->second)) return b;
     return TAnalysisForm::button(name);
 }
-QCheckBox* TFFTseqForm::check(const QString& name) const {
-    return qobject_cast<QCheckBox*>(control(name));
+template <class W> W* TFFTseqForm::controlAs(const QString& name) const {
+    auto* w = qobject_cast<W*>(control(name));
+    if (!w) platform::ui::throwUnknownName(name); // there, but not this kind of control
+    return w;
 }
-TUpDown* TFFTseqForm::upDown(const QString& name) const {
-    return qobject_cast<TUpDown*>(control(name));
+template <class W> W* TFFTseqForm::controlIf(const QString& name) const {
+    return qobject_cast<W*>(platform::ui::findNamedOrNull(controls_, name));
 }
-QComboBox* TFFTseqForm::combo(const QString& name) const {
-    return qobject_cast<QComboBox*>(control(name));
-}
-QLabel* TFFTseqForm::label(const QString& name) const {
-    return qobject_cast<QLabel*>(control(name));
-}
+QCheckBox* TFFTseqForm::check(const QString& name) const { return controlAs<QCheckBox>(name); }
+TUpDown* TFFTseqForm::upDown(const QString& name) const { return controlAs<TUpDown>(name); }
+QComboBox* TFFTseqForm::combo(const QString& name) const { return controlAs<QComboBox>(name); }
+QLabel* TFFTseqForm::label(const QString& name) const { return controlAs<QLabel>(name); }
 
 int32_t TFFTseqForm::colourOf(const std::string& key) const {
     const auto it = colours_.find(key);
@@ -745,9 +745,9 @@ void TFFTseqForm::FormCreate() {
         if (QToolButton* b = TAnalysisForm::button(n)) b->setVisible(false);
     // What the window cannot draw yet stays greyed.
     for (const char* n : {"SaveAs1"})
-        if (QAction* a = action(n)) a->setEnabled(false);
+        if (hasAction(n)) action(n)->setEnabled(false);
     for (const char* n : {"sbScaleAxis", "SpeedButton9"})
-        if (QToolButton* b = button(n)) b->setEnabled(false);
+        if (hasButton(n)) button(n)->setEnabled(false);
     for (int g = 1; g <= 10; ++g) {
         if (FFTSeqGraphAvailable(g)) continue;
         button(kGraphs[g].button)->setEnabled(false);
@@ -833,13 +833,13 @@ void TFFTseqForm::Opcija() {
             continue;
         }
         const int32_t v = CommonOptions[r.option];
-        if (auto* c = check(t)) {
+        if (auto* c = controlIf<QCheckBox>(t)) {
             c->setChecked(v == 1);
-        } else if (auto* u = upDown(t)) {
+        } else if (auto* u = controlIf<TUpDown>(t)) {
             u->setPosition(v);
-            if (auto* e = qobject_cast<QLineEdit*>(control(QString(t).replace("UpDown", "Edit"))))
+            if (auto* e = controlIf<QLineEdit>(QString(t).replace("UpDown", "Edit")))
                 e->setText(QString::number(u->position()));
-        } else if (auto* cb = combo(t)) {
+        } else if (auto* cb = controlIf<QComboBox>(t)) {
             cb->setCurrentIndex(std::clamp<int>(v, 0, cb->count() - 1));
         } else if (t == "ScrollBar1") {
             ScrollBar1->setValue(v);
@@ -877,11 +877,11 @@ void TFFTseqForm::ShraniNastavitve() {
             continue;
         }
         int32_t& o = CommonOptions[r.option];
-        if (auto* c = check(t))
+        if (auto* c = controlIf<QCheckBox>(t))
             o = c->isChecked() ? 1 : 0;
-        else if (auto* u = upDown(t))
+        else if (auto* u = controlIf<TUpDown>(t))
             o = u->position();
-        else if (auto* cb = combo(t))
+        else if (auto* cb = controlIf<QComboBox>(t))
             o = cb->currentIndex();
         else if (t == "ScrollBar1")
             o = ScrollBar1->value();
@@ -1308,11 +1308,11 @@ void TFFTseqForm::SerijeChartiPaneli() {
     ChartPc->rightAxis().setVisible(anyShown(ChartPc, {"Series62", "Series63", "Series64"}));
     // Menu check marks and commands.
     for (int g = 1; g <= 9; ++g)
-        if (QAction* a = action(kGraphs[g].action)) a->setChecked(button(kGraphs[g].button)->isChecked());
+        if (hasAction(kGraphs[g].action)) action(kGraphs[g].action)->setChecked(button(kGraphs[g].button)->isChecked());
     RadioGroup1->setVisible(!grouped && !lfhf);
     check("cbprc")->setVisible(power || area);
     for (const char* n : {"PrintSlide1", "ChartEditor1", "ExportData1", "DefaultExportFormat1"})
-        if (QAction* a = action(n)) a->setVisible(!grouped);
+        if (hasAction(n)) action(n)->setVisible(!grouped);
     button("sbScaleAxis")->setVisible(!grouped);
     button("SpeedButton9")
         ->setVisible(!grouped && !pc && !button("sbWF")->isChecked() && !button("sbSur")->isChecked());

@@ -163,6 +163,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The control of that name as a W; controlAs throws when it is missing or of another kind,
+    // controlIf answers nullptr (the option rows name controls of several kinds).
+    template <class W> W* controlAs(const QString& name) const;
+    template <class W> W* controlIf(const QString& name) const;
     void buildCharts(QWidget* area);
     void buildPanels(QWidget* left);
     void buildPanel3(QWidget* right);

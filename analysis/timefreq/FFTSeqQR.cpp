@@ -45,7 +45,7 @@ rep::Report FFTSeqReportLayout(int page, rep::PaperSize paper) {
         if (auto* s = std::get_if<rep::Shape>(&*it); s && s->name == "QRShapeBottom") s->name = "QRShape1";
         ++it;
     }
-    if (auto* l = r.find<rep::Label>("QRLabel3")) l->font = {.family = "Arial", .size = 10};
+    if (auto* l = r.tryFind<rep::Label>("QRLabel3")) l->font = {.family = "Arial", .size = 10};
     const double textTop = 44;
     const double lineH = 3.0;
     if (page == 1) {
@@ -89,10 +89,10 @@ rep::Report FFTSeqReportLayout(int page, rep::PaperSize paper) {
 
 void FillFFTSeqReport(rep::Report& r, int page, const TTableData& t,
                       const std::vector<rep::ChartPainter>& charts) {
-    if (auto* l = r.find<rep::Label>("QRprogram")) l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
-    if (auto* l = r.find<rep::Label>("QRLogo")) l->text = "velantrix";
-    if (auto* l = r.find<rep::Label>("QRLabel3")) l->text = DataFileName;
-    if (auto* l = r.find<rep::Label>("QRLabel1")) l->text.clear();
+    if (auto* l = r.tryFind<rep::Label>("QRprogram")) l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
+    if (auto* l = r.tryFind<rep::Label>("QRLogo")) l->text = "velantrix";
+    if (auto* l = r.tryFind<rep::Label>("QRLabel3")) l->text = DataFileName;
+    if (auto* l = r.tryFind<rep::Label>("QRLabel1")) l->text.clear();
     if (page == 1) {
         auto* labels = r.find<rep::Memo>("QRMemo13");
         auto* values = r.find<rep::Memo>("QRMemo14");
@@ -118,7 +118,7 @@ void FillFFTSeqReport(rep::Report& r, int page, const TTableData& t,
                                            : page == 2 ? std::vector<std::string>{"QRChart1", "QRChart2"}
                                                        : std::vector<std::string>{"QRChart1", "QRChart2", "QRChart4", "QRChart5"};
     for (std::size_t k = 0; k < order.size(); ++k)
-        if (auto* c = r.find<rep::Chart>(order[k])) c->draw = k < charts.size() ? charts[k] : rep::ChartPainter{};
+        if (auto* c = r.tryFind<rep::Chart>(order[k])) c->draw = k < charts.size() ? charts[k] : rep::ChartPainter{};
 }
 
 } // namespace tavrin

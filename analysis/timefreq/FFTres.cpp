@@ -26,6 +26,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/TextGrid.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/Named.h"
 
 namespace tavrin {
 
@@ -75,10 +76,7 @@ TFFTresForm::TFFTresForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owne
     FormCreate();
 }
 
-QCheckBox* TFFTresForm::box(const QString& name) const {
-    const auto it = boxes_.find(name);
-    return it == boxes_.end() ? nullptr : it->second;
-}
+QCheckBox* TFFTresForm::box(const QString& name) const { return platform::ui::findNamed(boxes_, name); }
 
 // ---- Building ---------------------------------------------------------------------------------------
 
@@ -261,7 +259,7 @@ void TFFTresForm::FormCreate() {
     // The long-term edition leads on through the time-frequency row only.
     for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF", "sbLomb",
                           "SbAR", "sbFFT", "sbHRVres"})
-        if (QToolButton* b = button(n)) b->setVisible(!lt);
+        if (hasButton(n)) button(n)->setVisible(!lt);
     button("sbRes")->setChecked(true);
     setFormatChecks();
     platform::ui::BusyCursor busy;

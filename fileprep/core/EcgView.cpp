@@ -54,7 +54,8 @@ void TMainForm::RRDClick() {
         LayoutMode = 0;
         Velikost();
         chart(3)->show();
-        label("Panel7Caption")->setText(QStringLiteral("Wait, filtering data ..."));
+        panel7_->setStyleSheet(QStringLiteral("background: yellow; color: blue;"));
+        panel7Caption_->setText(QStringLiteral("Wait, filtering data ..."));
         panel7_->adjustSize();
         panel7_->move(chart(3)->width() - panel7_->width(), chart(3)->height() - panel7_->height());
         panel7_->show();

@@ -113,13 +113,16 @@ QLabel* TMainForm::addLabel(QWidget* parent, const QString& name, const QString&
 QAction* TMainForm::action(const QString& name) const { return platform::ui::findNamed(actions_, name); }
 QToolButton* TMainForm::button(const QString& name) const { return platform::ui::findNamed(buttons_, name); }
 QMenu* TMainForm::menu(const QString& name) const { return platform::ui::findNamed(menus_, name); }
+bool TMainForm::hasAction(const QString& name) const { return platform::ui::findNamedOrNull(actions_, name); }
+bool TMainForm::hasButton(const QString& name) const { return platform::ui::findNamedOrNull(buttons_, name); }
+bool TMainForm::hasMenu(const QString& name) const { return platform::ui::findNamedOrNull(menus_, name); }
 QLabel* TMainForm::label(const QString& name) const { return platform::ui::findNamed(labels_, name); }
 QFrame* TMainForm::panel(const QString& name) const { return platform::ui::findNamed(panels_, name); }
-chart::Chart* TMainForm::chart(int n) const { return n >= 1 && n <= 5 ? charts_[n - 1] : nullptr; }
-chart::Series* TMainForm::series(const std::string& name) const {
-    const auto it = series_.find(name);
-    return it == series_.end() ? nullptr : it->second;
+chart::Chart* TMainForm::chart(int n) const {
+    if (n < 1 || n > static_cast<int>(charts_.size())) platform::ui::throwUnknownName("Chart" + std::to_string(n));
+    return charts_[std::size_t(n - 1)];
 }
+chart::Series* TMainForm::series(const std::string& name) const { return platform::ui::findNamed(series_, name); }
 
 void TMainForm::buildMenus() {
     auto addMenu = [this](QMenu* parent, const QString& name, const QString& caption) {

@@ -83,9 +83,13 @@ public:
     explicit TMainForm(const std::vector<std::string>& args = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
+    // By name; an unknown name throws platform::ui::UnknownName.
     QAction* action(const QString& name) const;
     QToolButton* button(const QString& name) const;
     QMenu* menu(const QString& name) const;
+    bool hasAction(const QString& name) const;
+    bool hasButton(const QString& name) const;
+    bool hasMenu(const QString& name) const;
     platform::chart::Chart* chart(int n) const;
     platform::chart::Series* series(const std::string& name) const;
     QLabel* label(const QString& name) const;
@@ -281,6 +285,7 @@ private:
     QFrame* speedBarMar_ = nullptr;
     QFrame* panel5_ = nullptr;
     QFrame* panel7_ = nullptr;
+    QLabel* panel7Caption_ = nullptr;
     QFrame* panel8_ = nullptr;
     QFrame* uvod_ = nullptr;
     QFrame* uvod1_ = nullptr;

@@ -62,11 +62,10 @@ void TMainForm::ApplyChartLook(int n, const TChartLook& look) {
 }
 
 void TMainForm::SetPanelColor(const QString& name, int32_t color) {
-    if (QFrame* f = panel(name)) {
-        QPalette p = f->palette();
-        p.setColor(QPalette::Window, OptionColor(color));
-        f->setPalette(p);
-    }
+    QFrame* f = panel(name);
+    QPalette p = f->palette();
+    p.setColor(QPalette::Window, OptionColor(color));
+    f->setPalette(p);
 }
 
 void TMainForm::Opcija() {
@@ -488,7 +487,7 @@ void TDesktopForm::ColorButtonClick(const QString& swatchName) {
 
 void TDesktopForm::Preview() {
     TMainForm* main = MainForm();
-    if (!main || !swatch("Edit1")) return;
+    if (!main || !platform::ui::findNamedOrNull(swatches_, QStringLiteral("Edit1"))) return; // still being built
     auto c = [this](const char* n) { return swatch(n)->colorValue(); };
     auto on = [this](const char* n) { return checkBox(n)->isChecked(); };
     main->ApplyChartLook(1, {c("Edit2"), c("Edit3"), c("Edit4"), c("Edit5"), c("Edit48"), on("CheckBox1"),

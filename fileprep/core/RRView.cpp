@@ -96,12 +96,11 @@ void TMainForm::buildCharts() {
     panel7_ = new QFrame(c3);
     panel7_->setObjectName("Panel7");
     panels_["Panel7"] = panel7_;
-    panel7_->setStyleSheet(QStringLiteral("background: blue; color: yellow;"));
     auto* p7 = new QVBoxLayout(panel7_);
-    auto* wait = new QLabel(QStringLiteral("Wait, processing data ..."), panel7_);
-    wait->setObjectName("Panel7Caption");
-    labels_["Panel7Caption"] = wait;
-    p7->addWidget(wait);
+    panel7Caption_ = new QLabel(QStringLiteral("Wait, processing data ..."), panel7_);
+    panel7Caption_->setObjectName("Panel7Caption");
+    labels_["Panel7Caption"] = panel7Caption_;
+    p7->addWidget(panel7Caption_);
     panel7_->hide();
 
     chart::Chart* c4 = make("Chart4");
@@ -223,6 +222,8 @@ void TMainForm::RisiRR() {
     c3->bottomAxis().setVisible(ShowDetectorGraph);
     series("Series5")->setVisible(ShowDetectorGraph);
     if (!ShowDetectorGraph) c3->setBackgroundColor(palette().color(QPalette::Button));
+    panel7_->setStyleSheet(QStringLiteral("background: blue; color: yellow;"));
+    panel7Caption_->setText(QStringLiteral("Wait, processing data ..."));
     panel7_->adjustSize();
     panel7_->move((c3->width() - panel7_->width()) / 2, (c3->height() - panel7_->height()) / 2);
     panel7_->setVisible(!ShowDetectorGraph);

@@ -319,6 +319,18 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEDFFileForm& form) {
         OpenFromCommandLine = false;
         return RefuseSourceFile(main, code, check);
     }
+    {
+        // A header the window cannot show is refused before the window opens.
+        FileSource src(SourceFileName);
+        const std::string why = src.ok() ? EdfUnreadableReason(src, baseName(SourceFileName))
+                                         : "Cannot open " + SourceFileName + ".";
+        if (!why.empty()) {
+            OpenFromCommandLine = false;
+            platform::ui::beep(platform::ui::BeepKind::Warning);
+            platform::ui::error(why);
+            return THandlerOutcome::Again;
+        }
+    }
     SampleFileName = WorkFile(kSampleFile);
     form.setWindowTitle(fromAnsi(std::string(FormatInfo(code)->captionPrefix) + baseName(SourceFileName)));
     form.FnpEditCh->setText(QString::number(Edf.EcgChannel));

@@ -42,6 +42,25 @@ TEdfParse fail(std::string text) {
 
 double TEdfScale::span() const { return std::fabs(axisMin) + std::fabs(axisMax); }
 
+bool EdfAnnotationsOnly(const ByteSource& src) {
+    const auto count = src.text(252, 4);
+    const auto ns = count ? LeadingInteger(*count) : std::nullopt;
+    if (!ns || *ns < 1 || *ns > kEdfMaxSignals) return false;
+    const auto labels = src.text(256, static_cast<std::size_t>(16 * *ns));
+    if (!labels) return false;
+    for (std::int64_t i = 0; i < *ns; ++i)
+        if (trimCollapse(labels->substr(static_cast<std::size_t>(16 * i), 16)) != "EDF Annotations") return false;
+    return true;
+}
+
+std::string EdfUnreadableReason(const ByteSource& src, const std::string& fileName) {
+    if (EdfAnnotationsOnly(src))
+        return "The file " + fileName + " holds no signal to read: it has EDF+ annotations only.";
+    TEdfReader probe;
+    const std::string error = probe.parse(src, {});
+    return error.empty() ? std::string() : "The file " + fileName + " cannot be read.\n" + error;
+}
+
 TEdfParse ParseEdfHeader(const ByteSource& src) {
     TEdfParse r;
     TEdfHeader& h = r.header;

@@ -45,6 +45,12 @@ struct TEdfParse {
 // signal header and lies within the file, a record duration above 0, samples per record above 0.
 TEdfParse ParseEdfHeader(const ByteSource& src);
 
+// True when every signal the header names is an EDF+ annotation signal ("EDF Annotations"): the
+// file holds no signal to read. Reads only the signal count and the labels.
+bool EdfAnnotationsOnly(const ByteSource& src);
+// Why the reader window cannot show this file, checked before it opens; empty when it can.
+std::string EdfUnreadableReason(const ByteSource& src, const std::string& fileName);
+
 // Vertical scale of a signal's drawing and conversion: digital minimum and maximum both 0 give scale 1
 // over +-32760; otherwise (physical max - min) / (digital max - min) over physical min..max.
 struct TEdfScale {

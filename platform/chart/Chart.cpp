@@ -29,6 +29,7 @@
 #include <QtCharts/QScatterSeries>
 
 #include "platform/sys/Sys.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
 
 namespace platform::chart {
@@ -697,7 +698,7 @@ void Chart::removeSeries(Series& series) {
 Series* Chart::findSeries(const std::string& name) {
     for (auto& s : series_)
         if (s->name() == name) return s.get();
-    return nullptr;
+    platform::ui::throwUnknownName(name);
 }
 
 void Chart::seriesChanged(Series& s, bool data) {

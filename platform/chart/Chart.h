@@ -239,6 +239,7 @@ public:
     std::size_t seriesCount() const { return series_.size(); }
     Series& series(std::size_t index) { return *series_[index]; }
     const Series& series(std::size_t index) const { return *series_[index]; }
+    // The series of that name; an unknown name throws platform::ui::UnknownName.
     Series* findSeries(const std::string& name);
 
     Axis& leftAxis() { return *left_; }

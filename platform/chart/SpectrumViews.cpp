@@ -1,4 +1,5 @@
 #include "platform/chart/SpectrumViews.h"
+#include "platform/ui/Named.h"
 
 #include <algorithm>
 #include <tuple>
@@ -285,7 +286,7 @@ ContourView::ContourView(QWidget* parent) : SpectrumView(parent) {}
 ViewLine* ContourView::findLine(const std::string& name) {
     for (ViewLine& l : lines)
         if (l.name == name) return &l;
-    return nullptr;
+    platform::ui::throwUnknownName(name);
 }
 
 QRectF ContourView::plotRect(const QRectF& target) const {

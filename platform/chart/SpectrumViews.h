@@ -134,7 +134,7 @@ public:
     QColor startColor = Qt::blue, middleColor = Qt::green, endColor = Qt::red;
     // Extra lines, drawn in order after the isolines.
     std::vector<ViewLine> lines;
-    ViewLine* findLine(const std::string& name);
+    ViewLine* findLine(const std::string& name); // throws platform::ui::UnknownName for an unknown name
     // The tachogram's own axis ends at this percentage of the plot height.
     int scaleEnd = 50;
     // The plot rectangle of the last drawing into `target`.

@@ -31,6 +31,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include "platform/ui/Named.h"
+
 class QPainter;
 
 namespace platform::report {
@@ -185,8 +187,15 @@ public:
     // The paper inside the margins, in millimetres from the paper's corner.
     QRectF contentRect() const;
 
-    // First item of type T with this name in the header, the pages and the footer; nullptr if none.
+    // First item of type T with this name in the header, the pages and the footer; a layout without
+    // it is a fault of the program (platform::ui::UnknownName).
     template <class T> T* find(std::string_view name) {
+        if (T* t = tryFind<T>(name)) return t;
+        platform::ui::throwUnknownName(name);
+    }
+    template <class T> bool has(std::string_view name) { return tryFind<T>(name) != nullptr; }
+    // For code shared by layouts of which only some hold the item.
+    template <class T> T* tryFind(std::string_view name) {
         for (Page* p : allPages())
             for (auto& item : p->items)
                 if (auto* t = std::get_if<T>(&item); t && t->name == name) return t;

@@ -134,6 +134,8 @@ int g_busy = 0;
 
 } // namespace
 
+Prompter& defaultPrompter() { return qtPrompter(); }
+
 QString fromAnsi(std::string_view text) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));

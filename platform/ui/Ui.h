@@ -75,6 +75,8 @@ public:
 // The prompter in force; the default one shows real Qt dialogs. Passing nullptr restores it.
 void setPrompter(Prompter* prompter);
 Prompter& prompter();
+// The default prompter, with the real Qt dialogs (a test that drives them hands questions to it).
+Prompter& defaultPrompter();
 
 // The application's title, used as the caption of message boxes that have none of their own.
 void setApplicationTitle(const std::string& title);

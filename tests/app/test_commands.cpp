@@ -112,13 +112,15 @@ protected:
     template <class W> std::vector<QString> commands(W& w, bool isMain) {
         std::vector<QString> out;
         for (const char* m : kLaunchMenus)
-            if (QMenu* menu = w.menu(m))
-                for (QAction* a : menu->actions())
+            if (w.hasMenu(m))
+                for (QAction* a : w.menu(m)->actions())
                     if (!a->isSeparator() && !a->objectName().isEmpty() && reachable(a) && !a->isChecked())
                         out.push_back(a->objectName());
         for (const char* b : kLaunchButtons)
-            if (QToolButton* button = w.button(b))
-                if (button->isVisibleTo(&w) && button->isEnabled() && !button->isChecked()) out.push_back(b);
+            if (w.hasButton(b))
+                if (QToolButton* button = w.button(b);
+                    button->isVisibleTo(&w) && button->isEnabled() && !button->isChecked())
+                    out.push_back(b);
         if (isMain)
             std::erase_if(out, [](const QString& n) { return kMainTachogram.count(n) > 0; });
         if (w.objectName() == "FFTseqForm")
@@ -126,8 +128,8 @@ protected:
         return out;
     }
     template <class W> void click(W& w, const QString& name) {
-        if (QAction* a = w.action(name))
-            a->trigger();
+        if (w.hasAction(name))
+            w.action(name)->trigger();
         else
             w.button(name)->click();
     }

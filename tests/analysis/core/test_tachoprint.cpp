@@ -151,8 +151,8 @@ TEST_F(TachoPrintTest, WholeRecordReportCarriesThePatientRecordInA4AndLetter) {
         ReportFormat = c.reportFormat;
         rep::Report r = form.TachogramReport();
         EXPECT_EQ(r.paper, c.reportFormat == 0 ? rep::PaperSize::A4 : rep::PaperSize::Letter);
-        EXPECT_EQ(r.find<rep::Chart>("QRChart2"), nullptr);
-        EXPECT_EQ(r.find<rep::Label>("QRLabellTitle"), nullptr);
+        EXPECT_FALSE(r.has<rep::Chart>("QRChart2"));
+        EXPECT_FALSE(r.has<rep::Label>("QRLabellTitle"));
         EXPECT_EQ(r.find<rep::Label>("QRPage")->text, "1 / 1");
         EXPECT_EQ(r.find<rep::Label>("QRFileSize")->text, "601"); // a header line and 600 beat lines
         EXPECT_EQ(r.find<rep::Label>("QRprogram")->text,

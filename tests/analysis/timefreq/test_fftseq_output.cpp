@@ -272,8 +272,8 @@ TEST_F(FFTSeqOutputTest, PreviewIsGuardedPerPageKind) {
         EXPECT_TRUE(flagWhileShown) << where;
         EXPECT_FALSE(*flags[c.page - 1]) << where;
         rep::Report& r = preview.shown[0];
-        EXPECT_EQ(r.find<rep::Memo>("QRMemo13") != nullptr, c.page == 1) << where;
-        EXPECT_EQ(r.find<rep::Chart>("QRChart5") != nullptr, c.page == 3) << where;
+        EXPECT_EQ(r.has<rep::Memo>("QRMemo13"), c.page == 1) << where;
+        EXPECT_EQ(r.has<rep::Chart>("QRChart5"), c.page == 3) << where;
         for (const char* n : {"QRChart1", "QRChart2"}) EXPECT_TRUE(r.find<rep::Chart>(n)->draw) << where << n;
     }
     for (bool* b : flags) *b = false;

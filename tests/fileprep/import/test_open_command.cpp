@@ -544,6 +544,47 @@ TEST_F(OpenCommand, FirstStartWithoutDefaultFormatPreselectsNothing) {
     EXPECT_TRUE(ui.fileRequests[0].initialDir.empty());
 }
 
+// An EDF+ file whose only signal holds annotations is refused before the reader window opens, with
+// or without a record duration, and so is a header the window could not read.
+TEST_F(OpenCommand, EdfWithoutASignalOpensNoWindow) {
+    struct Case {
+        const char* name;
+        std::string duration;
+        bool annotationsOnly;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"annotations, duration 0", "0", true, "holds no signal to read"},
+        {"annotations, duration 1", "1", true, "holds no signal to read"},
+        {"ECG, duration 0", "0", false, "The duration of a data record must be a number above 0."},
+    };
+    TMainForm& f = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::EdfFile e;
+        e.reserved = "EDF+C";
+        e.duration = c.duration;
+        e.records = 3;
+        fixtures::EdfSignal s;
+        s.annotations = c.annotationsOnly;
+        s.samplesPerRecord = c.annotationsOnly ? 30 : 500;
+        e.channels = {s};
+        const std::string path = prog.file("events.edf");
+        writeFile(path, e.bytes());
+        ui.messages.clear();
+        ui.unexpectedDialogs.clear();
+        choose(path, 13);
+        f.Open1Click();
+        EXPECT_TRUE(ui.unexpectedDialogs.empty()) << ui.unexpectedDialogs.front(); // no reader window
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+        EXPECT_NE(ui.messages[0].text.find("events.edf"), std::string::npos) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find(c.says), std::string::npos) << ui.messages[0].text;
+        EXPECT_EQ(ui.fileRequests.back().filterIndex, 13); // the open dialog again
+        EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    }
+}
+
 // Details of the reader windows as the user meets them: preview units and axes, the rounding of a
 // rate, files the header checks pass or refuse, captions and the delete question. One row a
 // behaviour, each with its own recording written here.

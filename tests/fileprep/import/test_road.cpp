@@ -18,6 +18,7 @@
 #include "RecordingFixtures.h"
 #include "fileprep/import/EDFFile.h"
 #include "fileprep/import/MITFile.h"
+#include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 
 using namespace pramo;
@@ -203,8 +204,12 @@ TEST_F(Road, CommandLineEdfToDetectedBeatsAndSavedRriFile) {
 }
 
 // An MIT record in format 212 with 11-bit samples (ADC zero 1024, 200 units per mV, R waves of about
-// 1 mV), opened through File > Open at the delivered gain and without the filter, gives its beats.
-TEST_F(Road, MitRecordAtTheDeliveredGainGivesItsBeats) {
+// 1 mV), opened through File > Open at the delivered gain, gives its beats with the band-pass filter
+// off and on: the filtered road scores as the unfiltered one does.
+class MitRoad : public Road, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MitRoad, MitRecordAtTheDeliveredGainGivesItsBeats) {
+    const bool filter = GetParam();
     constexpr int seconds = 300, rate = 360;
     const Synthetic syn = synthetic(seconds, rate);
     std::vector<std::vector<int>> frames;
@@ -231,10 +236,12 @@ TEST_F(Road, MitRecordAtTheDeliveredGainGivesItsBeats) {
         EXPECT_EQ(r->LabelSR->text(), "360 Hz");
         EXPECT_EQ(r->LabelCN->text(), "ECG lead II");
         EXPECT_EQ(Mit.EcgGain, 2.0);
-        r->filtbox->setChecked(false);
-        r->Filtriraj();
+        QTest::mouseClick(r->filtbox, Qt::LeftButton); // the user's click, whatever its state was
+        if (r->filtbox->isChecked() != filter) QTest::mouseClick(r->filtbox, Qt::LeftButton);
+        EXPECT_EQ(r->filtbox->isChecked(), filter);
         QApplication::processEvents();
-        r->grab().save(QString::fromStdString(screenshotPath("pramo_road_mit_reader.png")));
+        r->grab().save(QString::fromStdString(
+            screenshotPath(filter ? "pramo_road_mit_reader_filtered.png" : "pramo_road_mit_reader.png")));
         r->OKBtnClick();
         EXPECT_TRUE(r->outcome().ok) << r->outcome().error;
         r->hide();
@@ -243,11 +250,20 @@ TEST_F(Road, MitRecordAtTheDeliveredGainGivesItsBeats) {
     f.Open1Click();
     ASSERT_TRUE(readerShown);
     EXPECT_TRUE(ui.unexpectedDialogs.empty());
-    EXPECT_FALSE(EcgFilterActive);
+    EXPECT_EQ(EcgFilterActive, filter);
     EXPECT_EQ(RateFactor, 360.0 / 500.0);
+    for (const auto& m : ui.messages) ADD_FAILURE() << "message: " << m.text;
     const std::vector<double> found = beatListTimes();
     ASSERT_GT(found.size(), 300u);
     expectBeatsFound(syn.beats, found, seconds);
+    // The RR editor shows them.
+    EXPECT_EQ(ViewMode, 3);
+    EXPECT_EQ(static_cast<std::size_t>(f.series("Series1")->count()) + 1, found.size());
+    EXPECT_TRUE(f.chart(1)->isVisible());
+    EXPECT_TRUE(f.chart(2)->isVisible());
     ASSERT_EQ(f.FileSave(), TSaveResult::Saved);
     EXPECT_TRUE(std::filesystem::exists(prog.file("mit/road.hea"))); // kept: the delivered choice is "No"
 }
+
+INSTANTIATE_TEST_SUITE_P(FilterOffAndOn, MitRoad, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Filtered" : "Unfiltered"); });

@@ -276,8 +276,18 @@ TEST(ReportModel, FindsItemsByNameAndKind) {
     ASSERT_NE(r.find<Label>("QRprogram"), nullptr);
     ASSERT_NE(r.find<Memo>("QRMemo1"), nullptr);
     ASSERT_NE(r.find<SysData>("QRSysData1"), nullptr);
-    EXPECT_EQ(r.find<Label>("QRMemo1"), nullptr);
-    EXPECT_EQ(r.find<Label>("nothing"), nullptr);
+    // Another kind of item of that name, or no item at all: the look-up says which name it missed.
+    EXPECT_FALSE(r.has<Label>("QRMemo1"));
+    EXPECT_TRUE(r.has<Memo>("QRMemo1"));
+    for (const char* missing : {"QRMemo1", "nothing"}) {
+        try {
+            r.find<Label>(missing);
+            ADD_FAILURE() << missing << " was found";
+        } catch (const platform::ui::UnknownName& e) {
+            EXPECT_EQ(e.name(), missing);
+            EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
+        }
+    }
     EXPECT_EQ(r.paper, PaperSize::Letter);
     // Letter paper inside the margins 20 / 18 / 21.5 / 15 mm: 215.9 - 41.5 = 174.4 by 279.4 - 33 = 246.4.
     EXPECT_NEAR(r.contentRect().width(), 174.4, 1e-9);

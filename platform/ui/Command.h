@@ -1,0 +1,26 @@
+#pragma once
+// The command boundary: everything a user starts (a click, a key, a menu command, a timer) runs as
+// one event through the application object. A fault inside a command — an unknown name, any other
+// exception — ends that command with a clear message; the program and its data stay.
+#include <exception>
+#include <functional>
+#include <string>
+
+#include <QApplication>
+
+namespace platform::ui {
+
+// The message for a command stopped by this exception.
+std::string stoppedCommandText(const std::exception& e);
+
+// Runs one command; returns false when a fault stopped it (after saying so).
+bool runCommand(const std::function<void()>& command);
+
+// The application object of both programs.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace platform::ui

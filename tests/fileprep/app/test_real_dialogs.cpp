@@ -1,0 +1,136 @@
+// File > Open and a question box through the real widget-based Qt dialogs: the entry the user picks
+// in the dialog's type list decides the reader, and the configured entry is the one the dialog
+// comes up with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QAction>
+#include <QCoreApplication>
+
+#include "../core/PramoFixture.h"
+#include "../import/RecordingFixtures.h"
+#include "support/RealDialogs.h"
+#include "fileprep/import/EDFFile.h"
+#include "fileprep/import/RecordingFormat.h"
+
+using namespace pramo;
+using testing_support::writeFile;
+
+namespace {
+
+// File dialogs and the first `realMessages` message boxes are the real ones; reader windows and
+// everything else stay scripted.
+class RealFileDialogs : public testing_support::ScriptedUi {
+public:
+    int realMessages = 0;
+    std::optional<platform::ui::FileChoice> openFile(const platform::ui::FileRequest& req) override {
+        fileRequests.push_back(req);
+        return platform::ui::defaultPrompter().openFile(req);
+    }
+    int message(platform::ui::MsgKind kind, const std::string& title, const std::string& text, int buttons,
+                int defaultAnswer) override {
+        if (realMessages <= 0) return ScriptedUi::message(kind, title, text, buttons, defaultAnswer);
+        --realMessages;
+        messages.push_back({kind, title, text, buttons});
+        return platform::ui::defaultPrompter().message(kind, title, text, buttons, defaultAnswer);
+    }
+};
+
+class RealDialogs : public PramoFixture {
+protected:
+    void SetUp() override {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); // the widget-based dialogs on every desktop
+        PramoFixture::SetUp();
+        platform::ui::setPrompter(&real);
+    }
+    void TearDown() override {
+        PramoFixture::TearDown();
+        platform::ui::setPrompter(nullptr);
+    }
+    RealFileDialogs real;
+};
+
+} // namespace
+
+struct OpenCase {
+    const char* name;
+    int entry;
+    std::string file;
+    int format;
+    const char* reader; // the reader window's class; none for a file the format refuses
+};
+
+class RealOpen : public RealDialogs, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(RealOpen, TakesTheEntryChosenInTheDialog) {
+    const OpenCase& c = GetParam();
+    std::filesystem::create_directories(prog.file("recs"));
+    // An MIT record: header and format-212 signal file.
+    std::vector<std::vector<int>> frames;
+    for (int v : fixtures::wave(360 * 20, 300, 200)) frames.push_back({1024 + v});
+    writeFile(prog.file("recs/rec.hea"), "rec 1 360 7200\r\nrec.dat 212 200 11 1024 0 0 0 ECG\r\n");
+    writeFile(prog.file("recs/rec.dat"), fixtures::mitSignalBytes(frames, 212));
+    // An EDF file.
+    fixtures::EdfFile e;
+    fixtures::EdfSignal ecg;
+    ecg.values = fixtures::wave(500 * 10, 400, 20000);
+    e.channels = {ecg};
+    writeFile(prog.file("recs/rec.edf"), e.bytes());
+    // A one-channel binary file and a file for the last entry (Vitaport).
+    std::string words;
+    for (int v : fixtures::wave(20000, 400, 1500)) fixtures::putLe16(words, v);
+    writeFile(prog.file("recs/rec.bfd"), words);
+    writeFile(prog.file("recs/rec.vpd"), std::string(4000, '\x01'));
+
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    f.show();
+    RecordingFormat = rfCva; // the configured entry: 22
+    BinaryFileExt = "BFD";
+    std::vector<std::string> shown;
+    testing_support::FileDialogPlay choose{c.entry, prog.file(c.file)}, again; // again: Cancel
+    real.dialogHandlers = {[&](QDialog& d) {
+        shown.push_back(d.metaObject()->className());
+        testing_support::playNextFileDialog(again);
+        return int(QDialog::Rejected); // Back: the open dialog again
+    }};
+    testing_support::playNextFileDialog(choose);
+    f.Open1Click();
+    EXPECT_TRUE(choose.seen);
+    EXPECT_TRUE(again.seen);
+    EXPECT_EQ(choose.shownEntry, 22);
+    EXPECT_EQ(RecordingFormat, c.format);
+    EXPECT_EQ(again.shownEntry, c.entry); // the open dialog comes back on the entry just used
+    if (c.reader) {
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), c.reader);
+    }
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RealOpen,
+                         ::testing::Values(OpenCase{"MIT", 16, "recs/rec.hea", rfMit, "pramo::TMITFileForm"},
+                                           OpenCase{"EDF", 13, "recs/rec.edf", rfEdf, "pramo::TEDFFileForm"},
+                                           OpenCase{"binary", 3, "recs/rec.bfd", rfBinary, "pramo::TBinFileForm"},
+                                           OpenCase{"last", 23, "recs/rec.vpd", rfVitaport, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// File > Exit asks in a real message box: No keeps the window, Yes closes it.
+TEST_F(RealDialogs, ExitAsksInARealMessageBox) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    f.show();
+    testing_support::MessageBoxPlay no{"&No"}, yes{"&Yes"};
+    testing_support::playNextMessageBox(no);
+    real.realMessages = 1;
+    f.action("Exit1")->trigger();
+    EXPECT_TRUE(no.seen);
+    EXPECT_EQ(no.shownText, "Do you wish to exit?");
+    EXPECT_TRUE(f.isVisible());
+    testing_support::playNextMessageBox(yes);
+    real.realMessages = 1;
+    f.action("Exit1")->trigger();
+    EXPECT_TRUE(yes.seen);
+    EXPECT_FALSE(f.isVisible());
+}

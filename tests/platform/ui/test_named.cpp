@@ -1,0 +1,54 @@
+// Look-ups by name fail loudly with the name, and the command boundary turns that into a message.
+#include <map>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/Command.h"
+#include "platform/ui/Named.h"
+#include "support/ScriptedUi.h"
+
+using namespace platform::ui;
+
+TEST(Named, AnUnknownNameThrowsWithTheName) {
+    int a = 1;
+    const std::map<QString, int*> items = {{"Known", &a}};
+    EXPECT_EQ(findNamed(items, QStringLiteral("Known")), &a);
+    EXPECT_EQ(findNamedOrNull(items, QStringLiteral("Panel7Caption")), nullptr);
+    try {
+        findNamed(items, QStringLiteral("Panel7Caption"));
+        ADD_FAILURE() << "no exception";
+    } catch (const UnknownName& e) {
+        EXPECT_EQ(e.name(), "Panel7Caption");
+        EXPECT_STREQ(e.what(), "No item named \"Panel7Caption\".");
+    }
+    const std::map<std::string, int*> byStd = {{"Series1", &a}};
+    EXPECT_THROW(findNamed(byStd, std::string("Series9")), UnknownName);
+}
+
+TEST(Named, TheCommandBoundaryStopsTheCommandWithAClearMessage) {
+    testing_support::ScriptedUi ui;
+    struct Case {
+        std::function<void()> command;
+        bool completes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {[] {}, true, nullptr},
+        {[] { throwUnknownName(std::string("Panel7Caption")); }, false,
+         "Internal error: the window has no item named \"Panel7Caption\".\nThe command was stopped; your data are unchanged."},
+        {[] { throw std::bad_alloc(); }, false, "Not enough memory to finish the command.\nThe command was stopped."},
+        {[] { throw std::runtime_error("x"); }, false, "Internal error: x\nThe command was stopped."},
+    };
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        EXPECT_EQ(runCommand(c.command), c.completes);
+        if (c.completes) {
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].kind, MsgKind::Error);
+            EXPECT_EQ(ui.messages[0].text, c.says);
+        }
+    }
+}
