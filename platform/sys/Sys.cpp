@@ -69,9 +69,12 @@ std::uint64_t tickCount() {
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
+bool copyFile(const std::string& from, const std::string& to) { return copyFileReason(from, to) == 0; }
+
+int copyFileReason(const std::string& from, const std::string& to) {
     std::string bytes;
-    return readWholeFile(from, bytes) == 0 && writeFileAtomically(to, bytes) == 0;
+    if (const int err = readWholeFile(from, bytes)) return err;
+    return writeFileAtomically(to, bytes);
 }
 
 void ignoreFileSizeSignal() {
@@ -86,24 +89,41 @@ int writeFileAtomically(const std::string& path, std::string_view bytes) {
     return file.commit();
 }
 
+int openRegularFile(const std::string& path, int& err) {
+    err = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) err = errno;
+    else if (S_ISDIR(st.st_mode)) err = EISDIR;
+    else if (!S_ISREG(st.st_mode)) err = kNotRegularFile;
+    else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        err = errno;
+    if (err != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int regularFileError(const std::string& path) {
+    int err = 0;
+    const int fd = openRegularFile(path, err);
+    if (fd >= 0) ::close(fd);
+    return err;
+}
+
 int readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
-    // Not blocking: opening a FIFO without a writer would wait for ever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
     int err = 0;
-    if (S_ISDIR(st.st_mode))
-        err = EISDIR;
-    else if (!S_ISREG(st.st_mode))
-        err = kNotRegularFile;
-    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        err = EFBIG;
+    const int fd = openRegularFile(path, err);
+    if (fd < 0) return err;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) err = errno;
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) err = EFBIG;
     try {
         if (err == 0) bytes.reserve(static_cast<size_t>(st.st_size));
         char buf[1 << 16];
@@ -137,6 +157,10 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return bytes;
 }
 
+std::string cannotOpenText(const std::string& path, int err) {
+    return "The file " + path + " cannot be opened: " + errorText(err) + ".";
+}
+
 std::string errorText(int err) {
     switch (err) {
     case ENOENT:
@@ -145,7 +169,7 @@ std::string errorText(int err) {
     case EPERM:
         return "Access denied";
     case kNotRegularFile:
-        return "Not a regular file";
+        return "Not a regular file (a pipe, device or socket)";
     case ENOMEM:
         return "Not enough memory to read the file";
     default:
