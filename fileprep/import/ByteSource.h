@@ -29,6 +29,8 @@ public:
 class MemorySource : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    // The bytes are not copied: a temporary string would be gone before the first read.
+    explicit MemorySource(std::string&&) = delete;
     std::uint64_t size() const override { return bytes_.size(); }
     std::size_t read(std::uint64_t offset, void* dst, std::size_t n) const override;
 
