@@ -1,6 +1,6 @@
-// The FFT spectrum: the computation of the window (input preparation, transform, read-out and band
-// passes, smoothing with k = 10 from the smoothed spectrum) on a 24-hour and on a 1,000,000-beat
-// record, one core; and the window's whole drawing routine on the 24-hour record.
+// The FFT spectrum: the computation of the window (input preparation, Hanning window, transform,
+// read-out and band passes, smoothing with k = 10 from the smoothed spectrum) on a 24-hour and on
+// a 1,000,000-beat record, one core; and the window's whole drawing routine on the 24-hour record.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -44,6 +44,7 @@ void LoadResampled(double seconds) {
     FrequencyBands.High = {0.003, 0.04, 0.15, 0.4, 1};
     FrequencyBands.Enabled = {true, true, true, true, true};
     CommonOptions[14] = 3;
+    CommonOptions[15] = 1; // the window's default: Hanning
     CommonOptions[20] = CommonOptions[22] = CommonOptions[46] = CommonOptions[42] = 1;
     CommonOptions[43] = 10;
     CommonOptions[44] = 1;
@@ -59,6 +60,9 @@ void Computation(benchmark::State& state, double seconds) {
     TFFTAnalysis fft;
     fft.SetMPoint(&point);
     fft.SetSpectrumType(stPower);
+    // As the window sets its component up.
+    fft.SetWindow(MenuWindowCodes[static_cast<std::size_t>(CommonOptions[15])]);
+    fft.SetDCDump(true);
     double lf = 0;
     int32_t N = 0;
     for (auto _ : state) {

@@ -98,6 +98,11 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         // The beat that ended window 0's collection; a record shorter than the window ends at its
         // last beat.
         const float endRR = rr[b];
+        // Grid points rise, so with knots in time order each search goes on from the last interval;
+        // knots out of order (a negative RR) are searched from the start every time.
+        bool ordered = true;
+        for (int32_t i = 0; i < n && ordered; ++i) ordered = win.X[static_cast<size_t>(i)] <= win.X[static_cast<size_t>(i) + 1];
+        int32_t from = 0;
         for (int32_t j = jFirst; j <= 50; ++j) {
             const float t = ws + static_cast<float>(j * step);
             if (!(t < tEnd)) break;
@@ -112,7 +117,8 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
             } else if (!(t < win.X[n])) {
                 y = win.Y[n];
             } else {
-                y = EvalSplineAt(win.X.data(), win.P.data(), n, t);
+                y = ordered ? EvalSplineFrom(win.X.data(), win.P.data(), n, t, from)
+                            : EvalSplineAt(win.X.data(), win.P.data(), n, t);
             }
             if (w == 0) {
                 if (y < 0) y = win.Y[0];

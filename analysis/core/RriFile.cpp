@@ -414,6 +414,8 @@ void CommitRriContent(const TRriContent& c) {
     b.BeatCount = static_cast<int32_t>(n) - 1;
     HasHeaderLine = c.Header.HasHeaderLine;
     ClockTimeColumn = c.Header.ClockTimeColumn;
+    HeaderSeparator = c.Header.HeaderSeparator;
+    TimeFirst = c.Header.TimeFirst;
     RecordingDate = c.Header.RecordingDate;
     RecordingTime = c.Header.RecordingTime;
     RecordingTimeValue = c.Header.RecordingTimeValue;
@@ -636,6 +638,8 @@ std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRang
     TRriHeader h;
     h.HasHeaderLine = HasHeaderLine;
     h.ClockTimeColumn = ClockTimeColumn;
+    h.HeaderSeparator = HeaderSeparator;
+    h.TimeFirst = TimeFirst;
     h.RecordingDate = RecordingDate;
     h.RecordingTime = RecordingTime;
     h.RecordingTimeValue = RecordingTimeValue;

@@ -444,7 +444,16 @@ void TMainForm::FileNarisi() {
     series1_->setVisible(RriHrMode == 1);
     series4_->setVisible(RriHrMode == 2);
     chart1_->undoZoom();
-    chart1_->bottomAxis().setAutomatic(true);
+    if (n > 0) {
+        chart1_->bottomAxis().setAutomatic(true);
+    } else {
+        // Nothing to draw (a record of one interval): the axis still spans the record just opened,
+        // not the one before it.
+        const auto& b = Beats();
+        const double last = b.BeatCount > 0 ? b.BeatTime[static_cast<std::size_t>(b.BeatCount)] : 0.0;
+        chart1_->bottomAxis().setRange(AxisX(0, RecordingStartTime, TimeAxisHMS),
+                                       AxisX(std::max<double>(last, ResampleStep), RecordingStartTime, TimeAxisHMS));
+    }
     NerediVidneUkaze();
     ViewStart = 0;
     SelFirstSample = 0;

@@ -83,6 +83,8 @@ void ResetProgramData() {
     RecordingDate.clear();
     RecordingTime.clear();
     HasHeaderLine = ClockTimeColumn = false;
+    HeaderSeparator = ' ';
+    TimeFirst = false;
     ProgramDir.clear();
     DataFolder.clear();
     ResultsFolder.clear();

@@ -153,6 +153,10 @@ inline std::string RecordingDate, RecordingTime;
 inline double RecordingTimeValue = 0;
 inline bool HasHeaderLine = false;
 inline bool ClockTimeColumn = false;
+// The header line's layout as read (blank or tab between its fields, time before date), so that
+// Save As writes a header that reads back the same.
+inline char HeaderSeparator = ' ';
+inline bool TimeFirst = false;
 inline const std::array<std::string, 3> SeriesTitles = {"", "RR Interval", "Heart Rate"};
 inline const std::array<std::string, 3> SeriesUnits = {"", "ms", "bpm"};
 inline const std::array<std::string, 3> SeriesAbbrevs = {"", "RR", "HR"};

@@ -55,17 +55,9 @@ void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P
     P[n] = TCubicCoeffs{};
 }
 
-float EvalCubic(float a, float b, float c, float d, float t) {
-    const double td = t;
-    return static_cast<float>(a + td * (b + td * (c + td * static_cast<double>(d))));
-}
-
 float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x) {
     int32_t k = 0;
-    while (k < n && !(X[k] <= x && x < X[k + 1]))
-        ++k;
-    const TCubicCoeffs& p = P[k];
-    return EvalCubic(p.a, p.b, p.c, p.d, static_cast<float>(static_cast<double>(x) - X[k]));
+    return EvalSplineFrom(X, P, n, x, k);
 }
 
 } // namespace tavrin

@@ -22,9 +22,22 @@ void SolveTridiagonal(TTridiagRow* M, int32_t n, float* x);
 void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P, float* h, float* c,
                       TTridiagRow* M);
 
-float EvalCubic(float a, float b, float c, float d, float t);
+// Inline: the resampler calls it for every sample.
+inline float EvalCubic(float a, float b, float c, float d, float t) {
+    const double td = t;
+    return static_cast<float>(a + td * (b + td * (c + td * static_cast<double>(d))));
+}
 
 // The first interval k with X[k] <= x < X[k+1]; when there is none, k = n.
 float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x);
+// The same value for knots in non-decreasing order, searching from interval k on: k must not lie
+// beyond x's interval (x at least the x of the call that left k). Leaves k at x's interval, so a
+// rising run of points walks the knots once.
+inline float EvalSplineFrom(const float* X, const TCubicCoeffs* P, int32_t n, float x, int32_t& k) {
+    while (k < n && !(X[k] <= x && x < X[k + 1]))
+        ++k;
+    const TCubicCoeffs& p = P[k];
+    return EvalCubic(p.a, p.b, p.c, p.d, static_cast<float>(static_cast<double>(x) - X[k]));
+}
 
 } // namespace tavrin

@@ -177,6 +177,12 @@ void AppendUsualLine(std::string& out, double cumulative, double rr) {
     out.append(buf, size_t(p - buf));
 }
 
+void ReserveRriLines(std::string& rri, std::string_view source) {
+    const auto lines = static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 1;
+    // A long sampled export has few beats for its lines: never ask for more than a million beats' room.
+    rri.reserve(rri.size() + std::min<std::size_t>(lines, 1000000) * 32);
+}
+
 std::string WholeText(double value) {
     double v = std::nearbyint(value);
     if (v == 0) v = 0; // no "-0"

@@ -103,6 +103,9 @@ std::string WholeText(double value);
 // Cumulative time and interval, two decimals, TAB between, CR LF.
 std::string UsualLine(double cumulative, double rr);
 void AppendUsualLine(std::string& out, double cumulative, double rr);
+// Room for one RRI line per line of the source, so that a day's text is not copied again and again
+// while it grows.
+void ReserveRriLines(std::string& rri, std::string_view source);
 // Both values as whole numbers.
 std::string IntegerLine(int64_t cumulative, int64_t rr, char separator);
 // A value written without width or precision: 23 characters of scientific notation.

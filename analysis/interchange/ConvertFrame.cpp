@@ -55,8 +55,8 @@ std::string CheckRriText(const std::string& rri, const std::string& sourceName) 
 }
 
 bool ReadSource(const std::string& path, std::string& bytes) {
-    if (const auto err = ReadWholeFile(path, bytes)) {
-        platform::ui::error("The file " + path + " cannot be read:\n" + *err);
+    if (const int err = platform::sys::readWholeFile(path, bytes, kMaxConverterSourceBytes)) {
+        platform::ui::error("The file " + path + " cannot be read:\n" + platform::sys::errorText(err) + "\n" + path);
         return false;
     }
     return true;

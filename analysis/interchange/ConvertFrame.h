@@ -2,6 +2,7 @@
 // The converters' side of File > Open: where the outputs go (beside the source, or into the results
 // folder when the source is on a CD-ROM), writing a finished conversion, and the panel for ectopic
 // correction shared by the Holter dialogs.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,10 @@ std::string CheckRriText(const std::string& rri, const std::string& sourceName);
 // Shows a refusal, or checks and writes a conversion of sourcePath: the RRI file (through JeCD)
 // and its event-marker file, each through a temporary file, nothing touched before all is ready.
 TConvertResult CommitConversion(const std::string& sourcePath, const TConversion& conversion);
+
+// Sources are exports that can be far larger than a record file (an hour of PowerLab ECG at 1 kHz
+// is 80 MB); this bound only keeps a mistaken choice from filling the memory.
+constexpr std::size_t kMaxConverterSourceBytes = std::size_t(2) << 30;
 
 // Reads the whole source; false (with the error shown) when it cannot be read.
 bool ReadSource(const std::string& path, std::string& bytes);

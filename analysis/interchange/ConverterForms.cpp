@@ -1,5 +1,7 @@
 #include "analysis/interchange/ConverterForms.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include "analysis/interchange/FormParts.h"
 #include "analysis/interchange/HolterForms.h"
 #include "analysis/interchange/Parsers.h"
+#include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -227,7 +230,15 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent) {
         connect(RadioGroup1->item(i), &QAbstractButton::clicked, this, &TCSVFileDlgForm::RadioGroup1Click);
     connect(CBmar, &QCheckBox::clicked, this, &TCSVFileDlgForm::CBmarClick);
     connect(GainEdit, &platform::ui::NumEdit::invalidEntry, this, &TCSVFileDlgForm::GainEditInvalidEntry);
-    resize(760, 640);
+    // The dialog keeps its size while the user changes what it shows: the data caption has room
+    // for its longest text and hidden controls keep their place.
+    platform::ui::reserveTextWidth(Label8, {QStringLiteral("RRI"), QStringLiteral("HR"), QStringLiteral("Running Time")});
+    for (QWidget* w : std::initializer_list<QWidget*>{GainEdit, Label2, Label3, Label6, Panel2, SpinButton3}) {
+        QSizePolicy sp = w->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(sp);
+    }
+    setFixedSize(sizeHint().expandedTo(QSize(760, 640)));
     FormCreate();
 }
 
@@ -394,7 +405,6 @@ void fillGrids(TCSVFileDlgForm* d, const TCsvPreview& p) {
     d->SGrid1->clear();
     d->SGrid1->setColumnCount(n + 1);
     d->SGrid1->setRowCount(26);
-    d->SGrid1->setColumnWidth(0, 18);
     QFont bold = d->SGrid1->font();
     bold.setBold(true);
     auto put = [&](QTableWidget* t, int r, int c, const QString& text, bool head) {
@@ -416,6 +426,11 @@ void fillGrids(TCSVFileDlgForm* d, const TCsvPreview& p) {
         put(d->SGrid2, i - 1, 0,
             QStringLiteral("Col %1 = ").arg(i) + fromAnsi(p.Rows.empty() ? std::string() : p.Rows[0][size_t(i - 1)]), false);
     }
+    // The design widths (18 and 64 pixels) unless the bold headings need more.
+    const QFontMetrics fm(bold);
+    d->SGrid1->setColumnWidth(0, std::max(18, fm.horizontalAdvance(QStringLiteral("25")) + 8));
+    for (int i = 1; i <= n; ++i)
+        d->SGrid1->setColumnWidth(i, std::max(64, fm.horizontalAdvance(QStringLiteral("Column %1").arg(i)) + 10));
     d->Label5->setText(QString::number(n));
 }
 

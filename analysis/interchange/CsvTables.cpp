@@ -291,6 +291,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         c.Rri = "1/1/00\t" + startText + "\r\n";
         c.DropEma = true;
     }
+    ReserveRriLines(c.Rri, bytes);
     bool markersOn = fino && st.MarkersOn;
     std::vector<std::pair<double, std::string>> marks;
     in.rewind();

@@ -1,7 +1,13 @@
 #include "analysis/interchange/ExportResults.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QLocale>
@@ -12,6 +18,7 @@
 #include "analysis/core/mathpas.h"
 #include "analysis/interchange/ExpSettDlg.h"
 #include "analysis/interchange/ResultsRow.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
@@ -46,23 +53,45 @@ bool ExportResultsToExcel() {
                                    : "Do you want to save the results to a NEW file:\r\n\r\n";
     if (platform::ui::confirm(ask + ExportFileName) != platform::ui::Yes) return false;
 
-    std::string bytes;
-    if (exists) {
-        const int err = platform::sys::readWholeFile(ExportFileName, bytes);
-        if (err != 0) {
-            platform::ui::error("Cannot read " + ExportFileName + "\r\n" + platform::sys::errorText(err));
-            return false;
-        }
-    } else if (ExportInfoFlags[0]) {
-        bytes = row.labels;
-    }
-    bytes += "\r\n";
-    bytes += row.data;
-    if (const int err = platform::sys::writeFileAtomically(ExportFileName, bytes); err != 0) {
-        platform::ui::error("Cannot write " + ExportFileName + "\r\n" + platform::sys::errorText(err));
+    const std::string newRow = "\r\n" + row.data;
+    const TAppendResult r = exists ? AppendThroughCopy(ExportFileName, newRow)
+                                   : TAppendResult{platform::sys::writeFileAtomically(
+                                                       ExportFileName, (ExportInfoFlags[0] ? row.labels : std::string()) + newRow),
+                                                   false};
+    if (r.Error != 0) {
+        platform::ui::error((r.Reading ? "Cannot read " : "Cannot write ") + ExportFileName + "\r\n" +
+                            platform::sys::errorText(r.Error));
         return false;
     }
     return true;
+}
+
+TAppendResult AppendThroughCopy(const std::string& path, std::string_view tail) {
+    // Not blocking: a FIFO without a writer would wait for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {errno, true};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {errno, true};
+    if (S_ISDIR(st.st_mode)) return {EISDIR, true};
+    if (!S_ISREG(st.st_mode)) return {platform::sys::kNotRegularFile, true};
+    platform::sys::AtomicFileWriter out;
+    if (const int err = out.open(path)) return {err, false};
+    std::vector<char> buf(std::size_t(1) << 20);
+    while (true) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return {errno, true};
+        }
+        if (const int err = out.write(std::string_view(buf.data(), static_cast<std::size_t>(n)))) return {err, false};
+    }
+    if (const int err = out.write(tail)) return {err, false};
+    return {out.commit(), false};
 }
 
 void RegisterResultsExportCommands() {

@@ -101,6 +101,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     TConversion c;
     // Without both date and start time the record has no first line.
     if (haveDate && haveTime) c.Rri = date + "\t" + time + "\r\n";
+    ReserveRriLines(c.Rri, bytes);
     double cum = 0;
     while (!in.eof()) {
         const std::string_view line = Cut80(in.next());

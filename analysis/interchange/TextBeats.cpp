@@ -29,6 +29,13 @@ std::string fieldOf(const std::string& line, char sep, int count, int index) {
     static const shared::CharSet numeric = shared::MakeCharSet("+,-.0123456789Ee");
     return shared::ReplaceAll(",", ".", shared::KeepChars(f, numeric));
 }
+// "sum rr": the sum as the default real text, the interval whole.
+void appendLine(std::string& rri, double sum, double rr) {
+    AppendDefaultReal(rri, sum);
+    rri += ' ';
+    rri += WholeText(rr);
+    rri += "\r\n";
+}
 } // namespace
 
 TNoticeArgs TextNotice(bool parametersLine) {
@@ -96,6 +103,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     in.rewind();
     for (int i = 0; i < st.Offset; ++i) in.next();
     TConversion c;
+    ReserveRriLines(c.Rri, bytes);
     TProgressTicker ticker(progress);
     double C = 0, prev = 0;
     bool first = true;
@@ -113,7 +121,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
                 double rr = std::trunc(x - prev);
                 if (rr > 3000) rr = 3000;
                 C += rr;
-                c.Rri += DefaultReal(C) + " " + WholeText(rr) + "\r\n";
+                appendLine(c.Rri, C, rr);
             }
         } else {
             double v = x > 3000 ? 3000 : x;
@@ -123,7 +131,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
             }
             const double rr = std::trunc(v);
             C += rr;
-            c.Rri += DefaultReal(C) + " " + WholeText(rr) + "\r\n";
+            appendLine(c.Rri, C, rr);
         }
         prev = x;
         first = false;

@@ -91,7 +91,9 @@ TBandPass BandPasses(const TBandPassInput& in) {
         bool havePrev = false;
         for (int32_t j = start; j <= last; ++j) {
             const double f = s.frequency(j);
-            if (f > hi) break;
+            // The first scanned line is always examined: with the smoothed source a band below
+            // line k takes that line alone (area 0, its peak there) rather than keeping an old peak.
+            if (f > hi && j != start) break;
             if (f < lo) continue;
             const double v = value(j);
             if (on) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <QAction>
 #include <QButtonGroup>
@@ -10,11 +11,14 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +37,7 @@
 #include "analysis/timefreq/TfCommands.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/SpectrumViews.h"
+#include "platform/ui/Layouts.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
 #include "shared/OptionControls.h"
@@ -160,9 +165,8 @@ TFFTseqForm::TFFTseqForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owne
     col->setSpacing(0);
     auto* speedLT = new QWidget(area);
     speedLT->setObjectName("SpeedLT");
-    auto* row = new QHBoxLayout(speedLT);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    // The row wraps on a narrow screen, so every button stays within reach.
+    auto* row = new platform::ui::FlowLayout(speedLT);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     graphGroup_ = group;
@@ -180,7 +184,6 @@ TFFTseqForm::TFFTseqForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owne
     rrhr->addButton(addGraphButton(speedLT, "sbHR", "HR", "Heart Rate"));
     addGraphButton(speedLT, "sbScaleAxis", "Axis", "Axis Scales")->setCheckable(false);
     addGraphButton(speedLT, "SpeedButton9", "Bands", "Frequency Bands")->setCheckable(false);
-    row->addStretch(1);
     control("sbPC3D")->setVisible(false);
     col->addWidget(speedLT);
 
@@ -188,10 +191,10 @@ TFFTseqForm::TFFTseqForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owne
     auto* brow = new QHBoxLayout(body);
     brow->setContentsMargins(0, 0, 0, 0);
     brow->setSpacing(0);
+    // The side panels scroll when the window is lower than their controls.
     auto* left = new QWidget(body);
-    left->setFixedWidth(150);
     buildPanels(left);
-    brow->addWidget(left);
+    brow->addWidget(platform::ui::verticalScroller(left, body));
     chartArea_ = new QWidget(body);
     chartArea_->setObjectName("ChartArea0");
     chartArea_->installEventFilter(this);
@@ -199,7 +202,7 @@ TFFTseqForm::TFFTseqForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owne
     brow->addWidget(chartArea_, 1);
     Panel3 = new QFrame(body);
     buildPanel3(Panel3);
-    brow->addWidget(Panel3);
+    brow->addWidget(platform::ui::verticalScroller(Panel3, body));
     col->addWidget(body, 1);
     buildMenus();
     LaunchCommands(AnalysisKind::SegmentedStatistics, {"sbStat", "Statistics2"});
@@ -397,11 +400,23 @@ void TFFTseqForm::buildPanels(QWidget* left) {
     };
     // Waterfall.
     QFrame* p = panel(1, "PanelWF");
-    addCheck(p, "CheckBox43", "Visible");
-    addCheck(p, "CheckBox9", "Visible");
-    addCheck(p, "CheckBox37", "Thick");
-    addCheck(p, "CheckBox3", "Visible");
-    addCheck(p, "CheckBox42", "Thick");
+    // The fill, pen and water-line switches under the captions of their colour buttons.
+    auto group = [&](const char* caption) {
+        auto* g = new QGroupBox(caption, p);
+        auto* l = new QVBoxLayout(g);
+        l->setContentsMargins(3, 1, 3, 1);
+        l->setSpacing(0);
+        p->layout()->addWidget(g);
+        return g;
+    };
+    QGroupBox* fill = group("Fill");
+    addCheck(fill, "CheckBox43", "Visible");
+    QGroupBox* pen = group("Pen");
+    addCheck(pen, "CheckBox9", "Visible");
+    addCheck(pen, "CheckBox37", "Thick");
+    QGroupBox* lines = group("Lines");
+    addCheck(lines, "CheckBox3", "Visible");
+    addCheck(lines, "CheckBox42", "Thick");
     addCheck(p, "CheckBox5", "Orthogonal", false);
     addUpDown(p, "UpDown5", "Angle:", 0, 90, 45);
     addUpDown(p, "UpDown6", "Zoom:", 10, 300, 100);
@@ -534,26 +549,28 @@ void TFFTseqForm::buildPanels(QWidget* left) {
     // The Poincare means.
     Panel1 = new QFrame(p);
     Panel1->setObjectName("Panel1");
-    auto* grid = new QVBoxLayout(Panel1);
+    // One grid, so the captions and both value columns line up and each gets the width it needs.
+    auto* grid = new QGridLayout(Panel1);
     grid->setContentsMargins(0, 4, 0, 0);
-    grid->addWidget(new QLabel("Mean Values  +/- Std. Dev.", Panel1));
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    grid->addWidget(new QLabel("Mean Values  +/- Std. Dev.", Panel1), 0, 0, 1, 3);
     const char* rows[][3] = {
         {"SD1 (ms)", "LabelSD1m", "Label39"},     {"SD2 (ms)", "LabelSD2m", "Label40"},
         {"SD1 (n.u.)", "LabelSD1num", "Label41"}, {"SD2 (n.u.)", "LabelSD2num", "Label42"},
         {"SD1/SD2", "LabelSD1SD2m", "Label43"},   {"CSI", "Labelcsim", "Label49"},
         {"CVI", "Labelcvim", "Label50"}};
+    int at = 1;
     for (auto& r : rows) {
-        auto* line = new QWidget(Panel1);
-        auto* h = new QHBoxLayout(line);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(new QLabel(r[0], line));
+        grid->addWidget(new QLabel(r[0], Panel1), at, 0);
         for (int i = 1; i < 3; ++i) {
-            auto* l = new QLabel(line);
+            auto* l = new QLabel(Panel1);
             l->setObjectName(r[i]);
-            h->addWidget(l);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(l, at, i);
             controls_[r[i]] = l;
         }
-        grid->addWidget(line);
+        ++at;
     }
     p->layout()->addWidget(Panel1);
     stack->addStretch(1);
@@ -562,7 +579,6 @@ void TFFTseqForm::buildPanels(QWidget* left) {
 void TFFTseqForm::buildPanel3(QWidget* right) {
     Panel3->setObjectName("Panel3");
     Panel3->setFrameShape(QFrame::Panel);
-    Panel3->setFixedWidth(110);
     auto* col = new QVBoxLayout(right);
     col->setContentsMargins(3, 3, 3, 3);
     col->addWidget(new QLabel("Spectrum:", right));
@@ -1281,6 +1297,12 @@ void TFFTseqForm::SerijeChartiPaneli() {
                                                        {"Series64", "CheckBox63"}};
     for (auto [s, box] : pcs)
         ChartPc->findSeries(s)->setVisible(shown(pc) && check(box)->isChecked());
+    // A right axis (CCV, the Poincare ratios) is drawn while a line on it is.
+    auto anyShown = [](Chart* c, std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [c](const char* n) { return c->findSeries(n)->isVisible(); });
+    };
+    ChartLFHF->rightAxis().setVisible(anyShown(ChartLFHF, {"Series53", "Series54"}));
+    ChartPc->rightAxis().setVisible(anyShown(ChartPc, {"Series62", "Series63", "Series64"}));
     // Menu check marks and commands.
     for (int g = 1; g <= 9; ++g)
         if (QAction* a = action(kGraphs[g].action)) a->setChecked(button(kGraphs[g].button)->isChecked());

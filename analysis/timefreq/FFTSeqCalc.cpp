@@ -76,8 +76,9 @@ TSegmentBands SegmentBandResults(const TSegmentBandInput& in) {
         bool inBand = false;
         for (int32_t i = first; i <= last; ++i) {
             const double f = s.frequency(i);
-            // Also the first scanned line: with smoothing it may lie above the band.
-            if (f >= hi) break;
+            // The first scanned line is always examined, even above the band: with smoothing a
+            // band below line K takes that line alone.
+            if (f >= hi && i != first) break;
             if (f < lo) continue;
             const double w = value(i);
             if (w > maxv) {

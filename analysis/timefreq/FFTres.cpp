@@ -1,5 +1,8 @@
 #include "analysis/timefreq/FFTres.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,6 +30,9 @@
 namespace tavrin {
 
 namespace {
+
+// Least widths of the settings grid's label and value columns.
+const std::vector<int> kSettingsWidths = {110, 153, 110, 153, 110, 153};
 
 TFrameConfig resultsConfig() {
     TFrameConfig c;
@@ -208,19 +214,24 @@ void TFFTresForm::buildContent() {
     ct0->setObjectName("ct0");
     boxes_["ct0"] = ct0;
     connect(ct0, &QCheckBox::clicked, this, &TFFTresForm::p0Click);
-    grid->addWidget(ct0, 8, 8);
-    grid->addWidget(new QLabel("Add column labels\nin the exported table", group), 8, 9);
+    // The note and its box under the last column, where they take no width of their own.
+    auto* labels = new QHBoxLayout;
+    labels->setContentsMargins(0, 0, 0, 0);
+    labels->addWidget(ct0);
+    labels->addWidget(new QLabel("Add column labels\nin the exported table", group));
+    labels->addStretch(1);
+    grid->addLayout(labels, 8, 7);
     col->addWidget(group);
 
     SGrid2 = new platform::ui::TextGrid(contentArea());
     SGrid2->setObjectName("SGrid2");
-    SGrid2->setFixedHeight(140);
     SGrid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGrid2->setCells(6, 8, std::vector<std::string>(48));
-    for (int r = 0; r < 8; ++r) SGrid2->setRowHeight(r, 16);
-    const int widths[6] = {110, 153, 110, 153, 110, 153};
-    for (int c = 0; c < 6; ++c) SGrid2->setColumnWidth(c, widths[c]);
+    // Rows of 16 pixels and columns of 110 and 153, or more where the font needs it.
+    const int rowHeight = SGrid2->fitRowHeight(16);
+    SGrid2->setFixedHeight(std::max(140, 8 * rowHeight + 2 * SGrid2->frameWidth() + 4));
+    SGrid2->fitColumns(kSettingsWidths);
     col->addWidget(SGrid2);
 
     SGrid1 = new platform::ui::TextGrid(contentArea());
@@ -313,6 +324,7 @@ void TFFTresForm::fillSettings() {
             cells[static_cast<std::size_t>(r * 6 + 2 * b + 1)] = d.values[static_cast<std::size_t>(b)][static_cast<std::size_t>(r)];
         }
     SGrid2->setCells(6, 8, std::move(cells));
+    SGrid2->fitColumns(kSettingsWidths);
     for (int b = 0; b < 5; ++b) bandLabels_[static_cast<std::size_t>(b)]->setText(QString::fromStdString(BandCaption(FrequencyBands, b)));
 }
 

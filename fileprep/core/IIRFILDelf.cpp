@@ -67,6 +67,108 @@ inline double bandPassSection(const TIirDesign& d, int i, double x0, double x2, 
     return older - d.d1[i] * y1 + d.A[i] * x0;
 }
 
+// A filter output as a word: LimitFilterOutput without the library call, whose caller-saved
+// registers would push the cascade's state to memory every sample. Adding and taking away 1.5 * 2^52
+// rounds to the nearest whole number, halves to the even one, as nearbyint does in the default mode.
+// Written without branches so that a run of outputs converts a vector at a time.
+inline int16_t storedWord(double y) {
+    constexpr double Round = 6755399441055744.0;
+    double v = y > 32767.0 ? 32767.0 : y;
+    v = y < -32768.0 ? -32767.0 : v;
+    v = y == y ? v : 0.0;
+    return static_cast<int16_t>(static_cast<int32_t>((v + Round) - Round));
+}
+
+// The band-pass cascade of 4 sections over a run of words, software-pipelined: one step computes
+// section 1 on sample j, section 2 on j-1, section 3 on j-2 and section 4 on j-3, so the four
+// recursions run side by side (two to a vector) instead of each waiting for the section before it.
+// Every output is the same expression of the same values as one sample at a time, so every word is
+// unchanged.
+// rows[r][k] is row r's value k samples back (k = 1..4) before and after; rows[r][0] the newest.
+void bandPassPipelined(const TIirDesign& d, std::array<std::array<double, 5>, MaxIirSections + 1>& rows,
+                       std::span<int16_t> words) {
+    constexpr int Rows = IirSections + 1;
+    constexpr std::ptrdiff_t Back = 8; // values kept before a chunk: section 4 reads its input 7 back
+    constexpr std::ptrdiff_t Chunk = 512;
+    // r[row][Back + t]: row's value at sample t of the chunk; t < 0 the values before it.
+    alignas(64) double r[Rows][Back + Chunk];
+    for (int row = 0; row < Rows; ++row) {
+        for (std::ptrdiff_t k = 0; k < Back; ++k) r[row][k] = 0.0;
+        for (int k = 1; k <= 4; ++k) r[row][Back - k] = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)];
+    }
+    // Section i (0-based) on sample t of the chunk.
+    auto section = [&](int i, std::ptrdiff_t t) {
+        const double* in = r[i] + Back + t;
+        double* out = r[i + 1] + Back + t;
+        out[0] = bandPassSection(d, i, in[0], in[-2], in[-4], out[-1], out[-2], out[-3], out[-4]);
+    };
+    // Two sections to a pair of doubles (sections 1 and 2, sections 3 and 4): each lane computes
+    // exactly the scalar expression, so the pairs change no result.
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair aLo = {d.A[0], d.A[1]}, aHi = {d.A[2], d.A[3]};
+    const Pair d1Lo = {d.d1[0], d.d1[1]}, d1Hi = {d.d1[2], d.d1[3]};
+    const Pair d2Lo = {d.d2[0], d.d2[1]}, d2Hi = {d.d2[2], d.d2[3]};
+    const Pair d3Lo = {d.d3[0], d.d3[1]}, d3Hi = {d.d3[2], d.d3[3]};
+    const Pair d4Lo = {d.d4[0], d.d4[1]}, d4Hi = {d.d4[2], d.d4[3]};
+    const Pair two = {2.0, 2.0};
+    auto steady = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
+        double* r0 = r[0] + Back;
+        double* r1 = r[1] + Back;
+        double* r2 = r[2] + Back;
+        double* r3 = r[3] + Back;
+        double* r4 = r[4] + Back;
+        // At step j, section i (0-based) takes sample j - i: its input k samples back is
+        // r[i][j - i - k], its output k samples back r[i + 1][j - i - k].
+        const std::ptrdiff_t j = from;
+        auto inLo = [&](int k) { return Pair{r0[j - k], r1[j - 1 - k]}; };
+        auto inHi = [&](int k) { return Pair{r2[j - 2 - k], r3[j - 3 - k]}; };
+        auto outLo = [&](int k) { return Pair{r1[j - k], r2[j - 1 - k]}; };
+        auto outHi = [&](int k) { return Pair{r3[j - 2 - k], r4[j - 3 - k]}; };
+        Pair x1Lo = inLo(1), x2Lo = inLo(2), x3Lo = inLo(3), x4Lo = inLo(4);
+        Pair x1Hi = inHi(1), x2Hi = inHi(2), x3Hi = inHi(3), x4Hi = inHi(4);
+        Pair y1Lo = outLo(1), y2Lo = outLo(2), y3Lo = outLo(3), y4Lo = outLo(4);
+        Pair y1Hi = outHi(1), y2Hi = outHi(2), y3Hi = outHi(3), y4Hi = outHi(4);
+        for (std::ptrdiff_t t = from; t < to; ++t) {
+            // Each section's input now is the output the section before it gave one step ago.
+            const Pair x0Lo = {r0[t], y1Lo[0]};
+            const Pair x0Hi = {y1Lo[1], y1Hi[0]};
+            const Pair olderLo = aLo * (x4Lo - two * x2Lo) - d4Lo * y4Lo - d3Lo * y3Lo - d2Lo * y2Lo;
+            const Pair olderHi = aHi * (x4Hi - two * x2Hi) - d4Hi * y4Hi - d3Hi * y3Hi - d2Hi * y2Hi;
+            const Pair yLo = olderLo - d1Lo * y1Lo + aLo * x0Lo;
+            const Pair yHi = olderHi - d1Hi * y1Hi + aHi * x0Hi;
+            r1[t] = yLo[0];
+            r2[t - 1] = yLo[1];
+            r3[t - 2] = yHi[0];
+            r4[t - 3] = yHi[1];
+            x4Lo = x3Lo, x3Lo = x2Lo, x2Lo = x1Lo, x1Lo = x0Lo;
+            x4Hi = x3Hi, x3Hi = x2Hi, x2Hi = x1Hi, x1Hi = x0Hi;
+            y4Lo = y3Lo, y3Lo = y2Lo, y2Lo = y1Lo, y1Lo = yLo;
+            y4Hi = y3Hi, y3Hi = y2Hi, y2Hi = y1Hi, y1Hi = yHi;
+        }
+    };
+    for (std::size_t done = 0; done < words.size();) {
+        const auto n = static_cast<std::ptrdiff_t>(std::min<std::size_t>(Chunk, words.size() - done));
+        int16_t* w = words.data() + done;
+        for (std::ptrdiff_t t = 0; t < n; ++t) r[0][Back + t] = w[t];
+        // Step j runs section i on sample j - i; the first and last three steps lack some sections.
+        auto partial = [&](std::ptrdiff_t j) {
+            for (int i = 0; i < IirSections; ++i)
+                if (const std::ptrdiff_t t = j - i; t >= 0 && t < n) section(i, t);
+        };
+        for (std::ptrdiff_t j = 0; j < 3; ++j) partial(j);
+        if (n > 3) steady(3, n);
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(3, n); j < n + 3; ++j) partial(j);
+        for (std::ptrdiff_t t = 0; t < n; ++t) w[t] = storedWord(r[IirSections][Back + t]);
+        for (int row = 0; row < Rows; ++row)
+            std::copy_n(r[row] + n, Back, r[row]);
+        done += static_cast<std::size_t>(n);
+    }
+    for (int row = 0; row < Rows; ++row) {
+        for (int k = 1; k <= 4; ++k) rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] = r[row][Back - k];
+        rows[static_cast<std::size_t>(row)][0] = r[row][Back - 1];
+    }
+}
+
 } // namespace
 
 TIirDesign DesignButterworthLowPass(int n, double t, double cutoff) { return designSecondOrder(LowPass, n, t, cutoff); }
@@ -137,31 +239,7 @@ void TIirCascade::FilterWords(std::span<int16_t> words) {
         for (auto& w : words) w = static_cast<int16_t>(LimitFilterOutput(Step(w)));
         return;
     }
-    // The program's band-pass, unrolled: h[r][0] is row r's value one sample back, h[r][3] four back.
-    double h[IirSections + 1][4];
-    for (int r = 0; r <= IirSections; ++r)
-        for (int k = 0; k < 4; ++k) h[r][k] = rows_[r][k + 1];
-    for (auto& w : words) {
-        double in = w;
-        for (int i = 0; i < IirSections; ++i) {
-            const double y = bandPassSection(d_, i, in, h[i][1], h[i][3], h[i + 1][0], h[i + 1][1], h[i + 1][2],
-                                             h[i + 1][3]);
-            h[i][3] = h[i][2];
-            h[i][2] = h[i][1];
-            h[i][1] = h[i][0];
-            h[i][0] = in;
-            in = y;
-        }
-        h[IirSections][3] = h[IirSections][2];
-        h[IirSections][2] = h[IirSections][1];
-        h[IirSections][1] = h[IirSections][0];
-        h[IirSections][0] = in;
-        w = static_cast<int16_t>(LimitFilterOutput(in));
-    }
-    for (int r = 0; r <= IirSections; ++r) {
-        for (int k = 0; k < 4; ++k) rows_[r][k + 1] = h[r][k];
-        rows_[r][0] = h[r][0];
-    }
+    bandPassPipelined(d_, rows_, words);
 }
 
 double LimitFilterOutput(double y) {

@@ -100,6 +100,7 @@ void TMainForm::buildCharts() {
     auto* p7 = new QVBoxLayout(panel7_);
     auto* wait = new QLabel(QStringLiteral("Wait, processing data ..."), panel7_);
     wait->setObjectName("Panel7Caption");
+    labels_["Panel7Caption"] = wait;
     p7->addWidget(wait);
     panel7_->hide();
 
@@ -392,7 +393,7 @@ TSaveResult TMainForm::FileSave() {
     RriFileName = JeCD(RriFileName, true);
     if (FileReadable(RriFileName)) {
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
-                                            "RRI file " + shared::MakeUpper(RriFileName) +
+                                            "RRI file " + RriFileName +
                                                 " already exists!\n\nDo you want to replace it?",
                                             platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
         if (a != platform::ui::Yes) return TSaveResult::Declined;

@@ -216,8 +216,88 @@ void TRWaveDetector::ResetAverages() {
     s.SumCount = 0;
 }
 
+// The samples after learning. The state that every sample touches lives in registers; the steps that
+// few samples take (a candidate that passes the first tests, a due confirmation) write it back and run
+// the detector's own routines, so every decision is the one DetectSample makes.
+void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
+    auto& s = State;
+    const auto& c = settings_;
+    double elapsed = s.ElapsedUnits;
+    int32_t since = s.SinceBeat, ringWrite = s.RingWrite, ringRead = s.RingRead, xPrev = s.XPrev;
+    int32_t fall = s.FallCount, peak = s.PeakValue, peakSince = s.PeakSince, countdown = s.Countdown;
+    int32_t refractory = s.Refractory;
+    bool steep = s.Steep, inBeat = s.InBeat;
+    const int32_t threshold = s.SlopeThreshold;
+    auto store = [&] {
+        s.ElapsedUnits = elapsed;
+        s.SinceBeat = since;
+        s.RingWrite = ringWrite;
+        s.RingRead = ringRead;
+        s.XPrev = xPrev;
+        s.FallCount = fall;
+        s.PeakValue = peak;
+        s.PeakSince = peakSince;
+        s.Countdown = countdown;
+        s.Refractory = refractory;
+        s.Steep = steep;
+        s.InBeat = inBeat;
+    };
+    auto load = [&] {
+        since = s.SinceBeat;
+        fall = s.FallCount;
+        peak = s.PeakValue;
+        peakSince = s.PeakSince;
+        countdown = s.Countdown;
+        refractory = s.Refractory;
+        steep = s.Steep;
+        inBeat = s.InBeat;
+    };
+    for (const int16_t v : samples) {
+        const int32_t x = inputValue(v);
+        elapsed += 2;
+        if (since <= std::numeric_limits<int32_t>::max() - 2) since += 2;
+        s.SlopeRing[static_cast<std::size_t>(ringWrite)] = static_cast<int16_t>(x);
+        if (++ringWrite == 20) ringWrite = 0;
+        if (refractory != 0) refractory -= 1;
+        if (inBeat) {
+            if (countdown != 1) {
+                countdown -= 1; // the confirmation is not due yet
+            } else {
+                store();
+                ConfirmBeat();
+                load();
+            }
+        } else {
+            // Whether a sample falls is a coin toss on a noisy ECG: both common outcomes (a falling
+            // sample, a candidate rejected before its measures are taken) are chosen without a jump.
+            const bool falling = (x < xPrev) & (fall <= c.DetectorConstNN);
+            const bool evaluate = !falling & (peak >= c.DetectorConstR) & (refractory < countdown) &
+                                  (steep | (!s.FirstBeats & (since >= c.DetectorConstRR)));
+            if (evaluate) [[unlikely]] {
+                store();
+                SearchQrs(x);
+                load();
+            } else {
+                // Masks of all ones or all zeros: a falling sample, the first of its fall.
+                const int32_t fm = -static_cast<int32_t>(falling);
+                const int32_t sm = fm & -static_cast<int32_t>(fall == 0);
+                peak = (xPrev & sm) | (peak & ~sm);
+                peakSince = (since & sm) | (peakSince & ~sm);
+                countdown = ((c.DetectorConstNo2 & sm) | (countdown & ~sm)) + fm;
+                steep = steep | (falling & (s.SlopeRing[static_cast<std::size_t>(ringRead)] - x >= threshold));
+                fall = (fall + 1) & fm;
+            }
+        }
+        xPrev = x;
+        if (++ringRead == 20) ringRead = 0;
+    }
+    store();
+}
+
 void TRWaveDetector::DetectBlock(std::span<const int16_t> samples, std::vector<TBeatLine>& lines) {
-    for (int16_t v : samples) detectSample(inputValue(v));
+    std::size_t learning = 0;
+    while (learning < samples.size() && !State.Learned) detectSample(inputValue(samples[learning++]));
+    detectLearned(samples.subspan(learning));
     for (double t : State.BlockBeatTimes) {
         previousBeat_ = currentBeat_;
         currentBeat_ = t;

@@ -99,6 +99,7 @@ private:
     // The per-sample path, inlined into the block loop.
     int32_t inputValue(int16_t sample) const;
     void detectSample(int32_t x);
+    void detectLearned(std::span<const int16_t> samples);
 
     TDetectorSettings settings_;
     double rateFactor_;

@@ -127,7 +127,7 @@ void TMainForm::Save1Click() {
     const std::string rpr = entry("rpr"), rpd = entry("rpd"), rpe = entry("rpe");
     if (fs::exists(rpr, ec)) {
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
-                                            "Repository file " + shared::MakeUpper(rpr) +
+                                            "Repository file " + rpr +
                                                 " already exists!\r\n\r\nDo you want to replace it?",
                                             platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
         if (a != platform::ui::Yes) return;

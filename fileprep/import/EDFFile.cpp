@@ -23,6 +23,7 @@
 #include "fileprep/import/InfoRows.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
+#include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -89,6 +90,7 @@ TEDFFileForm::TEDFFileForm(QWidget* parent) : QDialog(parent) {
     FnpEditCh = label("ECG is recorded in channel:", 2, 2);
     FnpEditCh->setObjectName("FnpEditCh");
     FnpNumericEdit2 = label("Zero Line Offset (%):", 3, 0);
+    platform::ui::reserveTextWidth(FnpNumericEdit2, {QStringLiteral("-100")}); // -100 .. +100 %
     grid->addWidget(new QLabel("Rescale:", this), 3, 2);
     EDFgainEdit = new platform::ui::NumEdit(this, 0.0001, 10000, 4, "Invalid GAIN entry!");
     EDFgainEdit->setObjectName("EDFgainEdit");

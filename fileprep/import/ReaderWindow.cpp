@@ -17,6 +17,7 @@
 #include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/import/ByteSource.h"
 #include "platform/chart/Chart.h"
+#include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -89,6 +90,7 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
     FnpNumericEdit2 = new QLabel("0", this);
     FnpNumericEdit2->setObjectName("FnpNumericEdit2");
     FnpNumericEdit2->setStyleSheet("background: #00c000");
+    platform::ui::reserveTextWidth(FnpNumericEdit2, {QStringLiteral("-100")}); // -100 .. +100 %
     controlRow->addWidget(FnpNumericEdit2);
     controlRow->addWidget(new QLabel("%", this));
     SpinButton2Up = addButton(this, controlRow, "+");

@@ -764,7 +764,8 @@ void Chart::axisChanged() {
         if (!q) continue;
         q->setVisible(a->visible_);
         q->setTitleText(text(a->title_));
-        q->setTitleVisible(!a->title_.empty());
+        // Qt Charts would still draw the title of a hidden axis, in the chart's corner.
+        q->setTitleVisible(a->visible_ && !a->title_.empty());
         q->setGridLineVisible(a->grid_);
         QPen grid(a->gridColor_, 1);
         grid.setStyle(Qt::DotLine);

@@ -81,8 +81,28 @@ void TextGrid::setFixedRows(int rows, const QColor& background) {
 QColor TextGrid::fixedRowColor() const { return model_->fixedColor; }
 
 void TextGrid::fitColumns(int minWidth) {
+    fitColumns(std::vector<int>(static_cast<std::size_t>(std::max(model_->cols, 0)), minWidth + 8));
+}
+
+int TextGrid::fitRowHeight(int minHeight) {
+    const int h = std::max(minHeight, QFontMetrics(font()).height() + 2);
+    verticalHeader()->setMinimumSectionSize(std::min(h, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(h);
+    for (int r = 0; r < model_->rows; ++r) setRowHeight(r, h);
+    return h;
+}
+
+void TextGrid::fitColumns(const std::vector<int>& minWidths) {
     const QFontMetrics fm(font());
+    // A short grid is measured whole: padded captions of equal length differ in width.
+    const bool everyCell = model_->rows <= 64;
     for (int c = 0; c < model_->cols; ++c) {
+        int w = c < static_cast<int>(minWidths.size()) ? minWidths[static_cast<std::size_t>(c)] : 0;
+        if (everyCell) {
+            for (int r = 0; r < model_->rows; ++r) w = std::max(w, fm.horizontalAdvance(fromAnsi(cell(c, r))) + 8);
+            setColumnWidth(c, w);
+            continue;
+        }
         // The longest text decides; measuring every cell of a long table would be slow.
         std::size_t longest = 0;
         int at = -1;
@@ -90,13 +110,13 @@ void TextGrid::fitColumns(int minWidth) {
             const std::size_t n = model_->cells[static_cast<std::size_t>(r * model_->cols + c)].size();
             if (n > longest || at < 0) longest = n, at = r;
         }
-        int w = minWidth;
+        int text = 0;
         if (at >= 0) {
             // Headings may be wider per character than digits: measure them all.
-            for (int r = 0; r < std::min(model_->rows, 2); ++r) w = std::max(w, fm.horizontalAdvance(fromAnsi(cell(c, r))));
-            w = std::max(w, fm.horizontalAdvance(fromAnsi(cell(c, at))));
+            for (int r = 0; r < std::min(model_->rows, 2); ++r) text = std::max(text, fm.horizontalAdvance(fromAnsi(cell(c, r))));
+            text = std::max(text, fm.horizontalAdvance(fromAnsi(cell(c, at))));
         }
-        setColumnWidth(c, w + 8);
+        setColumnWidth(c, std::max(w, text + 8));
     }
 }
 

@@ -32,6 +32,10 @@ public:
     QColor fixedRowColor() const;
     // Every column as wide as its widest text (at least `minWidth` pixels).
     void fitColumns(int minWidth = 0);
+    // The same with a least width per column.
+    void fitColumns(const std::vector<int>& minWidths);
+    // Rows high enough for a line of the grid's font, and at least `minHeight` pixels.
+    int fitRowHeight(int minHeight);
 
 private:
     TextGridModel* model_;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -91,15 +92,34 @@ private:
         if (!req.confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
         if (req.hideFilterDetails) dlg.setOption(QFileDialog::HideNameFilterDetails);
         if (!req.fileName.empty()) dlg.selectFile(fromAnsi(req.fileName));
-        if (req.filterIndex >= 1 && req.filterIndex <= static_cast<int>(req.filters.size()))
-            dlg.selectNameFilter(fromAnsi(req.filters[req.filterIndex - 1]));
+        // Entries are picked by position in the dialog's own list: with the details hidden the
+        // dialog compares and reports the shortened texts, which match none of ours.
+        const QStringList listed = dlg.nameFilters();
+        if (req.filterIndex >= 1 && req.filterIndex <= static_cast<int>(listed.size()))
+            dlg.selectNameFilter(listed.at(req.filterIndex - 1));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
         FileChoice c;
         c.path = toAnsi(dlg.selectedFiles().front());
-        const QString chosen = dlg.selectedNameFilter();
-        for (size_t i = 0; i < req.filters.size(); ++i)
-            if (fromAnsi(req.filters[i]) == chosen) c.filterIndex = static_cast<int>(i) + 1;
+        c.filterIndex = chosenFilterIndex(dlg, listed);
         return c;
+    }
+
+    static int chosenFilterIndex(const QFileDialog& dlg, const QStringList& listed) {
+        if (const auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            combo && combo->count() == listed.size() && combo->currentIndex() >= 0)
+            return combo->currentIndex() + 1;
+        // A native dialog has no combo of ours; it reports the full text or the shortened one.
+        const QString chosen = dlg.selectedNameFilter();
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            if (listed[i] == chosen || shortFilter(listed[i]) == chosen) return static_cast<int>(i) + 1;
+        return 1;
+    }
+
+    // "Name (*.a *.b)" without its last parenthesised patterns, as the dialog shows it.
+    static QString shortFilter(const QString& filter) {
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        if (open <= 0 || !filter.endsWith(QLatin1Char(')'))) return filter;
+        return filter.left(open).trimmed();
     }
 };
 

@@ -25,18 +25,14 @@
 #include "analysis/timedomain/StatFixture.h"
 #include "platform/registry/Registry.h"
 #include "support/ScriptedUi.h"
+#include "support/Settle.h"
 #include "support/TestFiles.h"
 
 using namespace tavrin;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using testing_support::settle;
 
 // An action the user can reach: visible and enabled, in a menu that is reachable itself.
 bool reachable(const QAction* a) {

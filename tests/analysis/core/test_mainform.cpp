@@ -10,6 +10,8 @@
 
 #include "analysis/core/About.h"
 #include "analysis/core/ChartEditor.h"
+#include "analysis/core/FileOpen.h"
+#include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -188,4 +190,42 @@ TEST_F(MainFormTest, FormatMenuTachogramTitleAndGraphMenuCaptions) {
     form.action("ChartEditor1")->trigger();
     EXPECT_TRUE(ui.dialogHandlers.empty());
     EXPECT_EQ(form.chart()->leftAxis().title(), "RR (ms)");
+}
+
+// File > Save As writes the header line in the layout it was read with, so a date holding blanks, a
+// header starting with the time, or a date that looks like a time reads back as it was loaded.
+TEST_F(MainFormTest, SaveAsKeepsTheHeaderLayout) {
+    struct Case {
+        const char* name;
+        std::string header;
+        std::string date, time;
+    } cases[] = {
+        {"date with blanks, tab", "16. 10. 2023\t20:00:00", "16. 10. 2023", "20:00:00"},
+        {"time first, tab", "20:00:00\t16. 10. 2023", "16. 10. 2023", "20:00:00"},
+        // The date passes the time test too; written date first it would become the start time.
+        {"time first, date like a time", "10:25:00 01.01.00", "01.01.00", "10:25:00"},
+    };
+    const std::vector<double> rr = {812, 790, 805.5, 1000, 640};
+    TMainForm form;
+    for (const auto& c : cases) {
+        const std::string source = writeRecord("head.rri", rr, c.header);
+        const std::string saved = prog.file("saved.RRI");
+        ui.openChoices.push_back(platform::ui::FileChoice{source, kRriFormat});
+        form.action("Open1")->trigger();
+        ASSERT_TRUE(AnalysisDone[0]) << c.name;
+        ASSERT_EQ(RecordingDate, c.date) << c.name;
+        ui.saveChoices.push_back(platform::ui::FileChoice{saved, 1});
+        ASSERT_TRUE(form.action("SaveAs1")->isEnabled()) << c.name;
+        form.action("SaveAs1")->trigger();
+        EXPECT_TRUE(ui.messages.empty()) << c.name << ": " << ui.lastText();
+
+        const TRriReadResult back = ReadRriFile(saved);
+        ASSERT_TRUE(back.ok()) << c.name;
+        const TRriHeader& h = back.Content.Header;
+        EXPECT_TRUE(h.HasHeaderLine) << c.name;
+        EXPECT_EQ(h.RecordingDate, c.date) << c.name;
+        EXPECT_EQ(h.RecordingTime, c.time) << c.name;
+        EXPECT_EQ(back.Content.RR, std::vector<float>(rr.begin(), rr.end())) << c.name;
+        std::filesystem::remove(saved);
+    }
 }

@@ -206,7 +206,18 @@ TEST(ReadRri, CommitFillsProgramWideData) {
     EXPECT_EQ(RecordingDate, "12.03.2009");
     EXPECT_EQ(RecordingTime, "10:25:00");
     EXPECT_DOUBLE_EQ(RecordingStartTime, hms(10, 25, 0));
+    EXPECT_EQ(HeaderSeparator, ' ');
+    EXPECT_FALSE(TimeFirst);
+
+    // The header's layout is kept with the rest of the header, and cleared with it.
+    CommitRriContent(ParseRriText("10:25:00\t16. 10. 2023\r\n0.00\t812.00\r\n").Content);
+    EXPECT_EQ(RecordingDate, "16. 10. 2023");
+    EXPECT_EQ(HeaderSeparator, '\t');
+    EXPECT_TRUE(TimeFirst);
     ResetProgramData();
+    EXPECT_FALSE(HasHeaderLine);
+    EXPECT_EQ(HeaderSeparator, ' ');
+    EXPECT_FALSE(TimeFirst);
 }
 
 TEST(RriContentTest, SecondLine) {

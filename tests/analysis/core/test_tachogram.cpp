@@ -235,3 +235,42 @@ TEST_F(TachogramTest, OptionSetChoiceIsAppliedAndStored) {
     form.Standard1Click();
     EXPECT_EQ(form.chart()->findSeries("Series1")->color(), OptionColor(OptionTable[1][1]));
 }
+
+TEST_F(TachogramTest, ShortRecordAfterALongOneRedrawsTheTimeAxis) {
+    // 24 hours of 1000 ms beats on the h:m:s axis, then files of two and of twenty beats through
+    // File > Open.
+    TMainForm form({writeRecord("day.rri", std::vector<double>(86400, 1000))});
+    form.HMS1Click();
+    form.resize(1200, 800);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* chart = form.chart();
+    EXPECT_GT(chart->bottomAxis().maximum(), 0.99); // a day, in days
+    struct Case {
+        const char* name;
+        int beats;
+        double axisEnd; // s: at least this far
+    } cases[] = {
+        // Two lines are one interval (its beat at 0.8 s): no resampled sample, the axis still
+        // reaches that beat.
+        {"two.rri", 2, 0.8},
+        // Twenty beats of 800 ms end at 15.2 s; samples every 0.5 s reach beyond 14 s.
+        {"twenty.rri", 20, 14.0},
+        {"day2.rri", 0, 86000},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.beats ? writeRecord(c.name, std::vector<double>(c.beats, 800))
+                                         : writeRecord(c.name, std::vector<double>(86400, 1000));
+        ui.openChoices = {platform::ui::FileChoice{path, 1}};
+        form.action("Open1")->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(RriFileName, path) << c.name << ": " << ui.lastText();
+        const int n = Resampled().ResampledCount;
+        EXPECT_EQ(chart->findSeries("Series1")->count(), n) << c.name;
+        // The axis spans the record just opened, from its start, not the day before it.
+        EXPECT_NEAR(chart->bottomAxis().minimum() * 86400, 0, 1.0) << c.name;
+        EXPECT_GE(chart->bottomAxis().maximum() * 86400, c.axisEnd - 1e-3) << c.name;
+        EXPECT_LE(chart->bottomAxis().maximum() * 86400, c.axisEnd + 600) << c.name;
+        EXPECT_EQ(form.readout("Tmax"), QString::fromStdString(RangeToText)) << c.name;
+    }
+}

@@ -1,6 +1,7 @@
 // The converters through File > Open: the scripted open dialog and dialog answers, the converted
 // file loaded; refusals of foreign, random and cut files; the frame's paths, CD-ROM redirect and
 // fault handling; the CSV column dialog.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <gmock/gmock.h>
@@ -132,6 +134,51 @@ TEST_F(ConvertOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
     EXPECT_EQ(SystemIni.readString("Finometer Format", "Markers column", ""), "3");
     EXPECT_EQ(SystemIni.readString("Text Format", "offset", ""), "2");
     EXPECT_EQ(SystemIni.readString("Chart Format", "RRI column", ""), "1");
+}
+
+TEST_F(ConvertOpenTest, HourLongPowerLabExportWithItsEcgConverts) {
+    // One hour at 1 kHz: time, the RR channel (a new whole-ms value at every beat, so each beat
+    // changes the text) and the ECG channel: about 80 MB, more than a record file may hold.
+    std::string text = "Time\tRR\tECG\r\n";
+    text.reserve(90u << 20);
+    std::string expected;
+    double cum = 0;
+    char line[64];
+    int beat = 0, left = 0, rr = 0, beats = 0;
+    for (int ms = 0; ms < 3600000; ++ms, --left) {
+        if (left == 0) {
+            rr = 700 + (beat++ * 37) % 200;
+            left = rr;
+            cum += rr;
+            const int n = std::snprintf(line, sizeof line, "%.2f %.2f\r\n", cum, double(rr));
+            expected.append(line, static_cast<std::size_t>(n));
+            ++beats;
+        }
+        const double ecg = (rr - left) < 20 ? 1.2 : 0.05 * ((ms % 97) - 48) / 48.0;
+        const int n = std::snprintf(line, sizeof line, "%.3f\t%d\t%.4f\r\n", ms / 1000.0, rr, ecg);
+        text.append(line, static_cast<std::size_t>(n));
+    }
+    ASSERT_GT(text.size(), 64u << 20);
+    const std::string source = dir.file("data/hour.txt");
+    testing_support::writeFile(source, text);
+    text.clear();
+    text.shrink_to_fit();
+
+    ui.openChoices = {platform::ui::FileChoice{source, 19}};
+    ui.dialogHandlers = {[](QDialog& dlg) {
+        auto& d = dynamic_cast<TCHTFileDlgForm&>(dlg);
+        d.HeaderEdit->setValue(1);
+        d.DropDownECGtxt->setCurrentIndex(1);
+        d.GainEdit->setValue(1);
+        d.RadioGroup1->setItemIndex(0);
+        return int(QDialog::Accepted);
+    }};
+    const TLoadOutcome out = RunFileOpen({});
+    ASSERT_TRUE(out.Loaded) << (ui.messages.empty() ? std::string() : ui.lastText());
+    EXPECT_EQ(RriFileName, RriOutputPath(source));
+    EXPECT_TRUE(testing_support::readFile(RriFileName) == expected);
+    EXPECT_GT(beats, 4000);
+    EXPECT_EQ(Beats().BeatCount, beats - 1);
 }
 
 TEST_F(ConvertOpenTest, CardiaxFileLoads) {
@@ -444,4 +491,56 @@ TEST_F(ConvertOpenTest, FullDiskKeepsTheOldSet) {
     // No temporary file is left behind.
     for (const auto& e : fs::directory_iterator(dir.file("data")))
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+TEST_F(ConvertOpenTest, CsvDialogKeepsItsSizeAndShowsItsHeadingsWhole) {
+    // Twelve columns: headings up to "Column 12" in bold over data columns of 64 pixels or more.
+    std::string file;
+    for (int r = 0; r < 30; ++r) {
+        for (int c = 1; c <= 12; ++c) file += std::to_string(800 + r + c) + (c < 12 ? ";" : "\r\n");
+    }
+    testing_support::writeFile(dir.file("data/wide.csv"), file);
+    const std::string shots = std::string(VX_BINARY_DIR) + "/screenshots";
+    fs::create_directories(shots);
+    bool played = false;
+    ui.dialogHandlers = {[&](QDialog& dlg) {
+        auto& d = dynamic_cast<TCSVFileDlgForm&>(dlg);
+        d.show();
+        QApplication::processEvents();
+        const QSize size = d.size();
+        QPushButton* ok = d.OKBtn;
+        const QPoint okAt = ok->mapTo(&d, QPoint(0, 0));
+        QFont bold = d.SGrid1->font();
+        bold.setBold(true);
+        for (int c = 1; c <= 12; ++c) {
+            const QString head = d.SGrid1->item(0, c)->text();
+            EXPECT_EQ(head, QString("Column %1").arg(c));
+            EXPECT_GE(d.SGrid1->columnWidth(c), 64) << c;
+            EXPECT_GT(d.SGrid1->columnWidth(c), QFontMetrics(bold).horizontalAdvance(head)) << c;
+        }
+        EXPECT_GT(d.SGrid1->columnWidth(0), QFontMetrics(bold).horizontalAdvance("25"));
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(shots + "/csv_dialog_rri.png")));
+        // Each data format, and markers on and off: the dialog and its Continue stay put.
+        for (int item : {2, 1, 0, 2}) {
+            d.RadioGroup1->item(item)->click();
+            QApplication::processEvents();
+            EXPECT_EQ(d.size(), size) << item;
+            EXPECT_EQ(ok->mapTo(&d, QPoint(0, 0)), okAt) << item;
+            EXPECT_GE(d.Label8->width(), QFontMetrics(d.Label8->font()).horizontalAdvance(d.Label8->text())) << item;
+        }
+        EXPECT_EQ(d.Label8->text(), "Running Time");
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(shots + "/csv_dialog_running_time.png")));
+        for (bool on : {true, false}) {
+            d.CBmar->setChecked(on);
+            d.CBmarClick();
+            QApplication::processEvents();
+            EXPECT_EQ(d.size(), size) << on;
+            EXPECT_EQ(ok->mapTo(&d, QPoint(0, 0)), okAt) << on;
+        }
+        played = true;
+        d.hide();
+        return int(QDialog::Rejected);
+    }};
+    EXPECT_TRUE(NaloziExcel(dir.file("data/wide.csv")).Retry);
+    EXPECT_TRUE(played);
 }

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -146,6 +148,46 @@ TEST_F(ResultsFileTest, WriteFailureIsReportedAndNothingIsLeft) {
     EXPECT_FALSE(ExportResultsToExcel());
     EXPECT_NE(ui.lastText().find("Cannot write /proc/vx_results_test.csv"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(ExportFileName));
+}
+
+TEST_F(ResultsFileTest, SeventyMegabyteFileGetsOneMoreRowEveryEarlierByteKept) {
+    // A study of many recordings: 70 MB of rows, more than a record file may hold.
+    std::string old = "File,Mean,";
+    old.reserve(70u << 20);
+    char row[64];
+    for (int i = 0; old.size() < (70u << 20); ++i) {
+        const int n = std::snprintf(row, sizeof row, "\r\nrec%07d.rri,%d.%02d,", i, 600 + i % 400, i % 100);
+        old.append(row, static_cast<std::size_t>(n));
+    }
+    writeFile(ExportFileName, old);
+    RegisterResultsExportCommands();
+    ui.answers = {platform::ui::Yes};
+    RunResultsExport();
+    EXPECT_EQ(ui.lastText(), "Do you want to APPEND the results to a file:\r\n\r\n" + ExportFileName);
+    const std::string now = readFile(ExportFileName);
+    const std::string added = "\r\nrec1a.rri,800.50,";
+    ASSERT_EQ(now.size(), old.size() + added.size());
+    EXPECT_TRUE(now.compare(0, old.size(), old) == 0);
+    EXPECT_EQ(now.substr(old.size()), added);
+    // No temporary file is left beside it.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(ResultsFileTest, AppendRefusesWhatItCannotCopyAndLeavesItAlone) {
+    std::filesystem::create_directory(dir.file("folder"));
+    struct Case {
+        std::string path;
+        int error;
+    } cases[] = {{dir.file("missing.csv"), ENOENT}, {dir.file("folder"), EISDIR}};
+    for (const auto& c : cases) {
+        const TAppendResult r = AppendThroughCopy(c.path, "\r\nrow,");
+        EXPECT_EQ(r.Error, c.error) << c.path;
+        EXPECT_TRUE(r.Reading) << c.path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.csv")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
 }
 
 TEST_F(ResultsFileTest, DecimalCommaLocaleUsesSemicolon) {

@@ -170,8 +170,8 @@ TEST(FFTCompute, SmoothedBandsStartAtLineK) {
     // k = 2: a peak p spreads to p/4, p/2, p/4; its trapezoid stays p df.
     EXPECT_NEAR(r.results.Power[2], 156.25, 156.25 * 1e-5);
     EXPECT_NEAR(r.results.PeakFreq[2], 26.0 / 256, 1e-12);
-    // ULF (0..0.003 Hz) lies below line 2: it takes no line.
-    EXPECT_TRUE(r.areaX[0].empty());
+    // ULF (0..0.003 Hz) lies below line 2: the scan's first line is its only line, no trapezoid.
+    EXPECT_EQ(r.areaX[0], std::vector<double>{2.0 / 256});
     EXPECT_EQ(r.results.Power[0], 0);
 }
 

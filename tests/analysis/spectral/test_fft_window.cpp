@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QImage>
 #include <cstdlib>
+#include <numbers>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,6 +209,24 @@ TEST_F(FFTWindowTest, SmoothingIndexDialogAndSpin) {
     form.Smoothed1Click();
     EXPECT_EQ(CommonOptions[44], 1);
     EXPECT_NEAR(FFTResults.Power[2], 156.25, 1e-3);
+}
+
+// Smoothed band values with k = 10 (the default): the scan starts at line 10 (10/256 Hz = 0.039 Hz),
+// above ULF (0 - 0.003 Hz); that band takes line 10 alone, so its row shows "max Freq." 0.039 and no
+// area. VLF (0.003 - 0.04 Hz) ends with the same line.
+TEST_F(FFTWindowTest, SmoothedBandsBelowTheFirstLineShowThatLine) {
+    // A 0.03 Hz wave gives the lines around line 10 a value.
+    auto& rr = Resampled().ResampledRR;
+    for (int i = 0; i < 1000; ++i) rr[i] += static_cast<float>(15 * std::sin(2 * std::numbers::pi * 0.03 * 0.5 * i));
+    TFFTAnForm form(nullptr);
+    ASSERT_EQ(FFTState.SmoothIndex, 10);
+    form.Smoothed1Click();
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(form.ResultsGrid->item(row, 0)->text().toStdString());
+        EXPECT_EQ(form.ResultsGrid->item(row, 2)->text(), "0.039");
+        EXPECT_EQ(form.ResultsGrid->item(row, 3)->text(), "0.000");
+    }
+    EXPECT_DOUBLE_EQ(FFTResults.PeakFreq[0], 10.0 / 256);
 }
 
 TEST(SmDlg, IndexOutsideOneToHundredIsRefused) {

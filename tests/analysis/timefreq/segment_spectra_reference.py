@@ -2,7 +2,7 @@
 # Independent reference of the segment spectrum chain, written out again with numpy (float64) from the
 # definitions: segment grid, mean removal, window table and amplitude correction, one-sided scaling
 # 2C/N, power as the square of the 32-bit amplitude, triangular smoothing (weights K - |d| over K^2),
-# band scan (low <= f < high, from line K when smoothed), trapezoid areas, n.u. against the total above
+# band scan (low <= f < high, from line K when smoothed; the first scanned line always examined), trapezoid areas, n.u. against the total above
 # the limit. Prints the rows pasted into test_fftseq_calc.cpp. Run: /usr/bin/python3 segment_spectra_reference.py
 import numpy as np
 
@@ -54,7 +54,13 @@ def bands(v, df, nu, k):
     first, last = (k, n - 1 - k) if k else (0, n - 1)
     res = []
     for lo, hi in BANDS:
-        idx = [i for i in range(first, last + 1) if lo <= f[i] < hi]
+        # The first scanned line is always examined; later lines while f < high.
+        idx = []
+        for i in range(first, last + 1):
+            if i != first and f[i] >= hi:
+                break
+            if f[i] >= lo:
+                idx.append(i)
         area = sum((w[a] + w[b]) / 2 * df for a, b in zip(idx, idx[1:]))
         peak, mx = 0.0, 0.0
         for i in idx:

@@ -9,6 +9,7 @@
 
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Variable.h"
+#include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/timefreq/FFTSeqCalc.h"
 
 using namespace tavrin;
@@ -99,69 +100,70 @@ TEST(SegmentSpectra, HandCalculatedSineOnALine) {
     }
 }
 
-// The rows of segment_spectra_reference.py: case, grid number, band, power, n.u., peak (Hz).
+// The rows of segment_spectra_reference.py: case, grid number, band, power, n.u., peak (Hz). With
+// K = 3 the scan starts at line 3 (3/64 Hz), above ULF and VLF: each takes that line alone.
 TEST(SegmentSpectra, AgreesWithTheNumpyReference) {
     struct Row {
         int c, s, b;
         double power, nu, peak;
     } rows[] = {
-        {0, 2, 0, 0, 0, 0},
-        {0, 2, 1, 0, 0, 0},
+        {0, 2, 0, 0, 0, 0.046875},
+        {0, 2, 1, 0, 0, 0.046875},
         {0, 2, 2, 2060.3194523757402, 67.601653418267347, 0.09375},
         {0, 2, 3, 938.83227318337299, 30.804258959184001, 0.25},
         {0, 2, 4, 9.9922442070723686e-06, 3.2785800715432283e-07, 0.40625},
-        {0, 5, 0, 0, 0, 0},
-        {0, 5, 1, 0, 0, 0},
+        {0, 5, 0, 0, 0, 0.046875},
+        {0, 5, 1, 0, 0, 0.046875},
         {0, 5, 2, 2060.9129388694801, 67.639832138450174, 0.09375},
         {0, 5, 3, 938.80843281787304, 30.81199773571997, 0.25},
         {0, 5, 4, 1.6591176111394942e-05, 5.44527789596885e-07, 0.40625},
-        {0, 8, 0, 0, 0, 0},
-        {0, 8, 1, 0, 0, 0},
+        {0, 8, 0, 0, 0, 0.046875},
+        {0, 8, 1, 0, 0, 0.046875},
         {0, 8, 2, 2062.9503786891537, 67.706377613816542, 0.09375},
         {0, 8, 3, 938.87279557289821, 30.813962703645153, 0.25},
         {0, 8, 4, 7.6394369928630965e-06, 2.5072760408537469e-07, 0.40625},
-        {1, 2, 0, 0, 0, 0},
-        {1, 2, 1, 0, 0, 0},
+        {1, 2, 0, 0, 0, 0.046875},
+        {1, 2, 1, 0, 0, 0.046875},
         {1, 2, 2, 2060.3194523757402, 67.601653418267347, 0.09375},
         {1, 2, 3, 938.83227318337276, 30.804258959183993, 0.25},
         {1, 2, 4, 9.9922442070723703e-06, 3.2785800715432289e-07, 0.40625},
-        {1, 5, 0, 0, 0, 0},
-        {1, 5, 1, 0, 0, 0},
+        {1, 5, 0, 0, 0, 0.046875},
+        {1, 5, 1, 0, 0, 0.046875},
         {1, 5, 2, 2060.9129388694801, 67.639832138450174, 0.09375},
         {1, 5, 3, 938.80843281787281, 30.811997735719959, 0.25},
         {1, 5, 4, 1.6591176111394949e-05, 5.4452778959688521e-07, 0.40625},
-        {1, 8, 0, 0, 0, 0},
-        {1, 8, 1, 0, 0, 0},
+        {1, 8, 0, 0, 0, 0.046875},
+        {1, 8, 1, 0, 0, 0.046875},
         {1, 8, 2, 2062.9503786891537, 67.706377613816542, 0.09375},
         {1, 8, 3, 938.87279557289821, 30.813962703645153, 0.25},
         {1, 8, 4, 7.6394369928630965e-06, 2.5072760408537469e-07, 0.40625},
-        {2, 2, 0, 0, 0, 0},
-        {2, 2, 1, 0, 0, 0},
+        {2, 2, 0, 0, 0, 0.046875},
+        {2, 2, 1, 0, 0, 0.046875},
         {2, 2, 2, 2332.005165258855, 67.15660760624111, 0.09375},
         {2, 2, 3, 1072.3213229915959, 30.880490055843584, 0.25},
         {2, 2, 4, 0.0011235864111904779, 3.23568115766364e-05, 0.40625},
-        {2, 5, 0, 0, 0, 0},
-        {2, 5, 1, 0, 0, 0},
+        {2, 5, 0, 0, 0, 0.046875},
+        {2, 5, 1, 0, 0, 0.046875},
         {2, 5, 2, 2333.1596303274532, 67.191995698224787, 0.09375},
         {2, 5, 3, 1072.3009934892409, 30.880889076423458, 0.25},
         {2, 5, 4, 0.002737411917414966, 7.8833941487921786e-05, 0.40625},
-        {2, 8, 0, 0, 0, 0},
-        {2, 8, 1, 0, 0, 0},
+        {2, 8, 0, 0, 0, 0.046875},
+        {2, 8, 1, 0, 0, 0.046875},
         {2, 8, 2, 2337.0813376519436, 67.304169409630589, 0.09375},
         {2, 8, 3, 1072.3259585292503, 30.88125638267605, 0.25},
         {2, 8, 4, 0.00087977731041744814, 2.5336166178356387e-05, 0.40625},
-        {3, 2, 0, 0, 0, 0},
-        {3, 2, 1, 0, 0, 0},
+        {3, 2, 0, 0, 0, 0.046875},
+        {3, 2, 1, 0, 0, 0.046875},
         {3, 2, 2, 2332.005165258855, 67.15660760624111, 0.09375},
         {3, 2, 3, 1072.3213229915959, 30.880490055843584, 0.25},
         {3, 2, 4, 0.0011235864111904777, 3.2356811576636393e-05, 0.40625},
-        {3, 5, 0, 0, 0, 0},
-        {3, 5, 1, 0, 0, 0},
+        {3, 5, 0, 0, 0, 0.046875},
+        {3, 5, 1, 0, 0, 0.046875},
         {3, 5, 2, 2333.1596303274537, 67.191995698224801, 0.09375},
         {3, 5, 3, 1072.3009934892409, 30.880889076423454, 0.25},
         {3, 5, 4, 0.0027374119174149647, 7.8833941487921731e-05, 0.40625},
-        {3, 8, 0, 0, 0, 0},
-        {3, 8, 1, 0, 0, 0},
+        {3, 8, 0, 0, 0, 0.046875},
+        {3, 8, 1, 0, 0, 0.046875},
         {3, 8, 2, 2337.0813376519441, 67.304169409630589, 0.09375},
         {3, 8, 3, 1072.3259585292496, 30.881256382676032, 0.25},
         {3, 8, 4, 0.00087977731041744814, 2.5336166178356387e-05, 0.40625},
@@ -277,8 +279,8 @@ TEST(SegmentSpectra, BandStepEdges) {
     in.smoothIndex = 12;
     r = SegmentBandResults(in);
     EXPECT_DOUBLE_EQ(r.peak[1], 12.0 / 256);
-    // ULF lies wholly below line 12: nothing examined, no peak outside the band.
-    EXPECT_EQ(r.peak[0], 0);
+    // ULF lies wholly below line 12: the first scanned line is still examined, one line, no area.
+    EXPECT_DOUBLE_EQ(r.peak[0], 12.0 / 256);
     EXPECT_EQ(r.power[0], 0);
     // The smoothed lines end at n-1-K: the VLF area runs 12..127 (f < 0.5), the last line of a band
     // reaching the top is n-1-K.
@@ -410,4 +412,69 @@ TEST(SegmentSpectra, ProgramWideRun) {
     EXPECT_FALSE(SegmentedDataValid);
     EXPECT_EQ(FFTSegmentCount, 1);
     ResetProgramData();
+}
+
+// The band scan's first line with the smoothed source, in the FFT window's computation and in the
+// segment pipeline: a band whose upper limit lies below line k takes line k as its only line, so its
+// area is 0 and its peak frequency is f(k). VLF (0.003-0.04 Hz) reaches f(10) = 0.039 Hz of the FFT
+// window's 1/256 Hz lines but lies below f(12) = 0.094 Hz of the segments' 1/128 Hz lines.
+TEST(BandScan, TheFirstScannedLineIsAlwaysExamined) {
+    const TFrequencyBands bands = Bands({{0, 0.003}, {0.003, 0.04}, {0.04, 0.15}, {0.15, 0.4}, {0.4, 1}},
+                                        {true, true, true, true, true});
+    // 0.03 Hz gives the lines around the first scanned one a value above 0.
+    const auto rr = Series(1200, [](double t) {
+        return 850 + 20 * std::sin(2 * std::numbers::pi * 0.1 * t) + 15 * std::sin(2 * std::numbers::pi * 0.03 * t);
+    });
+    struct Row {
+        const char* pipeline;
+        int band;
+        double peak, power;
+    } rows[] = {
+        {"FFT window, k = 10, 512 points", 0, 10.0 / 256, 0},
+        {"FFT window, k = 10, 512 points", 1, 10.0 / 256, 0},
+        {"segments, k = 12, 256 points", 0, 12.0 / 128, 0},
+        {"segments, k = 12, 256 points", 1, 12.0 / 128, 0},
+    };
+    // The FFT window's computation: 512 samples at 0.5 s, smoothed source with k = 10; the earlier
+    // peak frequencies are 0.5 Hz so a kept one shows.
+    TSpectrumPoint point;
+    FillFFTInput(point, rr, 0, FFTSampleCountFor(FFTAnalysedCount(0, 1000 * 0.5, 0.5)), 0.5, 1);
+    TFFTAnalysis fft;
+    fft.SetMPoint(&point);
+    fft.SetSpectrumType(stPower);
+    fft.AnalyzeData();
+    TFFTComputeInput in;
+    in.spectrum = ViewOf(fft.ResultSpectrum);
+    in.bands = bands;
+    in.nuLimit = 0.04;
+    in.areaSource = 1;
+    in.smoothIndex = 10;
+    for (double& f : in.previous.PeakFreq) f = 0.5;
+    const TFFTComputeResult window = ComputeFFTResults(in);
+    ASSERT_EQ(window.lineCount, 256);
+    // The segment pipeline: 128 s segments of 256 samples, smoothing K = 12.
+    TSegmentSource src = Source(rr, 0, 512, 128, 100, 256, bands);
+    TSegmentSpectrumSettings set;
+    set.windowPosition = 1;
+    set.spectrumKind = 3;
+    set.smoothing = true;
+    set.smoothIndex = 12;
+    set.nuLowLimit = 0.04;
+    TSegmentSpectra segments;
+    const TSegmentRun run = ComputeSegmentSpectra(src, set, segments);
+    ASSERT_EQ(run.Count, 4);
+    ASSERT_EQ(run.Points, 256);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.pipeline << ", band " << r.band);
+        if (r.pipeline[0] == 'F') {
+            EXPECT_DOUBLE_EQ(window.results.PeakFreq[r.band], r.peak);
+            EXPECT_EQ(window.results.Power[r.band], r.power);
+            EXPECT_EQ(window.areaX[r.band], std::vector<double>{r.peak});
+        } else {
+            for (int s = 1; s <= run.Count; ++s) {
+                EXPECT_DOUBLE_EQ(segments.BandPeakFreq[r.band][s], r.peak) << s;
+                EXPECT_EQ(segments.BandPower[r.band][s], r.power) << s;
+            }
+        }
+    }
 }

@@ -314,6 +314,22 @@ TEST_F(FFTSeqWindowTest, SegmentMarksStartAtOneSegmentLength) {
     EXPECT_FALSE(marks.isVisible());
 }
 
+// The Smooth button with K = 12: 120 s segments analyse 128 samples (1/64 Hz lines), so the scan
+// starts at line 12 (0.1875 Hz), above ULF and VLF; each takes that line alone, its peak there.
+TEST_F(FFTSeqWindowTest, SmoothingPutsBandsBelowLineKOnThatLine) {
+    auto f = open(5);
+    ASSERT_EQ(f->Run.Points, 128);
+    f->button("sbSmootPlot")->setChecked(true);
+    f->sbsmootPlotClick();
+    ASSERT_TRUE(FFTSeqSmoothing);
+    ASSERT_EQ(f->Run.Count, 5);
+    for (int b : {0, 1})
+        for (int s = 1; s <= 5; ++s) {
+            EXPECT_DOUBLE_EQ(SegmentSpectra.BandPeakFreq[b][s], 12.0 / 64) << b << " " << s;
+            EXPECT_EQ(SegmentSpectra.BandPower[b][s], 0) << b << " " << s;
+        }
+}
+
 TEST_F(FFTSeqWindowTest, PoincareNormalizedRecomputes) {
     auto f = open(9);
     EXPECT_EQ(f->ChartPc->leftAxis().title(), "SD (ms)");

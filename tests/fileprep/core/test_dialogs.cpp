@@ -239,7 +239,7 @@ TEST_F(RepositoryForm, SaveThenOpenRestoresTheWorkFilesAndTheRate) {
     // A second save of the same name asks first.
     ui.answers = {platform::ui::No};
     form->Save1Click();
-    EXPECT_EQ(ui.lastText(), "Repository file " + shared::MakeUpper(dir + "/rec01.rpr") +
+    EXPECT_EQ(ui.lastText(), "Repository file " + dir + "/rec01.rpr" +
                                  " already exists!\r\n\r\nDo you want to replace it?");
 
     for (const auto& f : {kSampleFile, kMarkerFile, kBeatListFile}) std::filesystem::remove(WorkFile(f));

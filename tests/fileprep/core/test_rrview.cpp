@@ -87,9 +87,19 @@ TEST_F(RRView, SaveWritesTheFileAndAsksBeforeReplacing) {
     writeFile(rri, "old");
     ui.answers = {platform::ui::No};
     EXPECT_EQ(form->FileSave(), TSaveResult::Declined);
-    EXPECT_EQ(ui.lastText(), "RRI file " + shared::MakeUpper(rri) + " already exists!\n\nDo you want to replace it?");
+    EXPECT_EQ(ui.lastText(), "RRI file " + rri + " already exists!\n\nDo you want to replace it?");
     EXPECT_EQ(ui.messages.back().kind, platform::ui::MsgKind::Warning);
     EXPECT_EQ(readFile(rri), "old");
+
+    // Letter case matters here: File > Save RR File names the file as it is.
+    const std::string mixed = prog.file("Rec/x.RRI");
+    std::filesystem::create_directories(prog.file("Rec"));
+    writeFile(mixed, "old");
+    RriFileName = mixed;
+    ui.answers = {platform::ui::No};
+    form->action("SaveRRFile1")->trigger();
+    EXPECT_EQ(ui.lastText(), "RRI file " + mixed + " already exists!\n\nDo you want to replace it?");
+    EXPECT_EQ(readFile(mixed), "old");
 }
 
 TEST_F(RRView, FirstLineOnlyUnderItsThreeConditions) {

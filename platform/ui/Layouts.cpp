@@ -1,0 +1,164 @@
+#include "platform/ui/Layouts.h"
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QWidget>
+
+namespace platform::ui {
+
+FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), spacing_(spacing) {
+    setContentsMargins(2, 2, 2, 2);
+}
+
+FlowLayout::~FlowLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void FlowLayout::addSpacing(int width) {
+    addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+}
+
+void FlowLayout::addItem(QLayoutItem* item) {
+    items_.append(item);
+}
+
+int FlowLayout::count() const {
+    return static_cast<int>(items_.size());
+}
+
+QLayoutItem* FlowLayout::itemAt(int index) const {
+    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
+}
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+Qt::Orientations FlowLayout::expandingDirections() const {
+    return {};
+}
+
+bool FlowLayout::hasHeightForWidth() const {
+    return true;
+}
+
+int FlowLayout::heightForWidth(int width) const {
+    return place(QRect(0, 0, width, 0), false);
+}
+
+QSize FlowLayout::minimumSize() const {
+    // As narrow as the widest widget: everything else wraps.
+    QSize size;
+    for (const QLayoutItem* item : items_)
+        if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize FlowLayout::sizeHint() const {
+    // One line of everything.
+    int w = 0, h = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty() && !item->spacerItem()) continue;
+        w += item->sizeHint().width() + spacing_;
+        h = std::max(h, item->sizeHint().height());
+    }
+    const QMargins m = contentsMargins();
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+}
+
+void FlowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int FlowLayout::place(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int x = area.x(), y = area.y(), lineHeight = 0;
+    for (QLayoutItem* item : items_) {
+        const bool spacer = item->spacerItem() != nullptr;
+        if (item->isEmpty() && !spacer) continue;
+        const QSize hint = item->sizeHint();
+        if (spacer) {
+            // A gap at the start of a line would only indent it.
+            if (x > area.x()) x += hint.width();
+            continue;
+        }
+        if (x + hint.width() > area.right() + 1 && x > area.x()) {
+            x = area.x();
+            y += lineHeight + spacing_;
+            lineHeight = 0;
+        }
+        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + spacing_;
+        lineHeight = std::max(lineHeight, hint.height());
+    }
+    return y + lineHeight - rect.y() + contentsMargins().bottom();
+}
+
+namespace {
+
+// Keeps the scroll area as wide as its content plus the scroll bar.
+class WidthFollower : public QObject {
+public:
+    WidthFollower(QScrollArea* area) : QObject(area), area_(area) {}
+    void follow() {
+        QWidget* w = area_->widget();
+        if (!w) return;
+        const int bar = area_->verticalScrollBar()->sizeHint().width();
+        const int frame = 2 * area_->frameWidth();
+        area_->setFixedWidth(w->minimumSizeHint().expandedTo(w->sizeHint()).width() + bar + frame);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
+            follow();
+            break;
+        // The area is shown exactly while its content is.
+        case QEvent::HideToParent:
+            area_->hide();
+            break;
+        case QEvent::ShowToParent:
+            area_->show();
+            follow();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QScrollArea* area_;
+};
+
+} // namespace
+
+QScrollArea* verticalScroller(QWidget* content, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    auto* follower = new WidthFollower(area);
+    content->installEventFilter(follower);
+    follower->follow();
+    return area;
+}
+
+void reserveTextWidth(QWidget* widget, const QStringList& texts) {
+    const QFontMetrics fm(widget->font());
+    int w = 0;
+    for (const QString& t : texts) w = std::max(w, fm.horizontalAdvance(t));
+    widget->setMinimumWidth(w + 6);
+}
+
+} // namespace platform::ui

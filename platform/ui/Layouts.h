@@ -1,0 +1,48 @@
+#pragma once
+// Layouts that keep every control of a window reachable on a small screen: a row that wraps onto
+// further lines when it is narrower than its widgets, and a column that scrolls when it is lower
+// than its content.
+#include <QLayout>
+#include <QList>
+#include <QStringList>
+
+class QScrollArea;
+
+namespace platform::ui {
+
+// Widgets left to right, wrapping onto the next line when the width runs out. A stretch added
+// after the last widget is not needed: lines are left-aligned.
+class FlowLayout : public QLayout {
+public:
+    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 2);
+    ~FlowLayout() override;
+
+    // A gap of `width` pixels before the next widget (kept only inside a line).
+    void addSpacing(int width);
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int place(const QRect& rect, bool apply) const;
+    QList<QLayoutItem*> items_;
+    int spacing_;
+};
+
+// A scroll area around `content` that scrolls vertically only and is as wide as the content
+// needs, so its captions are never cut; hiding or showing the content hides or shows the area.
+QScrollArea* verticalScroller(QWidget* content, QWidget* parent);
+
+// Gives a label (or any widget showing text) room for the widest of `texts` in its own font, so
+// the layout around it does not move when its text changes.
+void reserveTextWidth(QWidget* widget, const QStringList& texts);
+
+} // namespace platform::ui

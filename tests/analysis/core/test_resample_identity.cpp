@@ -1,0 +1,206 @@
+// The resampler against the code it replaced, kept here as it was: every grid point searched for
+// its interval from the window's first knot. The series must be the same to the last bit.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/core/Resample.h"
+#include "analysis/core/RriFile.h"
+#include "analysis/core/curvefit.h"
+
+using namespace tavrin;
+
+namespace {
+
+float searchFromStart(const float* X, const TCubicCoeffs* P, int32_t n, float x) {
+    int32_t k = 0;
+    while (k < n && !(X[k] <= x && x < X[k + 1]))
+        ++k;
+    const TCubicCoeffs& p = P[k];
+    return EvalCubic(p.a, p.b, p.c, p.d, static_cast<float>(static_cast<double>(x) - X[k]));
+}
+
+// Working arrays for one window; they grow only when a window holds more knots than any before.
+struct Window {
+    std::vector<float> X, Y, h, c;
+    std::vector<TCubicCoeffs> P;
+    std::vector<TTridiagRow> M;
+    std::vector<float> carryX, carryY;
+
+    Window() {
+        for (auto* v : {&X, &Y, &carryX, &carryY})
+            v->reserve(1601);
+    }
+    void knot(float t, float y) {
+        X.push_back(t);
+        Y.push_back(y);
+    }
+    int32_t intervals() const { return static_cast<int32_t>(X.size()) - 1; }
+    void fit() {
+        const int32_t n = intervals();
+        if (n < 1) return;
+        const size_t need = static_cast<size_t>(n) + 1;
+        if (P.size() < need) {
+            P.resize(need);
+            M.resize(need);
+            h.resize(need);
+            c.resize(need);
+        }
+        BuildCubicSpline(X.data(), Y.data(), n, P.data(), h.data(), c.data(), M.data());
+    }
+};
+
+// Beat times and window clock advance in the same 32-bit steps as the reader's times.
+inline float advance(float t, float rr) {
+    return static_cast<float>(static_cast<double>(t) + static_cast<double>(rr) / 1000.0);
+}
+
+TResampleResult referenceResample(const float* rr, const float* time, int32_t beatCount, double step, float* out,
+                              int32_t capacity) {
+    TResampleResult res;
+    if (beatCount < 1 || capacity < 1 || !(step > 0)) return res;
+
+    const long k = std::lrint(0.5 / step);
+    const double W = 30.0 / static_cast<double>(k > 0 ? k : 1); // window length, s
+    const double S = 2.0 * W / 3.0;                             // window step, s
+    const float tEnd = time[beatCount];
+
+    Window win;
+    int32_t b = 0; // last beat collected; stays at the last beat when the beats run out
+    bool ranOut = false;
+
+    // Adds beats until one lies beyond the window's end; beats beyond carryFrom also start the next
+    // window.
+    auto collect = [&](float tau, double carryFrom, double windowEnd) {
+        while (true) {
+            if (b + 1 > beatCount) {
+                ranOut = true;
+                return;
+            }
+            ++b;
+            tau = advance(tau, rr[b]);
+            win.knot(tau, rr[b]);
+            if (tau > carryFrom) {
+                win.carryX.push_back(tau);
+                win.carryY.push_back(rr[b]);
+            }
+            if (tau > windowEnd) return;
+        }
+    };
+
+    auto emit = [&](float y) {
+        if (res.Count >= capacity) {
+            res.Truncated = true;
+            return false;
+        }
+        out[res.Count++] = y;
+        return true;
+    };
+
+    // Samples the grid points j = jFirst..50 of window w that lie before the last beat.
+    auto sample = [&](int32_t w, int32_t jFirst) {
+        const int32_t n = win.intervals();
+        if (n < 0) return true;
+        win.fit();
+        const float ws = static_cast<float>(w * S);
+        // The beat that ended window 0's collection; a record shorter than the window ends at its
+        // last beat.
+        const float endRR = rr[b];
+        for (int32_t j = jFirst; j <= 50; ++j) {
+            const float t = ws + static_cast<float>(j * step);
+            if (!(t < tEnd)) break;
+            float y;
+            if (t < win.X[0]) {
+                // Window 0 starts at the first beat; later windows keep the grid unbroken so that
+                // sample i stays at (i + 1) * step.
+                if (w == 0) continue;
+                y = win.Y[0];
+            } else if (n == 0) {
+                y = win.Y[0];
+            } else if (!(t < win.X[n])) {
+                y = win.Y[n];
+            } else {
+                y = searchFromStart(win.X.data(), win.P.data(), n, t);
+            }
+            if (w == 0) {
+                if (y < 0) y = win.Y[0];
+                if (endRR == 0) y = win.Y[0];
+                if (static_cast<double>(endRR) == step) y = win.Y[n >= 1 ? 1 : 0];
+            }
+            if (!emit(y)) return false;
+        }
+        return true;
+    };
+
+    collect(0.0f, S, W);
+    if (!sample(0, 0)) return res;
+    if (win.carryX.empty()) return res;
+
+    for (int32_t w = 1;; ++w) {
+        win.X.swap(win.carryX);
+        win.Y.swap(win.carryY);
+        win.carryX.clear();
+        win.carryY.clear();
+        if (win.X.empty()) break;
+        const float tau = win.X.back();
+        if (!ranOut) collect(tau, w * S + S, w * S + W);
+        if (!sample(w, 11)) return res;
+        if (ranOut) break;
+    }
+    return res;
+}
+
+// Beats as the reader builds them: beat 0 at time 0, times accumulated in 32-bit floats.
+struct Record {
+    std::vector<float> rr, time;
+    explicit Record(const std::vector<float>& values) : rr(values) {
+        time.push_back(0);
+        for (size_t i = 1; i < rr.size(); ++i) time.push_back(static_cast<float>(static_cast<double>(time.back()) + static_cast<double>(rr[i]) / 1000.0));
+    }
+    int32_t count() const { return static_cast<int32_t>(rr.size()) - 1; }
+};
+
+void expectSameBits(const Record& b, double step, const char* what) {
+    const int32_t capacity = 2000000;
+    std::vector<float> got(capacity), want(capacity);
+    const auto g = ResampleBeats(b.rr.data(), b.time.data(), b.count(), step, got.data(), capacity);
+    const auto w = referenceResample(b.rr.data(), b.time.data(), b.count(), step, want.data(), capacity);
+    ASSERT_EQ(g.Count, w.Count) << what << " step " << step;
+    EXPECT_EQ(g.Truncated, w.Truncated) << what;
+    EXPECT_GT(w.Count, 10) << what;
+    EXPECT_EQ(std::memcmp(got.data(), want.data(), sizeof(float) * static_cast<size_t>(w.Count)), 0)
+        << what << " step " << step;
+}
+
+} // namespace
+
+TEST(ResampleIdentity, TheDayExampleGivesTheSameBits) {
+    const auto r = ReadRriFile(std::string(VX_DATA_DIR) + "/RRIsamples/RRI-L_Velantrix_example.RRI");
+    ASSERT_TRUE(r.ok());
+    ASSERT_GT(r.Content.BeatCount(), 50000);
+    Record b(r.Content.RR);
+    b.time = r.Content.Time;
+    for (double step : {0.5, 0.25, 1.0, 0.3}) expectSameBits(b, step, "day example");
+}
+
+TEST(ResampleIdentity, HugeTinyAndBackwardIntervalsGiveTheSameBits) {
+    // Ordinary beats with pauses of a minute, beats 1 ms and 0 ms apart, and a negative interval
+    // (knots out of time order), each several times so that they fall in many windows.
+    std::vector<float> rr;
+    for (int i = 0; i < 3000; ++i) {
+        float v = 780.0f + static_cast<float>((i * 37) % 90);
+        if (i % 97 == 5) v = 60000.0f;
+        if (i % 89 == 7) v = 1.0f;
+        if (i % 131 == 9) v = 0.0f;
+        if (i % 173 == 11) v = 0.25f;
+        if (i % 401 == 13) v = -500.0f;
+        if (i % 523 == 17) v = 250000.0f;
+        rr.push_back(v);
+    }
+    for (double step : {0.5, 0.125, 2.0}) expectSameBits(Record(rr), step, "huge and tiny");
+    // Knots always in order: the search that goes on from the last interval is taken everywhere.
+    for (auto& v : rr) v = std::fabs(v);
+    expectSameBits(Record(rr), 0.5, "in order");
+}

@@ -1,0 +1,277 @@
+// The time-frequency and results windows in a main window of 1280 x 800, opened through the
+// long-term Analyse menu: every control of the spectrum panel and every chart lies inside the
+// window, captions are not cut, and a picture of each presentation is saved to build/screenshots.
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "analysis/core/MainFormFixture.h"
+#include "analysis/core/TimeSegments.h"
+#include "analysis/core/Variable.h"
+#include "analysis/timefreq/FFTSeq.h"
+#include "analysis/timefreq/FFTres.h"
+#include "platform/chart/SpectrumViews.h"
+#include "platform/ui/TextGrid.h"
+
+using namespace tavrin;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+std::string shotPath(const std::string& name) {
+    const std::string dir = std::string(VX_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+}
+
+// The rectangle of `w` in the coordinates of `top`.
+QRect rectIn(const QWidget* w, const QWidget* top) {
+    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+}
+
+// A text shown whole: the widget is at least as wide as the text needs in its own font.
+bool showsWhole(const QWidget* w, const QString& text) {
+    return w->width() >= QFontMetrics(w->font()).horizontalAdvance(text);
+}
+
+class TfLayoutTest : public MainFormFixture {
+protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        RegisterFFTSeqWindow();
+        RegisterResultsWindow();
+        // Half an hour of beats with a slow and a respiratory wave.
+        std::vector<double> rr;
+        for (double t = 0; t < 1800;) {
+            const double v = 800 + 40 * std::sin(2 * std::numbers::pi * 0.1 * t) +
+                             25 * std::sin(2 * std::numbers::pi * 0.25 * t);
+            rr.push_back(std::round(v));
+            t += rr.back() / 1000;
+        }
+        main = std::make_unique<TMainForm>(std::vector<std::string>{writeRecord("half hour.rri", rr)});
+        main->resize(1280, 800);
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        SegmentLength = 120;
+        SegmentStep = 100;
+        MaxSegments = 1000;
+        FftPoints = 256;
+        SegmentCount = CountTimeSegments(SegmentLength);
+        ui.messages.clear();
+    }
+    void TearDown() override {
+        main.reset();
+        MainFormFixture::TearDown();
+    }
+    template <class W>
+    W* shown() {
+        settle();
+        for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<W*>(s->widget())) return w;
+        return nullptr;
+    }
+    std::unique_ptr<TMainForm> main;
+};
+
+// Every presentation the long-term menu reaches, and the 3-D Poincare view.
+struct Presentation {
+    const char* menuItem; // of the main window's Analyse menu; empty: the window's own button
+    int graph;
+    const char* shot;
+};
+const Presentation kPresentations[] = {
+    {"Waterfall1", gtWaterfall, "tf_waterfall.png"},
+    {"Surface1", gtSurface, "tf_surface.png"},
+    {"Contour1", gtContour, "tf_contour.png"},
+    {"Fmax1", gtFSDmax, "tf_fsdmax.png"},
+    {"Power1", gtPower, "tf_power.png"},
+    {"StackedPower1", gtStackedPower, "tf_stacked_power.png"},
+    {"LFHF1", gtSpectralResults, "tf_lfhf.png"},
+    {"Group1", gtGrouped, "tf_grouped.png"},
+    {"PC1", gtPoincare, "tf_poincare.png"},
+};
+
+TEST_F(TfLayoutTest, EveryPresentationFitsAWindowOf1280By800) {
+    for (const Presentation& p : kPresentations) {
+        SCOPED_TRACE(p.menuItem);
+        main->action(p.menuItem)->trigger();
+        TFFTseqForm* f = shown<TFFTseqForm>();
+        ASSERT_NE(f, nullptr) << ui.lastText();
+        EXPECT_EQ(FFTSeqGraph, p.graph);
+        const QWidget* area = main->mdiArea()->viewport();
+        // The window can be as small as the main window leaves it.
+        EXPECT_LE(f->minimumSizeHint().width(), area->width());
+        EXPECT_LE(f->minimumSizeHint().height(), area->height());
+        EXPECT_EQ(main->width(), 1280);
+        EXPECT_EQ(main->height(), 800);
+        EXPECT_LE(f->minimumSizeHint().width(), 1280);
+        EXPECT_LE(f->minimumSizeHint().height(), 800);
+        const QRect inside = f->rect();
+        EXPECT_TRUE(QRect(QPoint(0, 0), area->size()).contains(rectIn(f, area)));
+
+        // The spectrum panel's controls (hidden only in the Poincare presentation) and the
+        // buttons of the row: each shown one lies inside the window.
+        std::vector<QString> named = {"sbA", "sbP", "sbSmootPlot", "UpDown14", "Edit14", "ComboBox1", "RadioGroup1",
+                                      "cbprc", "ComboG1", "ComboG2", "ComboG3", "ComboG4", "sbScaleAxis",
+                                      "SpeedButton9", "sbRR", "sbHR", "sb27", "sbStat", "sbRes"};
+        int visible = 0;
+        for (const QString& n : named) {
+            QWidget* w = n == "RadioGroup1" ? f->RadioGroup1 : f->control(n);
+            ASSERT_NE(w, nullptr) << n.toStdString();
+            if (!w->isVisibleTo(f)) continue;
+            ++visible;
+            EXPECT_TRUE(inside.contains(rectIn(w, f))) << n.toStdString() << " at " << rectIn(w, f).x() << ","
+                                                       << rectIn(w, f).y() << " in " << inside.width() << "x"
+                                                       << inside.height();
+        }
+        const bool panel3 = p.graph != gtPoincare;
+        EXPECT_EQ(f->control("sbA")->isVisibleTo(f), panel3);
+        EXPECT_GE(visible, panel3 ? 10 : 3);
+        if (p.graph == gtGrouped)
+            for (const char* n : {"ComboG1", "ComboG2", "ComboG3", "ComboG4"})
+                EXPECT_TRUE(f->control(n)->isVisibleTo(f)) << n;
+
+        // The shown charts lie inside the window.
+        int charts = 0;
+        for (QWidget* c : f->FFTSeqChartTable) {
+            if (!c || !c->isVisibleTo(f)) continue;
+            ++charts;
+            EXPECT_TRUE(inside.contains(rectIn(c, f))) << c->objectName().toStdString();
+            EXPECT_GE(c->width(), 200) << c->objectName().toStdString();
+        }
+        EXPECT_GE(charts, p.graph == gtGrouped ? 4 : 1);
+
+        // The settings panel's captions show whole: its scroller is as wide as they need.
+        for (QCheckBox* c : f->findChildren<QCheckBox*>())
+            if (c->isVisibleTo(f)) EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+        for (QLabel* l : f->findChildren<QLabel*>())
+            if (l->isVisibleTo(f) && !l->text().isEmpty() && !l->wordWrap())
+                EXPECT_TRUE(showsWhole(l, l->text())) << l->text().toStdString();
+
+        QImage shot = f->grab().toImage();
+        // The 3-D surface paints outside the widget tree.
+        if (p.graph == gtSurface) {
+            QPainter painter(&shot);
+            painter.drawImage(rectIn(f->SurfaceChart, f).topLeft(), f->SurfaceChart->toImage(f->SurfaceChart->size()));
+        }
+        EXPECT_TRUE(shot.save(QString::fromStdString(shotPath(p.shot))));
+        f->Timedomainplot1Click();
+        settle();
+    }
+}
+
+TEST_F(TfLayoutTest, WaterfallSwitchesStandUnderTheirColourCaptions) {
+    main->action("Waterfall1")->trigger();
+    TFFTseqForm* f = shown<TFFTseqForm>();
+    ASSERT_NE(f, nullptr);
+    const std::pair<const char*, std::vector<const char*>> groups[] = {
+        {"Fill", {"CheckBox43"}}, {"Pen", {"CheckBox9", "CheckBox37"}}, {"Lines", {"CheckBox3", "CheckBox42"}}};
+    for (const auto& [caption, boxes] : groups)
+        for (const char* b : boxes) {
+            auto* g = qobject_cast<QGroupBox*>(f->check(b)->parentWidget());
+            ASSERT_NE(g, nullptr) << b;
+            EXPECT_EQ(g->title(), caption) << b;
+        }
+}
+
+TEST_F(TfLayoutTest, RightAxisAndItsTitleShowWhileALineIsOnIt) {
+    main->action("LFHF1")->trigger();
+    TFFTseqForm* f = shown<TFFTseqForm>();
+    ASSERT_NE(f, nullptr);
+    platform::chart::Axis& ccv = f->ChartLFHF->rightAxis();
+    EXPECT_EQ(ccv.title(), "CCV (%)");
+    EXPECT_FALSE(ccv.isVisible());
+    f->check("CheckBox52")->click(); // CCVLF
+    EXPECT_TRUE(f->ChartLFHF->findSeries("Series53")->isVisible());
+    EXPECT_TRUE(ccv.isVisible());
+    settle();
+    EXPECT_TRUE(f->grab().save(QString::fromStdString(shotPath("tf_lfhf_ccv.png"))));
+    f->check("CheckBox52")->click();
+    EXPECT_FALSE(ccv.isVisible());
+
+    f->Timedomainplot1Click();
+    main->action("PC1")->trigger();
+    f = shown<TFFTseqForm>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->ChartPc->rightAxis().isVisible());
+    f->check("CheckBox59")->click(); // CSI
+    EXPECT_TRUE(f->ChartPc->rightAxis().isVisible());
+    EXPECT_EQ(f->ChartPc->rightAxis().title(), "  CSI");
+}
+
+TEST_F(TfLayoutTest, PoincareMeansShowTheirCaptionsWhole) {
+    main->action("PC1")->trigger();
+    TFFTseqForm* f = shown<TFFTseqForm>();
+    ASSERT_NE(f, nullptr);
+    settle();
+    for (const char* text : {"Mean Values  +/- Std. Dev.", "SD1 (ms)", "SD2 (n.u.)", "SD1/SD2"}) {
+        QLabel* found = nullptr;
+        for (QLabel* l : f->findChildren<QLabel*>())
+            if (l->text() == text) found = l;
+        ASSERT_NE(found, nullptr) << text;
+        EXPECT_TRUE(found->isVisibleTo(f)) << text;
+        EXPECT_TRUE(showsWhole(found, text)) << text;
+        EXPECT_TRUE(f->rect().contains(rectIn(found, f))) << text;
+    }
+    for (const char* n : {"LabelSD1m", "Label39", "Labelcvim", "Label50"}) {
+        QLabel* l = f->label(n);
+        EXPECT_FALSE(l->text().isEmpty()) << n;
+        EXPECT_TRUE(showsWhole(l, l->text())) << n;
+    }
+}
+
+TEST_F(TfLayoutTest, ResultsWindowShowsItsSettingsCaptionsWhole) {
+    EXPECT_TRUE(main->action("Results1")->isVisible());
+    main->action("Results1")->trigger();
+    TFFTresForm* w = shown<TFFTresForm>();
+    ASSERT_NE(w, nullptr) << ui.lastText();
+    settle();
+    auto* grid = w->findChild<platform::ui::TextGrid*>("SGrid2");
+    ASSERT_NE(grid, nullptr);
+    const QFontMetrics fm(grid->font());
+    int total = 0;
+    for (int c = 0; c < 6; ++c) {
+        total += grid->columnWidth(c);
+        // Design widths 110 and 153 at the least.
+        EXPECT_GE(grid->columnWidth(c), c % 2 ? 153 : 110) << c;
+        for (int r = 0; r < 8; ++r) {
+            const QString text = QString::fromLatin1(grid->cell(c, r).c_str());
+            EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(text)) << text.toStdString();
+        }
+    }
+    EXPECT_LE(total, grid->viewport()->width());
+    // Every row, the last ("Smoothing:") too, is whole inside the grid.
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_GE(grid->rowHeight(r), fm.height()) << r;
+        EXPECT_LE(grid->rowViewportPosition(r) + grid->rowHeight(r), grid->viewport()->height()) << r;
+    }
+    EXPECT_NE(grid->cell(0, 7).find("Smoothing:"), std::string::npos);
+    EXPECT_LE(w->minimumSizeHint().width(), main->mdiArea()->viewport()->width());
+    EXPECT_EQ(main->width(), 1280);
+    EXPECT_LE(w->width(), main->mdiArea()->viewport()->width());
+    for (QCheckBox* c : w->findChildren<QCheckBox*>())
+        if (c->isVisibleTo(w)) EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(shotPath("tf_results.png"))));
+}
+
+} // namespace

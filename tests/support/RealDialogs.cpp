@@ -1,0 +1,90 @@
+#include "support/RealDialogs.h"
+
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/ui/Ui.h"
+
+namespace testing_support {
+
+namespace {
+
+// Polls until a modal widget of type T is up, then hands it to `act`; gives up after ~10 s so a
+// dialog that never opens fails the test instead of hanging it.
+template <class T> void whenModal(std::function<void(T&)> act, int triesLeft = 1000) {
+    QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            act(*w);
+            return;
+        }
+        if (triesLeft > 0) whenModal<T>(std::move(act), triesLeft - 1);
+    });
+}
+
+} // namespace
+
+void playNextFileDialog(FileDialogPlay& play) {
+    whenModal<QFileDialog>([&play](QFileDialog& dlg) {
+        play.seen = true;
+        play.shownFilters = dlg.nameFilters();
+        auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (combo) play.shownEntry = combo->currentIndex() + 1;
+        if (combo && play.entry > 0) {
+            QTest::keyClick(combo, Qt::Key_Home);
+            for (int i = 1; i < play.entry; ++i) QTest::keyClick(combo, Qt::Key_Down);
+        }
+        if (play.path.empty()) {
+            dlg.reject();
+            return;
+        }
+        // The dialog enables its button for names its model has listed; the model reads the folder
+        // in the background, so the name is given once the listing is there. It is set rather than
+        // typed: typing opens the completer's popup, which takes the Return meant for the dialog.
+        const QString path = platform::ui::fromAnsi(play.path);
+        if (auto* model = dlg.findChild<QFileSystemModel*>()) {
+            const QString folder = QFileInfo(path).absolutePath();
+            QTest::qWaitFor([&] { return !QFileInfo::exists(path) || model->index(path).isValid()
+                                         || !model->index(folder).isValid(); }, 5000);
+        }
+        dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        auto* buttons = dlg.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QAbstractButton* accept = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (!accept && buttons) accept = buttons->button(QDialogButtonBox::Save);
+        if (accept && QTest::qWaitFor([accept] { return accept->isEnabled(); }, 5000))
+            QTest::mouseClick(accept, Qt::LeftButton);
+        // A file dialog that stays open (file not accepted) would block the test: give up on it.
+        QTimer::singleShot(2000, &dlg, [&dlg] {
+            if (dlg.isVisible()) dlg.reject();
+        });
+    });
+}
+void playNextMessageBox(MessageBoxPlay& play) {
+    whenModal<QMessageBox>([&play](QMessageBox& box) {
+        play.seen = true;
+        play.shownText = platform::ui::toAnsi(box.text());
+        if (play.button.empty()) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            return;
+        }
+        for (auto* b : box.buttons())
+            if (platform::ui::toAnsi(b->text()) == play.button) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        box.reject();
+    });
+}
+
+} // namespace testing_support
