@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 
 namespace shared {

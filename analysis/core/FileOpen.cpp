@@ -12,6 +12,7 @@
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/Resample.h"
 #include "analysis/core/RriFile.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
@@ -335,7 +336,7 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
 
         // A FIFO, device or folder would hang or fail deep in a reader: refuse it here.
         if (const int err = platform::sys::regularFileError(choice->path);
-            err == platform::sys::kNotRegularFile || err == EISDIR) {
+            platform::sys::isNotRegularFile(err)) {
             platform::ui::error(platform::sys::cannotOpenText(choice->path, err));
             continue;
         }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 

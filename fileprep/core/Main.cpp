@@ -25,6 +25,7 @@
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Placement.h"
@@ -453,7 +454,7 @@ void TMainForm::FormCreate() {
         const std::string ext = shared::MakeUpper(std::filesystem::path(path).extension().string());
         // A FIFO or device named here is refused at once (an open would wait or never end).
         if (const int err = platform::sys::regularFileError(path);
-            err == platform::sys::kNotRegularFile || err == EISDIR) {
+            platform::sys::isNotRegularFile(err)) {
             platform::ui::error(platform::sys::cannotOpenText(path, err));
         } else if (FileReadable(path) && ext == ".EDF") {
             RecordingFormat = 4;

@@ -15,6 +15,7 @@
 #include "fileprep/core/MarkerFile.h"
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 #include "shared/OptionControls.h"

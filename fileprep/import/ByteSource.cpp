@@ -1,5 +1,6 @@
 #include "fileprep/import/ByteSource.h"
 
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 
 #include <cerrno>
@@ -43,11 +44,11 @@ std::size_t MemorySource::read(std::uint64_t offset, void* dst, std::size_t n) c
 
 FileSource::FileSource(const std::string& path) {
     // A FIFO or device is refused at once instead of being waited on.
-    fd_ = platform::sys::openRegularFile(path, error_);
+    int err = 0;
+    fd_ = platform::sys::openRegularFile(path, err);
     if (fd_ < 0) return;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
-        error_ = errno;
         ::close(fd_);
         fd_ = -1;
         return;

@@ -39,7 +39,7 @@ private:
 };
 
 // A regular file opened read-only; ok() is false when it cannot be opened or is no regular file (a
-// folder, FIFO or device is refused without waiting), error() then tells why.
+// folder, FIFO or device is refused without waiting).
 class FileSource : public ByteSource {
 public:
     explicit FileSource(const std::string& path);
@@ -47,8 +47,6 @@ public:
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
     bool ok() const { return fd_ >= 0; }
-    // The errno or platform::sys::kNotRegularFile when not ok().
-    int error() const { return error_; }
     std::uint64_t size() const override { return size_; }
     std::size_t read(std::uint64_t offset, void* dst, std::size_t n) const override;
     // True when a read failed for another reason than the end of the file.
@@ -56,7 +54,6 @@ public:
 
 private:
     int fd_ = -1;
-    int error_ = 0;
     std::uint64_t size_ = 0;
     mutable bool failed_ = false;
 };

@@ -35,6 +35,7 @@
 #include "fileprep/import/TXTFile.h"
 #include "fileprep/import/VPconv.h"
 #include "fileprep/import/WAVFile.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
@@ -96,7 +97,7 @@ void OpenRecording(TMainForm& main) {
         }
         // A FIFO, device or folder is refused before anything of the open recording is reset.
         if (const int err = platform::sys::regularFileError(path);
-            err == platform::sys::kNotRegularFile || err == EISDIR) {
+            platform::sys::isNotRegularFile(err)) {
             platform::ui::error(platform::sys::cannotOpenText(path, err));
             OpenFromCommandLine = false;
             continue;

@@ -1,6 +1,7 @@
 #include "platform/sys/Sys.h"
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileAccess.h"
 
 #include <algorithm>
 #include <charconv>
@@ -71,11 +72,6 @@ std::uint64_t tickCount() {
 
 bool copyFile(const std::string& from, const std::string& to) { return copyFileReason(from, to) == 0; }
 
-int copyFileReason(const std::string& from, const std::string& to) {
-    std::string bytes;
-    if (const int err = readWholeFile(from, bytes)) return err;
-    return writeFileAtomically(to, bytes);
-}
 
 void ignoreFileSizeSignal() {
     static const bool ignored = (std::signal(SIGXFSZ, SIG_IGN), true);
@@ -89,32 +85,7 @@ int writeFileAtomically(const std::string& path, std::string_view bytes) {
     return file.commit();
 }
 
-int openRegularFile(const std::string& path, int& err) {
-    err = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        err = errno;
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) err = errno;
-    else if (S_ISDIR(st.st_mode)) err = EISDIR;
-    else if (!S_ISREG(st.st_mode)) err = kNotRegularFile;
-    else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        err = errno;
-    if (err != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
-int regularFileError(const std::string& path) {
-    int err = 0;
-    const int fd = openRegularFile(path, err);
-    if (fd >= 0) ::close(fd);
-    return err;
-}
 
 int readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
@@ -157,9 +128,6 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string cannotOpenText(const std::string& path, int err) {
-    return "The file " + path + " cannot be opened: " + errorText(err) + ".";
-}
 
 std::string errorText(int err) {
     switch (err) {

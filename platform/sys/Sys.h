@@ -25,8 +25,6 @@ std::uint64_t tickCount();
 // Copies a file through a temporary file in the target's folder; false on any failure, the target
 // left as it was.
 bool copyFile(const std::string& from, const std::string& to);
-// The same, returning 0 or the errno of what failed (for messages that give the reason).
-int copyFileReason(const std::string& from, const std::string& to);
 
 // Writes a whole file through a temporary file in its folder, synced and renamed over the target,
 // so a failure leaves the old file whole. The target keeps its permissions; a symbolic link is
@@ -39,12 +37,6 @@ void ignoreFileSizeSignal();
 // What a read refuses besides the errno values: anything but a regular file (a FIFO would hang,
 // /dev/zero would never end).
 constexpr int kNotRegularFile = -2;
-// Opens a user-chosen file for reading: never waits (O_NONBLOCK, so a FIFO without a writer does not
-// hang) and refuses anything but a regular file. Returns the descriptor, blocking again for reads, or
-// -1 with `err` set (the errno, EISDIR for a folder, kNotRegularFile). The caller closes it.
-int openRegularFile(const std::string& path, int& err);
-// The same check alone: 0 when the path is a regular file that can be opened, else the error.
-int regularFileError(const std::string& path);
 // Reads larger than this are refused with EFBIG unless the caller names its own limit.
 constexpr std::size_t kMaxReadBytes = std::size_t(64) << 20;
 // Reads a whole regular file of at most maxBytes; 0 or the errno (EISDIR for a folder, EFBIG when
@@ -56,9 +48,6 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // The reason of a failed read or write, for messages: "File not found", "Access denied", "Not a
 // regular file", else the system's text.
 std::string errorText(int err);
-
-// "The file <path> cannot be opened: <reason>." for a refused open of a user-chosen file.
-std::string cannotOpenText(const std::string& path, int err);
 
 // Fixed-point text with `decimals` decimals (0..20) and a point whatever the locale. A value whose
 // fixed form would be longer than 40 characters is written in exponent form, so the text is always
