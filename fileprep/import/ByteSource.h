@@ -29,8 +29,6 @@ public:
 class MemorySource : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-    // The bytes are not copied: a temporary string would be gone before the first read.
-    explicit MemorySource(std::string&&) = delete;
     std::uint64_t size() const override { return bytes_.size(); }
     std::size_t read(std::uint64_t offset, void* dst, std::size_t n) const override;
 
@@ -38,8 +36,7 @@ private:
     std::string_view bytes_;
 };
 
-// A regular file opened read-only; ok() is false when it cannot be opened or is no regular file (a
-// folder, FIFO or device is refused without waiting).
+// A regular file opened read-only; ok() is false when it cannot be opened (or is a folder).
 class FileSource : public ByteSource {
 public:
     explicit FileSource(const std::string& path);
