@@ -166,10 +166,14 @@ std::string TrimAndCollapse(std::string_view text, char c) {
     const std::size_t first = text.find_first_not_of(c);
     if (first == std::string_view::npos) return {};
     const std::size_t last = text.find_last_not_of(c);
+    const std::string_view kept = text.substr(first, last - first + 1);
+    // Most lines have no run to collapse: one copy then.
+    const char run[2] = {c, c};
+    if (kept.find(std::string_view(run, 2)) == std::string_view::npos) return std::string(kept);
     std::string out;
-    out.reserve(last - first + 1);
-    for (std::size_t i = first; i <= last; ++i)
-        if (text[i] != c || out.back() != c) out += text[i];
+    out.reserve(kept.size());
+    for (char ch : kept)
+        if (ch != c || out.back() != c) out += ch;
     return out;
 }
 
@@ -184,6 +188,7 @@ std::string StripPrefix(std::string_view prefix, std::string_view text) {
 
 std::string KeepChars(std::string_view text, const CharSet& set) {
     std::string out;
+    out.reserve(text.size());
     for (char c : text)
         if (set.test(static_cast<unsigned char>(c))) out += c;
     return out;

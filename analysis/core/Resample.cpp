@@ -26,17 +26,31 @@ struct Window {
         Y.push_back(y);
     }
     int32_t intervals() const { return static_cast<int32_t>(X.size()) - 1; }
-    void fit() {
+    // The arguments of the fit, the arrays grown to the window's knots.
+    TSplineWork work() {
         const int32_t n = intervals();
-        if (n < 1) return;
-        const size_t need = static_cast<size_t>(n) + 1;
+        const size_t need = static_cast<size_t>(n < 1 ? 1 : n) + 1;
         if (P.size() < need) {
             P.resize(need);
             M.resize(need);
             h.resize(need);
             c.resize(need);
         }
-        BuildCubicSpline(X.data(), Y.data(), n, P.data(), h.data(), c.data(), M.data());
+        return {X.data(), Y.data(), n, P.data(), h.data(), c.data(), M.data()};
+    }
+    void fit() {
+        if (intervals() < 1) return;
+        const TSplineWork w = work();
+        BuildCubicSpline(w.X, w.Y, w.n, w.P, w.h, w.c, w.M);
+    }
+    // Two windows fitted side by side, so that the divisions of their solves overlap.
+    static void fitPair(Window& a, Window& b) {
+        if (a.intervals() < 1 || b.intervals() < 1) {
+            a.fit();
+            b.fit();
+            return;
+        }
+        BuildCubicSplinePair(a.work(), b.work());
     }
 };
 
@@ -57,13 +71,14 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     const double S = 2.0 * W / 3.0;                             // window step, s
     const float tEnd = time[beatCount];
 
-    Window win;
+    // win: the window being sampled; next: the one after it, collected and fitted together with it.
+    Window win, next;
     int32_t b = 0; // last beat collected; stays at the last beat when the beats run out
     bool ranOut = false;
 
-    // Adds beats until one lies beyond the window's end; beats beyond carryFrom also start the next
-    // window.
-    auto collect = [&](float tau, double carryFrom, double windowEnd) {
+    // Adds beats to win until one lies beyond the window's end; beats beyond carryFrom also start
+    // the next window.
+    auto collect = [&](Window& win, float tau, double carryFrom, double windowEnd) {
         while (true) {
             if (b + 1 > beatCount) {
                 ranOut = true;
@@ -89,11 +104,10 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         return true;
     };
 
-    // Samples the grid points j = jFirst..50 of window w that lie before the last beat.
-    auto sample = [&](int32_t w, int32_t jFirst) {
+    // Samples the grid points j = jFirst..50 of window w (fitted) that lie before the last beat.
+    auto sample = [&](const Window& win, int32_t w, int32_t jFirst) {
         const int32_t n = win.intervals();
         if (n < 0) return true;
-        win.fit();
         const float ws = static_cast<float>(w * S);
         // The beat that ended window 0's collection; a record shorter than the window ends at its
         // last beat.
@@ -130,20 +144,43 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         return true;
     };
 
-    collect(0.0f, S, W);
-    if (!sample(0, 0)) return res;
+    collect(win, 0.0f, S, W);
+    win.fit();
+    if (!sample(win, 0, 0)) return res;
     if (win.carryX.empty()) return res;
 
-    for (int32_t w = 1;; ++w) {
+    // Windows go by twos: window w and, while the beats last, window w + 1 are collected first and
+    // fitted side by side, then sampled in turn. Each is the window the one-by-one walk would make.
+    for (int32_t w = 1;; w += 2) {
         win.X.swap(win.carryX);
         win.Y.swap(win.carryY);
         win.carryX.clear();
         win.carryY.clear();
         if (win.X.empty()) break;
-        const float tau = win.X.back();
-        if (!ranOut) collect(tau, w * S + S, w * S + W);
-        if (!sample(w, 11)) return res;
+        if (!ranOut) collect(win, win.X.back(), w * S + S, w * S + W);
+        const bool lastWindow = ranOut;
+        bool haveNext = false;
+        if (!lastWindow) {
+            next.X.swap(win.carryX);
+            next.Y.swap(win.carryY);
+            next.carryX.clear();
+            next.carryY.clear();
+            win.carryX.clear();
+            win.carryY.clear();
+            haveNext = !next.X.empty();
+            if (haveNext) collect(next, next.X.back(), (w + 1) * S + S, (w + 1) * S + W);
+        }
+        if (haveNext)
+            Window::fitPair(win, next);
+        else
+            win.fit();
+        if (!sample(win, w, 11)) return res;
+        if (lastWindow || !haveNext) break;
+        if (!sample(next, w + 1, 11)) return res;
         if (ranOut) break;
+        // Window w + 2 starts with the beats that window w + 1 carries.
+        win.carryX.swap(next.carryX);
+        win.carryY.swap(next.carryY);
     }
     return res;
 }

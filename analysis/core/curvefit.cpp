@@ -1,29 +1,34 @@
 #include "analysis/core/curvefit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrin {
 
-void SolveTridiagonal(TTridiagRow* M, int32_t n, float* x) {
-    if (n < 1) return;
-    for (int32_t i = 1; i <= n - 1; ++i) {
-        const float m = static_cast<float>(static_cast<double>(M[i + 1].sub) / M[i].diag);
-        if (std::fabs(m) <= 1e-20f) {
-            M[i + 1].sub = 0;
-            continue;
-        }
-        M[i + 1].diag = static_cast<float>(M[i + 1].diag - static_cast<double>(m) * M[i].super);
-        M[i + 1].rhs = static_cast<float>(M[i + 1].rhs - static_cast<double>(m) * M[i].rhs);
+namespace {
+
+// Forward elimination of row i + 1 by row i.
+inline void eliminate(TTridiagRow* M, int32_t i) {
+    const float m = static_cast<float>(static_cast<double>(M[i + 1].sub) / M[i].diag);
+    if (std::fabs(m) <= 1e-20f) {
+        M[i + 1].sub = 0;
+        return;
     }
-    x[n] = std::fabs(M[n].diag) <= 1e-20f ? 1e-20f
-                                          : static_cast<float>(static_cast<double>(M[n].rhs) / M[n].diag);
-    for (int32_t i = n - 1; i >= 1; --i)
-        x[i] = static_cast<float>((M[i].rhs - static_cast<double>(M[i].super) * x[i + 1]) / M[i].diag);
+    M[i + 1].diag = static_cast<float>(M[i + 1].diag - static_cast<double>(m) * M[i].super);
+    M[i + 1].rhs = static_cast<float>(M[i + 1].rhs - static_cast<double>(m) * M[i].rhs);
 }
 
-void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P, float* h, float* c,
-                      TTridiagRow* M) {
-    if (n < 1) return;
+inline void lastUnknown(const TTridiagRow* M, int32_t n, float* x) {
+    x[n] = std::fabs(M[n].diag) <= 1e-20f ? 1e-20f
+                                          : static_cast<float>(static_cast<double>(M[n].rhs) / M[n].diag);
+}
+
+inline void substitute(const TTridiagRow* M, int32_t i, float* x) {
+    x[i] = static_cast<float>((M[i].rhs - static_cast<double>(M[i].super) * x[i + 1]) / M[i].diag);
+}
+
+// The knot spacings and the rows of the system for c[1..n-1].
+void splineRows(const float* X, const float* Y, int32_t n, float* h, float* c, TTridiagRow* M) {
     for (int32_t k = 0; k < n; ++k) {
         h[k] = static_cast<float>(static_cast<double>(X[k + 1]) - X[k]);
         // Two beats at one time (an RR of 0) must not divide by zero; a backward step (negative
@@ -40,7 +45,9 @@ void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P
     }
     c[0] = 0;
     c[n] = 0;
-    SolveTridiagonal(M, n - 1, c);
+}
+
+void splineCoeffs(const float* Y, int32_t n, TCubicCoeffs* P, const float* h, const float* c) {
     for (int32_t k = 0; k <= n; ++k)
         P[k] = TCubicCoeffs{Y[k], 0, c[k], 0};
     P[0].b = static_cast<float>((static_cast<double>(Y[1]) - Y[0]) / h[0] -
@@ -53,6 +60,55 @@ void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P
     P[n - 1].d = static_cast<float>(-static_cast<double>(c[n - 1]) / (3.0 * h[n - 1]));
     // Nothing lies beyond the last knot.
     P[n] = TCubicCoeffs{};
+}
+
+} // namespace
+
+void SolveTridiagonal(TTridiagRow* M, int32_t n, float* x) {
+    if (n < 1) return;
+    for (int32_t i = 1; i <= n - 1; ++i) eliminate(M, i);
+    lastUnknown(M, n, x);
+    for (int32_t i = n - 1; i >= 1; --i) substitute(M, i, x);
+}
+
+void SolveTridiagonalPair(TTridiagRow* Ma, int32_t na, float* xa, TTridiagRow* Mb, int32_t nb, float* xb) {
+    if (na < 1 || nb < 1) {
+        SolveTridiagonal(Ma, na, xa);
+        SolveTridiagonal(Mb, nb, xb);
+        return;
+    }
+    const int32_t most = std::max(na, nb);
+    for (int32_t i = 1; i <= most - 1; ++i) {
+        if (i <= na - 1) eliminate(Ma, i);
+        if (i <= nb - 1) eliminate(Mb, i);
+    }
+    lastUnknown(Ma, na, xa);
+    lastUnknown(Mb, nb, xb);
+    for (int32_t k = 1; k <= most - 1; ++k) {
+        if (na - k >= 1) substitute(Ma, na - k, xa);
+        if (nb - k >= 1) substitute(Mb, nb - k, xb);
+    }
+}
+
+void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P, float* h, float* c,
+                      TTridiagRow* M) {
+    if (n < 1) return;
+    splineRows(X, Y, n, h, c, M);
+    SolveTridiagonal(M, n - 1, c);
+    splineCoeffs(Y, n, P, h, c);
+}
+
+void BuildCubicSplinePair(const TSplineWork& a, const TSplineWork& b) {
+    if (a.n < 1 || b.n < 1) {
+        BuildCubicSpline(a.X, a.Y, a.n, a.P, a.h, a.c, a.M);
+        BuildCubicSpline(b.X, b.Y, b.n, b.P, b.h, b.c, b.M);
+        return;
+    }
+    splineRows(a.X, a.Y, a.n, a.h, a.c, a.M);
+    splineRows(b.X, b.Y, b.n, b.h, b.c, b.M);
+    SolveTridiagonalPair(a.M, a.n - 1, a.c, b.M, b.n - 1, b.c);
+    splineCoeffs(a.Y, a.n, a.P, a.h, a.c);
+    splineCoeffs(b.Y, b.n, b.P, b.h, b.c);
 }
 
 float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x) {

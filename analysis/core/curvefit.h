@@ -17,10 +17,27 @@ struct TTridiagRow {
 // Solves rows 1..n of M (element 0 unused) into x[1..n]. M is overwritten by the elimination.
 void SolveTridiagonal(TTridiagRow* M, int32_t n, float* x);
 
+// Two independent systems solved step by step side by side: each gets exactly SolveTridiagonal's
+// operations, but the chains of divisions of the two overlap.
+void SolveTridiagonalPair(TTridiagRow* Ma, int32_t na, float* xa, TTridiagRow* Mb, int32_t nb, float* xb);
+
 // Natural spline through (X[k], Y[k]), k = 0..n (n intervals, n >= 1) into P[0..n-1]; P[n] is
 // cleared. h and c are scratch arrays of at least n + 1 entries, M of at least n + 1 rows.
 void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P, float* h, float* c,
                       TTridiagRow* M);
+
+// The arguments of one BuildCubicSpline.
+struct TSplineWork {
+    const float* X;
+    const float* Y;
+    int32_t n;
+    TCubicCoeffs* P;
+    float* h;
+    float* c;
+    TTridiagRow* M;
+};
+// Two splines fitted side by side; each the same as its own BuildCubicSpline.
+void BuildCubicSplinePair(const TSplineWork& a, const TSplineWork& b);
 
 // Inline: the resampler calls it for every sample.
 inline float EvalCubic(float a, float b, float c, float d, float t) {

@@ -1297,11 +1297,14 @@ void TFFTseqForm::SerijeChartiPaneli() {
                                                        {"Series64", "CheckBox63"}};
     for (auto [s, box] : pcs)
         ChartPc->findSeries(s)->setVisible(shown(pc) && check(box)->isChecked());
-    // A right axis (CCV, the Poincare ratios) is drawn while a line on it is.
+    // A right axis (CCV, the Poincare ratios) is drawn while a line on it is; a hidden axis has no
+    // title, which Qt Charts would otherwise draw in the chart's corner over the legend.
     auto anyShown = [](Chart* c, std::initializer_list<const char*> names) {
         return std::any_of(names.begin(), names.end(), [c](const char* n) { return c->findSeries(n)->isVisible(); });
     };
-    ChartLFHF->rightAxis().setVisible(anyShown(ChartLFHF, {"Series53", "Series54"}));
+    const bool ccv = anyShown(ChartLFHF, {"Series53", "Series54"});
+    ChartLFHF->rightAxis().setVisible(ccv);
+    ChartLFHF->rightAxis().setTitle(ccv ? "CCV (%)" : "");
     ChartPc->rightAxis().setVisible(anyShown(ChartPc, {"Series62", "Series63", "Series64"}));
     // Menu check marks and commands.
     for (int g = 1; g <= 9; ++g)

@@ -764,8 +764,7 @@ void Chart::axisChanged() {
         if (!q) continue;
         q->setVisible(a->visible_);
         q->setTitleText(text(a->title_));
-        // Qt Charts would still draw the title of a hidden axis, in the chart's corner.
-        q->setTitleVisible(a->visible_ && !a->title_.empty());
+        q->setTitleVisible(!a->title_.empty());
         q->setGridLineVisible(a->grid_);
         QPen grid(a->gridColor_, 1);
         grid.setStyle(Qt::DotLine);

@@ -72,6 +72,9 @@ TEST(StrCon, RoutinesGiveTheDefinedResults) {
         // trimming and filtering
         {"trim and collapse", [] { return TrimAndCollapse("  a   b  ", ' '); }, "a b"},
         {"trim blanks only", [] { return TrimAndCollapse("   ", ' '); }, ""},
+        {"trim, nothing to collapse", [] { return TrimAndCollapse("\t 12.5 800 \t", '\t'); }, " 12.5 800 "},
+        {"collapse tabs inside", [] { return TrimAndCollapse("1\t\t\t2\t3", '\t'); }, "1\t2\t3"},
+        {"one character", [] { return TrimAndCollapse("x", ' '); }, "x"},
         {"prefix after trimming", [] { return str(HasPrefix(" ab  c", "  ab   c d", ' ')); }, "true"},
         {"prefix without trimming", [] { return str(HasPrefix(" ab  c", "  ab   c d", 0)); }, "false"},
         {"empty prefix", [] { return str(HasPrefix("", "x")); }, "true"},

@@ -199,15 +199,17 @@ TEST_F(TfLayoutTest, RightAxisAndItsTitleShowWhileALineIsOnIt) {
     TFFTseqForm* f = shown<TFFTseqForm>();
     ASSERT_NE(f, nullptr);
     platform::chart::Axis& ccv = f->ChartLFHF->rightAxis();
-    EXPECT_EQ(ccv.title(), "CCV (%)");
     EXPECT_FALSE(ccv.isVisible());
+    EXPECT_EQ(ccv.title(), "");
     f->check("CheckBox52")->click(); // CCVLF
     EXPECT_TRUE(f->ChartLFHF->findSeries("Series53")->isVisible());
     EXPECT_TRUE(ccv.isVisible());
+    EXPECT_EQ(ccv.title(), "CCV (%)");
     settle();
     EXPECT_TRUE(f->grab().save(QString::fromStdString(shotPath("tf_lfhf_ccv.png"))));
     f->check("CheckBox52")->click();
     EXPECT_FALSE(ccv.isVisible());
+    EXPECT_EQ(ccv.title(), "");
 
     f->Timedomainplot1Click();
     main->action("PC1")->trigger();

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include "ReaderTables.h"
@@ -216,4 +218,26 @@ TEST_F(ReaderShots, VagusWithItsInformationAndTheVitaportConversionDialog) {
     EXPECT_EQ(vp.Chart1->findSeries("Series1")->count(), 5000u);
     EXPECT_TRUE(ui.unexpectedDialogs.empty());
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+}
+
+TEST_F(ReaderShots, ZeroLineOffsetShowsEveryValueWhole) {
+    SourceFileName = dir.file("zero.CSV");
+    testing_support::writeFile(SourceFileName, csvRecording());
+    Csv = TFormatOptions{};
+    Csv.SamplingRate = 1000;
+    Csv.EcgGain = 0.5;
+    TCSVFileForm csv;
+    csv.setChannel(2);
+    save(csv, "pramo_reader_zero_line.png");
+    QLabel* zero = csv.FnpNumericEdit2;
+    const int width = zero->width();
+    // Down to -100 % and up to +100 % through the "-" and "+" buttons.
+    for (auto [button, end] : {std::pair{csv.SpinButton2Down, "-100"}, std::pair{csv.SpinButton2Up, "100"}}) {
+        for (int i = 0; i < 200; ++i) button->click();
+        QApplication::processEvents();
+        EXPECT_EQ(zero->text(), end);
+        EXPECT_GE(zero->width(), QFontMetrics(zero->font()).horizontalAdvance(zero->text())) << end;
+        EXPECT_EQ(zero->width(), width) << "the row does not move";
+    }
+    save(csv, "pramo_reader_zero_line_100.png");
 }
