@@ -97,8 +97,9 @@ void TMainForm::Yscale1Click() {
             }
         }
         ApplyYScale();
-        ini_.writeInteger("Y scale", "minimum", static_cast<int32_t>(YScaleMin));
-        ini_.writeInteger("Y scale", "maximum", static_cast<int32_t>(YScaleMax));
+        // The entries as they stand, also under "Automatic", which leaves the limits in force alone.
+        ini_.writeInteger("Y scale", "minimum", d.minEdit->intValue());
+        ini_.writeInteger("Y scale", "maximum", d.maxEdit->intValue());
         ini_.writeBool("Y scale", "autoscale", YAutoScale);
         break;
     }

@@ -271,8 +271,10 @@ TFilterFileResult FilterSampleFile(TFilterKind kind, double cutoff, double low, 
     }
     constexpr std::size_t Block = 65536;
     std::vector<int16_t> buf(Block);
-    const int64_t samples = in.SampleCount();
     const int64_t words = in.WordCount();
+    // The last four words are copied as they stand, trailer or not: a file without one keeps its
+    // last four samples unfiltered.
+    const int64_t samples = std::max<int64_t>(words - SampleTrailerWords, 0);
     for (int64_t pos = 0; pos < words;) {
         const auto want = static_cast<std::size_t>(std::min<int64_t>(Block, (pos < samples ? samples : words) - pos));
         std::size_t got = 0;

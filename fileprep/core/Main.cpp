@@ -56,6 +56,7 @@ std::function<void(const std::vector<std::string>&)>& afterRriSaved() {
 struct TPendingSource {
     std::string path;
     int choice = 1;
+    bool recordName = false;
 };
 TPendingSource& pendingSource() {
     static TPendingSource p;
@@ -73,10 +74,13 @@ void RriSaved(const std::vector<std::string>& written) {
     if (afterRriSaved()) afterRriSaved()(written);
 }
 
-void SetPendingSourceDeletion(const std::string& path, int choice) { pendingSource() = {path, choice}; }
+void SetPendingSourceDeletion(const std::string& path, int choice, bool recordName) {
+    pendingSource() = {path, choice, recordName};
+}
 void ClearPendingSourceDeletion() { pendingSource() = {}; }
 const std::string& PendingSourcePath() { return pendingSource().path; }
 int PendingSourceChoice() { return pendingSource().choice; }
+bool PendingSourceAsksRecordName() { return pendingSource().recordName; }
 
 int MenuItemFormat(int item) {
     // The items follow the open dialog's alphabetical order, not the codes.
@@ -437,10 +441,9 @@ void TMainForm::FormCreate() {
     chart(3)->leftAxis().setTitle("RR Interval (ms)");
     for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(false);
     setLaunchersEnabled(false);
+    // Until a recording is loaded there is nothing to store, scale or switch.
     for (const char* n : {"Save1", "Clear1", "SaveRRFile1", "SaveRRFileAs1", "YScale1", "Grid1", "Standard1", "Custom2"})
-        action(n)->setEnabled(std::string_view(n) == "Clear1" || std::string_view(n) == "YScale1" ||
-                              std::string_view(n) == "Grid1" || std::string_view(n) == "Standard1" ||
-                              std::string_view(n) == "Custom2");
+        action(n)->setEnabled(false);
     button("SbSaveAs")->setEnabled(false);
     speedBar_->show();
     Velikost();

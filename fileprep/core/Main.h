@@ -52,11 +52,13 @@ void SetOpenCommand(std::function<void(TMainForm&)> command);
 void SetAfterRriSaved(std::function<void(const std::vector<std::string>&)> hook);
 void RriSaved(const std::vector<std::string>& written = {});
 // The delete-source choice of the recording converted last (0 delete, 1 keep, 2 ask) and the file it
-// applies to, pending until the RRI file is saved.
-void SetPendingSourceDeletion(const std::string& path, int choice);
+// applies to, pending until the RRI file is saved. recordName: the question names the recording
+// without its extension.
+void SetPendingSourceDeletion(const std::string& path, int choice, bool recordName = false);
 void ClearPendingSourceDeletion();
 const std::string& PendingSourcePath();
 int PendingSourceChoice();
+bool PendingSourceAsksRecordName();
 // The recording format (1..23) that the Default Input Format item wN (N = 0..22) sets.
 int MenuItemFormat(int item);
 

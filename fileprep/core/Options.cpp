@@ -123,8 +123,9 @@ void TMainForm::Opcija() {
     button("sbShowMar")->setChecked(ShowMarkers);
     action("ShowMarkers1")->setChecked(ShowMarkers);
     EventMarkerColor = o[13];
-    action("ECGWindow1")->setEnabled(false);
-    action("ECGWindow2")->setEnabled(false);
+    // The ECG window lengths apply once a beat list is loaded.
+    action("ECGWindow1")->setEnabled(!BeatListFileName.empty());
+    action("ECGWindow2")->setEnabled(!BeatListFileName.empty());
     chart(1)->refresh();
 }
 

@@ -145,6 +145,9 @@ void TMainForm::Save1Click() {
             platform::ui::error("The Repository file " + rpd + " could not be written.");
             return;
         }
+    } else if (fs::is_regular_file(fs::symlink_status(rpd, ec))) {
+        // Nor do the samples of an earlier entry of that name.
+        fs::remove(rpd, ec);
     }
     const std::string markers = WorkFile(kMarkerFile);
     if (FileReadable(markers)) {
@@ -208,6 +211,8 @@ void TMainForm::Open2Click() {
     }
     BeatListFileName = WorkFile(kBeatListFile);
     SampleFileName = WorkFile(kSampleFile);
+    // An entry saved without samples has no ECG: the editor shows its beats alone.
+    if (!FileReadable(SampleFileName)) SampleFileName.clear();
     FromRepository = true;
     const std::string samples = platform::sys::readWholeFile(SampleFileName).value_or("");
     SampleWordCount = static_cast<int32_t>(samples.size() / 2);
@@ -215,7 +220,8 @@ void TMainForm::Open2Click() {
     SamplesPerMs = RateFactor * 0.5;
     PripraviGrafe();
     FileNalozi();
-    FileNarisi();
+    // The restored entry opens in the editor, as after a detection: beats over the ECG.
+    EDIClick();
     ComputeTimeOrigin();
     DrawMarkerLine();
     button("SbEDI")->setEnabled(true);

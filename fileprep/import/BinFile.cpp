@@ -61,6 +61,7 @@ THandlerOutcome BinFormat(TMainForm& main, TBinFileForm& form) {
     setup.window = &form;
     setup.channelText = false;
     setup.invertBox = true;
+    setup.deleteAsksRecordName = true;
     setup.rate = [] { return static_cast<double>(Bin.SamplingRate); };
     return RunFormatFrame(main, setup);
 }

@@ -13,7 +13,11 @@ TCUSFileForm::TCUSFileForm(QWidget* parent)
     Panel3 = AddInfoLabel(this, headerGrid, "LEAD:", 0, 0);
     LabelSR = AddInfoLabel(this, headerGrid, "Sampling rate:", 0, 2);
     LabelNC = AddInfoLabel(this, headerGrid, "Num. of chan.:", 1, 2);
+    // Covers the window while the long record is parsed.
+    Panel4 = AddWaitPanel(this);
 }
+
+std::string TCUSFileForm::parseHeader() { return parseBehindWaitPanel(Panel4, "Custo med\x99 format - "); }
 
 void TCUSFileForm::showHeaderLabels(int channel) {
     if (channel < 1 || channel > kCustoLeads) channel = 1;
@@ -28,6 +32,7 @@ THandlerOutcome CUSFormat(TMainForm& main, TCUSFileForm& form) {
     setup.options = &Custo;
     setup.window = &form;
     setup.invertBox = true;
+    setup.captionNamesFile = false;
     setup.rate = [] { return static_cast<double>(kCustoRate); };
     return RunFormatFrame(main, setup);
 }

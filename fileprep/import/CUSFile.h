@@ -12,10 +12,11 @@ class TCUSFileForm : public TReaderWindow {
     Q_OBJECT
 public:
     explicit TCUSFileForm(QWidget* parent = nullptr);
-    QLabel *Panel3, *LabelSR, *LabelNC;
+    QLabel *Panel3, *LabelSR, *LabelNC, *Panel4;
 
 protected:
     TRecordingReader& reader() override { return reader_; }
+    std::string parseHeader() override;
     void showHeaderLabels(int channel) override;
     int drawStep() const override { return 2; }
     int previewLength() const override { return kCustoPreview; }

@@ -37,7 +37,8 @@ std::array<std::int64_t, kCustoLeads> CustoLeads(const std::int32_t f[9]) {
 std::string TCustoReader::parse(const ByteSource& src, const TConversionSettings&) {
     haveMeans_ = false;
     const std::uint64_t values = src.size() / 4;
-    if (src.size() % 4 != 0 || values % 9 != 0) return "The selected file is not a Custo med\x99 record.";
+    // Whole 4-byte values only: one to three bytes after the last are no value and are not read.
+    if (values % 9 != 0) return "The selected file is not a Custo med\x99 record.";
     if (values / 9 < kCustoMinFrames) return kTooShort;
     return {};
 }

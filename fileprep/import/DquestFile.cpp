@@ -1,5 +1,8 @@
 #include "fileprep/import/DquestFile.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
@@ -52,6 +55,17 @@ void TDquestFileForm::showInformation() {
             return page;
         },
         "Dquest File Information", this);
+}
+
+// The preview is in physical units: the 16-bit range over the scale spans the axis and the zero line.
+TReaderWindow::TPlotScale TDquestFileForm::plotScale(int) const {
+    TPlotScale s;
+    const double scale = reader_.header().scale;
+    if (!std::isfinite(scale) || scale == 0) return s; // no usable scale: the frame's axis stays
+    s.zeroSpan = 32768 / scale;
+    s.low = std::min(-32768 / scale, 32767 / scale);
+    s.high = std::max(-32768 / scale, 32767 / scale);
+    return s;
 }
 
 THandlerOutcome DquestFormat(TMainForm& main, TDquestFileForm& form) {

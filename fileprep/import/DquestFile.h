@@ -20,6 +20,7 @@ protected:
     std::string parseHeader() override;
     void showHeaderLabels(int channel) override;
     int drawStep() const override { return 2; }
+    TPlotScale plotScale(int channel) const override;
     void showInformation() override;
 
 private:

@@ -107,7 +107,7 @@ std::string TDsiAsciiReader::parse(const ByteSource& src, const TConversionSetti
     if (*tb == *ta) return "Equal time stamps give no sampling rate.";
     rate_ = static_cast<float>(1.0 / (*tb - *ta));
     if (!std::isfinite(rate_)) return "Equal time stamps give no sampling rate.";
-    return CheckSampleRate(std::lround(rate_));
+    return CheckSampleRate(RoundedRate(rate_));
 }
 
 std::vector<std::vector<double>> TDsiAsciiReader::preview(const ByteSource& src, const TConversionSettings&) {
@@ -149,7 +149,7 @@ TConversionOutcome TDsiAsciiReader::convert(const ByteSource& src, const TConver
         if (!buf.add((x * st.gain + zero) * 4096.0 / fs, out)) return out;
         bar.update(lines.position() - l1_);
     }
-    buf.complete(static_cast<std::int32_t>(std::lround(rate_)), out);
+    buf.complete(static_cast<std::int32_t>(RoundedRate(rate_)), out);
     return out;
 }
 

@@ -123,7 +123,7 @@ std::string TDsiReader::parse(const ByteSource& src, const TConversionSettings&)
         const auto lo = records > 0 ? b.u(at, 4) : std::nullopt, hi = records > 0 ? b.u(at + 4, 4) : std::nullopt;
         if (lo && hi) h_.lastTime = static_cast<std::int64_t>((static_cast<std::uint64_t>(*hi) << 32) | *lo);
     }
-    return CheckSampleRate(std::lround(h_.rate));
+    return CheckSampleRate(RoundedRate(h_.rate));
 }
 
 std::string DsiDurationText(const TDsiHeader& h) {
@@ -246,7 +246,7 @@ TConversionOutcome TDsiReader::convert(const ByteSource& src, const TConversionS
         buf.fail(out, kTooShort); // not one whole frame: no empty sample file reported as success
         return out;
     }
-    buf.complete(static_cast<std::int32_t>(std::lround(h_.rate)), out);
+    buf.complete(static_cast<std::int32_t>(RoundedRate(h_.rate)), out);
     return out;
 }
 

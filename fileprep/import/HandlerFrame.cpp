@@ -122,12 +122,13 @@ bool sameFile(const std::string& a, const std::string& b) {
 void DeletePendingSource(const std::vector<std::string>& written) {
     const std::string path = PendingSourcePath();
     const int choice = PendingSourceChoice();
+    const bool recordName = PendingSourceAsksRecordName();
     ClearPendingSourceDeletion();
     if (path.empty() || choice == 1 || FromRepository) return;
     // Saved onto the source itself: what is there now is the new RRI file.
     for (const std::string& w : written)
         if (sameFile(path, w)) return;
-    if (choice == 2 && platform::ui::confirm(DeleteSourceQuestion(path)) != platform::ui::Yes) return;
+    if (choice == 2 && platform::ui::confirm(DeleteSourceQuestion(path, recordName)) != platform::ui::Yes) return;
     if (const std::string why = DeleteSourceFile(path); !why.empty()) platform::ui::error(why);
 }
 
@@ -138,7 +139,8 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     if (!check.accepted()) return RefuseSourceFile(main, setup.code, check);
     if (setup.accepted) setup.accepted(check);
     SampleFileName = WorkFile(kSampleFile);
-    w.setWindowTitle(fromAnsi(std::string(FormatInfo(setup.code)->captionPrefix) + baseName(SourceFileName)));
+    w.setWindowTitle(fromAnsi(std::string(FormatInfo(setup.code)->captionPrefix) +
+                              (setup.captionNamesFile ? baseName(SourceFileName) : std::string())));
     if (setup.channelText) w.setChannel(o.EcgChannel);
     w.FnpNumericEdit1->setValue(o.EcgGain);
     w.setDeleteChoice(o.DeleteSource);
@@ -158,7 +160,7 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     SetRateFactor(setup.rate ? setup.rate() : w.outcome().rate);
     WriteFormatOptions(main.Ini(), setup.code, o);
     // The file the samples came from (an MIT record's signal file, not its header).
-    SetPendingSourceDeletion(w.dataPath(), o.DeleteSource);
+    SetPendingSourceDeletion(w.dataPath(), o.DeleteSource, setup.deleteAsksRecordName);
     SampleFileName = WorkFile(kSampleFile);
     ConversionMode = 7;
     main.RRDClick();

@@ -73,6 +73,11 @@ struct TFrameSetup {
     std::string markerFile;
     // Told what the accepted check found, before the window is shown.
     std::function<void(const THeaderCheck&)> accepted;
+    // The delete question names the recording without its extension.
+    bool deleteAsksRecordName = false;
+    // The caption names the file after its prefix; a window that parses behind a wait panel shows
+    // the prefix alone until the record is read.
+    bool captionNamesFile = true;
 };
 
 // The common frame: check, caption, controls from the options, the window; Back reloads the options

@@ -81,8 +81,10 @@ TInfoPage MitInfo(const TMitHeader& h, int channel) {
     return p;
 }
 
-std::string DeleteSourceQuestion(const std::string& path) {
-    return "Do you really want to delete " + shared::MakeUpper(baseName(path)) + "?";
+std::string DeleteSourceQuestion(const std::string& path, bool recordName) {
+    std::string name = baseName(path);
+    if (const auto dot = name.rfind('.'); recordName && dot != std::string::npos) name.resize(dot);
+    return "Do you really want to delete " + shared::MakeUpper(name) + "?";
 }
 
 std::string DeleteSourceFile(const std::string& path) {

@@ -59,6 +59,8 @@ std::vector<std::vector<double>> TMedNaticReader::preview(const ByteSource& src,
         if (!line) break;
         stamp_ = line->substr(0, line->find('\t'));
         MedNaticValues(*line, rate_, v);
+        // Volts to microvolts, as the conversion writes them: gain and zero line apply to these.
+        for (double& x : v) x *= 1000000.0;
         const std::size_t room = kMedNaticPreview - rows[0].size();
         rows[0].insert(rows[0].end(), v.begin(), v.begin() + static_cast<long>(std::min(room, v.size())));
     }

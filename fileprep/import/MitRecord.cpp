@@ -90,6 +90,7 @@ TMitParse ParseMitHeader(const ByteSource& src) {
         s.fileName = f.empty() ? std::string() : f[0];
         if (f.size() < 2 || !knownFormat(f[1])) {
             r.note = "Format" + (f.size() >= 2 ? f[1] : std::string()) + " is not supported.";
+            if (i == 0) r.unsupportedIn = s.fileName;
             return r;
         }
         s.format = *ParseWholeInteger(f[1]);
@@ -137,14 +138,18 @@ THeaderCheck CheckMitHeader(const ByteSource& header, const TCheckContext& ctx) 
     THeaderCheck r;
     r.phrase = FormatInfo(rfMit)->phrase;
     const TMitParse p = ParseMitHeader(header);
+    auto find = [&](const std::string& name) { return ctx.findFile ? ctx.findFile(ctx.folder, name) : std::nullopt; };
+    auto missing = [&](const std::string& name) { return "File " + ctx.folder + "/" + name + " is missing."; };
     if (!p.ok) {
-        r.note = p.note;
+        // A missing signal file is told before its storage format is judged.
+        r.note = p.unsupportedIn && bareName(*p.unsupportedIn) && !find(*p.unsupportedIn) ? missing(*p.unsupportedIn)
+                                                                                           : p.note;
         return r;
     }
     const std::string name = p.header.channels[0].fileName;
-    const auto found = ctx.findFile ? ctx.findFile(ctx.folder, name) : std::nullopt;
+    const auto found = find(name);
     if (!found) {
-        r.note = "File " + ctx.folder + "/" + name + " is missing.";
+        r.note = missing(name);
         return r;
     }
     r.verdict = TCheckVerdict::Accepted;

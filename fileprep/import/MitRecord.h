@@ -4,6 +4,7 @@
 // The header is checked and parsed here, the frames decoded, a preview taken and the chosen signal
 // converted to 16-bit samples.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct TMitParse {
     bool ok = false;
     std::string note; // under the wrong-format phrase when refused; may be empty
     TMitHeader header;
+    // Refused for the first signal line's storage format: the signal file it names.
+    std::optional<std::string> unsupportedIn;
 };
 
 // Parses a header. Lines that begin with "#" or a blank, and empty lines, before the record line are

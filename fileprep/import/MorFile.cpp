@@ -16,28 +16,11 @@ TMORFileForm::TMORFileForm(QWidget* parent) : TReaderWindow("MORFileForm", "Mort
     Label2 = AddInfoLabel(this, headerGrid, "Num. of chan.:", 1, 0);
     LabelCN = AddInfoLabel(this, headerGrid, "Channel ID:", 0, 2);
     // Covers the window while a long record is parsed.
-    Panel4 = new QLabel("Wait, processing data ...", this);
-    Panel4->setObjectName("Panel4");
-    Panel4->setAlignment(Qt::AlignCenter);
-    Panel4->setAutoFillBackground(true);
-    Panel4->hide();
+    Panel4 = AddWaitPanel(this);
     ButtonFI->hide(); // no file information for this format
 }
 
-std::string TMORFileForm::parseHeader() {
-    Panel4->setGeometry(rect());
-    Panel4->raise();
-    Panel4->show();
-    Panel4->repaint();
-    std::string e = TReaderWindow::parseHeader();
-    Panel4->hide();
-    if (e.empty()) {
-        const auto slash = SourceFileName.find_last_of("/\\");
-        setWindowTitle(fromAnsi("Mortara\x99 holter format - " +
-                                (slash == std::string::npos ? SourceFileName : SourceFileName.substr(slash + 1))));
-    }
-    return e;
-}
+std::string TMORFileForm::parseHeader() { return parseBehindWaitPanel(Panel4, "Mortara\x99 holter format - "); }
 
 void TMORFileForm::showHeaderLabels(int channel) {
     const auto& leads = reader_.leads();
@@ -52,6 +35,7 @@ THandlerOutcome MorFormat(TMainForm& main, TMORFileForm& form) {
     setup.code = rfMortara;
     setup.options = &Mortara;
     setup.window = &form;
+    setup.captionNamesFile = false;
     setup.rate = [&form] { return static_cast<double>(form.outcome().rate); };
     return RunFormatFrame(main, setup);
 }

@@ -74,8 +74,9 @@ TPoly5Parse ParsePoly5Header(const ByteSource& src) {
     for (int i = 0; i < h.descriptions; ++i) {
         const unsigned char* q = d.data() + 136 * i;
         TPoly5Description s;
-        s.name = counted(q, 40);
-        s.unit = counted(q + 45, 10);
+        // A length byte may claim one character more than its field: it runs into the next byte.
+        s.name = counted(q, 41);
+        s.unit = counted(q + 45, 11);
         s.unitLow = f32le(q + 56);
         s.unitHigh = f32le(q + 60);
         s.convLow = f32le(q + 64);

@@ -11,6 +11,11 @@ std::string CheckSampleRate(std::int64_t rate) {
     return {};
 }
 
+std::int64_t RoundedRate(double rate) {
+    if (!(std::fabs(rate) < 1e9)) return 0;
+    return static_cast<std::int64_t>(RoundHalfEven(rate));
+}
+
 bool TMemorySampleSink::put(std::span<const std::int16_t> samples) {
     words.insert(words.end(), samples.begin(), samples.end());
     return true;

@@ -19,6 +19,9 @@ constexpr int kPreviewLength = 4000;
 
 // "" when the rate fits the trailer, else the message that refuses it.
 std::string CheckSampleRate(std::int64_t rate);
+// A rate in Hz rounded half to even as every reader rounds it (312.5 gives 312); what lies beyond
+// the int64 range or is no number gives a value CheckSampleRate refuses.
+std::int64_t RoundedRate(double rate);
 
 // Where converted samples go.
 class TSampleSink {

@@ -33,6 +33,30 @@ QPushButton* addButton(QWidget* parent, QBoxLayout* into, const char* text) {
 }
 } // namespace
 
+QLabel* AddWaitPanel(QWidget* parent) {
+    auto* panel = new QLabel("Wait, processing data ...", parent);
+    panel->setObjectName("Panel4");
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setAutoFillBackground(true);
+    panel->hide();
+    return panel;
+}
+
+std::string TReaderWindow::parseBehindWaitPanel(QLabel* panel, const std::string& captionPrefix) {
+    panel->setGeometry(rect());
+    panel->raise();
+    panel->show();
+    panel->repaint();
+    std::string e = TReaderWindow::parseHeader();
+    panel->hide();
+    if (e.empty()) {
+        const auto slash = SourceFileName.find_last_of("/\\");
+        setWindowTitle(fromAnsi(captionPrefix +
+                                (slash == std::string::npos ? SourceFileName : SourceFileName.substr(slash + 1))));
+    }
+    return e;
+}
+
 QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column) {
     grid->addWidget(new QLabel(fromAnsi(caption), parent), row, column);
     auto* value = new QLabel(parent);

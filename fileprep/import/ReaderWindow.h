@@ -109,6 +109,9 @@ protected:
     virtual TPlotScale plotScale(int channel) const { return {}; }
     // Whether the channel spin stops at a channel.
     virtual bool channelSelectable(int channel) const { return true; }
+    // The frame's parse behind `panel` spread over the window (a long record); an accepted record's
+    // caption becomes captionPrefix + its file name without folder.
+    std::string parseBehindWaitPanel(QLabel* panel, const std::string& captionPrefix);
 
     // Grid under the chart where a format puts its labels and entries.
     QGridLayout* headerGrid;
@@ -127,6 +130,9 @@ private:
 
 // The dark preview chart that fills the top of a reader window.
 platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into);
+
+// The hidden "Wait, processing data ..." panel of a window that parses long records.
+QLabel* AddWaitPanel(QWidget* parent);
 
 // A label pair "caption" + value in a grid; returns the value label.
 QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column);

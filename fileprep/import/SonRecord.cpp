@@ -91,7 +91,8 @@ TSonParse ParseSonHeader(const ByteSource& src) {
         ch.comment = SonText(p + 26, 71);
         ch.title = SonText(p + 108, 9);
         ch.idealRate = LeF32(p + 118);
-        ch.kind = p[122];
+        // The kind byte and its pad byte form one word: a pad byte other than 0 makes no known kind.
+        ch.kind = Le16(p + 122);
         ch.scale = LeF32(p + 124);
         ch.offset = LeF32(p + 128);
         ch.units = SonText(p + 132, 5);

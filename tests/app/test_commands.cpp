@@ -24,6 +24,7 @@
 #include "analysis/timedomain/AnalysisFrame.h"
 #include "analysis/timedomain/StatFixture.h"
 #include "platform/registry/Registry.h"
+#include "Launchers.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -55,18 +56,7 @@ Settings settings() {
     return {FFTSeqGraph, FFTSeqGraphPreset, LombRunning, ActiveOptionSet};
 }
 
-const std::map<AnalysisKind, std::function<bool(TMainForm&)>> kLaunchers = {
-    {AnalysisKind::Statistics, [](TMainForm& m) { return m.Statistics1Click(); }},
-    {AnalysisKind::SegmentedStatistics, [](TMainForm& m) { return m.EBars1Click(); }},
-    {AnalysisKind::Trend, [](TMainForm& m) { return m.Trend1Click(); }},
-    {AnalysisKind::Histogram, [](TMainForm& m) { return m.Histogram1Click(); }},
-    {AnalysisKind::Poincare, [](TMainForm& m) { return m.sbScatClick(); }},
-    {AnalysisKind::CZF, [](TMainForm& m) { return m.sbCZFClick(); }},
-    {AnalysisKind::Autoregressive, [](TMainForm& m) { return m.ARClick(); }},
-    {AnalysisKind::FFT, [](TMainForm& m) { return m.FFT1Click(); }},
-    {AnalysisKind::FFTSequence, [](TMainForm& m) { return m.sbFFTseqClick(); }},
-    {AnalysisKind::FFTResults, [](TMainForm& m) { return m.sbResClick(); }},
-};
+const auto& kLaunchers = testing_support::launchers();
 
 // Launch commands by name: the menus that hold them and the buttons of the rows that lead away.
 const char* const kLaunchMenus[] = {"Analyse1", "Analyse2", "AnalyseTF1"};
@@ -93,6 +83,7 @@ protected:
         platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
         RegisterProgramWindows();
         main = std::make_unique<TMainForm>();
+        CreateStartupDialogs(main.get()); // as the program does after its main window
         testing_support::loadStatFixture(10);
         SegmentCount = 3;
         main->NerediVidneUkaze();
@@ -102,6 +93,7 @@ protected:
     }
     void TearDown() override {
         main.reset();
+        ForgetStartupDialogs(); // they went with the main window
         platform::registry::setRoot({});
     }
     TAnalysisForm* shownWindow() const {

@@ -1,20 +1,11 @@
-// The program's own file dialogs and message boxes, the widget-based Qt ones a user sees, driven
+// Tavrin's commands through the widget-based Qt file dialogs and message box a user sees, played
 // through their combo box, file-name field and buttons: the entry chosen decides the format opened
 // and the kind of file saved.
-#include <deque>
 #include <filesystem>
-#include <functional>
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
+#include <QDialog>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QPointer>
-#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -25,139 +16,92 @@
 #include "analysis/timedomain/AnalysisFrame.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
+#include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
 
 using namespace tavrin;
+using testing_support::settle;
 namespace fs = std::filesystem;
+namespace ui = platform::ui;
 
 namespace {
 
-using testing_support::settle;
-
-// Plays the user of each modal window as it comes up, one handler per window in order. A window
-// no handler was queued for is recorded and closed, so a test never waits on it.
-class DialogPlayer {
+// The real file dialogs and, when a test plays one, the real message box; the program's own
+// dialogs and unplayed messages are recorded and answered Cancel, so a wrong turn fails the test
+// instead of waiting on a window.
+class RealFileDialogs : public ui::Prompter {
 public:
-    std::deque<std::function<void(QWidget&)>> handlers;
+    RealFileDialogs() : real_(ui::prompter()) { ui::setPrompter(this); }
+    ~RealFileDialogs() override { ui::setPrompter(nullptr); }
+
+    bool realMessage = false; // the next message goes to the real box
     std::vector<std::string> unexpected;
 
-    DialogPlayer() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start(20);
+    int message(ui::MsgKind kind, const std::string& title, const std::string& text, int buttons,
+                int defaultAnswer) override {
+        if (std::exchange(realMessage, false)) return real_.message(kind, title, text, buttons, defaultAnswer);
+        unexpected.push_back(text);
+        return (buttons & ui::BtnCancel) ? ui::Cancel : defaultAnswer;
+    }
+    void beep(ui::BeepKind) override {}
+    std::optional<ui::FileChoice> openFile(const ui::FileRequest& req) override { return real_.openFile(req); }
+    std::optional<ui::FileChoice> saveFile(const ui::FileRequest& req) override { return real_.saveFile(req); }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> inputText(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    int execDialog(QDialog& dialog) override {
+        unexpected.push_back(dialog.metaObject()->className());
+        return QDialog::Rejected;
     }
 
 private:
-    void tick() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == handled_) return;
-        handled_ = w;
-        if (handlers.empty()) {
-            QString what = w->metaObject()->className();
-            if (auto* box = qobject_cast<QMessageBox*>(w)) what += ": " + box->text();
-            unexpected.push_back(what.toStdString());
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->reject();
-            else
-                w->close();
-            return;
-        }
-        auto h = std::move(handlers.front());
-        handlers.pop_front();
-        QPointer<QWidget> shown = w;
-        h(*w);
-        // A handler that failed leaves its window up: close it rather than wait on it.
-        if (shown && shown->isVisible()) {
-            ADD_FAILURE() << shown->metaObject()->className() << " stayed open";
-            if (auto* d = qobject_cast<QDialog*>(shown.data())) d->reject();
-        }
-    }
-    QTimer timer_;
-    QPointer<QWidget> handled_;
+    ui::Prompter& real_;
 };
-
-// The user of a file dialog: picks the entry `filter` (0-based) of its type list with the keyboard,
-// types `name` into the file-name field and presses the accepting button. The entry shown when the
-// dialog came up is kept in `preselected`.
-std::function<void(QWidget&)> chooseFile(int filter, QString name, QString* preselected = nullptr) {
-    return [=](QWidget& w) {
-        auto& dlg = dynamic_cast<QFileDialog&>(w);
-        auto* types = dlg.findChild<QComboBox*>("fileTypeCombo");
-        auto* edit = dlg.findChild<QLineEdit*>("fileNameEdit");
-        auto* buttons = dlg.findChild<QDialogButtonBox*>("buttonBox");
-        ASSERT_TRUE(types && edit && buttons) << "not the widget-based file dialog";
-        if (preselected) *preselected = types->currentText();
-        types->setFocus();
-        QTest::keyClick(types, Qt::Key_Home);
-        for (int i = 0; i < filter; ++i)
-            QTest::keyClick(types, Qt::Key_Down);
-        ASSERT_EQ(types->currentIndex(), filter);
-        QAbstractButton* accept = buttons->button(dlg.acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
-                                                                                               : QDialogButtonBox::Save);
-        ASSERT_NE(accept, nullptr);
-        // The list follows a new type in the background; the name is typed once it shows the file.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            edit->clear();
-            QTest::keyClicks(edit, name);
-            return accept->isEnabled();
-        })) << "the dialog does not offer " << name.toStdString();
-        QTest::mouseClick(accept, Qt::LeftButton);
-    };
-}
-
-std::function<void(QWidget&)> pressInBox(QMessageBox::StandardButton which, QString* text = nullptr) {
-    return [=](QWidget& w) {
-        auto& box = dynamic_cast<QMessageBox&>(w);
-        if (text) *text = box.text();
-        ASSERT_NE(box.button(which), nullptr);
-        QTest::mouseClick(box.button(which), Qt::LeftButton);
-    };
-}
 
 class RealDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramData();
-        platform::ui::setPrompter(nullptr); // the real dialogs
         platform::registry::setRoot(reg.path());
         EditionLetter = 'b';
         fs::copy(VX_DATA_DIR, prog.path(), fs::copy_options::recursive);
         platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
         RegisterProgramWindows();
         main = std::make_unique<TMainForm>();
+        CreateStartupDialogs(main.get()); // as the program does after its main window
         main->resize(1200, 800);
         main->show();
         settle();
-        ASSERT_TRUE(player.unexpected.empty()) << player.unexpected.front();
+        ASSERT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.front();
         samples = prog.path() + "/RRIsamples";
         DataFolder = samples;
     }
     void TearDown() override {
         main.reset();
+        ForgetStartupDialogs(); // they went with the main window
         platform::registry::setRoot({});
     }
-    // The entries of File > Open, as the dialog lists them.
-    std::vector<std::string> openFilters() const {
-        return OpenDialogFilters(FinometerExtension, TextFileExtension);
-    }
-    int entryOf(const std::string& start) const {
-        const auto f = openFilters();
+    // 1-based entry of File > Open whose text starts with `start`.
+    static int entryOf(const std::string& start) {
+        const auto f = OpenDialogFilters(FinometerExtension, TextFileExtension);
         for (size_t i = 0; i < f.size(); ++i)
-            if (f[i].rfind(start, 0) == 0) return static_cast<int>(i);
+            if (f[i].rfind(start, 0) == 0) return static_cast<int>(i) + 1;
         ADD_FAILURE() << "no entry " << start;
-        return 0;
+        return 1;
     }
 
     testing_support::TempDir reg, prog;
-    DialogPlayer player;
+    RealFileDialogs dialogs;
     std::unique_ptr<TMainForm> main;
     std::string samples;
 };
 
 } // namespace
 
-// File > Open with the RRI entry and with the entries of formats whose files share an extension
-// with others: the record opens through the converter of the entry chosen.
+// File > Open with the RRI entry and with entries of formats whose files share an extension with
+// other entries: the record opens through the converter of the entry chosen.
 TEST_F(RealDialogsTest, FileOpenOpensTheFormatOfTheEntryChosen) {
     testing_support::writeFile(samples + "/short.RRI", "12.03.2009 10:25:00\r\n0.00\t812.00\r\n812.00\t790.00\r\n"
                                                        "1602.00\t805.00\r\n2407.00\t843.00\r\n3250.00\t901.00\r\n");
@@ -166,8 +110,8 @@ TEST_F(RealDialogsTest, FileOpenOpensTheFormatOfTheEntryChosen) {
         const char* file;
         TInputFormat format;
         const char* rri; // the record loaded
-        int beatCount;      // index of the last beat
-        float firstRR;      // ms
+        int beatCount;   // index of the last beat
+        float firstRR;   // ms
     } cases[] = {
         {"Velantrix", "short.RRI", 1, "short.RRI", 4, 812},
         // *.DAT is also the Del Mar Reynolds binary entry, before this one. Beats 812 and 820.5 ms.
@@ -180,12 +124,15 @@ TEST_F(RealDialogsTest, FileOpenOpensTheFormatOfTheEntryChosen) {
         SCOPED_TRACE(c.entry);
         AnalysisDone[0] = false;
         RriFileName.clear();
-        player.handlers.push_back(chooseFile(entryOf(c.entry), c.file));
+        testing_support::FileDialogPlay play;
+        play.entry = entryOf(c.entry);
+        play.path = samples + "/" + c.file;
+        testing_support::playNextFileDialog(play);
         main->action("Open1")->trigger();
         settle();
-        EXPECT_TRUE(player.handlers.empty());
-        for (const auto& u : player.unexpected) ADD_FAILURE() << "unexpected " << u;
-        player.unexpected.clear();
+        EXPECT_TRUE(play.seen);
+        for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+        dialogs.unexpected.clear();
         EXPECT_TRUE(AnalysisDone[0]);
         EXPECT_EQ(InputFormat, c.format);
         EXPECT_EQ(RriFileName, samples + "/" + c.rri);
@@ -197,17 +144,13 @@ TEST_F(RealDialogsTest, FileOpenOpensTheFormatOfTheEntryChosen) {
 // The dialog comes up on the configured format's entry.
 TEST_F(RealDialogsTest, FileOpenPreselectsTheConfiguredFormat) {
     InputFormat = 18; // Polar
-    QString preselected;
-    player.handlers.push_back([&](QWidget& w) {
-        auto* types = w.findChild<QComboBox*>("fileTypeCombo");
-        ASSERT_NE(types, nullptr);
-        preselected = types->currentText();
-        dynamic_cast<QDialog&>(w).reject();
-    });
+    testing_support::FileDialogPlay play; // no path: Cancel
+    testing_support::playNextFileDialog(play);
     main->action("Open1")->trigger();
     settle();
-    EXPECT_TRUE(player.handlers.empty());
-    EXPECT_EQ(preselected, platform::ui::fromAnsi(openFilters()[17]));
+    ASSERT_TRUE(play.seen);
+    EXPECT_EQ(play.shownEntry, 18);
+    EXPECT_EQ(play.shownFilters.value(17), ui::fromAnsi(OpenDialogFilters(FinometerExtension, TextFileExtension)[17]));
     EXPECT_FALSE(AnalysisDone[0]);
 }
 
@@ -218,10 +161,13 @@ TEST_F(RealDialogsTest, WindowSaveAsWritesTheEntryChosenAndExitAsks) {
     for (int i = 1; i <= 200; ++i)
         rri += std::to_string(800 * i) + ".00\t" + (i % 2 ? "812.00" : "790.00") + "\r\n";
     testing_support::writeFile(samples + "/pairs.RRI", rri);
-    player.handlers.push_back(chooseFile(0, "pairs.RRI"));
+    testing_support::FileDialogPlay open;
+    open.entry = 1;
+    open.path = samples + "/pairs.RRI";
+    testing_support::playNextFileDialog(open);
     main->action("Open1")->trigger();
     settle();
-    ASSERT_TRUE(AnalysisDone[0]) << (player.unexpected.empty() ? "" : player.unexpected.back());
+    ASSERT_TRUE(AnalysisDone[0]) << (dialogs.unexpected.empty() ? "" : dialogs.unexpected.back());
 
     ASSERT_TRUE(main->sbScatClick());
     settle();
@@ -231,10 +177,14 @@ TEST_F(RealDialogsTest, WindowSaveAsWritesTheEntryChosenAndExitAsks) {
     ASSERT_NE(scat, nullptr);
     ResultsFolder = prog.path();
     const std::string saved = prog.path() + "/pairs.txt";
-    player.handlers.push_back(chooseFile(2, "pairs.txt")); // "Poincare Plot files - NO Header"
+    testing_support::FileDialogPlay save;
+    save.entry = 3; // "Poincare Plot files - NO Header"
+    save.path = saved;
+    testing_support::playNextFileDialog(save);
     scat->action("SaveAs1")->trigger();
     settle();
-    EXPECT_TRUE(player.unexpected.empty()) << player.unexpected.back();
+    ASSERT_TRUE(save.seen);
+    for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
     const std::string text = testing_support::readFile(saved);
     // Pairs of successive intervals without the header lines.
     EXPECT_EQ(text.rfind("POINCARE", 0), std::string::npos) << text.substr(0, 80);
@@ -242,20 +192,21 @@ TEST_F(RealDialogsTest, WindowSaveAsWritesTheEntryChosenAndExitAsks) {
     EXPECT_NE(text.find("790.0 812.0\r\n"), std::string::npos) << text.substr(0, 80);
     EXPECT_EQ(CommonOptions[99], 3);
 
-    QString preselected;
-    player.handlers.push_back([&](QWidget& w) {
-        preselected = w.findChild<QComboBox*>("fileTypeCombo")->currentText();
-        dynamic_cast<QDialog&>(w).reject();
-    });
+    testing_support::FileDialogPlay again; // Cancel
+    testing_support::playNextFileDialog(again);
     scat->action("SaveAs1")->trigger();
     settle();
-    EXPECT_EQ(preselected, QString("Poincare Plot files - NO Header (*.txt)"));
+    ASSERT_TRUE(again.seen);
+    EXPECT_EQ(again.shownEntry, 3);
 
-    QString asked;
-    player.handlers.push_back(pressInBox(QMessageBox::No, &asked));
+    testing_support::MessageBoxPlay exitBox;
+    exitBox.button = "&No";
+    testing_support::playNextMessageBox(exitBox);
+    dialogs.realMessage = true;
     main->FileExit();
     settle();
-    EXPECT_EQ(asked, QString("Do you wish to exit?"));
+    ASSERT_TRUE(exitBox.seen);
+    EXPECT_EQ(exitBox.shownText, "Do you wish to exit?");
     EXPECT_TRUE(main->isVisible());
-    EXPECT_TRUE(player.unexpected.empty()) << player.unexpected.back();
+    EXPECT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.back();
 }

@@ -10,6 +10,7 @@
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Variable.h"
 #include "analysis/spectral/FFTAnCalc.h"
+#include "analysis/spectral/LombCalc.h"
 #include "analysis/timefreq/FFTSeqCalc.h"
 
 using namespace tavrin;
@@ -414,10 +415,10 @@ TEST(SegmentSpectra, ProgramWideRun) {
     ResetProgramData();
 }
 
-// The band scan's first line with the smoothed source, in the FFT window's computation and in the
-// segment pipeline: a band whose upper limit lies below line k takes line k as its only line, so its
-// area is 0 and its peak frequency is f(k). VLF (0.003-0.04 Hz) reaches f(10) = 0.039 Hz of the FFT
-// window's 1/256 Hz lines but lies below f(12) = 0.094 Hz of the segments' 1/128 Hz lines.
+// The band scan's first line with the smoothed source, in the FFT window's computation, the segment
+// pipeline and the periodogram's pass: a band whose upper limit lies below line k takes line k as its
+// only line, so its area is 0 and its peak frequency is f(k). VLF (0.003-0.04 Hz) reaches f(10) =
+// 0.039 Hz of 1/256 Hz lines but lies below f(12) = 0.094 Hz of the segments' 1/128 Hz lines.
 TEST(BandScan, TheFirstScannedLineIsAlwaysExamined) {
     const TFrequencyBands bands = Bands({{0, 0.003}, {0.003, 0.04}, {0.04, 0.15}, {0.15, 0.4}, {0.4, 1}},
                                         {true, true, true, true, true});
@@ -434,6 +435,8 @@ TEST(BandScan, TheFirstScannedLineIsAlwaysExamined) {
         {"FFT window, k = 10, 512 points", 1, 10.0 / 256, 0},
         {"segments, k = 12, 256 points", 0, 12.0 / 128, 0},
         {"segments, k = 12, 256 points", 1, 12.0 / 128, 0},
+        // (Its bands end with the first point above the upper limit, so VLF takes lines 10 and 11.)
+        {"Lomb periodogram, m = 10, flat at 1/256 Hz", 0, 10.0 / 256, 0},
     };
     // The FFT window's computation: 512 samples at 0.5 s, smoothed source with k = 10; the earlier
     // peak frequencies are 0.5 Hz so a kept one shows.
@@ -464,9 +467,28 @@ TEST(BandScan, TheFirstScannedLineIsAlwaysExamined) {
     const TSegmentRun run = ComputeSegmentSpectra(src, set, segments);
     ASSERT_EQ(run.Count, 4);
     ASSERT_EQ(run.Points, 256);
+    // The periodogram's pass shares the scan: a flat spectrum of 256 points 1/256 Hz apart.
+    TLombSpectrum flat;
+    for (int i = 0; i < 256; ++i) {
+        flat.frequency.push_back(i / 256.0);
+        flat.value.push_back(1);
+    }
+    TLombPassInput li;
+    li.spectrum = &flat;
+    li.power = true;
+    li.bands = bands;
+    li.nuLimit = 0.04;
+    li.smoothIndex = 10;
+    li.areaSource = 1;
+    for (double& f : li.previous.PeakFreq) f = 0.5;
+    const TLombPass lomb = ComputeLombPass(li);
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.pipeline << ", band " << r.band);
-        if (r.pipeline[0] == 'F') {
+        if (r.pipeline[0] == 'L') {
+            EXPECT_DOUBLE_EQ(lomb.results.PeakFreq[r.band], r.peak);
+            EXPECT_EQ(lomb.results.Power[r.band], r.power);
+            EXPECT_EQ(lomb.areaX[r.band], std::vector<double>{r.peak});
+        } else if (r.pipeline[0] == 'F') {
             EXPECT_DOUBLE_EQ(window.results.PeakFreq[r.band], r.peak);
             EXPECT_EQ(window.results.Power[r.band], r.power);
             EXPECT_EQ(window.areaX[r.band], std::vector<double>{r.peak});

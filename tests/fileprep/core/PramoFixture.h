@@ -1,8 +1,11 @@
 #pragma once
 // A Pramo main window on a program folder of its own (the delivered configuration files) and a
 // registry of its own, with every question answered by the scripted prompter.
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,19 @@
 #include "platform/registry/Registry.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
+
+// 60 s at 500 Hz: P, QRS and T waves every 0.8 s (R peaks at sample 46 + 400 k).
+inline std::vector<int16_t> generatedEcg() {
+    std::vector<int16_t> s(30000);
+    for (std::size_t n = 0; n < s.size(); ++n) {
+        const double t = double((n + 400 - 46) % 400) / 500.0; // s since the R peak
+        const double d = t > 0.4 ? t - 0.8 : t;
+        const double v = 1200 * std::exp(-std::pow(d / 0.012, 2)) + 250 * std::exp(-std::pow((d - 0.25) / 0.05, 2)) +
+                         100 * std::exp(-std::pow((d + 0.16) / 0.02, 2)) - 200 * std::exp(-std::pow((d - 0.03) / 0.01, 2));
+        s[n] = static_cast<int16_t>(std::nearbyint(v));
+    }
+    return s;
+}
 
 class PramoFixture : public ::testing::Test {
 protected:

@@ -14,19 +14,6 @@ using namespace pramo;
 
 namespace {
 
-// 60 s at 500 Hz: P, QRS and T waves every 0.8 s (R peaks at sample 46 + 400 k).
-std::vector<int16_t> generatedEcg() {
-    std::vector<int16_t> s(30000);
-    for (std::size_t n = 0; n < s.size(); ++n) {
-        const double t = double((n + 400 - 46) % 400) / 500.0; // s since the R peak
-        const double d = t > 0.4 ? t - 0.8 : t;
-        const double v = 1200 * std::exp(-std::pow(d / 0.012, 2)) + 250 * std::exp(-std::pow((d - 0.25) / 0.05, 2)) +
-                         100 * std::exp(-std::pow((d + 0.16) / 0.02, 2)) - 200 * std::exp(-std::pow((d - 0.03) / 0.01, 2));
-        s[n] = static_cast<int16_t>(std::nearbyint(v));
-    }
-    return s;
-}
-
 std::string shot(const char* name) {
     const std::string d = std::string(VX_BINARY_DIR) + "/screenshots";
     std::filesystem::create_directories(d);

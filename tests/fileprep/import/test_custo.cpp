@@ -128,7 +128,8 @@ TEST(Custo, ForeignShortAndCutFilesAreRefusedOrConvertWhole) {
         const std::string e = c.parse(src, st);
         TMemorySampleSink sink;
         const auto out = c.convert(src, st, sink, {});
-        if (n % 36 == 0 && n / 36 >= 60000) {
+        // Whole 4-byte values in whole frames: up to three bytes more are no value and are left.
+        if (n % 36 < 4 && n / 36 >= 60000) {
             EXPECT_EQ(e, "") << n;
             ASSERT_TRUE(out.ok) << n;
             EXPECT_EQ(sink.words.size(), n / 36 + 4) << n;

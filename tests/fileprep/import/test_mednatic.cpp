@@ -40,7 +40,8 @@ TEST(MedNatic, PreviewLinesFollowTheRateAndStopAtAThousandSamples) {
         EXPECT_EQ(r.channelRate(1), c.rate);
         const auto rows = r.preview(src, {});
         ASSERT_EQ(rows[0].size(), c.samples) << c.rate;
-        EXPECT_DOUBLE_EQ(rows[0][0], 20 / 1000000.0); // line 2, first value: the preview starts at line 2
+        // Line 2, first value, in microvolts: the preview starts at line 2 and shows what converts.
+        EXPECT_NEAR(rows[0][0], 20, 1e-9);
         EXPECT_EQ(r.lastTimeStamp(), c.lastStamp) << c.rate;
     }
 }

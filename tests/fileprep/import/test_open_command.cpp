@@ -1,12 +1,15 @@
 // File > Open of the file-preparation program: the dialog's entries and preselection, the format
 // chosen by the entry, the folders kept per format, the loop after refusals and Back, the
-// Default Input Format items, and the reader windows of the one-channel binary and text formats with
-// the source deleted only after the RRI file was written.
+// Default Input Format items, the reader windows of the one-channel binary and text formats with
+// the source deleted only after the RRI file was written, and details of the other reader windows.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <QAction>
 #include <QButtonGroup>
@@ -19,15 +22,25 @@
 #include <QTableWidget>
 
 #include "../core/PramoFixture.h"
+#include "ReaderTables.h"
 #include "RecordingFixtures.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/import/BinFile.h"
+#include "fileprep/import/CUSFile.h"
+#include "fileprep/import/DSIAFile.h"
+#include "fileprep/import/DSIFile.h"
+#include "fileprep/import/DquestFile.h"
+#include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/MITFile.h"
 #include "fileprep/import/OpenCommand.h"
+#include "fileprep/import/Poly5Record.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/TXTFile.h"
+#include "fileprep/import/mNFile.h"
+#include "fileprep/import/sonFile.h"
+#include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 
 using namespace pramo;
@@ -38,6 +51,16 @@ namespace {
 
 int acceptIt(QDialog&) { return QDialog::Accepted; }
 
+std::string fixed(double v, int decimals) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", decimals, v);
+    return b;
+}
+
+void putLe32(std::string& out, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+}
+
 class OpenCommand : public PramoFixture {
 protected:
     TMainForm& open() {
@@ -47,6 +70,28 @@ protected:
     }
     void choose(const std::string& path, int filterIndex) {
         ui.openChoices.push_back(platform::ui::FileChoice{path, filterIndex});
+    }
+    // Closes the main window and its work folder.
+    void done() {
+        closeForm();
+        RemoveWorkDir();
+    }
+    // The rate a reader window writes into the trailer when it converts `bytes` as `name`.
+    template <class Form> std::string rateWritten(const std::string& name, const std::string& bytes) {
+        SourceFileName = prog.file(name);
+        writeFile(SourceFileName, bytes);
+        std::filesystem::create_directories(prog.file("work"));
+        WorkDir = prog.file("work");
+        Form form;
+        form.show();
+        form.OKBtnClick();
+        return form.outcome().ok ? std::to_string(form.outcome().rate) : form.outcome().error;
+    }
+    // Every text of a dialog's labels, for the wrong-format window.
+    static std::string labelsOf(QDialog& d) {
+        std::string s;
+        for (const QLabel* l : d.findChildren<QLabel*>()) s += l->text().toStdString() + "|";
+        return s;
     }
     // A one-channel binary file of n samples: a spike every 400 samples.
     std::string binFile(const std::string& name, int n) {
@@ -497,4 +542,172 @@ TEST_F(OpenCommand, FirstStartWithoutDefaultFormatPreselectsNothing) {
     ASSERT_EQ(ui.fileRequests.size(), 1u);
     EXPECT_EQ(ui.fileRequests[0].filterIndex, 0);
     EXPECT_TRUE(ui.fileRequests[0].initialDir.empty());
+}
+
+// Details of the reader windows as the user meets them: preview units and axes, the rounding of a
+// rate, files the header checks pass or refuse, captions and the delete question. One row a
+// behaviour, each with its own recording written here.
+TEST_F(OpenCommand, ReaderWindowDetails) {
+    struct Row {
+        const char* what;
+        std::function<std::string()> observe;
+        std::string expected;
+    } rows[] = {
+        {"med-NATIC previews microvolts as it converts them: 0.0001 V draws 100",
+         [&] {
+             std::string text;
+             for (int l = 0; l < 5; ++l) {
+                 text += "08301" + std::to_string(l);
+                 for (int i = 0; i < 500; ++i) text += i % 2 ? "\t0,0001" : "\t-0.0001";
+                 text += "\r\n";
+             }
+             SourceFileName = prog.file("rec.txt");
+             writeFile(SourceFileName, text);
+             MedNatic = TFormatOptions{};
+             TmNFileForm form;
+             form.show();
+             return fixed(form.shown()[0], 3) + " " + fixed(form.shown()[1], 3);
+         },
+         "-100.000 100.000"},
+        {"Dataquest previews on the 16-bit range over the scale, its zero line 10 % of 32768 / scale",
+         [&] {
+             // dquest.dat: scale 2.5 (tests/fileprep/import/dquest_reference.py).
+             SourceFileName = prog.file("rec.dat");
+             writeFile(SourceFileName, readertables::fixtureBytes("dquest.dat"));
+             Dquest = TFormatOptions{};
+             Dquest.EcgGain = 1;
+             Dquest.ZeroAdjust = 10;
+             TDquestFileForm form;
+             form.show();
+             const auto& axis = form.Chart1->leftAxis();
+             const double zero = form.Chart1->findSeries("Series1")->y(0) - form.shown()[1];
+             return fixed(axis.minimum(), 1) + " " + fixed(axis.maximum(), 1) + " " + fixed(zero, 2);
+         },
+         "-13107.2 13106.8 1310.72"},
+        {"DSI raw at 312.5 Hz writes the rate rounded half to even",
+         [&] {
+             // dsi_v2.bin: little-endian, the rate as a 32-bit float at byte 180.
+             std::string bytes = readertables::fixtureBytes("dsi_v2.bin");
+             const float rate = 312.5f;
+             std::memcpy(bytes.data() + 180, &rate, 4);
+             Dsi = TFormatOptions{};
+             return rateWritten<TDSIFileForm>("rec.raw", bytes);
+         },
+         "312"},
+        {"DSI ASCII at 312.5 Hz (0.0032 s apart) writes the rate rounded half to even",
+         [&] {
+             std::string text = "Export\nConversion:\na\nb\nc\n";
+             for (int k = 0; k < 5000; ++k) text += std::to_string(k * 0.0032) + " " + std::to_string(k % 10) + " 1\n";
+             Dsia = TFormatOptions{};
+             return rateWritten<TDSIAFileForm>("rec.ascii", text);
+         },
+         "312"},
+        {"Custo med with two bytes after the last whole value opens; its caption waits, then names the file",
+         [&] {
+             TMainForm& f = open();
+             std::string bytes;
+             bytes.reserve(60000 * 36 + 2);
+             for (int k = 0; k < 60000; ++k)
+                 for (int v = 0; v < 9; ++v) putLe32(bytes, (k % 1000 < 5 ? 800 : 0) + 10 * v);
+             bytes += "\x01\x02";
+             const std::string path = prog.file("rec.bin");
+             writeFile(path, bytes);
+             choose(path, 6);
+             std::string seen = "not shown";
+             ui.dialogHandlers = {[&](QDialog& d) {
+                 auto* w = dynamic_cast<TCUSFileForm*>(&d);
+                 if (!w) return int(QDialog::Rejected);
+                 seen = w->windowTitle().toStdString() + "|";
+                 w->show();
+                 seen += w->windowTitle().toStdString() + "|" + std::to_string(w->shown().size());
+                 w->hide();
+                 return int(QDialog::Rejected);
+             }};
+             f.Open1Click();
+             done();
+             return seen;
+         },
+         "    Wait, processing data ...|Custo med\u2122 format - rec.bin|10000"},
+        {"SON: a pad byte beside the kind makes the channel no waveform",
+         [&] {
+             std::string bytes = readertables::fixtureBytes("son.smr");
+             bytes[512 + 123] = 1; // channel 1: kind 1, pad 1
+             SourceFileName = prog.file("rec.smr");
+             writeFile(SourceFileName, bytes);
+             Son = TFormatOptions{};
+             TSONFileForm form;
+             form.show();
+             return form.LabelNCh->text().toStdString() + " channels, shows " + form.FnpEditCh->text().toStdString();
+         },
+         "2 channels, shows 3"},
+        {"MIT: a missing signal file is told before an unsupported format",
+         [&] {
+             TMainForm& f = open();
+             std::filesystem::create_directories(prog.file("mit"));
+             const std::string hea = prog.file("mit/r.hea");
+             writeFile(hea, "r 1 360 7200\r\nr.dat 311 200 10 0\r\n");
+             choose(hea, 16);
+             std::string seen;
+             ui.dialogHandlers = {[&](QDialog& d) {
+                 seen = labelsOf(d);
+                 return int(QDialog::Rejected);
+             }};
+             f.Open1Click();
+             done();
+             const std::string missing = "File " + prog.file("mit") + "/r.dat is missing.";
+             return seen.find(missing) != std::string::npos ? std::string("missing")
+                    : seen.find("Format311") != std::string::npos ? std::string("format") : seen;
+         },
+         "missing"},
+        {"the binary reader's delete question names the recording without its extension",
+         [&] {
+             TMainForm& f = open();
+             const std::string src = binFile("rec.bfd", 4000);
+             Bin.DeleteSource = 2;
+             Bin.SamplingRate = 500;
+             choose(src, 3);
+             ui.dialogHandlers = {[&](QDialog& d) {
+                 auto* w = dynamic_cast<TBinFileForm*>(&d);
+                 if (!w) return int(QDialog::Rejected);
+                 w->show();
+                 w->OKBtnClick();
+                 w->hide();
+                 return w->result();
+             }};
+             f.Open1Click();
+             ui.answers = {platform::ui::No};
+             DeletePendingSource();
+             const std::string asked = ui.lastText();
+             done();
+             return asked;
+         },
+         "Do you really want to delete REC?"},
+        {"Poly5 keeps 41 characters of a name and 11 of a unit",
+         [&] {
+             std::string bytes = readertables::fixtureBytes("poly5_16.S00");
+             // Description 1 at 217: name length 41, unit length 11 (their fields hold 40 and 10).
+             bytes[217] = 41;
+             for (int i = 1; i <= 41; ++i) bytes[217 + i] = static_cast<char>('A' + i % 26);
+             bytes[217 + 45] = 11;
+             for (int i = 1; i <= 11; ++i) bytes[217 + 45 + i] = 'u';
+             MemorySource src(bytes);
+             TPoly5Reader r;
+             const std::string e = r.parse(src, {});
+             if (!e.empty()) return e;
+             return std::to_string(r.header().desc[0].name.size()) + " " +
+                    std::to_string(r.header().desc[0].unit.size());
+         },
+         "41 11"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ResetProgramData();
+        EditionLetter = 'b';
+        SetEditionFlags();
+        ui.messages.clear();
+        ui.answers.clear();
+        ui.dialogHandlers.clear();
+        ui.openChoices.clear();
+        EXPECT_EQ(r.observe(), r.expected);
+    }
 }
