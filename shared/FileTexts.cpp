@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sys/FileAccess.h"
+#include "platform/sys/Sys.h"
+
 namespace shared {
 
 bool FileReadable(const std::string& FileName) {
-    if (FileName.empty()) return false;
-    std::error_code ec;
-    if (std::filesystem::is_directory(FileName, ec)) return false;
-    std::ifstream f(FileName, std::ios::binary);
-    return f.is_open();
+    // Opened without waiting: a FIFO or device is not readable as a file.
+    return !FileName.empty() && platform::sys::regularFileError(FileName) == 0;
 }
 
 namespace {

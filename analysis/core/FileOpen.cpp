@@ -1,6 +1,7 @@
 #include "analysis/core/FileOpen.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,8 @@
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/Resample.h"
 #include "analysis/core/RriFile.h"
+#include "platform/sys/FileAccess.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 // The trade mark sign of the format names (Windows-1252).
@@ -331,6 +334,12 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
         const auto choice = platform::ui::openFile(req);
         if (!choice || choice->path.empty()) return {};
 
+        // A FIFO, device or folder would hang or fail deep in a reader: refuse it here.
+        if (const int err = platform::sys::regularFileError(choice->path);
+            platform::sys::isNotRegularFile(err)) {
+            platform::ui::error(platform::sys::cannotOpenText(choice->path, err));
+            continue;
+        }
         const TInputFormat format = validFormat(choice->filterIndex);
         if (format != kRriFormat && !HasConverter(format)) {
             platform::ui::info("Files of the format \"" + table[static_cast<size_t>(format)].Caption +

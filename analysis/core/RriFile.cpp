@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
@@ -430,12 +431,23 @@ bool RriSecondLinePasses(std::string_view line) {
 }
 
 bool PassesRriContentTest(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
+    // Only the first two lines are looked at: read a bounded prefix through the non-blocking open.
+    int err = 0;
+    const int fd = platform::sys::openRegularFile(path, err);
+    if (fd < 0) return false;
+    constexpr std::size_t kPrefix = 1 << 16;
+    std::string head;
+    char buf[4096];
+    while (head.size() < kPrefix && std::count(head.begin(), head.end(), '\n') < 2) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        head.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    const std::size_t first = head.find('\n');
     std::string line;
-    std::getline(f, line);
-    line.clear();
-    std::getline(f, line);
+    if (first != std::string::npos) line = head.substr(first + 1, head.find('\n', first + 1) - (first + 1));
     while (!line.empty() && line.back() == '\r')
         line.pop_back();
     return RriSecondLinePasses(line);

@@ -84,8 +84,19 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
                                                           : FolderPart(sourcePath) + "/" + c.OutputName + ".RRI",
                                      true);
     if (samePath(rriPath, sourcePath)) {
-        platform::ui::error("The converted file would replace the file being converted:\n" + sourcePath +
-                            "\nRename the file so that its extension is not RRI.");
+        std::error_code ec;
+        if (std::filesystem::is_symlink(rriPath, ec))
+            platform::ui::error("The RRI file " + rriPath + " is a link that points at the file being converted, " +
+                                sourcePath + ":\nwriting it would replace that file. Remove or rename the link.");
+        else
+            platform::ui::error("The converted file would replace the file being converted:\n" + sourcePath +
+                                "\nRename the file so that its extension is not RRI.");
+        return {};
+    }
+    // The RRI file first, then what belongs to it: a failure (a full disk) hits the largest file
+    // before anything of the old set was replaced.
+    if (const auto err = WriteFileAtomically(rriPath, c.Rri)) {
+        platform::ui::error("The RRI file " + rriPath + " cannot be written:\n" + *err);
         return {};
     }
     const std::string emaPath = CompanionFile(rriPath, "ema");
@@ -100,10 +111,6 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
             platform::ui::error("The patient-record file " + recPath + " cannot be written:\n" + *err);
             return {};
         }
-    if (const auto err = WriteFileAtomically(rriPath, c.Rri)) {
-        platform::ui::error("The RRI file " + rriPath + " cannot be written:\n" + *err);
-        return {};
-    }
     // An old event-marker file would belong to another conversion of the source.
     if (c.DropEma && !c.HasEma) {
         std::error_code ec;

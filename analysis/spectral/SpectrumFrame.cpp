@@ -230,9 +230,12 @@ void TSpectrumForm::PlaceResultsGrid() {
 }
 
 bool TSpectrumForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ResultsGrid->viewport()) {
+    // Only mouse events are QMouseEvents: the type is checked before the cast.
+    const QEvent::Type t = event->type();
+    if (watched == ResultsGrid->viewport() &&
+        (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease)) {
         auto* me = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        switch (t) {
         case QEvent::MouseButtonPress:
             ShapeMouseDown(me->position().toPoint());
             return true;

@@ -104,6 +104,21 @@ void AppendFixed2(std::string& out, double value) {
     out.append(buf, r.ptr);
 }
 
+int32_t KeptBeatCount(const double* rr, int32_t count) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (rr[i] != 0) ++n;
+    return n;
+}
+
+bool HasBeatSeries(const double* rr, int32_t count) { return KeptBeatCount(rr, count) >= kMinSavedBeats; }
+
+std::string NoBeatsText() {
+    return "No beats were found in this recording: no R wave reached the detector's threshold.\n"
+           "Raise the ECG gain (\"Rescale:\") or tick \"Filter*\" in the reader window and open the "
+           "recording again.\nNo RRI file is written.";
+}
+
 std::string FormatRri(const double* time, const double* rr, int32_t count, const std::string* header) {
     std::string out;
     out.reserve(static_cast<std::size_t>(count) * 20 + 64);

@@ -27,6 +27,13 @@ std::optional<std::string> StartTime24(const std::string& text);
 // "1234.50" for 1234.5: fixed point with two decimals and a point, no blanks.
 void AppendFixed2(std::string& out, double value);
 
+// A beat series needs at least two kept beats (RR not 0) to be worth an RRI file.
+constexpr int32_t kMinSavedBeats = 2;
+int32_t KeptBeatCount(const double* rr, int32_t count);
+bool HasBeatSeries(const double* rr, int32_t count);
+// Said when detection found no series and when a save is refused for it.
+std::string NoBeatsText();
+
 // The beat lines of every beat whose RR is not 0, each ended by CR LF; `header` (without line end)
 // first when it is given.
 std::string FormatRri(const double* time, const double* rr, int32_t count, const std::string* header);

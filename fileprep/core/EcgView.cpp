@@ -112,10 +112,13 @@ void TMainForm::RR() {
     BeatRrMax = series("Series1")->count() ? series("Series1")->maxY() : 0;
     DrawMarkerLine();
     button("SbEDI")->setEnabled(true);
-    const bool beats = BeatListEndTime != 0;
+    const bool series = HasBeatSeries(BeatRR.data(), BeatCount);
+    const bool beats = BeatListEndTime != 0 && series;
     for (const char* n : {"sbDedi", "sbPVC", "sbHRT", "SpeedButton1", "SpeedButton4", "SpeedButton5"})
         button(n)->setEnabled(beats);
     for (const char* n : {"Analiza1", "Analiza2", "Analiza3", "HRTCompute1"}) action(n)->setEnabled(beats);
+    enableRriWriters();
+    if (!series) platform::ui::info(NoBeatsText());
 }
 
 bool TMainForm::Data2RR() {
@@ -169,8 +172,8 @@ void TMainForm::maliEDI() {
     button("sbShowMar")->setEnabled(true);
     button("SbZoom")->setEnabled(true);
     button("SbUnzoom")->setEnabled(true);
-    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "Clear1"}) action(n)->setEnabled(true);
-    button("SbSaveAs")->setEnabled(true);
+    for (const char* n : {"Save1", "Clear1"}) action(n)->setEnabled(true);
+    enableRriWriters();
     ViewMode = 3;
     setWindowTitle(fromStd("RR Interval Editor - " + fileNameOf(RriFileName)));
     FileNarisi();

@@ -1,5 +1,6 @@
 #include "fileprep/core/Main.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Placement.h"
@@ -46,19 +48,39 @@ std::function<void(TMainForm&)>& openCommand() {
     return c;
 }
 
-std::function<void()>& afterRriSaved() {
-    static std::function<void()> h;
+std::function<void(const std::vector<std::string>&)>& afterRriSaved() {
+    static std::function<void(const std::vector<std::string>&)> h;
     return h;
+}
+
+struct TPendingSource {
+    std::string path;
+    int choice = 1;
+    bool recordName = false;
+};
+TPendingSource& pendingSource() {
+    static TPendingSource p;
+    return p;
 }
 
 std::string placementKey() { return platform::registry::editionKey(WindowProductKey()) + "\\RRposition"; }
 } // namespace
 
 void SetOpenCommand(std::function<void(TMainForm&)> command) { openCommand() = std::move(command); }
-void SetAfterRriSaved(std::function<void()> hook) { afterRriSaved() = std::move(hook); }
-void RriSaved() {
-    if (afterRriSaved()) afterRriSaved()();
+void SetAfterRriSaved(std::function<void(const std::vector<std::string>&)> hook) {
+    afterRriSaved() = std::move(hook);
 }
+void RriSaved(const std::vector<std::string>& written) {
+    if (afterRriSaved()) afterRriSaved()(written);
+}
+
+void SetPendingSourceDeletion(const std::string& path, int choice, bool recordName) {
+    pendingSource() = {path, choice, recordName};
+}
+void ClearPendingSourceDeletion() { pendingSource() = {}; }
+const std::string& PendingSourcePath() { return pendingSource().path; }
+int PendingSourceChoice() { return pendingSource().choice; }
+bool PendingSourceAsksRecordName() { return pendingSource().recordName; }
 
 int MenuItemFormat(int item) {
     // The items follow the open dialog's alphabetical order, not the codes.
@@ -436,7 +458,11 @@ void TMainForm::FormCreate() {
         for (std::size_t i = 1; i < args_.size(); ++i) path += " " + args_[i];
         ScratchStr1 = path;
         const std::string ext = shared::MakeUpper(std::filesystem::path(path).extension().string());
-        if (FileReadable(path) && ext == ".EDF") {
+        // A FIFO or device named here is refused at once (an open would wait or never end).
+        if (const int err = platform::sys::regularFileError(path);
+            platform::sys::isNotRegularFile(err)) {
+            platform::ui::error(platform::sys::cannotOpenText(path, err));
+        } else if (FileReadable(path) && ext == ".EDF") {
             RecordingFormat = 4;
             OpenFromCommandLine = true;
         }

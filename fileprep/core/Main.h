@@ -47,9 +47,18 @@ class TRepositForm;
 // File > Open: the open dialog, the format handlers and the reader windows live in the recording
 // import, which installs the command at start-up.
 void SetOpenCommand(std::function<void(TMainForm&)> command);
-// Run after the RRI file was written whole (the import deletes a converted source only then).
-void SetAfterRriSaved(std::function<void()> hook);
-void RriSaved();
+// Run after the RRI file and its markers were written whole (the import deletes a converted source
+// only then); told the files just written, which are never deleted as the source.
+void SetAfterRriSaved(std::function<void(const std::vector<std::string>&)> hook);
+void RriSaved(const std::vector<std::string>& written = {});
+// The delete-source choice of the recording converted last (0 delete, 1 keep, 2 ask) and the file it
+// applies to, pending until the RRI file is saved. recordName: the question names the recording
+// without its extension.
+void SetPendingSourceDeletion(const std::string& path, int choice, bool recordName = false);
+void ClearPendingSourceDeletion();
+const std::string& PendingSourcePath();
+int PendingSourceChoice();
+bool PendingSourceAsksRecordName();
 // The recording format (1..23) that the Default Input Format item wN (N = 0..22) sets.
 int MenuItemFormat(int item);
 
@@ -247,6 +256,8 @@ private:
     void setTimeAxisForm();
     void reloadAfterTimeChange(bool allCharts);
     bool writeRri(const std::string& path);
+    // Save RR File, its button and Save As: enabled only while there is a beat series.
+    void enableRriWriters();
     void launch(const std::string& program, const std::string& notInstalled);
     void drawOverlay(QPainter& painter, const platform::chart::OverlayContext& context);
     void showNearestMarker(double x);

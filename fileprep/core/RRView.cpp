@@ -15,6 +15,7 @@
 #include "fileprep/core/MarkerFile.h"
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 #include "shared/OptionControls.h"
@@ -141,8 +142,16 @@ void TMainForm::ApplyYScale() {
 }
 
 void TMainForm::setLaunchersEnabled(bool on) {
+    // The launchers save the RRI file first: without a beat series there is nothing to hand over.
+    on = on && HasBeatSeries(BeatRR.data(), BeatCount);
     for (const char* n : {"SpeedButton1", "SpeedButton4", "SpeedButton5"}) button(n)->setEnabled(on);
     for (const char* n : {"Analiza1", "Analiza2", "Analiza3"}) action(n)->setEnabled(on);
+}
+
+void TMainForm::enableRriWriters() {
+    const bool on = HasBeatSeries(BeatRR.data(), BeatCount);
+    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1"}) action(n)->setEnabled(on);
+    button("SbSaveAs")->setEnabled(on);
 }
 
 // ---- Loading and drawing ----------------------------------------------------------------------
@@ -200,8 +209,8 @@ void TMainForm::FileNarisi() {
     chart(1)->bottomAxis().setRange(RrViewStart, end > RrViewStart ? end : RrViewStart + 1);
     ApplyYScale();
     chart(1)->show();
-    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "SaveECGAsTXT1", "Save1", "Clear1"}) action(n)->setEnabled(true);
-    button("SbSaveAs")->setEnabled(true);
+    for (const char* n : {"SaveECGAsTXT1", "Save1", "Clear1"}) action(n)->setEnabled(true);
+    enableRriWriters();
 }
 
 void TMainForm::RisiRR() {
@@ -346,6 +355,15 @@ void TMainForm::SbZoomClick() {
 
 // ---- RRI writers ------------------------------------------------------------------------------
 
+namespace {
+// Said when a save leaves a source that is waiting for deletion in place.
+std::string sourceKeptText() {
+    const std::string& source = PendingSourcePath();
+    return source.empty() || PendingSourceChoice() == 1 ? std::string()
+                                                        : "\nThe source file " + source + " is kept.";
+}
+} // namespace
+
 bool TMainForm::writeRri(const std::string& path) {
     std::string header;
     const bool withHeader = WriteStartTimeLine && !FromRepository && StartTimeFormat;
@@ -368,6 +386,10 @@ bool TMainForm::writeRri(const std::string& path) {
 
 TSaveResult TMainForm::FileSave() {
     namespace fs = std::filesystem;
+    if (!HasBeatSeries(BeatRR.data(), BeatCount)) {
+        platform::ui::info(NoBeatsText());
+        return TSaveResult::Failed;
+    }
     if (RriFileName.size() >= 4 && shared::MakeUpper(RriFileName.substr(RriFileName.size() - 4)) == ".RPR")
         RriFileName = RriDir + "/" + fs::path(RriFileName).filename().replace_extension("rri").string();
     RriFileName = JeCD(RriFileName, true);
@@ -380,18 +402,29 @@ TSaveResult TMainForm::FileSave() {
     }
     platform::ui::BusyCursor busy;
     if (!writeRri(RriFileName)) return TSaveResult::Failed;
+    std::vector<std::string> written{RriFileName};
     // The marker copy goes beside the RRI file, where the analysis program looks for it.
     const std::string markers = WorkFile(kMarkerFile);
     if (FileReadable(markers)) {
         const std::string target = JeCD(fs::path(RriFileName).replace_extension("ema").string(), false);
-        if (!platform::sys::copyFile(markers, target))
-            platform::ui::error("The event markers could not be copied to " + target + ".");
+        if (const int err = platform::sys::copyFileReason(markers, target)) {
+            // The markers live only in the work folder, which goes at exit: the source must stay.
+            platform::ui::error("The event markers could not be copied to " + target + ": " +
+                                platform::sys::errorText(err) + "." + sourceKeptText());
+            return TSaveResult::Saved;
+        }
+        written.push_back(target);
     }
-    RriSaved();
+    RriSaved(written);
     return TSaveResult::Saved;
 }
 
+
 void TMainForm::FileSaveAs() {
+    if (!HasBeatSeries(BeatRR.data(), BeatCount)) {
+        platform::ui::info(NoBeatsText());
+        return;
+    }
     platform::ui::FileRequest req;
     req.title = "Save As";
     req.filters = {"RR-Intervals files (*.rri)"};
@@ -403,7 +436,14 @@ void TMainForm::FileSaveAs() {
     if (!choice) return;
     platform::ui::BusyCursor busy;
     chart(1)->refresh();
-    if (writeRri(choice->path)) RriSaved();
+    if (!writeRri(choice->path)) return;
+    // Save As copies no markers; while the recording has some, only Save RR File makes them safe.
+    if (FileReadable(WorkFile(kMarkerFile)) && !sourceKeptText().empty()) {
+        platform::ui::info("The event markers of the recording are copied beside the RRI file only by "
+                           "Save RR File." + sourceKeptText());
+        return;
+    }
+    RriSaved({choice->path});
 }
 
 } // namespace pramo

@@ -1,5 +1,8 @@
 #include "fileprep/import/ByteSource.h"
 
+#include "platform/sys/FileAccess.h"
+#include "platform/sys/Sys.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -40,10 +43,12 @@ std::size_t MemorySource::read(std::uint64_t offset, void* dst, std::size_t n) c
 }
 
 FileSource::FileSource(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO or device is refused at once instead of being waited on.
+    int err = 0;
+    fd_ = platform::sys::openRegularFile(path, err);
     if (fd_ < 0) return;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0) {
         ::close(fd_);
         fd_ = -1;
         return;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QLabel>
 
@@ -25,16 +27,6 @@ namespace {
 std::map<int, TFormatHandler>& handlers() {
     static std::map<int, TFormatHandler> h;
     return h;
-}
-
-struct TPending {
-    std::string path;
-    int choice = 1;
-    bool recordName = false;
-};
-TPending& pending() {
-    static TPending p;
-    return p;
 }
 
 std::string baseName(const std::string& path) {
@@ -119,18 +111,25 @@ void SetRateFactor(double rate) {
     SamplesPerMs = RateFactor * 0.5;
 }
 
-void SetPendingSourceDeletion(const std::string& path, int choice, bool recordName) {
-    pending() = {path, choice, recordName};
+namespace {
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::lstat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
-void ClearPendingSourceDeletion() { pending() = {}; }
-const std::string& PendingSourcePath() { return pending().path; }
+} // namespace
 
-void DeletePendingSource() {
-    const TPending p = pending();
+void DeletePendingSource(const std::vector<std::string>& written) {
+    const std::string path = PendingSourcePath();
+    const int choice = PendingSourceChoice();
+    const bool recordName = PendingSourceAsksRecordName();
     ClearPendingSourceDeletion();
-    if (p.path.empty() || p.choice == 1 || FromRepository) return;
-    if (p.choice == 2 && platform::ui::confirm(DeleteSourceQuestion(p.path, p.recordName)) != platform::ui::Yes) return;
-    if (const std::string why = DeleteSourceFile(p.path); !why.empty()) platform::ui::error(why);
+    if (path.empty() || choice == 1 || FromRepository) return;
+    // Saved onto the source itself: what is there now is the new RRI file.
+    for (const std::string& w : written)
+        if (sameFile(path, w)) return;
+    if (choice == 2 && platform::ui::confirm(DeleteSourceQuestion(path, recordName)) != platform::ui::Yes) return;
+    if (const std::string why = DeleteSourceFile(path); !why.empty()) platform::ui::error(why);
 }
 
 THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
@@ -160,7 +159,8 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     EcgFilterActive = o.Filter;
     SetRateFactor(setup.rate ? setup.rate() : w.outcome().rate);
     WriteFormatOptions(main.Ini(), setup.code, o);
-    SetPendingSourceDeletion(SourceFileName, o.DeleteSource, setup.deleteAsksRecordName);
+    // The file the samples came from (an MIT record's signal file, not its header).
+    SetPendingSourceDeletion(w.dataPath(), o.DeleteSource, setup.deleteAsksRecordName);
     SampleFileName = WorkFile(kSampleFile);
     ConversionMode = 7;
     main.RRDClick();

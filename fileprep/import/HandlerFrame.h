@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/HeaderChecks.h"
 
@@ -52,15 +54,11 @@ bool ReplaceMarkerFile(const std::string& text);
 // Sets RateFactor and SamplesPerMs from a rate in Hz.
 void SetRateFactor(double rate);
 
-// The delete-source choice of the recording converted last (0 delete, 1 keep, 2 ask). It is carried
-// out only after the RRI file was written whole, and only on that one regular file.
-// recordName: the question names the recording without its extension.
-void SetPendingSourceDeletion(const std::string& path, int choice, bool recordName = false);
-void ClearPendingSourceDeletion();
-// Carries out the pending choice (after the RRI file was saved); clears it.
-void DeletePendingSource();
-// What is pending (tests read it).
-const std::string& PendingSourcePath();
+// The delete-source choice (SetPendingSourceDeletion, Main.h) is carried out only after the RRI
+// file and its markers were written whole, and only on that one regular file.
+// Carries out the pending choice (after the RRI file was saved); clears it. A source that is one of
+// the files just written (same device and inode, whatever the name) is not deleted.
+void DeletePendingSource(const std::vector<std::string>& written = {});
 
 // One format of the common frame: its window, its options and what the handler sets and takes back.
 struct TFrameSetup {

@@ -16,10 +16,10 @@ public:
     QLabel *LabelCN, *LabelCL, *LabelSR, *LabelNC;
     // The signal file the header check found.
     void setSignalFile(const std::string& path) { signalFile_ = path; }
+    std::string dataPath() const override { return signalFile_; }
 
 protected:
     TRecordingReader& reader() override { return reader_; }
-    std::string dataPath() const override { return signalFile_; }
     std::string parseHeader() override;
     void showHeaderLabels(int channel) override;
     void showInformation() override;

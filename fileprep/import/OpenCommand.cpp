@@ -1,5 +1,6 @@
 #include "fileprep/import/OpenCommand.h"
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 
@@ -34,6 +35,8 @@
 #include "fileprep/import/TXTFile.h"
 #include "fileprep/import/VPconv.h"
 #include "fileprep/import/WAVFile.h"
+#include "platform/sys/FileAccess.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -91,6 +94,13 @@ void OpenRecording(TMainForm& main) {
             if (!choice) return;
             path = choice->path;
             chosen = FormatOfFilterIndex(choice->filterIndex);
+        }
+        // A FIFO, device or folder is refused before anything of the open recording is reset.
+        if (const int err = platform::sys::regularFileError(path);
+            platform::sys::isNotRegularFile(err)) {
+            platform::ui::error(platform::sys::cannotOpenText(path, err));
+            OpenFromCommandLine = false;
+            continue;
         }
         SourceDir = folderOf(path);
         if (chosen) {

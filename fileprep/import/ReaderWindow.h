@@ -72,12 +72,14 @@ public slots:
     void FnpNumericEdit1Change();
     void invboxClick();
 
+    // The file the samples are read from (the recording; an MIT record's signal file): the one the
+    // delete-source choice erases.
+    virtual std::string dataPath() const { return SourceFileName; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
     virtual TRecordingReader& reader() = 0;
-    // The file the samples are read from (the recording; an MIT record's signal file).
-    virtual std::string dataPath() const { return SourceFileName; }
     // Parses the header of SourceFileName: "" or the text that refuses it.
     virtual std::string parseHeader();
     // The conversion settings from the options and the controls.

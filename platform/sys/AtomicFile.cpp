@@ -60,7 +60,9 @@ int AtomicFileWriter::open(const std::string& path) {
     mode_t mode = 0;
     if (::stat(real.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return EISDIR;
-        if ((st.st_mode & 0222) == 0 || ::access(real.c_str(), W_OK) != 0) return EACCES;
+        if ((st.st_mode & 0222) == 0) return EACCES;
+        // The system's reason: a read-only file system is EROFS, not a permission.
+        if (::access(real.c_str(), W_OK) != 0) return errno;
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

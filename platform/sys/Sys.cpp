@@ -1,6 +1,7 @@
 #include "platform/sys/Sys.h"
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileAccess.h"
 
 #include <algorithm>
 #include <charconv>
@@ -69,10 +70,8 @@ std::uint64_t tickCount() {
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
-    std::string bytes;
-    return readWholeFile(from, bytes) == 0 && writeFileAtomically(to, bytes) == 0;
-}
+bool copyFile(const std::string& from, const std::string& to) { return copyFileReason(from, to) == 0; }
+
 
 void ignoreFileSizeSignal() {
     static const bool ignored = (std::signal(SIGXFSZ, SIG_IGN), true);
@@ -86,24 +85,16 @@ int writeFileAtomically(const std::string& path, std::string_view bytes) {
     return file.commit();
 }
 
+
+
 int readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
-    // Not blocking: opening a FIFO without a writer would wait for ever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
     int err = 0;
-    if (S_ISDIR(st.st_mode))
-        err = EISDIR;
-    else if (!S_ISREG(st.st_mode))
-        err = kNotRegularFile;
-    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        err = EFBIG;
+    const int fd = openRegularFile(path, err);
+    if (fd < 0) return err;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) err = errno;
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) err = EFBIG;
     try {
         if (err == 0) bytes.reserve(static_cast<size_t>(st.st_size));
         char buf[1 << 16];
@@ -137,6 +128,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return bytes;
 }
 
+
 std::string errorText(int err) {
     switch (err) {
     case ENOENT:
@@ -145,7 +137,7 @@ std::string errorText(int err) {
     case EPERM:
         return "Access denied";
     case kNotRegularFile:
-        return "Not a regular file";
+        return "Not a regular file (a pipe, device or socket)";
     case ENOMEM:
         return "Not enough memory to read the file";
     default:

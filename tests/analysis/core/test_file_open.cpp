@@ -12,6 +12,7 @@
 #include <QLabel>
 
 #include "analysis/core/FileOpen.h"
+#include "analysis/core/RriFile.h"
 #include "platform/ui/Ui.h"
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/Variable.h"
@@ -511,4 +512,36 @@ TEST_F(FileOpenTest, MarkerFileWithATimeNoRecordReachesIsRefusedAndTheRecordLoad
     EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Warning);
     EXPECT_THAT(ui.messages[0].text, HasSubstr("Line 2 of the marker file holds the time \"1e80\""));
     EXPECT_THAT(ui.messages[0].text, HasSubstr("marker_1e80.ema"));
+}
+
+// A FIFO without a writer would block an ordinary open for ever, a device would never end: File >
+// Open refuses both at once, whatever the name and the format chosen. A hang ends this program at the
+// test harness's timeout.
+TEST_F(FileOpenTest, FifoAndDeviceAreRefusedAtOnceByFileOpen) {
+    loadPrevious();
+    const Snapshot before = snapshot();
+    for (const char* name : {"p.RRI", "p.EDF", "p.hea"}) {
+        const std::string fifo = dir.file(std::string("fifo-") + name);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // A character device under the name (through a link: making device nodes needs rights).
+        const std::string device = dir.file(std::string("dev-") + name);
+        std::filesystem::create_symlink("/dev/zero", device);
+        for (const std::string& path : {fifo, device}) {
+            for (int format : {int(kRriFormat), 18}) {
+                SCOPED_TRACE(path + " as format " + std::to_string(format));
+                ui.messages.clear();
+                ui.fileRequests.clear();
+                ui.openChoices = {platform::ui::FileChoice{path, format}, std::nullopt};
+                EXPECT_FALSE(RunFileOpen({}).Loaded);
+                ASSERT_EQ(ui.messages.size(), 1u);
+                EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+                EXPECT_EQ(ui.messages[0].text, "The file " + path +
+                                                   " cannot be opened: Not a regular file (a pipe, device or socket).");
+                EXPECT_EQ(ui.fileRequests.size(), 2u); // the dialog comes again
+                EXPECT_TRUE(snapshot() == before);
+            }
+            // The content test of the dialog's road refuses it too, without waiting.
+            EXPECT_FALSE(PassesRriContentTest(path));
+        }
+    }
 }

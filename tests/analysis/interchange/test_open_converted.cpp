@@ -2,12 +2,15 @@
 // file loaded; refusals of foreign, random and cut files; the frame's paths, CD-ROM redirect and
 // fault handling; the CSV column dialog.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -17,6 +20,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include "ConvFixtures.h"
 #include "OpenFixture.h"
@@ -286,7 +291,7 @@ TEST_F(ConvertOpenTest, OutputRulesAndFaults) {
     ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
     r = NaloziPolar(source);
     EXPECT_TRUE(r.Retry);
-    EXPECT_THAT(ui.lastText(), testing::StartsWith("The event-marker file " + ResultsFolder + "/polar.ema cannot be written"));
+    EXPECT_THAT(ui.lastText(), testing::StartsWith("The RRI file " + ResultsFolder + "/polar.RRI cannot be written"));
     SetCdRomProbe({});
 
     // The output would be the source itself.
@@ -295,6 +300,14 @@ TEST_F(ConvertOpenTest, OutputRulesAndFaults) {
     EXPECT_TRUE(NaloziCRX(dir.file("data/same.RRI")).Retry);
     EXPECT_THAT(ui.lastText(), testing::StartsWith("The converted file would replace the file being converted"));
     EXPECT_EQ(testing_support::readFile(dir.file("data/same.RRI")), convtest::fixtureText("cardiax.crx"));
+    // The RRI file beside the source is a link to it: the message says so, the source stays.
+    testing_support::writeFile(dir.file("data/lnk.crx"), convtest::fixtureText("cardiax.crx"));
+    fs::create_symlink("lnk.crx", dir.file("data/lnk.RRI"));
+    ui.messages.clear();
+    EXPECT_TRUE(NaloziCRX(dir.file("data/lnk.crx")).Retry);
+    EXPECT_EQ(ui.lastText(), "The RRI file " + dir.file("data/lnk.RRI") + " is a link that points at the file being converted, " +
+                                 dir.file("data/lnk.crx") + ":\nwriting it would replace that file. Remove or rename the link.");
+    EXPECT_EQ(testing_support::readFile(dir.file("data/lnk.crx")), convtest::fixtureText("cardiax.crx"));
 
     // Too few beats, and a start time past midnight: nothing written, the reason told.
     const std::string before = "kept\r\n";
@@ -435,6 +448,49 @@ TEST_F(ConvertOpenTest, CsvDialogScreenshot) {
     EXPECT_TRUE(NaloziFinometer(dir.file("data/shot.out")).Retry);
     ASSERT_FALSE(shot.isNull());
     shot.save(QString::fromStdString(std::string(VX_BINARY_DIR) + "/csv_dialog.png"));
+}
+
+// The child's half of the full-disk test: File > Open converts the Polar file under a file-size
+// limit that the new .ema would pass and the new RRI file would not.
+TEST_F(ConvertOpenTest, FullDiskChild) {
+    const char* source = std::getenv("VX_FULL_SOURCE");
+    if (!source) GTEST_SKIP() << "only run as a child of FullDiskKeepsTheOldSet";
+    const rlimit rl{static_cast<rlim_t>(std::atoll(std::getenv("VX_FULL_LIMIT"))), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) std::_Exit(4);
+    ui.openChoices = {platform::ui::FileChoice{source, 18}, std::nullopt};
+    ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
+    const bool loaded = RunFileOpen({}).Loaded;
+    const std::string said = ui.lastText();
+    std::_Exit(!loaded && said.rfind("The RRI file ", 0) == 0 && said.find("File too large") != std::string::npos ? 0 : 1);
+}
+
+// A conversion onto a full file system (a size limit in a child process) reports the failure and
+// leaves the old RRI file and its markers byte-identical: the RRI file is written first.
+TEST_F(ConvertOpenTest, FullDiskKeepsTheOldSet) {
+    const std::string source = copy("polar.hrm");
+    const std::string oldRri = "0.00\t800.00\r\n800.00\t800.00\r\n1600.00\t800.00\r\n";
+    const std::string oldEma = "1000\told\r\n";
+    testing_support::writeFile(dir.file("data/polar.RRI"), oldRri);
+    testing_support::writeFile(dir.file("data/polar.ema"), oldEma);
+    // Between the sizes of the new .ema and the new RRI file.
+    const auto emaSize = convtest::fixtureText("polar.expected.ema").size();
+    const auto rriSize = convtest::fixtureText("polar.expected.RRI").size();
+    ASSERT_LT(emaSize + 4, rriSize);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VX_FULL_SOURCE", QString::fromStdString(source));
+    env.insert("VX_FULL_LIMIT", QString::number(emaSize + 2));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ConvertOpenTest.FullDiskChild", "--gtest_brief=1"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit); // the size limit ends no program
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(testing_support::readFile(dir.file("data/polar.RRI")), oldRri);
+    EXPECT_EQ(testing_support::readFile(dir.file("data/polar.ema")), oldEma);
+    // No temporary file is left behind.
+    for (const auto& e : fs::directory_iterator(dir.file("data")))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 TEST_F(ConvertOpenTest, CsvDialogKeepsItsSizeAndShowsItsHeadingsWhole) {

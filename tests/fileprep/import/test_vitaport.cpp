@@ -161,7 +161,8 @@ TEST(Embla, ConversionEqualsThePythonReference) {
     EXPECT_EQ(out.rate, 200);
     // By hand: -32768 x 1.25 and 32767 x 1.25 are clamped, 2.5 rounds to 2, -7.5 to -8.
     EXPECT_EQ(std::vector<std::int16_t>(words.begin(), words.begin() + 4), (std::vector<std::int16_t>{-32766, 32766, 2, -8}));
-    MemorySource src(fixtureBytes("embla.EBM"));
+    const std::string bytes = fixtureBytes("embla.EBM");
+    MemorySource src(bytes);
     const auto values = r.previewValues(src, embla());
     ASSERT_EQ(values.size(), 10000u);
     EXPECT_EQ(values[3], -8);

@@ -3,6 +3,7 @@
 // and a read-only target. Each write runs in a child process (this test program started again),
 // which sets the size limit or, when run as root, gives up its rights first. Every writer either
 // writes the whole file or reports the failure, leaving the old file as it was.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -123,6 +124,8 @@ TEST(WriteFaultChild, Write) {
         if (std::string(writer) == writerName(k)) w = k;
     std::string error;
     const bool ok = childWrite(w, std::getenv("VX_WF_PATH"), error);
+    std::fputs(error.c_str(), stdout);
+    std::fflush(stdout);
     std::_Exit(ok ? 0 : error.empty() ? 3 : 1);
 }
 
@@ -220,4 +223,29 @@ TEST(WriteFaults, AtomicWriterKeepsTheModeOfTheFileItReplaces) {
     ASSERT_EQ(platform::sys::writeFileAtomically(path, "new"), 0);
     EXPECT_EQ(readFile(path), "new");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
+}
+
+// On a read-only file system the writer gives the system's reason, not "Access denied". The child
+// runs in a mount namespace of its own (unshare) on a tmpfs remounted read-only; without the rights
+// to do that the test is skipped.
+TEST(WriteFaults, ReadOnlyFileSystemIsNamed) {
+    TempDir tmp;
+    const std::string mnt = tmp.file("ro");
+    fs::create_directory(mnt);
+    const std::string target = mnt + "/out";
+    const std::string script = "mount -t tmpfs tmpfs '" + mnt + "' && printf old > '" + target + "' && mount -o remount,ro '" +
+                               mnt + "' && echo mounted >&2 || exit 97; exec \"$0\" --gtest_filter=WriteFaultChild.Write --gtest_brief=1";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VX_WF_WRITER", "atomic");
+    env.insert("VX_WF_PATH", QString::fromStdString(target));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start("unshare", {"-m", "sh", "-c", QString::fromStdString(script), QCoreApplication::applicationFilePath()});
+    if (!child.waitForStarted()) GTEST_SKIP() << "no unshare";
+    ASSERT_TRUE(child.waitForFinished(120000));
+    if (child.readAllStandardError().indexOf("mounted") < 0) GTEST_SKIP() << "no rights to mount";
+    const std::string out = child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(child.exitCode(), 1) << out;
+    EXPECT_NE(out.find("Read-only file system"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Access denied"), std::string::npos) << out;
 }
