@@ -2,6 +2,7 @@
 // The windows and dialogs the analysis program holds, registered with the main window at start-up.
 // One list, so that what the program offers and what its commands reach are the same.
 #include "analysis/core/CoreDialogs.h"
+#include "analysis/frame/XYscDlg.h"
 #include "analysis/interchange/ConvertFrame.h"
 #include "analysis/interchange/ExportResults.h"
 #include "analysis/spectral/ARAn.h"
@@ -9,7 +10,6 @@
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/LombAn.h"
 #include "analysis/spectral/Report.h"
-#include "analysis/spectral/XYscDlg.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "analysis/timefreq/FFTSeq.h"

@@ -10,8 +10,8 @@
 
 #include "BenchRecords.h"
 #include "analysis/core/Variable.h"
+#include "analysis/frame/FFTAnCalc.h"
 #include "analysis/spectral/FFTAn.h"
-#include "analysis/spectral/FFTAnCalc.h"
 
 using namespace tavrin;
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/report/LayoutParts.h"
+
 namespace tavrin {
 
 namespace rep = platform::report;
@@ -9,9 +11,6 @@ namespace rep = platform::report;
 namespace {
 
 enum class View { Zoomed, WholeRecord };
-
-// The classic menu colour: reports look the same whatever the desktop's theme.
-const QColor kMenuColour(0xD4, 0xD0, 0xC8);
 
 rep::Font arial(double size, bool bold = false, bool italic = false, bool underline = false) {
     return {.family = "Arial", .size = size, .bold = bold, .italic = italic, .underline = underline};
@@ -22,25 +21,6 @@ void addText(rep::Page& page, const std::string& name, double x, double y, const
     page.add(rep::Label{.name = name, .rect = {x, y, 0, 0}, .text = text, .font = font, .align = align});
 }
 
-// A bar across the page in the menu colour with its caption centred and a rule along its lower edge.
-void addSection(rep::Page& page, const std::string& name, const std::string& caption, double left, double top,
-                double width) {
-    page.add(rep::Shape{.name = name + "Bar",
-                        .rect = {left, top, width, 6},
-                        .kind = rep::ShapeKind::Rectangle,
-                        .pen = kMenuColour,
-                        .brush = kMenuColour});
-    page.add(rep::Label{.name = name,
-                        .rect = {left, top, width, 6},
-                        .text = caption,
-                        .font = {.family = "News Gothic MT", .size = 12},
-                        .align = Qt::AlignCenter});
-    page.add(rep::Shape{.name = name + "Rule",
-                        .rect = {left, top + 5.5, width, 1},
-                        .kind = rep::ShapeKind::HorLine,
-                        .penWidth = rep::px(3)});
-}
-
 void addBox(rep::Page& page, const std::string& name, double left, double top, double width, double height) {
     page.add(rep::Shape{.name = name, .rect = {left, top, width, height}, .kind = rep::ShapeKind::Rectangle});
 }
@@ -48,7 +28,7 @@ void addBox(rep::Page& page, const std::string& name, double left, double top, d
 // File size, date and time on the left; duration, page and the zoom range on the right. `top` is
 // the bar's top.
 void addFileInfo(rep::Page& page, double left, double width, double top) {
-    addSection(page, "QRFileInfo", "File Info", left, top, width);
+    rep::addSectionBar(page, "QRFileInfo", "File Info", left, top, width);
     const auto caption = arial(10, true);
     const auto value = arial(10);
     const auto right = Qt::AlignRight | Qt::AlignTop;
@@ -81,7 +61,7 @@ void addFileInfo(rep::Page& page, double left, double width, double top) {
 }
 
 void addPatientRecord(rep::Page& page, double left, double width, double top, double rowStep) {
-    addSection(page, "QRPatientRecord", "Patient Record", left, top, width);
+    rep::addSectionBar(page, "QRPatientRecord", "Patient Record", left, top, width);
     static const char* const rows[8] = {"Patient Name", "ID",  "Date of Birth", "Weight",
                                         "Height",       "Sex", "Physician",     "Assistant"};
     double y = top + 8;

@@ -14,7 +14,7 @@
 #include "analysis/core/ExportSelection.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
-#include "analysis/timedomain/StatText.h"
+#include "analysis/frame/StatRowNames.h"
 #include "platform/ui/Ui.h"
 #include "shared/StrCon.h"
 

@@ -18,14 +18,13 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
+#include "analysis/frame/FFTAnCalc.h"
+#include "analysis/frame/FrameText.h"
 #include "analysis/spectral/ARAnQR.h"
 #include "analysis/spectral/ARText.h"
 #include "analysis/spectral/FFTAnText.h"
-#include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscAR.h"
-#include "analysis/timedomain/HistText.h"
-#include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -69,6 +68,7 @@ TSpectrumFrameConfig arSpectrumConfig() {
     s.gridLeftOption = 83;
     s.gridTopOption = 84;
     s.bandMessages = BandNameMessages();
+    s.reportLayout = ARReportLayout;
     return s;
 }
 
@@ -448,11 +448,7 @@ void TARAnForm::YAxisScaleClick() {
 
 void TARAnForm::FileSaveAsItemClick() {
     TARExportInput in;
-    in.dataFileName = DataFileName;
-    in.from = ARTimeFrom;
-    in.to = ARTimeTo;
-    in.duration = ARDuration;
-    in.withDuration = ActualTime || Zoomed;
+    FillExportHead(in, ARTimeFrom, ARTimeTo, ARDuration, ARResults, ARComputed.nuUndefined);
     in.sampleCount = ARSampleCount;
     in.order = ARModel.order;
     in.freqStep = ARGridComputed.freqStep;
@@ -462,38 +458,17 @@ void TARAnForm::FileSaveAsItemClick() {
         in.values.push_back(ARGridComputed.psd[i] / ARComputed.nuDivisor);
     }
     in.normalizedUnits = nu();
-    in.results = ARResults;
-    in.bands = FrequencyBands;
-    in.meanRR = TimeDomainStats.StatMean[1];
-    in.nuUndefined = ARComputed.nuUndefined;
-    const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
-                                              "Spectrum Area Table - NO Header (*.txt)"};
-    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[86], 1, 3), [&](int filter) {
-        ChartFFT->refresh();
-        if (filter == 1) return CrLfLines(ARDensityLines(in));
-        return CrLfLines(ARAreaTableLines(in, filter == 2));
-    });
-    if (kind != 0) CommonOptions[86] = kind;
+    ExportSpectrum(86, [&] { return ARDensityLines(in); }, [&](bool header) { return ARAreaTableLines(in, header); });
 }
 
-// ---- Report ---------------------------------------------------------------------------------------------
+// ---- Report and registration ----------------------------------------------------------------------------
 
-namespace rep = platform::report;
-
-rep::Report TARAnForm::CreateReportLayout(rep::PaperSize paper) {
-    return paper == rep::PaperSize::A4 ? TARAnQRForm::Create() : TARAnQRLForm::Create();
-}
-
-void TARAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+void TARAnForm::FillReportResults(platform::report::Report& r) {
     FillARReportResults(r, ARResults, TimeDomainStats.StatMean[1], ARComputed.nuUndefined);
 }
 
-// ---- Registration ---------------------------------------------------------------------------------------
-
 void RegisterARWindow() {
-    RegisterAnalysisWindow(AnalysisKind::Autoregressive,
-                           [](TMainForm& owner) -> QWidget* { return new TARAnForm(&owner); });
+    RegisterWindowClass<TARAnForm>(AnalysisKind::Autoregressive);
 }
 
 } // namespace tavrin

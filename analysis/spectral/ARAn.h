@@ -64,8 +64,7 @@ public slots:
 
 protected:
     void Recompute() override { NarisiFFT(); }
-    platform::report::Report CreateReportLayout(platform::report::PaperSize paper) override;
-    void FillReport(platform::report::Report& report) override;
+    void FillReportResults(platform::report::Report& report) override;
     double& NuLimit() override { return ARState.NuLimit; }
 
 private:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/timedomain/StatText.h"
+#include "analysis/frame/FrameText.h"
 
 namespace tavrin {
 

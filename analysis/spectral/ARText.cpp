@@ -1,16 +1,14 @@
 #include "analysis/spectral/ARText.h"
 
+#include "analysis/frame/FrameText.h"
 #include "analysis/spectral/FFTAnText.h"
-#include "analysis/timedomain/StatText.h"
 
 namespace tavrin {
 
 namespace {
 std::vector<std::string> heading(const TARExportInput& in, int resolutionDecimals) {
     std::vector<std::string> h = {"RR Autoregressive Spectrum"};
-    std::string of = "of " + in.dataFileName + " from " + in.from + " to " + in.to;
-    if (in.withDuration) of += " (duration= " + in.duration + ")";
-    h.push_back(of);
+    h.push_back(ExportRangeLine(in));
     h.push_back("(" + std::to_string(in.sampleCount) + " data points,   order = " + std::to_string(in.order) +
                 "   res.=" + FixedField(in.freqStep, 0, resolutionDecimals) + " Hz)");
     return h;
@@ -29,19 +27,7 @@ std::vector<std::string> ARDensityLines(const TARExportInput& in) {
 }
 
 std::vector<std::string> ARAreaTableLines(const TARExportInput& in, bool header) {
-    std::vector<std::string> lines;
-    if (header) {
-        lines = heading(in, 3);
-        lines.push_back(" ");
-        const std::vector<std::string> ratios = AreaTableRatioLines(in.results, in.meanRR);
-        lines.insert(lines.end(), ratios.begin(), ratios.end());
-        lines.push_back(" ");
-        lines.push_back("  Range (Hz)    max Freq. (Hz)   Power (ms*ms)  Power (n.u.)       %       ");
-        lines.push_back(" ");
-    }
-    const std::vector<std::string> rows = AreaTableBandRows(in.results, in.bands, in.nuUndefined);
-    lines.insert(lines.end(), rows.begin(), rows.end());
-    return lines;
+    return AreaTableLines(in, heading(in, 3), header);
 }
 
 } // namespace tavrin

@@ -5,20 +5,14 @@
 #include <vector>
 
 #include "analysis/core/Variable.h"
+#include "analysis/spectral/FFTAnText.h"
 
 namespace tavrin {
 
-struct TARExportInput {
-    std::string dataFileName, from, to, duration;
-    bool withDuration = false; // ActualTime or Zoomed
+struct TARExportInput : TSpectrumExportHead {
     int32_t sampleCount = 0, order = 0;
     double freqStep = 0;
     std::vector<double> frequency, values; // grid points 1..K, values as drawn
-    bool normalizedUnits = false;
-    TBandResults results;
-    TFrequencyBands bands;
-    double meanRR = 0;
-    bool nuUndefined = false;
 };
 
 // "Spectrum Density files": three heading lines (resolution with 4 decimals), the column caption,

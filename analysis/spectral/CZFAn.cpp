@@ -20,12 +20,11 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
-#include "analysis/spectral/AreaDlg.h"
+#include "analysis/frame/AreaDlg.h"
+#include "analysis/frame/FrameText.h"
+#include "analysis/frame/XYscDlg.h"
 #include "analysis/spectral/CZFText.h"
 #include "analysis/spectral/CZFanQR.h"
-#include "analysis/spectral/XYscDlg.h"
-#include "analysis/timedomain/HistText.h"
-#include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 #include "platform/ui/NumEdit.h"
@@ -67,6 +66,7 @@ TSpectrumFrameConfig czfSpectrumConfig() {
     TSpectrumFrameConfig s;
     s.chartName = "ChartCZF";
     s.gridName = "CZFStringGrid";
+    s.reportLayout = CZFReportLayout;
     return s;
 }
 
@@ -584,12 +584,7 @@ void TCZFanForm::FileSaveAsItemClick() {
 
 namespace rep = platform::report;
 
-rep::Report TCZFanForm::CreateReportLayout(rep::PaperSize paper) {
-    return paper == rep::PaperSize::A4 ? TCZFanQRForm::Create() : TCZFanQRLForm::Create();
-}
-
-void TCZFanForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+void TCZFanForm::FillReportResults(rep::Report& r) {
     auto label = [&r](const char* name) { return r.find<rep::Label>(name); };
     const TCZFReadouts t = CZFReadoutTexts(CZFResults, FFTBandArea);
     label("QRLabel23")->text = "LF/HF = " + t.lfhf;
@@ -605,7 +600,7 @@ void TCZFanForm::FillReport(rep::Report& r) {
 // ---- Registration ---------------------------------------------------------------------------------------
 
 void RegisterCZFWindow() {
-    RegisterAnalysisWindow(AnalysisKind::CZF, [](TMainForm& owner) -> QWidget* { return new TCZFanForm(&owner); });
+    RegisterWindowClass<TCZFanForm>(AnalysisKind::CZF);
 }
 
 } // namespace tavrin

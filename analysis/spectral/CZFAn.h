@@ -70,8 +70,7 @@ public slots:
 protected:
     void Recompute() override { NarisiCZF(); }
     double& NuLimit() override { return nuLimit_; }
-    platform::report::Report CreateReportLayout(platform::report::PaperSize paper) override;
-    void FillReport(platform::report::Report& report) override;
+    void FillReportResults(platform::report::Report& report) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

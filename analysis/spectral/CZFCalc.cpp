@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/timedomain/StatText.h"
+#include "analysis/frame/FrameText.h"
 
 namespace tavrin {
 

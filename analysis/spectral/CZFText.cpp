@@ -1,6 +1,6 @@
 #include "analysis/spectral/CZFText.h"
 
-#include "analysis/timedomain/StatText.h"
+#include "analysis/frame/FrameText.h"
 
 namespace tavrin {
 

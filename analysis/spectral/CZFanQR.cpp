@@ -1,6 +1,7 @@
 #include "analysis/spectral/CZFanQR.h"
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
+#include "platform/report/LayoutParts.h"
 
 namespace tavrin {
 
@@ -9,11 +10,7 @@ using rep::px;
 
 rep::Report CZFReportLayout(rep::PaperSize paper) {
     const bool letter = paper == rep::PaperSize::Letter;
-    // Designed in report pixels from the page's top-left margin corner (80, 70).
-    rep::Report probe(paper);
-    const double left = probe.margins.left, top = probe.margins.top;
-    auto X = [&](double x) { return left + px(x - 80); };
-    auto Y = [&](double y) { return top + px(y - 70); };
+    const auto [X, Y] = rep::designedAxes(paper);
     rep::Report r = FrameReportLayout(paper, "CZF", Y(letter ? 167 : 168), px(letter ? 242 : 241));
     rep::Page& page = r.pages.front();
     page.add(rep::Chart{.name = "QRChart2", .rect = {X(91), Y(416), px(623), px(letter ? 365 : 437)}});

@@ -22,14 +22,13 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
-#include "analysis/spectral/AreaDlg.h"
+#include "analysis/frame/AreaDlg.h"
+#include "analysis/frame/FrameText.h"
 #include "analysis/spectral/FFTAnQR.h"
 #include "analysis/spectral/FFTAnText.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscAR.h"
 #include "analysis/spectral/YscSpect.h"
-#include "analysis/timedomain/HistText.h"
-#include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -82,7 +81,7 @@ QColor opt(int n) {
 } // namespace
 
 TFFTAnForm::TFFTAnForm(TMainForm* owner, QWidget* parent)
-    : TSpectrumForm(owner, fftConfig(), TSpectrumFrameConfig{}, parent) {
+    : TSpectrumForm(owner, fftConfig(), TSpectrumFrameConfig{.reportLayout = FFTReportLayout}, parent) {
     setObjectName("FFTAnForm");
     // The component as the form streams it; NarisiFFT switches the mean removal on.
     FFTAnalysis1.SetZeroPadding(1);
@@ -647,12 +646,8 @@ void TFFTAnForm::YAxisScaleClick() {
 void TFFTAnForm::FileSaveAsItemClick() {
     const bool log = FFTState.Scale == 2;
     TFFTExportInput in;
+    FillExportHead(in, FFTTimeFrom, FFTTimeTo, FFTDuration, FFTResults, FFTComputed.nuUndefined);
     in.kind = FFTState.SpectrumKind;
-    in.dataFileName = DataFileName;
-    in.from = FFTTimeFrom;
-    in.to = FFTTimeTo;
-    in.duration = FFTDuration;
-    in.withDuration = ActualTime || Zoomed;
     in.sampleCount = FFTSampleCount;
     in.windowIndex = FFTState.WindowIndex;
     in.lineSpacing = FFTComputed.lineSpacing;
@@ -663,31 +658,16 @@ void TFFTAnForm::FileSaveAsItemClick() {
     in.freqAuto = CommonOptions[23] == 1;
     in.freqMin = FFTState.Limits.FreqMin;
     in.freqMax = FFTState.Limits.FreqMax;
-    in.results = FFTResults;
-    in.bands = FrequencyBands;
-    in.meanRR = TimeDomainStats.StatMean[1];
-    in.nuUndefined = FFTComputed.nuUndefined;
-    const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
-                                              "Spectrum Area Table - NO Header (*.txt)"};
-    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[87], 1, 3), [&](int filter) {
-        ChartFFT->refresh();
-        if (filter == 1) return CrLfLines(FFTDensityLines(in));
-        return CrLfLines(FFTAreaTableLines(in, filter == 2));
-    }, [log](int filter) { return filter == 1 || !log; });
-    if (kind == 0) return;
-    CommonOptions[87] = kind;
-    if (log) {
+    const int kind = ExportSpectrum(87, [&] { return FFTDensityLines(in); },
+                                    [&](bool header) { return FFTAreaTableLines(in, header); },
+                                    [log](int filter) { return filter == 1 || !log; });
+    if (kind != 0 && log) {
         platform::ui::beep();
         platform::ui::info("Power is NOT calculated (reason: logaritmic scale)!");
     }
 }
 
-rep::Report TFFTAnForm::CreateReportLayout(rep::PaperSize paper) {
-    return paper == rep::PaperSize::A4 ? TFFTAnQRForm::Create() : TFFTAnQRLForm::Create();
-}
-
-void TFFTAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+void TFFTAnForm::FillReportResults(rep::Report& r) {
     const bool log = FFTState.Scale == 2;
     if (auto* l = r.tryFind<rep::Label>("QRLabel17"))
         l->text = FFTState.SpectrumKind == 3 ? "Power (ms x ms)" : "   Power (ms)  ";
@@ -714,14 +694,7 @@ void TFFTAnForm::FillReport(rep::Report& r) {
 // ---- Registration ---------------------------------------------------------------------------------------
 
 void RegisterFFTWindow() {
-    RegisterAnalysisWindow(AnalysisKind::FFT, [](TMainForm& owner) -> QWidget* {
-        auto* form = new TFFTAnForm(&owner);
-        if (!form->Created()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
+    RegisterWindowClass<TFFTAnForm>(AnalysisKind::FFT);
     RegisterStartupDialog("TSmDlgForm", [](QWidget* owner) -> QDialog* { return new TSmDlgForm(owner); });
     RegisterStartupDialog("TYScARForm", [](QWidget* owner) -> QDialog* { return new TYScARForm(owner); });
     RegisterStartupDialog("TYscSpectForm", [](QWidget* owner) -> QDialog* { return new TYscSpectForm(owner); });

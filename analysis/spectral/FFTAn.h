@@ -6,9 +6,9 @@
 // the state in FFTAnState.h; this window moves data and draws.
 #include <string>
 
-#include "analysis/spectral/FFTAnCalc.h"
+#include "analysis/core/SignalAnalysis.h"
+#include "analysis/frame/FFTAnCalc.h"
 #include "analysis/spectral/FFTAnState.h"
-#include "analysis/spectral/SignalAnalysis.h"
 #include "analysis/spectral/SpectrumFrame.h"
 
 class QCheckBox;
@@ -101,8 +101,7 @@ public slots:
 protected:
     void Recompute() override { NarisiFFT(); }
     double& NuLimit() override { return FFTState.NuLimit; }
-    platform::report::Report CreateReportLayout(platform::report::PaperSize paper) override;
-    void FillReport(platform::report::Report& report) override;
+    void FillReportResults(platform::report::Report& report) override;
 
 private:
     void buildTools();

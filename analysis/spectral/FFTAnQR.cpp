@@ -1,9 +1,10 @@
 #include "analysis/spectral/FFTAnQR.h"
 
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/FFTAnCalc.h"
-#include "analysis/timedomain/AnalysisFrame.h"
-#include "analysis/timedomain/StatText.h"
+#include "analysis/frame/AnalysisFrame.h"
+#include "analysis/frame/FFTAnCalc.h"
+#include "analysis/frame/FrameText.h"
+#include "platform/report/LayoutParts.h"
 
 namespace tavrin {
 
@@ -12,11 +13,7 @@ using rep::px;
 
 rep::Report FFTReportLayout(rep::PaperSize paper) {
     const bool letter = paper == rep::PaperSize::Letter;
-    // Designed in report pixels from the page's top-left margin corner (80, 70).
-    rep::Report probe(paper);
-    const double left = probe.margins.left, top = probe.margins.top;
-    auto X = [&](double x) { return left + px(x - 80); };
-    auto Y = [&](double y) { return top + px(y - 70); };
+    const auto [X, Y] = rep::designedAxes(paper);
     rep::Report r = FrameReportLayout(paper, "FFT", Y(167), px(letter ? 242 : 230));
     rep::Page& page = r.pages.front();
     page.add(rep::Chart{.name = "QRChart2",

@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/timedomain/StatText.h"
+#include "analysis/frame/FrameText.h"
 
 namespace tavrin {
+
+std::string ExportRangeLine(const TSpectrumExportHead& in) {
+    std::string of = "of " + in.dataFileName + " from " + in.from + " to " + in.to;
+    if (in.withDuration) of += " (duration= " + in.duration + ")";
+    return of;
+}
 
 namespace {
 std::vector<std::string> heading(const TFFTExportInput& in) {
     std::vector<std::string> h;
     h.push_back("RR " + SpectrumTypeNames[std::clamp(in.kind, 1, 3)] + " Spectrum");
-    std::string of = "of " + in.dataFileName + " from " + in.from + " to " + in.to;
-    if (in.withDuration) of += " (duration= " + in.duration + ")";
-    h.push_back(of);
+    h.push_back(ExportRangeLine(in));
     h.push_back("(" + std::to_string(in.sampleCount) + " data points, " +
                 WindowFunctionNames[std::clamp(in.windowIndex, 0, 11)] + " Window, res.=" +
                 FixedField(in.lineSpacing, 0, 4) + " Hz/line)");
@@ -80,18 +84,22 @@ std::vector<std::string> AreaTableBandRows(const TBandResults& r, const TFrequen
 }
 
 std::vector<std::string> FFTAreaTableLines(const TFFTExportInput& in, bool header) {
+    return AreaTableLines(in, heading(in), header);
+}
+
+std::vector<std::string> AreaTableLines(const TSpectrumExportHead& in, const std::vector<std::string>& heading,
+                                        bool header, const std::string& powerCaption) {
     std::vector<std::string> lines;
-    const TBandResults& r = in.results;
     if (header) {
-        lines = heading(in);
+        lines = heading;
         lines.push_back(" ");
-        const std::vector<std::string> ratios = AreaTableRatioLines(r, in.meanRR);
+        const std::vector<std::string> ratios = AreaTableRatioLines(in.results, in.meanRR);
         lines.insert(lines.end(), ratios.begin(), ratios.end());
         lines.push_back(" ");
-        lines.push_back("  Range (Hz)    max Freq. (Hz)   Power (ms*ms)  Power (n.u.)       %       ");
+        lines.push_back("  Range (Hz)    max Freq. (Hz)   " + powerCaption + "  Power (n.u.)       %       ");
         lines.push_back(" ");
     }
-    const std::vector<std::string> bandRows = AreaTableBandRows(r, in.bands, in.nuUndefined);
+    const std::vector<std::string> bandRows = AreaTableBandRows(in.results, in.bands, in.nuUndefined);
     lines.insert(lines.end(), bandRows.begin(), bandRows.end());
     return lines;
 }

@@ -24,14 +24,13 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
+#include "analysis/frame/FFTAnCalc.h"
+#include "analysis/frame/FrameGuards.h"
+#include "analysis/frame/FrameText.h"
 #include "analysis/spectral/ARAnQR.h"
-#include "analysis/spectral/FFTAnCalc.h"
 #include "analysis/spectral/LombText.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscLOSpect.h"
-#include "analysis/timedomain/FrameGuards.h"
-#include "analysis/timedomain/HistText.h"
-#include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 #include "platform/sys/Sys.h"
@@ -77,6 +76,7 @@ TSpectrumFrameConfig lombSpectrumConfig() {
     s.gridTopOption = 84;
     s.bandMessages = BandNameMessages();
     s.smoothKeptOutside = true;
+    s.reportLayout = ARReportLayout;
     return s;
 }
 
@@ -643,12 +643,8 @@ void TLombAnForm::YAxisScaleClick() {
 
 void TLombAnForm::FileSaveAsItemClick() {
     TLombExportInput in;
+    FillExportHead(in, LombTimeFrom, LombTimeTo, LombDuration, LombResults, LombComputed.nuUndefined);
     in.power = LombPower;
-    in.dataFileName = DataFileName;
-    in.from = LombTimeFrom;
-    in.to = LombTimeTo;
-    in.duration = LombDuration;
-    in.withDuration = ActualTime || Zoomed;
     if (drawn_) {
         in.frequency = LombSpectrum.frequency;
         in.values = LombComputed.values;
@@ -656,37 +652,18 @@ void TLombAnForm::FileSaveAsItemClick() {
     }
     in.normalizedUnits = nu();
     in.resolution = LombComputed.resolution;
-    in.results = LombResults;
-    in.bands = FrequencyBands;
-    in.meanRR = TimeDomainStats.StatMean[1];
-    in.nuUndefined = LombComputed.nuUndefined;
-    const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
-                                              "Spectrum Area Table - NO Header (*.txt)"};
-    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[86], 1, 3), [&](int filter) {
-        ChartFFT->refresh();
-        if (filter == 1) return CrLfLines(LombDensityLines(in));
-        return CrLfLines(LombAreaTableLines(in, filter == 2));
-    });
-    if (kind != 0) CommonOptions[86] = kind;
+    ExportSpectrum(86, [&] { return LombDensityLines(in); },
+                   [&](bool header) { return LombAreaTableLines(in, header); });
 }
 
-// ---- Report ---------------------------------------------------------------------------------------------
+// ---- Report and registration ----------------------------------------------------------------------------
 
-namespace rep = platform::report;
-
-rep::Report TLombAnForm::CreateReportLayout(rep::PaperSize paper) {
-    return paper == rep::PaperSize::A4 ? TARAnQRForm::Create() : TARAnQRLForm::Create();
-}
-
-void TLombAnForm::FillReport(rep::Report& r) {
-    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+void TLombAnForm::FillReportResults(platform::report::Report& r) {
     FillARReportResults(r, LombResults, TimeDomainStats.StatMean[1], LombComputed.nuUndefined);
 }
 
-// ---- Registration ---------------------------------------------------------------------------------------
-
 void RegisterLombWindow() {
-    RegisterAnalysisWindow(AnalysisKind::Lomb, [](TMainForm& owner) -> QWidget* { return new TLombAnForm(&owner); });
+    RegisterWindowClass<TLombAnForm>(AnalysisKind::Lomb);
 }
 
 } // namespace tavrin

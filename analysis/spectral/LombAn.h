@@ -91,8 +91,7 @@ public slots:
 protected:
     void Recompute() override { NarisiFFT(); }
     // The autoregressive window's layouts, filled with the periodogram's results.
-    platform::report::Report CreateReportLayout(platform::report::PaperSize paper) override;
-    void FillReport(platform::report::Report& report) override;
+    void FillReportResults(platform::report::Report& report) override;
     double& NuLimit() override { return LombState.NuLimit; }
     void closeEvent(QCloseEvent* e) override;
 

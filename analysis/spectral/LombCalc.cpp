@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "analysis/spectral/FFTAnCalc.h"
-#include "analysis/timedomain/StatText.h"
+#include "analysis/frame/FFTAnCalc.h"
+#include "analysis/frame/FrameText.h"
 
 namespace tavrin {
 

@@ -5,20 +5,14 @@
 #include <vector>
 
 #include "analysis/core/Variable.h"
+#include "analysis/spectral/FFTAnText.h"
 
 namespace tavrin {
 
-struct TLombExportInput {
+struct TLombExportInput : TSpectrumExportHead {
     bool power = false;
-    std::string dataFileName, from, to, duration;
-    bool withDuration = false; // ActualTime or Zoomed
     std::vector<double> frequency, values; // values as drawn
-    bool normalizedUnits = false;          // n.u. in force
     double resolution = 0;
-    TBandResults results;
-    TFrequencyBands bands;
-    double meanRR = 0;
-    bool nuUndefined = false;
 };
 
 // "Spectrum Density files": four heading lines (resolution with 4 decimals), the column caption, then

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/spectral/FFTAnCalc.h"
+#include "analysis/frame/FFTAnCalc.h"
 
 namespace tavrin {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <span>
 
+#include "analysis/core/MeasuringPoint.h"
+#include "analysis/core/SignalAnalysis.h"
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/MeasuringPoint.h"
-#include "analysis/spectral/SignalAnalysis.h"
 
 namespace tavrin {
 

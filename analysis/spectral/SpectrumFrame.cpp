@@ -19,10 +19,11 @@
 
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/AreaDlg.h"
-#include "analysis/spectral/FFTAnCalc.h"
+#include "analysis/frame/AreaDlg.h"
+#include "analysis/frame/FFTAnCalc.h"
+#include "analysis/frame/FrameText.h"
+#include "analysis/spectral/FFTAnText.h"
 #include "analysis/spectral/SmDlg.h"
-#include "analysis/timedomain/StatText.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -485,6 +486,45 @@ std::optional<int32_t> TSpectrumForm::AskSmoothIndex(int32_t current) {
     dlg->IndexEdit->setValue(current);
     if (platform::ui::execDialog(*dlg) == 1 && dlg->IndexEdit->entryValid()) return dlg->IndexEdit->intValue();
     return std::nullopt;
+}
+
+namespace rep = platform::report;
+
+rep::Report TSpectrumForm::CreateReportLayout(rep::PaperSize paper) {
+    if (!spectrum_.reportLayout) return TAnalysisForm::CreateReportLayout(paper);
+    return spectrum_.reportLayout(paper == rep::PaperSize::A4 ? rep::PaperSize::A4 : rep::PaperSize::Letter);
+}
+
+void TSpectrumForm::FillReport(rep::Report& r) {
+    if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) CopySpectrumChart(*chart);
+    FillReportResults(r);
+}
+
+void TSpectrumForm::FillExportHead(TSpectrumExportHead& in, const std::string& from, const std::string& to,
+                                   const std::string& duration, const TBandResults& results,
+                                   bool nuUndefined) const {
+    in.dataFileName = DataFileName;
+    in.from = from;
+    in.to = to;
+    in.duration = duration;
+    in.withDuration = ActualTime || Zoomed;
+    in.results = results;
+    in.bands = FrequencyBands;
+    in.meanRR = TimeDomainStats.StatMean[1];
+    in.nuUndefined = nuUndefined;
+}
+
+int TSpectrumForm::ExportSpectrum(int option, const std::function<std::vector<std::string>()>& density,
+                                  const std::function<std::vector<std::string>(bool header)>& areaTable,
+                                  const std::function<bool(int filterIndex)>& writes) {
+    const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
+                                              "Spectrum Area Table - NO Header (*.txt)"};
+    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[option], 1, 3), [&](int filter) {
+        ChartFFT->refresh();
+        return CrLfLines(filter == 1 ? density() : areaTable(filter == 2));
+    }, writes);
+    if (kind != 0) CommonOptions[option] = kind;
+    return kind;
 }
 
 } // namespace tavrin

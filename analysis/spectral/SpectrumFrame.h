@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/spectral/BandLimits.h"
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/core/BandLimits.h"
+#include "analysis/frame/AnalysisFrame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,10 +32,6 @@ class QVBoxLayout;
 
 namespace tavrin {
 
-// Grid of the spectrum charts (CO 38) and the cross-hair's horizontal line (never drawn: CO 39 = 0).
-inline bool SpectrumGrid = false;
-inline bool SpectrumCrossCursor = false;
-
 // Option numbers of a spectrum chart's colours (elements of the active option set).
 struct TChartColourOptions {
     int gradientOn, gradientStart, direction; // gradient when option gradientOn is 1, to the back colour
@@ -45,6 +41,7 @@ struct TChartColourOptions {
 };
 
 struct TBandResults;
+struct TSpectrumExportHead;
 
 struct TSpectrumFrameConfig {
     std::string chartName = "ChartFFT";
@@ -53,6 +50,8 @@ struct TSpectrumFrameConfig {
     double nuScale = 100000;                     // CO 71 = Round(n.u. limit * nuScale)
     TBandMessages bandMessages = FFTBandMessages();
     bool smoothKeptOutside = false; // outside the plot "Smoothed" keeps its text
+    // The window's report layout for a paper size.
+    platform::report::Report (*reportLayout)(platform::report::PaperSize) = nullptr;
 };
 
 // What the read-outs show: the drawn spectrum values (lines 0..L-1) and the smoothed curve
@@ -117,6 +116,19 @@ protected:
     // The window's n.u. low-frequency limit (Hz).
     virtual double& NuLimit() = 0;
     void SetReadout(TSpectrumReadout r);
+    platform::report::Report CreateReportLayout(platform::report::PaperSize paper) override;
+    // The spectrum chart into the report's QRChart2, then the window's results.
+    void FillReport(platform::report::Report& report) override;
+    virtual void FillReportResults(platform::report::Report& report) = 0;
+    // The export head of the window's last pass: the file, the analysed range, the bands and mean RR.
+    void FillExportHead(TSpectrumExportHead& in, const std::string& from, const std::string& to,
+                        const std::string& duration, const TBandResults& results, bool nuUndefined) const;
+    // File > Save As of the band spectra: "Spectrum Density files" (density) and "Spectrum Area Table"
+    // with and without its header (areaTable), the filter kept in common option `option`; `writes`
+    // as ExportText takes it. The filter chosen, 0 when nothing was written.
+    int ExportSpectrum(int option, const std::function<std::vector<std::string>()>& density,
+                       const std::function<std::vector<std::string>(bool header)>& areaTable,
+                       const std::function<bool(int filterIndex)>& writes = {});
     // Rows of six (or any) cells; the grid's height follows the rows.
     void FillResultsGrid(const std::vector<std::array<std::string, 6>>& rows);
     void PlaceResultsGrid();

@@ -2,7 +2,7 @@
 
 #include "analysis/core/DataEditor.h"
 #include "analysis/core/Desktop.h"
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 
 namespace tavrin {
 

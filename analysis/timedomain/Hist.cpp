@@ -809,14 +809,7 @@ void THistForm::FillReport(rep::Report& r) {
 // ---- Registration -------------------------------------------------------------------------------------
 
 void RegisterHistogramWindow() {
-    RegisterAnalysisWindow(AnalysisKind::Histogram, [](TMainForm& owner) -> QWidget* {
-        auto* form = new THistForm(&owner);
-        if (!form->Created()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
+    RegisterWindowClass<THistForm>(AnalysisKind::Histogram);
     RegisterStartupDialog("TBarDlgForm", [](QWidget* owner) -> QDialog* { return new TBarDlgForm(owner); });
 }
 

@@ -8,7 +8,7 @@
 
 #include <QColor>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timedomain/HistMath.h"
 
 class QCheckBox;

@@ -40,23 +40,6 @@ double HistLowerEdge(double centre, double width) {
     return edge < 0 ? 0 : edge;
 }
 
-THistTitleTexts MakeHistTitleTexts(double selStart, double selEnd, double recordingStartTime,
-                                   bool timeAxisHMS, bool withDuration) {
-    THistTitleTexts t;
-    if (timeAxisHMS) {
-        t.from = ClockHms(selStart / 86400.0 + recordingStartTime);
-        t.to = ClockHms(selEnd / 86400.0 + recordingStartTime);
-        t.duration = DurationHms(selEnd - selStart);
-    } else {
-        t.from = FixedText(recordingStartTime * 86400.0 + selStart, 1) + " s";
-        t.to = FixedText(recordingStartTime * 86400.0 + selEnd, 1) + " s";
-        t.duration = FixedText(selEnd - selStart, 1) + " s";
-    }
-    t.title = "Analysis from " + t.from + " to " + t.to;
-    if (withDuration) t.title += " (duration= " + t.duration + ")";
-    return t;
-}
-
 std::vector<std::array<std::string, 2>> MakeHistTableRows(const std::vector<double>& centre,
                                                           const std::vector<double>& count, int n,
                                                           double width, int mode, char separator) {

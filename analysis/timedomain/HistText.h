@@ -7,6 +7,7 @@
 
 #include "analysis/core/Notation.h"
 #include "analysis/core/Variable.h"
+#include "analysis/frame/FrameText.h"
 
 namespace tavrin {
 
@@ -17,15 +18,6 @@ std::string HistGeneralText(double value, char separator);
 std::string HistReportValue(double value, int width, int decimals, char separator);
 // Lower edge of a class: centre - W/2, or 0 when that is negative.
 double HistLowerEdge(double centre, double width);
-
-struct THistTitleTexts {
-    std::string from, to, duration;
-    std::string title; // "Analysis from ... to ..." with " (duration= ...)" when asked for
-};
-// The selection [selStart, selEnd] (s) as clock times and H:MM:SS (hours in full) on an h:m:s axis,
-// else as seconds with one decimal and " s".
-THistTitleTexts MakeHistTitleTexts(double selStart, double selEnd, double recordingStartTime,
-                                   bool timeAxisHMS, bool withDuration);
 
 // The class table: row 0 the heads ("   RR", "Quantity"), rows 1..n the lower edge and the count of
 // each class, row n + 1 "No. of Bars=" and n. centre and count hold classes [1..n].

@@ -131,14 +131,7 @@ void drawLinesOnTop(QPainter& p, const platform::chart::Chart& c, const platform
 } // namespace
 
 void RegisterPoincareWindow() {
-    RegisterAnalysisWindow(AnalysisKind::Poincare, [](TMainForm& owner) -> QWidget* {
-        auto* form = new TScatForm(&owner);
-        if (!form->Created()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
+    RegisterWindowClass<TScatForm>(AnalysisKind::Poincare);
 }
 
 TScatForm::TScatForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owner, scatConfig(), parent) {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timedomain/ScatCalc.h"
 #include "analysis/timedomain/ScatText.h"
 

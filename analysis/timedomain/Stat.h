@@ -4,7 +4,7 @@
 // report. The results live in the program-wide pairs; the window only formats them.
 #include <string>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timedomain/StatText.h"
 
 class QButtonGroup;

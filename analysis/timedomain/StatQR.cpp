@@ -2,31 +2,14 @@
 
 #include <string>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
+#include "platform/report/LayoutParts.h"
 
 namespace tavrin {
 
 namespace rep = platform::report;
 
 namespace {
-// A section bar in the menu colour with its caption centred, and a rule along its lower edge.
-void addSection(rep::Page& page, const std::string& name, const std::string& caption, double left, double top,
-                double width) {
-    page.add(rep::Shape{.name = name + "Bar",
-                        .rect = {left, top, width, 6},
-                        .kind = rep::ShapeKind::Rectangle,
-                        .pen = QColor(0xD4, 0xD0, 0xC8),
-                        .brush = QColor(0xD4, 0xD0, 0xC8)});
-    page.add(rep::Label{.name = name,
-                        .rect = {left, top, width, 6},
-                        .text = caption,
-                        .font = {.family = "News Gothic MT", .size = 12},
-                        .align = Qt::AlignCenter});
-    page.add(rep::Shape{.name = name + "Rule",
-                        .rect = {left, top + 5.5, width, 1},
-                        .kind = rep::ShapeKind::HorLine,
-                        .penWidth = rep::px(3)});
-}
 
 void addHead(rep::Page& page, const std::string& text, double left, double top, double width) {
     page.add(rep::Label{.name = "Head" + text + std::to_string(static_cast<int>(left)),
@@ -55,7 +38,7 @@ rep::Report StatReportLayout(rep::PaperSize paper) {
     double y = 45 + stripHeight + (letter ? 3 : 4);
 
     // All Data: rows 1..9 in the left half, rows 10..18 in the right half.
-    addSection(page, "QRAllData", "All Data", left, y, width);
+    rep::addSectionBar(page, "QRAllData", "All Data", left, y, width);
     y += 7.5;
     // The right half holds the variance with its squared units: wider value columns.
     for (int half = 0; half < 2; ++half) {
@@ -69,7 +52,7 @@ rep::Report StatReportLayout(rep::PaperSize paper) {
     }
     y += 5 + 9 * 4.0 + (letter ? 3 : 5);
 
-    addSection(page, "QRSegmentedData", "Segmented Data", left, y, width);
+    rep::addSectionBar(page, "QRSegmentedData", "Segmented Data", left, y, width);
     y += 7.5;
     addHead(page, "RRI", left + caption, y, value);
     addHead(page, "HR", left + caption + value, y, value);
@@ -78,7 +61,7 @@ rep::Report StatReportLayout(rep::PaperSize paper) {
     addMemo(page, 9, left + caption + value, y + 5, value, 5);
     y += 5 + 5 * 4.0 + (letter ? 3 : 5);
 
-    addSection(page, "QRFileInfo", "File Info", left, y, width);
+    rep::addSectionBar(page, "QRFileInfo", "File Info", left, y, width);
     y += 8;
     addMemo(page, 10, left, y, caption, 5);
     addMemo(page, 11, left + caption, y, width - caption, 5);

@@ -6,28 +6,13 @@
 #include <vector>
 
 #include "analysis/core/Variable.h"
+#include "analysis/frame/FrameText.h"
+#include "analysis/frame/StatRowNames.h"
 
 namespace tavrin {
 
-// Row captions [1..28]: rows 1..18 label "All Data", 19..23 "Segmented Data", 24..28 "File Info".
-// Rows 17 and 18 name the NN threshold in force and are rewritten whenever the grids are filled.
-using TStatRowNames = std::array<std::string, 29>;
-TStatRowNames DefaultStatRowNames();
-inline TStatRowNames StatRowNames = DefaultStatRowNames();
-// Rows 17 and 18 as "NN<threshold> Count:" and "pNN<threshold>:".
-void SetNNRowNames(TStatRowNames& names, int threshold);
-
 // Unit suffixes of the grid cells, [1] RR, [2] HR.
 inline const std::array<std::string, 3> UnitTexts = {"", "ms", "bpm"};
-
-// printf-style fixed notation: no field width, and right-aligned in `width` characters.
-std::string FixedText(double value, int decimals);
-std::string FixedField(double value, int width, int decimals);
-
-// Whole seconds as H:MM:SS; the hours are not folded at a day (50 hours read 50:00:00).
-std::string DurationHms(double seconds);
-// Clock time of a day fraction as H:MM:SS (hours of the day without a leading zero).
-std::string ClockHms(double dayFraction);
 
 struct TStatRange {
     std::string from, to, duration;

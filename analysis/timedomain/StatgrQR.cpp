@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 
 namespace tavrin {
 

@@ -11,14 +11,7 @@
 namespace tavrin {
 
 void RegisterTimeDomainWindows() {
-    RegisterAnalysisWindow(AnalysisKind::Statistics, [](TMainForm& owner) -> QWidget* {
-        auto* form = new TStatForm(&owner);
-        if (!form->Created()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
+    RegisterWindowClass<TStatForm>(AnalysisKind::Statistics);
     RegisterPoincareWindow();
     RegisterSegmentedStatisticsWindow();
     RegisterStartupDialog("TStatDlgForm", [](QWidget* owner) -> QDialog* { return new TStatDlgForm(owner); });

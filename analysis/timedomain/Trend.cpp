@@ -799,14 +799,7 @@ void TTrendForm::SbPrintClick() {
 // ---- Registration ---------------------------------------------------------------------------------
 
 void RegisterTrendWindow() {
-    RegisterAnalysisWindow(AnalysisKind::Trend, [](TMainForm& owner) -> QWidget* {
-        auto* form = new TTrendForm(&owner);
-        if (!form->Created()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
+    RegisterWindowClass<TTrendForm>(AnalysisKind::Trend);
 }
 
 } // namespace tavrin

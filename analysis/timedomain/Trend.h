@@ -8,7 +8,7 @@
 
 #include <QPoint>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timedomain/TrendText.h"
 
 class QCheckBox;

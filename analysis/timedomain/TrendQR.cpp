@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 
 namespace tavrin {
 

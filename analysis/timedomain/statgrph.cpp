@@ -1205,14 +1205,7 @@ void TSegStatForm::sb27Click() {
 // ---- Registration ---------------------------------------------------------------------------------
 
 void RegisterSegmentedStatisticsWindow() {
-    RegisterAnalysisWindow(AnalysisKind::SegmentedStatistics, [](TMainForm& owner) -> QWidget* {
-        auto* form = new TSegStatForm(&owner);
-        if (!form->Created()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
+    RegisterWindowClass<TSegStatForm>(AnalysisKind::SegmentedStatistics);
 }
 
 } // namespace tavrin

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timedomain/statgrphText.h"
 
 class QButtonGroup;

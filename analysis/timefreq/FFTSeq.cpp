@@ -29,7 +29,6 @@
 #include "analysis/core/UpDown.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
-#include "analysis/spectral/SpectrumFrame.h"
 #include "analysis/timefreq/FFTSeqControls.h"
 #include "analysis/timefreq/FFTSeqDraw.h"
 #include "analysis/timefreq/FFTSeqOptions.h"
@@ -151,8 +150,7 @@ bool FFTSeqGraphAvailable(int graph) {
 }
 
 void RegisterFFTSeqWindow() {
-    RegisterAnalysisWindow(AnalysisKind::FFTSequence,
-                           [](TMainForm& owner) -> QWidget* { return new TFFTseqForm(&owner); });
+    RegisterWindowClass<TFFTseqForm>(AnalysisKind::FFTSequence);
 }
 
 // ---- Building -------------------------------------------------------------------------------------

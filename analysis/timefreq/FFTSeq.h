@@ -11,7 +11,7 @@
 
 #include <QColor>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timefreq/FFTSeqCalc.h"
 #include "analysis/timefreq/FFTSeqSeries.h"
 #include "analysis/timefreq/FFTSeqViews.h"

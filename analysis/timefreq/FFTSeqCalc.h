@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core/MeasuringPoint.h"
+#include "analysis/core/SignalAnalysis.h"
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/FFTAnCalc.h"
-#include "analysis/spectral/MeasuringPoint.h"
-#include "analysis/spectral/SignalAnalysis.h"
+#include "analysis/frame/FFTAnCalc.h"
 
 namespace tavrin {
 

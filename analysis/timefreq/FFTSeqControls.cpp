@@ -8,7 +8,7 @@
 
 #include "analysis/core/UpDown.h"
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/AreaDlg.h"
+#include "analysis/frame/AreaDlg.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTSeqDraw.h"
 #include "platform/chart/SpectrumViews.h"

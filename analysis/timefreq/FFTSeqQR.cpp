@@ -1,7 +1,7 @@
 #include "analysis/timefreq/FFTSeqQR.h"
 
 #include "analysis/core/Variable.h"
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 
 namespace tavrin {
 

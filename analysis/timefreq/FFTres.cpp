@@ -460,8 +460,7 @@ void TFFTresForm::sbSurClick() {
 }
 
 void RegisterResultsWindow() {
-    RegisterAnalysisWindow(AnalysisKind::FFTResults,
-                           [](TMainForm& owner) -> QWidget* { return new TFFTresForm(&owner); });
+    RegisterWindowClass<TFFTresForm>(AnalysisKind::FFTResults);
 }
 
 } // namespace tavrin

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timefreq/FFTresTable.h"
 
 class QCheckBox;

@@ -6,7 +6,7 @@
 #include <QLabel>
 
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/XYscDlg.h"
+#include "analysis/frame/XYscDlg.h"
 #include "analysis/timefreq/TfAnimation.h"
 #include "analysis/timefreq/YScale3d.h"
 #include "platform/ui/NumEdit.h"

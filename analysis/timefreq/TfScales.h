@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/core/BandLimits.h"
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/BandLimits.h"
 #include "analysis/timefreq/FFTSeqSeries.h"
 
 namespace tavrin {

@@ -13,7 +13,7 @@
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "support/RealDialogs.h"

@@ -31,17 +31,17 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "Launchers.h"
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/DataEditor.h"
 #include "analysis/core/EdZoomDlg.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "platform/exec/Exec.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/NumEdit.h"
-#include "Launchers.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"

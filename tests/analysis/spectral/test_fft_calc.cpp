@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "FFTFixture.h"
-#include "analysis/spectral/FFTAnCalc.h"
+#include "analysis/frame/FFTAnCalc.h"
 #include "analysis/timedomain/StatText.h"
 
 using namespace tavrin;

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "FFTFixture.h"
-#include "analysis/spectral/AreaDlg.h"
+#include "analysis/frame/AreaDlg.h"
 #include "analysis/spectral/FFTAn.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscAR.h"

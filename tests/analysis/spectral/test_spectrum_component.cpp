@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/spectral/Dsp.h"
-#include "analysis/spectral/MeasuringPoint.h"
-#include "analysis/spectral/SignalAnalysis.h"
+#include "analysis/core/Dsp.h"
+#include "analysis/core/MeasuringPoint.h"
+#include "analysis/core/SignalAnalysis.h"
 #include "platform/sipr/Sipr.h"
 
 using namespace tavrin;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/spectral/SignalAnalysis.h"
+#include "analysis/core/SignalAnalysis.h"
 
 using namespace tavrin;
 

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "analysis/spectral/XYscDlg.h"
+#include "analysis/frame/XYscDlg.h"
 #include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
 

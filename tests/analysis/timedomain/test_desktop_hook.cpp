@@ -14,7 +14,7 @@
 #include "analysis/core/Desktop.h"
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/Timedom.h"
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timedomain/DesktopHook.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/TimeDomainWindows.h"

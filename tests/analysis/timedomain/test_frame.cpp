@@ -23,9 +23,9 @@
 #include <gtest/gtest.h>
 
 #include "StatFixture.h"
-#include "analysis/core/Timedom.h"
-#include "analysis/timedomain/AnalysisFrame.h"
 #include "analysis/core/ChartEditor.h"
+#include "analysis/core/Timedom.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/TimeDomainWindows.h"
 #include "platform/chart/Chart.h"

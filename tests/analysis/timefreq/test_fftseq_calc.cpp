@@ -9,7 +9,7 @@
 
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/FFTAnCalc.h"
+#include "analysis/frame/FFTAnCalc.h"
 #include "analysis/spectral/LombCalc.h"
 #include "analysis/timefreq/FFTSeqCalc.h"
 

@@ -19,7 +19,7 @@
 
 #include "analysis/core/OptionFiles.h"
 #include "analysis/core/UpDown.h"
-#include "analysis/spectral/AreaDlg.h"
+#include "analysis/frame/AreaDlg.h"
 #include "analysis/timefreq/FFTSeqControls.h"
 #include "analysis/timefreq/FFTSeqWindowFixture.h"
 #include "analysis/timefreq/TfScales.h"

@@ -18,13 +18,13 @@
 #include <gtest/gtest.h>
 
 #include "analysis/core/SelectPrinter.h"
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 #include "analysis/timefreq/FFTSeqOutput.h"
 #include "analysis/timefreq/FFTSeqWindowFixture.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/report/PdfProbe.h"
-#include "platform/report/PreviewProbe.h"
 #include "platform/report/Preview.h"
+#include "platform/report/PreviewProbe.h"
 #include "platform/report/PrintEngine.h"
 
 using namespace tavrin;

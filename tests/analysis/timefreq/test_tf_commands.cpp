@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "analysis/spectral/XYscDlg.h"
+#include "analysis/frame/XYscDlg.h"
 #include "analysis/timefreq/TfCommands.h"
 #include "analysis/timefreq/YScale3d.h"
 #include "platform/ui/NumEdit.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core/SignalAnalysis.h"
 #include "analysis/core/Variable.h"
-#include "analysis/spectral/SignalAnalysis.h"
 
 namespace tavrin {
 

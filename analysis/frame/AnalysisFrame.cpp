@@ -1,4 +1,4 @@
-#include "analysis/timedomain/AnalysisFrame.h"
+#include "analysis/frame/AnalysisFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +20,13 @@
 #include <QVBoxLayout>
 
 #include "analysis/core/About.h"
+#include "analysis/core/ChartEditor.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
-#include "analysis/core/ChartEditor.h"
-#include "analysis/timedomain/FrameGuards.h"
+#include "analysis/frame/FrameGuards.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/Named.h"

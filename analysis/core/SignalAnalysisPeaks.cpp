@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "analysis/spectral/SignalAnalysis.h"
+#include "analysis/core/SignalAnalysis.h"
 
 namespace tavrin {
 

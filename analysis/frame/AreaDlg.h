@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "analysis/spectral/BandLimits.h"
+#include "analysis/core/BandLimits.h"
 
 class QCheckBox;
 class QGroupBox;

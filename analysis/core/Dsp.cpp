@@ -1,4 +1,4 @@
-#include "analysis/spectral/Dsp.h"
+#include "analysis/core/Dsp.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "analysis/timedomain/FrameGuards.h"
+#include "analysis/frame/FrameGuards.h"
 
 #include <string>
 

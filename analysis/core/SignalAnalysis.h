@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/spectral/MeasuringPoint.h"
+#include "analysis/core/MeasuringPoint.h"
 #include "platform/sipr/Sipr.h"
 
 namespace tavrin {

@@ -1,9 +1,9 @@
-#include "analysis/spectral/FFTAnCalc.h"
+#include "analysis/frame/FFTAnCalc.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/timedomain/StatText.h"
+#include "analysis/frame/FrameText.h"
 
 namespace tavrin {
 

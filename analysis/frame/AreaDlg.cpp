@@ -1,4 +1,4 @@
-#include "analysis/spectral/AreaDlg.h"
+#include "analysis/frame/AreaDlg.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "analysis/spectral/MeasuringPoint.h"
+#include "analysis/core/MeasuringPoint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -219,6 +219,26 @@ private:
     std::vector<std::pair<AnalysisKind, std::vector<QString>>> launchCommands_;
 };
 
+// Registers window class W for its analysis. A W that tells of a failed creation (Created() false)
+// is deleted and nothing opens.
+template <class W>
+void RegisterWindowClass(AnalysisKind kind) {
+    RegisterAnalysisWindow(kind, [](TMainForm& owner) -> QWidget* {
+        auto* form = new W(&owner);
+        if constexpr (requires { form->Created(); }) {
+            if (!form->Created()) {
+                delete form;
+                return nullptr;
+            }
+        }
+        return form;
+    });
+}
+
+// Grid of the spectrum charts (CO 38) and the cross-hair's horizontal line (never drawn: CO 39 = 0).
+inline bool SpectrumGrid = false;
+inline bool SpectrumCrossCursor = false;
+
 // The time-frequency links of the long-term edition's tool panel, left to right, with the
 // presentation each opens (0: none).
 struct TimeFreqLink {

@@ -1,4 +1,4 @@
-#include "analysis/spectral/BandLimits.h"
+#include "analysis/core/BandLimits.h"
 
 #include <cmath>
 

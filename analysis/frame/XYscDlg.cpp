@@ -1,4 +1,4 @@
-#include "analysis/spectral/XYscDlg.h"
+#include "analysis/frame/XYscDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,11 +1,11 @@
-#include "analysis/spectral/SignalAnalysis.h"
+#include "analysis/core/SignalAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
 
-#include "analysis/spectral/Dsp.h"
+#include "analysis/core/Dsp.h"
 
 namespace tavrin {
 

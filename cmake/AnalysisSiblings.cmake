@@ -1,0 +1,22 @@
+# The four analysis folders stand side by side on analysis/core and analysis/frame: a file of one of
+# them never includes another of them. Fails naming every offending line.
+#   cmake -DROOT=<source folder> -P AnalysisSiblings.cmake
+set(siblings timedomain spectral timefreq interchange)
+set(found "")
+foreach(own ${siblings})
+  file(GLOB files "${ROOT}/analysis/${own}/*.cpp" "${ROOT}/analysis/${own}/*.h")
+  foreach(f ${files})
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]analysis/")
+    foreach(line ${lines})
+      foreach(other ${siblings})
+        if(NOT other STREQUAL own AND line MATCHES "analysis/${other}/")
+          file(RELATIVE_PATH rel "${ROOT}" "${f}")
+          string(APPEND found "\n  ${rel}: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "an analysis folder includes a sibling; move the shared part to analysis/frame or analysis/core:${found}")
+endif()
