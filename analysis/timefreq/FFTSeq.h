@@ -5,6 +5,9 @@
 // (FFTSeqOptions.h) and the navigation to the other views. The spectrum views (waterfall, surface,
 // contour, FSDmax, 3-D Poincare) receive their data as the holders of FFTSeqViews.h and draw
 // them in their frames. The window moves data and draws.
+// The members are spread by seam: FFTSeq.cpp the wiring, FFTSeqControls.cpp the panels and their
+// handlers, FFTSeqDraw.cpp the pipeline run and the presentations, FFTSeqSettings.cpp the options
+// and colours.
 #include <array>
 #include <map>
 #include <string>

@@ -1,17 +1,47 @@
 #include "analysis/timefreq/FFTSeqControls.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
+#include "analysis/core/OptionColor.h"
+#include "analysis/core/Services.h"
+#include "analysis/core/Timedom.h"
 #include "analysis/core/UpDown.h"
 #include "analysis/core/Variable.h"
+#include "analysis/core/mathpas.h"
 #include "analysis/frame/AreaDlg.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTSeqDraw.h"
+#include "analysis/timefreq/FFTSeqOptions.h"
+#include "analysis/timefreq/FFTSeqOutput.h"
+#include "analysis/timefreq/FFTSeqParts.h"
+#include "analysis/timefreq/TfCommands.h"
+#include "platform/chart/Chart.h"
 #include "platform/chart/SpectrumViews.h"
+#include "platform/ui/Layouts.h"
+#include "platform/ui/Named.h"
+#include "platform/ui/Ui.h"
+#include "shared/OptionControls.h"
 
 namespace tavrin {
 
@@ -180,6 +210,594 @@ void TFFTSeqControls::RedrawView(int graph) {
         break;
     default:
         break;
+    }
+}
+
+// ---- The window's panels: their building and the handlers of their controls ------------------------
+
+using platform::chart::AxisSide;
+using platform::chart::Chart;
+using platform::chart::Series;
+using platform::chart::SeriesKind;
+using shared::TRadioGroup;
+using namespace fftseq;
+
+// ---- Building -------------------------------------------------------------------------------------
+
+QToolButton* TFFTseqForm::addGraphButton(QWidget* row, const QString& name, const QString& text,
+                                         const QString& hint) {
+    auto* b = new QToolButton(row);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setCheckable(true);
+    row->layout()->addWidget(b);
+    controls_[name] = b;
+    return b;
+}
+
+QCheckBox* TFFTseqForm::addCheck(QWidget* panel, const QString& name, const QString& caption, bool checked) {
+    auto* c = new QCheckBox(caption, panel);
+    c->setObjectName(name);
+    c->setChecked(checked);
+    panel->layout()->addWidget(c);
+    controls_[name] = c;
+    connect(c, &QCheckBox::clicked, this, [this, name] { checkClicked(name); });
+    return c;
+}
+
+TUpDown* TFFTseqForm::addUpDown(QWidget* panel, const QString& name, const QString& caption, int min, int max,
+                                int pos) {
+    auto* line = new QWidget(panel);
+    auto* h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new QLabel(caption, line));
+    auto* edit = new QLineEdit(line);
+    const QString editName = QString(name).replace("UpDown", "Edit");
+    edit->setObjectName(editName);
+    edit->setReadOnly(true);
+    edit->setFixedWidth(36);
+    h->addWidget(edit);
+    auto* ud = new TUpDown(line);
+    ud->setObjectName(name);
+    ud->setRange(min, max);
+    ud->setPosition(pos);
+    edit->setText(QString::number(ud->position()));
+    h->addWidget(ud);
+    panel->layout()->addWidget(line);
+    controls_[name] = ud;
+    controls_[editName] = edit;
+    connect(ud, &TUpDown::clicked, this, [this, ud, edit, name] {
+        edit->setText(QString::number(ud->position()));
+        if (name == "UpDown14") Edit14Change();
+    });
+    return ud;
+}
+
+void TFFTseqForm::addColourButton(QWidget* panel, const QString& name, const QString& caption,
+                                  const std::string& key) {
+    auto* b = new QToolButton(panel);
+    b->setObjectName(name);
+    b->setText(caption);
+    panel->layout()->addWidget(b);
+    controls_[name] = b;
+    colourButtons_[name] = key;
+    connect(b, &QToolButton::clicked, this, [this, name] { ColourButtonClick(name); });
+}
+
+void TFFTseqForm::buildCharts(QWidget* area) {
+    auto newChart = [&](const char* name) {
+        auto* c = new Chart(area);
+        c->setObjectName(name);
+        c->setLegendVisible(true);
+        c->hide();
+        return c;
+    };
+    ChartRRI = newChart("ChartRRI");
+    ChartRRI->setLegendVisible(false);
+    ChartRRI->addSeries(SeriesKind::FastLine, "Series18").setTitle("RR Intervals");
+    ChartRRI->addSeries(SeriesKind::FastLine, "Series56").setTitle("Heart Rate");
+    Series& s55 = ChartRRI->addSeries(SeriesKind::Point, "Series55");
+    s55.setAxisSide(AxisSide::Right);
+    s55.setVisible(false);
+    ChartRRI->addSeries(SeriesKind::Volume, "Series65");
+
+    ChartPower = newChart("ChartPower");
+    for (int b = 0; b < 5; ++b)
+        ChartPower->addSeries(SeriesKind::Line, kPowerSeries[b])
+            .setTitle(std::string(kBandTitles[b]) + " Power");
+    ChartPower->addSeries(SeriesKind::Line, "Series12").setTitle("Total Power");
+    for (int b = 0; b < 5; ++b)
+        ChartPower->addSeries(SeriesKind::Line, kPercentSeries[b])
+            .setTitle(std::string(kBandTitles[b]) + " Power");
+
+    ChartArea = newChart("ChartArea");
+    // Stacked: the running sums drawn back to front, the top band first.
+    for (int b = 4; b >= 0; --b)
+        ChartArea->addSeries(SeriesKind::Area, kAreaSeries[b])
+            .setTitle(std::string(kBandTitles[b]) + " Power");
+
+    ChartLFHF = newChart("ChartLFHF");
+    for (auto [n, t] :
+         {std::pair{"Series16", "LF/HF"}, {"Series58", "LF/(LF+HF)"}, {"Series59", "HF/(LF+HF)"}})
+        ChartLFHF->addSeries(SeriesKind::Line, n).setTitle(t);
+    for (auto [n, t] : {std::pair{"Series53", "CCVLF"}, {"Series54", "CCVHF"}}) {
+        Series& s = ChartLFHF->addSeries(SeriesKind::Line, n);
+        s.setTitle(t);
+        s.setAxisSide(AxisSide::Right);
+    }
+    ChartLFHF->leftAxis().setTitle("LF/HF");
+    ChartLFHF->rightAxis().setTitle("CCV (%)");
+
+    ChartPc = newChart("ChartPc");
+    for (auto [n, t] : {std::pair{"Series60", "SD1"}, {"Series61", "SD2"}})
+        ChartPc->addSeries(SeriesKind::Line, n).setTitle(t);
+    for (auto [n, t] : {std::pair{"Series62", "SD1/SD2"}, {"Series63", "CSI"}, {"Series64", "CVI"}}) {
+        Series& s = ChartPc->addSeries(SeriesKind::Line, n);
+        s.setTitle(t);
+        s.setAxisSide(AxisSide::Right);
+    }
+    ChartPc->leftAxis().setTitle("SD (ms)");
+
+    // The spectrum views, each filling its frame.
+    auto frame = [&](const char* name, platform::chart::SpectrumView* view) {
+        auto* f = new QFrame(area);
+        f->setObjectName(name);
+        f->setFrameShape(QFrame::Box);
+        auto* l = new QVBoxLayout(f);
+        l->setContentsMargins(0, 0, 0, 0);
+        view->setParent(f);
+        l->addWidget(view);
+        f->hide();
+        return f;
+    };
+    WaterfallChart = new platform::chart::WaterfallView;
+    SurfaceChart = new platform::chart::SurfaceView;
+    ContourChart = new platform::chart::ContourView;
+    FSDmaxChart = new platform::chart::ContourView;
+    FSDmaxChart->transposed = true;
+    auto* pc3d = new platform::chart::WaterfallView;
+    pc3d->setEmptyNote("No data");
+    Chartwf = frame("Chartwf", WaterfallChart);
+    Chartsur = frame("Chartsur", SurfaceChart);
+    ChartCon1 = frame("ChartCon1", ContourChart);
+    ChartCon2 = frame("ChartCon2", FSDmaxChart);
+    ChartPC3D = frame("ChartPC3D", pc3d);
+    QWidget* table[11] = {ChartRRI,  Chartwf,   Chartsur, ChartCon1, ChartCon2, ChartPower,
+                          ChartArea, ChartLFHF, nullptr,  ChartPc,   ChartPC3D};
+    std::copy(std::begin(table), std::end(table), FFTSeqChartTable);
+    for (Chart* c : {ChartPower, ChartArea, ChartLFHF, ChartPc})
+        connect(c, &Chart::mousePressed, this, [this, c](Qt::MouseButton, QPoint) {
+            // In the grouped view a click on a chart shows its presentation alone.
+            if (FFTSeqGraph != gtGrouped) return;
+            for (int g = 0; g < 11; ++g)
+                if (FFTSeqChartTable[g] == c) ShowGraph(g);
+        });
+}
+
+void TFFTseqForm::buildPanels(QWidget* left) {
+    auto* stack = new QVBoxLayout(left);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto panel = [&](int graph, const char* name) {
+        auto* p = new QFrame(left);
+        p->setObjectName(name);
+        p->setFrameShape(QFrame::Panel);
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(3, 3, 3, 3);
+        l->setSpacing(1);
+        p->hide();
+        stack->addWidget(p);
+        panels_[graph] = p;
+        controls_[name] = p;
+        return p;
+    };
+    // Waterfall.
+    QFrame* p = panel(1, "PanelWF");
+    // The fill, pen and water-line switches under the captions of their colour buttons.
+    auto group = [&](const char* caption) {
+        auto* g = new QGroupBox(caption, p);
+        auto* l = new QVBoxLayout(g);
+        l->setContentsMargins(3, 1, 3, 1);
+        l->setSpacing(0);
+        p->layout()->addWidget(g);
+        return g;
+    };
+    QGroupBox* fill = group("Fill");
+    addCheck(fill, "CheckBox43", "Visible");
+    QGroupBox* pen = group("Pen");
+    addCheck(pen, "CheckBox9", "Visible");
+    addCheck(pen, "CheckBox37", "Thick");
+    QGroupBox* lines = group("Lines");
+    addCheck(lines, "CheckBox3", "Visible");
+    addCheck(lines, "CheckBox42", "Thick");
+    addCheck(p, "CheckBox5", "Orthogonal", false);
+    addUpDown(p, "UpDown5", "Angle:", 0, 90, 45);
+    addUpDown(p, "UpDown6", "Zoom:", 10, 300, 100);
+    addUpDown(p, "UpDown12", "Rotation:", 270, 345, 345);
+    addUpDown(p, "UpDown7", "Elevation:", 270, 360, 345);
+    addUpDown(p, "UpDown13", "Depth:", 1, 5, 1);
+    addCheck(p, "CheckBox8", "Animate ", false);
+    // Surface.
+    p = panel(2, "PanelSur");
+    addCheck(p, "CheckBox7", "Sides visible")->hide();
+    auto* cb2 = new QComboBox(p);
+    cb2->setObjectName("ComboBox2");
+    cb2->addItems({"Single", "Range"});
+    p->layout()->addWidget(cb2);
+    controls_["ComboBox2"] = cb2;
+    connect(cb2, &QComboBox::activated, this,
+            [this] { CommonOptions[117] = combo("ComboBox2")->currentIndex(); });
+    addCheck(p, "CheckBox47", "Orthogonal", false);
+    addUpDown(p, "UpDown11", "Angle:", 0, 90, 45);
+    addUpDown(p, "UpDown10", "Zoom:", 10, 300, 100);
+    addUpDown(p, "UpDown9", "Rotation:", 270, 345, 345);
+    addUpDown(p, "UpDown8", "Elevation:", 270, 360, 345);
+    addUpDown(p, "UpDown3", "Depth:", 1, 5, 1);
+    addCheck(p, "CheckBox6", "Animate ", false);
+    // Contour.
+    p = panel(3, "PanelCon1");
+    addUpDown(p, "UpDown1", "Color Steps:", 1, 250, 10);
+    addCheck(p, "CheckBox1", "No Steps");
+    addCheck(p, "CheckBox2", "Grid on/off");
+    addUpDown(p, "UpDown2", "Levels:", 1, 20, 10);
+    addCheck(p, "CheckBox14", "Fit to Graph", false);
+    addCheck(p, "CheckBox30", "Freq. Bands", false);
+    addCheck(p, "CheckBox4", "Animate ", false);
+    // FSDmax.
+    p = panel(4, "PanelCon2");
+    addCheck(p, "CheckBox12", "&Contour");
+    addCheck(p, "CheckBox10", "Points", false);
+    addCheck(p, "CheckBox11", "Marks", false);
+    for (int b = 0; b < 5; ++b)
+        addCheck(p, kPeakBoxes[b], QString("f max. ") + kBandTitles[b]);
+    addCheck(p, "CheckBox13", "Grid on/off");
+    addCheck(p, "CheckBox15", "Tachogram");
+    p->layout()->addWidget(new QLabel("Scale:", p));
+    ScrollBar1 = new QScrollBar(Qt::Horizontal, p);
+    ScrollBar1->setObjectName("ScrollBar1");
+    ScrollBar1->setRange(0, 100);
+    ScrollBar1->setValue(50);
+    p->layout()->addWidget(ScrollBar1);
+    controls_["ScrollBar1"] = ScrollBar1;
+    addUpDown(p, "UpDown4", "Levels:", 1, 20, 20);
+    addCheck(p, "CheckBox28", "Thick", false);
+    addCheck(p, "CheckBox33", "Freq. Bands", false);
+    // Power.
+    p = panel(5, "PanelPower");
+    addCheck(p, "CheckBox25", "Tachogram");
+    addCheck(p, "CheckBox19", "Total Power");
+    for (int b = 0; b < 5; ++b)
+        addCheck(p, kPowerBoxes[b], QString(kBandTitles[b]) + " Power");
+    for (int b = 0; b < 5; ++b)
+        addColourButton(p, kPowerButtons[b], kBandTitles[b], kPowerSeries[b]);
+    addColourButton(p, "ButtonColor20", "Total", "Series12");
+    addCheck(p, "CheckBox23", "Points", false);
+    addCheck(p, "CheckBox24", "Marks", false);
+    addCheck(p, "CheckBox27", "Thick", false);
+    addCheck(p, "CheckBox20", "Grid on/off");
+    addColourButton(p, "ButtonColor24", "Backgr.  ", "ChartPower.Wall");
+    addColourButton(p, "ButtonColor25", "Grid   ", "ChartPower.Grid");
+    addColourButton(p, "ButtonColor26", "RRI", "Strip5.Line");
+    addCheck(p, "CheckBox70", "Segments");
+    // Stacked power.
+    p = panel(6, "PanelArea");
+    addCheck(p, "CheckBox35", "Tachogram");
+    for (int b = 0; b < 5; ++b)
+        addCheck(p, kAreaBoxes[b], QString(kBandTitles[b]) + " Power");
+    for (int b = 0; b < 5; ++b)
+        addColourButton(p, kAreaButtons[b], kBandTitles[b], kAreaSeries[b]);
+    addCheck(p, "CheckBox29", "Grid on/off");
+    addColourButton(p, "ButtonColor27", "Backgr.  ", "ChartArea.Wall");
+    addColourButton(p, "ButtonColor28", "Grid   ", "ChartArea.Grid");
+    addColourButton(p, "ButtonColor32", "RRI", "Strip6.Line");
+    addCheck(p, "CheckBox71", "Segments");
+    // Spectral results.
+    p = panel(7, "PanelLFHF");
+    addCheck(p, "CheckBox38", "Tachogram");
+    addCheck(p, "CheckBox51", "LF/HF");
+    addCheck(p, "CheckBox52", "CCVLF", false);
+    addCheck(p, "CheckBox53", "CCVHF", false);
+    addCheck(p, "CheckBox54", "LF/(LF+HF)", false);
+    addCheck(p, "CheckBox55", "HF/(LF+HF)", false);
+    addColourButton(p, "ButtonColor36", "LF/HF", "Series16");
+    addColourButton(p, "ButtonColor45", "CCVLF ", "Series53");
+    addColourButton(p, "ButtonColor46", "CCVHF ", "Series54");
+    addColourButton(p, "ButtonColor47", "LF/(LF+HF)", "Series58");
+    addColourButton(p, "ButtonColor48", "HF/(LF+HF)", "Series59");
+    addCheck(p, "CheckBox39", "Points", false);
+    addCheck(p, "CheckBox40", "Marks", false);
+    addCheck(p, "CheckBox41", "Thick", false);
+    addCheck(p, "CheckBox34", "Grid on/off");
+    addColourButton(p, "ButtonColor33", "Backgr.  ", "ChartLFHF.Wall");
+    addColourButton(p, "ButtonColor34", "Grid   ", "ChartLFHF.Grid");
+    addColourButton(p, "ButtonColor35", "RRI", "Strip7.Line");
+    addCheck(p, "CheckBox72", "Segments");
+    // Poincare.
+    p = panel(9, "PanelPC");
+    RadioGroup2 = new TRadioGroup("Units", {"absolute", "normalized"}, p);
+    RadioGroup2->setObjectName("RadioGroup2");
+    p->layout()->addWidget(RadioGroup2);
+    for (int i = 0; i < 2; ++i)
+        connect(RadioGroup2->item(i), &QAbstractButton::clicked, this, &TFFTseqForm::RadioGroup2Click);
+    addCheck(p, "CheckBox57", "SD1");
+    addCheck(p, "CheckBox65", "SD2");
+    addCheck(p, "CheckBox58", "SD1/SD2", false);
+    addCheck(p, "CheckBox59", "CSI", false)->setToolTip("Cardiac Sympathetic Index");
+    addCheck(p, "CheckBox63", "CVI", false)->setToolTip("Cardiac Vagal Index");
+    for (auto [n, t, k] : {std::tuple{"ButtonColor51", "SD1", "Series60"},
+                           {"ButtonColor56", "SD2", "Series61"},
+                           {"ButtonColor52", "SD1/SD2", "Series62"},
+                           {"ButtonColor53", "CSI", "Series63"},
+                           {"ButtonColor55", "CVI", "Series64"}})
+        addColourButton(p, n, t, k);
+    addCheck(p, "CheckBox60", "Points", false);
+    addCheck(p, "CheckBox61", "Marks", false);
+    addCheck(p, "CheckBox64", "Thick", false);
+    addCheck(p, "CheckBox56", "Grid on/off");
+    addCheck(p, "CheckBox62", "Tachogram");
+    addCheck(p, "CheckBox69", "Segments");
+    addColourButton(p, "ButtonColor49", "Backgr.  ", "ChartPc.Wall");
+    addColourButton(p, "ButtonColor50", "Grid   ", "ChartPc.Grid");
+    addColourButton(p, "ButtonColor54", "RRI", "Strip9.Line");
+    // The Poincare means.
+    Panel1 = new QFrame(p);
+    Panel1->setObjectName("Panel1");
+    // One grid, so the captions and both value columns line up and each gets the width it needs.
+    auto* grid = new QGridLayout(Panel1);
+    grid->setContentsMargins(0, 4, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    grid->addWidget(new QLabel("Mean Values  +/- Std. Dev.", Panel1), 0, 0, 1, 3);
+    const char* rows[][3] = {
+        {"SD1 (ms)", "LabelSD1m", "Label39"},     {"SD2 (ms)", "LabelSD2m", "Label40"},
+        {"SD1 (n.u.)", "LabelSD1num", "Label41"}, {"SD2 (n.u.)", "LabelSD2num", "Label42"},
+        {"SD1/SD2", "LabelSD1SD2m", "Label43"},   {"CSI", "Labelcsim", "Label49"},
+        {"CVI", "Labelcvim", "Label50"}};
+    int at = 1;
+    for (auto& r : rows) {
+        grid->addWidget(new QLabel(r[0], Panel1), at, 0);
+        for (int i = 1; i < 3; ++i) {
+            auto* l = new QLabel(Panel1);
+            l->setObjectName(r[i]);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(l, at, i);
+            controls_[r[i]] = l;
+        }
+        ++at;
+    }
+    p->layout()->addWidget(Panel1);
+    stack->addStretch(1);
+}
+
+void TFFTseqForm::buildPanel3(QWidget* right) {
+    Panel3->setObjectName("Panel3");
+    Panel3->setFrameShape(QFrame::Panel);
+    auto* col = new QVBoxLayout(right);
+    col->setContentsMargins(3, 3, 3, 3);
+    col->addWidget(new QLabel("Spectrum:", right));
+    auto* kinds = new QButtonGroup(this);
+    for (auto [n, t] : {std::pair{"sbA", "Amplitude"}, {"sbP", "Power"}}) {
+        auto* b = new QToolButton(right);
+        b->setObjectName(n);
+        b->setText(t);
+        b->setCheckable(true);
+        kinds->addButton(b);
+        col->addWidget(b);
+        controls_[n] = b;
+    }
+    connect(button("sbA"), &QToolButton::clicked, this, &TFFTseqForm::sbAClick);
+    connect(button("sbP"), &QToolButton::clicked, this, &TFFTseqForm::sbPClick);
+    auto* smooth = new QToolButton(right);
+    smooth->setObjectName("sbSmootPlot");
+    smooth->setText("Smooth");
+    smooth->setCheckable(true);
+    col->addWidget(smooth);
+    controls_["sbSmootPlot"] = smooth;
+    connect(smooth, &QToolButton::clicked, this, &TFFTseqForm::sbsmootPlotClick);
+    addUpDown(right, "UpDown14", "Index:", 1, 99, 12);
+    Edit14 = qobject_cast<QLineEdit*>(control("Edit14"));
+    col->addWidget(new QLabel("Window:", right));
+    ComboBox1 = new QComboBox(right);
+    ComboBox1->setObjectName("ComboBox1");
+    for (const char* w : kWindowItems)
+        ComboBox1->addItem(w);
+    col->addWidget(ComboBox1);
+    controls_["ComboBox1"] = ComboBox1;
+    connect(ComboBox1, &QComboBox::activated, this, &TFFTseqForm::ComboBox1Change);
+    RadioGroup1 = new TRadioGroup("Units", {"absolute", "normalized"}, right);
+    RadioGroup1->setObjectName("RadioGroup1");
+    col->addWidget(RadioGroup1);
+    for (int i = 0; i < 2; ++i)
+        connect(RadioGroup1->item(i), &QAbstractButton::clicked, this, &TFFTseqForm::RadioGroup1Click);
+    auto* prc = new QCheckBox("% scale", right);
+    prc->setObjectName("cbprc");
+    col->addWidget(prc);
+    controls_["cbprc"] = prc;
+    connect(prc, &QCheckBox::clicked, this, &TFFTseqForm::cbprcClick);
+    PanelG = new QFrame(right);
+    PanelG->setObjectName("PanelG");
+    auto* g = new QVBoxLayout(PanelG);
+    g->setContentsMargins(0, 0, 0, 0);
+    for (int i = 1; i <= 4; ++i) {
+        auto* c = new QComboBox(PanelG);
+        const QString name = QString("ComboG%1").arg(i);
+        c->setObjectName(name);
+        for (const char* it : kGroupItems)
+            c->addItem(it);
+        if (i > 1) c->setItemText(8, "Results Gr");
+        g->addWidget(c);
+        controls_[name] = c;
+        connect(c, &QComboBox::activated, this, [this, i] { ComboGChange(i); });
+    }
+    col->addWidget(PanelG);
+    col->addStretch(1);
+}
+
+void TFFTseqForm::buildMenus() {
+    QMenu* file = menu("File1");
+    QAction* saveData = addAction(file, "ExportData1", "Save Data");
+    QMenu* fmt = file->addMenu("Default Output File Format");
+    fmt->menuAction()->setObjectName("DefaultExportFormat1");
+    QAction* txt = addAction(fmt, "extFile1", "Text File (*.TXT)");
+    QAction* xls = addAction(fmt, "ExcelFile1", "Excel File (*.XLS)");
+    for (QAction* a : {txt, xls})
+        a->setCheckable(true);
+    connect(txt, &QAction::triggered, this, [this] {
+        CommonOptions[256] = 1;
+        action("ExcelFile1")->setChecked(false);
+        action("extFile1")->setChecked(true);
+    });
+    connect(xls, &QAction::triggered, this, [this] {
+        CommonOptions[256] = 2;
+        action("extFile1")->setChecked(false);
+        action("ExcelFile1")->setChecked(true);
+    });
+    addAction(file, "FilePrintSetupItem", "P&rinter Setup...");
+    connect(saveData, &QAction::triggered, this, [this] {
+        // Every series of the shown chart, in chart order.
+        std::vector<platform::chart::ExportSeries> series;
+        QWidget* shown = FFTSeqGraph >= 0 && FFTSeqGraph <= 10 ? FFTSeqChartTable[FFTSeqGraph] : nullptr;
+        if (auto* c = qobject_cast<Chart*>(shown)) series = platform::chart::ExportSeriesOf(*c);
+        else if (shown && shown != ChartPC3D)
+            if (auto* v = shown->findChild<platform::chart::SpectrumView*>()) series = platform::chart::ExportSeriesOf(*v);
+        if (series.empty()) return;
+        int32_t format = CommonOptions[256];
+        if (SaveChartData(series, format) != 0) CommonOptions[256] = format;
+    });
+    // The window's own Analyse menu and SpeedLT row stand in for the frame's, which stay hidden.
+    QMenu* frameMenu = menu("Analyse1");
+    frameMenu->menuAction()->setVisible(false);
+    for (QAction* a : frameMenu->actions())
+        a->setShortcut(QKeySequence());
+    QMenu* an = addTopMenu("AnalyseTF1", "Analyse", menu("Options1"));
+    connect(addAction(an, "Timedomainplot1", "Tachogram"), &QAction::triggered, this,
+            &TAnalysisForm::Timedomainplot1Click);
+    connect(addAction(an, "Statistics2", "Segmented Statistics"), &QAction::triggered, this,
+            &TFFTseqForm::sbStatClick);
+    for (int g : {9, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        QAction* a = addAction(an, kGraphs[g].action, kGraphs[g].menuCaption);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, g] { ShowGraph(g); });
+    }
+    connect(addAction(an, "Results2", "Results"), &QAction::triggered, this, &TFFTseqForm::sbResClick);
+}
+
+// ---- Panel3 and the Poincare units --------------------------------------------------------------------
+
+void TFFTseqForm::RadioGroup1Click() {
+    if (inUnits_) return;
+    const UnitsGuard guard(inUnits_, unitsRan_);
+    NormalizedUnits = RadioGroup1->itemIndex() == 1;
+    check("CheckBox19")->setEnabled(!check("cbprc")->isChecked());
+    GrafAxe();
+    SeqFFT();
+    if (check("cbprc")->isChecked()) check("CheckBox19")->setEnabled(false);
+    SerijeChartiPaneli();
+}
+
+void TFFTseqForm::RadioGroup2Click() {
+    if (inUnits_) return;
+    const UnitsGuard guard(inUnits_, unitsRan_);
+    NormalizedUnits = RadioGroup2->itemIndex() == 1;
+    GrafAxe();
+    SeqFFT();
+    SerijeChartiPaneli();
+}
+
+void TFFTseqForm::cbprcClick() {
+    const bool on = check("cbprc")->isChecked();
+    CommonOptions[154] = on ? 1 : 0;
+    RadioGroup1->setEnabled(!on);
+    check("CheckBox19")->setEnabled(!on);
+    control("ButtonColor20")->setEnabled(!on && ActiveOptionSet == osCustom);
+    if (on) {
+        GrafAxe();
+        SerijeChartiPaneli();
+    } else {
+        RadioGroup1Click();
+    }
+}
+
+void TFFTseqForm::sbAClick() {
+    FFTSeqSpectrumType = 1;
+    SeqFFT();
+    SerijeChartiPaneli();
+}
+
+void TFFTseqForm::sbPClick() {
+    FFTSeqSpectrumType = 3;
+    SeqFFT();
+    SerijeChartiPaneli();
+}
+
+void TFFTseqForm::sbsmootPlotClick() {
+    FFTSeqSmoothing = button("sbSmootPlot")->isChecked();
+    CommonOptions[168] = FFTSeqSmoothing ? 1 : 0;
+    upDown("UpDown14")->setEnabled(FFTSeqSmoothing);
+    Edit14->setEnabled(FFTSeqSmoothing);
+    SeqFFT();
+    SerijeChartiPaneli();
+}
+
+void TFFTseqForm::Edit14Change() {
+    if (!FFTSeqReady) return;
+    FFTSeqSmoothIndex = upDown("UpDown14")->position();
+    CommonOptions[169] = FFTSeqSmoothIndex;
+    SeqFFT();
+    SerijeChartiPaneli();
+}
+
+void TFFTseqForm::ComboBox1Change() {
+    FFTSeqWindow = ComboBox1->currentIndex();
+    SeqFFT();
+    SerijeChartiPaneli();
+}
+
+void TFFTseqForm::ComboGChange(int box) {
+    QComboBox* changed = combo(QString("ComboG%1").arg(box));
+    for (int i = 1; i <= 4; ++i) {
+        if (i == box) continue;
+        if (combo(QString("ComboG%1").arg(i))->currentIndex() != changed->currentIndex()) continue;
+        platform::ui::warning("The " + changed->currentText().toStdString() +
+                              " graph is already presented in the Grouped graphs!");
+        changed->setCurrentIndex(std::clamp<int>(CommonOptions[199 + box], 0, changed->count() - 1));
+        return;
+    }
+    sb4grClick();
+}
+
+// ---- Check boxes --------------------------------------------------------------------------------------
+
+void TFFTseqForm::checkClicked(const QString& name) {
+    if (name == "CheckBox69" || name == "CheckBox70" || name == "CheckBox71" || name == "CheckBox72") {
+        SegmentsClick(name);
+        return;
+    }
+    for (const StripPanel& p : kStripPanels) {
+        if (name == p.tachogram) {
+            const bool on = check(name)->isChecked();
+            button("sbRR")->setVisible(on);
+            button("sbHR")->setVisible(on);
+            check(p.segments)->setEnabled(on);
+            control(p.rri)->setEnabled(on && ActiveOptionSet == osCustom);
+        }
+        if (name == p.grid) CommonOptions[p.gridCommon] = check(name)->isChecked() ? 1 : 0;
+    }
+    const std::pair<const char*, int> atClick[] = {{"CheckBox2", 112},
+                                                   {"CheckBox13", 130},
+                                                   {"CheckBox14", 131},
+                                                   {"CheckBox30", 147},
+                                                   {"CheckBox33", 148}};
+    for (auto [n, o] : atClick)
+        if (name == n) CommonOptions[o] = check(name)->isChecked() ? 1 : 0;
+    if (name == "CheckBox58" || name == "CheckBox59" || name == "CheckBox63" || name == "CheckBox52" ||
+        name == "CheckBox53")
+        GrafAxe();
+    applyLineStyles();
+    SerijeChartiPaneli();
+    for (int b = 0; b < 5; ++b) {
+        ContourView.bandShown[b] = FrequencyBands.Enabled[b] && check("CheckBox30")->isChecked();
+        FSDmaxView.bandShown[b] = FrequencyBands.Enabled[b] && check("CheckBox33")->isChecked();
     }
 }
 

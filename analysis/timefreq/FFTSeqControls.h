@@ -2,7 +2,8 @@
 // The time-frequency window's commands on its spectrum views and their panels: Axis Scales and
 // Frequency Bands (both edit a working copy and store it only when every entry passes), the
 // animation timers behind the panels' "Animate " and "Orthogonal" boxes, and the view of a panel
-// drawn again whenever one of its settings changes.
+// drawn again whenever one of its settings changes. FFTSeqControls.cpp also holds the window's
+// building of its panels and the handlers of their controls (members of TFFTseqForm, FFTSeq.h).
 #include <QObject>
 
 #include "analysis/timefreq/TfCommands.h"

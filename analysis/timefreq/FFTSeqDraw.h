@@ -1,6 +1,7 @@
 #pragma once
 // Hands what the time-frequency window gives its spectrum views (the holders of FFTSeqViews.h) to
-// the chart layer's waterfall, surface and contour views, which draw them.
+// the chart layer's waterfall, surface and contour views, which draw them. FFTSeqDraw.cpp also
+// holds the window's presentation members (FFTSeq.h): the pipeline run, series, axes and switch.
 #include "analysis/timefreq/FFTSeqViews.h"
 #include "platform/chart/SpectrumViews.h"
 
