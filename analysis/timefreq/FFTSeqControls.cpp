@@ -215,11 +215,6 @@ void TFFTSeqControls::RedrawView(int graph) {
 
 // ---- The window's panels: their building and the handlers of their controls ------------------------
 
-using platform::chart::AxisSide;
-using platform::chart::Chart;
-using platform::chart::Series;
-using platform::chart::SeriesKind;
-using shared::TRadioGroup;
 using namespace fftseq;
 
 // ---- Building -------------------------------------------------------------------------------------

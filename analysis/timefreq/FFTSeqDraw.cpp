@@ -200,11 +200,6 @@ void ApplyFSDmax(chart::ContourView& v, const TFSDmaxView& h, bool hms) {
 
 // ---- The window's presentations: pipeline run, series, axes, presentation switch ------------------
 
-using platform::chart::AxisSide;
-using platform::chart::Chart;
-using platform::chart::Series;
-using platform::chart::SeriesKind;
-using shared::TRadioGroup;
 using namespace fftseq;
 
 // ---- Pipeline and series ----------------------------------------------------------------------------

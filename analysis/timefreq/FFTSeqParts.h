@@ -8,12 +8,17 @@
 #include "analysis/timefreq/FFTSeq.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/Named.h"
+#include "shared/OptionControls.h"
 
 namespace tavrin {
 
 namespace fftseq {
 
+using platform::chart::AxisSide;
+using platform::chart::Chart;
 using platform::chart::Series;
+using platform::chart::SeriesKind;
+using shared::TRadioGroup;
 
 // Presentation buttons of the SpeedLT row and their menu items, by FFTSeqGraph.
 struct GraphEntry {

@@ -42,11 +42,6 @@
 
 namespace tavrin {
 
-using platform::chart::AxisSide;
-using platform::chart::Chart;
-using platform::chart::Series;
-using platform::chart::SeriesKind;
-using shared::TRadioGroup;
 using namespace fftseq;
 
 // ---- Options --------------------------------------------------------------------------------------
