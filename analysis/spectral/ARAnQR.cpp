@@ -26,29 +26,11 @@ rep::Report ARReportLayout(rep::PaperSize paper) {
                             .rect = {X(ratioX[i]), ratioY, 0, 0},
                             .text = ratioCaptions[i],
                             .font = {.family = "Arial", .size = 8, .bold = true}});
-    const double dx = letter ? 4 : 0;
-    const double barY = Y(letter ? 840 : 912);
-    page.add(rep::Label{.name = "QRLabel4",
-                        .rect = {X(82 + dx), barY, px(641), px(23)},
-                        .background = QColor(0xF0, 0xF0, 0xF0)});
-    const char* captionNames[] = {"QRLabel30", "QRLabel15", "QRLabel17", "QRLabel19", "QRLabel21"};
-    const char* captions[] = {"Range (Hz)", "max. Freq. (Hz)", letter ? "Power" : "Power (ms xms)", "Power (n.u.)",
-                              "%"};
-    const double capX[] = {172, 292, 400, 518, 652};
-    const double capXLetter[] = {176, 296, 428, 514, 656};
-    for (int i = 0; i < 5; ++i)
-        page.add(rep::Label{.name = captionNames[i],
-                            .rect = {X(letter ? capXLetter[i] : capX[i]), barY + px(3), 0, 0},
-                            .text = captions[i],
-                            .font = {.family = "Arial", .size = 8}});
-    page.add(rep::Shape{.name = "QRShape5",
-                        .rect = {X(82 + dx), Y(letter ? 858 : 930), px(641), px(3)},
-                        .kind = rep::ShapeKind::HorLine,
-                        .penWidth = px(3)});
-    page.add(rep::Memo{.name = "QRMemo1",
-                       .rect = {X(80 + dx), Y(letter ? 868 : 940), px(597), px(97)},
-                       .font = {.family = "Courier New", .size = 10},
-                       .align = Qt::AlignRight});
+    const std::array<double, 5> capX = letter ? std::array<double, 5>{176, 296, 428, 514, 656}
+                                              : std::array<double, 5>{172, 292, 400, 518, 652};
+    AddBandTable(page, paper,
+                 {"Range (Hz)", "max. Freq. (Hz)", letter ? "Power" : "Power (ms xms)", "Power (n.u.)", "%"}, capX,
+                 10);
     return r;
 }
 

@@ -29,18 +29,25 @@ rep::Report FFTReportLayout(rep::PaperSize paper) {
         page.add(rep::Label{.name = ratioNames[i],
                             .rect = {X(ratioX[i] - (letter ? 4 : 0)), ratioY, 0, 0},
                             .font = {.family = "Arial", .size = 8, .bold = true}});
+    const std::array<double, 5> capX = letter ? std::array<double, 5>{176, 296, 404, 514, 656}
+                                              : std::array<double, 5>{172, 292, 400, 518, 652};
+    AddBandTable(page, paper, {"Range (Hz)", "max. Freq. (Hz)", "", "Power (n.u.)", "%"}, capX, 9.75);
+    return r;
+}
+
+void AddBandTable(rep::Page& page, rep::PaperSize paper, const std::array<const char*, 5>& captions,
+                  const std::array<double, 5>& captionX, double memoFontSize) {
+    const bool letter = paper == rep::PaperSize::Letter;
+    const auto [X, Y] = rep::designedAxes(paper);
     const double dx = letter ? 4 : 0;
     const double barY = Y(letter ? 840 : 912);
     page.add(rep::Label{.name = "QRLabel4",
                         .rect = {X(82 + dx), barY, px(641), px(23)},
                         .background = QColor(0xF0, 0xF0, 0xF0)});
     const char* captionNames[] = {"QRLabel30", "QRLabel15", "QRLabel17", "QRLabel19", "QRLabel21"};
-    const char* captions[] = {"Range (Hz)", "max. Freq. (Hz)", "", "Power (n.u.)", "%"};
-    const double capX[] = {172, 292, 400, 518, 652};
-    const double capDx[] = {4, 4, 4, -4, 4};
     for (int i = 0; i < 5; ++i)
         page.add(rep::Label{.name = captionNames[i],
-                            .rect = {X(capX[i] + (letter ? capDx[i] : 0)), barY + px(3), 0, 0},
+                            .rect = {X(captionX[i]), barY + px(3), 0, 0},
                             .text = captions[i],
                             .font = {.family = "Arial", .size = 8}});
     page.add(rep::Shape{.name = "QRShape5",
@@ -49,9 +56,8 @@ rep::Report FFTReportLayout(rep::PaperSize paper) {
                         .penWidth = px(3)});
     page.add(rep::Memo{.name = "QRMemo1",
                        .rect = {X(80 + dx), Y(letter ? 868 : 940), px(597), px(97)},
-                       .font = {.family = "Courier New", .size = 9.75},
+                       .font = {.family = "Courier New", .size = memoFontSize},
                        .align = Qt::AlignRight});
-    return r;
 }
 
 void FillReportRatios(rep::Report& r, const TBandResults& res, double meanRR) {
