@@ -5,12 +5,14 @@
 // autoscale boxes), the cross-hair (vertical line only), the draggable results grid whose place is
 // kept in two common options, Graph > Grid (CO 38), Area > Set Limits through the band-limit
 // procedure with the window's message table, Preferences on the window's page with a redraw
-// whatever the answer, and the small tachogram over the analysed samples for the report.
+// whatever the answer, the small tachogram over the analysed samples for the report, the report
+// (layout, chart copy) and the band-spectrum export.
 //
-// A window derives from TSpectrumForm, passes its TSpectrumFrameConfig, adds its controls to
-// sidePanel() (before the cursor read-outs) and its menus with addTopMenu(.., menu("Analyse1")),
-// implements Recompute() (its drawing routine) and NuLimit(), and hands the read-outs its computed
-// spectrum with SetReadout() after every computation.
+// A window derives from TSpectrumForm, passes its TSpectrumFrameConfig (with its report layout),
+// adds its controls to sidePanel() (before the cursor read-outs) and its menus with
+// addTopMenu(.., menu("Analyse1")), implements Recompute() (its drawing routine), NuLimit() and
+// FillReportResults(), and hands the read-outs its computed spectrum with SetReadout() after every
+// computation.
 #include <cstdint>
 #include <functional>
 #include <optional>
