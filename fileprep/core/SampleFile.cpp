@@ -1,6 +1,7 @@
 #include "fileprep/core/SampleFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -99,10 +100,13 @@ std::optional<std::string> TSampleFileReader::Read(int64_t first, std::span<int1
     if (fd_ < 0) return "Cannot read the sample file " + path_ + ": it is not open";
     if (first < 0 || first >= words_ || out.empty()) return std::nullopt;
     const auto want = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(out.size()), words_ - first));
-    bytes_.resize(want * 2);
+    // The file's little-endian words are the machine's own on most machines: read straight into out.
+    constexpr bool inPlace = std::endian::native == std::endian::little;
+    if (!inPlace) bytes_.resize(want * 2);
+    unsigned char* const to = inPlace ? reinterpret_cast<unsigned char*>(out.data()) : bytes_.data();
     std::size_t have = 0;
-    while (have < bytes_.size()) {
-        const ssize_t n = ::pread(fd_, bytes_.data() + have, bytes_.size() - have,
+    while (have < want * 2) {
+        const ssize_t n = ::pread(fd_, to + have, want * 2 - have,
                                   static_cast<off_t>(first * 2 + static_cast<int64_t>(have)));
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -112,7 +116,7 @@ std::optional<std::string> TSampleFileReader::Read(int64_t first, std::span<int1
         have += static_cast<std::size_t>(n);
     }
     got = have / 2;
-    DecodeSampleWords(bytes_.data(), got, out.data());
+    if (!inPlace) DecodeSampleWords(bytes_.data(), got, out.data());
     return std::nullopt;
 }
 
