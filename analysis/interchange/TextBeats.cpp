@@ -21,9 +21,12 @@ public:
     TColumn(char sep, int count, int index) : sep_(sep), count_(count), index_(index) {}
 
     std::string_view of(std::string_view raw, bool dropBlanks) {
-        bothTo(raw, tmp_, line_);
-        if (dropBlanks) std::erase(line_, ' ');
-        const std::string_view line = line_;
+        // A line without TABs (the usual one) is done after the blanks.
+        shared::TrimAndCollapseTo(raw, ' ', tmp_);
+        std::string& cleaned = tmp_.find('\t') == std::string::npos ? tmp_ : line_;
+        if (&cleaned == &line_) shared::TrimAndCollapseTo(tmp_, '\t', line_);
+        if (dropBlanks) std::erase(cleaned, ' ');
+        const std::string_view line = cleaned;
         std::string_view f;
         if (count_ == 1) f = line;
         else {

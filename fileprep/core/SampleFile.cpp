@@ -137,13 +137,24 @@ std::optional<std::string> TSampleFileWriter::Create(const std::string& path) {
     return std::nullopt;
 }
 
+// The words as little-endian bytes: on a little-endian machine the words' own memory.
+std::optional<std::string> TSampleFileWriter::writeWords(std::span<const int16_t> words) {
+    std::string_view bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        bytes = std::string_view(reinterpret_cast<const char*>(words.data()), words.size() * 2);
+    } else {
+        bytes_.resize(words.size() * 2);
+        EncodeSampleWords(words.data(), words.size(), bytes_.data());
+        bytes = std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+    }
+    if (const int err = file_.write(bytes)) return failure(err);
+    written_ += static_cast<int64_t>(words.size());
+    return std::nullopt;
+}
+
 std::optional<std::string> TSampleFileWriter::flush() {
     if (pending_.empty()) return std::nullopt;
-    bytes_.resize(pending_.size() * 2);
-    EncodeSampleWords(pending_.data(), pending_.size(), bytes_.data());
-    if (const int err = file_.write(std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size())))
-        return failure(err);
-    written_ += static_cast<int64_t>(pending_.size());
+    if (auto err = writeWords(pending_)) return err;
     pending_.clear();
     return std::nullopt;
 }
@@ -156,6 +167,13 @@ std::optional<std::string> TSampleFileWriter::Put(int16_t word) {
 
 std::optional<std::string> TSampleFileWriter::Append(std::span<const int16_t> words) {
     while (!words.empty()) {
+        if (pending_.empty() && words.size() >= WriteBlockWords) {
+            // Whole blocks go to the file without a copy.
+            const std::size_t n = words.size() - words.size() % WriteBlockWords;
+            if (auto err = writeWords(words.first(n))) return err;
+            words = words.subspan(n);
+            continue;
+        }
         const std::size_t room = WriteBlockWords - pending_.size();
         const std::size_t n = std::min(room, words.size());
         pending_.insert(pending_.end(), words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n));
