@@ -301,7 +301,7 @@ void TMainForm::FileOpen() {
     uvod1_->hide();
     const TLoadOutcome out = RunFileOpen(openContext());
     if (out.Loaded) applyLoadOutcome(out);
-    else if (!AnalysisDone[0]) {
+    else if (!AnalysisDone[adRecordLoaded]) {
         uvod_->show();
         uvod1_->show();
     }
@@ -324,7 +324,7 @@ void TMainForm::Opcija() {
     const auto& opt = OptionTable[ActiveOptionSet];
     for (const auto& [name, kind] : {std::pair{"Standard1", 1}, {"Presentation1", 2}, {"Custom1", 3}})
         action(name)->setChecked(ActiveOptionSet == kind);
-    action("Preferences1")->setEnabled(ActiveOptionSet == osCustom && AnalysisDone[0]);
+    action("Preferences1")->setEnabled(ActiveOptionSet == osCustom && AnalysisDone[adRecordLoaded]);
     if (ResultsFolder.empty()) ResultsFolder = ProgramDir + "/RRIsamples";
     // 3: series colours and the marker state.
     for (auto* s : {series1_, series4_}) s->setColor(OptionColor(opt[1]));
@@ -499,7 +499,7 @@ void TMainForm::NarisiSegmente(int segmentLength) {
 }
 
 void TMainForm::Series1AfterDrawValues() {
-    if (!AnalysisDone[0]) return;
+    if (!AnalysisDone[adRecordLoaded]) return;
     clearMeasuringMarkers();
     if (PagingOn && chart1_->pointsPerPage() > 0) {
         const int perPage = chart1_->pointsPerPage();
@@ -616,7 +616,7 @@ void TMainForm::Seconds1Click() {
     setTimeAxisForm();
     writeSegmentReadouts();
     segmentMarksKey_.clear();
-    if (AnalysisDone[0]) {
+    if (AnalysisDone[adRecordLoaded]) {
         // As a reload: the whole record, no paging, no results of the old selection. The series are
         // refilled from memory, so edits of the data editor stay.
         Unzoom1Click();
@@ -629,7 +629,7 @@ void TMainForm::HMS1Click() {
     setTimeAxisForm();
     writeSegmentReadouts();
     segmentMarksKey_.clear();
-    if (AnalysisDone[0]) {
+    if (AnalysisDone[adRecordLoaded]) {
         Unzoom1Click();
         FileNarisi();
     }
@@ -640,7 +640,7 @@ void TMainForm::Elapsed1Click() {
     action("Elapsed1")->setChecked(true);
     action("Actual1")->setChecked(false);
     SystemIni.writeBool("System", "time format", ActualTime);
-    if (!RriFileName.empty() && AnalysisDone[0]) {
+    if (!RriFileName.empty() && AnalysisDone[adRecordLoaded]) {
         RecordingStartTime = 0;
         segmentMarksKey_.clear();
         Unzoom1Click();
@@ -660,7 +660,7 @@ void TMainForm::Actual1Click() {
     action("Elapsed1")->setChecked(false);
     action("Actual1")->setChecked(true);
     SystemIni.writeBool("System", "time format", ActualTime);
-    if (!RriFileName.empty() && AnalysisDone[0]) {
+    if (!RriFileName.empty() && AnalysisDone[adRecordLoaded]) {
         RecordingStartTime = RecordingTimeValue;
         segmentMarksKey_.clear();
         Unzoom1Click();

@@ -134,13 +134,24 @@ inline const std::array<std::string, 5> BandNames = {"ULF", "VLF", " LF", " HF",
 
 // ---- Analysis results ---------------------------------------------------------------------------
 
-// [0] record loaded, [1] time-domain statistics, [4] histogram, [5] Poincare, [6] autoregressive,
-// [7] FFT, [8] CZF, [9] Lomb.
+// The slots of AnalysisDone, each named after what it records; 2, 3, 10 and 11 are unused.
+enum TAnalysisSlot : std::size_t {
+    adRecordLoaded = 0,
+    adTimeDomainStats = 1,
+    adHistogram = 4,
+    adPoincare = 5,
+    adAutoregressive = 6,
+    adFft = 7,
+    adCzf = 8,
+    adLomb = 9,
+};
+// Which slots hold results of the current record and selection.
 inline std::array<bool, 12> AnalysisDone{};
 // Clears the flags of every result that depends on the selection.
 inline void ClearSelectionResults() {
-    AnalysisDone[1] = false;
-    for (int i = 4; i <= 9; ++i) AnalysisDone[i] = false;
+    AnalysisDone[adTimeDomainStats] = false;
+    for (std::size_t i = adHistogram; i <= adLomb; ++i)
+        AnalysisDone[i] = false;
 }
 
 // ---- Display state ------------------------------------------------------------------------------

@@ -168,8 +168,8 @@ void TARAnForm::buildMenus() {
 void TARAnForm::FormCreate() {
     LayOutFrame();
     for (const char* n : {"PrintSlide1", "SaveBMP1", "CopyClipboard1"}) action(n)->setEnabled(true);
-    if (!AnalysisDone[1]) ComputeTimeDomainStats();
-    AnalysisDone[6] = true;
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
+    AnalysisDone[adAutoregressive] = true;
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     ChartFFT->leftAxis().setLabelsSize(40);
     Opcija();

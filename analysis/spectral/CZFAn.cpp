@@ -246,9 +246,9 @@ void TCZFanForm::buildMenus() {
 
 void TCZFanForm::FormCreate() {
     LayOutFrame();
-    if (!AnalysisDone[1]) ComputeTimeDomainStats();
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
     // Which ratios can be given is settled now: a later FFT spectrum is seen by a new window.
-    const bool fft = AnalysisDone[7];
+    const bool fft = AnalysisDone[adFft];
     LabelVLH->setVisible(!fft);
     LabelVLH2->setVisible(!fft);
     for (QLabel* l : {LabelV, LabelL, LabelH}) l->setVisible(fft);
@@ -329,7 +329,7 @@ void TCZFanForm::IzracunajCZF() {
         Panel8->show();
         Panel8->raise();
         CZFPrintable = false;
-        AnalysisDone[8] = false;
+        AnalysisDone[adCzf] = false;
         setOutputCommands(false);
         return;
     }
@@ -337,14 +337,14 @@ void TCZFanForm::IzracunajCZF() {
     CZFPrintable = true;
     setOutputCommands(true);
     CZFResults = CZFBandSums(CZFComputed);
-    AnalysisDone[8] = true;
+    AnalysisDone[adCzf] = true;
     const TCZFReadouts t = CZFReadoutTexts(CZFResults, FFTBandArea);
     const std::pair<QLabel*, const std::string*> texts[] = {
         {Label15, &t.vlf},    {Label17, &t.lf},   {Label19, &t.hf},   {Label21, &t.total},
         {Label23, &t.vlfPct}, {Label6, &t.lfPct}, {Label9, &t.hfPct}, {Label25, &t.lfNU},
         {Label27, &t.hfNU},   {Label29, &t.lfhf}, {Label3, &t.vlfRatio}};
     for (const auto& [label, text] : texts) label->setText(fromAnsi(*text));
-    if (AnalysisDone[7]) {
+    if (AnalysisDone[adFft]) {
         LabelV->setText(fromAnsi(t.fftRatio[0]));
         LabelL->setText(fromAnsi(t.fftRatio[1]));
         LabelH->setText(fromAnsi(t.fftRatio[2]));
@@ -572,7 +572,7 @@ void TCZFanForm::FileSaveAsItemClick() {
     in.withDuration = ActualTime || Zoomed;
     in.variogram = &CZFComputed;
     in.results = CZFResults;
-    in.fftDone = AnalysisDone[7];
+    in.fftDone = AnalysisDone[adFft];
     in.fftBandArea = FFTBandArea;
     const std::vector<std::string> filters = {"CZF Variogram files (*.txt)", "CZF Results files (*.txt)"};
     const int kind = ExportText(filters, std::clamp<int>(CommonOptions[289], 1, 2), [&](int filter) {
@@ -596,7 +596,7 @@ void TCZFanForm::FillReport(rep::Report& r) {
     label("QRLabel11")->text = "VLF/(LF+HF) = " + t.vlfRatio;
     const char* ratioNames[] = {"QRLabel5", "QRLabel6", "QRLabel7"};
     const char* ratioCaptions[] = {"VLF(FFT)/VLF(CZF) = ", "LF(FFT)/LF(CZF) = ", "HF(FFT)/HF(CZF) = "};
-    const bool fft = AnalysisDone[7];
+    const bool fft = AnalysisDone[adFft];
     for (int b = 0; b < 3; ++b) label(ratioNames[b])->text = fft ? ratioCaptions[b] + t.fftRatio[b] : "";
     label("QRLabel8")->text = fft ? "" : CZFNoFFTText;
     r.find<rep::Memo>("QRMemo1")->lines = CZFReportMemoLines(CZFResults, FrequencyBands);

@@ -225,8 +225,8 @@ void TFFTAnForm::FormCreate() {
     for (const char* n : {"PrintSlide1", "SaveBMP1", "CopyClipboard1"}) action(n)->setEnabled(true);
     platform::ui::BusyCursor busy;
     // 1. The CCV values need the selection's mean.
-    if (!AnalysisDone[1]) ComputeTimeDomainStats();
-    AnalysisDone[7] = true;
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
+    AnalysisDone[adFft] = true;
     // 2-5.
     const int32_t n = FFTAnalysedCount(SelStart, SelEnd, ResampleStep);
     AnalysedCount = n;

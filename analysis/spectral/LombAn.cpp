@@ -240,7 +240,7 @@ void TLombAnForm::FormCreate() {
         }
         LombRunning = false;
     }
-    if (!AnalysisDone[1]) ComputeTimeDomainStats();
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     ChartFFT->leftAxis().setLabelsSize(60);
     Opcija();
@@ -322,7 +322,7 @@ void TLombAnForm::setPowerControls() {
 // A failed run or read: no spectrum, no band values, every command back.
 void TLombAnForm::showNothing() {
     NarediVidno();
-    AnalysisDone[9] = false;
+    AnalysisDone[adLomb] = false;
     forgetLastRun();
     LombResults = TBandResults{};
     LombComputed = TLombPass{};
@@ -491,7 +491,7 @@ void TLombAnForm::NarisiFFT() {
     SpectrumCaption->setEnabled(s.ShowLine);
     SmoothCaption->setEnabled(s.SmoothOn);
     SetReadout(std::move(ro));
-    AnalysisDone[9] = true;
+    AnalysisDone[adLomb] = true;
 }
 
 void TLombAnForm::GrafAxe() {

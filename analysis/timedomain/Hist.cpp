@@ -318,11 +318,11 @@ void THistForm::buildContent() {
 
 void THistForm::FormCreate() {
     // 1. Without statistics of this selection there is nothing true to show.
-    if (!AnalysisDone[1]) {
+    if (!AnalysisDone[adTimeDomainStats]) {
         platform::ui::BusyCursor busy;
         ComputeTimeDomainStats();
     }
-    if (!AnalysisDone[1]) return;
+    if (!AnalysisDone[adTimeDomainStats]) return;
     // 2-4.
     LayOutFrame();
     ScaleBoxReady = false;
@@ -344,7 +344,7 @@ void THistForm::FormCreate() {
             platform::ui::error(StatsErrorText(TStatsError::TooFewBeats));
             return;
         }
-        AnalysisDone[4] = true;
+        AnalysisDone[adHistogram] = true;
         // 8.
         NarisiTimeDiagram();
         const TResampledSeries& rs = Resampled();

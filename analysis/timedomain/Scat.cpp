@@ -290,12 +290,12 @@ bool TScatForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TScatForm::FormCreate() {
     // 1.
-    if (!AnalysisDone[1]) {
+    if (!AnalysisDone[adTimeDomainStats]) {
         platform::ui::BusyCursor busy;
         // Without statistics of the selection (too few beats, equal or non-positive intervals) the
         // plot has nothing true to show either; the reason has been shown.
         if (!ComputeTimeDomainStats()) {
-            AnalysisDone[5] = false;
+            AnalysisDone[adPoincare] = false;
             return;
         }
     }
@@ -407,7 +407,7 @@ void TScatForm::NafilajSerije() {
     }
     if (o.Error != TPoincareError::None) {
         created_ = false;
-        AnalysisDone[5] = false;
+        AnalysisDone[adPoincare] = false;
         platform::ui::error(PoincareErrorText(o.Error));
         return;
     }
@@ -425,7 +425,7 @@ void TScatForm::NafilajSerije() {
     for (int k = 0; k < kScatReadouts; ++k)
         Readouts[k]->setText(fromAnsi(texts[k]));
     created_ = true;
-    AnalysisDone[5] = true;
+    AnalysisDone[adPoincare] = true;
 }
 
 // ---- Drawing state --------------------------------------------------------------------------------

@@ -289,11 +289,11 @@ void TStatForm::FormCreate() {
     // 3.
     {
         platform::ui::BusyCursor busy;
-        if (!AnalysisDone[1]) ComputeTimeDomainStats();
+        if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
         Opcija();
     }
     // Without statistics of this selection there is nothing true to show.
-    created_ = AnalysisDone[1];
+    created_ = AnalysisDone[adTimeDomainStats];
     // 4.
     LabelTitle->setText(QStringLiteral("SUMMARY STATISTICS"));
     NarisiStat();
