@@ -463,7 +463,7 @@ void TMainForm::FormCreate() {
             platform::sys::isNotRegularFile(err)) {
             platform::ui::error(platform::sys::cannotOpenText(path, err));
         } else if (FileReadable(path) && ext == ".EDF") {
-            RecordingFormat = 4;
+            RecordingFormat = rfEdf;
             OpenFromCommandLine = true;
         }
     }

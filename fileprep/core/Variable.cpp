@@ -116,7 +116,7 @@ int32_t Opt(int k) { return CfgOptionTable[ActiveOptionSet][k]; }
 void SetOpt(int k, int32_t value) { CfgOptionTable[ActiveOptionSet][k] = value; }
 
 void ApplyDetectorSettingsFor(int32_t format) {
-    if (format == 18) {
+    if (format == rfMedNatic) {
         DetectorConstNN = MedNaticConstNN, DetectorConstR = MedNaticConstR, DetectorConstRR = MedNaticConstRR;
         DetectorConstTime2 = MedNaticConstTime2, DetectorConstNo2 = MedNaticConstNo2;
         DetectorScale = MedNaticDetectorScale, FilterLowFreq = MedNaticFilterLowFreq;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fileprep/core/FormatCodes.h"
+
 namespace platform::ini {
 class IniFile;
 }

@@ -92,7 +92,7 @@ TEST_F(Startup, CommandLineOpensOnlyAReadableEdfFile) {
         EXPECT_EQ(ScratchStr1, c.path);
         EXPECT_EQ(OpenFromCommandLine, c.opens);
         if (c.opens) {
-            EXPECT_EQ(RecordingFormat, 4);
+            EXPECT_EQ(RecordingFormat, rfEdf);
             // Activation hands the path to the open command once.
             std::vector<std::string> opened;
             SetOpenCommand([&](TMainForm&) {

@@ -170,7 +170,9 @@ TEST_F(OpenCommand, EntriesThirteenAndFourteenShareTheEdfFolderAndMedNaticHasIts
 
 TEST_F(OpenCommand, DefaultInputFormatItemSetsItsFormatAndOpensTheDialogOnItsEntry) {
     TMainForm& f = open();
-    const std::pair<const char*, int> items[] = {{"w0", 8}, {"w1", 1}, {"w5", 4}, {"w6", 5}, {"w7", 3}, {"w22", 23}};
+    const std::pair<const char*, int> items[] = {{"w0", rfAcq},      {"w1", rfAdcMultichannel},
+                                                 {"w5", rfEdf},      {"w6", rfText},
+                                                 {"w7", rfVitaport}, {"w22", rfCustoMed}};
     for (const auto& [item, code] : items) {
         SCOPED_TRACE(item);
         f.action(item)->trigger();
