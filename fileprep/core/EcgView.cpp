@@ -48,7 +48,7 @@ void TMainForm::RRDClick() {
     BeatListFileName = WorkFile(kBeatListFile);
     panel("Uvod")->hide();
     panel("Uvod1")->hide();
-    ScratchStr1 = WorkFile(kFilteredFile);
+    FilterScratchFile = WorkFile(kFilteredFile);
     if (EcgFilterActive) {
         platform::ui::BusyCursor busy;
         LayoutMode = 0;
@@ -62,7 +62,8 @@ void TMainForm::RRDClick() {
         chart(3)->refresh();
         QApplication::processEvents();
         SamplesPerMs = RateFactor * 0.5;
-        const auto st = FilterBeforeDetection(SampleFileName, ScratchStr1, FilterLowFreq, FilterHighFreq, AdcSamplingRate);
+        const auto st =
+            FilterBeforeDetection(SampleFileName, FilterScratchFile, FilterLowFreq, FilterHighFreq, AdcSamplingRate);
         panel7_->hide();
         if (st.Error) {
             platform::ui::error(*st.Error);

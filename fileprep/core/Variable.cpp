@@ -163,7 +163,8 @@ void ResetProgramData() {
     RepositSelection.clear(), RecordingDateText.clear(), RecordingTimeText.clear();
     StartTimeFormat = FromRepository = false;
     RateFactor = 1, SamplesPerMs = 0.5, SampleWordCount = 0, LayoutMode = 0, TimeOrigin = 0, SelectedTime = 0;
-    ScratchStr1.clear(), ScratchStr2.clear(), ScratchStr3.clear(), ScratchStr4.clear();
+    CommandLinePath.clear(), FilterScratchFile.clear();
+    ScratchStr2.clear(), ScratchStr3.clear(), ScratchStr4.clear();
     ConversionMode = 0;
     BeatTime.assign(kMaxBeats, 0.0);
     BeatRR.assign(kMaxBeats, 0.0);

@@ -80,7 +80,7 @@ void OpenRecording(TMainForm& main) {
         const TFormatInfo* chosen = nullptr;
         if (const TFormatInfo* pre = FormatInfo(RecordingFormat)) SourceDir = *SourceFolderOf(pre->code);
         if (OpenFromCommandLine) {
-            path = ScratchStr1;
+            path = CommandLinePath;
             chosen = FormatInfo(RecordingFormat);
         } else {
             platform::ui::FileRequest req;
