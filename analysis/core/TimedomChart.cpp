@@ -43,6 +43,10 @@ namespace chart = platform::chart;
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonShowSegments = 1;
+constexpr int kCommonTimeDiagramGrid = 85;
+
 chart::GradientDirection gradientDirection(int v) {
     switch (v) {
     case 1: return chart::GradientDirection::BottomTop;
@@ -340,7 +344,7 @@ void TMainForm::Opcija() {
         chart1_->setBackgroundColor(OptionColor(opt[2]));
     chart1_->setPlotBackground(OptionColor(opt[3]), opt[10] == 1);
     // 5: grid.
-    TimeDiagramGrid = CommonOptions[85] == 1;
+    TimeDiagramGrid = CommonOptions[kCommonTimeDiagramGrid] == 1;
     action("Grid1")->setChecked(TimeDiagramGrid);
     for (auto* axis : {&chart1_->leftAxis(), &chart1_->bottomAxis()}) {
         axis->setGridVisible(TimeDiagramGrid);
@@ -355,7 +359,7 @@ void TMainForm::Opcija() {
         readouts_[name]->setStyleSheet(QStringLiteral("background: %1").arg(OptionColor(opt[k]).name()));
     CrossCursorColor = opt[9] ^ opt[3];
     // 8: segment marks; the cross-hair shows only its vertical line.
-    ShowSegments = CommonOptions[1] != 0;
+    ShowSegments = CommonOptions[kCommonShowSegments] != 0;
     action("ShowTimeSegments1")->setChecked(ShowSegments);
     button("sbShowSegments")->setChecked(ShowSegments);
     CommonOptions[2] = 0;
@@ -670,7 +674,7 @@ void TMainForm::Actual1Click() {
 
 void TMainForm::Grid1Click() {
     TimeDiagramGrid = !TimeDiagramGrid;
-    CommonOptions[85] = TimeDiagramGrid ? 1 : 0;
+    CommonOptions[kCommonTimeDiagramGrid] = TimeDiagramGrid ? 1 : 0;
     chart1_->leftAxis().setGridVisible(TimeDiagramGrid);
     chart1_->bottomAxis().setGridVisible(TimeDiagramGrid);
     action("Grid1")->setChecked(TimeDiagramGrid);
@@ -689,7 +693,7 @@ void TMainForm::ShowTimeSegments1Click() {
     series6_->setVisible(ShowSegments);
     button("sbShowSegments")->setChecked(ShowSegments);
     action("ShowTimeSegments1")->setChecked(ShowSegments);
-    CommonOptions[1] = ShowSegments ? 1 : 0;
+    CommonOptions[kCommonShowSegments] = ShowSegments ? 1 : 0;
     if (ShowSegments) NarisiSegmente(SegmentLength);
 }
 

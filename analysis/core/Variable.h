@@ -121,6 +121,14 @@ inline int ActiveOptionSet = osStandard;
 inline TOptionSet CommonOptions{};
 // The option in force of the active set.
 inline int32_t Opt(int n) { return OptionTable[ActiveOptionSet][n]; }
+// Options of the set that several windows read: the tachogram's colours and gradient.
+constexpr int kOptTachoLineColor = 1;
+constexpr int kOptTachoBackColor = 2;
+constexpr int kOptTachoGradientDirection = 46;
+constexpr int kOptTachoGradientColor = 48;
+// Common options that the spectrum windows share.
+constexpr int kCommonSpectrumShowResults = 82;
+constexpr int kCommonSpectrumExportType = 86;
 
 // ---- Frequency bands ----------------------------------------------------------------------------
 
