@@ -415,7 +415,7 @@ void TMainForm::FormCreate() {
     ResampleStep = SmallAnimal == 1 ? 0.1 : 0.5;
     // 4: edition layout; nothing is loaded yet.
     applyEditionLayout();
-    AnalysisDone[0] = false;
+    AnalysisDone[adRecordLoaded] = false;
     // 5: the recent-files menu is usable before a record is loaded.
     action("RecentFiles1")->setEnabled(true);
     // 6-9: size, placement, recent files.

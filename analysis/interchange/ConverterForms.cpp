@@ -43,6 +43,9 @@ using namespace formparts;
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonPolarHeartRate = 101;
+
 void writeGain(const char* section, double gain) { SystemIni.writeString(section, "gain", FloatToLocaleText(gain)); }
 
 } // namespace
@@ -79,14 +82,14 @@ TConvertResult NaloziPolar(const std::string& source) {
     std::unique_ptr<TPolarSDlgForm> own;
     TPolarSDlgForm* d = dialogOf("TPolarSDlgForm", own);
     setMemo(d->Memo1, p.Memo);
-    d->RadioGroup1->setItemIndex(CommonOptions[101] == 1 ? 1 : 0);
+    d->RadioGroup1->setItemIndex(CommonOptions[kCommonPolarHeartRate] == 1 ? 1 : 0);
     if (!accepted(*d)) return {};
-    CommonOptions[101] = d->RadioGroup1->itemIndex() == 1 ? 1 : 0;
+    CommonOptions[kCommonPolarHeartRate] = d->RadioGroup1->itemIndex() == 1 ? 1 : 0;
     d->Memo1->clear();
     TConversion c;
     {
         platform::ui::BusyCursor busy;
-        c = ConvertPolar(bytes, CommonOptions[101] == 1);
+        c = ConvertPolar(bytes, CommonOptions[kCommonPolarHeartRate] == 1);
     }
     return CommitConversion(source, c);
 }

@@ -456,14 +456,14 @@ void TMainForm::FormCreate() {
     if (!args_.empty()) {
         std::string path = args_[0];
         for (std::size_t i = 1; i < args_.size(); ++i) path += " " + args_[i];
-        ScratchStr1 = path;
+        CommandLinePath = path;
         const std::string ext = shared::MakeUpper(std::filesystem::path(path).extension().string());
         // A FIFO or device named here is refused at once (an open would wait or never end).
         if (const int err = platform::sys::regularFileError(path);
             platform::sys::isNotRegularFile(err)) {
             platform::ui::error(platform::sys::cannotOpenText(path, err));
         } else if (FileReadable(path) && ext == ".EDF") {
-            RecordingFormat = 4;
+            RecordingFormat = rfEdf;
             OpenFromCommandLine = true;
         }
     }

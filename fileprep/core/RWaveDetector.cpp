@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fileprep/core/FormatCodes.h"
 #include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/core/SampleFile.h"
 #include "platform/sys/AtomicFile.h"
@@ -503,7 +504,7 @@ std::optional<double> RateFactorFor(bool trailerPresent, int32_t trailerRate, in
         if (trailerRate < MinTrailerRate) return std::nullopt;
         return trailerRate / 500.0;
     }
-    if (recordingFormat == 1) {
+    if (recordingFormat == rfAdcMultichannel) {
         if (!(adcSamplingRate > 0)) return std::nullopt;
         return adcSamplingRate / 500.0;
     }
