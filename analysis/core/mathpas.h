@@ -76,11 +76,12 @@ double NNThreshold();
 // ResampleStep.
 void FindSelectionBeats();
 
-// Computes TimeDomainStats and the segment results of the selection: sets AnalysisDone[1] and
-// SelFirstBeat..SelBeatCount, writes every TTimeDomainStats field, SegmentCount, SegmentStep (when
-// raised), SegmentStats, SegmentPoincareSummary and SegmentedDataValid. A failure is shown as an error
-// message; when the whole-selection statistics fail AnalysisDone[1] and SegmentedDataValid are cleared
-// and false is returned. A failure of the segment part only clears SegmentedDataValid.
+// Computes TimeDomainStats and the segment results of the selection: sets
+// AnalysisDone[adTimeDomainStats] and SelFirstBeat..SelBeatCount, writes every TTimeDomainStats
+// field, SegmentCount, SegmentStep (when raised), SegmentStats, SegmentPoincareSummary and
+// SegmentedDataValid. A failure is shown as an error message; when the whole-selection statistics
+// fail AnalysisDone[adTimeDomainStats] and SegmentedDataValid are cleared and false is returned. A
+// failure of the segment part only clears SegmentedDataValid.
 bool ComputeTimeDomainStats();
 
 // StatMedian of beats SelFirstBeat..SelLastBeat as they stand; false (nothing written) when the range

@@ -174,8 +174,8 @@ void TFFTseqForm::FormCreate() {
     FFTSeqDepthMin = SegmentTimeValue(ViewStart, TimeAxisHMS, RecordingStartTime);
     FFTSeqDepthMax = SegmentTimeValue(ViewEnd, TimeAxisHMS, RecordingStartTime);
     platform::ui::BusyCursor busy;
-    action("extFile1")->setChecked(CommonOptions[256] == 1);
-    action("ExcelFile1")->setChecked(CommonOptions[256] == 2);
+    action("extFile1")->setChecked(CommonOptions[kCommonTfExportFormat] == 1);
+    action("ExcelFile1")->setChecked(CommonOptions[kCommonTfExportFormat] == 2);
     Opcija();
     fillStrip();
     Velikost();

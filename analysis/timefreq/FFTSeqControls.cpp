@@ -638,12 +638,12 @@ void TFFTseqForm::buildMenus() {
     for (QAction* a : {txt, xls})
         a->setCheckable(true);
     connect(txt, &QAction::triggered, this, [this] {
-        CommonOptions[256] = 1;
+        CommonOptions[kCommonTfExportFormat] = 1;
         action("ExcelFile1")->setChecked(false);
         action("extFile1")->setChecked(true);
     });
     connect(xls, &QAction::triggered, this, [this] {
-        CommonOptions[256] = 2;
+        CommonOptions[kCommonTfExportFormat] = 2;
         action("extFile1")->setChecked(false);
         action("ExcelFile1")->setChecked(true);
     });
@@ -656,8 +656,8 @@ void TFFTseqForm::buildMenus() {
         else if (shown && shown != ChartPC3D)
             if (auto* v = shown->findChild<platform::chart::SpectrumView*>()) series = platform::chart::ExportSeriesOf(*v);
         if (series.empty()) return;
-        int32_t format = CommonOptions[256];
-        if (SaveChartData(series, format) != 0) CommonOptions[256] = format;
+        int32_t format = CommonOptions[kCommonTfExportFormat];
+        if (SaveChartData(series, format) != 0) CommonOptions[kCommonTfExportFormat] = format;
     });
     // The window's own Analyse menu and SpeedLT row stand in for the frame's, which stay hidden.
     QMenu* frameMenu = menu("Analyse1");
@@ -701,7 +701,7 @@ void TFFTseqForm::RadioGroup2Click() {
 
 void TFFTseqForm::cbprcClick() {
     const bool on = check("cbprc")->isChecked();
-    CommonOptions[154] = on ? 1 : 0;
+    CommonOptions[kCommonTfPercentScale] = on ? 1 : 0;
     RadioGroup1->setEnabled(!on);
     check("CheckBox19")->setEnabled(!on);
     control("ButtonColor20")->setEnabled(!on && ActiveOptionSet == osCustom);

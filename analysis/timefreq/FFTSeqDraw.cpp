@@ -215,7 +215,7 @@ void TFFTseqForm::SeqFFT() {
     Run = RunSegmentSpectra(set);
     FFTSeqFirstSegment = Run.FirstSegment;
     // Every segment analysis keeps common option 18 as a switch.
-    CommonOptions[18] = CommonOptions[18] != 0 ? 1 : 0;
+    CommonOptions[kCommonSegmentSwitch] = CommonOptions[kCommonSegmentSwitch] != 0 ? 1 : 0;
     if (!Run.Error.empty()) platform::ui::error(Run.Error);
     drawViews();
     if (!SegmentedDataValid) return;
@@ -404,7 +404,7 @@ void TFFTseqForm::GrafAxe() {
     TFFTSeqAxesInput in;
     in.spectrumKind = FFTSeqSpectrumType;
     in.normalizedUnits = NormalizedUnits;
-    in.percentScale = CommonOptions[154] == 1;
+    in.percentScale = CommonOptions[kCommonTfPercentScale] == 1;
     in.hms = TimeAxisHMS;
     in.depthMin = FFTSeqDepthMin;
     in.depthMax = FFTSeqDepthMax;
@@ -429,7 +429,7 @@ void TFFTseqForm::GrafAxe() {
     const bool changed = RadioGroup1->itemIndex() != item;
     RadioGroup1->setItemIndex(item);
     RadioGroup2->setItemIndex(item);
-    check("cbprc")->setChecked(CommonOptions[154] == 1);
+    check("cbprc")->setChecked(CommonOptions[kCommonTfPercentScale] == 1);
     if (const StripPanel* sp = stripPanelOf(FFTSeqGraph)) {
         check(sp->grid)->setChecked(CommonOptions[sp->gridCommon] == 1);
         applyColours();

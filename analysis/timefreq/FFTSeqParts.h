@@ -20,6 +20,11 @@ using platform::chart::Series;
 using platform::chart::SeriesKind;
 using shared::TRadioGroup;
 
+// Option numbers these files use more than once (kCommon: common options).
+constexpr int kCommonSegmentSwitch = 18;
+constexpr int kCommonTfPercentScale = 154;
+constexpr int kCommonTfExportFormat = 256;
+
 // Presentation buttons of the SpeedLT row and their menu items, by FFTSeqGraph.
 struct GraphEntry {
     const char* button;
