@@ -12,6 +12,7 @@
 
 #include "analysis/core/ExportSelection.h"
 #include "analysis/core/OptionFiles.h"
+#include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
@@ -159,35 +160,6 @@ const std::vector<SystemKey>& SystemKeyTable() {
         {"Nexfin Format", "ECG format", In, 0, 255, "0", &NexfinDataFormat},
     };
     return table;
-}
-
-// ---- Numbers in the user's notation -------------------------------------------------------------
-
-std::locale UserLocale() {
-    try {
-        return std::locale("");
-    } catch (const std::exception&) {
-        return std::locale::classic();
-    }
-}
-
-std::string FloatToLocaleText(double value, const std::locale& locale) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    std::string s(buf, ec == std::errc() ? end : buf);
-    const char point = std::use_facet<std::numpunct<char>>(locale).decimal_point();
-    for (char& c : s)
-        if (c == '.') c = point;
-    return s;
-}
-
-std::string FloatToLocaleText(double value) {
-    return FloatToLocaleText(value, UserLocale());
-}
-
-char UserDecimalPoint() {
-    static const char point = std::use_facet<std::numpunct<char>>(UserLocale()).decimal_point();
-    return point;
 }
 
 // ---- Reading ------------------------------------------------------------------------------------
@@ -562,6 +534,14 @@ void SaveSettingsOnClose() {
     default:
         break;
     }
+}
+
+bool EnsureWindowStateKey() {
+    const std::string key = platform::registry::editionKey(EditionKeyNames[Edition()]);
+    if (!platform::registry::keyExists(key)) return false;
+    const auto state = platform::registry::readString(key, "State");
+    if (!state || state->empty()) platform::registry::writeString(key, "State", "2");
+    return true;
 }
 
 } // namespace tavrin

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/core/LocaleNumbers.h"
 #include "analysis/core/Variable.h"
 #include "platform/ini/IniFile.h"
 
@@ -34,14 +35,6 @@ struct SystemKey {
 // Every key in the order start-up reads them.
 const std::vector<SystemKey>& SystemKeyTable();
 
-// The decimal separator of a locale, and the user's locale (the C locale when the environment names
-// one that is not installed).
-std::locale UserLocale();
-// Shortest general notation with up to 15 significant digits and the locale's decimal separator.
-std::string FloatToLocaleText(double value, const std::locale& locale);
-std::string FloatToLocaleText(double value);
-// The decimal separator of the user's locale, for the few texts written in the user's notation.
-char UserDecimalPoint();
 
 // ---- Start-up -----------------------------------------------------------------------------------
 
@@ -79,5 +72,9 @@ bool RewriteSaveSettingsLine();
 // Close step 5, by SaveSettingsMode: 0 option files and system file; 1 RewriteSaveSettingsLine;
 // 2 asks "Save Setting Changes?": Yes as 0, No as 1, no answer saves nothing; other values save nothing.
 void SaveSettingsOnClose();
+
+// Writes "State" = "2" into the edition's registry key when the value is empty or missing, so a first
+// run starts maximised; returns whether the key exists.
+bool EnsureWindowStateKey();
 
 } // namespace tavrin
