@@ -19,10 +19,10 @@ vx_model_files(shared
 
 vx_model_files(analysis/core
   DataEditorCalc.cpp DataEditorCalc.h DesktopMap.cpp DesktopMap.h ExportSelection.h LaunchGuards.cpp
-  LaunchGuards.h LocaleNumbers.cpp LocaleNumbers.h Notation.cpp Notation.h Resample.cpp Resample.h
-  RriFile.cpp RriFile.h TachoPrint.cpp TachoPrint.h TachoText.cpp TachoText.h TimeSegments.cpp
-  TimeSegments.h Variable.cpp Variable.h ZoomRange.cpp ZoomRange.h curvefit.cpp curvefit.h
-  mathpas.cpp mathpas.h)
+  LaunchGuards.h LocaleNumbers.cpp LocaleNumbers.h Notation.cpp Notation.h OptionFiles.cpp
+  OptionFiles.h Resample.cpp Resample.h RriFile.cpp RriFile.h SystemConfig.cpp SystemConfig.h
+  TachoPrint.cpp TachoPrint.h TachoText.cpp TachoText.h TimeSegments.cpp TimeSegments.h Variable.cpp
+  Variable.h ZoomRange.cpp ZoomRange.h curvefit.cpp curvefit.h mathpas.cpp mathpas.h)
 
 vx_model_files(analysis/timedomain
   FrameGuards.cpp FrameGuards.h HistMath.cpp HistMath.h HistText.cpp HistText.h ScatCalc.cpp

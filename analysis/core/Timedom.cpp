@@ -23,6 +23,7 @@
 #include "analysis/core/FileSaveAs.h"
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/RriFile.h"
+#include "analysis/core/SettingsShown.h"
 #include "analysis/core/OptionFiles.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/SystemConfig.h"
