@@ -38,7 +38,7 @@ void LoadResampled(double seconds) {
     SelStart = ViewStart = 0;
     SelFirstSample = AnalysedFirst = 0;
     SelLastSample = AnalysedLast = n - 1;
-    AnalysisDone[0] = AnalysisDone[1] = true;
+    AnalysisDone[adRecordLoaded] = AnalysisDone[adTimeDomainStats] = true;
     TimeDomainStats.StatMean[1] = 850;
     FrequencyBands.Low = {0, 0.003, 0.04, 0.15, 0.4};
     FrequencyBands.High = {0.003, 0.04, 0.15, 0.4, 1};

@@ -28,7 +28,8 @@ void BM_PoincareOpenToPainted_1M(benchmark::State& state) {
     tavrin::LoadRecordFile(bench::millionRecord(), tavrin::kRriFormat);
     main.FileNarisi();
     for (auto _ : state) {
-        tavrin::AnalysisDone[1] = false; // as the launcher finds it after a new selection
+        // as the launcher finds it after a new selection
+        tavrin::AnalysisDone[tavrin::adTimeDomainStats] = false;
         tavrin::TScatForm form(&main);
         form.resize(1400, 850);
         const QImage img = form.grab().toImage();

@@ -6,7 +6,7 @@
 
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/EDFFile.h"
+#include "fileprep/import/EdfWindow.h"
 #include "platform/ui/Ui.h"
 
 int main(int argc, char** argv) {

@@ -162,18 +162,27 @@ std::string GetAfterLast(std::string_view separator, std::string_view text) {
                   : std::string(text.substr(static_cast<std::size_t>(p) - 1 + separator.size()));
 }
 
-std::string TrimAndCollapse(std::string_view text, char c) {
+void TrimAndCollapseTo(std::string_view text, char c, std::string& out) {
+    out.clear();
     const std::size_t first = text.find_first_not_of(c);
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos) return;
     const std::size_t last = text.find_last_not_of(c);
     const std::string_view kept = text.substr(first, last - first + 1);
-    // Most lines have no run to collapse: one copy then.
-    const char run[2] = {c, c};
-    if (kept.find(std::string_view(run, 2)) == std::string_view::npos) return std::string(kept);
-    std::string out;
+    // Most lines have no run to collapse: one copy then. Lines are short: a plain scan beats a search.
+    bool run = false;
+    for (std::size_t i = 1; i < kept.size(); ++i) run |= kept[i] == c && kept[i - 1] == c;
+    if (!run) {
+        out.assign(kept);
+        return;
+    }
     out.reserve(kept.size());
     for (char ch : kept)
         if (ch != c || out.back() != c) out += ch;
+}
+
+std::string TrimAndCollapse(std::string_view text, char c) {
+    std::string out;
+    TrimAndCollapseTo(text, c, out);
     return out;
 }
 

@@ -42,6 +42,8 @@ std::string GetTextBeforeSet(CharSet set, std::string_view text);
 
 // Trimming and filtering.
 std::string TrimAndCollapse(std::string_view text, char c);
+// The same into out (which must not hold text), for loops that reuse one buffer.
+void TrimAndCollapseTo(std::string_view text, char c, std::string& out);
 bool HasPrefix(std::string_view prefix, std::string_view text, char trimChar = 0);
 std::string StripPrefix(std::string_view prefix, std::string_view text);
 std::string KeepChars(std::string_view text, const CharSet& set);

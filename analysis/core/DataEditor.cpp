@@ -42,6 +42,9 @@ namespace chart = platform::chart;
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonEditorGrid = 106;
+
 DataEditorPreferencesHook& preferencesHook() {
     static DataEditorPreferencesHook hook;
     return hook;
@@ -580,7 +583,7 @@ void TDataEditorForm::Opcija() {
         s->setPointSize(opt[233] == 1 ? 8 : 5);
         s->setPointColors(OptionColor(opt[234]), OptionColor(opt[235]));
     }
-    EditorGridVisible = CommonOptions[106] == 1;
+    EditorGridVisible = CommonOptions[kCommonEditorGrid] == 1;
 }
 
 // ---- Manual correction ----------------------------------------------------------------------------
@@ -899,7 +902,7 @@ void TDataEditorForm::SpeedButton1Click() {
 
 void TDataEditorForm::Grid1Click() {
     EditorGridVisible = !EditorGridVisible;
-    CommonOptions[106] = EditorGridVisible ? 1 : 0;
+    CommonOptions[kCommonEditorGrid] = EditorGridVisible ? 1 : 0;
     NarisiGraf();
 }
 

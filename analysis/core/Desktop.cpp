@@ -306,13 +306,15 @@ void TDesktopForm::FormCreate() {
     ButtonOK->setEnabled(livePreview_ || PreferencesPage == ppSystem);
     // 5: the tachogram's gradient from the set, and the direction list.
     if (livePreview_) {
-        comboBox("ComboBox1")->setCurrentIndex(Opt(46));
+        comboBox("ComboBox1")->setCurrentIndex(Opt(kOptTachoGradientDirection));
         if (TMainForm* main = MainForm()) {
             chart::Chart* c = main->chart();
             if (Opt(11) == 1)
-                c->setBackgroundGradient(OptionColor(Opt(48)), OptionColor(Opt(2)), directionOf(Opt(46)));
+                c->setBackgroundGradient(OptionColor(Opt(kOptTachoGradientColor)),
+                                         OptionColor(Opt(kOptTachoBackColor)),
+                                         directionOf(Opt(kOptTachoGradientDirection)));
             else
-                c->setBackgroundColor(OptionColor(Opt(2)));
+                c->setBackgroundColor(OptionColor(Opt(kOptTachoBackColor)));
         }
     }
     // 6: caption.

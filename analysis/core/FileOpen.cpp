@@ -275,9 +275,9 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     TResampleResult resampled;
     {
         platform::ui::BusyCursor busy;
-        AnalysisDone[0] = true;
-        for (int i = 1; i <= 9; ++i)
-            AnalysisDone[static_cast<size_t>(i)] = false;
+        AnalysisDone[adRecordLoaded] = true;
+        for (size_t i = adTimeDomainStats; i <= adLomb; ++i)
+            AnalysisDone[i] = false;
         DataEdited = false;
         FileLineCountText = std::to_string(rri.Content.LineCount);
         FileDateText = dateText;

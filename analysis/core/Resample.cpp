@@ -43,14 +43,11 @@ struct Window {
         const TSplineWork w = work();
         BuildCubicSpline(w.X, w.Y, w.n, w.P, w.h, w.c, w.M);
     }
-    // Two windows fitted side by side, so that the divisions of their solves overlap.
-    static void fitPair(Window& a, Window& b) {
-        if (a.intervals() < 1 || b.intervals() < 1) {
-            a.fit();
-            b.fit();
-            return;
-        }
-        BuildCubicSplinePair(a.work(), b.work());
+    // Windows fitted side by side, so that the divisions of their solves overlap.
+    static void fitGroup(Window* group, int32_t count) {
+        TSplineWork works[4];
+        for (int32_t g = 0; g < count; ++g) works[g] = group[g].work();
+        BuildCubicSplines(works, count);
     }
 };
 
@@ -71,8 +68,9 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     const double S = 2.0 * W / 3.0;                             // window step, s
     const float tEnd = time[beatCount];
 
-    // win: the window being sampled; next: the one after it, collected and fitted together with it.
-    Window win, next;
+    // win: window 0; group: the windows collected ahead and fitted together.
+    constexpr int32_t kGroup = 4;
+    Window win, group[kGroup];
     int32_t b = 0; // last beat collected; stays at the last beat when the beats run out
     bool ranOut = false;
 
@@ -117,6 +115,26 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         bool ordered = true;
         for (int32_t i = 0; i < n && ordered; ++i) ordered = win.X[static_cast<size_t>(i)] <= win.X[static_cast<size_t>(i) + 1];
         int32_t from = 0;
+        if (w > 0 && ordered && n >= 1) {
+            // The usual window, its state in registers: no first-window rules, the search goes on.
+            const float* X = win.X.data();
+            const TCubicCoeffs* P = win.P.data();
+            const float x0 = X[0], xn = X[n], y0 = win.Y[0], yn = win.Y[n];
+            int32_t count = res.Count;
+            for (int32_t j = jFirst; j <= 50; ++j) {
+                const float t = ws + static_cast<float>(j * step);
+                if (!(t < tEnd)) break;
+                const float y = t < x0 ? y0 : !(t < xn) ? yn : EvalSplineFrom(X, P, n, t, from);
+                if (count >= capacity) {
+                    res.Count = count;
+                    res.Truncated = true;
+                    return false;
+                }
+                out[count++] = y;
+            }
+            res.Count = count;
+            return true;
+        }
         for (int32_t j = jFirst; j <= 50; ++j) {
             const float t = ws + static_cast<float>(j * step);
             if (!(t < tEnd)) break;
@@ -149,38 +167,38 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     if (!sample(win, 0, 0)) return res;
     if (win.carryX.empty()) return res;
 
-    // Windows go by twos: window w and, while the beats last, window w + 1 are collected first and
-    // fitted side by side, then sampled in turn. Each is the window the one-by-one walk would make.
-    for (int32_t w = 1;; w += 2) {
-        win.X.swap(win.carryX);
-        win.Y.swap(win.carryY);
-        win.carryX.clear();
-        win.carryY.clear();
-        if (win.X.empty()) break;
-        if (!ranOut) collect(win, win.X.back(), w * S + S, w * S + W);
-        const bool lastWindow = ranOut;
-        bool haveNext = false;
-        if (!lastWindow) {
-            next.X.swap(win.carryX);
-            next.Y.swap(win.carryY);
-            next.carryX.clear();
-            next.carryY.clear();
-            win.carryX.clear();
-            win.carryY.clear();
-            haveNext = !next.X.empty();
-            if (haveNext) collect(next, next.X.back(), (w + 1) * S + S, (w + 1) * S + W);
+    // Windows go by fours: up to four windows are collected while the beats last (each starting
+    // with the beats the one before carries), fitted side by side, then sampled in turn. Each is the
+    // window the one-by-one walk would make.
+    Window* before = &win;
+    for (int32_t w = 1;;) {
+        int32_t got = 0;
+        bool end = false;
+        while (got < kGroup) {
+            Window& x = group[got];
+            x.X.swap(before->carryX);
+            x.Y.swap(before->carryY);
+            before->carryX.clear();
+            before->carryY.clear();
+            x.carryX.clear();
+            x.carryY.clear();
+            if (x.X.empty()) {
+                end = true;
+                break;
+            }
+            collect(x, x.X.back(), (w + got) * S + S, (w + got) * S + W);
+            ++got;
+            before = &x;
+            if (ranOut) {
+                end = true;
+                break;
+            }
         }
-        if (haveNext)
-            Window::fitPair(win, next);
-        else
-            win.fit();
-        if (!sample(win, w, 11)) return res;
-        if (lastWindow || !haveNext) break;
-        if (!sample(next, w + 1, 11)) return res;
-        if (ranOut) break;
-        // Window w + 2 starts with the beats that window w + 1 carries.
-        win.carryX.swap(next.carryX);
-        win.carryY.swap(next.carryY);
+        Window::fitGroup(group, got);
+        for (int32_t g = 0; g < got; ++g)
+            if (!sample(group[g], w + g, 11)) return res;
+        if (end) break;
+        w += got;
     }
     return res;
 }

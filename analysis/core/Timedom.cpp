@@ -417,7 +417,7 @@ void TMainForm::FormCreate() {
     ResampleStep = SmallAnimal == 1 ? 0.1 : 0.5;
     // 4: edition layout; nothing is loaded yet.
     applyEditionLayout();
-    AnalysisDone[0] = false;
+    AnalysisDone[adRecordLoaded] = false;
     // 5: the recent-files menu is usable before a record is loaded.
     action("RecentFiles1")->setEnabled(true);
     // 6-9: size, placement, recent files.
@@ -520,35 +520,16 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm::restorePlacement() {
-    namespace reg = platform::registry;
     const std::string key = registryKey();
-    if (reg::keyExists(key) && !reg::readString(key, "State").value_or("").size()) reg::writeString(key, "State", "2");
-    auto num = [&](const char* name) -> std::optional<long long> {
-        const auto v = reg::readString(key, name);
-        if (!v) return std::nullopt;
-        try {
-            return std::stoll(*v);
-        } catch (...) {
-            return std::nullopt;
-        }
-    };
-    // A placement stored on a larger screen (or a damaged one) still opens on this screen.
-    const auto l = num("Left"), t = num("Top"), w = num("Width"), h = num("Height");
-    if (l && t && w && h && *w > 100 && *h > 100) platform::ui::placeWindow(*this, *l, *t, *w, *h);
-    else platform::ui::sizeWindow(*this, 1280, 800);
-    if (num("State").value_or(0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
+    platform::ui::restorePlacement(
+        *this, [&](const char* name) { return platform::registry::readString(key, name); }, QSize(1280, 800));
 }
 
 bool TMainForm::storePlacement() {
-    namespace reg = platform::registry;
     const std::string key = registryKey();
-    const QRect g = normalGeometry();
-    bool ok = reg::writeString(key, "Left", std::to_string(g.x()));
-    ok = reg::writeString(key, "Top", std::to_string(g.y())) && ok;
-    ok = reg::writeString(key, "Width", std::to_string(g.width())) && ok;
-    ok = reg::writeString(key, "Height", std::to_string(g.height())) && ok;
-    ok = reg::writeString(key, "State", isMaximized() ? "2" : "0") && ok;
-    return ok;
+    return platform::ui::storePlacement(*this, [&](const char* name, const std::string& value) {
+        return platform::registry::writeString(key, name, value);
+    });
 }
 
 void TMainForm::NerediVidneUkaze() {

@@ -44,6 +44,10 @@ namespace chart = platform::chart;
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonShowSegments = 1;
+constexpr int kCommonTimeDiagramGrid = 85;
+
 chart::GradientDirection gradientDirection(int v) {
     switch (v) {
     case 1: return chart::GradientDirection::BottomTop;
@@ -302,7 +306,7 @@ void TMainForm::FileOpen() {
     uvod1_->hide();
     const TLoadOutcome out = RunFileOpen(openContext());
     if (out.Loaded) applyLoadOutcome(out);
-    else if (!AnalysisDone[0]) {
+    else if (!AnalysisDone[adRecordLoaded]) {
         uvod_->show();
         uvod1_->show();
     }
@@ -325,7 +329,7 @@ void TMainForm::Opcija() {
     const auto& opt = OptionTable[ActiveOptionSet];
     for (const auto& [name, kind] : {std::pair{"Standard1", 1}, {"Presentation1", 2}, {"Custom1", 3}})
         action(name)->setChecked(ActiveOptionSet == kind);
-    action("Preferences1")->setEnabled(ActiveOptionSet == osCustom && AnalysisDone[0]);
+    action("Preferences1")->setEnabled(ActiveOptionSet == osCustom && AnalysisDone[adRecordLoaded]);
     if (ResultsFolder.empty()) ResultsFolder = ProgramDir + "/RRIsamples";
     // 3: series colours and the marker state.
     for (auto* s : {series1_, series4_}) s->setColor(OptionColor(opt[1]));
@@ -341,7 +345,7 @@ void TMainForm::Opcija() {
         chart1_->setBackgroundColor(OptionColor(opt[2]));
     chart1_->setPlotBackground(OptionColor(opt[3]), opt[10] == 1);
     // 5: grid.
-    TimeDiagramGrid = CommonOptions[85] == 1;
+    TimeDiagramGrid = CommonOptions[kCommonTimeDiagramGrid] == 1;
     action("Grid1")->setChecked(TimeDiagramGrid);
     for (auto* axis : {&chart1_->leftAxis(), &chart1_->bottomAxis()}) {
         axis->setGridVisible(TimeDiagramGrid);
@@ -356,7 +360,7 @@ void TMainForm::Opcija() {
         readouts_[name]->setStyleSheet(QStringLiteral("background: %1").arg(OptionColor(opt[k]).name()));
     CrossCursorColor = opt[9] ^ opt[3];
     // 8: segment marks; the cross-hair shows only its vertical line.
-    ShowSegments = CommonOptions[1] != 0;
+    ShowSegments = CommonOptions[kCommonShowSegments] != 0;
     action("ShowTimeSegments1")->setChecked(ShowSegments);
     button("sbShowSegments")->setChecked(ShowSegments);
     CommonOptions[2] = 0;
@@ -500,7 +504,7 @@ void TMainForm::NarisiSegmente(int segmentLength) {
 }
 
 void TMainForm::Series1AfterDrawValues() {
-    if (!AnalysisDone[0]) return;
+    if (!AnalysisDone[adRecordLoaded]) return;
     clearMeasuringMarkers();
     if (PagingOn && chart1_->pointsPerPage() > 0) {
         const int perPage = chart1_->pointsPerPage();
@@ -617,7 +621,7 @@ void TMainForm::Seconds1Click() {
     setTimeAxisForm();
     writeSegmentReadouts();
     segmentMarksKey_.clear();
-    if (AnalysisDone[0]) {
+    if (AnalysisDone[adRecordLoaded]) {
         // As a reload: the whole record, no paging, no results of the old selection. The series are
         // refilled from memory, so edits of the data editor stay.
         Unzoom1Click();
@@ -630,7 +634,7 @@ void TMainForm::HMS1Click() {
     setTimeAxisForm();
     writeSegmentReadouts();
     segmentMarksKey_.clear();
-    if (AnalysisDone[0]) {
+    if (AnalysisDone[adRecordLoaded]) {
         Unzoom1Click();
         FileNarisi();
     }
@@ -641,7 +645,7 @@ void TMainForm::Elapsed1Click() {
     action("Elapsed1")->setChecked(true);
     action("Actual1")->setChecked(false);
     SystemIni.writeBool("System", "time format", ActualTime);
-    if (!RriFileName.empty() && AnalysisDone[0]) {
+    if (!RriFileName.empty() && AnalysisDone[adRecordLoaded]) {
         RecordingStartTime = 0;
         segmentMarksKey_.clear();
         Unzoom1Click();
@@ -661,7 +665,7 @@ void TMainForm::Actual1Click() {
     action("Elapsed1")->setChecked(false);
     action("Actual1")->setChecked(true);
     SystemIni.writeBool("System", "time format", ActualTime);
-    if (!RriFileName.empty() && AnalysisDone[0]) {
+    if (!RriFileName.empty() && AnalysisDone[adRecordLoaded]) {
         RecordingStartTime = RecordingTimeValue;
         segmentMarksKey_.clear();
         Unzoom1Click();
@@ -671,7 +675,7 @@ void TMainForm::Actual1Click() {
 
 void TMainForm::Grid1Click() {
     TimeDiagramGrid = !TimeDiagramGrid;
-    CommonOptions[85] = TimeDiagramGrid ? 1 : 0;
+    CommonOptions[kCommonTimeDiagramGrid] = TimeDiagramGrid ? 1 : 0;
     chart1_->leftAxis().setGridVisible(TimeDiagramGrid);
     chart1_->bottomAxis().setGridVisible(TimeDiagramGrid);
     action("Grid1")->setChecked(TimeDiagramGrid);
@@ -690,7 +694,7 @@ void TMainForm::ShowTimeSegments1Click() {
     series6_->setVisible(ShowSegments);
     button("sbShowSegments")->setChecked(ShowSegments);
     action("ShowTimeSegments1")->setChecked(ShowSegments);
-    CommonOptions[1] = ShowSegments ? 1 : 0;
+    CommonOptions[kCommonShowSegments] = ShowSegments ? 1 : 0;
     if (ShowSegments) NarisiSegmente(SegmentLength);
 }
 

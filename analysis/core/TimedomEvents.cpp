@@ -46,7 +46,7 @@ void TMainForm::NarisiMarkerje() {
 }
 
 void TMainForm::drawEventMarkers(QPainter& painter, const platform::chart::OverlayContext& context) const {
-    if (!markersShown() || !AnalysisDone[0]) return;
+    if (!markersShown() || !AnalysisDone[adRecordLoaded]) return;
     QPen pen(OptionColor(MarkerPenColor));
     pen.setWidth(1);
     painter.setPen(pen);

@@ -48,7 +48,7 @@ void TMainForm::drawMeasuringMarkers(QPainter& painter,
 }
 
 void TMainForm::Chart1MouseMove(const QPoint& pixel) {
-    if (LombRunning || !AnalysisDone[0]) return;
+    if (LombRunning || !AnalysisDone[adRecordLoaded]) return;
     const bool hadCross = CrossX != -1;
     CrossX = -1;
     const platform::chart::Mapping m = chart1_->mapping();
@@ -84,7 +84,7 @@ void TMainForm::Chart1MouseMove(const QPoint& pixel) {
 }
 
 void TMainForm::Chart1MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel) {
-    if (LombRunning || !AnalysisDone[0]) return;
+    if (LombRunning || !AnalysisDone[adRecordLoaded]) return;
     const platform::chart::Mapping m = chart1_->mapping();
     if (!m.contains(pixel.x(), pixel.y())) return;
     const double x = m.pixelToX(pixel.x());

@@ -160,8 +160,8 @@ void TMainForm::NarisiTimeDiagram() {
     series5_->setY(hr, x0, dx);
     series2_->setVisible(RriHrMode == 1);
     series5_->setVisible(RriHrMode == 2);
-    series2_->setColor(OptionColor(Opt(1)));
-    series5_->setColor(OptionColor(Opt(1)));
+    series2_->setColor(OptionColor(Opt(kOptTachoLineColor)));
+    series5_->setColor(OptionColor(Opt(kOptTachoLineColor)));
 
     // 1-3: size, axis colours and titles.
     c.resize(0, 0);
@@ -176,10 +176,11 @@ void TMainForm::NarisiTimeDiagram() {
 
     // 4: background and back wall.
     if (Opt(11) == 1)
-        c.setBackgroundGradient(OptionColor(Opt(48)), OptionColor(Opt(2)),
-                                static_cast<chart::GradientDirection>(std::clamp(Opt(46), 0, 6)));
+        c.setBackgroundGradient(
+            OptionColor(Opt(kOptTachoGradientColor)), OptionColor(Opt(kOptTachoBackColor)),
+            static_cast<chart::GradientDirection>(std::clamp(Opt(kOptTachoGradientDirection), 0, 6)));
     else
-        c.setBackgroundColor(OptionColor(Opt(2)));
+        c.setBackgroundColor(OptionColor(Opt(kOptTachoBackColor)));
     c.setPlotBackground(OptionColor(Opt(3)), Opt(10) == 1);
 
     // 5: grid.

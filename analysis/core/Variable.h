@@ -121,6 +121,14 @@ inline int ActiveOptionSet = osStandard;
 inline TOptionSet CommonOptions{};
 // The option in force of the active set.
 inline int32_t Opt(int n) { return OptionTable[ActiveOptionSet][n]; }
+// Options of the set that several windows read: the tachogram's colours and gradient.
+constexpr int kOptTachoLineColor = 1;
+constexpr int kOptTachoBackColor = 2;
+constexpr int kOptTachoGradientDirection = 46;
+constexpr int kOptTachoGradientColor = 48;
+// Common options that the spectrum windows share.
+constexpr int kCommonSpectrumShowResults = 82;
+constexpr int kCommonSpectrumExportType = 86;
 
 // ---- Frequency bands ----------------------------------------------------------------------------
 
@@ -134,13 +142,24 @@ inline const std::array<std::string, 5> BandNames = {"ULF", "VLF", " LF", " HF",
 
 // ---- Analysis results ---------------------------------------------------------------------------
 
-// [0] record loaded, [1] time-domain statistics, [4] histogram, [5] Poincare, [6] autoregressive,
-// [7] FFT, [8] CZF, [9] Lomb.
+// The slots of AnalysisDone, each named after what it records; 2, 3, 10 and 11 are unused.
+enum TAnalysisSlot : std::size_t {
+    adRecordLoaded = 0,
+    adTimeDomainStats = 1,
+    adHistogram = 4,
+    adPoincare = 5,
+    adAutoregressive = 6,
+    adFft = 7,
+    adCzf = 8,
+    adLomb = 9,
+};
+// Which slots hold results of the current record and selection.
 inline std::array<bool, 12> AnalysisDone{};
 // Clears the flags of every result that depends on the selection.
 inline void ClearSelectionResults() {
-    AnalysisDone[1] = false;
-    for (int i = 4; i <= 9; ++i) AnalysisDone[i] = false;
+    AnalysisDone[adTimeDomainStats] = false;
+    for (std::size_t i = adHistogram; i <= adLomb; ++i)
+        AnalysisDone[i] = false;
 }
 
 // ---- Display state ------------------------------------------------------------------------------

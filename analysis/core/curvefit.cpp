@@ -71,25 +71,6 @@ void SolveTridiagonal(TTridiagRow* M, int32_t n, float* x) {
     for (int32_t i = n - 1; i >= 1; --i) substitute(M, i, x);
 }
 
-void SolveTridiagonalPair(TTridiagRow* Ma, int32_t na, float* xa, TTridiagRow* Mb, int32_t nb, float* xb) {
-    if (na < 1 || nb < 1) {
-        SolveTridiagonal(Ma, na, xa);
-        SolveTridiagonal(Mb, nb, xb);
-        return;
-    }
-    const int32_t most = std::max(na, nb);
-    for (int32_t i = 1; i <= most - 1; ++i) {
-        if (i <= na - 1) eliminate(Ma, i);
-        if (i <= nb - 1) eliminate(Mb, i);
-    }
-    lastUnknown(Ma, na, xa);
-    lastUnknown(Mb, nb, xb);
-    for (int32_t k = 1; k <= most - 1; ++k) {
-        if (na - k >= 1) substitute(Ma, na - k, xa);
-        if (nb - k >= 1) substitute(Mb, nb - k, xb);
-    }
-}
-
 void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P, float* h, float* c,
                       TTridiagRow* M) {
     if (n < 1) return;
@@ -98,17 +79,25 @@ void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P
     splineCoeffs(Y, n, P, h, c);
 }
 
-void BuildCubicSplinePair(const TSplineWork& a, const TSplineWork& b) {
-    if (a.n < 1 || b.n < 1) {
-        BuildCubicSpline(a.X, a.Y, a.n, a.P, a.h, a.c, a.M);
-        BuildCubicSpline(b.X, b.Y, b.n, b.P, b.h, b.c, b.M);
-        return;
+void BuildCubicSplines(const TSplineWork* w, int32_t count) {
+    // Spline g solves m = n - 1 unknowns, the steps of SolveTridiagonal in its order; the splines
+    // take turns at each step.
+    int32_t most = 0;
+    for (int32_t g = 0; g < count; ++g) {
+        if (w[g].n < 1) continue;
+        splineRows(w[g].X, w[g].Y, w[g].n, w[g].h, w[g].c, w[g].M);
+        most = std::max(most, w[g].n - 1);
     }
-    splineRows(a.X, a.Y, a.n, a.h, a.c, a.M);
-    splineRows(b.X, b.Y, b.n, b.h, b.c, b.M);
-    SolveTridiagonalPair(a.M, a.n - 1, a.c, b.M, b.n - 1, b.c);
-    splineCoeffs(a.Y, a.n, a.P, a.h, a.c);
-    splineCoeffs(b.Y, b.n, b.P, b.h, b.c);
+    for (int32_t i = 1; i <= most - 1; ++i)
+        for (int32_t g = 0; g < count; ++g)
+            if (i <= w[g].n - 2) eliminate(w[g].M, i);
+    for (int32_t g = 0; g < count; ++g)
+        if (w[g].n - 1 >= 1) lastUnknown(w[g].M, w[g].n - 1, w[g].c);
+    for (int32_t k = 1; k <= most - 1; ++k)
+        for (int32_t g = 0; g < count; ++g)
+            if (w[g].n - 1 - k >= 1) substitute(w[g].M, w[g].n - 1 - k, w[g].c);
+    for (int32_t g = 0; g < count; ++g)
+        if (w[g].n >= 1) splineCoeffs(w[g].Y, w[g].n, w[g].P, w[g].h, w[g].c);
 }
 
 float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x) {

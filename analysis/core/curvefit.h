@@ -17,10 +17,6 @@ struct TTridiagRow {
 // Solves rows 1..n of M (element 0 unused) into x[1..n]. M is overwritten by the elimination.
 void SolveTridiagonal(TTridiagRow* M, int32_t n, float* x);
 
-// Two independent systems solved step by step side by side: each gets exactly SolveTridiagonal's
-// operations, but the chains of divisions of the two overlap.
-void SolveTridiagonalPair(TTridiagRow* Ma, int32_t na, float* xa, TTridiagRow* Mb, int32_t nb, float* xb);
-
 // Natural spline through (X[k], Y[k]), k = 0..n (n intervals, n >= 1) into P[0..n-1]; P[n] is
 // cleared. h and c are scratch arrays of at least n + 1 entries, M of at least n + 1 rows.
 void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P, float* h, float* c,
@@ -36,8 +32,9 @@ struct TSplineWork {
     float* c;
     TTridiagRow* M;
 };
-// Two splines fitted side by side; each the same as its own BuildCubicSpline.
-void BuildCubicSplinePair(const TSplineWork& a, const TSplineWork& b);
+// Splines fitted side by side; each the same as its own BuildCubicSpline, but the chains of
+// divisions of their solves overlap. Works with n < 1 are left alone.
+void BuildCubicSplines(const TSplineWork* works, int32_t count);
 
 // Inline: the resampler calls it for every sample.
 inline float EvalCubic(float a, float b, float c, float d, float t) {
@@ -51,6 +48,10 @@ float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x);
 // beyond x's interval (x at least the x of the call that left k). Leaves k at x's interval, so a
 // rising run of points walks the knots once.
 inline float EvalSplineFrom(const float* X, const TCubicCoeffs* P, int32_t n, float x, int32_t& k) {
+    // One step the search would take anyway (x not before the next knot) is taken without a jump:
+    // whether a grid point passes a beat is a coin toss. Further steps are rare.
+    const int32_t ahead = k < n ? k + 1 : k;
+    k += static_cast<int32_t>(k < n) & static_cast<int32_t>(!(x < X[ahead]));
     while (k < n && !(X[k] <= x && x < X[k + 1]))
         ++k;
     const TCubicCoeffs& p = P[k];

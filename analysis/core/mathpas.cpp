@@ -256,14 +256,14 @@ void FindSelectionBeats() {
 
 TStatsRun RunTimeDomainStats() {
     TStatsRun run;
-    AnalysisDone[1] = true;
+    AnalysisDone[adTimeDomainStats] = true;
     FindSelectionBeats();
     const double threshold = NNThreshold();
     const TStatsError e = ComputeSelectionStats(RRSpan(), {SelFirstBeat, SelLastBeat, SelBeatCount},
                                                 threshold, TimeDomainStats);
     if (e != TStatsError::None) {
         // Nothing here belongs to this selection: readers must not take it for a result.
-        AnalysisDone[1] = false;
+        AnalysisDone[adTimeDomainStats] = false;
         SegmentedDataValid = false;
         return {false, e};
     }

@@ -82,11 +82,12 @@ struct TStatsRun {
     bool Ok = true;
     TStatsError Error = TStatsError::None;
 };
-// Computes TimeDomainStats and the segment results of the selection: sets AnalysisDone[1] and
-// SelFirstBeat..SelBeatCount, writes every TTimeDomainStats field, SegmentCount, SegmentStep (when
-// raised), SegmentStats, SegmentPoincareSummary and SegmentedDataValid. When the whole-selection
-// statistics fail AnalysisDone[1] and SegmentedDataValid are cleared and Ok is false. A failure of the
-// segment part only clears SegmentedDataValid.
+// Computes TimeDomainStats and the segment results of the selection: sets
+// AnalysisDone[adTimeDomainStats] and SelFirstBeat..SelBeatCount, writes every TTimeDomainStats
+// field, SegmentCount, SegmentStep (when raised), SegmentStats, SegmentPoincareSummary and
+// SegmentedDataValid. When the whole-selection statistics fail AnalysisDone[adTimeDomainStats] and
+// SegmentedDataValid are cleared and Ok is false. A failure of the segment part only clears
+// SegmentedDataValid.
 TStatsRun RunTimeDomainStats();
 
 // StatMedian of beats SelFirstBeat..SelLastBeat as they stand; false (nothing written) when the range

@@ -142,7 +142,7 @@ namespace {
 char* fixed2(char* at, char* end, double value) {
     // Hundredths that are whole (the usual case) are written as an integer: much faster.
     const double v100 = value * 100;
-    if (std::fabs(v100) < 9e15 && v100 == std::nearbyint(v100)) {
+    if (std::fabs(v100) < 9e15 && v100 == static_cast<double>(static_cast<long long>(v100))) {
         long long k = static_cast<long long>(v100);
         if (k < 0) {
             *at++ = '-';
@@ -183,12 +183,21 @@ void ReserveRriLines(std::string& rri, std::string_view source) {
     rri.reserve(rri.size() + std::min<std::size_t>(lines, 1000000) * 32);
 }
 
-std::string WholeText(double value) {
+void AppendWholeText(std::string& out, double value) {
     double v = std::nearbyint(value);
     if (v == 0) v = 0; // no "-0"
     char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
-    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+    // Values that fit a 64-bit integer have the same digits written as one: much faster.
+    const auto r = std::fabs(v) < 9e18 ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v))
+                                       : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+    if (r.ec == std::errc()) out.append(buf, r.ptr);
+    else out += '0';
+}
+
+std::string WholeText(double value) {
+    std::string s;
+    AppendWholeText(s, value);
+    return s;
 }
 
 std::string Fixed2(double value) {
@@ -210,15 +219,17 @@ void AppendDefaultReal(std::string& out, double value) {
     char buf[64];
     char* end;
     // Whole values (the usual sums of whole milliseconds) are laid out by hand: much faster.
-    if (value == std::nearbyint(value) && std::fabs(value) < 1e15) {
+    if (std::fabs(value) < 1e15 && value == static_cast<double>(static_cast<long long>(value))) {
         char digits[24]{};
         const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(value)));
-        const int n = static_cast<int>(r.ptr - digits);
+        const int n = static_cast<int>(r.ptr - digits); // at most 15
         char* p = buf;
         *p++ = value < 0 ? '-' : ' ';
         *p++ = digits[0];
         *p++ = '.';
-        for (int i = 1; i <= 14; ++i) *p++ = i < n ? digits[i] : '0';
+        std::memset(p, '0', 14);
+        std::memcpy(p, digits + 1, size_t(n - 1));
+        p += 14;
         const int exp = value == 0 ? 0 : n - 1;
         std::memcpy(p, "E+0000", 6);
         p[5] = static_cast<char>('0' + exp % 10);

@@ -60,6 +60,10 @@ private:
 class TProgressTicker {
 public:
     explicit TProgressTicker(const TProgress& progress) : progress_(progress) {}
+    // The percent is only worked out when someone listens.
+    void tick(const TLineReader& in) {
+        if (progress_) tick(in.percent());
+    }
     void tick(int percent) {
         if (progress_ && percent > last_) {
             last_ = percent;
@@ -100,6 +104,7 @@ bool ReadAnySep(std::string_view text, double& value);
 std::string Fixed2(double value);
 // The nearest whole number (halves to even), for any value.
 std::string WholeText(double value);
+void AppendWholeText(std::string& out, double value);
 // Cumulative time and interval, two decimals, TAB between, CR LF.
 std::string UsualLine(double cumulative, double rr);
 void AppendUsualLine(std::string& out, double cumulative, double rr);

@@ -1,15 +1,19 @@
 #pragma once
 // The converters' side of File > Open: where the outputs go (beside the source, or into the results
-// folder when the source is on a CD-ROM), writing a finished conversion, and the panel for ectopic
-// correction shared by the Holter dialogs.
+// folder when the source is on a CD-ROM), writing a finished conversion, the steps every converter
+// dialog runs through, and the panel for ectopic correction shared by the Holter dialogs.
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <QWidget>
 
 #include "analysis/core/FileOpen.h"
 #include "analysis/interchange/ConvertCommon.h"
+#include "analysis/interchange/FormParts.h"
+#include "platform/ui/Ui.h"
 
 class QCheckBox;
 class QLabel;
@@ -39,6 +43,40 @@ constexpr std::size_t kMaxConverterSourceBytes = std::size_t(2) << 30;
 
 // Reads the whole source; false (with the error shown) when it cannot be read.
 bool ReadSource(const std::string& path, std::string& bytes);
+
+// Runs a parse function under the busy cursor with the main window in its conversion state.
+template <class F> TConversion Converting(F&& convert) {
+    ConversionBegin();
+    platform::ui::BusyCursor busy;
+    return convert();
+}
+
+// The steps of every converter with a dialog: read the source; `preview` fills the dialog from it,
+// or refuses it with the notice it returns; the user accepts (or goes back: `back`, nothing else
+// happens); `convert` takes the settings and converts, or gives nothing to show the dialog again;
+// the conversion is committed.
+template <class Dialog>
+TConvertResult RunConverterDialog(
+    const std::string& source, const char* dialogClass,
+    const std::function<std::optional<TNoticeArgs>(Dialog&, const std::string& bytes)>& preview,
+    const std::function<std::optional<TConversion>(Dialog&, const std::string& bytes)>& convert,
+    const std::function<void(Dialog&)>& back = {}) {
+    std::string bytes;
+    if (!ReadSource(source, bytes)) return {};
+    std::unique_ptr<Dialog> own;
+    Dialog* d = formparts::dialogOf(dialogClass, own);
+    while (true) {
+        if (const auto notice = preview(*d, bytes)) {
+            ExMessage(source, *notice);
+            return {};
+        }
+        if (!formparts::accepted(*d)) {
+            if (back) back(*d);
+            return {};
+        }
+        if (const auto c = convert(*d, bytes)) return CommitConversion(source, *c);
+    }
+}
 
 // "max. dRRI": the ectopic-correction group of the Holter converter dialogs.
 class TEctPanel : public QWidget {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +43,9 @@ using namespace formparts;
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonPolarHeartRate = 101;
+
 void writeGain(const char* section, double gain) { SystemIni.writeString(section, "gain", FloatToLocaleText(gain)); }
 
 } // namespace
@@ -69,26 +72,21 @@ TPolarSDlgForm::TPolarSDlgForm(QWidget* parent) : QDialog(parent) {
 }
 
 TConvertResult NaloziPolar(const std::string& source) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    const TPolarPreview p = PolarPreview(bytes);
-    if (!p.Found) {
-        ExMessage(source, PolarNotice());
-        return {};
-    }
-    std::unique_ptr<TPolarSDlgForm> own;
-    TPolarSDlgForm* d = dialogOf("TPolarSDlgForm", own);
-    setMemo(d->Memo1, p.Memo);
-    d->RadioGroup1->setItemIndex(CommonOptions[101] == 1 ? 1 : 0);
-    if (!accepted(*d)) return {};
-    CommonOptions[101] = d->RadioGroup1->itemIndex() == 1 ? 1 : 0;
-    d->Memo1->clear();
-    TConversion c;
-    {
-        platform::ui::BusyCursor busy;
-        c = ConvertPolar(bytes, CommonOptions[101] == 1);
-    }
-    return CommitConversion(source, c);
+    return RunConverterDialog<TPolarSDlgForm>(
+        source, "TPolarSDlgForm",
+        [](TPolarSDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+            const TPolarPreview p = PolarPreview(bytes);
+            if (!p.Found) return PolarNotice();
+            setMemo(d.Memo1, p.Memo);
+            d.RadioGroup1->setItemIndex(CommonOptions[kCommonPolarHeartRate] == 1 ? 1 : 0);
+            return std::nullopt;
+        },
+        [](TPolarSDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+            CommonOptions[kCommonPolarHeartRate] = d.RadioGroup1->itemIndex() == 1 ? 1 : 0;
+            d.Memo1->clear();
+            platform::ui::BusyCursor busy;
+            return ConvertPolar(bytes, CommonOptions[kCommonPolarHeartRate] == 1);
+        });
 }
 
 // ---- Converters without dialog ------------------------------------------------------------------
@@ -435,72 +433,65 @@ void fillGrids(TCSVFileDlgForm* d, const TCsvPreview& p) {
 }
 
 TConvertResult runCsv(TCsvKind kind, const std::string& source) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    std::unique_ptr<TCSVFileDlgForm> own;
-    TCSVFileDlgForm* d = dialogOf("TCSVFileDlgForm", own);
     const TCsvVars vars = varsOf(kind);
     const bool fino = kind == TCsvKind::Finometer;
-    while (true) {
-        TCsvSettings st = vars.get();
-        d->Label4->setText(QStringLiteral("ze"));
-        d->setWindowTitle(fromAnsi(kind == TCsvKind::Excel    ? "MS-Excel" TM " CSV file - " + source
-                                   : kind == TCsvKind::Nexfin ? "Nexfin" TM " Data File - " + source
-                                                              : "Finometer" TM " " + FinometerExtension + " file - " +
-                                                                    FileNamePart(source)));
-        d->RadioGroup1->setVisible(true);
+    TCsvSettings st;
+    auto preview = [&](TCSVFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+        st = vars.get();
+        d.Label4->setText(QStringLiteral("ze"));
+        d.setWindowTitle(fromAnsi(kind == TCsvKind::Excel    ? "MS-Excel" TM " CSV file - " + source
+                                  : kind == TCsvKind::Nexfin ? "Nexfin" TM " Data File - " + source
+                                                             : "Finometer" TM " " + FinometerExtension + " file - " +
+                                                                   FileNamePart(source)));
+        d.RadioGroup1->setVisible(true);
         const TCsvPreview p = CsvPreview(bytes, kind, st);
-        if (!p.Accepted) {
-            ExMessage(source, p.Notice);
-            return {};
-        }
-        d->CBmar->setVisible(fino);
-        d->CBmar->setChecked(fino && FinometerShowMarkers);
-        for (QWidget* w : {static_cast<QWidget*>(d->Label6), static_cast<QWidget*>(d->Panel2), d->SpinButton3})
+        if (!p.Accepted) return p.Notice;
+        d.CBmar->setVisible(fino);
+        d.CBmar->setChecked(fino && FinometerShowMarkers);
+        for (QWidget* w : {static_cast<QWidget*>(d.Label6), static_cast<QWidget*>(d.Panel2), d.SpinButton3})
             w->setVisible(fino && FinometerShowMarkers);
-        d->LabelMar->setText(QString::number(FinometerMarkerColumn));
+        d.LabelMar->setText(QString::number(FinometerMarkerColumn));
         if (fino) FinometerOffset = p.Offset;
         st.Offset = p.Offset;
         st.Column = p.Column;
         vars.set(st);
-        d->FnpEditCh->setText(QString::number(p.Offset));
-        d->LabelEcg->setText(QString::number(p.Column));
-        d->GainEdit->setDecimals(2);
-        d->GainEdit->setLimits(0.01, 100000);
-        d->GainEdit->setValue(st.Gain);
-        fillGrids(d, p);
-        d->RadioGroup1->setItemIndex(st.DataFormat);
-        d->RadioGroup1Click();
-        d->FormCreate();
-        if (!accepted(*d)) return {};
-        d->Label4->setText(QStringLiteral("ni se"));
-        st.Offset = captionInt(d->FnpEditCh);
-        st.Column = captionInt(d->LabelEcg);
-        st.MarkerColumn = fino ? captionInt(d->LabelMar) : st.MarkerColumn;
-        st.MarkersOn = fino && d->CBmar->isChecked();
-        st.Gain = d->GainEdit->value();
-        st.DataFormat = std::max(0, d->RadioGroup1->itemIndex());
+        d.FnpEditCh->setText(QString::number(p.Offset));
+        d.LabelEcg->setText(QString::number(p.Column));
+        d.GainEdit->setDecimals(2);
+        d.GainEdit->setLimits(0.01, 100000);
+        d.GainEdit->setValue(st.Gain);
+        fillGrids(&d, p);
+        d.RadioGroup1->setItemIndex(st.DataFormat);
+        d.RadioGroup1Click();
+        d.FormCreate();
+        return std::nullopt;
+    };
+    auto convert = [&](TCSVFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+        d.Label4->setText(QStringLiteral("ni se"));
+        st.Offset = captionInt(d.FnpEditCh);
+        st.Column = captionInt(d.LabelEcg);
+        st.MarkerColumn = fino ? captionInt(d.LabelMar) : st.MarkerColumn;
+        st.MarkersOn = fino && d.CBmar->isChecked();
+        st.Gain = d.GainEdit->value();
+        st.DataFormat = std::max(0, d.RadioGroup1->itemIndex());
         vars.set(st);
 
         bool markersOff = false;
-        TConversion c;
-        {
-            ConversionBegin();
-            platform::ui::BusyCursor busy;
-            c = ConvertCsv(bytes, kind, st, ConversionProgress, &markersOff);
-        }
+        const TConversion c =
+            Converting([&] { return ConvertCsv(bytes, kind, st, ConversionProgress, &markersOff); });
         if (c.Status == TConversion::Failed && c.BackToDialog) {
             ConversionEnd();
             platform::ui::message(platform::ui::MsgKind::Error, c.Message);
-            continue;
+            return std::nullopt;
         }
         if (c.Status == TConversion::Converted) vars.store(st);
         if (markersOff) {
             FinometerShowMarkers = false;
-            d->CBmar->setChecked(false);
+            d.CBmar->setChecked(false);
         }
-        return CommitConversion(source, c);
-    }
+        return c;
+    };
+    return RunConverterDialog<TCSVFileDlgForm>(source, "TCSVFileDlgForm", preview, convert);
 }
 
 } // namespace
@@ -589,44 +580,38 @@ void TCHTFileDlgForm::RadioGroup1Click() {
 }
 
 TConvertResult NaloziCHT(const std::string& source) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    std::unique_ptr<TCHTFileDlgForm> own;
-    TCHTFileDlgForm* d = dialogOf("TCHTFileDlgForm", own);
-    d->setWindowTitle(fromAnsi("PowerLab" TM " Chart file - " + FileNamePart(source)));
-    const TChartPreview p = ChartPreview(bytes);
-    if (!p.Accepted) {
-        ExMessage(source, ChartNotice());
-        return {};
-    }
-    ChartOffset = p.Offset;
-    std::vector<std::string> lines = p.Memo;
-    lines.push_back("... etc. ...");
-    setMemo(d->Memo1, lines);
-    d->RadioGroup1->setItemIndex(ChartDataFormat == 1 ? 1 : 0);
-    d->DropDownECGtxt->setCurrentIndex(std::min<int>(ChartColumn, 15));
-    d->GainEdit->setValue(ChartGain);
-    d->HeaderEdit->setValue(p.Offset);
-    d->FormCreate();
-    if (!accepted(*d)) return {};
-    TChartSettings st{d->HeaderEdit->intValue(), d->DropDownECGtxt->currentIndex(), d->GainEdit->value(),
-                      d->RadioGroup1->itemIndex() == 1 ? 1 : 0};
-    int used = st.Column;
-    TConversion c;
-    {
-        ConversionBegin();
-        platform::ui::BusyCursor busy;
-        c = ConvertChart(bytes, st, ConversionProgress, &used);
-    }
-    ChartOffset = st.Offset;
-    ChartGain = st.Gain;
-    ChartColumn = static_cast<uint8_t>(used);
-    ChartDataFormat = static_cast<uint8_t>(st.DataFormat);
-    SystemIni.writeInteger("Chart Format", "offset", ChartOffset);
-    SystemIni.writeInteger("Chart Format", "RRI column", ChartColumn);
-    writeGain("Chart Format", ChartGain);
-    SystemIni.writeInteger("Chart Format", "ECG format", ChartDataFormat);
-    return CommitConversion(source, c);
+    return RunConverterDialog<TCHTFileDlgForm>(
+        source, "TCHTFileDlgForm",
+        [&](TCHTFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+            d.setWindowTitle(fromAnsi("PowerLab" TM " Chart file - " + FileNamePart(source)));
+            const TChartPreview p = ChartPreview(bytes);
+            if (!p.Accepted) return ChartNotice();
+            ChartOffset = p.Offset;
+            std::vector<std::string> lines = p.Memo;
+            lines.push_back("... etc. ...");
+            setMemo(d.Memo1, lines);
+            d.RadioGroup1->setItemIndex(ChartDataFormat == 1 ? 1 : 0);
+            d.DropDownECGtxt->setCurrentIndex(std::min<int>(ChartColumn, 15));
+            d.GainEdit->setValue(ChartGain);
+            d.HeaderEdit->setValue(p.Offset);
+            d.FormCreate();
+            return std::nullopt;
+        },
+        [](TCHTFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+            TChartSettings st{d.HeaderEdit->intValue(), d.DropDownECGtxt->currentIndex(), d.GainEdit->value(),
+                              d.RadioGroup1->itemIndex() == 1 ? 1 : 0};
+            int used = st.Column;
+            const TConversion c = Converting([&] { return ConvertChart(bytes, st, ConversionProgress, &used); });
+            ChartOffset = st.Offset;
+            ChartGain = st.Gain;
+            ChartColumn = static_cast<uint8_t>(used);
+            ChartDataFormat = static_cast<uint8_t>(st.DataFormat);
+            SystemIni.writeInteger("Chart Format", "offset", ChartOffset);
+            SystemIni.writeInteger("Chart Format", "RRI column", ChartColumn);
+            writeGain("Chart Format", ChartGain);
+            SystemIni.writeInteger("Chart Format", "ECG format", ChartDataFormat);
+            return c;
+        });
 }
 
 TTXTFileDlgForm::TTXTFileDlgForm(QWidget* parent)
@@ -652,47 +637,41 @@ void TTXTFileDlgForm::RadioGroup1Click() {
 }
 
 TConvertResult NaloziTXTmult(const std::string& source) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    const TTextPreview p = TextPreview(bytes);
-    if (!p.Accepted) {
-        ExMessage(source, TextNotice(false));
-        return {};
-    }
-    std::unique_ptr<TTXTFileDlgForm> own;
-    TTXTFileDlgForm* d = dialogOf("TTXTFileDlgForm", own);
-    d->setWindowTitle(fromAnsi("Text File - " + source));
-    d->RadioGroup1->setVisible(true);
-    d->HeaderEdit->setValue(TextOffset[2]);
-    d->GainEdit->setValue(TextGain[2]);
-    std::vector<std::string> lines = p.Memo;
-    lines.push_back("... etc. ...");
-    setMemo(d->Memo1, lines);
-    d->RadioGroup1->setItemIndex(std::min<int>(TextDataFormat[2], 2));
-    d->RadioGroup1Click();
-    d->DropDownECGtxt->setCurrentIndex(std::min<int>(TextColumn[2], 31));
-    d->DropDownECGtxt->setEnabled(true);
-    if (!accepted(*d)) return {};
-    TextOffset[2] = static_cast<uint8_t>(d->HeaderEdit->intValue());
-    TextGain[2] = d->GainEdit->value();
-    TextColumn[2] = static_cast<uint8_t>(d->DropDownECGtxt->currentIndex());
-    TextDataFormat[2] = static_cast<uint8_t>(std::max(0, d->RadioGroup1->itemIndex()));
-    const TTextSettings st{TextOffset[2], TextColumn[2], TextGain[2], TextDataFormat[2]};
-    int used = st.Column;
-    TConversion c;
-    {
-        ConversionBegin();
-        platform::ui::BusyCursor busy;
-        c = ConvertText(bytes, st, ConversionProgress, &used);
-    }
-    if (c.Status == TConversion::Notice) return CommitConversion(source, c);
-    TextColumn[2] = static_cast<uint8_t>(used);
-    d->DropDownECGtxt->setCurrentIndex(used);
-    SystemIni.writeInteger("Text Format", "offset", TextOffset[2]);
-    SystemIni.writeInteger("Text Format", "RRI column", TextColumn[2]);
-    writeGain("Text Format", TextGain[2]);
-    SystemIni.writeInteger("Text Format", "ECG format", TextDataFormat[2]);
-    return CommitConversion(source, c);
+    return RunConverterDialog<TTXTFileDlgForm>(
+        source, "TTXTFileDlgForm",
+        [&](TTXTFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+            const TTextPreview p = TextPreview(bytes);
+            if (!p.Accepted) return TextNotice(false);
+            d.setWindowTitle(fromAnsi("Text File - " + source));
+            d.RadioGroup1->setVisible(true);
+            d.HeaderEdit->setValue(TextOffset[2]);
+            d.GainEdit->setValue(TextGain[2]);
+            std::vector<std::string> lines = p.Memo;
+            lines.push_back("... etc. ...");
+            setMemo(d.Memo1, lines);
+            d.RadioGroup1->setItemIndex(std::min<int>(TextDataFormat[2], 2));
+            d.RadioGroup1Click();
+            d.DropDownECGtxt->setCurrentIndex(std::min<int>(TextColumn[2], 31));
+            d.DropDownECGtxt->setEnabled(true);
+            return std::nullopt;
+        },
+        [](TTXTFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+            TextOffset[2] = static_cast<uint8_t>(d.HeaderEdit->intValue());
+            TextGain[2] = d.GainEdit->value();
+            TextColumn[2] = static_cast<uint8_t>(d.DropDownECGtxt->currentIndex());
+            TextDataFormat[2] = static_cast<uint8_t>(std::max(0, d.RadioGroup1->itemIndex()));
+            const TTextSettings st{TextOffset[2], TextColumn[2], TextGain[2], TextDataFormat[2]};
+            int used = st.Column;
+            const TConversion c = Converting([&] { return ConvertText(bytes, st, ConversionProgress, &used); });
+            if (c.Status == TConversion::Notice) return c;
+            TextColumn[2] = static_cast<uint8_t>(used);
+            d.DropDownECGtxt->setCurrentIndex(used);
+            SystemIni.writeInteger("Text Format", "offset", TextOffset[2]);
+            SystemIni.writeInteger("Text Format", "RRI column", TextColumn[2]);
+            writeGain("Text Format", TextGain[2]);
+            SystemIni.writeInteger("Text Format", "ECG format", TextDataFormat[2]);
+            return c;
+        });
 }
 
 // ---- Registration -------------------------------------------------------------------------------

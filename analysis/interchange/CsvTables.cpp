@@ -17,38 +17,52 @@ constexpr int kMaxFields = 33;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Fields 1..n-1 before each separator, field n the rest; missing fields are empty.
-std::vector<std::string> splitFields(std::string_view line, char sep, int n) {
-    std::vector<std::string> f(static_cast<size_t>(n));
+void splitViews(std::string_view line, char sep, int n, std::string_view* f) {
     std::string_view rest = line;
     for (int i = 0; i < n - 1; ++i) {
         const size_t at = rest.find(sep);
         if (at == std::string_view::npos) {
-            f[static_cast<size_t>(i)] = std::string(rest);
-            rest = {};
-            for (int j = i + 1; j < n; ++j) f[static_cast<size_t>(j)].clear();
-            return f;
+            f[i] = rest;
+            for (int j = i + 1; j < n; ++j) f[j] = {};
+            return;
         }
-        f[static_cast<size_t>(i)] = std::string(rest.substr(0, at));
+        f[i] = rest.substr(0, at);
         rest = rest.substr(at + 1);
     }
-    f[static_cast<size_t>(n - 1)] = std::string(rest);
-    return f;
+    f[n - 1] = rest;
 }
 
-std::string commaToPoint(std::string s) {
-    for (char& c : s)
+std::vector<std::string> splitFields(std::string_view line, char sep, int n) {
+    std::vector<std::string_view> views(static_cast<size_t>(n));
+    splitViews(line, sep, n, views.data());
+    return {views.begin(), views.end()};
+}
+
+void commaToPointTo(std::string_view s, std::string& out) {
+    out.assign(s);
+    for (char& c : out)
         if (c == ',') c = '.';
-    return s;
 }
 
-// The Excel/Nexfin line cleaning; sep switches to ';' for good once a cleaned line holds one.
+// The Excel/Nexfin line cleaning; sep switches to ';' for good once a cleaned line holds one. The
+// ...To forms write into the caller's buffers (tmp for the trimmed line), reused from line to line.
 struct TCleaner {
     char sep = ',';
-    std::string preview(std::string_view line) {
-        std::string s;
-        s.reserve(line.size());
+    void previewTo(std::string_view line, std::string& s) {
+        bool quote = false, semicolon = false;
+        for (char c : line) {
+            quote |= c == '"';
+            semicolon |= c == ';';
+        }
+        if (!quote) {
+            // Nothing to take out: the usual line is copied as it stands.
+            s.assign(line);
+            if (semicolon) sep = ';';
+            return;
+        }
+        s.clear();
         for (size_t i = 0; i < line.size(); ++i) {
-            if (line.compare(i, 3, "\",\"") == 0) {
+            if (line[i] == '"' && i + 2 < line.size() && line[i + 1] == ',' && line[i + 2] == '"') {
                 s += ';';
                 i += 2;
             } else if (line[i] != '"') {
@@ -56,23 +70,37 @@ struct TCleaner {
             }
         }
         if (s.find(';') != std::string::npos) sep = ';';
+    }
+    std::string preview(std::string_view line) {
+        std::string s;
+        previewTo(line, s);
         return s;
     }
-    std::string check(std::string_view line) { return preview(shared::TrimAndCollapse(line, ' ')); }
-    std::string conversion(std::string_view line) {
-        std::string s = check(line);
-        s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '"' || (c >= 'A' && c <= 'z'); }),
-                s.end());
-        return s;
+    void checkTo(std::string_view line, std::string& tmp, std::string& out) {
+        shared::TrimAndCollapseTo(line, ' ', tmp);
+        previewTo(tmp, out);
+    }
+    std::string check(std::string_view line) {
+        std::string tmp, out;
+        checkTo(line, tmp, out);
+        return out;
+    }
+    void conversionTo(std::string_view line, std::string& tmp, std::string& out) {
+        checkTo(line, tmp, out);
+        std::erase_if(out, [](char c) { return c == '\t' || c == '"' || (c >= 'A' && c <= 'z'); });
     }
 };
 
 // Finometer lines: blanks trimmed and collapsed, the separator turned into a TAB.
-std::string finoNormal(std::string_view line, char sep) {
-    std::string s = shared::TrimAndCollapse(line, ' ');
+void finoNormalTo(std::string_view line, char sep, std::string& out) {
+    shared::TrimAndCollapseTo(line, ' ', out);
     if (sep != '\t')
-        for (char& c : s)
+        for (char& c : out)
             if (c == sep) c = '\t';
+}
+std::string finoNormal(std::string_view line, char sep) {
+    std::string s;
+    finoNormalTo(line, sep, s);
     return s;
 }
 
@@ -103,7 +131,10 @@ TSniff sniff(std::string_view bytes, TCsvKind kind) {
         for (char c : cleaned) count += c == s.cleaner.sep;
         s.columns = std::min(count + 1, kMaxFields);
         in.rewind();
-        for (int i = 1; i <= 24; ++i) s.rows.push_back(splitFields(s.cleaner.preview(in.next()), s.cleaner.sep, s.columns));
+        for (int i = 1; i <= 24; ++i) {
+            const char sep = s.cleaner.sep; // as in the conversion: the separator before this line's cleaning
+            s.rows.push_back(splitFields(s.cleaner.preview(in.next()), sep, s.columns));
+        }
         s.sep = s.cleaner.sep;
         s.ok = true;
         return s;
@@ -236,14 +267,25 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     if (fino && st.MarkersOn && st.MarkerColumn == st.Column)
         return backToDialog("The parameters are set incorrectly.\r\n\r\nThe marker column is the same as the signal column.");
     TCleaner& cl = s.cleaner;
-    auto fields = [&](std::string_view line, bool conversion) {
-        std::vector<std::string> f = fino ? splitFields(finoNormal(line, s.sep), '\t', n)
-                                          : splitFields(conversion ? cl.conversion(line) : cl.check(line), cl.sep, n);
-        for (auto& x : f) x = commaToPoint(x);
-        return f;
+    // A line's fields as views into one cleaned-line buffer; no allocation per line.
+    std::string tmp, cleaned, number;
+    std::vector<std::string_view> f(static_cast<size_t>(n));
+    auto split = [&](std::string_view line, bool conversion) {
+        if (fino) {
+            finoNormalTo(line, s.sep, cleaned);
+            splitViews(cleaned, '\t', n, f.data());
+            return;
+        }
+        // The line that turns the separator to ';' is still split at the one before, as always.
+        const char sep = cl.sep;
+        if (conversion) cl.conversionTo(line, tmp, cleaned);
+        else cl.checkTo(line, tmp, cleaned);
+        splitViews(cleaned, sep, n, f.data());
     };
-    auto valueOf = [&](const std::vector<std::string>& f, double& v) {
-        return col <= n && ReadDecimal(f[static_cast<size_t>(col - 1)], v);
+    auto valueOf = [&](double& v) {
+        if (col > n) return false;
+        commaToPointTo(f[static_cast<size_t>(col - 1)], number);
+        return ReadDecimal(number, v);
     };
 
     // Plausibility of a sample of the chosen column.
@@ -261,8 +303,8 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         const int64_t sec = ms / 1000;
         startText = std::to_string(sec / 3600) + ":" + std::to_string(sec / 60 % 60) + ":" + std::to_string(sec % 60);
     } else if (fino) {
-        const auto f = splitFields(finoNormal(lineA, s.sep), '\t', n);
-        if (!finoStart(f[0], startText)) return FailureOf("'" + f[0] + "' is not a valid time.");
+        const auto first = splitFields(finoNormal(lineA, s.sep), '\t', n);
+        if (!finoStart(first[0], startText)) return FailureOf("'" + first[0] + "' is not a valid time.");
     } else {
         cl.check(lineA);
     }
@@ -271,9 +313,11 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     bool cValid = false;
     do {
         double x = 0;
-        b = valueOf(fields(in.next(), false), x) ? x : 0;
+        split(in.next(), false);
+        b = valueOf(x) ? x : 0;
         ++counter;
-        cValid = valueOf(fields(in.next(), false), cv);
+        split(in.next(), false);
+        cValid = valueOf(cv);
         ++counter;
     } while (!cValid && counter < 100);
     const int fmt = st.DataFormat;
@@ -300,10 +344,10 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     double cum = 0, prev = 0;
     bool havePrev = false;
     while (!in.eof()) {
-        const auto f = fields(in.next(), true);
+        split(in.next(), true);
         double v = 0;
-        ticker.tick(in.percent());
-        if (!valueOf(f, v)) continue;
+        ticker.tick(in);
+        if (!valueOf(v)) continue;
         const double raw = v;
         if (fmt != 1) v *= st.Gain;
         if (!(v >= 0)) v = 1.0;
@@ -332,9 +376,10 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             beat = true;
         }
         if (beat && markersOn && st.MarkerColumn >= 1 && st.MarkerColumn <= n) {
-            const std::string& text = f[static_cast<size_t>(st.MarkerColumn - 1)];
+            const std::string_view text = f[static_cast<size_t>(st.MarkerColumn - 1)];
             if (!text.empty()) {
-                marks.emplace_back(cum, text.substr(0, 80));
+                commaToPointTo(text.substr(0, 80), number);
+                marks.emplace_back(cum, number);
                 if (marks.size() == 101) {
                     c.Warnings.push_back("Number of Event Markers is more than 100!\r\nThe file has either no MARKER "
                                          "column or the column number were set incorrectly.\r\rThe EMA file will not "

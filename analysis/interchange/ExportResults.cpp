@@ -32,7 +32,7 @@ std::string TodayShortDate() {
 
 bool ExportResultsToExcel() {
     if (ExportFileName.empty() || RriFileName.empty()) return false;
-    if (!AnalysisDone[1]) ComputeTimeDomainStats();
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
 
     const TResultsRow row = BuildResultsRow(CurrentResultsSnapshot(SystemDecimalSeparator(), TodayShortDate()));
     if (!row.question.empty() && platform::ui::confirm(row.question) != platform::ui::Yes) return false;

@@ -1,5 +1,7 @@
 #include "analysis/interchange/HolterForms.h"
 
+#include <optional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -32,13 +34,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption) {
     auto* c = new QCheckBox(QString::fromLatin1(caption), parent);
     c->setObjectName(QString::fromLatin1(name));
     return c;
-}
-
-// Runs a parse function under the busy cursor with the main window in its conversion state.
-template <class F> TConversion converting(F&& convert) {
-    ConversionBegin();
-    platform::ui::BusyCursor busy;
-    return convert();
 }
 
 void presetEct(TEctPanel* p, int low, int value, bool on) {
@@ -189,148 +184,141 @@ TBEAFileDlgForm::TBEAFileDlgForm(QWidget* parent) : THolterDlg(parent) {
 // ---- Converter routines -------------------------------------------------------------------------
 
 TConvertResult NaloziTXTZymed(const std::string& source) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    const THolterPreview p = ZymedTxtPreview(bytes);
-    if (!p.Accepted) {
-        ExMessage(source, ZymedTxtNotice());
-        return {};
-    }
-    std::unique_ptr<TTXTSDlgForm> own;
-    TTXTSDlgForm* d = dialogOf("TTXTSDlgForm", own);
-    setMemo(d->Memo1, p.Memo);
-    if (!accepted(*d)) return {};
-    SystemIni.writeInteger("Zymed Format", "ECG format (one)", ZymedEcgFormat);
-    d->Memo1->clear();
-    const TConversion c = converting([&] { return ConvertZymedTxt(bytes, ZymedEcgFormat == 1, TextScale); });
-    return CommitConversion(source, c);
+    return RunConverterDialog<TTXTSDlgForm>(
+        source, "TTXTSDlgForm",
+        [](TTXTSDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+            const THolterPreview p = ZymedTxtPreview(bytes);
+            if (!p.Accepted) return ZymedTxtNotice();
+            setMemo(d.Memo1, p.Memo);
+            return std::nullopt;
+        },
+        [](TTXTSDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+            SystemIni.writeInteger("Zymed Format", "ECG format (one)", ZymedEcgFormat);
+            d.Memo1->clear();
+            return Converting([&] { return ConvertZymedTxt(bytes, ZymedEcgFormat == 1, TextScale); });
+        });
 }
 
 TConvertResult NaloziBurdick(const std::string& source) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    std::unique_ptr<TBurFileDlgForm> own;
-    TBurFileDlgForm* d = dialogOf("TBurFileDlgForm", own);
-    d->setWindowTitle(fromAnsi("Burdick" TM " holter file"));
-    d->Label1->setText(fromAnsi(FileNamePart(source)));
-    presetEct(d->Ect, 1, BurdickMaxDRRI, BurdickRemoveEctopics);
-    d->Memo1->clear();
-    const TBurdickPreview p = BurdickPreview(bytes);
-    if (!p.Accepted) {
-        ExMessage(source, BurdickNotice());
-        return {};
-    }
-    BurdickColumn = static_cast<uint8_t>(std::min<int>(BurdickColumn, p.Columns - 1));
-    setMemo(d->Memo1, p.Memo);
-    if (!accepted(*d)) return {};
-    BurdickMaxDRRI = static_cast<int16_t>(d->Ect->EditEct->intValue());
-    BurdickRemoveEctopics = d->Ect->CheckEct->isChecked();
-    const TBurdickSettings s{BurdickOffset, BurdickColumn, BurdickGain, BurdickEcgFormat, BurdickRemoveEctopics,
-                             BurdickMaxDRRI};
-    const TConversion c = converting([&] { return ConvertBurdick(bytes, s); });
-    if (c.Status == TConversion::Converted) {
-        const char* sec = "Burdick Format";
-        SystemIni.writeInteger(sec, "offset", BurdickOffset);
-        SystemIni.writeInteger(sec, "RRI column", BurdickColumn);
-        SystemIni.writeString(sec, "gain", FloatToLocaleText(BurdickGain));
-        SystemIni.writeInteger(sec, "ECG format", BurdickEcgFormat);
-        SystemIni.writeBool(sec, "remove ect", BurdickRemoveEctopics);
-        SystemIni.writeInteger(sec, "max. dRRI", BurdickMaxDRRI);
-    }
-    return CommitConversion(source, c);
+    return RunConverterDialog<TBurFileDlgForm>(
+        source, "TBurFileDlgForm",
+        [&](TBurFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+            d.setWindowTitle(fromAnsi("Burdick" TM " holter file"));
+            d.Label1->setText(fromAnsi(FileNamePart(source)));
+            presetEct(d.Ect, 1, BurdickMaxDRRI, BurdickRemoveEctopics);
+            d.Memo1->clear();
+            const TBurdickPreview p = BurdickPreview(bytes);
+            if (!p.Accepted) return BurdickNotice();
+            BurdickColumn = static_cast<uint8_t>(std::min<int>(BurdickColumn, p.Columns - 1));
+            setMemo(d.Memo1, p.Memo);
+            return std::nullopt;
+        },
+        [](TBurFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+            BurdickMaxDRRI = static_cast<int16_t>(d.Ect->EditEct->intValue());
+            BurdickRemoveEctopics = d.Ect->CheckEct->isChecked();
+            const TBurdickSettings s{BurdickOffset,    BurdickColumn,         BurdickGain,
+                                     BurdickEcgFormat, BurdickRemoveEctopics, BurdickMaxDRRI};
+            const TConversion c = Converting([&] { return ConvertBurdick(bytes, s); });
+            if (c.Status == TConversion::Converted) {
+                const char* sec = "Burdick Format";
+                SystemIni.writeInteger(sec, "offset", BurdickOffset);
+                SystemIni.writeInteger(sec, "RRI column", BurdickColumn);
+                SystemIni.writeString(sec, "gain", FloatToLocaleText(BurdickGain));
+                SystemIni.writeInteger(sec, "ECG format", BurdickEcgFormat);
+                SystemIni.writeBool(sec, "remove ect", BurdickRemoveEctopics);
+                SystemIni.writeInteger(sec, "max. dRRI", BurdickMaxDRRI);
+            }
+            return c;
+        });
 }
 
 TConvertResult NaloziMortara(const std::string& source) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    std::unique_ptr<TMorFileDlgForm> own;
-    TMorFileDlgForm* d = dialogOf("TMorFileDlgForm", own);
-    d->setWindowTitle(fromAnsi("Mortara" TM " holter file"));
-    presetEct(d->Ect, 1, MortaraMaxDRRI, MortaraRemoveEctopics);
-    d->Memo1->clear();
-    d->Memo2->clear();
-    const TMortaraPreview p = MortaraPreview(bytes);
-    if (!p.Accepted) {
-        ExMessage(source, MortaraNotice());
-        return {};
-    }
-    setMemo(d->Memo1, p.Keys);
-    setMemo(d->Memo2, p.Values);
-    if (!accepted(*d)) return {};
-    MortaraMaxDRRI = static_cast<int16_t>(d->Ect->EditEct->intValue());
-    MortaraRemoveEctopics = d->Ect->CheckEct->isChecked();
-    const TMortaraSettings s{MortaraSamplingRate, MortaraRRINumber, MortaraRemoveEctopics, MortaraMaxDRRI};
-    const TConversion c = converting([&] { return ConvertMortara(bytes, s, FileNamePart(source)); });
-    if (c.Status == TConversion::Converted) {
-        SystemIni.writeBool("Mortara Format", "remove ect", MortaraRemoveEctopics);
-        SystemIni.writeInteger("Mortara Format", "max. dRRI", MortaraMaxDRRI);
-        SystemIni.writeInteger("Mortara Format", "nr. RRI", MortaraRRINumber);
-    }
-    return CommitConversion(source, c);
+    return RunConverterDialog<TMorFileDlgForm>(
+        source, "TMorFileDlgForm",
+        [](TMorFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+            d.setWindowTitle(fromAnsi("Mortara" TM " holter file"));
+            presetEct(d.Ect, 1, MortaraMaxDRRI, MortaraRemoveEctopics);
+            d.Memo1->clear();
+            d.Memo2->clear();
+            const TMortaraPreview p = MortaraPreview(bytes);
+            if (!p.Accepted) return MortaraNotice();
+            setMemo(d.Memo1, p.Keys);
+            setMemo(d.Memo2, p.Values);
+            return std::nullopt;
+        },
+        [&](TMorFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+            MortaraMaxDRRI = static_cast<int16_t>(d.Ect->EditEct->intValue());
+            MortaraRemoveEctopics = d.Ect->CheckEct->isChecked();
+            const TMortaraSettings s{MortaraSamplingRate, MortaraRRINumber, MortaraRemoveEctopics, MortaraMaxDRRI};
+            const TConversion c = Converting([&] { return ConvertMortara(bytes, s, FileNamePart(source)); });
+            if (c.Status == TConversion::Converted) {
+                SystemIni.writeBool("Mortara Format", "remove ect", MortaraRemoveEctopics);
+                SystemIni.writeInteger("Mortara Format", "max. dRRI", MortaraMaxDRRI);
+                SystemIni.writeInteger("Mortara Format", "nr. RRI", MortaraRRINumber);
+            }
+            return c;
+        });
 }
 
 TConvertResult NaloziML2000(const std::string& source) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    std::unique_ptr<TMLFileDlgForm> own;
-    TMLFileDlgForm* d = dialogOf("TMLFileDlgForm", own);
-    d->setWindowTitle(fromAnsi("Mini-Logger Data File - " + source));
-    d->HeaderEdit->setValue(MiniLoggerOffset);
-    d->Memo1->clear();
-    const TMiniLoggerPreview p = MiniLoggerPreview(bytes);
-    if (!p.Accepted) {
-        ExMessage(source, MiniLoggerNotice());
-        return {};
-    }
-    MiniLoggerOffset = p.Offset;
-    d->HeaderEdit->setValue(p.Offset);
-    d->DropDownECGtxt->setCurrentIndex(std::min(p.Column, 7));
-    setMemo(d->Memo1, p.Memo);
-    if (!accepted(*d)) return {};
-    MiniLoggerOffset = d->HeaderEdit->intValue();
-    MiniLoggerColumn = static_cast<uint8_t>(std::max(0, d->DropDownECGtxt->currentIndex()));
-    SystemIni.writeInteger("Mini-Logger Format", "offset", MiniLoggerOffset);
-    SystemIni.writeInteger("Mini-Logger Format", "RRI column", MiniLoggerColumn);
-    const TConversion c = converting([&] { return ConvertMiniLogger(bytes, MiniLoggerOffset, MiniLoggerColumn); });
-    return CommitConversion(source, c);
+    return RunConverterDialog<TMLFileDlgForm>(
+        source, "TMLFileDlgForm",
+        [&](TMLFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+            d.setWindowTitle(fromAnsi("Mini-Logger Data File - " + source));
+            d.HeaderEdit->setValue(MiniLoggerOffset);
+            d.Memo1->clear();
+            const TMiniLoggerPreview p = MiniLoggerPreview(bytes);
+            if (!p.Accepted) return MiniLoggerNotice();
+            MiniLoggerOffset = p.Offset;
+            d.HeaderEdit->setValue(p.Offset);
+            d.DropDownECGtxt->setCurrentIndex(std::min(p.Column, 7));
+            setMemo(d.Memo1, p.Memo);
+            return std::nullopt;
+        },
+        [](TMLFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+            MiniLoggerOffset = d.HeaderEdit->intValue();
+            MiniLoggerColumn = static_cast<uint8_t>(std::max(0, d.DropDownECGtxt->currentIndex()));
+            SystemIni.writeInteger("Mini-Logger Format", "offset", MiniLoggerOffset);
+            SystemIni.writeInteger("Mini-Logger Format", "RRI column", MiniLoggerColumn);
+            return Converting([&] { return ConvertMiniLogger(bytes, MiniLoggerOffset, MiniLoggerColumn); });
+        });
 }
 
 namespace {
 TConvertResult runReynolds(const std::string& source, THolterPreview (*preview)(std::string_view),
                            TConversion (*convert)(std::string_view, const TReynoldsSettings&), TNoticeArgs (*notice)()) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    std::unique_ptr<TRayDlgForm> own;
-    TRayDlgForm* d = dialogOf("TRayDlgForm", own);
-    d->setWindowTitle(fromAnsi("File: " + FileNamePart(source)));
-    d->Memo1->clear();
-    const THolterPreview p = preview(bytes);
-    if (!p.Accepted) {
-        ExMessage(source, notice());
-        return {};
-    }
-    setMemo(d->Memo1, p.Memo);
-    d->CheckBox1->setChecked(ReynoldsRemoveAberrant);
-    d->CheckBox2->setChecked(ReynoldsRemoveInhibited);
-    d->CheckBox3->setChecked(ReynoldsRemovePaced);
-    d->CheckBox4->setChecked(ReynoldsRemoveHrvExcluded);
-    if (!accepted(*d)) return {};
-    d->Memo1->clear();
-    ReynoldsRemoveAberrant = d->CheckBox1->isChecked();
-    ReynoldsRemoveInhibited = d->CheckBox2->isChecked();
-    ReynoldsRemovePaced = d->CheckBox3->isChecked();
-    ReynoldsRemoveHrvExcluded = d->CheckBox4->isChecked();
-    const TReynoldsSettings s{ReynoldsRemoveAberrant, ReynoldsRemoveInhibited, ReynoldsRemovePaced,
-                              ReynoldsRemoveHrvExcluded};
-    const TConversion c = converting([&] { return convert(bytes, s); });
-    if (c.Status == TConversion::Converted) {
-        const char* sec = "Reynolds Dat Format";
-        SystemIni.writeBool(sec, "aberrant", ReynoldsRemoveAberrant);
-        SystemIni.writeBool(sec, "inhibited", ReynoldsRemoveInhibited);
-        SystemIni.writeBool(sec, "paced", ReynoldsRemovePaced);
-        SystemIni.writeBool(sec, "hrvexc", ReynoldsRemoveHrvExcluded);
-    }
-    return CommitConversion(source, c);
+    return RunConverterDialog<TRayDlgForm>(
+        source, "TRayDlgForm",
+        [&](TRayDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+            d.setWindowTitle(fromAnsi("File: " + FileNamePart(source)));
+            d.Memo1->clear();
+            const THolterPreview p = preview(bytes);
+            if (!p.Accepted) return notice();
+            setMemo(d.Memo1, p.Memo);
+            d.CheckBox1->setChecked(ReynoldsRemoveAberrant);
+            d.CheckBox2->setChecked(ReynoldsRemoveInhibited);
+            d.CheckBox3->setChecked(ReynoldsRemovePaced);
+            d.CheckBox4->setChecked(ReynoldsRemoveHrvExcluded);
+            return std::nullopt;
+        },
+        [&](TRayDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+            d.Memo1->clear();
+            ReynoldsRemoveAberrant = d.CheckBox1->isChecked();
+            ReynoldsRemoveInhibited = d.CheckBox2->isChecked();
+            ReynoldsRemovePaced = d.CheckBox3->isChecked();
+            ReynoldsRemoveHrvExcluded = d.CheckBox4->isChecked();
+            const TReynoldsSettings s{ReynoldsRemoveAberrant, ReynoldsRemoveInhibited, ReynoldsRemovePaced,
+                                      ReynoldsRemoveHrvExcluded};
+            const TConversion c = Converting([&] { return convert(bytes, s); });
+            if (c.Status == TConversion::Converted) {
+                const char* sec = "Reynolds Dat Format";
+                SystemIni.writeBool(sec, "aberrant", ReynoldsRemoveAberrant);
+                SystemIni.writeBool(sec, "inhibited", ReynoldsRemoveInhibited);
+                SystemIni.writeBool(sec, "paced", ReynoldsRemovePaced);
+                SystemIni.writeBool(sec, "hrvexc", ReynoldsRemoveHrvExcluded);
+            }
+            return c;
+        });
 }
 } // namespace
 
@@ -342,51 +330,52 @@ TConvertResult NaloziReynolds(const std::string& source) {
 }
 
 TConvertResult NaloziBEAZymed(const std::string& source) {
-    std::string bytes;
-    if (!ReadSource(source, bytes)) return {};
-    std::unique_ptr<TBEAFileDlgForm> own;
-    TBEAFileDlgForm* d = dialogOf("TBEAFileDlgForm", own);
-    d->setWindowTitle(fromAnsi("Philips" TM " Zymed" TM " holter file"));
-    d->Label2->setText(fromAnsi(FileNamePart(source)));
-    d->Memo1->clear();
-    const TBeaPreview p = BeaPreview(bytes);
-    if (!p.Accepted) {
-        ExMessage(source, BeaNotice());
-        return {};
-    }
-    setMemo(d->Memo1, p.Memo);
-    presetEct(d->Ect, 5, ZymedMaxDRRI, ZymedRemoveEctopics);
-    d->CheckBox1->setChecked(BeaExcludeAPC);
-    d->CheckBox2->setChecked(BeaExcludeSubtype);
-    d->CheckBox3->setChecked(BeaExcludeArtifact);
-    d->CheckBox4->setChecked(BeaExcludeAESC);
     const char* sec = "Zymed Format";
-    if (!accepted(*d)) {
-        BeaExcludeAPC = SystemIni.readBool(sec, "APC", BeaExcludeAPC);
-        BeaExcludeSubtype = SystemIni.readBool(sec, "SUBTYPE", BeaExcludeSubtype);
-        BeaExcludeArtifact = SystemIni.readBool(sec, "ARFCT", BeaExcludeArtifact);
-        BeaExcludeAESC = SystemIni.readBool(sec, "AESC", BeaExcludeAESC);
-        ZymedRemoveEctopics = SystemIni.readBool(sec, "remove ect", ZymedRemoveEctopics);
-        ZymedMaxDRRI = static_cast<int16_t>(SystemIni.readInteger(sec, "max. dRRI", ZymedMaxDRRI));
-        return {};
-    }
-    BeaExcludeAPC = d->CheckBox1->isChecked();
-    BeaExcludeSubtype = d->CheckBox2->isChecked();
-    BeaExcludeArtifact = d->CheckBox3->isChecked();
-    BeaExcludeAESC = d->CheckBox4->isChecked();
-    ZymedRemoveEctopics = d->Ect->CheckEct->isChecked();
-    ZymedMaxDRRI = static_cast<int16_t>(d->Ect->EditEct->intValue());
-    const TBeaSettings s{BeaExcludeAPC, BeaExcludeSubtype, BeaExcludeArtifact, ZymedRemoveEctopics, ZymedMaxDRRI};
-    const TConversion c = converting([&] { return ConvertBea(bytes, s); });
-    if (c.Status == TConversion::Converted) {
-        SystemIni.writeBool(sec, "APC", BeaExcludeAPC);
-        SystemIni.writeBool(sec, "SUBTYPE", BeaExcludeSubtype);
-        SystemIni.writeBool(sec, "ARFCT", BeaExcludeArtifact);
-        SystemIni.writeBool(sec, "AESC", BeaExcludeAESC);
-        SystemIni.writeBool(sec, "remove ect", ZymedRemoveEctopics);
-        SystemIni.writeInteger(sec, "max. dRRI", ZymedMaxDRRI);
-    }
-    return CommitConversion(source, c);
+    return RunConverterDialog<TBEAFileDlgForm>(
+        source, "TBEAFileDlgForm",
+        [&](TBEAFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
+            d.setWindowTitle(fromAnsi("Philips" TM " Zymed" TM " holter file"));
+            d.Label2->setText(fromAnsi(FileNamePart(source)));
+            d.Memo1->clear();
+            const TBeaPreview p = BeaPreview(bytes);
+            if (!p.Accepted) return BeaNotice();
+            setMemo(d.Memo1, p.Memo);
+            presetEct(d.Ect, 5, ZymedMaxDRRI, ZymedRemoveEctopics);
+            d.CheckBox1->setChecked(BeaExcludeAPC);
+            d.CheckBox2->setChecked(BeaExcludeSubtype);
+            d.CheckBox3->setChecked(BeaExcludeArtifact);
+            d.CheckBox4->setChecked(BeaExcludeAESC);
+            return std::nullopt;
+        },
+        [&](TBEAFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
+            BeaExcludeAPC = d.CheckBox1->isChecked();
+            BeaExcludeSubtype = d.CheckBox2->isChecked();
+            BeaExcludeArtifact = d.CheckBox3->isChecked();
+            BeaExcludeAESC = d.CheckBox4->isChecked();
+            ZymedRemoveEctopics = d.Ect->CheckEct->isChecked();
+            ZymedMaxDRRI = static_cast<int16_t>(d.Ect->EditEct->intValue());
+            const TBeaSettings s{BeaExcludeAPC, BeaExcludeSubtype, BeaExcludeArtifact, ZymedRemoveEctopics,
+                                 ZymedMaxDRRI};
+            const TConversion c = Converting([&] { return ConvertBea(bytes, s); });
+            if (c.Status == TConversion::Converted) {
+                SystemIni.writeBool(sec, "APC", BeaExcludeAPC);
+                SystemIni.writeBool(sec, "SUBTYPE", BeaExcludeSubtype);
+                SystemIni.writeBool(sec, "ARFCT", BeaExcludeArtifact);
+                SystemIni.writeBool(sec, "AESC", BeaExcludeAESC);
+                SystemIni.writeBool(sec, "remove ect", ZymedRemoveEctopics);
+                SystemIni.writeInteger(sec, "max. dRRI", ZymedMaxDRRI);
+            }
+            return c;
+        },
+        [&](TBEAFileDlgForm&) {
+            // Back: the settings as they were stored.
+            BeaExcludeAPC = SystemIni.readBool(sec, "APC", BeaExcludeAPC);
+            BeaExcludeSubtype = SystemIni.readBool(sec, "SUBTYPE", BeaExcludeSubtype);
+            BeaExcludeArtifact = SystemIni.readBool(sec, "ARFCT", BeaExcludeArtifact);
+            BeaExcludeAESC = SystemIni.readBool(sec, "AESC", BeaExcludeAESC);
+            ZymedRemoveEctopics = SystemIni.readBool(sec, "remove ect", ZymedRemoveEctopics);
+            ZymedMaxDRRI = static_cast<int16_t>(SystemIni.readInteger(sec, "max. dRRI", ZymedMaxDRRI));
+        });
 }
 
 TConvertResult NaloziMarquette(const std::string& source) { return simple(source, ConvertMarquetteQrs); }

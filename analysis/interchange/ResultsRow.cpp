@@ -142,7 +142,7 @@ TResultsRow BuildResultsRow(const TResultsSnapshot& s) {
         if (!s.sel.stat[k]) continue;
         const std::string label = k == 18 ? nnLabels[0] : k == 19 ? nnLabels[1] : kStatLabels[k];
         Cell c = kBlank;
-        if (s.done[1]) {
+        if (s.done[adTimeDomainStats]) {
             switch (k) {
             case 1: c = num(st.StatCount[1], 0); break;
             case 2: c = num(st.StatMax[m], B); break;
@@ -178,7 +178,7 @@ TResultsRow BuildResultsRow(const TResultsSnapshot& s) {
     const double histValues[7] = {0, h.VariabilityIndex[m], h.Dispersion[m], h.Skewness[m], h.Kurtosis[m],
                                   h.Uncertainty[m], h.Mode[m]};
     for (int k = 1; k <= 6; ++k)
-        if (s.sel.hist[k]) row.add(kHistLabels[k], s.done[4] ? num(histValues[k], E) : kBlank);
+        if (s.sel.hist[k]) row.add(kHistLabels[k], s.done[adHistogram] ? num(histValues[k], E) : kBlank);
 
     // Poincare plot.
     const TPoincareResults& p = s.poincare;
@@ -186,7 +186,7 @@ TResultsRow BuildResultsRow(const TResultsSnapshot& s) {
     for (int k = 1; k <= 16; ++k) {
         if (!s.sel.scat[k]) continue;
         Cell c = kBlank;
-        if (s.done[5]) {
+        if (s.done[adPoincare]) {
             switch (k) {
             case 1: c = num(sd1, E, 10); break;
             case 2: c = num(sd2, E, 10); break;
@@ -216,7 +216,7 @@ TResultsRow BuildResultsRow(const TResultsSnapshot& s) {
     for (int k = 1; k <= 14; ++k) {
         if (!s.sel.czf[k]) continue;
         Cell c = kBlank;
-        if (s.done[8]) {
+        if (s.done[adCzf]) {
             switch (k) {
             case 1: c = num(z.VLF, E, 10); break;
             case 2: c = num(z.LF, E, 10); break;
@@ -231,28 +231,31 @@ TResultsRow BuildResultsRow(const TResultsSnapshot& s) {
             case 11: c = ratio(z.VLF, lfhf, E, 10); break;
             default:
                 // FFT band area over the CZF band, as the labels say.
-                c = s.done[7] ? ratio(s.fftBandArea[k - 11], czfBand[k - 11], E, 10) : txt("no FFT an.");
+                c = s.done[adFft] ? ratio(s.fftBandArea[k - 11], czfBand[k - 11], E, 10) : txt("no FFT an.");
             }
         }
         row.add(std::string("czf ") + kCZFLabels[k], c);
     }
 
-    spectrum(row, s, s.sel.lomb, s.done[9], s.lomb, "lo ");
-    spectrum(row, s, s.sel.ar, s.done[6], s.ar, "ar ");
-    spectrum(row, s, s.sel.fft, s.done[7], s.fft, "fft ");
+    spectrum(row, s, s.sel.lomb, s.done[adLomb], s.lomb, "lo ");
+    spectrum(row, s, s.sel.ar, s.done[adAutoregressive], s.ar, "ar ");
+    spectrum(row, s, s.sel.fft, s.done[adFft], s.fft, "fft ");
 
     // Analyses with selected items that were not performed.
     std::vector<std::string> missing;
     const struct {
         bool selected;
-        int flag;
+        TAnalysisSlot flag;
         const char* name;
-    } groups[] = {{any(s.sel.stat), 1, "Statistics"},         {any(s.sel.hist), 4, "Histogram"},
-                  {any(s.sel.scat), 5, "Poincare"},            {any(s.sel.ar), 6, "Autoregressive Spectral"},
-                  {any(s.sel.fft), 7, "FFT Spectral"},         {any(s.sel.czf), 8, "CZF"},
-                  {any(s.sel.lomb), 9, "Lomb Periodogram"}};
+    } groups[] = {{any(s.sel.stat), adTimeDomainStats, "Statistics"},
+                  {any(s.sel.hist), adHistogram, "Histogram"},
+                  {any(s.sel.scat), adPoincare, "Poincare"},
+                  {any(s.sel.ar), adAutoregressive, "Autoregressive Spectral"},
+                  {any(s.sel.fft), adFft, "FFT Spectral"},
+                  {any(s.sel.czf), adCzf, "CZF"},
+                  {any(s.sel.lomb), adLomb, "Lomb Periodogram"}};
     for (const auto& g : groups)
-        if (g.selected && !s.done[static_cast<std::size_t>(g.flag)]) missing.push_back(g.name);
+        if (g.selected && !s.done[g.flag]) missing.push_back(g.name);
 
     TResultsRow out;
     out.labels = std::move(row.labels);

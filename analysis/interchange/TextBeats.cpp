@@ -8,32 +8,59 @@
 namespace tavrin {
 
 namespace {
-std::string both(std::string_view line) { return shared::TrimAndCollapse(shared::TrimAndCollapse(line, ' '), '\t'); }
-
-std::string fieldOf(const std::string& line, char sep, int count, int index) {
-    std::string f;
-    if (count == 1) f = line;
-    else {
-        size_t start = 0;
-        bool present = true;
-        for (int i = 0; i < index; ++i) {
-            const size_t at = line.find(sep, start);
-            if (at == std::string::npos) {
-                present = false;
-                break;
-            }
-            start = at + 1;
-        }
-        if (present) f = index == count - 1 ? line.substr(start) : line.substr(start, line.find(sep, start) - start);
-    }
-    static const shared::CharSet numeric = shared::MakeCharSet("+,-.0123456789Ee");
-    return shared::ReplaceAll(",", ".", shared::KeepChars(f, numeric));
+// Blanks, then TABs trimmed and collapsed; tmp holds the first step.
+void bothTo(std::string_view line, std::string& tmp, std::string& out) {
+    shared::TrimAndCollapseTo(line, ' ', tmp);
+    shared::TrimAndCollapseTo(tmp, '\t', out);
 }
+
+// The number text of one column of a cleaned line: its digits, signs, points, commas and exponent
+// letters, commas as points. The buffers live from line to line, so a line costs no allocation.
+class TColumn {
+public:
+    TColumn(char sep, int count, int index) : sep_(sep), count_(count), index_(index) {}
+
+    std::string_view of(std::string_view raw, bool dropBlanks) {
+        // A line without TABs (the usual one) is done after the blanks.
+        shared::TrimAndCollapseTo(raw, ' ', tmp_);
+        std::string& cleaned = tmp_.find('\t') == std::string::npos ? tmp_ : line_;
+        if (&cleaned == &line_) shared::TrimAndCollapseTo(tmp_, '\t', line_);
+        if (dropBlanks) std::erase(cleaned, ' ');
+        const std::string_view line = cleaned;
+        std::string_view f;
+        if (count_ == 1) f = line;
+        else {
+            size_t start = 0;
+            bool present = true;
+            for (int i = 0; i < index_; ++i) {
+                const size_t at = line.find(sep_, start);
+                if (at == std::string_view::npos) {
+                    present = false;
+                    break;
+                }
+                start = at + 1;
+            }
+            if (present) f = index_ == count_ - 1 ? line.substr(start) : line.substr(start, line.find(sep_, start) - start);
+        }
+        field_.resize(f.size());
+        char* out = field_.data();
+        for (char c : f)
+            if (numeric_.test(static_cast<unsigned char>(c))) *out++ = c == ',' ? '.' : c;
+        return {field_.data(), size_t(out - field_.data())};
+    }
+
+private:
+    inline static const shared::CharSet numeric_ = shared::MakeCharSet("+,-.0123456789Ee");
+    char sep_;
+    int count_, index_;
+    std::string tmp_, line_, field_;
+};
+
 // "sum rr": the sum as the default real text, the interval whole.
 void appendLine(std::string& rri, double sum, double rr) {
     AppendDefaultReal(rri, sum);
     rri += ' ';
-    rri += WholeText(rr);
+    AppendWholeText(rri, rr);
     rri += "\r\n";
 }
 } // namespace
@@ -71,7 +98,8 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     TLineReader in(bytes);
     std::string_view raw;
     for (int i = 0; i <= st.Offset; ++i) raw = in.next();
-    const std::string L = both(raw);
+    std::string tmp, L;
+    bothTo(raw, tmp, L);
     int kind = 0;
     if (L.find(' ') != std::string::npos) kind = 3;
     if (L.find(',') != std::string::npos && L.find(' ') != std::string::npos) {
@@ -93,10 +121,11 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     const int column = std::min(std::max(st.Column, 0), count - 1);
     if (columnUsed) *columnUsed = column;
 
+    TColumn field(sep, count, column);
     bool found = false;
     for (int i = 0; i < 28 && !found; ++i) {
         double x = 0;
-        found = ReadDecimal(fieldOf(both(in.next()), sep, count, column), x);
+        found = ReadDecimal(field.of(in.next(), false), x);
     }
     if (!found) return NoticeOf(TextNotice(true));
 
@@ -108,10 +137,8 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     double C = 0, prev = 0;
     bool first = true;
     while (!in.eof()) {
-        std::string line = both(in.next());
-        ticker.tick(in.percent());
-        if (kind == 4) line = shared::RemoveChar(line, ' ');
-        const std::string f = fieldOf(line, sep, count, column);
+        const std::string_view f = field.of(in.next(), kind == 4);
+        ticker.tick(in);
         double x = 0;
         if (!ReadDecimal(f, x)) continue;
         if (st.DataFormat != 1) x *= st.Gain;

@@ -48,6 +48,12 @@ void ResetARWindowState() {
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonARYAutoScale = 72;
+constexpr int kCommonARYAutoScaleNu = 75;
+constexpr int kCommonARModelOrder = 81;
+constexpr int kCommonARShowAreas = 108;
+
 TFrameConfig arConfig() {
     TFrameConfig c;
     c.kind = AnalysisKind::Autoregressive;
@@ -168,8 +174,8 @@ void TARAnForm::buildMenus() {
 void TARAnForm::FormCreate() {
     LayOutFrame();
     for (const char* n : {"PrintSlide1", "SaveBMP1", "CopyClipboard1"}) action(n)->setEnabled(true);
-    if (!AnalysisDone[1]) ComputeTimeDomainStats();
-    AnalysisDone[6] = true;
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
+    AnalysisDone[adAutoregressive] = true;
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     ChartFFT->leftAxis().setLabelsSize(40);
     Opcija();
@@ -180,9 +186,9 @@ void TARAnForm::FormCreate() {
 void TARAnForm::Opcija() {
     TAnalysisForm::Opcija();
     TARState& s = ARState;
-    s.ShowAreas = CommonOptions[108] == 1;
-    s.ShowResults = CommonOptions[82] == 1;
-    s.ModelOrder = std::clamp<int32_t>(CommonOptions[81], 1, kARMaxOrder);
+    s.ShowAreas = CommonOptions[kCommonARShowAreas] == 1;
+    s.ShowResults = CommonOptions[kCommonSpectrumShowResults] == 1;
+    s.ModelOrder = std::clamp<int32_t>(CommonOptions[kCommonARModelOrder], 1, kARMaxOrder);
     s.NuLimit = CommonOptions[71] / 100000.0;
     ApplyFrameOptions();
     Chart& c = *ChartFFT;
@@ -224,7 +230,7 @@ void TARAnForm::NarisiFFT() {
     TARState& s = ARState;
     {
         const QSignalBlocker b(CheckYAuto);
-        CheckYAuto->setChecked(CommonOptions[72] == 1);
+        CheckYAuto->setChecked(CommonOptions[kCommonARYAutoScale] == 1);
     }
     platform::ui::BusyCursor busy;
     // The selection's own sample count, whatever another window left in AnalysedCount.
@@ -251,7 +257,7 @@ void TARAnForm::NarisiFFT() {
     const TARPass& r = ARComputed;
     ARResults = r.results;
 
-    CommonOptions[108] = s.ShowAreas ? 1 : 0;
+    CommonOptions[kCommonARShowAreas] = s.ShowAreas ? 1 : 0;
     button("sbAreaPlot")->setChecked(s.ShowAreas);
     action("View2")->setChecked(s.ShowAreas);
     button("sbNU")->setChecked(NormalizedUnits);
@@ -288,7 +294,7 @@ void TARAnForm::NarisiFFT() {
     GrafAxe();
     c.refresh();
 
-    CommonOptions[82] = s.ShowResults ? 1 : 0;
+    CommonOptions[kCommonSpectrumShowResults] = s.ShowResults ? 1 : 0;
     ResultsGrid->setVisible(s.ShowResults);
     PlaceResultsGrid();
     for (QLabel* l : {LabelLFHF, LabelLFLFHF, LabelHFLFHF, LabelCCVLF, LabelCCVHF}) l->clear();
@@ -325,7 +331,7 @@ void TARAnForm::GrafAxe() {
         c.bottomAxis().setIncrement((e.FreqMax - e.FreqMin) / 10);
     }
     const bool n = nu();
-    const bool automatic = CommonOptions[n ? 75 : 72] != 0;
+    const bool automatic = CommonOptions[n ? kCommonARYAutoScaleNu : kCommonARYAutoScale] != 0;
     const double mn = n ? e.PsdMinNU : e.PsdMin, mx = n ? e.PsdMaxNU : e.PsdMax;
     if (automatic || !(mx > mn)) {
         c.leftAxis().setAutomatic(true);
@@ -344,7 +350,7 @@ void TARAnForm::GrafAxe() {
 
 void TARAnForm::SpinEdit1Change() {
     ARState.ModelOrder = SpinEdit1->value();
-    CommonOptions[81] = ARState.ModelOrder;
+    CommonOptions[kCommonARModelOrder] = ARState.ModelOrder;
     NarisiFFT();
 }
 
@@ -361,7 +367,7 @@ void TARAnForm::SeyIndex1Click() {
     dlg->IndexEdit->setValue(ARState.ModelOrder);
     if (platform::ui::execDialog(*dlg) == 1 && dlg->IndexEdit->entryValid()) {
         ARState.ModelOrder = std::clamp(dlg->IndexEdit->intValue(), 1, kARMaxOrder);
-        CommonOptions[81] = ARState.ModelOrder;
+        CommonOptions[kCommonARModelOrder] = ARState.ModelOrder;
         const QSignalBlocker block(SpinEdit1);
         SpinEdit1->setValue(ARState.ModelOrder);
     }
@@ -387,7 +393,7 @@ void TARAnForm::View2Click() {
 void TARAnForm::sbResultsClick() {
     ARState.ShowResults = button("sbResults")->isChecked();
     action("Results1")->setChecked(ARState.ShowResults);
-    CommonOptions[82] = ARState.ShowResults ? 1 : 0;
+    CommonOptions[kCommonSpectrumShowResults] = ARState.ShowResults ? 1 : 0;
     ResultsGrid->setVisible(ARState.ShowResults);
     PlaceResultsGrid();
 }
@@ -398,7 +404,8 @@ void TARAnForm::Results1Click() {
     NarisiFFT();
 }
 void TARAnForm::CheckYAutoClick() {
-    CommonOptions[72] = CommonOptions[75] = CheckYAuto->isChecked() ? 1 : 0;
+    CommonOptions[kCommonARYAutoScale] = CommonOptions[kCommonARYAutoScaleNu] =
+        CheckYAuto->isChecked() ? 1 : 0;
     GrafAxe();
     ChartFFT->refresh();
 }
@@ -468,12 +475,13 @@ void TARAnForm::FileSaveAsItemClick() {
     in.nuUndefined = ARComputed.nuUndefined;
     const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
                                               "Spectrum Area Table - NO Header (*.txt)"};
-    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[86], 1, 3), [&](int filter) {
-        ChartFFT->refresh();
-        if (filter == 1) return CrLfLines(ARDensityLines(in));
-        return CrLfLines(ARAreaTableLines(in, filter == 2));
-    });
-    if (kind != 0) CommonOptions[86] = kind;
+    const int kind =
+        ExportText(filters, std::clamp<int>(CommonOptions[kCommonSpectrumExportType], 1, 3), [&](int filter) {
+            ChartFFT->refresh();
+            if (filter == 1) return CrLfLines(ARDensityLines(in));
+            return CrLfLines(ARAreaTableLines(in, filter == 2));
+        });
+    if (kind != 0) CommonOptions[kCommonSpectrumExportType] = kind;
 }
 
 // ---- Report ---------------------------------------------------------------------------------------------

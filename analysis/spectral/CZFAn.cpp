@@ -49,6 +49,14 @@ void ResetCZFWindowState() {
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonCZFShowAreas = 107;
+constexpr int kCommonCZFYAutoScale = 204;
+constexpr int kCommonCZFGrid = 288;
+constexpr int kCommonCZFExportType = 289;
+constexpr int kOptCZFCrossColor = 176;
+constexpr int kOptCZFPlotColor = 179;
+
 TFrameConfig czfConfig() {
     TFrameConfig c;
     c.kind = AnalysisKind::CZF;
@@ -246,9 +254,9 @@ void TCZFanForm::buildMenus() {
 
 void TCZFanForm::FormCreate() {
     LayOutFrame();
-    if (!AnalysisDone[1]) ComputeTimeDomainStats();
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
     // Which ratios can be given is settled now: a later FFT spectrum is seen by a new window.
-    const bool fft = AnalysisDone[7];
+    const bool fft = AnalysisDone[adFft];
     LabelVLH->setVisible(!fft);
     LabelVLH2->setVisible(!fft);
     for (QLabel* l : {LabelV, LabelL, LabelH}) l->setVisible(fft);
@@ -272,9 +280,9 @@ bool TCZFanForm::eventFilter(QObject* watched, QEvent* event) {
 void TCZFanForm::Opcija() {
     TAnalysisForm::Opcija();
     TCZFState& s = CZFState;
-    s.ShowAreas = CommonOptions[107] == 1;
+    s.ShowAreas = CommonOptions[kCommonCZFShowAreas] == 1;
     s.ShowResults = CommonOptions[61] == 1;
-    s.Grid = CommonOptions[288] == 1;
+    s.Grid = CommonOptions[kCommonCZFGrid] == 1;
     s.LineWidth = Opt(189) == 1 ? 2 : 1;
     ApplyFrameOptions();
     Chart& c = *ChartFFT;
@@ -290,7 +298,7 @@ void TCZFanForm::Opcija() {
                                 static_cast<platform::chart::GradientDirection>(std::clamp(Opt(195), 0, 6)));
     else
         c.setBackgroundColor(opt(180));
-    c.setPlotBackground(opt(179), Opt(187) == 1);
+    c.setPlotBackground(opt(kOptCZFPlotColor), Opt(187) == 1);
     QFont titleFont = font();
     titleFont.setPointSize(10);
     for (platform::chart::Axis* a : {&c.leftAxis(), &c.bottomAxis()}) {
@@ -300,7 +308,7 @@ void TCZFanForm::Opcija() {
     }
     c.setTitleColor(opt(166));
     ChartFootColor = opt(175);
-    CrossCursorColor = Opt(176) ^ Opt(179);
+    CrossCursorColor = Opt(kOptCZFCrossColor) ^ Opt(kOptCZFPlotColor);
     action("Results1")->setChecked(s.ShowResults);
 }
 
@@ -329,7 +337,7 @@ void TCZFanForm::IzracunajCZF() {
         Panel8->show();
         Panel8->raise();
         CZFPrintable = false;
-        AnalysisDone[8] = false;
+        AnalysisDone[adCzf] = false;
         setOutputCommands(false);
         return;
     }
@@ -337,14 +345,14 @@ void TCZFanForm::IzracunajCZF() {
     CZFPrintable = true;
     setOutputCommands(true);
     CZFResults = CZFBandSums(CZFComputed);
-    AnalysisDone[8] = true;
+    AnalysisDone[adCzf] = true;
     const TCZFReadouts t = CZFReadoutTexts(CZFResults, FFTBandArea);
     const std::pair<QLabel*, const std::string*> texts[] = {
         {Label15, &t.vlf},    {Label17, &t.lf},   {Label19, &t.hf},   {Label21, &t.total},
         {Label23, &t.vlfPct}, {Label6, &t.lfPct}, {Label9, &t.hfPct}, {Label25, &t.lfNU},
         {Label27, &t.hfNU},   {Label29, &t.lfhf}, {Label3, &t.vlfRatio}};
     for (const auto& [label, text] : texts) label->setText(fromAnsi(*text));
-    if (AnalysisDone[7]) {
+    if (AnalysisDone[adFft]) {
         LabelV->setText(fromAnsi(t.fftRatio[0]));
         LabelL->setText(fromAnsi(t.fftRatio[1]));
         LabelH->setText(fromAnsi(t.fftRatio[2]));
@@ -355,10 +363,10 @@ void TCZFanForm::NarisiCZF() {
     TCZFState& s = CZFState;
     {
         const QSignalBlocker b(CheckYAuto);
-        CheckYAuto->setChecked(CommonOptions[204] == 1);
+        CheckYAuto->setChecked(CommonOptions[kCommonCZFYAutoScale] == 1);
     }
     platform::ui::BusyCursor busy;
-    CommonOptions[107] = s.ShowAreas ? 1 : 0;
+    CommonOptions[kCommonCZFShowAreas] = s.ShowAreas ? 1 : 0;
     button("sbAreaPlot")->setChecked(s.ShowAreas);
     action("View2")->setChecked(s.ShowAreas);
 
@@ -397,7 +405,7 @@ void TCZFanForm::GrafAxe() {
         c.bottomAxis().setRange(e.FreqMin, e.FreqMax);
         c.bottomAxis().setIncrement((e.FreqMax - e.FreqMin) / 10);
     }
-    if (CommonOptions[204] != 0 || !(e.VarMax > e.VarMin)) {
+    if (CommonOptions[kCommonCZFYAutoScale] != 0 || !(e.VarMax > e.VarMin)) {
         c.leftAxis().setAutomatic(true);
         c.leftAxis().setIncrement(0);
     } else {
@@ -421,7 +429,7 @@ void TCZFanForm::ChartCZFMouseMove(QPoint pixel) {
     }
     CrossX = pixel.x();
     CrossY = pixel.y();
-    CrossCursorColor = Opt(176) ^ Opt(179);
+    CrossCursorColor = Opt(kOptCZFCrossColor) ^ Opt(kOptCZFPlotColor);
     const double f = ChartFFT->toValue(pixel).x();
     freqLabel->setText(fromAnsi(FixedField(f, 0, 3)));
     SpectrumLabel->setText(fromAnsi(CZFCursorValue(CZFComputed, f)));
@@ -429,14 +437,14 @@ void TCZFanForm::ChartCZFMouseMove(QPoint pixel) {
 }
 
 void TCZFanForm::CheckYAutoClick() {
-    CommonOptions[204] = CheckYAuto->isChecked() ? 1 : 0;
+    CommonOptions[kCommonCZFYAutoScale] = CheckYAuto->isChecked() ? 1 : 0;
     GrafAxe();
     ChartFFT->refresh();
 }
 
 void TCZFanForm::Grid1Click() {
     CZFState.Grid = !CZFState.Grid;
-    CommonOptions[288] = CZFState.Grid ? 1 : 0;
+    CommonOptions[kCommonCZFGrid] = CZFState.Grid ? 1 : 0;
     NarisiCZF();
 }
 
@@ -572,14 +580,15 @@ void TCZFanForm::FileSaveAsItemClick() {
     in.withDuration = ActualTime || Zoomed;
     in.variogram = &CZFComputed;
     in.results = CZFResults;
-    in.fftDone = AnalysisDone[7];
+    in.fftDone = AnalysisDone[adFft];
     in.fftBandArea = FFTBandArea;
     const std::vector<std::string> filters = {"CZF Variogram files (*.txt)", "CZF Results files (*.txt)"};
-    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[289], 1, 2), [&](int filter) {
-        ChartFFT->refresh();
-        return CrLfLines(filter == 1 ? CZFVariogramLines(in) : CZFResultLines(in));
-    });
-    if (kind != 0) CommonOptions[289] = kind;
+    const int kind =
+        ExportText(filters, std::clamp<int>(CommonOptions[kCommonCZFExportType], 1, 2), [&](int filter) {
+            ChartFFT->refresh();
+            return CrLfLines(filter == 1 ? CZFVariogramLines(in) : CZFResultLines(in));
+        });
+    if (kind != 0) CommonOptions[kCommonCZFExportType] = kind;
 }
 
 namespace rep = platform::report;
@@ -596,7 +605,7 @@ void TCZFanForm::FillReport(rep::Report& r) {
     label("QRLabel11")->text = "VLF/(LF+HF) = " + t.vlfRatio;
     const char* ratioNames[] = {"QRLabel5", "QRLabel6", "QRLabel7"};
     const char* ratioCaptions[] = {"VLF(FFT)/VLF(CZF) = ", "LF(FFT)/LF(CZF) = ", "HF(FFT)/HF(CZF) = "};
-    const bool fft = AnalysisDone[7];
+    const bool fft = AnalysisDone[adFft];
     for (int b = 0; b < 3; ++b) label(ratioNames[b])->text = fft ? ratioCaptions[b] + t.fftRatio[b] : "";
     label("QRLabel8")->text = fft ? "" : CZFNoFFTText;
     r.find<rep::Memo>("QRMemo1")->lines = CZFReportMemoLines(CZFResults, FrequencyBands);

@@ -54,6 +54,14 @@ void ResetFFTWindowState() {
 }
 
 namespace {
+
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonFFTAbsAutoScale = 24;
+constexpr int kCommonFFTRelAutoScale = 25;
+constexpr int kCommonFFTYAutoScale = 26;
+constexpr int kCommonFFTSmoothIndex = 43;
+constexpr int kCommonFFTExportType = 87;
+
 TFrameConfig fftConfig() {
     TFrameConfig c;
     c.kind = AnalysisKind::FFT;
@@ -225,8 +233,8 @@ void TFFTAnForm::FormCreate() {
     for (const char* n : {"PrintSlide1", "SaveBMP1", "CopyClipboard1"}) action(n)->setEnabled(true);
     platform::ui::BusyCursor busy;
     // 1. The CCV values need the selection's mean.
-    if (!AnalysisDone[1]) ComputeTimeDomainStats();
-    AnalysisDone[7] = true;
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
+    AnalysisDone[adFft] = true;
     // 2-5.
     const int32_t n = FFTAnalysedCount(SelStart, SelEnd, ResampleStep);
     AnalysedCount = n;
@@ -292,9 +300,9 @@ void TFFTAnForm::NarisiFFT() {
     if (!created_) return;
     TFFTState& s = FFTState;
     // 1.
-    CheckBox2->setChecked(CommonOptions[24] == 1);
-    CheckBox1->setChecked(CommonOptions[25] == 1);
-    CheckYAuto->setChecked(CommonOptions[26] == 1);
+    CheckBox2->setChecked(CommonOptions[kCommonFFTAbsAutoScale] == 1);
+    CheckBox1->setChecked(CommonOptions[kCommonFFTRelAutoScale] == 1);
+    CheckYAuto->setChecked(CommonOptions[kCommonFFTYAutoScale] == 1);
     platform::ui::BusyCursor busy;
     // 2.
     button("sbSmootPlot")->setChecked(s.SmoothOn);
@@ -559,7 +567,7 @@ void TFFTAnForm::Smooth1Click() {
 }
 void TFFTAnForm::SpinEdit1Change() {
     FFTState.SmoothIndex = SpinEdit1->value();
-    CommonOptions[43] = FFTState.SmoothIndex;
+    CommonOptions[kCommonFFTSmoothIndex] = FFTState.SmoothIndex;
     NarisiFFT();
 }
 void TFFTAnForm::SeyIndex1Click() {
@@ -567,7 +575,7 @@ void TFFTAnForm::SeyIndex1Click() {
         FFTState.SmoothIndex = *k;
         const QSignalBlocker block(SpinEdit1);
         SpinEdit1->setValue(FFTState.SmoothIndex);
-        CommonOptions[43] = *k;
+        CommonOptions[kCommonFFTSmoothIndex] = *k;
     }
     NarisiFFT();
 }
@@ -604,15 +612,15 @@ void TFFTAnForm::Results1Click() {
 }
 
 void TFFTAnForm::CheckBox2Click() {
-    CommonOptions[24] = CommonOptions[68] = CheckBox2->isChecked() ? 1 : 0;
+    CommonOptions[kCommonFFTAbsAutoScale] = CommonOptions[68] = CheckBox2->isChecked() ? 1 : 0;
     GrafAxe();
 }
 void TFFTAnForm::CheckBox1Click() {
-    CommonOptions[25] = CommonOptions[69] = CheckBox1->isChecked() ? 1 : 0;
+    CommonOptions[kCommonFFTRelAutoScale] = CommonOptions[69] = CheckBox1->isChecked() ? 1 : 0;
     GrafAxe();
 }
 void TFFTAnForm::CheckYAutoClick() {
-    CommonOptions[26] = CommonOptions[70] = CheckYAuto->isChecked() ? 1 : 0;
+    CommonOptions[kCommonFFTYAutoScale] = CommonOptions[70] = CheckYAuto->isChecked() ? 1 : 0;
     GrafAxe();
 }
 
@@ -669,13 +677,16 @@ void TFFTAnForm::FileSaveAsItemClick() {
     in.nuUndefined = FFTComputed.nuUndefined;
     const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
                                               "Spectrum Area Table - NO Header (*.txt)"};
-    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[87], 1, 3), [&](int filter) {
-        ChartFFT->refresh();
-        if (filter == 1) return CrLfLines(FFTDensityLines(in));
-        return CrLfLines(FFTAreaTableLines(in, filter == 2));
-    }, [log](int filter) { return filter == 1 || !log; });
+    const int kind = ExportText(
+        filters, std::clamp<int>(CommonOptions[kCommonFFTExportType], 1, 3),
+        [&](int filter) {
+            ChartFFT->refresh();
+            if (filter == 1) return CrLfLines(FFTDensityLines(in));
+            return CrLfLines(FFTAreaTableLines(in, filter == 2));
+        },
+        [log](int filter) { return filter == 1 || !log; });
     if (kind == 0) return;
-    CommonOptions[87] = kind;
+    CommonOptions[kCommonFFTExportType] = kind;
     if (log) {
         platform::ui::beep();
         platform::ui::info("Power is NOT calculated (reason: logaritmic scale)!");

@@ -55,6 +55,15 @@ void ResetLombWindowState() {
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonLombAbsAutoScale = 290;
+constexpr int kCommonLombYAutoScale = 299;
+constexpr int kCommonLombShowAreas = 305;
+constexpr int kCommonLombSmoothOn = 306;
+constexpr int kCommonLombSmoothIndex = 307;
+constexpr int kCommonLombShowLine = 308;
+constexpr int kCommonLombAreaSource = 309;
+
 TFrameConfig lombConfig() {
     TFrameConfig c;
     c.kind = AnalysisKind::Lomb;
@@ -240,7 +249,7 @@ void TLombAnForm::FormCreate() {
         }
         LombRunning = false;
     }
-    if (!AnalysisDone[1]) ComputeTimeDomainStats();
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     ChartFFT->leftAxis().setLabelsSize(60);
     Opcija();
@@ -322,7 +331,7 @@ void TLombAnForm::setPowerControls() {
 // A failed run or read: no spectrum, no band values, every command back.
 void TLombAnForm::showNothing() {
     NarediVidno();
-    AnalysisDone[9] = false;
+    AnalysisDone[adLomb] = false;
     forgetLastRun();
     LombResults = TBandResults{};
     LombComputed = TLombPass{};
@@ -342,12 +351,12 @@ void TLombAnForm::showNothing() {
 void TLombAnForm::Opcija() {
     TAnalysisForm::Opcija();
     TLombState& s = LombState;
-    s.ShowAreas = CommonOptions[305] == 1;
-    s.ShowLine = CommonOptions[308] != 0;
-    s.SmoothOn = CommonOptions[306] == 1;
-    s.SmoothIndex = CommonOptions[307];
-    s.ShowResults = CommonOptions[82] == 1;
-    s.AreaSource = std::clamp<int>(CommonOptions[309], 0, 1);
+    s.ShowAreas = CommonOptions[kCommonLombShowAreas] == 1;
+    s.ShowLine = CommonOptions[kCommonLombShowLine] != 0;
+    s.SmoothOn = CommonOptions[kCommonLombSmoothOn] == 1;
+    s.SmoothIndex = CommonOptions[kCommonLombSmoothIndex];
+    s.ShowResults = CommonOptions[kCommonSpectrumShowResults] == 1;
+    s.AreaSource = std::clamp<int>(CommonOptions[kCommonLombAreaSource], 0, 1);
     s.NuLimit = CommonOptions[71] / 100000.0;
     ApplyFrameOptions();
     Chart& c = *ChartFFT;
@@ -383,8 +392,8 @@ void TLombAnForm::NarisiFFT() {
     {
         // Only the boxes follow the options here; their commands would start a pass of their own.
         const QSignalBlocker b1(CheckYAuto), b2(CheckBox2);
-        CheckYAuto->setChecked(CommonOptions[299] == 1);
-        CheckBox2->setChecked(CommonOptions[290] == 1);
+        CheckYAuto->setChecked(CommonOptions[kCommonLombYAutoScale] == 1);
+        CheckBox2->setChecked(CommonOptions[kCommonLombAbsAutoScale] == 1);
     }
     platform::ui::BusyCursor busy;
     LombReady = true;
@@ -419,11 +428,11 @@ void TLombAnForm::NarisiFFT() {
     drawn_ = true;
 
     // The display state back into the options and the controls.
-    CommonOptions[305] = s.ShowAreas ? 1 : 0;
-    CommonOptions[308] = s.ShowLine ? 1 : 0;
-    CommonOptions[306] = s.SmoothOn ? 1 : 0;
-    CommonOptions[309] = s.AreaSource;
-    CommonOptions[82] = s.ShowResults ? 1 : 0;
+    CommonOptions[kCommonLombShowAreas] = s.ShowAreas ? 1 : 0;
+    CommonOptions[kCommonLombShowLine] = s.ShowLine ? 1 : 0;
+    CommonOptions[kCommonLombSmoothOn] = s.SmoothOn ? 1 : 0;
+    CommonOptions[kCommonLombAreaSource] = s.AreaSource;
+    CommonOptions[kCommonSpectrumShowResults] = s.ShowResults ? 1 : 0;
     button("sbAreaPlot")->setChecked(s.ShowAreas);
     action("View2")->setChecked(s.ShowAreas);
     button("sbLinePlot")->setChecked(s.ShowLine);
@@ -491,7 +500,7 @@ void TLombAnForm::NarisiFFT() {
     SpectrumCaption->setEnabled(s.ShowLine);
     SmoothCaption->setEnabled(s.SmoothOn);
     SetReadout(std::move(ro));
-    AnalysisDone[9] = true;
+    AnalysisDone[adLomb] = true;
 }
 
 void TLombAnForm::GrafAxe() {
@@ -571,13 +580,13 @@ void TLombAnForm::Smooth1Click() {
 }
 void TLombAnForm::SpinEdit1Change() {
     LombState.SmoothIndex = SpinEdit1->value();
-    CommonOptions[307] = LombState.SmoothIndex;
+    CommonOptions[kCommonLombSmoothIndex] = LombState.SmoothIndex;
     NarisiFFT();
 }
 void TLombAnForm::SetIndex1Click() {
     if (const auto k = AskSmoothIndex(LombState.SmoothIndex)) {
         LombState.SmoothIndex = *k;
-        CommonOptions[307] = *k;
+        CommonOptions[kCommonLombSmoothIndex] = *k;
     }
     NarisiFFT();
 }
@@ -596,7 +605,7 @@ void TLombAnForm::Smoothed1Click() {
 void TLombAnForm::sbResultsClick() {
     LombState.ShowResults = button("sbResults")->isChecked();
     action("Results1")->setChecked(LombState.ShowResults);
-    CommonOptions[82] = LombState.ShowResults ? 1 : 0;
+    CommonOptions[kCommonSpectrumShowResults] = LombState.ShowResults ? 1 : 0;
     ResultsGrid->setVisible(LombState.ShowResults);
     PlaceResultsGrid();
 }
@@ -607,12 +616,12 @@ void TLombAnForm::Results1Click() {
     NarisiFFT();
 }
 void TLombAnForm::CheckBox2Click() {
-    CommonOptions[290] = CommonOptions[291] = CheckBox2->isChecked() ? 1 : 0;
+    CommonOptions[kCommonLombAbsAutoScale] = CommonOptions[291] = CheckBox2->isChecked() ? 1 : 0;
     GrafAxe();
     NarisiFFT();
 }
 void TLombAnForm::CheckYAutoClick() {
-    CommonOptions[299] = CommonOptions[300] = CheckYAuto->isChecked() ? 1 : 0;
+    CommonOptions[kCommonLombYAutoScale] = CommonOptions[300] = CheckYAuto->isChecked() ? 1 : 0;
     GrafAxe();
     NarisiFFT();
 }
@@ -662,12 +671,13 @@ void TLombAnForm::FileSaveAsItemClick() {
     in.nuUndefined = LombComputed.nuUndefined;
     const std::vector<std::string> filters = {"Spectrum Density files (*.txt)", "Spectrum Area Table (*.txt)",
                                               "Spectrum Area Table - NO Header (*.txt)"};
-    const int kind = ExportText(filters, std::clamp<int>(CommonOptions[86], 1, 3), [&](int filter) {
-        ChartFFT->refresh();
-        if (filter == 1) return CrLfLines(LombDensityLines(in));
-        return CrLfLines(LombAreaTableLines(in, filter == 2));
-    });
-    if (kind != 0) CommonOptions[86] = kind;
+    const int kind =
+        ExportText(filters, std::clamp<int>(CommonOptions[kCommonSpectrumExportType], 1, 3), [&](int filter) {
+            ChartFFT->refresh();
+            if (filter == 1) return CrLfLines(LombDensityLines(in));
+            return CrLfLines(LombAreaTableLines(in, filter == 2));
+        });
+    if (kind != 0) CommonOptions[kCommonSpectrumExportType] = kind;
 }
 
 // ---- Report ---------------------------------------------------------------------------------------------

@@ -33,6 +33,10 @@ using platform::chart::Chart;
 using platform::ui::fromAnsi;
 
 namespace {
+
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonSpectrumGrid = 38;
+
 constexpr int kGridRow = 18;
 const int kGridWidths[] = {40, 80, 80, 80, 80, 80};
 
@@ -286,12 +290,12 @@ void TSpectrumForm::AreaLimitsClick() {
 
 void TSpectrumForm::Grid1Click() {
     SpectrumGrid = !SpectrumGrid;
-    CommonOptions[38] = SpectrumGrid ? 1 : 0;
+    CommonOptions[kCommonSpectrumGrid] = SpectrumGrid ? 1 : 0;
     Recompute();
 }
 
 void TSpectrumForm::ApplyFrameOptions() {
-    SpectrumGrid = CommonOptions[38] == 1;
+    SpectrumGrid = CommonOptions[kCommonSpectrumGrid] == 1;
     CommonOptions[39] = 0;
     SpectrumCrossCursor = false;
     ChartFFT->leftAxis().setGridVisible(SpectrumGrid);

@@ -40,6 +40,10 @@ using platform::ui::fromAnsi;
 // ---- Colours and the preferences hook -------------------------------------------------------------
 
 namespace {
+
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kOptTimeDiagramSeriesColor = 18;
+
 PreferencesHook& preferencesHook() {
     static PreferencesHook hook;
     return hook;
@@ -787,14 +791,15 @@ void TAnalysisForm::NarisiTimeDiagram() {
     c.bottomAxis().setTitle(TimeAxisHMS ? "Time (h:m:s)" : "Time (s)");
 
     // 5: colours and pens of the active option set.
-    line.setColor(OptionColor(Opt(1)));
-    if (hrLine) hrLine->setColor(OptionColor(Opt(1)));
-    marks.setColor(OptionColor(both ? Opt(18) : TimeDiagramSeriesColor));
+    line.setColor(OptionColor(Opt(kOptTachoLineColor)));
+    if (hrLine) hrLine->setColor(OptionColor(Opt(kOptTachoLineColor)));
+    marks.setColor(OptionColor(both ? Opt(kOptTimeDiagramSeriesColor) : TimeDiagramSeriesColor));
     if (Opt(11) == 1)
-        c.setBackgroundGradient(OptionColor(Opt(48)), OptionColor(Opt(2)),
-                                static_cast<GradientDirection>(std::clamp(Opt(46), 0, 6)));
+        c.setBackgroundGradient(
+            OptionColor(Opt(kOptTachoGradientColor)), OptionColor(Opt(kOptTachoBackColor)),
+            static_cast<GradientDirection>(std::clamp(Opt(kOptTachoGradientDirection), 0, 6)));
     else
-        c.setBackgroundColor(OptionColor(Opt(2)));
+        c.setBackgroundColor(OptionColor(Opt(kOptTachoBackColor)));
     c.setPlotBackground(OptionColor(Opt(3)), Opt(10) == 1);
     for (platform::chart::Axis* a : {&c.leftAxis(), &c.bottomAxis()}) {
         a->setGridColor(OptionColor(Opt(4)));
@@ -804,7 +809,7 @@ void TAnalysisForm::NarisiTimeDiagram() {
     TimeDiagramGrid = CommonOptions[85] == 1;
     c.leftAxis().setGridVisible(TimeDiagramGrid);
     c.bottomAxis().setGridVisible(TimeDiagramGrid);
-    TimeDiagramSeriesColor = Opt(18);
+    TimeDiagramSeriesColor = Opt(kOptTimeDiagramSeriesColor);
     MarkerPenColor = Opt(24);
     TimeDiagramPenWidth = Opt(47) == 1 ? 2 : 1;
     line.setPenWidth(TimeDiagramPenWidth);

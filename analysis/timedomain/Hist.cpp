@@ -59,6 +59,21 @@ void ResetHistogramDisplay() {
 }
 
 namespace {
+
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonHistClassWidthHr = 3;
+constexpr int kCommonHistLine = 54;
+constexpr int kCommonHistGauss = 55;
+constexpr int kCommonHistStats = 56;
+constexpr int kCommonHistGrid = 57;
+constexpr int kCommonHistCross = 58;
+constexpr int kCommonHistClassWidthRr = 59;
+constexpr int kCommonHistBarWidth = 60;
+constexpr int kOptHistPlotColor = 147;
+constexpr int kOptHistBackColor = 148;
+constexpr int kOptHistMarksColor = 153;
+constexpr int kOptHistBars = 170;
+
 TFrameConfig histConfig() {
     TFrameConfig c;
     c.kind = AnalysisKind::Histogram;
@@ -297,12 +312,13 @@ void THistForm::buildContent() {
 
     // Statistics marks on the chart, and the cross-hair on screen.
     ChartHist->setOverlay([this](QPainter& p, const platform::chart::OverlayContext& ctx) {
-        if (HistShowStats) drawMarks(p, ctx.map, marks_, OptionColor(Opt(153)), markFont());
+        if (HistShowStats) drawMarks(p, ctx.map, marks_, OptionColor(Opt(kOptHistMarksColor)), markFont());
         if (!ctx.onScreen || CrossX == -1) return;
         Chart::setXorPen(p, OptionColor(HistCrossColor), 1);
         const auto& m = ctx.map;
         p.drawLine(QPointF(CrossX, m.top), QPointF(CrossX, m.top + m.height));
-        if (CommonOptions[58] == 1) p.drawLine(QPointF(m.left, CrossY), QPointF(m.left + m.width, CrossY));
+        if (CommonOptions[kCommonHistCross] == 1)
+            p.drawLine(QPointF(m.left, CrossY), QPointF(m.left + m.width, CrossY));
     });
     connect(ChartHist, &Chart::mouseMoved, this, &THistForm::ChartMouseMove);
     connect(ChartHist, &Chart::mouseLeft, this, [this] {
@@ -318,11 +334,11 @@ void THistForm::buildContent() {
 
 void THistForm::FormCreate() {
     // 1. Without statistics of this selection there is nothing true to show.
-    if (!AnalysisDone[1]) {
+    if (!AnalysisDone[adTimeDomainStats]) {
         platform::ui::BusyCursor busy;
         ComputeTimeDomainStats();
     }
-    if (!AnalysisDone[1]) return;
+    if (!AnalysisDone[adTimeDomainStats]) return;
     // 2-4.
     LayOutFrame();
     ScaleBoxReady = false;
@@ -344,7 +360,7 @@ void THistForm::FormCreate() {
             platform::ui::error(StatsErrorText(TStatsError::TooFewBeats));
             return;
         }
-        AnalysisDone[4] = true;
+        AnalysisDone[adHistogram] = true;
         // 8.
         NarisiTimeDiagram();
         const TResampledSeries& rs = Resampled();
@@ -393,27 +409,27 @@ void THistForm::Opcija() {
     HistDurationText = t.duration;
     ChartHist->setTitle(t.title);
     // 5.
-    HistShowBars = Opt(170) == 1;
-    HistShowLine = CommonOptions[54] == 1;
-    HistShowGauss = CommonOptions[55] == 1;
-    HistShowStats = CommonOptions[56] == 1;
-    HistShowGrid = CommonOptions[57] == 1;
-    HistClassWidth[1] = CommonOptions[59] / 10000.0;
-    HistClassWidth[2] = CommonOptions[3] / 10000.0;
+    HistShowBars = Opt(kOptHistBars) == 1;
+    HistShowLine = CommonOptions[kCommonHistLine] == 1;
+    HistShowGauss = CommonOptions[kCommonHistGauss] == 1;
+    HistShowStats = CommonOptions[kCommonHistStats] == 1;
+    HistShowGrid = CommonOptions[kCommonHistGrid] == 1;
+    HistClassWidth[1] = CommonOptions[kCommonHistClassWidthRr] / 10000.0;
+    HistClassWidth[2] = CommonOptions[kCommonHistClassWidthHr] / 10000.0;
     // 6.
     Chart& c = *ChartHist;
-    c.setPlotBackground(OptionColor(Opt(147)), Opt(159) == 1);
+    c.setPlotBackground(OptionColor(Opt(kOptHistPlotColor)), Opt(159) == 1);
     if (Opt(160) == 1)
-        c.setBackgroundGradient(OptionColor(Opt(149)), OptionColor(Opt(148)),
+        c.setBackgroundGradient(OptionColor(Opt(149)), OptionColor(Opt(kOptHistBackColor)),
                                 static_cast<platform::chart::GradientDirection>(std::clamp(Opt(158), 0, 6)));
     else
-        c.setBackgroundColor(OptionColor(Opt(148)));
+        c.setBackgroundColor(OptionColor(Opt(kOptHistBackColor)));
     c.findSeries("Series1")->setColor(OptionColor(Opt(150)));
     c.findSeries("Series5")->setColor(OptionColor(Opt(151)));
     c.findSeries("Series5")->setPenWidth(Opt(161) == 1 ? 2 : 1);
     c.findSeries("Series2")->setColor(OptionColor(Opt(152)));
     c.findSeries("Series2")->setPenWidth(Opt(164) == 1 ? 2 : 1);
-    HistCrossColor = Opt(154) ^ Opt(147);
+    HistCrossColor = Opt(154) ^ Opt(kOptHistPlotColor);
     QFont titleFont = font();
     titleFont.setPointSize(10);
     for (platform::chart::Axis* a : {&c.leftAxis(), &c.bottomAxis()}) {
@@ -423,7 +439,7 @@ void THistForm::Opcija() {
     }
     c.setTitleColor(OptionColor(Opt(157)));
     // 7.
-    HistBarWidthPercent = CommonOptions[60];
+    HistBarWidthPercent = CommonOptions[kCommonHistBarWidth];
     {
         const QSignalBlocker block(SpinEdit1);
         SpinEdit1->setValue(static_cast<int>(HistBarWidthPercent));
@@ -579,12 +595,12 @@ void THistForm::applyDisplay(bool store) {
     ChartHist->bottomAxis().setGridVisible(HistShowGrid);
     action("Grid1")->setChecked(HistShowGrid);
     if (store) {
-        OptionTable[ActiveOptionSet][170] = HistShowBars ? 1 : 0;
-        CommonOptions[54] = HistShowLine ? 1 : 0;
-        CommonOptions[55] = HistShowGauss ? 1 : 0;
-        CommonOptions[56] = HistShowStats ? 1 : 0;
-        CommonOptions[57] = HistShowGrid ? 1 : 0;
-        CommonOptions[58] = 0;
+        OptionTable[ActiveOptionSet][kOptHistBars] = HistShowBars ? 1 : 0;
+        CommonOptions[kCommonHistLine] = HistShowLine ? 1 : 0;
+        CommonOptions[kCommonHistGauss] = HistShowGauss ? 1 : 0;
+        CommonOptions[kCommonHistStats] = HistShowStats ? 1 : 0;
+        CommonOptions[kCommonHistGrid] = HistShowGrid ? 1 : 0;
+        CommonOptions[kCommonHistCross] = 0;
     }
     // 4.
     ChartHist->findSeries("Series5")->setVisible(HistShowLine);
@@ -680,7 +696,8 @@ void THistForm::SetBarWidth1Click() {
     const int result = platform::ui::execDialog(*dlg);
     if (result != 2 && dlg->BarEdit->entryValid()) {
         HistClassWidth[m] = dlg->BarEdit->value();
-        CommonOptions[m == 1 ? 59 : 3] = static_cast<int32_t>(std::nearbyint(dlg->BarEdit->value() * 10000));
+        CommonOptions[m == 1 ? kCommonHistClassWidthRr : kCommonHistClassWidthHr] =
+            static_cast<int32_t>(std::nearbyint(dlg->BarEdit->value() * 10000));
         IzracunajHist();
         NarisiHist();
     }
@@ -689,7 +706,7 @@ void THistForm::SetBarWidth1Click() {
 
 void THistForm::SpinEdit1Change() {
     HistBarWidthPercent = SpinEdit1->value();
-    CommonOptions[60] = static_cast<int32_t>(HistBarWidthPercent);
+    CommonOptions[kCommonHistBarWidth] = static_cast<int32_t>(HistBarWidthPercent);
     setBarWidth();
 }
 
@@ -782,7 +799,7 @@ void THistForm::FillReport(rep::Report& r) {
     if (auto* chart = r.tryFind<rep::Chart>("QRChart2")) {
         // The copy draws the statistics marks as the screen shows them.
         const std::vector<THistMark> marks = HistShowStats ? marks_ : std::vector<THistMark>{};
-        const QColor background = OptionColor(Opt(153));
+        const QColor background = OptionColor(Opt(kOptHistMarksColor));
         CopyChartSeries(*chart, *ChartHist, [marks, background](Chart& copy) {
             copy.setOverlay([marks, background](QPainter& p, const platform::chart::OverlayContext& ctx) {
                 drawMarks(p, ctx.map, marks, background, markFont());

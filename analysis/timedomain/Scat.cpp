@@ -36,6 +36,15 @@ using platform::chart::SeriesKind;
 using platform::ui::fromAnsi;
 
 namespace {
+
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonScatPointSize = 91;
+constexpr int kCommonScatGrid = 94;
+constexpr int kCommonScatCross = 95;
+constexpr int kCommonScatExportType = 99;
+constexpr int kOptScatPlotColor = 51;
+constexpr int kOptScatPointColor = 54;
+
 TFrameConfig scatConfig() {
     TFrameConfig c;
     c.kind = AnalysisKind::Poincare;
@@ -156,9 +165,9 @@ TScatForm::TScatForm(TMainForm* owner, QWidget* parent) : TAnalysisForm(owner, s
 }
 
 void TScatForm::DrawCross(QPainter& p, const platform::chart::Mapping& m, int x, int y) {
-    platform::chart::Chart::setXorPen(p, OptionColor(Opt(56) ^ Opt(51)), 1);
+    platform::chart::Chart::setXorPen(p, OptionColor(Opt(56) ^ Opt(kOptScatPlotColor)), 1);
     p.drawLine(QPointF(x, m.top), QPointF(x, m.top + m.height));
-    if (CommonOptions[95] == 1) p.drawLine(QPointF(m.left, y), QPointF(m.left + m.width, y));
+    if (CommonOptions[kCommonScatCross] == 1) p.drawLine(QPointF(m.left, y), QPointF(m.left + m.width, y));
 }
 
 // ---- Building -------------------------------------------------------------------------------------
@@ -290,12 +299,12 @@ bool TScatForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TScatForm::FormCreate() {
     // 1.
-    if (!AnalysisDone[1]) {
+    if (!AnalysisDone[adTimeDomainStats]) {
         platform::ui::BusyCursor busy;
         // Without statistics of the selection (too few beats, equal or non-positive intervals) the
         // plot has nothing true to show either; the reason has been shown.
         if (!ComputeTimeDomainStats()) {
-            AnalysisDone[5] = false;
+            AnalysisDone[adPoincare] = false;
             return;
         }
     }
@@ -342,15 +351,15 @@ void TScatForm::Opcija() {
     // 4.
     ShowPoints = CommonOptions[92] == 1;
     ShowSlope = CommonOptions[93] == 1;
-    ShowGrid = CommonOptions[94] == 1;
-    ShowCross = CommonOptions[95] == 1;
+    ShowGrid = CommonOptions[kCommonScatGrid] == 1;
+    ShowCross = CommonOptions[kCommonScatCross] == 1;
     ShowSD = CommonOptions[97] == 1;
     ShowEllipse = CommonOptions[98] == 1;
     action("Grid1")->setChecked(ShowGrid);
     // 5.
     Series& points = *c.findSeries("Series1");
-    points.setPointColors(OptionColor(Opt(64)), OptionColor(Opt(54)));
-    points.setColor(OptionColor(Opt(54)));
+    points.setPointColors(OptionColor(Opt(64)), OptionColor(Opt(kOptScatPointColor)));
+    points.setColor(OptionColor(Opt(kOptScatPointColor)));
     for (const char* n : {"Series2", "Series10"})
         c.findSeries(n)->setColor(OptionColor(Opt(55)));
     c.findSeries("Series3")->setColor(OptionColor(Opt(65)));
@@ -366,7 +375,7 @@ void TScatForm::Opcija() {
                                 static_cast<platform::chart::GradientDirection>(std::clamp(Opt(59), 0, 6)));
     else
         c.setBackgroundColor(panel);
-    c.setPlotBackground(OptionColor(Opt(51)), Opt(60) == 1);
+    c.setPlotBackground(OptionColor(Opt(kOptScatPlotColor)), Opt(60) == 1);
     for (platform::chart::Axis* a : {&c.leftAxis(), &c.bottomAxis()}) {
         a->setGridColor(OptionColor(Opt(57)));
         a->setColor(OptionColor(Opt(58)));
@@ -389,7 +398,7 @@ void TScatForm::Opcija() {
     for (const char* n : kEllipseSeries)
         c.findSeries(n)->setPenWidth(ellipse);
     // 8.
-    PointSize = std::clamp(CommonOptions[91], 1, 100);
+    PointSize = std::clamp(CommonOptions[kCommonScatPointSize], 1, 100);
     {
         const QSignalBlocker block(SpinEdit1);
         SpinEdit1->setValue(PointSize);
@@ -407,7 +416,7 @@ void TScatForm::NafilajSerije() {
     }
     if (o.Error != TPoincareError::None) {
         created_ = false;
-        AnalysisDone[5] = false;
+        AnalysisDone[adPoincare] = false;
         platform::ui::error(PoincareErrorText(o.Error));
         return;
     }
@@ -425,7 +434,7 @@ void TScatForm::NafilajSerije() {
     for (int k = 0; k < kScatReadouts; ++k)
         Readouts[k]->setText(fromAnsi(texts[k]));
     created_ = true;
-    AnalysisDone[5] = true;
+    AnalysisDone[adPoincare] = true;
 }
 
 // ---- Drawing state --------------------------------------------------------------------------------
@@ -443,11 +452,11 @@ void TScatForm::NarisiGraf() {
         action(actionName)->setChecked(on);
     }
     platform::chart::Chart& c = *Chart3;
-    CommonOptions[94] = ShowGrid ? 1 : 0;
+    CommonOptions[kCommonScatGrid] = ShowGrid ? 1 : 0;
     c.leftAxis().setGridVisible(ShowGrid);
     c.bottomAxis().setGridVisible(ShowGrid);
     action("Grid1")->setChecked(ShowGrid);
-    CommonOptions[95] = ShowCross ? 1 : 0;
+    CommonOptions[kCommonScatCross] = ShowCross ? 1 : 0;
 
     // 2. The same range on both axes.
     double lo = 0, hi = 0;
@@ -517,14 +526,14 @@ void TScatForm::EllipseClick() {
 }
 void TScatForm::Grid1Click() {
     ShowGrid = !ShowGrid;
-    CommonOptions[94] = ShowGrid ? 1 : 0;
+    CommonOptions[kCommonScatGrid] = ShowGrid ? 1 : 0;
     action("Grid1")->setChecked(ShowGrid);
     NarisiGraf();
 }
 
 void TScatForm::SpinEdit1Change() {
     PointSize = SpinEdit1->value();
-    CommonOptions[91] = PointSize;
+    CommonOptions[kCommonScatPointSize] = PointSize;
     Chart3->findSeries("Series1")->setPointSize(PointSize);
     NarisiGraf();
 }
@@ -542,21 +551,22 @@ void TScatForm::CrossReadout(const std::string& x, const std::string& y) {
 // ---- Export ---------------------------------------------------------------------------------------
 
 void TScatForm::FileSaveAsItemClick() {
-    ExportText(ScatExportFilters(), std::clamp(CommonOptions[99], 1, 3), [&](int filterIndex) {
-        Chart3->update();
-        const int type = std::clamp(filterIndex, 1, 3);
-        CommonOptions[99] = type;
-        TScatExportInput in;
-        in.results = &PoincareResults;
-        in.dataFileName = DataFileName;
-        in.range = {ScatFromText, ScatToText, ScatDurationText};
-        in.withDuration = withDuration();
-        in.decimals = DecimalsExtended;
-        in.rr = beatRR();
-        in.first = SelFirstBeat;
-        in.end = SelLastBeat;
-        return MakeScatExport(type, in);
-    });
+    ExportText(ScatExportFilters(), std::clamp(CommonOptions[kCommonScatExportType], 1, 3),
+               [&](int filterIndex) {
+                   Chart3->update();
+                   const int type = std::clamp(filterIndex, 1, 3);
+                   CommonOptions[kCommonScatExportType] = type;
+                   TScatExportInput in;
+                   in.results = &PoincareResults;
+                   in.dataFileName = DataFileName;
+                   in.range = {ScatFromText, ScatToText, ScatDurationText};
+                   in.withDuration = withDuration();
+                   in.decimals = DecimalsExtended;
+                   in.rr = beatRR();
+                   in.first = SelFirstBeat;
+                   in.end = SelLastBeat;
+                   return MakeScatExport(type, in);
+               });
 }
 
 // ---- Report ---------------------------------------------------------------------------------------

@@ -36,6 +36,10 @@ namespace rep = platform::report;
 using platform::ui::fromAnsi;
 
 namespace {
+
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kOptStatTextColor = 23;
+
 TFrameConfig statConfig() {
     TFrameConfig c;
     c.kind = AnalysisKind::Statistics;
@@ -289,11 +293,11 @@ void TStatForm::FormCreate() {
     // 3.
     {
         platform::ui::BusyCursor busy;
-        if (!AnalysisDone[1]) ComputeTimeDomainStats();
+        if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
         Opcija();
     }
     // Without statistics of this selection there is nothing true to show.
-    created_ = AnalysisDone[1];
+    created_ = AnalysisDone[adTimeDomainStats];
     // 4.
     LabelTitle->setText(QStringLiteral("SUMMARY STATISTICS"));
     NarisiStat();
@@ -305,14 +309,14 @@ void TStatForm::Opcija() {
     const QString grid = OptionColor(Opt(20)).name();
     const QString panels = OptionColor(Opt(21)).name();
     const QString title = OptionColor(Opt(22)).name();
-    const QString text = OptionColor(Opt(23)).name();
+    const QString text = OptionColor(Opt(kOptStatTextColor)).name();
     LabelTitle->setStyleSheet(QStringLiteral("color: %1;").arg(title));
     for (QTableWidget* g : {SGrid1, SGrid2, SGrid3})
         g->setStyleSheet(QStringLiteral("QTableWidget { background: %1; color: %2; }").arg(grid, text));
     for (QLabel* p : {Panel1, Panel2, Panel3})
         p->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }").arg(panels, text));
     QPalette pal = contentArea()->palette();
-    pal.setColor(QPalette::WindowText, OptionColor(Opt(23)));
+    pal.setColor(QPalette::WindowText, OptionColor(Opt(kOptStatTextColor)));
     contentArea()->setPalette(pal);
 }
 

@@ -34,6 +34,16 @@ using platform::chart::SeriesKind;
 using platform::ui::fromAnsi;
 
 namespace {
+
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonTrendWhole = 48;
+constexpr int kCommonTrendSegmented = 49;
+constexpr int kCommonTrendSource = 50;
+constexpr int kCommonTrendMarks = 51;
+constexpr int kCommonTrendGrid = 52;
+constexpr int kCommonTrendZoomed = 53;
+constexpr int kOptTrendBackColor = 118;
+
 TFrameConfig trendConfig() {
     TFrameConfig c;
     c.kind = AnalysisKind::Trend;
@@ -353,12 +363,12 @@ void TTrendForm::Opcija() {
     // Two lines: the chart title is rich text.
     c.setTitle(title[0] + "<br>" + title[1]);
     // 6.
-    TrendShowWhole = CommonOptions[48] == 1;
-    TrendShowZoomed = CommonOptions[53] == 1;
-    TrendShowSegmented = CommonOptions[49] == 1;
-    TrendShowSource = CommonOptions[50] == 1;
-    TrendShowMarks = CommonOptions[51] == 1;
-    TrendShowGrid = CommonOptions[52] == 1;
+    TrendShowWhole = CommonOptions[kCommonTrendWhole] == 1;
+    TrendShowZoomed = CommonOptions[kCommonTrendZoomed] == 1;
+    TrendShowSegmented = CommonOptions[kCommonTrendSegmented] == 1;
+    TrendShowSource = CommonOptions[kCommonTrendSource] == 1;
+    TrendShowMarks = CommonOptions[kCommonTrendMarks] == 1;
+    TrendShowGrid = CommonOptions[kCommonTrendGrid] == 1;
     button("sbCel")->setChecked(TrendShowWhole);
     Trend1->setChecked(TrendShowWhole);
     button("sbZoomed")->setChecked(TrendShowZoomed);
@@ -375,10 +385,10 @@ void TTrendForm::Opcija() {
     // 7.
     c.setPlotBackground(OptionColor(Opt(117)), Opt(129) == 1);
     if (Opt(130) == 1)
-        c.setBackgroundGradient(OptionColor(Opt(119)), OptionColor(Opt(118)),
+        c.setBackgroundGradient(OptionColor(Opt(119)), OptionColor(Opt(kOptTrendBackColor)),
                                 static_cast<platform::chart::GradientDirection>(std::clamp(Opt(128), 0, 6)));
     else
-        c.setBackgroundColor(OptionColor(Opt(118)));
+        c.setBackgroundColor(OptionColor(Opt(kOptTrendBackColor)));
     auto paint = [](platform::chart::Series* s, int option) {
         const QColor col = OptionColor(Opt(option));
         s->setColor(col);
@@ -462,11 +472,11 @@ void TTrendForm::NarisiTrend() {
     c.bottomAxis().setGridVisible(TrendShowGrid);
     Grid1->setChecked(TrendShowGrid);
     // 2.
-    CommonOptions[48] = TrendShowWhole ? 1 : 0;
-    CommonOptions[53] = TrendShowZoomed ? 1 : 0;
-    CommonOptions[49] = TrendShowSegmented ? 1 : 0;
-    CommonOptions[50] = TrendShowSource ? 1 : 0;
-    CommonOptions[51] = TrendShowMarks ? 1 : 0;
+    CommonOptions[kCommonTrendWhole] = TrendShowWhole ? 1 : 0;
+    CommonOptions[kCommonTrendZoomed] = TrendShowZoomed ? 1 : 0;
+    CommonOptions[kCommonTrendSegmented] = TrendShowSegmented ? 1 : 0;
+    CommonOptions[kCommonTrendSource] = TrendShowSource ? 1 : 0;
+    CommonOptions[kCommonTrendMarks] = TrendShowMarks ? 1 : 0;
     const int kind = std::clamp<int>(TrendCurveKind, 1, 4);
     auto x = [](double t) { return AxisX(t, RecordingStartTime, TimeAxisHMS); };
     auto line = [](const TTrendFit& f) { return std::isfinite(f.A) && std::isfinite(f.B); };
@@ -582,7 +592,7 @@ void TTrendForm::Segments1Click() {
 
 void TTrendForm::Grid1Click() {
     TrendShowGrid = !TrendShowGrid;
-    CommonOptions[52] = TrendShowGrid ? 1 : 0;
+    CommonOptions[kCommonTrendGrid] = TrendShowGrid ? 1 : 0;
     NarisiTrend();
 }
 

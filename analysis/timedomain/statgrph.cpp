@@ -42,6 +42,11 @@ using platform::chart::SeriesKind;
 using platform::ui::fromAnsi;
 
 namespace {
+
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonSegStatDecimals = 7;
+constexpr int kOptSegStatGrid = 38;
+
 // One display flag with its button, Show menu item and the option it is kept in.
 struct Display {
     bool* flag;
@@ -599,7 +604,7 @@ void TSegStatForm::Opcija() {
         button(d.button)->setChecked(*d.flag);
         action(d.item)->setChecked(*d.flag);
     }
-    SegStatShowGrid = Opt(38) == 1;
+    SegStatShowGrid = Opt(kOptSegStatGrid) == 1;
     for (platform::chart::Axis* a : {&c.leftAxis(), &c.bottomAxis(), &c.rightAxis()})
         a->setGridVisible(SegStatShowGrid);
     action("Grid1")->setChecked(SegStatShowGrid);
@@ -639,7 +644,7 @@ void TSegStatForm::Opcija() {
 void TSegStatForm::IzracunajGraf() {
     const int m = std::clamp<int>(RriHrMode, 1, 2);
     // 1.
-    Summary = MakeSegStatSummary(TimeDomainStats, m, CommonOptions[7]);
+    Summary = MakeSegStatSummary(TimeDomainStats, m, CommonOptions[kCommonSegStatDecimals]);
     field("SegmentsValue")->setText(fromAnsi(Summary.segments));
     field("SDANNValue")->setText(fromAnsi(Summary.sdann));
     field("SDNNIndexValue")->setText(fromAnsi(Summary.sdnnIndex));
@@ -864,7 +869,7 @@ void TSegStatForm::showMenuClick(int index) {
 
 void TSegStatForm::Grid1Click() {
     SegStatShowGrid = !SegStatShowGrid;
-    OptionTable[ActiveOptionSet][38] = SegStatShowGrid ? 1 : 0;
+    OptionTable[ActiveOptionSet][kOptSegStatGrid] = SegStatShowGrid ? 1 : 0;
     NarisiGraf();
 }
 
@@ -1100,7 +1105,7 @@ void TSegStatForm::FillReport(rep::Report& r) {
     if (auto* l = r.tryFind<rep::Label>("QRLabelPage"))
         l->text = pages.size() > 1 ? "Page 1/" + std::to_string(pages.size()) : std::string();
     const TTimeDomainStats& s = TimeDomainStats;
-    const int d = CommonOptions[7];
+    const int d = CommonOptions[kCommonSegStatDecimals];
     const std::pair<const char*, std::string> values[] = {
         {"QRSl", std::to_string(SegmentLength)},
         {"QRSNo", FixedText(s.StatSegments[m], 0)},

@@ -52,6 +52,11 @@ using shared::TRadioGroup;
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonSegmentSwitch = 18;
+constexpr int kCommonTfPercentScale = 154;
+constexpr int kCommonTfExportFormat = 256;
+
 TFrameConfig seqConfig() {
     TFrameConfig c;
     c.kind = AnalysisKind::FFTSequence;
@@ -650,12 +655,12 @@ void TFFTseqForm::buildMenus() {
     for (QAction* a : {txt, xls})
         a->setCheckable(true);
     connect(txt, &QAction::triggered, this, [this] {
-        CommonOptions[256] = 1;
+        CommonOptions[kCommonTfExportFormat] = 1;
         action("ExcelFile1")->setChecked(false);
         action("extFile1")->setChecked(true);
     });
     connect(xls, &QAction::triggered, this, [this] {
-        CommonOptions[256] = 2;
+        CommonOptions[kCommonTfExportFormat] = 2;
         action("extFile1")->setChecked(false);
         action("ExcelFile1")->setChecked(true);
     });
@@ -668,8 +673,8 @@ void TFFTseqForm::buildMenus() {
         else if (shown && shown != ChartPC3D)
             if (auto* v = shown->findChild<platform::chart::SpectrumView*>()) series = platform::chart::ExportSeriesOf(*v);
         if (series.empty()) return;
-        int32_t format = CommonOptions[256];
-        if (SaveChartData(series, format) != 0) CommonOptions[256] = format;
+        int32_t format = CommonOptions[kCommonTfExportFormat];
+        if (SaveChartData(series, format) != 0) CommonOptions[kCommonTfExportFormat] = format;
     });
     // The window's own Analyse menu and SpeedLT row stand in for the frame's, which stay hidden.
     QMenu* frameMenu = menu("Analyse1");
@@ -730,8 +735,8 @@ void TFFTseqForm::FormCreate() {
     FFTSeqDepthMin = SegmentTimeValue(ViewStart, TimeAxisHMS, RecordingStartTime);
     FFTSeqDepthMax = SegmentTimeValue(ViewEnd, TimeAxisHMS, RecordingStartTime);
     platform::ui::BusyCursor busy;
-    action("extFile1")->setChecked(CommonOptions[256] == 1);
-    action("ExcelFile1")->setChecked(CommonOptions[256] == 2);
+    action("extFile1")->setChecked(CommonOptions[kCommonTfExportFormat] == 1);
+    action("ExcelFile1")->setChecked(CommonOptions[kCommonTfExportFormat] == 2);
     Opcija();
     fillStrip();
     Velikost();
@@ -991,7 +996,7 @@ void TFFTseqForm::SeqFFT() {
     Run = RunSegmentSpectra(set);
     FFTSeqFirstSegment = Run.FirstSegment;
     // Every segment analysis keeps common option 18 as a switch.
-    CommonOptions[18] = CommonOptions[18] != 0 ? 1 : 0;
+    CommonOptions[kCommonSegmentSwitch] = CommonOptions[kCommonSegmentSwitch] != 0 ? 1 : 0;
     if (!Run.Error.empty()) platform::ui::error(Run.Error);
     drawViews();
     if (!SegmentedDataValid) return;
@@ -1180,7 +1185,7 @@ void TFFTseqForm::GrafAxe() {
     TFFTSeqAxesInput in;
     in.spectrumKind = FFTSeqSpectrumType;
     in.normalizedUnits = NormalizedUnits;
-    in.percentScale = CommonOptions[154] == 1;
+    in.percentScale = CommonOptions[kCommonTfPercentScale] == 1;
     in.hms = TimeAxisHMS;
     in.depthMin = FFTSeqDepthMin;
     in.depthMax = FFTSeqDepthMax;
@@ -1205,7 +1210,7 @@ void TFFTseqForm::GrafAxe() {
     const bool changed = RadioGroup1->itemIndex() != item;
     RadioGroup1->setItemIndex(item);
     RadioGroup2->setItemIndex(item);
-    check("cbprc")->setChecked(CommonOptions[154] == 1);
+    check("cbprc")->setChecked(CommonOptions[kCommonTfPercentScale] == 1);
     if (const StripPanel* sp = stripPanelOf(FFTSeqGraph)) {
         check(sp->grid)->setChecked(CommonOptions[sp->gridCommon] == 1);
         applyColours();
@@ -1460,7 +1465,7 @@ void TFFTseqForm::RadioGroup2Click() {
 
 void TFFTseqForm::cbprcClick() {
     const bool on = check("cbprc")->isChecked();
-    CommonOptions[154] = on ? 1 : 0;
+    CommonOptions[kCommonTfPercentScale] = on ? 1 : 0;
     RadioGroup1->setEnabled(!on);
     check("CheckBox19")->setEnabled(!on);
     control("ButtonColor20")->setEnabled(!on && ActiveOptionSet == osCustom);

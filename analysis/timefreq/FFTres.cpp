@@ -32,6 +32,10 @@ namespace tavrin {
 
 namespace {
 
+// Option numbers this file uses more than once (kCommon: common options, kOpt: the active set).
+constexpr int kCommonFFTResLabels = 240;
+constexpr int kCommonFFTResExportType = 255;
+
 // Least widths of the settings grid's label and value columns.
 const std::vector<int> kSettingsWidths = {110, 153, 110, 153, 110, 153};
 
@@ -289,7 +293,7 @@ void TFFTresForm::Opcija() {
         c->setChecked(CommonOptions[b.option] == 1 && bandOn);
         c->setEnabled(bandOn);
     }
-    box("ct0")->setChecked(CommonOptions[240] == 1);
+    box("ct0")->setChecked(CommonOptions[kCommonFFTResLabels] == 1);
 }
 
 void TFFTresForm::SeqFFT() {
@@ -358,7 +362,7 @@ void TFFTresForm::p0Click() {
         CommonOptions[b.option] = on ? 1 : 0;
     }
     const bool labels = box("ct0")->isChecked();
-    CommonOptions[240] = labels ? 1 : 0;
+    CommonOptions[kCommonFFTResLabels] = labels ? 1 : 0;
     in.columns = FFTResColumns;
     in.mode = RriHrMode;
     in.nnThreshold = NNThresholds[static_cast<std::size_t>(NNThresholdIndex)];
@@ -389,18 +393,18 @@ void TFFTresForm::p0Click() {
 // ---- Save and copy -------------------------------------------------------------------------------------
 
 void TFFTresForm::setFormatChecks() {
-    const bool excel = CommonOptions[255] >= 3;
+    const bool excel = CommonOptions[kCommonFFTResExportType] >= 3;
     action("extTableTXT1")->setChecked(!excel);
     action("ExcelTableCSV1")->setChecked(excel);
 }
 
 void TFFTresForm::extTableTXT1Click() {
-    CommonOptions[255] = 1;
+    CommonOptions[kCommonFFTResExportType] = 1;
     setFormatChecks();
 }
 
 void TFFTresForm::ExcelTableCSV1Click() {
-    CommonOptions[255] = 3;
+    CommonOptions[kCommonFFTResExportType] = 3;
     setFormatChecks();
 }
 
@@ -409,14 +413,14 @@ void TFFTresForm::SbSaveAsClick() {
                                               "Text - Results with File Info & Settings (*.TXT)",
                                               "Excel - Results (*.CSV)",
                                               "Excel - Results with File Info & Settings (*.CSV)"};
-    const int preset = std::clamp(static_cast<int>(CommonOptions[255]), 1, 4);
+    const int preset = std::clamp(static_cast<int>(CommonOptions[kCommonFFTResExportType]), 1, 4);
     const bool labels = box("ct0")->isChecked();
     const int kind = ExportText(
         filters, preset,
         [&](int k) { return ResultsFileText(std::clamp(k, 1, 4), table_, settingsGrid(), labels); }, {},
         [](int k, const std::string& chosen) { return ResultsFileName(chosen, std::clamp(k, 1, 4)); });
     if (kind == 0) return;
-    CommonOptions[255] = std::clamp(kind, 1, 4);
+    CommonOptions[kCommonFFTResExportType] = std::clamp(kind, 1, 4);
     setFormatChecks();
 }
 

@@ -48,7 +48,7 @@ void TMainForm::RRDClick() {
     BeatListFileName = WorkFile(kBeatListFile);
     panel("Uvod")->hide();
     panel("Uvod1")->hide();
-    ScratchStr1 = WorkFile(kFilteredFile);
+    FilterScratchFile = WorkFile(kFilteredFile);
     if (EcgFilterActive) {
         platform::ui::BusyCursor busy;
         LayoutMode = 0;
@@ -62,7 +62,8 @@ void TMainForm::RRDClick() {
         chart(3)->refresh();
         QApplication::processEvents();
         SamplesPerMs = RateFactor * 0.5;
-        const auto st = FilterBeforeDetection(SampleFileName, ScratchStr1, FilterLowFreq, FilterHighFreq, AdcSamplingRate);
+        const auto st =
+            FilterBeforeDetection(SampleFileName, FilterScratchFile, FilterLowFreq, FilterHighFreq, AdcSamplingRate);
         panel7_->hide();
         if (st.Error) {
             platform::ui::error(*st.Error);
@@ -101,7 +102,7 @@ void TMainForm::RR() {
     }
     RateFactor = *rf;
     SamplesPerMs = 0.5 * RateFactor;
-    if (RecordingFormat != 21 && !Data2RR()) return;
+    if (RecordingFormat != rfWav && !Data2RR()) return;
     PripraviGrafe();
     FileNalozi();
     for (int i = 1; i <= 4; ++i) ViewFlags[std::size_t(i)] = false;
@@ -130,7 +131,7 @@ bool TMainForm::Data2RR() {
     o.Settings = {DetectorConstNN, DetectorConstR, DetectorConstRR, DetectorConstTime2, DetectorConstNo2, DetectorScale};
     o.RateFactor = RateFactor;
     // Only a one-channel binary copy can be a block-structured device file.
-    o.StripHeaders = RecordingFormat == 2;
+    o.StripHeaders = RecordingFormat == rfBinary;
     if (WriteStartTimeLine && !FromRepository && StartTimeFormat) {
         const auto t = StartTime24(RecordingTimeText);
         if (!t) {
@@ -227,8 +228,8 @@ void TMainForm::NaloziSource() {
     platform::ui::BusyCursor busy;
     const double length = ViewFlags[3] ? EcgEditorWindow : EcgViewerWindow;
     TEcgDisplayRule rule;
-    if (RecordingFormat == 2 && ConversionMode == 0) rule.Gain = AdcEcgGain;
-    if (RecordingFormat == 21) rule.WavDivisor = WavDisplayDivisor; // heart-sound envelopes
+    if (RecordingFormat == rfBinary && ConversionMode == 0) rule.Gain = AdcEcgGain;
+    if (RecordingFormat == rfWav) rule.WavDivisor = WavDisplayDivisor; // heart-sound envelopes
     TEcgWindow w;
     if (auto err = LoadEcgWindow(SampleFileName, SelectedTime, SamplesPerMs, length, rule, w)) {
         platform::ui::error(*err);

@@ -457,14 +457,14 @@ void TMainForm::FormCreate() {
     if (!args_.empty()) {
         std::string path = args_[0];
         for (std::size_t i = 1; i < args_.size(); ++i) path += " " + args_[i];
-        ScratchStr1 = path;
+        CommandLinePath = path;
         const std::string ext = shared::MakeUpper(std::filesystem::path(path).extension().string());
         // A FIFO or device named here is refused at once (an open would wait or never end).
         if (const int err = platform::sys::regularFileError(path);
             platform::sys::isNotRegularFile(err)) {
             platform::ui::error(platform::sys::cannotOpenText(path, err));
         } else if (FileReadable(path) && ext == ".EDF") {
-            RecordingFormat = 4;
+            RecordingFormat = rfEdf;
             OpenFromCommandLine = true;
         }
     }
@@ -517,35 +517,17 @@ void TMainForm::Vrstavhoda() {
 }
 
 void TMainForm::restorePlacement() {
-    namespace reg = platform::registry;
     const std::string key = placementKey();
-    auto num = [&](const char* name) -> std::optional<long long> {
-        const auto v = reg::readString(key, name);
-        if (!v) return std::nullopt;
-        try {
-            return std::stoll(*v);
-        } catch (...) {
-            return std::nullopt;
-        }
-    };
-    // A placement stored on a larger screen (or a damaged one) still opens on this screen.
-    const auto l = num("Left"), t = num("Top"), w = num("Width"), h = num("Height");
-    if (l && t && w && h && *w > 100 && *h > 100) platform::ui::placeWindow(*this, *l, *t, *w, *h);
-    else platform::ui::sizeWindow(*this, 1280, 860);
-    if (num("State").value_or(0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
+    platform::ui::restorePlacement(
+        *this, [&](const char* name) { return platform::registry::readString(key, name); }, QSize(1280, 860));
 }
 
 bool TMainForm::storePlacement() {
-    namespace reg = platform::registry;
-    if (!reg::keyExists(reg::makerKey())) return true;
+    if (!platform::registry::keyExists(platform::registry::makerKey())) return true;
     const std::string key = placementKey();
-    const QRect g = normalGeometry();
-    bool ok = reg::writeString(key, "Left", std::to_string(g.x()));
-    ok = reg::writeString(key, "Top", std::to_string(g.y())) && ok;
-    ok = reg::writeString(key, "Width", std::to_string(g.width())) && ok;
-    ok = reg::writeString(key, "Height", std::to_string(g.height())) && ok;
-    ok = reg::writeString(key, "State", isMaximized() ? "2" : "0") && ok;
-    return ok;
+    return platform::ui::storePlacement(*this, [&](const char* name, const std::string& value) {
+        return platform::registry::writeString(key, name, value);
+    });
 }
 
 // ---- End --------------------------------------------------------------------------------------

@@ -183,7 +183,7 @@ void TMainForm::Preferences1Click() {
     int v[5];
     for (int i = 0; i < 5; ++i) v[i] = d.nEdit(i + 1)->intValue();
     const double scale = d.nEdit(6)->value(), lo = d.fBPlEdit->value(), hi = d.fBPhEdit->value();
-    if (RecordingFormat == 18) {
+    if (RecordingFormat == rfMedNatic) {
         MedNaticConstNN = v[0], MedNaticConstR = v[1], MedNaticConstRR = v[2], MedNaticConstTime2 = v[3];
         MedNaticConstNo2 = v[4], MedNaticDetectorScale = scale, MedNaticFilterLowFreq = lo, MedNaticFilterHighFreq = hi;
     } else {
@@ -214,7 +214,7 @@ void TMainForm::Preferences1Click() {
 // ---- The dialog -------------------------------------------------------------------------------
 
 TDetectorDefaults DetectorDefaults(int recordingFormat, bool smallAnimal) {
-    if (recordingFormat == 18) return {4, -800, 50, 50, 32, 3};
+    if (recordingFormat == rfMedNatic) return {4, -800, 50, 50, 32, 3};
     if (smallAnimal) return {9, -1800, 100, 100, 64, 1};
     return {9, -1800, 500, 200, 64, 1};
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fileprep/core/FormatCodes.h"
 #include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/core/SampleFile.h"
 #include "platform/sys/AtomicFile.h"
@@ -218,21 +219,39 @@ void TRWaveDetector::ResetAverages() {
 
 // The samples after learning. The state that every sample touches lives in registers; the steps that
 // few samples take (a candidate that passes the first tests, a due confirmation) write it back and run
-// the detector's own routines, so every decision is the one DetectSample makes.
+// the detector's own routines, so every decision is the one DetectSample makes. Neither of those reads
+// the slope ring, so the loop reads the block's input values from a plain array instead, the ring's
+// contents in front of them, and puts the last twenty back into the ring at the end.
 void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
     auto& s = State;
     const auto& c = settings_;
-    double elapsed = s.ElapsedUnits;
-    int32_t since = s.SinceBeat, ringWrite = s.RingWrite, ringRead = s.RingRead, xPrev = s.XPrev;
+    const std::size_t count = samples.size();
+    if (count == 0) return;
+    constexpr int32_t ring = static_cast<int32_t>(std::tuple_size_v<decltype(s.SlopeRing)>);
+    const int32_t write0 = s.RingWrite, read0 = s.RingRead;
+    values_.resize(ring + count);
+    int16_t* const h = values_.data();
+    for (int32_t k = 0; k < ring; ++k) h[k] = s.SlopeRing[static_cast<std::size_t>((write0 + k) % ring)];
+    int16_t* const xs = h + ring;
+    if (settings_.DetectorScale == 1.0)
+        for (std::size_t i = 0; i < count; ++i)
+            xs[i] = static_cast<int16_t>(std::clamp<int32_t>(samples[i], -2047, 2047) - 2048);
+    else
+        for (std::size_t i = 0; i < count; ++i) xs[i] = static_cast<int16_t>(inputValue(samples[i]));
+    // The ring is read (write place - read place) samples behind the value just written.
+    const int16_t* const behind = xs - (write0 - read0 + ring) % ring;
+
+    const double elapsed0 = s.ElapsedUnits;
+    int32_t since = s.SinceBeat, xPrev = s.XPrev;
     int32_t fall = s.FallCount, peak = s.PeakValue, peakSince = s.PeakSince, countdown = s.Countdown;
     int32_t refractory = s.Refractory;
-    bool steep = s.Steep, inBeat = s.InBeat;
-    const int32_t threshold = s.SlopeThreshold;
-    auto store = [&] {
-        s.ElapsedUnits = elapsed;
+    bool steep = s.Steep, inBeat = s.InBeat, firstBeats = s.FirstBeats;
+    const int32_t threshold = s.SlopeThreshold, constNN = c.DetectorConstNN, constR = c.DetectorConstR,
+                  constRR = c.DetectorConstRR, constNo2 = c.DetectorConstNo2;
+    // Sample i's clock is taken by then; whole numbers of this size add exactly.
+    auto store = [&](std::size_t i) {
+        s.ElapsedUnits = elapsed0 + 2.0 * static_cast<double>(i + 1);
         s.SinceBeat = since;
-        s.RingWrite = ringWrite;
-        s.RingRead = ringRead;
         s.XPrev = xPrev;
         s.FallCount = fall;
         s.PeakValue = peak;
@@ -251,30 +270,28 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
         refractory = s.Refractory;
         steep = s.Steep;
         inBeat = s.InBeat;
+        firstBeats = s.FirstBeats;
     };
-    for (const int16_t v : samples) {
-        const int32_t x = inputValue(v);
-        elapsed += 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int32_t x = xs[i];
         if (since <= std::numeric_limits<int32_t>::max() - 2) since += 2;
-        s.SlopeRing[static_cast<std::size_t>(ringWrite)] = static_cast<int16_t>(x);
-        if (++ringWrite == 20) ringWrite = 0;
         if (refractory != 0) refractory -= 1;
         if (inBeat) {
             if (countdown != 1) {
                 countdown -= 1; // the confirmation is not due yet
             } else {
-                store();
+                store(i);
                 ConfirmBeat();
                 load();
             }
         } else {
             // Whether a sample falls is a coin toss on a noisy ECG: both common outcomes (a falling
             // sample, a candidate rejected before its measures are taken) are chosen without a jump.
-            const bool falling = (x < xPrev) & (fall <= c.DetectorConstNN);
-            const bool evaluate = !falling & (peak >= c.DetectorConstR) & (refractory < countdown) &
-                                  (steep | (!s.FirstBeats & (since >= c.DetectorConstRR)));
+            const bool falling = (x < xPrev) & (fall <= constNN);
+            const bool evaluate = !falling & (peak >= constR) & (refractory < countdown) &
+                                  (steep | (!firstBeats & (since >= constRR)));
             if (evaluate) [[unlikely]] {
-                store();
+                store(i);
                 SearchQrs(x);
                 load();
             } else {
@@ -283,15 +300,18 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
                 const int32_t sm = fm & -static_cast<int32_t>(fall == 0);
                 peak = (xPrev & sm) | (peak & ~sm);
                 peakSince = (since & sm) | (peakSince & ~sm);
-                countdown = ((c.DetectorConstNo2 & sm) | (countdown & ~sm)) + fm;
-                steep = steep | (falling & (s.SlopeRing[static_cast<std::size_t>(ringRead)] - x >= threshold));
+                countdown = ((constNo2 & sm) | (countdown & ~sm)) + fm;
+                steep = steep | (falling & (behind[i] - x >= threshold));
                 fall = (fall + 1) & fm;
             }
         }
         xPrev = x;
-        if (++ringRead == 20) ringRead = 0;
     }
-    store();
+    store(count - 1);
+    for (int32_t k = 0; k < ring; ++k)
+        s.SlopeRing[static_cast<std::size_t>((write0 + static_cast<int64_t>(count) + k) % ring)] = h[count + static_cast<std::size_t>(k)];
+    s.RingWrite = static_cast<int32_t>((write0 + static_cast<int64_t>(count)) % ring);
+    s.RingRead = static_cast<int32_t>((read0 + static_cast<int64_t>(count)) % ring);
 }
 
 void TRWaveDetector::DetectBlock(std::span<const int16_t> samples, std::vector<TBeatLine>& lines) {
@@ -484,7 +504,7 @@ std::optional<double> RateFactorFor(bool trailerPresent, int32_t trailerRate, in
         if (trailerRate < MinTrailerRate) return std::nullopt;
         return trailerRate / 500.0;
     }
-    if (recordingFormat == 1) {
+    if (recordingFormat == rfAdcMultichannel) {
         if (!(adcSamplingRate > 0)) return std::nullopt;
         return adcSamplingRate / 500.0;
     }

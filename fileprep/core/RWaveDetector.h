@@ -106,6 +106,7 @@ private:
     double previousBeat_ = 0, currentBeat_ = 0;
     bool firstBeat_ = true;
     int64_t linesWritten_ = 0;
+    std::vector<int16_t> values_; // detectLearned's input values, kept from block to block
 };
 
 // The beat-list text: the optional first line, then "time<TAB>rr" with two decimals, lines ended by CR LF.

@@ -1,6 +1,7 @@
 #include "fileprep/core/SampleFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -99,10 +100,13 @@ std::optional<std::string> TSampleFileReader::Read(int64_t first, std::span<int1
     if (fd_ < 0) return "Cannot read the sample file " + path_ + ": it is not open";
     if (first < 0 || first >= words_ || out.empty()) return std::nullopt;
     const auto want = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(out.size()), words_ - first));
-    bytes_.resize(want * 2);
+    // The file's little-endian words are the machine's own on most machines: read straight into out.
+    constexpr bool inPlace = std::endian::native == std::endian::little;
+    if (!inPlace) bytes_.resize(want * 2);
+    unsigned char* const to = inPlace ? reinterpret_cast<unsigned char*>(out.data()) : bytes_.data();
     std::size_t have = 0;
-    while (have < bytes_.size()) {
-        const ssize_t n = ::pread(fd_, bytes_.data() + have, bytes_.size() - have,
+    while (have < want * 2) {
+        const ssize_t n = ::pread(fd_, to + have, want * 2 - have,
                                   static_cast<off_t>(first * 2 + static_cast<int64_t>(have)));
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -112,7 +116,7 @@ std::optional<std::string> TSampleFileReader::Read(int64_t first, std::span<int1
         have += static_cast<std::size_t>(n);
     }
     got = have / 2;
-    DecodeSampleWords(bytes_.data(), got, out.data());
+    if (!inPlace) DecodeSampleWords(bytes_.data(), got, out.data());
     return std::nullopt;
 }
 
@@ -133,13 +137,24 @@ std::optional<std::string> TSampleFileWriter::Create(const std::string& path) {
     return std::nullopt;
 }
 
+// The words as little-endian bytes: on a little-endian machine the words' own memory.
+std::optional<std::string> TSampleFileWriter::writeWords(std::span<const int16_t> words) {
+    std::string_view bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        bytes = std::string_view(reinterpret_cast<const char*>(words.data()), words.size() * 2);
+    } else {
+        bytes_.resize(words.size() * 2);
+        EncodeSampleWords(words.data(), words.size(), bytes_.data());
+        bytes = std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+    }
+    if (const int err = file_.write(bytes)) return failure(err);
+    written_ += static_cast<int64_t>(words.size());
+    return std::nullopt;
+}
+
 std::optional<std::string> TSampleFileWriter::flush() {
     if (pending_.empty()) return std::nullopt;
-    bytes_.resize(pending_.size() * 2);
-    EncodeSampleWords(pending_.data(), pending_.size(), bytes_.data());
-    if (const int err = file_.write(std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size())))
-        return failure(err);
-    written_ += static_cast<int64_t>(pending_.size());
+    if (auto err = writeWords(pending_)) return err;
     pending_.clear();
     return std::nullopt;
 }
@@ -152,6 +167,13 @@ std::optional<std::string> TSampleFileWriter::Put(int16_t word) {
 
 std::optional<std::string> TSampleFileWriter::Append(std::span<const int16_t> words) {
     while (!words.empty()) {
+        if (pending_.empty() && words.size() >= WriteBlockWords) {
+            // Whole blocks go to the file without a copy.
+            const std::size_t n = words.size() - words.size() % WriteBlockWords;
+            if (auto err = writeWords(words.first(n))) return err;
+            words = words.subspan(n);
+            continue;
+        }
         const std::size_t room = WriteBlockWords - pending_.size();
         const std::size_t n = std::min(room, words.size());
         pending_.insert(pending_.end(), words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n));

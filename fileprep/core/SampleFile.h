@@ -87,6 +87,7 @@ public:
 
 private:
     std::optional<std::string> flush();
+    std::optional<std::string> writeWords(std::span<const int16_t> words);
     std::optional<std::string> failure(int err);
 
     std::string path_;

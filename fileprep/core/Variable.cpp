@@ -115,7 +115,7 @@ int32_t Opt(int k) { return CfgOptionTable[ActiveOptionSet][k]; }
 void SetOpt(int k, int32_t value) { CfgOptionTable[ActiveOptionSet][k] = value; }
 
 void ApplyDetectorSettingsFor(int32_t format) {
-    if (format == 18) {
+    if (format == rfMedNatic) {
         DetectorConstNN = MedNaticConstNN, DetectorConstR = MedNaticConstR, DetectorConstRR = MedNaticConstRR;
         DetectorConstTime2 = MedNaticConstTime2, DetectorConstNo2 = MedNaticConstNo2;
         DetectorScale = MedNaticDetectorScale, FilterLowFreq = MedNaticFilterLowFreq;
@@ -162,7 +162,8 @@ void ResetProgramData() {
     RepositSelection.clear(), RecordingDateText.clear(), RecordingTimeText.clear();
     StartTimeFormat = FromRepository = false;
     RateFactor = 1, SamplesPerMs = 0.5, SampleWordCount = 0, LayoutMode = 0, TimeOrigin = 0, SelectedTime = 0;
-    ScratchStr1.clear(), ScratchStr2.clear(), ScratchStr3.clear(), ScratchStr4.clear();
+    CommandLinePath.clear(), FilterScratchFile.clear();
+    ScratchStr2.clear(), ScratchStr3.clear(), ScratchStr4.clear();
     ConversionMode = 0;
     BeatTime.assign(kMaxBeats, 0.0);
     BeatRR.assign(kMaxBeats, 0.0);

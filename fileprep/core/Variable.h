@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fileprep/core/FormatCodes.h"
+
 namespace platform::ini {
 class IniFile;
 }
@@ -180,7 +182,11 @@ inline double RateFactor = 1, SamplesPerMs = 0.5;
 inline int32_t SampleWordCount = 0;
 inline uint8_t LayoutMode = 0;
 inline double TimeOrigin = 0, SelectedTime = 0;
-inline std::string ScratchStr1, ScratchStr2, ScratchStr3, ScratchStr4;
+inline std::string ScratchStr2, ScratchStr3, ScratchStr4;
+// The path named on the command line; Open takes it while OpenFromCommandLine is set.
+inline std::string CommandLinePath;
+// The work file the sample file moves to while it is filtered before detection.
+inline std::string FilterScratchFile;
 inline int32_t ConversionMode = 0;
 
 // The beat series: time (s) and RR interval (ms) of each beat, 0 = deleted beat.

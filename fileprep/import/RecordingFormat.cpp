@@ -376,7 +376,8 @@ std::string NotYetOpenableText(int code) {
 }
 
 bool FormatHasStartTime(int code) {
-    return code == 4 || code == 11 || code == 14 || code == 15 || code == 16 || code == 18 || code == 19;
+    return code == rfEdf || code == rfWdq || code == rfSon || code == rfPoly5 || code == rfDquest ||
+           code == rfMedNatic || code == rfDsi;
 }
 
 } // namespace pramo

@@ -347,6 +347,9 @@ private:
     void axisChanged();
     void invalidate();
     void sync() const;
+    void syncRanges() const;
+    void syncAxes() const;
+    void syncSeries() const;
     void paintLayer(QPainter& painter, bool back) const;
     void paintOverlay(QPainter& painter, bool onScreen) const;
     void viewMouse(QEvent* event);
@@ -361,5 +364,9 @@ private:
 
 // A picture saved as a BMP file through the atomic writer; false with the reason on failure.
 bool SaveImageAsBmp(const QImage& image, const std::string& path, std::string* error = nullptr);
+
+// What `paint` draws on white into a picture of `size`: the widget's own size when that is empty,
+// else 640 x 480.
+QImage PaintedImage(const QWidget& widget, const QSize& size, const Painter& paint);
 
 } // namespace platform::chart

@@ -91,14 +91,7 @@ std::pair<double, double> SpectrumView::range(int axis) const {
 }
 
 QImage SpectrumView::toImage(const QSize& size) const {
-    QSize s = size.isEmpty() ? this->size() : size;
-    if (s.isEmpty()) s = QSize(640, 480);
-    QImage img(s, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    render(p, QRectF(QPointF(0, 0), QSizeF(s)));
-    p.end();
-    return img;
+    return PaintedImage(*this, size, [this](QPainter& p, const QRectF& r) { render(p, r); });
 }
 
 bool SpectrumView::saveBmp(const std::string& path, std::string* error) const {

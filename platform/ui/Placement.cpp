@@ -59,4 +59,31 @@ void sizeWindow(QWidget& window, int width, int height) {
     window.setGeometry(frame.marginsRemoved(m));
 }
 
+void restorePlacement(QWidget& window, const ReadPlacementValue& read, QSize firstSize) {
+    auto num = [&](const char* name) -> std::optional<long long> {
+        const auto v = read(name);
+        if (!v) return std::nullopt;
+        try {
+            return std::stoll(*v);
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    // A placement stored on a larger screen (or a damaged one) still opens on this screen.
+    const auto l = num("Left"), t = num("Top"), w = num("Width"), h = num("Height");
+    if (l && t && w && h && *w > 100 && *h > 100) placeWindow(window, *l, *t, *w, *h);
+    else sizeWindow(window, firstSize.width(), firstSize.height());
+    if (num("State").value_or(0) == 2) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+bool storePlacement(const QWidget& window, const WritePlacementValue& write) {
+    const QRect g = window.normalGeometry();
+    bool ok = write("Left", std::to_string(g.x()));
+    ok = write("Top", std::to_string(g.y())) && ok;
+    ok = write("Width", std::to_string(g.width())) && ok;
+    ok = write("Height", std::to_string(g.height())) && ok;
+    ok = write("State", window.isMaximized() ? "2" : "0") && ok;
+    return ok;
+}
+
 } // namespace platform::ui

@@ -2,8 +2,13 @@
 // Top-level windows always open on a screen: a first size or a stored placement (maybe written on
 // a larger screen, or damaged) is clamped so that the window with its frame lies inside the
 // available geometry of the screen it belongs to.
+#include <functional>
+#include <optional>
+#include <string>
+
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 
 class QScreen;
 class QWidget;
@@ -27,5 +32,18 @@ void placeWindow(QWidget& window, long long x, long long y, long long width, lon
 
 // A first size: the window at most this big, centred on its screen's available area.
 void sizeWindow(QWidget& window, int width, int height);
+
+// A main window's placement as the settings keep it: "Left", "Top", "Width", "Height" (the normal,
+// not maximised, client area) and "State" ("2" maximised, "0" not). The caller says where the values
+// live, so that each program keeps its own key.
+using ReadPlacementValue = std::function<std::optional<std::string>(const char* name)>;
+using WritePlacementValue = std::function<bool(const char* name, const std::string& value)>;
+
+// Puts the window where it was stored, inside its screen; without a whole, readable placement wider
+// and higher than 100 pixels it gets `firstSize`, centred. A stored "State" of 2 maximises it.
+void restorePlacement(QWidget& window, const ReadPlacementValue& read, QSize firstSize);
+
+// Writes all five values; false when one of them could not be written.
+bool storePlacement(const QWidget& window, const WritePlacementValue& write);
 
 } // namespace platform::ui

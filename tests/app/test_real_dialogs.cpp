@@ -122,7 +122,7 @@ TEST_F(RealDialogsTest, FileOpenOpensTheFormatOfTheEntryChosen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        AnalysisDone[0] = false;
+        AnalysisDone[adRecordLoaded] = false;
         RriFileName.clear();
         testing_support::FileDialogPlay play;
         play.entry = entryOf(c.entry);
@@ -133,7 +133,7 @@ TEST_F(RealDialogsTest, FileOpenOpensTheFormatOfTheEntryChosen) {
         EXPECT_TRUE(play.seen);
         for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
         dialogs.unexpected.clear();
-        EXPECT_TRUE(AnalysisDone[0]);
+        EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
         EXPECT_EQ(InputFormat, c.format);
         EXPECT_EQ(RriFileName, samples + "/" + c.rri);
         EXPECT_EQ(Beats().BeatCount, c.beatCount);
@@ -151,7 +151,7 @@ TEST_F(RealDialogsTest, FileOpenPreselectsTheConfiguredFormat) {
     ASSERT_TRUE(play.seen);
     EXPECT_EQ(play.shownEntry, 18);
     EXPECT_EQ(play.shownFilters.value(17), ui::fromAnsi(OpenDialogFilters(FinometerExtension, TextFileExtension)[17]));
-    EXPECT_FALSE(AnalysisDone[0]);
+    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
 }
 
 // Save As of the Poincare window writes the kind of the entry chosen, and the next Save As comes up
@@ -167,7 +167,8 @@ TEST_F(RealDialogsTest, WindowSaveAsWritesTheEntryChosenAndExitAsks) {
     testing_support::playNextFileDialog(open);
     main->action("Open1")->trigger();
     settle();
-    ASSERT_TRUE(AnalysisDone[0]) << (dialogs.unexpected.empty() ? "" : dialogs.unexpected.back());
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded])
+        << (dialogs.unexpected.empty() ? "" : dialogs.unexpected.back());
 
     ASSERT_TRUE(main->sbScatClick());
     settle();

@@ -259,7 +259,7 @@ protected:
         ui.answer = Answer::Ok;
         main->action("Open1")->trigger();
         settle();
-        ASSERT_TRUE(AnalysisDone[0]) << ui.lastText();
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
         zoom();
         ui.answer = was;
     }
@@ -312,7 +312,7 @@ protected:
         main->Timedomainplot1Click();
         settle();
         ui.answer = was;
-        if (!AnalysisDone[0]) openRecord();
+        if (!AnalysisDone[adRecordLoaded]) openRecord();
         zoom();
     }
     Trace trace() const {

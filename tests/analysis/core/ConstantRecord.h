@@ -21,7 +21,7 @@ inline void DrawConstantRecord(tavrin::TMainForm& form, int samples) {
     auto& r = Resampled();
     r.ResampledCount = samples;
     std::fill(r.ResampledRR.begin(), r.ResampledRR.begin() + samples, 1000.0f);
-    AnalysisDone[0] = true;
+    AnalysisDone[adRecordLoaded] = true;
     form.FileNarisi();
     form.resize(1200, 800);
     form.show();

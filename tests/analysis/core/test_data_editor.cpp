@@ -236,7 +236,7 @@ TEST_F(DataEditorTest, AutomaticDeletingShortensTheRecord) {
     for (float v : beatRR())
         ASSERT_EQ(v, 800.0f);
     expectConsistentTimes();
-    EXPECT_FALSE(AnalysisDone[1]);
+    EXPECT_FALSE(AnalysisDone[adTimeDomainStats]);
 }
 
 TEST_F(DataEditorTest, HeartRateInterpolationKeepsUntouchedBeatsExactly) {

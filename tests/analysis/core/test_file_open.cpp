@@ -71,7 +71,7 @@ Snapshot snapshot() {
                RriFileName,          DataFileName,
                MarkerFilePath,       RecFileName,
                PatientRecord[1],     MarkerFileExists,
-               AnalysisDone[1],      {}};
+               AnalysisDone[adTimeDomainStats], {}};
     for (const auto& e : HistoryList().Entries())
         s.recent.push_back(e.File);
     return s;
@@ -107,7 +107,7 @@ protected:
         make("prev.ema", "1000 old\r\n");
         make("prev.rec", "Old patient\r\n");
         ASSERT_TRUE(LoadRecordFile(path, kRriFormat).Loaded);
-        AnalysisDone[1] = true;
+        AnalysisDone[adTimeDomainStats] = true;
         ui.messages.clear();
         ui.beeps.clear();
     }
@@ -120,7 +120,7 @@ TEST_F(FileOpenTest, LoadsRecordWithCompanionFiles) {
     const std::string path = make("Rec1.RRI", "12.03.2009 10:25:00\r\n" + beatLines(60, 1000));
     make("Rec1.EMA", "65000\tStart of exercise\r\n\r\n9500.5 end\r\n");
     make("Rec1.REC", "Name\r\nID\r\n1.1.1970\r\n70\r\n180\r\n");
-    AnalysisDone[1] = AnalysisDone[7] = true;
+    AnalysisDone[adTimeDomainStats] = AnalysisDone[adFft] = true;
     DataEdited = true;
     Zoomed = PagingOn = true;
 
@@ -139,7 +139,7 @@ TEST_F(FileOpenTest, LoadsRecordWithCompanionFiles) {
     EXPECT_EQ(Resampled().ResampledCount, 118);
     EXPECT_EQ(Resampled().ResampledRR[0], 1000.0f);
     EXPECT_DOUBLE_EQ(RecordingStartTime, (10 * 3600 + 25 * 60) / 86400.0);
-    EXPECT_TRUE(AnalysisDone[0]);
+    EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
     for (int i = 1; i <= 9; ++i)
         EXPECT_FALSE(AnalysisDone[static_cast<size_t>(i)]) << i;
     EXPECT_FALSE(DataEdited);

@@ -92,7 +92,7 @@ TEST_F(MainFormTest, CommandLineWithBlanksOpensThatRecord) {
     TMainForm form({path.substr(0, blank), path.substr(blank + 1, second - blank - 1), path.substr(second + 1)});
     EXPECT_EQ(RriFileName, path);
     EXPECT_EQ(DataFolder, prog.path() + "/my data");
-    EXPECT_TRUE(AnalysisDone[0]);
+    EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
     EXPECT_EQ(form.windowTitle(), QString("Long-Term Vexa Analysis - rec 1.rri"));
     EXPECT_FALSE(form.introVisible());
     EXPECT_GT(Beats().BeatCount, 100000);
@@ -165,7 +165,7 @@ TEST_F(MainFormTest, FormatMenuTachogramTitleAndGraphMenuCaptions) {
     EXPECT_TRUE(form.action("w20")->text().contains("(*.DAT)")) << form.action("w20")->text().toStdString();
 
     form.HistoryListClick(writeRecord("walk.rri", std::vector<double>(400, 800.0)));
-    ASSERT_TRUE(AnalysisDone[0]);
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
     EXPECT_EQ(form.chart()->title(), "Data File: walk.rri");
     platform::report::Report r = form.TachogramReport();
     const platform::chart::Chart* copy = TMainForm::ReportChartCopy(*r.find<platform::report::Chart>("QRChart1"));
@@ -212,7 +212,7 @@ TEST_F(MainFormTest, SaveAsKeepsTheHeaderLayout) {
         const std::string saved = prog.file("saved.RRI");
         ui.openChoices.push_back(platform::ui::FileChoice{source, kRriFormat});
         form.action("Open1")->trigger();
-        ASSERT_TRUE(AnalysisDone[0]) << c.name;
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << c.name;
         ASSERT_EQ(RecordingDate, c.date) << c.name;
         ui.saveChoices.push_back(platform::ui::FileChoice{saved, 1});
         ASSERT_TRUE(form.action("SaveAs1")->isEnabled()) << c.name;

@@ -52,7 +52,7 @@ TEST_F(TimeDomainStatsTest, EveryStatisticOfASelectionMatchesNumpy) {
     SegmentedDataValid = true;
 
     ASSERT_TRUE(ComputeTimeDomainStats());
-    EXPECT_TRUE(AnalysisDone[1]);
+    EXPECT_TRUE(AnalysisDone[adTimeDomainStats]);
     EXPECT_FALSE(SegmentedDataValid);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(SelFirstBeat, 2);
@@ -175,7 +175,7 @@ TEST_F(TimeDomainStatsTest, RefusedSelectionsAreReportedAndMarkedInvalid) {
         SegmentedDataValid = true;
 
         EXPECT_FALSE(ComputeTimeDomainStats()) << c.name;
-        EXPECT_FALSE(AnalysisDone[1]) << c.name;
+        EXPECT_FALSE(AnalysisDone[adTimeDomainStats]) << c.name;
         EXPECT_FALSE(SegmentedDataValid) << c.name;
         ASSERT_EQ(ui.messages.size(), 1u) << c.name;
         EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error) << c.name;

@@ -31,7 +31,7 @@ class TachogramTest : public MainFormFixture {};
 TEST_F(TachogramTest, LoadShowsWholeRecordAndSwitchesToHeartRate) {
     const std::string path = writeRecord("alt.rri", alternating());
     TMainForm form({path});
-    ASSERT_TRUE(AnalysisDone[0]);
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
     auto* chart = form.chart();
     EXPECT_EQ(ViewStart, 0);
     EXPECT_EQ(ViewEnd, Resampled().ResampledCount * ResampleStep);
@@ -174,7 +174,7 @@ TEST_F(TachogramTest, EventMarkersAndPatientRecord) {
     // A patient-record file of three lines fills three fields and leaves nine empty.
     testing_support::writeFile(prog.file("alt.rec"), "Jane Doe\r\nA-17\r\n1.2.1960\r\n");
     TMainForm form({path});
-    ASSERT_TRUE(AnalysisDone[0]);
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
 
     // No marker file: the button says so and stays up.
     form.sbShowMarClick();

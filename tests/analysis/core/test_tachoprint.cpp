@@ -119,7 +119,7 @@ protected:
         form.Elapsed1Click();
         const std::string path = writeRecord("alt.rri", alternating(beats), "12.03.2009\t10:20:30");
         form.HistoryListClick(path);
-        ASSERT_TRUE(AnalysisDone[0]);
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
         form.resize(1200, 800);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -349,7 +349,7 @@ TEST_F(SegmentStatsTest, SegmentPartRefusalsLeaveTheTablesAndReport) {
         SegmentedDataValid = true;
 
         ASSERT_TRUE(ComputeTimeDomainStats()) << c.name;
-        EXPECT_TRUE(AnalysisDone[1]) << c.name;
+        EXPECT_TRUE(AnalysisDone[adTimeDomainStats]) << c.name;
         EXPECT_FALSE(SegmentedDataValid) << c.name;
         EXPECT_EQ(TimeDomainStats.StatSegments[1], c.segments) << c.name;
         EXPECT_GT(TimeDomainStats.StatMedian[1], 0) << c.name; // the median is still taken

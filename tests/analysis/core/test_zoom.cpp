@@ -198,9 +198,10 @@ TEST_F(ZoomTest, CommandTableVariableByVariable) {
         EXPECT_EQ(PagingOn, r.paging);
         EXPECT_EQ(SegmentCount, r.segments);
         // Results of an older selection never stay marked as current: all of them go together.
-        for (int k : {1, 4, 5, 6, 7, 8, 9})
+        for (TAnalysisSlot k :
+             {adTimeDomainStats, adHistogram, adPoincare, adAutoregressive, adFft, adCzf, adLomb})
             EXPECT_EQ(AnalysisDone[k], r.resultsKept) << k;
-        EXPECT_TRUE(AnalysisDone[0]);
+        EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
         EXPECT_EQ(form.action("Next1")->isEnabled(), r.paging);
         EXPECT_EQ(form.action("PagingOn1")->isEnabled(), !r.paging);
     }
@@ -436,7 +437,7 @@ TEST_F(ZoomTest, TimeCommandsClearResultsAndLeaveZoomAndPaging) {
     TMainForm form;
     segments50();
     form.HistoryListClick(writeRecord("step.rri", rr, "12.03.2009\t10:20:30"));
-    ASSERT_TRUE(AnalysisDone[0]);
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
     form.resize(1200, 800);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -463,7 +464,8 @@ TEST_F(ZoomTest, TimeCommandsClearResultsAndLeaveZoomAndPaging) {
         AnalysisDone.fill(true);
         run();
         form.Series1AfterDrawValues();
-        for (int k : {1, 4, 5, 6, 7, 8, 9})
+        for (TAnalysisSlot k :
+             {adTimeDomainStats, adHistogram, adPoincare, adAutoregressive, adFft, adCzf, adLomb})
             EXPECT_FALSE(AnalysisDone[k]) << k;
         EXPECT_FALSE(Zoomed);
         EXPECT_FALSE(PagingOn);

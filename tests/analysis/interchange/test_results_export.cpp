@@ -38,7 +38,7 @@ TResultsSnapshot baseSnapshot() {
     s.decimalsBasic = 2;
     s.decimalsExtended = 3;
     for (int b = 0; b < 5; ++b) s.bands.Enabled[b] = true;
-    s.done[1] = true;
+    s.done[adTimeDomainStats] = true;
     return s;
 }
 
@@ -53,7 +53,7 @@ protected:
         CsvSeparator = ",";
         DecimalsBasic = 2;
         DecimalsExtended = 3;
-        AnalysisDone[0] = AnalysisDone[1] = true;
+        AnalysisDone[adRecordLoaded] = AnalysisDone[adTimeDomainStats] = true;
         TimeDomainStats.StatMean[1] = 800.5;
         ExportInfoFlags = {};
         ExportStatFlags = {};
@@ -206,7 +206,7 @@ TEST_F(ResultsFileTest, StatisticsOfAFixtureRecordAgainstNumpy) {
     ExportInfoFlags = {};
     ExportStatFlags = {};
     for (int k : {1, 2, 3, 6, 14, 17, 18, 19}) ExportStatFlags[k] = true;
-    ASSERT_FALSE(AnalysisDone[1]); // the export computes them
+    ASSERT_FALSE(AnalysisDone[adTimeDomainStats]); // the export computes them
     ui.answers = {platform::ui::Yes};
     ASSERT_TRUE(ExportResultsToExcel());
     // results_reference.py
@@ -219,7 +219,7 @@ TEST(ResultsRow, LabelsAndCellsOfEveryGroup) {
     s.sel.stat[18] = s.sel.stat[19] = s.sel.stat[21] = s.sel.stat[22] = true;
     s.sel.scat[1] = s.sel.scat[7] = true;
     s.sel.czf[1] = s.sel.czf[12] = true;
-    s.done[5] = s.done[8] = true;
+    s.done[adPoincare] = s.done[adCzf] = true;
     s.poincare.SD[1] = 1.234;
     s.poincare.SD[2] = 0; // CVI product 0: placeholder, the export goes on
     s.czf.VLF = 2;
@@ -234,7 +234,7 @@ TEST(ResultsRow, LabelsAndCellsOfEveryGroup) {
 TEST(ResultsRow, CzfRatiosAreFftOverCzf) {
     TResultsSnapshot s = baseSnapshot();
     s.sel.czf[12] = s.sel.czf[13] = s.sel.czf[14] = true;
-    s.done[7] = s.done[8] = true;
+    s.done[adFft] = s.done[adCzf] = true;
     s.czf = {2, 4, 0};
     s.fftBandArea = {0, 3, 1, 5, 0};
     // 3 / 2, 1 / 4, HF of CZF 0: placeholder.
@@ -245,7 +245,7 @@ TEST(ResultsRow, SpectralBandOffLosesItsColumnsAndZeroHfGivesBlanks) {
     TResultsSnapshot s = baseSnapshot();
     for (int k = 1; k <= 27; ++k) s.sel.fft[k] = true;
     s.bands.Enabled = {false, true, false, false, false};
-    s.done[7] = true;
+    s.done[adFft] = true;
     s.fft.Power = {0, 10, 20, 0, 0};
     s.fft.PowerNU = {0, 33, 67, 0, 0};
     s.fft.PeakFreq = {0, 0.02, 0.1, 0.3, 0};
@@ -412,7 +412,7 @@ TEST_F(ExportOnExitTest, ClosingAppendsTheRowBeforeTheSettingsAreWritten) {
         ASSERT_TRUE(ExportEnabled && ExportOnExit);
         RriFileName = prog.file("rec.rri");
         DataFileName = "rec.rri";
-        AnalysisDone[0] = AnalysisDone[1] = true;
+        AnalysisDone[adRecordLoaded] = AnalysisDone[adTimeDomainStats] = true;
         ExportInfoFlags = {};
         ExportInfoFlags[1] = true;
         ExportStatFlags.fill(false);

@@ -58,7 +58,7 @@ inline void LoadWindowFixture() {
     ViewEnd = SelEnd = 500;
     SelFirstSample = AnalysedFirst = 0;
     SelLastSample = AnalysedLast = 999;
-    AnalysisDone[0] = AnalysisDone[1] = true;
+    AnalysisDone[adRecordLoaded] = AnalysisDone[adTimeDomainStats] = true;
     TimeDomainStats.StatMean[1] = 850;
     AutoScale = 1;
     AutoScaleMin = 800;

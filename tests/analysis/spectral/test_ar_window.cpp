@@ -45,7 +45,7 @@ protected:
 TEST_F(ARWindowTest, ModelsThePowerOfTwoRunOfTheSelection) {
     TARAnForm form(nullptr);
     EXPECT_EQ(form.windowTitle(), "Autoregressive Spectrum");
-    EXPECT_TRUE(AnalysisDone[6]);
+    EXPECT_TRUE(AnalysisDone[adAutoregressive]);
     EXPECT_EQ(ARSampleCount, 512); // 1000 samples selected
     EXPECT_EQ(form.ChartFoot, "(512 data points,   order = 10   res.=0.0100 Hz)");
     EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), 100u);

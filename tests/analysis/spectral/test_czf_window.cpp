@@ -67,7 +67,7 @@ void LoadAlternating(int n) {
     SelFirstBeat = 0;
     SelLastBeat = n - 1;
     SelBeatCount = n;
-    AnalysisDone[0] = AnalysisDone[1] = true;
+    AnalysisDone[adRecordLoaded] = AnalysisDone[adTimeDomainStats] = true;
     TimeDomainStats.StatCount[1] = n;
     TimeDomainStats.StatMean[1] = std::accumulate(b.BeatRR.begin(), b.BeatRR.end(), 0.0) / n;
     FrequencyBands = fft_fixture::DefaultBands();
@@ -114,7 +114,7 @@ protected:
 TEST_F(CZFWindowTest, SumsAndReadoutsOf410Beats) {
     TCZFanForm form(nullptr);
     EXPECT_EQ(form.windowTitle(), "CZF Analysis");
-    EXPECT_TRUE(AnalysisDone[8]);
+    EXPECT_TRUE(AnalysisDone[adCzf]);
     EXPECT_TRUE(CZFPrintable);
     EXPECT_EQ(CZFComputed.lagCount, 1024);
     EXPECT_EQ(form.ChartFoot, "(1024 spectral components,   res.=0.00097656 Hz)");
@@ -147,7 +147,7 @@ TEST_F(CZFWindowTest, TooFewBeatsShowThePanelAndGreyTheOutput) {
     EXPECT_FALSE(form.Panel8->isHidden());
     // Centred in the chart.
     EXPECT_NEAR(form.Panel8->geometry().center().x(), form.ChartFFT->width() / 2, 2);
-    EXPECT_FALSE(AnalysisDone[8]);
+    EXPECT_FALSE(AnalysisDone[adCzf]);
     EXPECT_FALSE(CZFPrintable);
     EXPECT_EQ(CZFResults.HF, 3);
     EXPECT_TRUE(text(form.Label15).empty());
@@ -160,7 +160,7 @@ TEST_F(CZFWindowTest, TooFewBeatsShowThePanelAndGreyTheOutput) {
 }
 
 TEST_F(CZFWindowTest, RatiosShownAfterAnFFTSpectrum) {
-    AnalysisDone[7] = true;
+    AnalysisDone[adFft] = true;
     FFTBandArea = {0, 2 * 21916.0975609756, 50128.8585365854, 0.5 * 46035.0439024390, 0};
     TCZFanForm form(nullptr);
     EXPECT_TRUE(form.LabelVLH->isHidden());
@@ -299,7 +299,7 @@ TEST_F(CZFWindowTest, ReportInA4AndLetter) {
             EXPECT_NE(t.find(want), std::string::npos) << want << "\n" << t;
     }
     // After an FFT spectrum the three ratios instead of the note.
-    AnalysisDone[7] = true;
+    AnalysisDone[adFft] = true;
     FFTBandArea = {0, 2 * 21916.0975609756, 50128.8585365854, 0, 0};
     TCZFanForm withFFT(nullptr);
     ReportFormat = 0;
@@ -402,7 +402,7 @@ TEST_F(CZFWindowTest, CursorReadsTheLagsAndSaysCursorOutside) {
 }
 
 TEST_F(CZFWindowTest, ScreenshotShowsVariogramAndShadedBands) {
-    AnalysisDone[7] = true;
+    AnalysisDone[adFft] = true;
     FFTBandArea = {0, 30000, 40000, 20000, 0};
     // The irregular series of czf_reference.py: a variogram without the alternating one's zigzag.
     TBeatSeries& b = Beats();
@@ -450,7 +450,7 @@ TEST_F(CZFMainWindow, AnalyseCZFOpensTheWindowOnTheRecord) {
     double vlf = 0;
     for (int m = 1; m <= 40; m += 2) vlf += (n - m) * 2304.0 / (2 * n);
     EXPECT_NEAR(CZFResults.VLF, vlf, 1e-6);
-    EXPECT_TRUE(AnalysisDone[8]);
+    EXPECT_TRUE(AnalysisDone[adCzf]);
 }
 
 TEST_F(CZFWindowTest, AreaPatternsFootColourLabelRoomAndTitleLines) {

@@ -51,7 +51,7 @@ TEST_F(FFTWindowTest, OpensWithTheBandResultsAndRatios) {
     EXPECT_EQ(form.windowTitle(), "FFT");
     EXPECT_EQ(FFTSampleCount, 512);
     EXPECT_EQ(AnalysedCount, 1000);
-    EXPECT_TRUE(AnalysisDone[7]);
+    EXPECT_TRUE(AnalysisDone[adFft]);
     EXPECT_NEAR(FFTResults.Power[2], 156.25, 156.25e-5);
     EXPECT_NEAR(FFTResults.Power[3], 39.0625, 39.0625e-5);
     EXPECT_NEAR(FFTBandArea[2], 156.25, 156.25e-5);

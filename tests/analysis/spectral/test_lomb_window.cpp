@@ -98,7 +98,7 @@ protected:
     void TearDown() override { platform::exec::setStarter(nullptr); }
 
     void expectNoValues(TLombAnForm& form) {
-        EXPECT_FALSE(AnalysisDone[9]);
+        EXPECT_FALSE(AnalysisDone[adLomb]);
         EXPECT_EQ(LombResults.TotalPower, 0);
         EXPECT_EQ(LombLastFirstBeat, -1); // the next opening runs again
         EXPECT_EQ(form.ChartFFT->findSeries("Series1")->count(), 0u);
@@ -129,7 +129,7 @@ TEST_F(LombWindowTest, RunsTheProgramOnTheSelectedBeats) {
     EXPECT_EQ(LombLastLastBeat, 202);
     EXPECT_FALSE(LombRunning);
 
-    EXPECT_TRUE(AnalysisDone[9]);
+    EXPECT_TRUE(AnalysisDone[adLomb]);
     EXPECT_NEAR(LombResults.Power[2], 375000, 1e-6);
     EXPECT_NEAR(LombResults.Power[3], 275000, 1e-6);
     EXPECT_DOUBLE_EQ(LombResults.PeakFreq[2], 0.15);
@@ -152,7 +152,7 @@ TEST_F(LombWindowTest, SecondOpeningReusesTheLastRun) {
     TLombAnForm second(nullptr);
     EXPECT_EQ(g_started.size(), 1u);
     EXPECT_EQ(LombResults.Power, before.Power);
-    EXPECT_TRUE(AnalysisDone[9]);
+    EXPECT_TRUE(AnalysisDone[adLomb]);
 }
 
 TEST_F(LombWindowTest, AmplitudeAndPowerRunAgain) {
@@ -191,7 +191,7 @@ TEST_F(LombWindowTest, FailuresLeaveNoValues) {
         SCOPED_TRACE(c.what);
         // A good run first, so that every value there is to lose is there.
         { TLombAnForm good(nullptr); }
-        ASSERT_TRUE(AnalysisDone[9]);
+        ASSERT_TRUE(AnalysisDone[adLomb]);
         std::filesystem::remove(InProgramDir(WorkLombOutput));
         LombRecompute = true;
         g_result = c.result;
@@ -204,7 +204,7 @@ TEST_F(LombWindowTest, FailuresLeaveNoValues) {
         g_result = {true, 0};
         g_output = kSpectrum;
         form.Power1Click();
-        EXPECT_TRUE(AnalysisDone[9]);
+        EXPECT_TRUE(AnalysisDone[adLomb]);
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(LombWindowTest, RunsTheRealProgram) {
     std::filesystem::create_symlink(std::string(VX_PROGRAM_DIR) + "/add1", InProgramDir("/add1"));
     TLombAnForm form(nullptr);
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
-    EXPECT_TRUE(AnalysisDone[9]);
+    EXPECT_TRUE(AnalysisDone[adLomb]);
     EXPECT_GT(form.ChartFFT->findSeries("Series1")->count(), 100u);
     EXPECT_GT(LombResults.TotalPower, 0);
 }

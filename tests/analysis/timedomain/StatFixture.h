@@ -41,7 +41,7 @@ inline void loadStatFixture(int segmentLength) {
     ProgramTitle = "Long-Term Vexa Analysis";
     VersionText = "Ver. 1.0.0";
     AnalysisDone = {};
-    AnalysisDone[0] = true;
+    AnalysisDone[adRecordLoaded] = true;
 }
 
 } // namespace testing_support

@@ -353,7 +353,7 @@ TEST_F(HistFormTest, PanelTableAndExportMatchTheIndependentComputation) {
     ResultsFolder = dir.path();
     THistForm form(nullptr);
     ASSERT_TRUE(form.Created());
-    EXPECT_TRUE(AnalysisDone[4]);
+    EXPECT_TRUE(AnalysisDone[adHistogram]);
     EXPECT_EQ(form.windowTitle(), "Histogram");
     EXPECT_EQ(form.menu("Show1")->title(), "&Graph");
     EXPECT_TRUE(form.action("Histogram1")->isChecked());
@@ -629,6 +629,6 @@ TEST_F(HistFormTest, RefusesToOpenWithoutStatistics) {
     RecordEnd = SelEnd = 1.5;
     THistForm form(nullptr);
     EXPECT_FALSE(form.Created());
-    EXPECT_FALSE(AnalysisDone[4]);
+    EXPECT_FALSE(AnalysisDone[adHistogram]);
     EXPECT_FALSE(ui.messages.empty());
 }

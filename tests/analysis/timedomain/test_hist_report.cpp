@@ -115,7 +115,7 @@ TEST_F(HistMainWindowTest, HistogramCommandOpensTheWindowAndTheQuantityHoldsForT
     ASSERT_TRUE(main->Histogram1Click());
     THistForm* form = histWindow();
     ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(AnalysisDone[4]);
+    EXPECT_TRUE(AnalysisDone[adHistogram]);
     // The dialog of the start-up set is the one shown.
     int shown = 0;
     ui.dialogHandlers.push_back([&](QDialog& d) {
@@ -137,9 +137,9 @@ TEST_F(HistMainWindowTest, HistogramCommandOpensTheWindowAndTheQuantityHoldsForT
 TEST_F(HistMainWindowTest, WindowDoesNotOpenWhenTheStatisticsCannotBeComputed) {
     testing_support::loadBeats(std::vector<float>{800, 810});
     RecordEnd = SelEnd = 1.5;
-    AnalysisDone[1] = false;
+    AnalysisDone[adTimeDomainStats] = false;
     EXPECT_FALSE(main->Histogram1Click());
     EXPECT_EQ(histWindow(), nullptr);
-    EXPECT_FALSE(AnalysisDone[4]);
+    EXPECT_FALSE(AnalysisDone[adHistogram]);
     EXPECT_EQ(ui.messages.size(), 1u);
 }

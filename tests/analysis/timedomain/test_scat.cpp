@@ -82,7 +82,7 @@ void loadRecord(const std::vector<float>& rr) {
     SegmentLength = 60;
     DecimalsExtended = 3;
     AnalysisDone = {};
-    AnalysisDone[0] = true;
+    AnalysisDone[adRecordLoaded] = true;
 }
 
 class ScatFormTest : public ::testing::Test {
@@ -112,8 +112,8 @@ TEST_F(ScatFormTest, ReadoutsAndExportsMatchTheIndependentComputation) {
     ASSERT_TRUE(form.Created()) << ui.lastText();
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
     EXPECT_EQ(form.windowTitle(), "Poincare Plot");
-    EXPECT_TRUE(AnalysisDone[1]);
-    EXPECT_TRUE(AnalysisDone[5]);
+    EXPECT_TRUE(AnalysisDone[adTimeDomainStats]);
+    EXPECT_TRUE(AnalysisDone[adPoincare]);
     for (int k = 0; k < kScatReadouts; ++k)
         EXPECT_EQ(form.Readouts[k]->text().toStdString(), kReadouts[k]) << k;
     EXPECT_EQ(form.Chart3->findSeries("Series1")->count(), 40u);
@@ -248,12 +248,12 @@ TEST_F(ScatFormTest, RecordsWithoutAPlotDoNotOpenTheWindow) {
     };
     for (const auto& c : cases) {
         loadRecord(c.rr);
-        AnalysisDone[5] = true; // from an earlier record
+        AnalysisDone[adPoincare] = true; // from an earlier record
         ui.messages.clear();
         TScatForm form(nullptr);
         EXPECT_FALSE(form.Created()) << c.rr.size();
         EXPECT_EQ(ui.texts(), c.texts);
-        EXPECT_FALSE(AnalysisDone[5]);
+        EXPECT_FALSE(AnalysisDone[adPoincare]);
         EXPECT_EQ(platform::ui::busyDepth(), 0);
     }
 }

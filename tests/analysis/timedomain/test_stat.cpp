@@ -109,7 +109,7 @@ TEST_F(StatFormTest, GridsAndExportMatchTheIndependentComputation) {
     ResultsFolder = dir.path();
     TStatForm form(nullptr);
     ASSERT_TRUE(form.Created());
-    EXPECT_TRUE(AnalysisDone[1]);
+    EXPECT_TRUE(AnalysisDone[adTimeDomainStats]);
     EXPECT_EQ(form.windowTitle(), "Statistics");
     EXPECT_EQ(form.LabelTitle->text(), "SUMMARY STATISTICS");
     EXPECT_EQ(form.RadioIndex(), 2);

@@ -30,7 +30,7 @@
 #include "support/Settle.h"
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/EDFFile.h"
+#include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"

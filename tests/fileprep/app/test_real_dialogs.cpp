@@ -11,7 +11,7 @@
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
 #include "support/RealDialogs.h"
-#include "fileprep/import/EDFFile.h"
+#include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 
 using namespace pramo;
@@ -110,9 +110,9 @@ TEST_P(RealOpen, TakesTheEntryChosenInTheDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, RealOpen,
-                         ::testing::Values(OpenCase{"MIT", 16, "recs/rec.hea", rfMit, "pramo::TMITFileForm"},
-                                           OpenCase{"EDF", 13, "recs/rec.edf", rfEdf, "pramo::TEDFFileForm"},
-                                           OpenCase{"binary", 3, "recs/rec.bfd", rfBinary, "pramo::TBinFileForm"},
+                         ::testing::Values(OpenCase{"MIT", 16, "recs/rec.hea", rfMit, "pramo::TMitWindow"},
+                                           OpenCase{"EDF", 13, "recs/rec.edf", rfEdf, "pramo::TEdfWindow"},
+                                           OpenCase{"binary", 3, "recs/rec.bfd", rfBinary, "pramo::TBinWindow"},
                                            OpenCase{"last", 23, "recs/rec.vpd", rfVitaport, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 

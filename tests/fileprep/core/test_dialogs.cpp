@@ -129,9 +129,9 @@ TEST_F(Dialogs, PreferencesKeepEveryOptionNumberAndDefaultFollowsTheEdition) {
         std::array<int, 5> consts;
         double scale;
     };
-    const Case cases[] = {{4, false, {9, -1800, 500, 200, 64}, 1},
-                          {18, false, {4, -800, 50, 50, 32}, 3},
-                          {4, true, {9, -1800, 100, 100, 64}, 1}};
+    const Case cases[] = {{rfEdf, false, {9, -1800, 500, 200, 64}, 1},
+                          {rfMedNatic, false, {4, -800, 50, 50, 32}, 3},
+                          {rfEdf, true, {9, -1800, 100, 100, 64}, 1}};
     for (const Case& c : cases) {
         RecordingFormat = c.format;
         SmallAnimal = c.smallAnimal;
@@ -142,7 +142,7 @@ TEST_F(Dialogs, PreferencesKeepEveryOptionNumberAndDefaultFollowsTheEdition) {
             d.ButtonOKClick();
         })};
         form->Preferences1Click();
-        if (c.format == 18) {
+        if (c.format == rfMedNatic) {
             EXPECT_EQ(MedNaticConstNN, c.consts[0]);
             EXPECT_EQ(MedNaticConstR, c.consts[1]);
             EXPECT_EQ(MedNaticConstNo2, c.consts[4]);

@@ -34,8 +34,8 @@ TEST_F(EcgView, DetectionOpensTheEditorAndClicksEditTheBeats) {
     ASSERT_FALSE(WriteSampleFile(SampleFileName, generatedEcg(), 500));
     SourceFileName = prog.file("record.bin");
     RriOutputDir = prog.path();
-    RecordingFormat = 4;
-    ApplyDetectorSettingsFor(4);
+    RecordingFormat = rfEdf;
+    ApplyDetectorSettingsFor(rfEdf);
     EcgFilterActive = false;
     ShowDetectorGraph = true;
     EcgEditorWindow = 10;
@@ -96,8 +96,8 @@ TEST_F(EcgView, ShortSampleFileIsRefusedWithAMessage) {
     ASSERT_FALSE(WriteSampleFile(SampleFileName, std::vector<int16_t>(1000, 0), 500));
     SourceFileName = prog.file("short.bin");
     RriOutputDir = prog.path();
-    RecordingFormat = 4;
-    ApplyDetectorSettingsFor(4);
+    RecordingFormat = rfEdf;
+    ApplyDetectorSettingsFor(rfEdf);
     f.RRDClick();
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, "The recording is too short for R-wave detection: it holds fewer than 2048 samples.");
@@ -123,8 +123,8 @@ TMainForm& detected(TMainForm& f, const std::string& dir) {
     EXPECT_FALSE(WriteSampleFile(SampleFileName, generatedEcg(), 500));
     SourceFileName = dir + "/record.bin";
     RriOutputDir = dir;
-    RecordingFormat = 4;
-    ApplyDetectorSettingsFor(4);
+    RecordingFormat = rfEdf;
+    ApplyDetectorSettingsFor(rfEdf);
     EcgFilterActive = false;
     EcgEditorWindow = 10;
     EcgViewerWindow = 30;

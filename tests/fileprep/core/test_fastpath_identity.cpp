@@ -375,8 +375,8 @@ TEST_F(FastPathCommand, DetectionWithTheFilterOnGivesThePlainLoopsBeats) {
     ASSERT_FALSE(WriteSampleFile(SampleFileName, raw, 1000));
     SourceFileName = prog.file("record.bin");
     RriOutputDir = prog.path();
-    RecordingFormat = 4;
-    ApplyDetectorSettingsFor(4);
+    RecordingFormat = rfEdf;
+    ApplyDetectorSettingsFor(rfEdf);
     EcgFilterActive = true;
     FilterLowFreq = 5;
     FilterHighFreq = 35;

@@ -89,14 +89,14 @@ TEST_F(Startup, CommandLineOpensOnlyAReadableEdfFile) {
         SCOPED_TRACE(c.path);
         ResetProgramData();
         start(c.args);
-        EXPECT_EQ(ScratchStr1, c.path);
+        EXPECT_EQ(CommandLinePath, c.path);
         EXPECT_EQ(OpenFromCommandLine, c.opens);
         if (c.opens) {
-            EXPECT_EQ(RecordingFormat, 4);
+            EXPECT_EQ(RecordingFormat, rfEdf);
             // Activation hands the path to the open command once.
             std::vector<std::string> opened;
             SetOpenCommand([&](TMainForm&) {
-                opened.push_back(ScratchStr1);
+                opened.push_back(CommandLinePath);
                 OpenFromCommandLine = false;
             });
             form->FormActivate();

@@ -52,11 +52,11 @@ protected:
         if (samples) {
             // A multichannel ADC recording: no trailer, the configured rate.
             ASSERT_FALSE(WriteSampleFile(SampleFileName, *samples, std::nullopt));
-            RecordingFormat = 1;
+            RecordingFormat = rfAdcMultichannel;
             AdcSamplingRate = 500;
         } else {
             ASSERT_FALSE(WriteSampleFile(SampleFileName, generatedEcg(), 500));
-            RecordingFormat = 4;
+            RecordingFormat = rfEdf;
         }
         SourceFileName = prog.file(name);
         OpenedFilePath = SourceFileName;

@@ -11,7 +11,7 @@
 #include "ReaderTables.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/ACQFile.h"
+#include "fileprep/import/AcqWindow.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
@@ -40,7 +40,7 @@ TEST_F(AcqFormTest, DrawsInTheChannelsFullScaleAndContinueWritesTheSampleAndMark
     Acq.EcgGain = 1.7;
     Acq.ZeroAdjust = 15;
     Acq.Invert = true;
-    TACQFileForm form;
+    TAcqWindow form;
     form.FnpEditCh->setText("1");
     form.show();
     ASSERT_TRUE(form.OKBtn->isEnabled());
@@ -89,7 +89,7 @@ TEST_F(AcqFormTest, ARecordingWithoutMarkersLeavesNoMarkerFile) {
     bytes[256 + 252 + 88] = static_cast<char>(0x67); // 4200 = 0x1068 -> 0x1067
     testing_support::writeFile(SourceFileName, bytes);
     testing_support::writeFile(WorkFile(kMarkerFile), "1\told marker\r\n");
-    TACQFileForm form;
+    TAcqWindow form;
     form.FnpEditCh->setText("2");
     form.show();
     form.OKBtnClick();
@@ -100,7 +100,7 @@ TEST_F(AcqFormTest, ARecordingWithoutMarkersLeavesNoMarkerFile) {
 TEST_F(AcqFormTest, AShortFirstChannelLeavesOnlyBack) {
     // A good recording first, so there are labels to clear.
     testing_support::writeFile(SourceFileName, readertables::fixtureBytes("acq.acq"));
-    TACQFileForm form;
+    TAcqWindow form;
     form.show();
     EXPECT_EQ(form.LabelNC->text(), "3");
     form.hide();
@@ -126,7 +126,7 @@ TEST_F(AcqOpen, ContinueLoadsTheMarkersAndSetsTheRate) {
     ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfAcq)->filterIndex});
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TACQFileForm*>(&d);
+        auto* w = dynamic_cast<TAcqWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         shown = true;
         w->show();

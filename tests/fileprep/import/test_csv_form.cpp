@@ -11,7 +11,7 @@
 #include "ReaderTables.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/CSVFile.h"
+#include "fileprep/import/CsvWindow.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
@@ -52,7 +52,7 @@ TEST(CsvForm, ShowsRateAndColumnsDrawsEverySecondLineAndContinueWritesTheColumn)
     testing_support::writeFile(SourceFileName, text);
     setReferenceOptions();
     testing_support::ScriptedUi ui;
-    TCSVFileForm form;
+    TCsvWindow form;
     form.setChannel(2);
     form.show();
     EXPECT_EQ(form.Label1->text(), "1000 Hz");
@@ -84,7 +84,7 @@ TEST_F(CsvOpen, OpenCommandConvertsTheStoredChannelAndStoresTheOptions) {
     ui.openChoices.push_back(platform::ui::FileChoice{src, 4});
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TCSVFileForm*>(&d);
+        auto* w = dynamic_cast<TCsvWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         shown = true;
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cardiax\u2122 CSV Format - rec.CSV"));

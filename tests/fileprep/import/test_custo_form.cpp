@@ -4,7 +4,7 @@
 
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/CUSFile.h"
+#include "fileprep/import/CustoWindow.h"
 #include "platform/chart/Chart.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -36,7 +36,7 @@ TEST(CustoForm, ShowsTheLeadNameAndContinueWritesTheLeadLessItsMean) {
     Custo.EcgGain = 1;
     Custo.ZeroAdjust = 10; // 10 % of 2048 units
     testing_support::ScriptedUi ui;
-    TCUSFileForm form;
+    TCustoWindow form;
     form.FnpEditCh->setText("1");
     form.show();
     EXPECT_EQ(form.Panel3->text(), "I");

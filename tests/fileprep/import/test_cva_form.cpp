@@ -11,7 +11,7 @@
 #include "ReaderTables.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/CVAFile.h"
+#include "fileprep/import/VagusWindow.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
@@ -32,7 +32,7 @@ TEST(CvaForm, LabelsEventFileAndContinueWritesSampleAndBothMarkerFiles) {
     testing_support::writeFile(dir.file("rec.EVN"), readertables::fixtureBytes("vagus.evn"));
     testing_support::writeFile(WorkFile(kVagusMarkerFile), "1\told\r\n");
     Cva = TFormatOptions{};
-    TCVAFileForm form;
+    TVagusWindow form;
     form.FnpEditCh->setText("1");
     form.show();
     EXPECT_EQ(form.LabelNC->text(), "Doe JohnSmith");
@@ -89,7 +89,7 @@ TEST(CvaForm, TooManyTestsIsRefusedWithItsTextAndNothingIsWritten) {
     b[173] = 17;
     testing_support::writeFile(SourceFileName, b);
     Cva = TFormatOptions{};
-    TCVAFileForm form;
+    TVagusWindow form;
     form.show();
     EXPECT_FALSE(form.ready());
     EXPECT_FALSE(form.OKBtn->isEnabled());
@@ -109,7 +109,7 @@ TEST_F(CvaOpen, ContinueTakesTheMarkersFromTemp2) {
     ui.openChoices.push_back(platform::ui::FileChoice{src, FormatInfo(rfCva)->filterIndex});
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TCVAFileForm*>(&d);
+        auto* w = dynamic_cast<TVagusWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         shown = true;
         w->show();

@@ -5,7 +5,7 @@
 #include "ReaderTables.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/DquestFile.h"
+#include "fileprep/import/DquestWindow.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -23,7 +23,7 @@ TEST(DquestForm, LabelsAndContinueWriteTheExpectedSampleFile) {
     Dquest.EcgGain = 0.8;
     Dquest.ZeroAdjust = 10;
     Dquest.Invert = true;
-    TDquestFileForm form;
+    TDquestWindow form;
     form.show();
     EXPECT_EQ(form.LabelECG->text(), "Ward 3");
     EXPECT_EQ(form.LabelUnits->text(), "mV");

@@ -4,7 +4,7 @@
 
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/DSIAFile.h"
+#include "fileprep/import/DsiAsciiWindow.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -20,7 +20,7 @@ TEST(DsiAsciiForm, ShowsCountRateDurationAndContinueWritesTheSampleFile) {
     testing_support::writeFile(SourceFileName, text);
     Dsia = TFormatOptions{};
     testing_support::ScriptedUi ui;
-    TDSIAFileForm form;
+    TDsiAsciiWindow form;
     form.show();
     EXPECT_EQ(form.LabelNC->text(), "2");
     EXPECT_EQ(form.LabelSR->text(), "500 Hz");

@@ -4,7 +4,7 @@
 
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/DSIFile.h"
+#include "fileprep/import/DsiWindow.h"
 #include "platform/chart/Chart.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -19,7 +19,7 @@ TEST(DsiForm, ShowsTheEnabledChannelsAndContinueWritesTheSampleFile) {
     SourceFileName = testing_support::fixture("dsi_v1.bin");
     Dsi = TFormatOptions{};
     testing_support::ScriptedUi ui;
-    TDSIFileForm form;
+    TDsiWindow form;
     form.FnpEditCh->setText("2");
     form.show();
     EXPECT_EQ(form.LabelNC->text(), "3");

@@ -11,8 +11,8 @@
 
 #include "ReaderTables.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/DSIFile.h"
-#include "fileprep/import/DSIfi.h"
+#include "fileprep/import/DsiWindow.h"
+#include "fileprep/import/DsiInfoWindow.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -161,12 +161,12 @@ TEST(DsiInfo, FileInfoButtonShowsTheWindowWithItsGridAndMemo) {
     testing_support::writeFile(SourceFileName, extended(3, {0, 3723000000000}));
     Dsi = TFormatOptions{};
     testing_support::ScriptedUi ui;
-    TDSIFileForm form;
+    TDsiWindow form;
     form.show();
     EXPECT_EQ(form.LabelCN->text(), "ECG");
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* info = dynamic_cast<TDSIInfoForm*>(&d);
+        auto* info = dynamic_cast<TDsiInfoWindow*>(&d);
         if (!info) return int(QDialog::Rejected);
         shown = true;
         EXPECT_EQ(info->windowTitle(), QString::fromUtf8("DSI-Ponemah\u00AE File Information"));

@@ -8,8 +8,8 @@
 #include "ReaderTables.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/DynFile.h"
-#include "fileprep/import/Dynfi.h"
+#include "fileprep/import/DynaWindow.h"
+#include "fileprep/import/DynaInfoWindow.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -28,7 +28,7 @@ TEST(DynaForm, LabelsFileInfoAndContinueWithTheBaseline) {
     Dyna.EcgGain = 1.5;
     Dyna.ZeroAdjust = 10;
     Dyna.Invert = true;
-    TDynaFileForm form;
+    TDynaWindow form;
     form.FnpEditCh->setText("2");
     form.show();
     ASSERT_TRUE(form.ready());
@@ -48,7 +48,7 @@ TEST(DynaForm, LabelsFileInfoAndContinueWithTheBaseline) {
 
     QString version, memo, grid2;
     ui.dialogHandlers.push_back([&](QDialog& d) {
-        auto& info = dynamic_cast<TDynaInfoForm&>(d);
+        auto& info = dynamic_cast<TDynaInfoWindow&>(d);
         version = info.StringGrid1->item(4, 1)->text();
         grid2 = info.StringGrid2->item(0, 1)->text();
         memo = info.Memo1->toPlainText();
@@ -87,7 +87,7 @@ TEST(DynaForm, TooShortFileLeavesOnlyBack) {
     bytes.resize(bytes.size() / 2);
     testing_support::writeFile(SourceFileName, bytes);
     Dyna = TFormatOptions{};
-    TDynaFileForm form;
+    TDynaWindow form;
     form.show();
     EXPECT_EQ(ui.lastText(), "Data file is too short.");
     EXPECT_FALSE(form.OKBtn->isEnabled());

@@ -11,7 +11,7 @@
 #include "RecordingFixtures.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/EDFFile.h"
+#include "fileprep/import/EdfWindow.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(EdfForm, ShowingPreviewsAndContinueWritesTheSampleFile) {
     testing_support::ScriptedUi ui;
-    TEDFFileForm form;
+    TEdfWindow form;
     form.FnpEditCh->setText("1");
     form.show();
     EXPECT_TRUE(form.OKBtn->isEnabled());
@@ -64,7 +64,7 @@ TEST_F(EdfForm, ShowingPreviewsAndContinueWritesTheSampleFile) {
 
 TEST_F(EdfForm, ChannelSpinWrapsAndAFailedConversionKeepsTheWindowOpen) {
     testing_support::ScriptedUi ui;
-    TEDFFileForm form;
+    TEdfWindow form;
     form.FnpEditCh->setText("7"); // above the signal count: back to 1
     form.show();
     EXPECT_EQ(form.FnpEditCh->text(), "1");

@@ -6,7 +6,7 @@
 
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/mNFile.h"
+#include "fileprep/import/MedNaticWindow.h"
 #include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -36,7 +36,7 @@ TEST(MedNaticForm, ShowsTheRateAndTimeAndContinueWritesEveryLine) {
     writeRecording(dir, "08301", 10, [](int i) { return i % 2 ? "0,0001" : "-0.0001"; });
     MedNatic = TFormatOptions{};
     testing_support::ScriptedUi ui;
-    TmNFileForm form;
+    TMedNaticWindow form;
     form.show();
     EXPECT_EQ(form.Label2->text(), "500 Hz");
     EXPECT_EQ(RecordingTimeText, "083012"); // line 3: the last of the 500 Hz preview
@@ -74,7 +74,7 @@ TEST(MedNaticForm, GainEntryRefusesWhatLiesOutsideItsLimits) {
         writeRecording(dir, "10000", 3, [](int) { return "0.00000001"; });
         MedNatic = TFormatOptions{};
         testing_support::ScriptedUi ui;
-        TmNFileForm form;
+        TMedNaticWindow form;
         form.show();
         form.FnpNumericEdit1->setText(c.entry);
         form.OKBtnClick();

@@ -7,7 +7,7 @@
 #include "ReaderTables.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/MorFile.h"
+#include "fileprep/import/MortaraWindow.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -25,7 +25,7 @@ TEST(MortaraForm, LabelsPreviewAndContinue) {
     Mortara.EcgGain = 0.5;
     Mortara.ZeroAdjust = 25;
     Mortara.Invert = true;
-    TMORFileForm form;
+    TMortaraWindow form;
     form.FnpEditCh->setText("2");
     form.show();
     ASSERT_TRUE(form.ready());

@@ -25,21 +25,21 @@
 #include "ReaderTables.h"
 #include "RecordingFixtures.h"
 #include "fileprep/core/SampleFile.h"
-#include "fileprep/import/BinFile.h"
-#include "fileprep/import/CUSFile.h"
-#include "fileprep/import/DSIAFile.h"
-#include "fileprep/import/DSIFile.h"
-#include "fileprep/import/DquestFile.h"
+#include "fileprep/import/BinWindow.h"
+#include "fileprep/import/CustoWindow.h"
+#include "fileprep/import/DsiAsciiWindow.h"
+#include "fileprep/import/DsiWindow.h"
+#include "fileprep/import/DquestWindow.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/InfoForm.h"
-#include "fileprep/import/MITFile.h"
+#include "fileprep/import/MitWindow.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/Poly5Record.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
-#include "fileprep/import/TXTFile.h"
-#include "fileprep/import/mNFile.h"
-#include "fileprep/import/sonFile.h"
+#include "fileprep/import/TextWindow.h"
+#include "fileprep/import/MedNaticWindow.h"
+#include "fileprep/import/SonWindow.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 
@@ -170,7 +170,9 @@ TEST_F(OpenCommand, EntriesThirteenAndFourteenShareTheEdfFolderAndMedNaticHasIts
 
 TEST_F(OpenCommand, DefaultInputFormatItemSetsItsFormatAndOpensTheDialogOnItsEntry) {
     TMainForm& f = open();
-    const std::pair<const char*, int> items[] = {{"w0", 8}, {"w1", 1}, {"w5", 4}, {"w6", 5}, {"w7", 3}, {"w22", 23}};
+    const std::pair<const char*, int> items[] = {{"w0", rfAcq},      {"w1", rfAdcMultichannel},
+                                                 {"w5", rfEdf},      {"w6", rfText},
+                                                 {"w7", rfVitaport}, {"w22", rfCustoMed}};
     for (const auto& [item, code] : items) {
         SCOPED_TRACE(item);
         f.action(item)->trigger();
@@ -191,7 +193,7 @@ TEST_F(OpenCommand, BinaryFileContinueConvertsAndTheSourceGoesOnlyAfterTheRriFil
     choose(src, 3);
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TBinFileForm*>(&d);
+        auto* w = dynamic_cast<TBinWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         shown = true;
         w->show();
@@ -251,7 +253,7 @@ TEST_F(OpenCommand, BackUndoesTheWindowsChangesAndLeavesTheConfigurationAsItWas)
     choose(src, 3);
     std::string before;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TBinFileForm*>(&d);
+        auto* w = dynamic_cast<TBinWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         before = f.Ini().text();
         w->show();
@@ -279,7 +281,7 @@ TEST_F(OpenCommand, BinaryRangeFailureKeepsTheWindowAndStartsNothing) {
     Bin.EcgGain = 100;
     choose(src, 3);
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TBinFileForm*>(&d);
+        auto* w = dynamic_cast<TBinWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         w->show();
         w->OKBtnClick();
@@ -306,7 +308,7 @@ TEST_F(OpenCommand, TextHandlerLoopsBetweenItsTwoWindows) {
     std::vector<std::string> seen;
     auto dialogStep = [&](int result) {
         return [&, result](QDialog& d) {
-            auto* w = dynamic_cast<TTXTFileDlgForm*>(&d);
+            auto* w = dynamic_cast<TTextDlgWindow*>(&d);
             if (!w) return int(QDialog::Rejected);
             seen.push_back("dialog " + std::to_string(w->HeaderEdit->intValue()));
             EXPECT_TRUE(w->Memo1->toPlainText().endsWith("... etc. ..."));
@@ -315,7 +317,7 @@ TEST_F(OpenCommand, TextHandlerLoopsBetweenItsTwoWindows) {
     };
     auto readerStep = [&](bool cont) {
         return [&, cont](QDialog& d) {
-            auto* w = dynamic_cast<TTXTFileForm*>(&d);
+            auto* w = dynamic_cast<TTextWindow*>(&d);
             if (!w) return int(QDialog::Rejected);
             w->show();
             seen.push_back("reader " + w->Label2->text().toStdString());
@@ -496,7 +498,7 @@ TEST_F(OpenCommand, MitInformationWindowSwitchesTheLongTimeFormat) {
     std::string caption;
     ui.dialogHandlers = {
         [&](QDialog& d) {
-            auto* w = dynamic_cast<TMITFileForm*>(&d);
+            auto* w = dynamic_cast<TMitWindow*>(&d);
             if (!w) return int(QDialog::Rejected);
             w->show();
             EXPECT_EQ(w->LabelNC->text(), "2");
@@ -605,7 +607,7 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              SourceFileName = prog.file("rec.txt");
              writeFile(SourceFileName, text);
              MedNatic = TFormatOptions{};
-             TmNFileForm form;
+             TMedNaticWindow form;
              form.show();
              return fixed(form.shown()[0], 3) + " " + fixed(form.shown()[1], 3);
          },
@@ -618,7 +620,7 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              Dquest = TFormatOptions{};
              Dquest.EcgGain = 1;
              Dquest.ZeroAdjust = 10;
-             TDquestFileForm form;
+             TDquestWindow form;
              form.show();
              const auto& axis = form.Chart1->leftAxis();
              const double zero = form.Chart1->findSeries("Series1")->y(0) - form.shown()[1];
@@ -632,7 +634,7 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              const float rate = 312.5f;
              std::memcpy(bytes.data() + 180, &rate, 4);
              Dsi = TFormatOptions{};
-             return rateWritten<TDSIFileForm>("rec.raw", bytes);
+             return rateWritten<TDsiWindow>("rec.raw", bytes);
          },
          "312"},
         {"DSI ASCII at 312.5 Hz (0.0032 s apart) writes the rate rounded half to even",
@@ -640,7 +642,7 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              std::string text = "Export\nConversion:\na\nb\nc\n";
              for (int k = 0; k < 5000; ++k) text += std::to_string(k * 0.0032) + " " + std::to_string(k % 10) + " 1\n";
              Dsia = TFormatOptions{};
-             return rateWritten<TDSIAFileForm>("rec.ascii", text);
+             return rateWritten<TDsiAsciiWindow>("rec.ascii", text);
          },
          "312"},
         {"Custo med with two bytes after the last whole value opens; its caption waits, then names the file",
@@ -656,7 +658,7 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              choose(path, 6);
              std::string seen = "not shown";
              ui.dialogHandlers = {[&](QDialog& d) {
-                 auto* w = dynamic_cast<TCUSFileForm*>(&d);
+                 auto* w = dynamic_cast<TCustoWindow*>(&d);
                  if (!w) return int(QDialog::Rejected);
                  seen = w->windowTitle().toStdString() + "|";
                  w->show();
@@ -676,7 +678,7 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              SourceFileName = prog.file("rec.smr");
              writeFile(SourceFileName, bytes);
              Son = TFormatOptions{};
-             TSONFileForm form;
+             TSonWindow form;
              form.show();
              return form.LabelNCh->text().toStdString() + " channels, shows " + form.FnpEditCh->text().toStdString();
          },
@@ -708,7 +710,7 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              Bin.SamplingRate = 500;
              choose(src, 3);
              ui.dialogHandlers = {[&](QDialog& d) {
-                 auto* w = dynamic_cast<TBinFileForm*>(&d);
+                 auto* w = dynamic_cast<TBinWindow*>(&d);
                  if (!w) return int(QDialog::Rejected);
                  w->show();
                  w->OKBtnClick();

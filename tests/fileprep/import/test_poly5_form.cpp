@@ -6,7 +6,7 @@
 #include "ReaderTables.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/Poly5File.h"
+#include "fileprep/import/Poly5Window.h"
 #include "platform/chart/Chart.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -23,7 +23,7 @@ TEST(Poly5Form, LabelsOfThePairAndContinueWritesTheExpectedSampleFile) {
     SourceFileName = dir.file("rec.S00");
     testing_support::writeFile(SourceFileName, readertables::fixtureBytes("tms32_204.S00"));
     Poly5 = TFormatOptions{};
-    TPoly5FileForm form;
+    TPoly5Window form;
     form.FnpEditCh->setText("2");
     form.show();
     EXPECT_EQ(form.LabelNC->text(), "2");

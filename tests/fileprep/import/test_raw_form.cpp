@@ -14,7 +14,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
-#include "fileprep/import/RawFile.h"
+#include "fileprep/import/RawWindow.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
@@ -34,7 +34,7 @@ std::vector<std::int16_t> expectedSamples() {
 struct RawWindow {
     testing_support::TempDir dir;
     testing_support::ScriptedUi ui;
-    std::unique_ptr<TRawFileForm> form;
+    std::unique_ptr<TRawWindow> form;
     RawWindow() {
         ResetProgramData();
         WorkDir = dir.path();
@@ -46,7 +46,7 @@ struct RawWindow {
         Raw.EcgChannel = 2;
         Raw.SamplingRate = 500;
         Raw.EcgGain = 1.5;
-        form = std::make_unique<TRawFileForm>();
+        form = std::make_unique<TRawWindow>();
         form->setEntries(Raw);
         form->show();
     }
@@ -145,26 +145,26 @@ TEST(RawForm, EcgChannelIsCheckedAgainstTheAppliedChannelCountAtApplyAndContinue
 
 TEST(RawForm, EntriesOutsideTheirRangesAreRefusedAndGetBackTheAppliedValue) {
     struct Case {
-        platform::ui::NumEdit* TRawFileForm::*edit;
+        platform::ui::NumEdit* TRawWindow::*edit;
         const char* text;
         const char* message;
         const char* restored;
     } cases[] = {
-        {&TRawFileForm::HeaderEdit, "10001", "Invalid OFFSET entry!\r\n(OFFSET must be in the range of 0 to 10000)", "7"},
-        {&TRawFileForm::HeaderEdit, "-1", "Invalid OFFSET entry!\r\n(OFFSET must be in the range of 0 to 10000)", "7"},
-        {&TRawFileForm::nchEdit, "1",
+        {&TRawWindow::HeaderEdit, "10001", "Invalid OFFSET entry!\r\n(OFFSET must be in the range of 0 to 10000)", "7"},
+        {&TRawWindow::HeaderEdit, "-1", "Invalid OFFSET entry!\r\n(OFFSET must be in the range of 0 to 10000)", "7"},
+        {&TRawWindow::nchEdit, "1",
          "Invalid NUMBER OF CHANNELS entry!\r\n(NUMBER OF CHANNELS must be in the range of 2 to 16)", "3"},
-        {&TRawFileForm::nchEdit, "17",
+        {&TRawWindow::nchEdit, "17",
          "Invalid NUMBER OF CHANNELS entry!\r\n(NUMBER OF CHANNELS must be in the range of 2 to 16)", "3"},
-        {&TRawFileForm::srEdit, "199",
+        {&TRawWindow::srEdit, "199",
          "Invalid SAMPLING RATE entry!\r\n(SAMPLING RATE must be in the range of 200 to 10000)", "500"},
-        {&TRawFileForm::srEdit, "fast",
+        {&TRawWindow::srEdit, "fast",
          "Invalid SAMPLING RATE entry!\r\n(SAMPLING RATE must be in the range of 200 to 10000)", "500"},
-        {&TRawFileForm::ECGchEdit, "0", "Invalid ECG CHANNEL entry!\r\n(ECG CHANNEL must be in the range of 1 to 3)", "2"},
+        {&TRawWindow::ECGchEdit, "0", "Invalid ECG CHANNEL entry!\r\n(ECG CHANNEL must be in the range of 1 to 3)", "2"},
         // The gain's bounds with three decimals: 0.0001 shows as 0.000.
-        {&TRawFileForm::FnpNumericEdit1, "0",
+        {&TRawWindow::FnpNumericEdit1, "0",
          "Invalid ECG GAIN entry!\r\n(ECG GAIN must be in the range of 0.000 to 10000.000)", "1.5000"},
-        {&TRawFileForm::FnpNumericEdit1, "10001",
+        {&TRawWindow::FnpNumericEdit1, "10001",
          "Invalid ECG GAIN entry!\r\n(ECG GAIN must be in the range of 0.000 to 10000.000)", "1.5000"},
     };
     for (const Case& c : cases) {
@@ -200,7 +200,7 @@ TEST_F(RawOpen, OpenCommandConvertsAndStoresTheLayout) {
     ui.openChoices.push_back(platform::ui::FileChoice{src, 7});
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TRawFileForm*>(&d);
+        auto* w = dynamic_cast<TRawWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         shown = true;
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Data Translation\u2122 Format - rec.RAW"));

@@ -13,14 +13,14 @@
 
 #include "ReaderTables.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/CSVFile.h"
-#include "fileprep/import/CUSFile.h"
-#include "fileprep/import/CVAFile.h"
-#include "fileprep/import/DSIFile.h"
-#include "fileprep/import/DSIfi.h"
-#include "fileprep/import/Poly5File.h"
-#include "fileprep/import/RawFile.h"
-#include "fileprep/import/VPconv.h"
+#include "fileprep/import/CsvWindow.h"
+#include "fileprep/import/CustoWindow.h"
+#include "fileprep/import/VagusWindow.h"
+#include "fileprep/import/DsiWindow.h"
+#include "fileprep/import/DsiInfoWindow.h"
+#include "fileprep/import/Poly5Window.h"
+#include "fileprep/import/RawWindow.h"
+#include "fileprep/import/VitaportWindow.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
@@ -109,7 +109,7 @@ TEST_F(ReaderShots, RawCsvPoly5CustoAndDsiInformation) {
     Raw.ChannelCount = 3;
     Raw.EcgChannel = 2;
     Raw.EcgGain = 0.5;
-    TRawFileForm raw;
+    TRawWindow raw;
     raw.setEntries(Raw);
     save(raw, "pramo_reader_raw.png");
     EXPECT_EQ(raw.Chart1->findSeries("Series1")->count(), 10000u);
@@ -119,14 +119,14 @@ TEST_F(ReaderShots, RawCsvPoly5CustoAndDsiInformation) {
     Csv = TFormatOptions{};
     Csv.SamplingRate = 1000;
     Csv.EcgGain = 0.5;
-    TCSVFileForm csv;
+    TCsvWindow csv;
     csv.setChannel(2);
     save(csv, "pramo_reader_csv.png");
     EXPECT_EQ(csv.Chart1->findSeries("Series1")->count(), 2000u);
 
     copy("poly5_16.S00", "rec.S00");
     Poly5 = TFormatOptions{};
-    TPoly5FileForm poly5;
+    TPoly5Window poly5;
     poly5.setChannel(2);
     save(poly5, "pramo_reader_poly5.png");
 
@@ -134,13 +134,13 @@ TEST_F(ReaderShots, RawCsvPoly5CustoAndDsiInformation) {
     testing_support::writeFile(SourceFileName, custoRecording());
     Custo = TFormatOptions{};
     Custo.EcgGain = 1;
-    TCUSFileForm custo;
+    TCustoWindow custo;
     custo.setChannel(1);
     save(custo, "pramo_reader_custo.png");
 
     copy("dsi_v1.bin", "rec.raw");
     Dsi = TFormatOptions{};
-    TDSIFileForm dsi;
+    TDsiWindow dsi;
     dsi.setChannel(2);
     save(dsi, "pramo_reader_dsi.png");
     ui.dialogHandlers = {[&](QDialog& d) {
@@ -194,7 +194,7 @@ TEST_F(ReaderShots, VagusWithItsInformationAndTheVitaportConversionDialog) {
     SourceFileName = dir.file("rec.CVA");
     testing_support::writeFile(SourceFileName, vagusRecording());
     Cva = TFormatOptions{};
-    TCVAFileForm cva;
+    TVagusWindow cva;
     cva.setChannel(1);
     save(cva, "pramo_reader_vagus.png");
     EXPECT_EQ(cva.Chart1->findSeries("Series1")->count(), 2000u);
@@ -210,7 +210,7 @@ TEST_F(ReaderShots, VagusWithItsInformationAndTheVitaportConversionDialog) {
     ConversionMode = 1;
     Vitaport = TFormatOptions{};
     Vitaport.SamplingRate = 512;
-    TVPDlgForm vp;
+    TVitaportWindow vp;
     vp.OffsetEdit->setValue(0);
     vp.FnpNumericEdit1->setValue(1);
     vp.setRateItem(1);
@@ -226,7 +226,7 @@ TEST_F(ReaderShots, ZeroLineOffsetShowsEveryValueWhole) {
     Csv = TFormatOptions{};
     Csv.SamplingRate = 1000;
     Csv.EcgGain = 0.5;
-    TCSVFileForm csv;
+    TCsvWindow csv;
     csv.setChannel(2);
     save(csv, "pramo_reader_zero_line.png");
     QLabel* zero = csv.FnpNumericEdit2;

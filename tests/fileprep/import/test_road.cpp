@@ -16,8 +16,8 @@
 
 #include "../core/PramoFixture.h"
 #include "RecordingFixtures.h"
-#include "fileprep/import/EDFFile.h"
-#include "fileprep/import/MITFile.h"
+#include "fileprep/import/EdfWindow.h"
+#include "fileprep/import/MitWindow.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 
@@ -152,7 +152,7 @@ TEST_F(Road, CommandLineEdfToDetectedBeatsAndSavedRriFile) {
 
     bool readerShown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* r = dynamic_cast<TEDFFileForm*>(&d);
+        auto* r = dynamic_cast<TEdfWindow*>(&d);
         if (!r) return int(QDialog::Rejected);
         readerShown = true;
         r->show();
@@ -229,7 +229,7 @@ TEST_P(MitRoad, MitRecordAtTheDeliveredGainGivesItsBeats) {
     ui.openChoices.push_back(platform::ui::FileChoice{hea, 16});
     bool readerShown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* r = dynamic_cast<TMITFileForm*>(&d);
+        auto* r = dynamic_cast<TMitWindow*>(&d);
         if (!r) return int(QDialog::Rejected);
         readerShown = true;
         r->show();

@@ -14,8 +14,8 @@
 #include "../core/PramoFixture.h"
 #include "RecordingFixtures.h"
 #include "fileprep/core/BeatFile.h"
-#include "fileprep/import/BinFile.h"
-#include "fileprep/import/MITFile.h"
+#include "fileprep/import/BinWindow.h"
+#include "fileprep/import/MitWindow.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/ui/NumEdit.h"
@@ -60,7 +60,7 @@ protected:
             if (!w) return int(QDialog::Rejected);
             w->show();
             if (!mit) {
-                auto* bin = dynamic_cast<TBinFileForm*>(w);
+                auto* bin = dynamic_cast<TBinWindow*>(w);
                 bin->PBNumEdit2->setText("1000");
                 bin->PBNumEdit2Change();
             }

@@ -12,7 +12,7 @@
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/InfoForm.h"
-#include "fileprep/import/sonFile.h"
+#include "fileprep/import/SonWindow.h"
 #include "platform/chart/Chart.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -29,7 +29,7 @@ TEST(SonForm, TheSpinStopsAtWaveformChannelsOnlyAndContinueWritesTheSampleFile) 
     SourceFileName = dir.file("rec.smr");
     testing_support::writeFile(SourceFileName, readertables::fixtureBytes("son.smr"));
     Son = TFormatOptions{};
-    TSONFileForm form;
+    TSonWindow form;
     form.FnpEditCh->setText("2"); // stored from another recording: here an event channel
     form.show();
     EXPECT_EQ(form.FnpEditCh->text(), "1");

@@ -13,7 +13,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
-#include "fileprep/import/VPconv.h"
+#include "fileprep/import/VitaportWindow.h"
 #include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -56,7 +56,7 @@ TEST_F(ConversionDialog, EmblaEntriesTakeEffectOnlyWithApply) {
     Embla.Offset = 50;
     Embla.EcgGain = 1.25;
     Embla.SamplingRate = 200;
-    TVPDlgForm form;
+    TVitaportWindow form;
     form.OffsetEdit->setValue(50);
     form.FnpNumericEdit1->setValue(1.25);
     form.TXTsrEdit->setValue(200);
@@ -109,7 +109,7 @@ TEST_F(ConversionDialog, VitaportApplyChoosesRateAndLayoutButKeepsTheStoredForma
     Vitaport.EcgGain = 1.5;
     Vitaport.SamplingRate = 256;
     Vitaport.Format = 0;
-    TVPDlgForm form;
+    TVitaportWindow form;
     form.OffsetEdit->setValue(100);
     form.FnpNumericEdit1->setValue(1.5);
     form.setRateItem(0);
@@ -148,7 +148,7 @@ TEST_F(ConversionOpen, VitaportContinueStoresTheAppliedValuesAndTheItemsAsTheySt
     ui.openChoices.push_back(platform::ui::FileChoice{src, FormatInfo(rfVitaport)->filterIndex});
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TVPDlgForm*>(&d);
+        auto* w = dynamic_cast<TVitaportWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         shown = true;
         w->show();
@@ -188,7 +188,7 @@ TEST_F(ConversionOpen, EmblaBackKeepsWhatWasAppliedAndLeavesTheConfigurationAsIt
     ui.openChoices.push_back(platform::ui::FileChoice{src, FormatInfo(rfEmbla)->filterIndex});
     std::string before;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TVPDlgForm*>(&d);
+        auto* w = dynamic_cast<TVitaportWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         before = f.Ini().text();
         w->show();

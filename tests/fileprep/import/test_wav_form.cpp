@@ -12,7 +12,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
-#include "fileprep/import/WAVFile.h"
+#include "fileprep/import/WavWindow.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
@@ -48,7 +48,7 @@ TEST(WavForm, ShowsTheSoundTheEnvelopeAndItsHeartSoundsAndContinueWritesTheBeatL
     Wav = TFormatOptions{};
     Wav.Smooth = 10;
     testing_support::ScriptedUi ui;
-    TWAVFileForm form;
+    TWavWindow form;
     form.show();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(form.Label2->text(), "2000 Hz");
@@ -110,7 +110,7 @@ TEST(WavForm, NoFirstHeartSoundIsSaidAndNothingIsConverted) {
     Wav = TFormatOptions{};
     Wav.Smooth = 10;
     testing_support::ScriptedUi ui;
-    TWAVFileForm form;
+    TWavWindow form;
     form.show();
     EXPECT_EQ(ui.lastText(), kWavNoFirstSound);
     EXPECT_EQ(form.Chart2->findSeries("Series4")->count(), 0u);
@@ -133,7 +133,7 @@ TEST_F(PramoFixture, WavHandlerLoadsTheReadersBeatListWithoutDetection) {
     ui.openChoices.push_back(platform::ui::FileChoice{src, 20});
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TWAVFileForm*>(&d);
+        auto* w = dynamic_cast<TWavWindow*>(&d);
         if (!w) return int(QDialog::Rejected);
         shown = true;
         w->show();

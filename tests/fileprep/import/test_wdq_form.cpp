@@ -7,7 +7,7 @@
 #include "ReaderTables.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/WDQFile.h"
+#include "fileprep/import/CodasWindow.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -23,7 +23,7 @@ TEST(WdqForm, ContinueWritesTheSampleFileAndTheMarkerFile) {
     testing_support::writeFile(SourceFileName, readertables::fixtureBytes("codas.WDQ"));
     testing_support::writeFile(WorkFile(kMarkerFile), "1\told marker\r\n");
     Wdq = TFormatOptions{};
-    TWDQFileForm form;
+    TCodasWindow form;
     form.FnpEditCh->setText("2");
     form.show();
     EXPECT_EQ(form.LabelNC->text(), "3");

@@ -1,6 +1,11 @@
 // Window placement clamped to the screen's available area.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -40,4 +45,70 @@ TEST(Placement, WindowOpensInsideItsScreen) {
     platform::ui::sizeWindow(first, avail.width() + 500, avail.height() + 500);
     first.show();
     EXPECT_TRUE(avail.contains(first.frameGeometry()));
+}
+
+// The stored values restore the window; a missing, unreadable or too small one gives the first size.
+TEST(Placement, StoredPlacementRestoresOrFallsBackToTheFirstSize) {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(avail.width(), 700);
+    ASSERT_GE(avail.height(), 500);
+    std::map<std::string, std::string> stored;
+    auto read = [&](const char* name) -> std::optional<std::string> {
+        const auto it = stored.find(name);
+        return it == stored.end() ? std::nullopt : std::optional(it->second);
+    };
+    auto write = [&](const char* name, const std::string& value) {
+        stored[name] = value;
+        return true;
+    };
+    const QRect inside(avail.left() + 100, avail.top() + 120, 500, 300);
+    const QSize first(640, 480);
+    struct Case {
+        const char* width;
+        const char* left; // null: the one of `inside`
+        bool restored;
+    } cases[] = {
+        {"500", nullptr, true},
+        {"101", nullptr, true},
+        {"100", nullptr, false}, // too narrow to be a real placement
+        {"5x0", nullptr, false}, // damaged
+        {nullptr, nullptr, false}, // never stored
+        {"500", "left", false},  // damaged left
+    };
+    for (const auto& c : cases) {
+        stored = {{"Left", c.left ? c.left : std::to_string(inside.left())},
+                  {"Top", std::to_string(inside.top())},
+                  {"Height", "300"}};
+        if (c.width) stored["Width"] = c.width;
+        QWidget w;
+        platform::ui::restorePlacement(w, read, first);
+        if (c.restored)
+            EXPECT_EQ(w.geometry(), QRect(inside.topLeft(), QSize(std::atoi(c.width), 300))) << c.width;
+        else
+            EXPECT_EQ(w.size(), first) << (c.width ? c.width : "none");
+        EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    }
+
+    // What is stored comes back; "State" 2 maximises.
+    stored.clear();
+    QWidget a;
+    a.setGeometry(inside);
+    EXPECT_TRUE(platform::ui::storePlacement(a, write));
+    EXPECT_EQ(stored, (std::map<std::string, std::string>{{"Left", std::to_string(inside.left())},
+                                                          {"Top", std::to_string(inside.top())},
+                                                          {"Width", "500"},
+                                                          {"Height", "300"},
+                                                          {"State", "0"}}));
+    stored["State"] = "2";
+    QWidget b;
+    platform::ui::restorePlacement(b, read, first);
+    EXPECT_EQ(b.normalGeometry(), inside);
+    EXPECT_TRUE(b.windowState() & Qt::WindowMaximized);
+    // A value that cannot be written is reported.
+    int calls = 0;
+    EXPECT_FALSE(platform::ui::storePlacement(a, [&](const char* name, const std::string&) {
+        ++calls;
+        return std::string(name) != "Top";
+    }));
+    EXPECT_EQ(calls, 5);
 }

@@ -190,7 +190,8 @@ TEST(DataEditorCalc, WriteBackReplacesTheSeriesAndStalesResults) {
     TBeatSeries& beats = Beats();
     beats.BeatCount = 4;
     AnalysisDone = {};
-    AnalysisDone[0] = AnalysisDone[1] = AnalysisDone[5] = AnalysisDone[9] = true;
+    AnalysisDone[adRecordLoaded] = AnalysisDone[adTimeDomainStats] = AnalysisDone[adPoincare] =
+        AnalysisDone[adLomb] = true;
     LombLastFirstBeat = 0;
     LombLastLastBeat = 4;
     EXPECT_FALSE(WriteBackBeats({}));
@@ -206,10 +207,10 @@ TEST(DataEditorCalc, WriteBackReplacesTheSeriesAndStalesResults) {
     EXPECT_EQ(beats.BeatTime[2], 1.9f);
     EXPECT_EQ(beats.BeatRR[2], 1000.0f);
     EXPECT_TRUE(DataEdited);
-    EXPECT_TRUE(AnalysisDone[0]);
-    EXPECT_FALSE(AnalysisDone[1]);
-    EXPECT_FALSE(AnalysisDone[5]);
-    EXPECT_FALSE(AnalysisDone[9]);
+    EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
+    EXPECT_FALSE(AnalysisDone[adTimeDomainStats]);
+    EXPECT_FALSE(AnalysisDone[adPoincare]);
+    EXPECT_FALSE(AnalysisDone[adLomb]);
     EXPECT_EQ(LombLastFirstBeat, -1);
     ResetProgramData();
 }

@@ -162,8 +162,7 @@ struct Record {
     int32_t count() const { return static_cast<int32_t>(rr.size()) - 1; }
 };
 
-void expectSameBits(const Record& b, double step, const char* what) {
-    const int32_t capacity = 2000000;
+void expectSameBits(const Record& b, double step, const char* what, int32_t capacity = 2000000) {
     std::vector<float> got(capacity), want(capacity);
     const auto g = ResampleBeats(b.rr.data(), b.time.data(), b.count(), step, got.data(), capacity);
     const auto w = referenceResample(b.rr.data(), b.time.data(), b.count(), step, want.data(), capacity);
@@ -183,6 +182,8 @@ TEST(ResampleIdentity, TheDayExampleGivesTheSameBits) {
     Record b(r.Content.RR);
     b.time = r.Content.Time;
     for (double step : {0.5, 0.25, 1.0, 0.3}) expectSameBits(b, step, "day example");
+    // Full within a window of the middle of the day, in each place of a group of windows.
+    for (int32_t capacity : {100003, 100041, 100083, 100127}) expectSameBits(b, 0.5, "day example, full", capacity);
 }
 
 TEST(ResampleIdentity, HugeTinyAndBackwardIntervalsGiveTheSameBits) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "fileprep/core/FormatCodes.h"
 #include "fileprep/core/RWaveDetector.h"
 #include "fileprep/core/SampleFile.h"
 #include "support/TestFiles.h"
@@ -240,12 +241,12 @@ TEST(RWaveDetector, BlockHeadersAreStrippedOnlyFromMarkedFiles) {
 }
 
 TEST(RWaveDetector, RateFactorComesFromTheTrailerOrTheFormat) {
-    EXPECT_EQ(RateFactorFor(true, 1000, 2, 0.7, 250), 2.0);
-    EXPECT_EQ(RateFactorFor(true, 360, 1, 0.7, 250), 0.72);
-    EXPECT_EQ(RateFactorFor(false, 0, 1, 0.7, 250), 0.5); // the ADC card's rate
-    EXPECT_EQ(RateFactorFor(false, 0, 5, 0.7, 250), 0.7); // what the handler set
-    EXPECT_FALSE(RateFactorFor(true, 0, 2, 0.7, 250));
-    EXPECT_FALSE(RateFactorFor(true, -5, 2, 0.7, 250));
+    EXPECT_EQ(RateFactorFor(true, 1000, rfBinary, 0.7, 250), 2.0);
+    EXPECT_EQ(RateFactorFor(true, 360, rfAdcMultichannel, 0.7, 250), 0.72);
+    EXPECT_EQ(RateFactorFor(false, 0, rfAdcMultichannel, 0.7, 250), 0.5); // the ADC card's rate
+    EXPECT_EQ(RateFactorFor(false, 0, rfText, 0.7, 250), 0.7);            // what the handler set
+    EXPECT_FALSE(RateFactorFor(true, 0, rfBinary, 0.7, 250));
+    EXPECT_FALSE(RateFactorFor(true, -5, rfBinary, 0.7, 250));
 }
 
 TEST(RWaveDetector, BandPassStageFiltersInPlaceOrPutsTheRecordingBack) {

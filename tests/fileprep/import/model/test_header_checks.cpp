@@ -94,29 +94,29 @@ THeaderCheck check(int code, const std::string& bytes, const TCheckContext& c = 
 // One valid file of every format, with the name it is checked under.
 std::map<int, std::pair<std::string, std::string>> validFiles() {
     std::map<int, std::pair<std::string, std::string>> m;
-    m[1] = {"rec.CH3", std::string(8000, '\1')};
-    m[2] = {"a.bfd", std::string(8000, '\0')};
-    m[3] = {"a.vpd", std::string(8000, '\0')};
-    m[4] = {"a.edf", edfHeader()};
-    m[5] = {"a.txt", std::string(8000, '1')};
-    m[6] = {"a.ebm", std::string(8000, '\0')};
-    m[7] = {"a.raw", std::string(8000, '\0')};
-    m[8] = {"a.acq", acq(38, 2)};
-    m[9] = {"a.csv", "1000;0.25\r\n1001;0.5\r\n"};
-    m[10] = {"a.rec", edfHeader()};
-    m[11] = {"a.wdq", std::string(6, '\0') + le16(20) + std::string(10, '\0') + le16(0x8001) + std::string(10, '\0')};
-    m[12] = {"100.hea", kMitHeader};
-    m[13] = {"a.cva", " VAGMS210 and more"};
-    m[14] = {"a.smr", std::string(2, '\0') + "(C) CED 87 and more"};
-    m[15] = {"a.s00", "POLY SAMPLE FILE version 2.03\r\n\x1a"};
-    m[16] = {"a.101", "WD and more"};
-    m[17] = {"a.xml", lines({"<?xml version=\"1.0\"?>", "<rstechmedic>", "<version number=\"1.01\">", "</rstechmedic>"})};
-    m[18] = {"a.txt", lines({"08:15:30\t12\t13", "08:15:31\t12\t13"})};
-    m[19] = {"a.raw", dsi(0xAA5555A5u, {{1, 1}, {0, 2}, {1, 1}})};
-    m[20] = {"a.ascii", lines({"Subject", "Date", "Conversion: 1 mV", "1 2 3"})};
-    m[21] = {"a.wav", wav(8000, 1, 16)};
-    m[22] = {"a.xml", mortara(2, "0.002", 255, 40)};
-    m[23] = {"a.bin", std::string(540000 * 4, '\0')};
+    m[rfAdcMultichannel] = {"rec.CH3", std::string(8000, '\1')};
+    m[rfBinary] = {"a.bfd", std::string(8000, '\0')};
+    m[rfVitaport] = {"a.vpd", std::string(8000, '\0')};
+    m[rfEdf] = {"a.edf", edfHeader()};
+    m[rfText] = {"a.txt", std::string(8000, '1')};
+    m[rfEmbla] = {"a.ebm", std::string(8000, '\0')};
+    m[rfRaw] = {"a.raw", std::string(8000, '\0')};
+    m[rfAcq] = {"a.acq", acq(38, 2)};
+    m[rfCsv] = {"a.csv", "1000;0.25\r\n1001;0.5\r\n"};
+    m[rfEdf90] = {"a.rec", edfHeader()};
+    m[rfWdq] = {"a.wdq", std::string(6, '\0') + le16(20) + std::string(10, '\0') + le16(0x8001) + std::string(10, '\0')};
+    m[rfMit] = {"100.hea", kMitHeader};
+    m[rfCva] = {"a.cva", " VAGMS210 and more"};
+    m[rfSon] = {"a.smr", std::string(2, '\0') + "(C) CED 87 and more"};
+    m[rfPoly5] = {"a.s00", "POLY SAMPLE FILE version 2.03\r\n\x1a"};
+    m[rfDquest] = {"a.101", "WD and more"};
+    m[rfDyna] = {"a.xml", lines({"<?xml version=\"1.0\"?>", "<rstechmedic>", "<version number=\"1.01\">", "</rstechmedic>"})};
+    m[rfMedNatic] = {"a.txt", lines({"08:15:30\t12\t13", "08:15:31\t12\t13"})};
+    m[rfDsi] = {"a.raw", dsi(0xAA5555A5u, {{1, 1}, {0, 2}, {1, 1}})};
+    m[rfDsiAscii] = {"a.ascii", lines({"Subject", "Date", "Conversion: 1 mV", "1 2 3"})};
+    m[rfWav] = {"a.wav", wav(8000, 1, 16)};
+    m[rfMortara] = {"a.xml", mortara(2, "0.002", 255, 40)};
+    m[rfCustoMed] = {"a.bin", std::string(540000 * 4, '\0')};
     return m;
 }
 
@@ -151,138 +151,138 @@ TEST(HeaderChecks, EveryTruncationIsAnsweredWithoutReadingPastTheEnd) {
                         c.verdict == TCheckVerdict::TooShort)
                 << n;
             // The fixed-size checks cannot accept a file shorter than the bytes they read.
-            const std::map<int, std::size_t> reads = {{4, 256}, {8, 12}, {21, 40}, {19, 223}, {11, 20}, {13, 9}, {14, 12}, {15, 31}};
+            const std::map<int, std::size_t> reads = {{rfEdf, 256}, {rfAcq, 12}, {rfWav, 40}, {rfDsi, 223}, {rfWdq, 20}, {rfCva, 9}, {rfSon, 12}, {rfPoly5, 31}};
             if (reads.count(code) && n < reads.at(code)) EXPECT_FALSE(c.accepted()) << n;
         }
     }
 }
 
 TEST(HeaderChecks, Edf) {
-    EXPECT_TRUE(check(4, edfHeader("0       ", "4   ")).accepted());
-    EXPECT_TRUE(check(4, edfHeader("0", "36")).accepted());
-    EXPECT_FALSE(check(4, edfHeader("0", "37")).accepted());
-    EXPECT_FALSE(check(4, edfHeader("0", "0")).accepted());
-    EXPECT_FALSE(check(4, edfHeader("51", "1")).accepted());
+    EXPECT_TRUE(check(rfEdf, edfHeader("0       ", "4   ")).accepted());
+    EXPECT_TRUE(check(rfEdf, edfHeader("0", "36")).accepted());
+    EXPECT_FALSE(check(rfEdf, edfHeader("0", "37")).accepted());
+    EXPECT_FALSE(check(rfEdf, edfHeader("0", "0")).accepted());
+    EXPECT_FALSE(check(rfEdf, edfHeader("51", "1")).accepted());
     // A BDF header: the version field holds no digits.
     std::string bdf = edfHeader();
     bdf.replace(0, 8, "\xFF" "BIOSEMI");
-    EXPECT_EQ(check(4, bdf).verdict, TCheckVerdict::Refused);
-    EXPECT_EQ(check(4, bdf).phrase, "an European Data Format (EDF/EDF+)");
-    EXPECT_EQ(check(10, bdf, context("old.rec")).phrase, "an European Data Format (EDF90)");
-    EXPECT_EQ(check(4, bdf, context("x.dat")).verdict, TCheckVerdict::Silent);
+    EXPECT_EQ(check(rfEdf, bdf).verdict, TCheckVerdict::Refused);
+    EXPECT_EQ(check(rfEdf, bdf).phrase, "an European Data Format (EDF/EDF+)");
+    EXPECT_EQ(check(rfEdf90, bdf, context("old.rec")).phrase, "an European Data Format (EDF90)");
+    EXPECT_EQ(check(rfEdf, bdf, context("x.dat")).verdict, TCheckVerdict::Silent);
 }
 
 TEST(HeaderChecks, BinaryFormats) {
-    EXPECT_FALSE(check(2, std::string(7998, '\0')).accepted());
-    EXPECT_TRUE(check(2, std::string(8000, '\0')).accepted());
-    EXPECT_TRUE(check(2, std::string(8001, '\0')).accepted());
-    EXPECT_FALSE(check(7, le32(0xAA5555AAu) + std::string(9000, '\0')).accepted());
-    EXPECT_FALSE(check(8, acq(29, 2)).accepted());
-    EXPECT_FALSE(check(8, acq(51, 2)).accepted());
-    EXPECT_TRUE(check(8, acq(30, 128)).accepted());
-    EXPECT_FALSE(check(8, acq(30, 0)).accepted());
-    EXPECT_FALSE(check(8, acq(30, 129)).accepted());
-    EXPECT_EQ(check(8, acq(3, 1)).phrase, "an AcqKnowledge\x99 (ver.<4.0) format");
+    EXPECT_FALSE(check(rfBinary, std::string(7998, '\0')).accepted());
+    EXPECT_TRUE(check(rfBinary, std::string(8000, '\0')).accepted());
+    EXPECT_TRUE(check(rfBinary, std::string(8001, '\0')).accepted());
+    EXPECT_FALSE(check(rfRaw, le32(0xAA5555AAu) + std::string(9000, '\0')).accepted());
+    EXPECT_FALSE(check(rfAcq, acq(29, 2)).accepted());
+    EXPECT_FALSE(check(rfAcq, acq(51, 2)).accepted());
+    EXPECT_TRUE(check(rfAcq, acq(30, 128)).accepted());
+    EXPECT_FALSE(check(rfAcq, acq(30, 0)).accepted());
+    EXPECT_FALSE(check(rfAcq, acq(30, 129)).accepted());
+    EXPECT_EQ(check(rfAcq, acq(3, 1)).phrase, "an AcqKnowledge\x99 (ver.<4.0) format");
     // CODAS with a header length of 0 or 1 cannot look two bytes before it.
-    EXPECT_FALSE(check(11, std::string(6, '\0') + le16(1) + std::string(20, '\0')).accepted());
-    EXPECT_FALSE(check(15, "POLYX SAMPLE FILE version 2.03\r\n").accepted());
-    EXPECT_TRUE(check(15, "POLY " + std::string(26, 'x')).accepted());
+    EXPECT_FALSE(check(rfWdq, std::string(6, '\0') + le16(1) + std::string(20, '\0')).accepted());
+    EXPECT_FALSE(check(rfPoly5, "POLYX SAMPLE FILE version 2.03\r\n").accepted());
+    EXPECT_TRUE(check(rfPoly5, "POLY " + std::string(26, 'x')).accepted());
 }
 
 TEST(HeaderChecks, WavCodes) {
-    EXPECT_TRUE(check(21, wav(8000, 1, 16, 18, 0)).accepted());
-    EXPECT_EQ(check(21, wav(11025, 1, 16)).note, "Code=4");
-    EXPECT_EQ(check(21, wav(8000, 2, 16)).note, "Code=3");
-    EXPECT_EQ(check(21, wav(8000, 1, 8)).note, "Code=5");
-    EXPECT_EQ(check(21, "RIFX" + wav(8000, 1, 16).substr(4)).note, "Code=1");
+    EXPECT_TRUE(check(rfWav, wav(8000, 1, 16, 18, 0)).accepted());
+    EXPECT_EQ(check(rfWav, wav(11025, 1, 16)).note, "Code=4");
+    EXPECT_EQ(check(rfWav, wav(8000, 2, 16)).note, "Code=3");
+    EXPECT_EQ(check(rfWav, wav(8000, 1, 8)).note, "Code=5");
+    EXPECT_EQ(check(rfWav, "RIFX" + wav(8000, 1, 16).substr(4)).note, "Code=1");
     std::string noData = wav(8000, 1, 16);
     noData.replace(36, 4, "LIST");
-    EXPECT_EQ(check(21, noData).note, "Code=6");
+    EXPECT_EQ(check(rfWav, noData).note, "Code=6");
 }
 
 TEST(HeaderChecks, CustoMedLength) {
-    const auto c1 = check(23, std::string(539991ull * 4, '\0'));
+    const auto c1 = check(rfCustoMed, std::string(539991ull * 4, '\0'));
     EXPECT_EQ(c1.verdict, TCheckVerdict::TooShort);
     EXPECT_EQ(c1.info, "The selected Custo med\x99 record is too short!");
-    EXPECT_TRUE(check(23, std::string(540000ull * 4, '\0')).accepted());
-    EXPECT_EQ(check(23, std::string(540001ull * 4, '\0')).verdict, TCheckVerdict::Refused);
+    EXPECT_TRUE(check(rfCustoMed, std::string(540000ull * 4, '\0')).accepted());
+    EXPECT_EQ(check(rfCustoMed, std::string(540001ull * 4, '\0')).verdict, TCheckVerdict::Refused);
 }
 
 TEST(HeaderChecks, DsiChannelTable) {
-    const auto c = check(19, dsi(0xAA5555A5u, {{1, 1}, {0, 1}, {1, 2}}));
+    const auto c = check(rfDsi, dsi(0xAA5555A5u, {{1, 1}, {0, 1}, {1, 2}}));
     EXPECT_EQ(c.verdict, TCheckVerdict::Refused);
     EXPECT_EQ(c.note, "Sampling rate MUST be the same in all channels.");
     EXPECT_EQ(c.AdcChannelCount, 2);
-    EXPECT_TRUE(check(19, le32(0x51AAAA55u)).accepted());
+    EXPECT_TRUE(check(rfDsi, le32(0x51AAAA55u)).accepted());
     std::vector<std::pair<int, int>> many(130, {1, 1});
-    EXPECT_FALSE(check(19, dsi(0xAA5555AAu, many)).accepted());
+    EXPECT_FALSE(check(rfDsi, dsi(0xAA5555AAu, many)).accepted());
     many.resize(129);
-    EXPECT_TRUE(check(19, dsi(0xAA5555AAu, many)).accepted());
+    EXPECT_TRUE(check(rfDsi, dsi(0xAA5555AAu, many)).accepted());
 }
 
 TEST(HeaderChecks, AdcNameAndLength) {
-    EXPECT_EQ(check(1, std::string(8000, '\0'), context("rec.CH3")).AdcChannelCount, 3);
-    EXPECT_FALSE(check(1, std::string(8000, '\0'), context("x.CH9")).accepted());
-    EXPECT_EQ(check(1, std::string(8000, '\0'), context("x.CH9")).phrase, "a multichannel binary format");
-    EXPECT_FALSE(check(1, std::string(8000, '\0'), context("x.CH0")).accepted());
-    EXPECT_FALSE(check(1, std::string(7998, '\0'), context("x.CH2")).accepted());
+    EXPECT_EQ(check(rfAdcMultichannel, std::string(8000, '\0'), context("rec.CH3")).AdcChannelCount, 3);
+    EXPECT_FALSE(check(rfAdcMultichannel, std::string(8000, '\0'), context("x.CH9")).accepted());
+    EXPECT_EQ(check(rfAdcMultichannel, std::string(8000, '\0'), context("x.CH9")).phrase, "a multichannel binary format");
+    EXPECT_FALSE(check(rfAdcMultichannel, std::string(8000, '\0'), context("x.CH0")).accepted());
+    EXPECT_FALSE(check(rfAdcMultichannel, std::string(7998, '\0'), context("x.CH2")).accepted());
 }
 
 TEST(HeaderChecks, Csv) {
-    const auto c = check(9, "1000;0.25\r\n");
+    const auto c = check(rfCsv, "1000;0.25\r\n");
     ASSERT_TRUE(c.accepted());
     EXPECT_EQ(c.CsvSeparator, ';');
     EXPECT_EQ(c.ColumnCount, 2);
-    EXPECT_FALSE(check(9, "Time;ECG\r\n").accepted());
-    EXPECT_EQ(check(9, "1000;0,25,3\r\n").CsvSeparator, ';');
-    EXPECT_FALSE(check(9, "1000\r\n").accepted());
-    EXPECT_TRUE(check(9, "1" + std::string(254, ',') + "\r\n").accepted());
-    EXPECT_FALSE(check(9, "1" + std::string(255, ',') + "\r\n").accepted());
+    EXPECT_FALSE(check(rfCsv, "Time;ECG\r\n").accepted());
+    EXPECT_EQ(check(rfCsv, "1000;0,25,3\r\n").CsvSeparator, ';');
+    EXPECT_FALSE(check(rfCsv, "1000\r\n").accepted());
+    EXPECT_TRUE(check(rfCsv, "1" + std::string(254, ',') + "\r\n").accepted());
+    EXPECT_FALSE(check(rfCsv, "1" + std::string(255, ',') + "\r\n").accepted());
 }
 
 TEST(HeaderChecks, Mit) {
-    EXPECT_TRUE(check(12, kMitHeader, context("100.hea")).accepted());
-    EXPECT_EQ(check(12, kMitHeader, context("100.hea")).SignalFilePath, "/rec/100.dat");
-    EXPECT_EQ(check(12, "100/2 3 250\r\n", context("100.hea")).note, "The file is a multi-segment record!");
-    const auto frac = check(12, "100 2 360.5\r\n100.dat 212\r\n100.dat 212\r\n", context("100.hea"));
+    EXPECT_TRUE(check(rfMit, kMitHeader, context("100.hea")).accepted());
+    EXPECT_EQ(check(rfMit, kMitHeader, context("100.hea")).SignalFilePath, "/rec/100.dat");
+    EXPECT_EQ(check(rfMit, "100/2 3 250\r\n", context("100.hea")).note, "The file is a multi-segment record!");
+    const auto frac = check(rfMit, "100 2 360.5\r\n100.dat 212\r\n100.dat 212\r\n", context("100.hea"));
     EXPECT_FALSE(frac.accepted());
     EXPECT_EQ(frac.note, "");
-    EXPECT_EQ(check(12, kMitHeader, context("100.hea", false)).note, "File /rec/100.dat is missing.");
-    EXPECT_EQ(check(12, "100 1 360\r\n100.dat 311 200\r\n", context("100.hea")).note, "Format311 is not supported.");
-    EXPECT_TRUE(check(12, "# made by hand\r\n\r\n" + kMitHeader, context("100.hea")).accepted());
-    EXPECT_FALSE(check(12, "100 1 360\r\n../x.dat 16\r\n", context("100.hea")).accepted());
-    EXPECT_FALSE(check(12, "100 33 360\r\n", context("100.hea")).accepted());
-    EXPECT_EQ(check(12, "", context("100.hea")).verdict, TCheckVerdict::Refused);
+    EXPECT_EQ(check(rfMit, kMitHeader, context("100.hea", false)).note, "File /rec/100.dat is missing.");
+    EXPECT_EQ(check(rfMit, "100 1 360\r\n100.dat 311 200\r\n", context("100.hea")).note, "Format311 is not supported.");
+    EXPECT_TRUE(check(rfMit, "# made by hand\r\n\r\n" + kMitHeader, context("100.hea")).accepted());
+    EXPECT_FALSE(check(rfMit, "100 1 360\r\n../x.dat 16\r\n", context("100.hea")).accepted());
+    EXPECT_FALSE(check(rfMit, "100 33 360\r\n", context("100.hea")).accepted());
+    EXPECT_EQ(check(rfMit, "", context("100.hea")).verdict, TCheckVerdict::Refused);
 }
 
 TEST(HeaderChecks, DynaVisionMedNaticDsiAscii) {
     const std::string dyna = lines({"<?xml?>", "<rstechmedic>", "<version number=\"1.02\">"});
-    EXPECT_EQ(check(17, dyna).phrase, "a Dyna-Vision\x99 XML ver. 1.01 format");
-    EXPECT_EQ(check(17, lines({"<?xml?>", "<other>"})).phrase, "a Dyna-Vision\x99 XML format");
-    EXPECT_TRUE(check(18, "08:15:30\t1\r\n").accepted());
-    EXPECT_FALSE(check(18, "8:15:30\t1\r\n").accepted());
-    EXPECT_FALSE(check(18, "25:00:00\t1\r\n").accepted());
-    EXPECT_FALSE(check(18, "12\t1\r\n").accepted());
+    EXPECT_EQ(check(rfDyna, dyna).phrase, "a Dyna-Vision\x99 XML ver. 1.01 format");
+    EXPECT_EQ(check(rfDyna, lines({"<?xml?>", "<other>"})).phrase, "a Dyna-Vision\x99 XML format");
+    EXPECT_TRUE(check(rfMedNatic, "08:15:30\t1\r\n").accepted());
+    EXPECT_FALSE(check(rfMedNatic, "8:15:30\t1\r\n").accepted());
+    EXPECT_FALSE(check(rfMedNatic, "25:00:00\t1\r\n").accepted());
+    EXPECT_FALSE(check(rfMedNatic, "12\t1\r\n").accepted());
     std::vector<std::string> ls(99, "x");
     ls.push_back("Conversion: 1");
-    EXPECT_TRUE(check(20, lines(ls)).accepted());
+    EXPECT_TRUE(check(rfDsiAscii, lines(ls)).accepted());
     ls.insert(ls.begin(), "x");
-    EXPECT_FALSE(check(20, lines(ls)).accepted());
+    EXPECT_FALSE(check(rfDsiAscii, lines(ls)).accepted());
 }
 
 TEST(HeaderChecks, Mortara) {
-    const auto c = check(22, mortara(2, "0.002", 255, 40));
+    const auto c = check(rfMortara, mortara(2, "0.002", 255, 40));
     ASSERT_TRUE(c.accepted());
     EXPECT_EQ(c.MorSamplingRate, 500);
     EXPECT_EQ(c.MorValuesPerLine, 255);
     EXPECT_EQ(c.MorIncrementLine, 4);
-    EXPECT_TRUE(check(22, mortara(9, "0.002", 255, 40)).accepted());
-    EXPECT_FALSE(check(22, mortara(10, "0.002", 255, 40)).accepted());
-    EXPECT_FALSE(check(22, mortara(2, "0", 255, 40)).accepted());
-    EXPECT_FALSE(check(22, mortara(2, "0.002", 0, 40)).accepted());
-    const auto shortRecord = check(22, mortara(2, "0.002", 255, 10));
+    EXPECT_TRUE(check(rfMortara, mortara(9, "0.002", 255, 40)).accepted());
+    EXPECT_FALSE(check(rfMortara, mortara(10, "0.002", 255, 40)).accepted());
+    EXPECT_FALSE(check(rfMortara, mortara(2, "0", 255, 40)).accepted());
+    EXPECT_FALSE(check(rfMortara, mortara(2, "0.002", 0, 40)).accepted());
+    const auto shortRecord = check(rfMortara, mortara(2, "0.002", 255, 10));
     EXPECT_EQ(shortRecord.verdict, TCheckVerdict::TooShort);
     EXPECT_EQ(shortRecord.info, "The selected Mortara\x99 holter record is too short!");
     // No digits element after the increment.
-    EXPECT_FALSE(check(22, lines({"<AnnotatedECG>", "<increment value=\"0.002\"/>", "x", "y"})).accepted());
+    EXPECT_FALSE(check(rfMortara, lines({"<AnnotatedECG>", "<increment value=\"0.002\"/>", "x", "y"})).accepted());
 }

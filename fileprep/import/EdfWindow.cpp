@@ -1,0 +1,368 @@
+#include "fileprep/import/EdfWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "fileprep/core/IIRFILDelf.h"
+#include "fileprep/core/Main.h"
+#include "fileprep/core/Variable.h"
+#include "fileprep/import/HeaderChecks.h"
+#include "fileprep/import/InfoForm.h"
+#include "fileprep/import/InfoRows.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "platform/chart/Chart.h"
+#include "platform/ui/Layouts.h"
+#include "platform/ui/NumEdit.h"
+#include "platform/ui/Ui.h"
+
+namespace pramo {
+
+using platform::ui::fromAnsi;
+
+namespace {
+
+QButtonGroup* radioGroup(QWidget* parent, QBoxLayout* into, const char* title, const std::vector<const char*>& items) {
+    auto* box = new QGroupBox(fromAnsi(title), parent);
+    auto* lay = new QHBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(fromAnsi(items[i]), box);
+        lay->addWidget(b);
+        group->addButton(b, static_cast<int>(i));
+    }
+    into->addWidget(box);
+    return group;
+}
+
+QPushButton* button(QWidget* parent, QBoxLayout* into, const char* text) {
+    auto* b = new QPushButton(fromAnsi(text), parent);
+    into->addWidget(b);
+    return b;
+}
+
+std::string baseName(const std::string& path) {
+    const auto p = path.find_last_of("/\\");
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+} // namespace
+
+TEdfWindow::TEdfWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName("EDFFileForm");
+    setWindowTitle("European Data Format");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(614, 419);
+    auto* main = new QVBoxLayout(this);
+    Chart1 = new platform::chart::Chart(this);
+    Chart1->setObjectName("Chart1");
+    Chart1->setMinimumHeight(220);
+    main->addWidget(Chart1, 1);
+    auto& zero = Chart1->addSeries(platform::chart::SeriesKind::FastLine, "Series2");
+    zero.setColor(QColor(160, 160, 160));
+    zero.setPenWidth(4);
+    Chart1->addSeries(platform::chart::SeriesKind::FastLine, "Series1").setColor(Qt::yellow);
+
+    auto* grid = new QGridLayout;
+    main->addLayout(grid);
+    auto label = [&](const char* caption, int row, int col) {
+        grid->addWidget(new QLabel(fromAnsi(caption), this), row, col);
+        auto* l = new QLabel(this);
+        grid->addWidget(l, row, col + 1);
+        return l;
+    };
+    LabelCN = label("Channel ID:", 0, 0);
+    LabelCL = label("Comment text:", 1, 0);
+    LabelCU = label("Units text:", 2, 0);
+    LabelSR = label("Sampling rate:", 0, 2);
+    LabelNC = label("Num. of ch.:", 1, 2);
+    FnpEditCh = label("ECG is recorded in channel:", 2, 2);
+    FnpEditCh->setObjectName("FnpEditCh");
+    FnpNumericEdit2 = label("Zero Line Offset (%):", 3, 0);
+    platform::ui::reserveTextWidth(FnpNumericEdit2, {QStringLiteral("-100")}); // -100 .. +100 %
+    grid->addWidget(new QLabel("Rescale:", this), 3, 2);
+    EDFgainEdit = new platform::ui::NumEdit(this, 0.0001, 10000, 4, "Invalid GAIN entry!");
+    EDFgainEdit->setObjectName("EDFgainEdit");
+    grid->addWidget(EDFgainEdit, 3, 3);
+
+    auto* row = new QHBoxLayout;
+    main->addLayout(row);
+    auto* ch = new QVBoxLayout;
+    row->addLayout(ch);
+    connect(button(this, ch, "Channel +"), &QPushButton::clicked, this, &TEdfWindow::SpinButton1UpClick);
+    connect(button(this, ch, "Channel -"), &QPushButton::clicked, this, &TEdfWindow::SpinButton1DownClick);
+    auto* zl = new QVBoxLayout;
+    row->addLayout(zl);
+    connect(button(this, zl, "Zero +"), &QPushButton::clicked, this, &TEdfWindow::SpinButton2UpClick);
+    connect(button(this, zl, "Zero -"), &QPushButton::clicked, this, &TEdfWindow::SpinButton2DownClick);
+    invbox = new QCheckBox("Invert signal:", this);
+    invbox->setObjectName("invbox");
+    row->addWidget(invbox);
+    filtbox = new QCheckBox("Filter*", this);
+    filtbox->setObjectName("filtbox");
+    filtbox->setStyleSheet("background: yellow");
+    row->addWidget(filtbox);
+    RadioGroup1 = radioGroup(this, row, "Delete Source File", {"Yes", "No", "Ask me!"});
+    RadioGroup2 = radioGroup(this, row, "Endian Format", {"Little", "Big"});
+    setDeleteChoice(1);
+
+    auto* buttons = new QHBoxLayout;
+    main->addLayout(buttons);
+    Label4 = new QLabel(this);
+    buttons->addWidget(Label4, 1);
+    ButtonFI = button(this, buttons, "File Info");
+    CancelBtn = button(this, buttons, "Back");
+    OKBtn = button(this, buttons, "Continue");
+    OKBtn->setObjectName("OKBtn");
+    CancelBtn->setObjectName("CancelBtn");
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OKBtn, &QPushButton::clicked, this, &TEdfWindow::OKBtnClick);
+    connect(filtbox, &QCheckBox::clicked, this, &TEdfWindow::Filtriraj);
+    connect(invbox, &QCheckBox::clicked, this, &TEdfWindow::invboxClick);
+    connect(RadioGroup2, &QButtonGroup::idClicked, this, &TEdfWindow::LEBoxClick);
+    connect(EDFgainEdit, &QLineEdit::textEdited, this, &TEdfWindow::EDFgainEditChange);
+    connect(ButtonFI, &QPushButton::clicked, this, &TEdfWindow::ButtonFIClick);
+}
+
+int TEdfWindow::deleteChoice() const { return std::max(0, RadioGroup1->checkedId()); }
+void TEdfWindow::setDeleteChoice(int c) {
+    if (auto* b = RadioGroup1->button(std::clamp(c, 0, 2))) b->setChecked(true);
+}
+
+int TEdfWindow::channel() const {
+    bool ok = false;
+    const int c = FnpEditCh->text().toInt(&ok);
+    return ok ? c : 1;
+}
+
+void TEdfWindow::setChannel(int c) { FnpEditCh->setText(QString::number(c)); }
+
+void TEdfWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormCreate();
+}
+
+void TEdfWindow::FormCreate() {
+    Label4->setText("*Change filter settings in the Options/Preferences menu");
+    OKBtn->setEnabled(false);
+    CancelBtn->setEnabled(true);
+    RadioGroup2->button(Edf.LittleEndian ? 0 : 1)->setChecked(true);
+    invbox->setChecked(Edf.Invert);
+    EDFgainEdit->setValue(Edf.EcgGain);
+    ready_ = false;
+    rows_.clear();
+    FileSource src(SourceFileName);
+    const std::string error = src.ok() ? reader_.parse(src, {}) : "Cannot open " + SourceFileName + ".";
+    if (!error.empty()) {
+        Chart1->findSeries("Series1")->clear();
+        platform::ui::error(error);
+        return;
+    }
+    RecordingDateText = reader_.header().dateText;
+    RecordingTimeText = reader_.header().timeText;
+    PodatkiVBuf();
+    OKBtn->setEnabled(true);
+}
+
+void TEdfWindow::PodatkiVBuf() {
+    FileSource src(SourceFileName);
+    TConversionSettings st;
+    st.offset = Edf.Offset;
+    st.littleEndian = Edf.LittleEndian;
+    rows_ = reader_.preview(src, st);
+    ready_ = true;
+    Filtriraj();
+}
+
+void TEdfWindow::Filtriraj() {
+    if (!ready_) return;
+    if (channel() < 1 || channel() > reader_.channelCount()) setChannel(1);
+    Edf.Filter = filtbox->isChecked();
+    const std::vector<double>& raw = rows_[static_cast<std::size_t>(channel() - 1)];
+    display_.assign(kPreviewLength, 0.0);
+    std::copy(raw.begin(), raw.begin() + static_cast<long>(std::min<std::size_t>(raw.size(), kPreviewLength)), display_.begin());
+    const double rate = reader_.channelRate(channel());
+    if (filtbox->isChecked() && rate > 0) {
+        std::vector<double> out(kPreviewLength);
+        bool bad = false;
+        FilterPreviewBuffer(BandPass, kPreviewLength, 0, FilterLowFreq, FilterHighFreq, 1.0 / rate, display_, out, bad);
+        if (!bad) display_ = out;
+    }
+    Risi();
+}
+
+void TEdfWindow::Risi() {
+    if (!ready_) return;
+    if (channel() < 1 || channel() > reader_.channelCount()) setChannel(1);
+    const TEdfSignal& s = reader_.header().channels[static_cast<std::size_t>(channel() - 1)];
+    LabelNC->setText(QString::number(reader_.channelCount()));
+    LabelCN->setText(fromAnsi(s.label));
+    LabelCL->setText(fromAnsi(s.transducer));
+    LabelCU->setText(fromAnsi(s.dimension));
+    LabelSR->setText(QString::number(s.rate) + " Hz");
+    FnpNumericEdit2->setText(QString::number(Edf.ZeroAdjust));
+    const TEdfScale sc = EdfSignalScale(s);
+    auto& line = *Chart1->findSeries("Series1");
+    auto& zero = *Chart1->findSeries("Series2");
+    line.clear();
+    zero.clear();
+    if (s.rate <= 0) return;
+    zero.add(0, 0);
+    zero.add(static_cast<double>(kPreviewLength) / s.rate, 0);
+    Chart1->leftAxis().setAutomatic(false);
+    if (sc.ok) Chart1->leftAxis().setRange(sc.axisMin, sc.axisMax);
+    const double z = Edf.ZeroAdjust * sc.span() / 100.0;
+    for (int i = 3; i <= kPreviewLength - 1; i += 2) {
+        double y = display_[static_cast<std::size_t>(i - 1)];
+        if (Edf.Invert) y = -y;
+        line.add(static_cast<double>(i) / s.rate, y * sc.scale * Edf.EcgGain + z);
+    }
+}
+
+void TEdfWindow::SpinButton1UpClick() {
+    setChannel(channel() >= reader_.channelCount() ? 1 : channel() + 1);
+    Filtriraj();
+}
+void TEdfWindow::SpinButton1DownClick() {
+    setChannel(channel() <= 1 ? reader_.channelCount() : channel() - 1);
+    Filtriraj();
+}
+void TEdfWindow::SpinButton2UpClick() {
+    if (Edf.ZeroAdjust < 100) ++Edf.ZeroAdjust;
+    Risi();
+}
+void TEdfWindow::SpinButton2DownClick() {
+    if (Edf.ZeroAdjust > -100) --Edf.ZeroAdjust;
+    Risi();
+}
+void TEdfWindow::invboxClick() {
+    if (!ready_) return;
+    Edf.Invert = invbox->isChecked();
+    PodatkiVBuf();
+}
+void TEdfWindow::LEBoxClick() {
+    Edf.LittleEndian = RadioGroup2->checkedId() == 0;
+    if (ready_) PodatkiVBuf();
+}
+void TEdfWindow::EDFgainEditChange() {
+    if (!ready_ || !EDFgainEdit->entryValid()) return;
+    Edf.EcgGain = EDFgainEdit->value();
+    Risi();
+}
+
+void TEdfWindow::OKBtnClick() {
+    if (!ready_) return;
+    const int sel = channel();
+    if (reader_.channelRate(sel) < 100) {
+        platform::ui::beep(platform::ui::BeepKind::Warning);
+        platform::ui::warning(kEdfLowRateWarning);
+    }
+    const auto shifted = EdfShiftedTime(reader_.header().timeText, reader_.startShift(Edf.Offset), LongTimePrecise());
+    if (!shifted) {
+        platform::ui::error("The start time of the recording (" + reader_.header().timeText + ") is no time of day.");
+        return;
+    }
+    SampleFileName = WorkFile(kSampleFile);
+    TConversionSettings st;
+    st.channel = sel;
+    st.gain = Edf.EcgGain;
+    st.zeroAdjust = Edf.ZeroAdjust;
+    st.invert = Edf.Invert;
+    st.offset = Edf.Offset;
+    st.littleEndian = Edf.LittleEndian;
+    FileSource src(SourceFileName);
+    TFileSampleSink sink(SampleFileName);
+    platform::ui::BusyCursor busy;
+    outcome_ = reader_.convert(src, st, sink, {});
+    if (!outcome_.ok) {
+        // The window stays open; no sample file, no detection.
+        platform::ui::error(outcome_.error);
+        return;
+    }
+    if (!outcome_.note.empty()) platform::ui::info(outcome_.note);
+    RecordingTimeText = *shifted;
+    EdfSamplingRate = outcome_.rate;
+    Edf.LittleEndian = RadioGroup2->checkedId() == 0;
+    Edf.Invert = invbox->isChecked();
+    Edf.EcgChannel = sel;
+    Edf.DeleteSource = deleteChoice();
+    accept();
+}
+
+void TEdfWindow::ButtonFIClick() {
+    if (!ready_) return;
+    const QFileInfo fi(fromAnsi(SourceFileName));
+    const QDateTime when = fi.lastModified();
+    ShowInformation(
+        [&] {
+            return EdfInfo(reader_.header(), channel(), static_cast<std::uint64_t>(fi.size()), SourceFileName,
+                           when.toString("d.M.yyyy").toStdString(), when.toString("hh:mm:ss").toStdString());
+        },
+        "EDF File Information", this);
+}
+
+THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
+    const int code = RecordingFormat;
+    const THeaderCheck check = CheckSourceFile(code);
+    if (!check.accepted()) {
+        OpenFromCommandLine = false;
+        return RefuseSourceFile(main, code, check);
+    }
+    {
+        // A header the window cannot show is refused before the window opens.
+        FileSource src(SourceFileName);
+        const std::string why = src.ok() ? EdfUnreadableReason(src, baseName(SourceFileName))
+                                         : "Cannot open " + SourceFileName + ".";
+        if (!why.empty()) {
+            OpenFromCommandLine = false;
+            platform::ui::beep(platform::ui::BeepKind::Warning);
+            platform::ui::error(why);
+            return THandlerOutcome::Again;
+        }
+    }
+    SampleFileName = WorkFile(kSampleFile);
+    form.setWindowTitle(fromAnsi(std::string(FormatInfo(code)->captionPrefix) + baseName(SourceFileName)));
+    form.FnpEditCh->setText(QString::number(Edf.EcgChannel));
+    form.filtbox->setChecked(Edf.Filter);
+    form.setDeleteChoice(Edf.DeleteSource);
+    const int result = platform::ui::execDialog(form);
+    OpenFromCommandLine = false;
+    if (result != QDialog::Accepted) {
+        // Back: the window's changes to the options are undone from the configuration file.
+        ReadFormatOptions(main.Ini(), rfEdf, Edf);
+        WriteStartTimeLine = Edf.RriFirstLine;
+        return THandlerOutcome::Again;
+    }
+    Edf.DeleteSource = form.deleteChoice();
+    Edf.EcgChannel = form.FnpEditCh->text().toInt();
+    Edf.Filter = form.filtbox->isChecked();
+    EcgFilterActive = Edf.Filter;
+    SetRateFactor(EdfSamplingRate);
+    Edf.RriFirstLine = WriteStartTimeLine;
+    WriteFormatOptions(main.Ini(), rfEdf, Edf);
+    SetPendingSourceDeletion(SourceFileName, Edf.DeleteSource);
+    BeatListFileName = WorkFile("Temp2.tmp");
+    SampleFileName = WorkFile(kSampleFile);
+    ConversionMode = 7;
+    main.RRDClick();
+    return THandlerOutcome::Done;
+}
+
+void RegisterEdfReader(TMainForm& main) {
+    auto* edf = new TEdfWindow(&main);
+    for (int code : {rfEdf, rfEdf90})
+        RegisterFormatHandler(code, [edf](TMainForm& m) { return EDFEuropedataformat1Click(m, *edf); });
+}
+
+} // namespace pramo

@@ -1,0 +1,85 @@
+#pragma once
+// The EDF, EDF+ and EDF90 reader window and its format handler: the window previews the chosen
+// signal (optionally band-pass filtered), lets the user set gain, zero line, polarity and byte order,
+// and on Continue converts the signal into the sample file; the handler checks the header, fills the
+// window from the stored options, and after Continue stores them and starts the detection.
+#include <cstdint>
+#include <vector>
+
+#include <QDialog>
+
+#include "fileprep/import/EdfRecord.h"
+#include "fileprep/import/HandlerFrame.h"
+#include "fileprep/import/OpenCommand.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QShowEvent;
+
+namespace platform::chart {
+class Chart;
+}
+namespace platform::ui {
+class NumEdit;
+}
+
+namespace pramo {
+
+class TMainForm;
+
+// Rate of the signal last converted, for the handler's RateFactor.
+inline std::int32_t EdfSamplingRate = 0;
+
+class TEdfWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEdfWindow(QWidget* parent = nullptr);
+
+    platform::chart::Chart* Chart1;
+    QLabel *FnpEditCh, *LabelCN, *LabelCL, *LabelCU, *LabelSR, *LabelNC, *FnpNumericEdit2, *Label4;
+    platform::ui::NumEdit* EDFgainEdit;
+    QCheckBox *invbox, *filtbox;
+    QButtonGroup *RadioGroup1, *RadioGroup2;
+    QPushButton *OKBtn, *CancelBtn, *ButtonFI;
+
+    int deleteChoice() const;
+    void setDeleteChoice(int choice);
+    // What the last Continue gave.
+    const TConversionOutcome& outcome() const { return outcome_; }
+    const TEdfHeader& header() const { return reader_.header(); }
+
+public slots:
+    void FormCreate();
+    void PodatkiVBuf();
+    void Filtriraj();
+    void Risi();
+    void OKBtnClick();
+    void SpinButton1UpClick();
+    void SpinButton1DownClick();
+    void SpinButton2UpClick();
+    void SpinButton2DownClick();
+    void invboxClick();
+    void LEBoxClick();
+    void EDFgainEditChange();
+    void ButtonFIClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int channel() const;
+    void setChannel(int c);
+    TEdfReader reader_;
+    std::vector<std::vector<double>> rows_;
+    std::vector<double> display_;
+    bool ready_ = false;
+    TConversionOutcome outcome_;
+};
+
+// The handler of formats 4 and 10.
+THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form);
+void RegisterEdfReader(TMainForm& main);
+
+} // namespace pramo

@@ -1,0 +1,344 @@
+// The text and delimited-table converters against the line handling they replaced, kept here as it
+// was: each line cleaned and split into new strings, the column's characters filtered and the comma
+// replaced by string functions, the RRI lines written through printf. Messy lines (blank and TAB
+// runs, quotes, decimal commas, letters, exponents, huge and negative values) must give the same
+// RRI bytes.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/interchange/ConvertCommon.h"
+#include "analysis/interchange/Parsers.h"
+#include "shared/StrCon.h"
+
+using namespace tavrin;
+
+namespace {
+
+// ---- RRI lines through printf -------------------------------------------------------------------
+
+std::string defaultReal(double x) {
+    char b[400];
+    std::snprintf(b, sizeof b, "%.14E", x);
+    std::string m(b);
+    const size_t e = m.find('E');
+    std::string exp = m.substr(e + 2);
+    while (exp.size() < 4) exp = "0" + exp;
+    return (m[0] == '-' ? "" : " ") + m.substr(0, e) + "E" + m[e + 1] + exp;
+}
+std::string whole(double x) {
+    double v = std::nearbyint(x);
+    if (v == 0) v = 0;
+    char b[400];
+    std::snprintf(b, sizeof b, "%.0f", v);
+    return b;
+}
+// A text longer than the line's room is written "0.00" (the interval has what the time leaves).
+std::string fixed2(double x, size_t room) {
+    char b[400];
+    std::snprintf(b, sizeof b, "%.2f", x);
+    return std::string(b) == "-0.00" || std::strlen(b) > room ? "0.00" : b;
+}
+std::string usualLine(double cum, double rr) {
+    const std::string t = fixed2(cum, 70);
+    return t + "\t" + fixed2(rr, 150 - t.size() - 1) + "\r\n";
+}
+
+// ---- The plain text converter's data loop --------------------------------------------------------
+
+// Outer c trimmed, runs of c made one, a character at a time.
+std::string trimAndCollapse(std::string_view text, char c) {
+    std::string out;
+    for (char ch : text)
+        if (ch != c || (!out.empty() && out.back() != c)) out += ch;
+    if (!out.empty() && out.back() == c) out.pop_back();
+    return out;
+}
+
+std::string both(std::string_view line) { return trimAndCollapse(trimAndCollapse(line, ' '), '\t'); }
+
+std::string fieldOf(const std::string& line, char sep, int count, int index) {
+    std::string f;
+    if (count == 1) f = line;
+    else {
+        size_t start = 0;
+        bool present = true;
+        for (int i = 0; i < index; ++i) {
+            const size_t at = line.find(sep, start);
+            if (at == std::string::npos) {
+                present = false;
+                break;
+            }
+            start = at + 1;
+        }
+        if (present) f = index == count - 1 ? line.substr(start) : line.substr(start, line.find(sep, start) - start);
+    }
+    return shared::ReplaceAll(",", ".", shared::KeepChars(f, shared::MakeCharSet("+,-.0123456789Ee")));
+}
+
+// The lines from offset on; sep and count as the first data line gives them.
+std::string textReference(const std::vector<std::string>& lines, const TTextSettings& st, char sep, int count) {
+    const int column = std::min(std::max(st.Column, 0), count - 1);
+    std::string rri;
+    double C = 0, prev = 0;
+    bool first = true;
+    for (size_t i = size_t(st.Offset); i < lines.size(); ++i) {
+        std::string line = both(lines[i]);
+        if (sep == '\t') line = shared::RemoveChar(line, ' ');
+        double x = 0;
+        if (!ReadDecimal(fieldOf(line, sep, count, column), x)) continue;
+        if (st.DataFormat != 1) x *= st.Gain;
+        if (x < 0) x = 1;
+        double rr = 0;
+        if (st.DataFormat == 2) {
+            if (first) {
+                prev = x;
+                first = false;
+                continue;
+            }
+            rr = std::min(std::trunc(x - prev), 3000.0);
+        } else {
+            double v = x > 3000 ? 3000 : x;
+            if (st.DataFormat == 1) {
+                if (v == 0) continue;
+                v = 60000.0 / v;
+            }
+            rr = std::trunc(v);
+        }
+        C += rr;
+        rri += defaultReal(C) + " " + whole(rr) + "\r\n";
+        prev = x;
+        first = false;
+    }
+    return rri;
+}
+
+// ---- The delimited-table converter's data loop (Excel and Finometer) -----------------------------
+
+std::vector<std::string> splitFields(std::string_view line, char sep, int n) {
+    std::vector<std::string> f(static_cast<size_t>(n));
+    std::string_view rest = line;
+    for (int i = 0; i < n - 1; ++i) {
+        const size_t at = rest.find(sep);
+        if (at == std::string_view::npos) {
+            f[size_t(i)] = std::string(rest);
+            return f;
+        }
+        f[size_t(i)] = std::string(rest.substr(0, at));
+        rest = rest.substr(at + 1);
+    }
+    f[size_t(n - 1)] = std::string(rest);
+    return f;
+}
+
+struct Cleaner {
+    char sep = ',';
+    std::string conversion(std::string_view raw) {
+        const std::string line = trimAndCollapse(raw, ' ');
+        std::string s;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line.compare(i, 3, "\",\"") == 0) {
+                s += ';';
+                i += 2;
+            } else if (line[i] != '"') {
+                s += line[i];
+            }
+        }
+        if (s.find(';') != std::string::npos) sep = ';';
+        std::string kept;
+        for (char c : s)
+            if (!(c == '\t' || c == '"' || (c >= 'A' && c <= 'z'))) kept += c;
+        return kept;
+    }
+};
+
+struct CsvResult {
+    std::string rri, ema;
+    bool tooManyMarks = false;
+};
+
+// fino: the lines' separator is sep and the marker column counts; otherwise Excel starting at sep.
+CsvResult csvReference(const std::vector<std::string>& lines, const TCsvSettings& st, bool fino, char sep, int n) {
+    CsvResult r;
+    Cleaner cl{sep};
+    double cum = 0, prev = 0;
+    bool havePrev = false;
+    int marks = 0;
+    for (size_t i = size_t(st.Offset); i < lines.size(); ++i) {
+        std::vector<std::string> f;
+        if (fino) {
+            std::string s = trimAndCollapse(lines[i], ' ');
+            for (char& c : s)
+                if (c == sep) c = '\t';
+            f = splitFields(s, '\t', n);
+        } else {
+            const char before = cl.sep; // the line that switches to ';' is split at the separator before it
+            f = splitFields(cl.conversion(lines[i]), before, n);
+        }
+        for (auto& x : f)
+            for (char& c : x)
+                if (c == ',') c = '.';
+        double v = 0;
+        if (!(st.Column <= n && ReadDecimal(f[size_t(st.Column - 1)], v))) continue;
+        const double raw = v;
+        if (st.DataFormat != 1) v *= st.Gain;
+        if (!(v >= 0)) v = 1.0;
+        bool beat = false;
+        if (st.DataFormat == 2) {
+            const double now = fino ? raw * st.Gain : v;
+            if (havePrev) {
+                const double rr = std::min(std::trunc(now - prev), 3000.0);
+                cum += rr;
+                r.rri += usualLine(cum, rr);
+                beat = true;
+            }
+            prev = now;
+            havePrev = true;
+        } else {
+            if (v > 3000) v = 3000;
+            if (st.DataFormat == 1) {
+                if (v == 0) continue;
+                v = 60000.0 / v;
+            }
+            cum += v;
+            r.rri += usualLine(cum, v);
+            havePrev = true;
+            beat = true;
+        }
+        if (beat && fino && st.MarkersOn && st.MarkerColumn <= n && !f[size_t(st.MarkerColumn - 1)].empty()) {
+            ++marks;
+            r.ema += whole(cum) + "\t" + f[size_t(st.MarkerColumn - 1)].substr(0, 80) + "\r\n";
+        }
+    }
+    r.tooManyMarks = marks > 100;
+    if (r.tooManyMarks) r.ema.clear();
+    return r;
+}
+
+// ---- Messy lines ----------------------------------------------------------------------------------
+
+const char* const kTokens[] = {"812",   "812,5", "0,813", "-3",   "4500", "1e3",  "2.5E-1", "x",      "",
+                               "12a",   "+7",    "1,2,3", "\"9\"", "1.5.5", "3000.9", "1e300", "0",   "790",
+                               "805.25", "E",     "-",     "1e",   "0.0001", "99999999999999999999"};
+const char* const kGaps[] = {"", " ", "  ", "\t", " \t ", "\t\t"};
+
+struct Messy {
+    std::mt19937 rng{20261214};
+    int pick(int n) { return int(rng() % unsigned(n)); }
+    // Mostly plausible intervals, now and then anything.
+    std::string token() { return pick(3) ? std::to_string(700 + pick(300)) : kTokens[pick(std::size(kTokens))]; }
+    std::string gap() { return pick(4) ? "" : kGaps[pick(std::size(kGaps))]; }
+    std::string line(int fields, const std::string& sep) {
+        std::string s = gap();
+        for (int i = 0; i < fields; ++i) s += (i ? gap() + sep + gap() : "") + token();
+        return s + gap();
+    }
+};
+
+// "" when equal, else the first line that differs in both texts (the whole texts are too long to show).
+std::string firstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const size_t start = a.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t from = start == std::string::npos ? 0 : start + 1;
+    return "line " + std::to_string(std::count(a.begin(), a.begin() + long(from), '\n') + 1) + ": \"" +
+           a.substr(from, a.find('\n', from) - from) + "\" against \"" + b.substr(from, b.find('\n', from) - from) + "\"";
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+
+} // namespace
+
+TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
+    struct Case {
+        const char* name;
+        std::string sep;
+        char kindSep; // what the first data line makes of it
+        int count;
+        TTextSettings settings;
+    } cases[] = {
+        {"blanks, intervals", " ", ' ', 3, {1, 1, 1, 0}},
+        {"blanks, running times in seconds", " ", ' ', 3, {1, 2, 1000, 2}},
+        {"TABs, heart rate", "\t", '\t', 2, {1, 1, 1, 1}},
+        {"commas, last column", ",", ',', 4, {1, 9, 1, 0}},
+        {"semicolons, milliseconds gain", ";", ';', 2, {1, 0, 0.001, 0}},
+        {"one column", "", 0, 1, {1, 0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        Messy m;
+        std::vector<std::string> lines = {"Beat export"};
+        std::string first;
+        for (int i = 0; i < c.count; ++i) first += (i ? c.sep : "") + std::to_string(800 + i);
+        lines.push_back(first);
+        for (int i = 0; i < 3000; ++i) lines.push_back(c.count == 1 ? m.token() : m.line(c.count + m.pick(3) - 1, c.sep));
+        const TConversion r = ConvertText(joined(lines), c.settings, {});
+        ASSERT_EQ(r.Status, TConversion::Converted) << c.name;
+        const std::string expected = textReference(lines, c.settings, c.kindSep, c.count);
+        EXPECT_GT(expected.size(), 2000u * 20) << c.name;
+        EXPECT_EQ(firstDifference(r.Rri, expected), "") << c.name;
+    }
+}
+
+TEST(ConvertIdentity, TableLinesGiveTheBytesOfThePlainLineHandling) {
+    auto settings = [](int column, int format, double gain, bool markers) {
+        TCsvSettings s;
+        s.Offset = 1;
+        s.Column = column;
+        s.DataFormat = format;
+        s.Gain = gain;
+        s.MarkerColumn = 3;
+        s.MarkersOn = markers;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        TCsvKind kind;
+        std::string sep;
+        int columns;
+        TCsvSettings settings;
+    } cases[] = {
+        {"Excel, commas", TCsvKind::Excel, ",", 3, settings(2, 0, 1, false)},
+        {"Excel, quoted fields turn it to semicolons", TCsvKind::Excel, "\",\"", 3, settings(1, 2, 1, false)},
+        {"Excel, semicolons, heart rate", TCsvKind::Excel, ";", 3, settings(2, 1, 1, false)},
+        {"Finometer, semicolons, marks", TCsvKind::Finometer, ";", 3, settings(2, 0, 1, true)},
+        {"Finometer, TABs, running seconds", TCsvKind::Finometer, "\t", 3, settings(1, 2, 1000, true)},
+    };
+    for (const auto& c : cases) {
+        Messy m;
+        const bool fino = c.kind == TCsvKind::Finometer;
+        const char sep = c.sep.size() == 1 ? c.sep[0] : ',';
+        // A plain start, so that the separator and the sample check see well-formed lines.
+        std::vector<std::string> lines = {fino ? "Time" + c.sep + "RR" + c.sep + "Mark" : "a,b,c"};
+        for (int i = 0; i < 30; ++i) {
+            const std::string one = c.sep.size() == 1 ? c.sep : ",";
+            lines.push_back(std::to_string(28800 + i) + one + std::to_string(800 + i % 7) + one + "1");
+        }
+        for (int i = 0; i < 3000; ++i) {
+            // Finometer: time and value, now and then a mark.
+            std::string l = m.line(fino ? 2 : c.columns + m.pick(3) - 1, c.sep);
+            if (fino && m.pick(40) == 0) l += c.sep + "mark," + std::to_string(i);
+            lines.push_back(l);
+        }
+        bool off = false;
+        const TConversion r = ConvertCsv(joined(lines), c.kind, c.settings, {}, &off);
+        ASSERT_EQ(r.Status, TConversion::Converted) << c.name << r.Message;
+        const CsvResult expected = csvReference(lines, c.settings, fino, sep, c.columns);
+        EXPECT_GT(expected.rri.size(), 2000u * 8) << c.name;
+        // The Finometer file opens with its start time.
+        const std::string rri = fino ? r.Rri.substr(r.Rri.find('\n') + 1) : r.Rri;
+        EXPECT_EQ(firstDifference(rri, expected.rri), "") << c.name;
+        EXPECT_EQ(firstDifference(r.Ema, expected.ema), "") << c.name;
+        EXPECT_EQ(off, expected.tooManyMarks) << c.name;
+    }
+}
