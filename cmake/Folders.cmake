@@ -1,15 +1,51 @@
-# One static library per source folder, linked to every library defined before it.
+# One static library per source folder, linked to every library defined before it. The folder's pure
+# files (cmake/ModelFiles.cmake) form a model library beside it that sees neither Qt's headers nor
+# its libraries, only the model libraries before it and FFTW: a Qt include there fails the build.
 set(VX_ALL_LIBS "" CACHE INTERNAL "")
-set(VX_ANALYSIS_LIBS "")
-set(VX_FILEPREP_LIBS "")
+set(VX_MODEL_LIBS "" CACHE INTERNAL "")
 
-function(vx_folder dir name)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-  set(libs ${VX_ALL_LIBS})
-  # The analysis program and the file-preparation program never link each other's folders.
+# The model files of one folder, by name inside the folder.
+macro(vx_model_files dir)
+  string(MAKE_C_IDENTIFIER "${dir}" _vx_key)
+  set(VX_MODEL_FILES_${_vx_key} ${ARGN})
+endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/ModelFiles.cmake)
+
+# The analysis program and the file-preparation program never link each other's folders.
+function(vx_earlier_libs dir all out)
+  set(libs ${${all}})
   if(dir MATCHES "^fileprep/")
     list(FILTER libs EXCLUDE REGEX "^tavrin_")
   endif()
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
+function(vx_folder dir name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  string(MAKE_C_IDENTIFIER "${dir}" key)
+  set(model_srcs "")
+  foreach(f ${VX_MODEL_FILES_${key}})
+    set(p ${CMAKE_SOURCE_DIR}/${dir}/${f})
+    if(NOT EXISTS ${p})
+      message(FATAL_ERROR "cmake/ModelFiles.cmake lists ${dir}/${f}, which does not exist")
+    endif()
+    list(APPEND model_srcs ${p})
+  endforeach()
+  list(REMOVE_ITEM srcs ${model_srcs})
+
+  vx_earlier_libs(${dir} VX_ALL_LIBS libs)
+  if(model_srcs)
+    set(model ${name}_model)
+    vx_earlier_libs(${dir} VX_MODEL_LIBS model_libs)
+    add_library(${model} STATIC ${model_srcs})
+    set_target_properties(${model} PROPERTIES AUTOMOC OFF)
+    target_include_directories(${model} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${model} PUBLIC ${model_libs} PkgConfig::FFTW3)
+    set(VX_MODEL_LIBS ${VX_MODEL_LIBS} ${model} CACHE INTERNAL "")
+    set(VX_FOLDER_OF_${model} ${dir} CACHE INTERNAL "")
+    list(APPEND libs ${model})
+  endif()
+
   add_library(${name} STATIC ${srcs})
   if(NOT srcs)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)

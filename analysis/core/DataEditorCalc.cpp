@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/core/SystemConfig.h"
+#include "analysis/core/LocaleNumbers.h"
 
 namespace tavrin {
 

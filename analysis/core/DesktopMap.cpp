@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/core/SystemConfig.h"
+#include "analysis/core/LocaleNumbers.h"
 #include "platform/sys/Sys.h"
 
 namespace tavrin {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <locale>
 
-#include "analysis/core/SystemConfig.h"
+#include "analysis/core/LocaleNumbers.h"
 
 namespace tavrin {
 

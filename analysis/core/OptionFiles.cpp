@@ -8,8 +8,6 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Sys.h"
-#include "platform/registry/Registry.h"
-#include "platform/ui/Ui.h"
 
 namespace tavrin {
 
@@ -617,7 +615,7 @@ bool LoadCommonOptions(std::vector<std::string>* problems) {
     return loadInto(CommonFileNames[Edition()], CommonOptions, BuiltInCommonOptions(), g_loaded[0], problems);
 }
 
-bool SaveAllOptionFiles() {
+std::string WriteAllOptionFiles() {
     const int e = Edition();
     const std::pair<std::string, int> files[] = {{CustomFileNames[e], osCustom},
                                                  {StandardFileNames[e], osStandard},
@@ -637,9 +635,7 @@ bool SaveAllOptionFiles() {
         if (!WriteOptionFile(InProgramDir(name), values, &reason))
             failedNames += "\n" + InProgramDir(name) + " (" + reason + ")";
     }
-    if (failedNames.empty()) return true;
-    platform::ui::error("The display settings could not be saved to:" + failedNames);
-    return false;
+    return failedNames;
 }
 
 void RememberLoadedOptions() {
@@ -662,7 +658,7 @@ bool RestoreDefaultFile(const std::string& Folder, const std::string& Name, std:
     return err == 0;
 }
 
-bool RestoreInstallerDefaults(const std::string& Folder) {
+std::string RestoreInstallerDefaultFiles(const std::string& Folder) {
     const int e = Edition();
     std::string failed;
     for (const std::string* name : {&SystemFileNames[e], &CommonFileNames[e], &CustomFileNames[e],
@@ -670,41 +666,13 @@ bool RestoreInstallerDefaults(const std::string& Folder) {
         std::string failure;
         if (!RestoreDefaultFile(Folder, *name, &failure) && !failure.empty()) failed += "\n" + failure;
     }
-    if (failed.empty()) return true;
-    platform::ui::error("The installer's default settings could not be restored to:" + failed);
-    return false;
+    return failed;
 }
 
 std::string FolderFromRegistryValue(const std::string& Value) {
     std::string f = Value;
     if (!f.empty() && (f.back() == '\\' || f.back() == '/')) f.pop_back();
     return f;
-}
-
-bool ReadInstallRegistry(std::string& ProgramDirValue) {
-    namespace reg = platform::registry;
-    if (!reg::keyExists(reg::makerKey())) return false;
-    const std::string key = reg::editionKey(EditionKeyNames[Edition()]);
-    if (!reg::keyExists(key)) reg::createKey(key);
-    ProgramDirValue = reg::readString(key, "ProgramDir").value_or("");
-    ProductVersionText = reg::readString(key, "Product version").value_or("");
-    if (reg::readString(key, "Ainst").value_or("") == "1") {
-        const std::string folder = FolderFromRegistryValue(ProgramDirValue);
-        RestoreInstallerDefaults(folder.empty() ? ProgramDir : folder);
-    }
-    reg::writeString(key, "Ainst", "0");
-    return true;
-}
-
-void LocateProgramDir(const std::string& fallbackDir) {
-    ProgramDir = fallbackDir;
-    std::string value;
-    if (ReadInstallRegistry(value)) {
-        const std::string folder = FolderFromRegistryValue(value);
-        // A folder that is gone (the program moved) would leave every setting unreadable.
-        std::error_code ec;
-        if (!folder.empty() && std::filesystem::is_directory(folder, ec)) ProgramDir = folder;
-    }
 }
 
 } // namespace tavrin

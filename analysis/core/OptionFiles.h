@@ -1,7 +1,7 @@
 #pragma once
 // The option files: three option sets (Standard, Presentation, Custom) and the common options, 320
-// whole numbers each, one a line, in the program folder; the installer's default copies (".qdc")
-// and the registry values read at start-up.
+// whole numbers each, one a line, in the program folder, and the installer's default copies (".qdc").
+// Saving with the failure shown and the registry values read at start-up: SettingsShown.h.
 #include <string>
 #include <vector>
 
@@ -39,8 +39,9 @@ bool LoadOptionSet(const std::string& FileName, int Set, std::vector<std::string
 bool LoadCommonOptions(std::vector<std::string>* problems = nullptr);
 // Writes the custom, standard, presentation and common files, in that order, from OptionTable and
 // CommonOptions. A file that could not be read at start-up is left alone unless its values changed
-// since. A failed write is reported in one message and leaves that file as it was; false then.
-bool SaveAllOptionFiles();
+// since. A failed write leaves that file as it was; returns the failed files, "\n" + path + " (reason)"
+// each, empty when every file was written.
+std::string WriteAllOptionFiles();
 // Takes the current sets as the ones start-up left, so that what the program itself sets while it
 // starts does not count as a change of a faulty file.
 void RememberLoadedOptions();
@@ -49,18 +50,11 @@ void RememberLoadedOptions();
 // written empty, lines past 320 kept too). Nothing happens without a default copy. A failed write
 // is described in `failure` (the file and the reason).
 bool RestoreDefaultFile(const std::string& Folder, const std::string& Name, std::string* failure = nullptr);
-// The edition's system, common, custom, standard and presentation files, in that order. A file
-// that could not be written is reported in one error message naming each; false then.
-bool RestoreInstallerDefaults(const std::string& Folder);
+// RestoreDefaultFile for the edition's system, common, custom, standard and presentation files, in
+// that order; returns the failures, "\n" + failure each, empty when none.
+std::string RestoreInstallerDefaultFiles(const std::string& Folder);
 
-// The maker's registry key: false when it is missing. Otherwise reads "ProgramDir" (as stored, with its
-// trailing separator) and "Product version" (into ProductVersionText), restores the installer defaults
-// once when "Ainst" is "1", and writes "Ainst" = "0".
-bool ReadInstallRegistry(std::string& ProgramDirValue);
 // The registry folder without its trailing "\" or "/".
 std::string FolderFromRegistryValue(const std::string& Value);
-// Sets ProgramDir: the registry folder when the maker key names one, else `fallbackDir` (the folder of
-// the executable). Restores the installer defaults first when the registry asks for it.
-void LocateProgramDir(const std::string& fallbackDir);
 
 } // namespace tavrin

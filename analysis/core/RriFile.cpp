@@ -17,7 +17,6 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
-#include "platform/ui/Ui.h"
 
 namespace tavrin {
 
@@ -647,32 +646,6 @@ std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRang
     const TBeatSeries& b = Beats();
     return WriteFileAtomically(path,
                                FormatRriFile(b.BeatRR.data(), b.BeatTime.data(), b.BeatCount, h, range));
-}
-
-bool RunFileSaveAs(bool wholeRecord) {
-    platform::ui::FileRequest req;
-    req.title = "Save As";
-    req.filters = {"RR-Intervals files (*.RRI)"};
-    req.filterIndex = 1;
-    req.initialDir = DataFolder;
-    req.fileName = DataFileName;
-    req.defaultExt = "RRI";
-    req.mustExist = false;
-    req.confirmOverwrite = true;
-    const auto choice = platform::ui::saveFile(req);
-    if (!choice || choice->path.empty()) return false;
-    const TSaveRange range =
-        wholeRecord ? TSaveRange{} : SaveRangeOf(Zoomed, AnalysedFirst, AnalysedLast, ResampleStep);
-    std::optional<std::string> err;
-    {
-        platform::ui::BusyCursor busy;
-        err = SaveRecordAs(choice->path, range);
-    }
-    if (err) {
-        platform::ui::error(*err);
-        return false;
-    }
-    return true;
 }
 
 // ---- Files and names ----------------------------------------------------------------------------

@@ -121,10 +121,6 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
 // Writes the current record (Beats() and the recording variables) to path.
 std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRange& range);
 
-// Save As with its dialog. wholeRecord forces the whole record (the close-time question); otherwise
-// a zoomed record writes the zoomed range. True when a file was written.
-bool RunFileSaveAs(bool wholeRecord);
-
 // ---- Files and names ----------------------------------------------------------------------------
 
 // Reads a whole file; the reason on failure.

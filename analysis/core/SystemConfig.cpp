@@ -13,7 +13,6 @@
 #include "analysis/core/ExportSelection.h"
 #include "analysis/core/OptionFiles.h"
 #include "platform/sys/Sys.h"
-#include "platform/ui/Ui.h"
 
 namespace tavrin {
 
@@ -159,35 +158,6 @@ const std::vector<SystemKey>& SystemKeyTable() {
         {"Nexfin Format", "ECG format", In, 0, 255, "0", &NexfinDataFormat},
     };
     return table;
-}
-
-// ---- Numbers in the user's notation -------------------------------------------------------------
-
-std::locale UserLocale() {
-    try {
-        return std::locale("");
-    } catch (const std::exception&) {
-        return std::locale::classic();
-    }
-}
-
-std::string FloatToLocaleText(double value, const std::locale& locale) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    std::string s(buf, ec == std::errc() ? end : buf);
-    const char point = std::use_facet<std::numpunct<char>>(locale).decimal_point();
-    for (char& c : s)
-        if (c == '.') c = point;
-    return s;
-}
-
-std::string FloatToLocaleText(double value) {
-    return FloatToLocaleText(value, UserLocale());
-}
-
-char UserDecimalPoint() {
-    static const char point = std::use_facet<std::numpunct<char>>(UserLocale()).decimal_point();
-    return point;
 }
 
 // ---- Reading ------------------------------------------------------------------------------------
@@ -380,7 +350,7 @@ bool LoadSystemConfig(std::vector<std::string>* problems) {
     return faults.empty();
 }
 
-bool LoadStartupSettings() {
+bool LoadStartupSettings(std::string& message) {
     std::vector<std::string> problems;
     const int e = Edition();
     LoadOptionSet(CustomFileNames[e], osCustom, &problems);
@@ -396,7 +366,7 @@ bool LoadStartupSettings() {
         text += "\n" + problems[i];
     if (problems.size() > kShown) text += "\n... and " + std::to_string(problems.size() - kShown) + " more.";
     text += "\n\nFolder: " + ProgramDir;
-    platform::ui::error(text);
+    message = text;
     return false;
 }
 
@@ -486,15 +456,15 @@ bool systemSettingsChanged() {
 
 } // namespace
 
-bool WriteSystemConfig() {
+bool WriteSystemConfig(std::string& failure) {
     if (g_state.failed && !systemSettingsChanged()) return true; // keep the user's faulty file to mend
     if (SystemIni.save(SystemCfgPath)) return true;
-    platform::ui::error("The system settings could not be saved to " + SystemCfgPath + " (" +
-                        platform::sys::errorText(SystemIni.saveError()) + ").");
+    failure = "The system settings could not be saved to " + SystemCfgPath + " (" +
+              platform::sys::errorText(SystemIni.saveError()) + ").";
     return false;
 }
 
-bool RewriteSaveSettingsLine() {
+bool RewriteSaveSettingsLine(std::string& failure) {
     if (SystemCfgLineCount <= 0) return true; // nothing was read, so there is nothing to keep
     if (g_state.failed && SaveSettingsMode == g_state.loadedSaveMode) return true;
     const std::string entry = "savesett.=" + std::to_string(SaveSettingsMode);
@@ -532,36 +502,11 @@ bool RewriteSaveSettingsLine() {
     for (std::size_t i = 0; i < lines.size(); ++i)
         out += lines[i] + ends[i];
     if (const int err = platform::sys::writeFileAtomically(SystemCfgPath, out); err != 0) {
-        platform::ui::error("The system settings could not be saved to " + SystemCfgPath + " (" +
-                            platform::sys::errorText(err) + ").");
+        failure = "The system settings could not be saved to " + SystemCfgPath + " (" +
+                  platform::sys::errorText(err) + ").";
         return false;
     }
     return true;
-}
-
-void SaveSettingsOnClose() {
-    auto saveAll = [] {
-        SaveAllOptionFiles();
-        WriteSystemConfig();
-    };
-    switch (SaveSettingsMode) {
-    case 0:
-        saveAll();
-        break;
-    case 1:
-        RewriteSaveSettingsLine();
-        break;
-    case 2: {
-        const int answer = platform::ui::confirm("Save Setting Changes?");
-        if (answer == platform::ui::Yes)
-            saveAll();
-        else if (answer == platform::ui::No)
-            RewriteSaveSettingsLine();
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 } // namespace tavrin

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/core/LocaleNumbers.h"
 #include "analysis/core/Variable.h"
 #include "platform/ini/IniFile.h"
 
@@ -34,14 +35,6 @@ struct SystemKey {
 // Every key in the order start-up reads them.
 const std::vector<SystemKey>& SystemKeyTable();
 
-// The decimal separator of a locale, and the user's locale (the C locale when the environment names
-// one that is not installed).
-std::locale UserLocale();
-// Shortest general notation with up to 15 significant digits and the locale's decimal separator.
-std::string FloatToLocaleText(double value, const std::locale& locale);
-std::string FloatToLocaleText(double value);
-// The decimal separator of the user's locale, for the few texts written in the user's notation.
-char UserDecimalPoint();
 
 // ---- Start-up -----------------------------------------------------------------------------------
 
@@ -57,9 +50,9 @@ void ComputeDerivedSettings();
 bool LoadSystemConfig(std::vector<std::string>* problems = nullptr);
 
 // Steps 13 and 14 of the main window's creation: the three option sets, the common options and the
-// system file. A file that is missing or faulty costs one message naming every fault; its unreadable
-// values take the built-in ones, start-up goes on, and false is returned.
-bool LoadStartupSettings();
+// system file. A file that is missing or faulty makes one message naming every fault (in `message`);
+// its unreadable values take the built-in ones, start-up goes on, and false is returned.
+bool LoadStartupSettings(std::string& message);
 // Call at the end of the main window's creation: the settings as start-up left them (with the
 // folders and menu states the later steps fill in) become the ones a change is measured against.
 // A file that failed to read is written back at close only when a setting differs from these.
@@ -71,13 +64,10 @@ void RememberStartupSettings();
 void StoreSettingsInIni();
 void StoreSettingsInto(platform::ini::IniFile& ini);
 // Writes SystemIni to the system file (save mode 0). A file that failed to read at start-up is left
-// alone when no setting changed.
-bool WriteSystemConfig();
+// alone when no setting changed. On a failure the message is in `failure` and false is returned.
+bool WriteSystemConfig(std::string& failure);
 // Save mode 1: the system file rewritten from the lines read at start-up with only its "savesett."
-// line replaced by the current SaveSettingsMode.
-bool RewriteSaveSettingsLine();
-// Close step 5, by SaveSettingsMode: 0 option files and system file; 1 RewriteSaveSettingsLine;
-// 2 asks "Save Setting Changes?": Yes as 0, No as 1, no answer saves nothing; other values save nothing.
-void SaveSettingsOnClose();
+// line replaced by the current SaveSettingsMode. A failure as for WriteSystemConfig.
+bool RewriteSaveSettingsLine(std::string& failure);
 
 } // namespace tavrin

@@ -20,8 +20,10 @@
 
 #include "analysis/core/About.h"
 #include "analysis/core/FileOpen.h"
+#include "analysis/core/FileSaveAs.h"
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/RriFile.h"
+#include "analysis/core/SettingsShown.h"
 #include "analysis/core/OptionFiles.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/SystemConfig.h"

@@ -19,6 +19,7 @@
 #include "analysis/core/Notation.h"
 #include "analysis/core/About.h"
 #include "analysis/core/FileOpen.h"
+#include "analysis/core/FileSaveAs.h"
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"

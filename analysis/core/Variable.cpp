@@ -11,7 +11,6 @@
 
 #include <sys/stat.h>
 
-#include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
 
 namespace tavrin {
@@ -271,14 +270,6 @@ bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::
     h << std::put_time(&tm, "%X");
     Date = d.str();
     Time = h.str();
-    return true;
-}
-
-bool EnsureWindowStateKey() {
-    const std::string key = platform::registry::editionKey(EditionKeyNames[Edition()]);
-    if (!platform::registry::keyExists(key)) return false;
-    const auto state = platform::registry::readString(key, "State");
-    if (!state || state->empty()) platform::registry::writeString(key, "State", "2");
     return true;
 }
 

@@ -398,10 +398,6 @@ bool TryStrToFloatAnySep(const std::string& Text, double& Value);
 bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::string& Date,
                       std::string& Time);
 
-// Writes "State" = "2" into the edition's registry key when the value is empty or missing, so a first
-// run starts maximised; returns whether the key exists.
-bool EnsureWindowStateKey();
-
 // ---- Poincare plot results ----------------------------------------------------------------------
 
 // The Poincare analysis of the selection, [1] SD1 / dRRt and [2] SD2 / dRRr; element 0 unused. The

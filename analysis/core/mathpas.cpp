@@ -8,7 +8,6 @@
 
 #include "analysis/core/TimeSegments.h"
 #include "platform/sys/Sys.h"
-#include "platform/ui/Ui.h"
 
 namespace tavrin {
 
@@ -240,9 +239,6 @@ std::span<const float> RRSpan() {
 std::span<const float> TimeSpan() {
     return {Beats().BeatTime.data(), static_cast<std::size_t>(LoadedBeats())};
 }
-void ShowError(TStatsError e) {
-    platform::ui::error(StatsErrorText(e));
-}
 } // namespace
 
 double NNThreshold() {
@@ -258,7 +254,8 @@ void FindSelectionBeats() {
     SelBeatCount = r.Count;
 }
 
-bool ComputeTimeDomainStats() {
+TStatsRun RunTimeDomainStats() {
+    TStatsRun run;
     AnalysisDone[adTimeDomainStats] = true;
     FindSelectionBeats();
     const double threshold = NNThreshold();
@@ -268,8 +265,7 @@ bool ComputeTimeDomainStats() {
         // Nothing here belongs to this selection: readers must not take it for a result.
         AnalysisDone[adTimeDomainStats] = false;
         SegmentedDataValid = false;
-        ShowError(e);
-        return false;
+        return {false, e};
     }
     TSegmentInput in;
     in.SelStart = SelStart;
@@ -283,9 +279,9 @@ bool ComputeTimeDomainStats() {
     SegmentStep = o.Step;
     SegmentCount = o.Count;
     SegmentedDataValid = o.Valid;
-    if (o.Error != TStatsError::None) ShowError(o.Error);
+    run.Error = o.Error;
     ComputeMedians();
-    return true;
+    return run;
 }
 
 bool ComputeMedians() {
@@ -299,11 +295,11 @@ bool ComputeMedians() {
     return true;
 }
 
-std::optional<TPoincareAxes> ComputePoincareAxes(int32_t first, int32_t end) {
+std::optional<TPoincareAxes> LoadedPoincareAxes(int32_t first, int32_t end, TStatsError& error) {
     std::optional<TPoincareAxes> p = ComputePoincareAxes(RRSpan(), first, end);
     if (!p) {
         const bool pairs = first >= 0 && end - first >= 2 && end < LoadedBeats();
-        ShowError(pairs ? TStatsError::NonPositiveRR : TStatsError::TooFewPairs);
+        error = pairs ? TStatsError::NonPositiveRR : TStatsError::TooFewPairs;
     }
     return p;
 }

@@ -76,19 +76,33 @@ double NNThreshold();
 // ResampleStep.
 void FindSelectionBeats();
 
+// What RunTimeDomainStats met: Ok is false when the whole-selection statistics failed; Error is the
+// failure of either part (None when there was none), for the window to show.
+struct TStatsRun {
+    bool Ok = true;
+    TStatsError Error = TStatsError::None;
+};
 // Computes TimeDomainStats and the segment results of the selection: sets
 // AnalysisDone[adTimeDomainStats] and SelFirstBeat..SelBeatCount, writes every TTimeDomainStats
 // field, SegmentCount, SegmentStep (when raised), SegmentStats, SegmentPoincareSummary and
-// SegmentedDataValid. A failure is shown as an error message; when the whole-selection statistics
-// fail AnalysisDone[adTimeDomainStats] and SegmentedDataValid are cleared and false is returned. A
-// failure of the segment part only clears SegmentedDataValid.
-bool ComputeTimeDomainStats();
+// SegmentedDataValid. When the whole-selection statistics fail AnalysisDone[adTimeDomainStats] and
+// SegmentedDataValid are cleared and Ok is false. A failure of the segment part only clears
+// SegmentedDataValid.
+TStatsRun RunTimeDomainStats();
 
 // StatMedian of beats SelFirstBeat..SelLastBeat as they stand; false (nothing written) when the range
 // is empty or leaves the series.
 bool ComputeMedians();
 
-// Poincare axes of the loaded beats; an error message and no value when they cannot be computed.
+// Poincare axes of the loaded beats; no value and the reason in error when they cannot be computed.
+std::optional<TPoincareAxes> LoadedPoincareAxes(int32_t first, int32_t end, TStatsError& error);
+
+// ---- As the windows run them: the failure shown as an error message ------------------------------
+// Defined with the forms (StatsShown.cpp): a model file calling them would not link.
+
+// RunTimeDomainStats, its error shown; returns Ok.
+bool ComputeTimeDomainStats();
+// LoadedPoincareAxes, its error shown.
 std::optional<TPoincareAxes> ComputePoincareAxes(int32_t first, int32_t end);
 
 } // namespace tavrin

@@ -442,7 +442,9 @@ bool TTrendForm::DefinirajSerije() {
     Series4->setY(std::move(rr), x0, dx);
     Series5->setY(std::move(hr), x0, dx);
     // 3.-5., 7.-9.
-    const bool ok = ComputeTrend();
+    const TTrendError e = ComputeTrend();
+    if (e != TTrendError::None) platform::ui::error(TrendErrorText(e));
+    const bool ok = e == TTrendError::None;
     // 6. Segment marks from the record start to its end.
     std::vector<double> mx, my;
     for (int64_t k = 0;; ++k) {

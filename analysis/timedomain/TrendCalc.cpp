@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/ui/Ui.h"
-
 namespace tavrin {
 
 namespace {
@@ -173,7 +171,7 @@ TTrendFit TrendSlot(int32_t slot, int kind) {
     return {TrendA[slot][kind], TrendB[slot][kind], TrendR2[slot][kind], TrendSEE[slot][kind]};
 }
 
-bool ComputeTrend() {
+TTrendError ComputeTrend() {
     FindSelectionBeats();
     const TBeatSeries& b = Beats();
     const auto n = static_cast<std::size_t>(std::max(0, b.BeatCount) + 1);
@@ -187,13 +185,10 @@ bool ComputeTrend() {
     in.segmentLength = SegmentLength;
     TTrendSegments segments;
     const TTrendError e = ComputeTrendFits(in, TrendSums, {TrendA, TrendB, TrendR2, TrendSEE}, segments);
-    if (e != TTrendError::None) {
-        platform::ui::error(TrendErrorText(e));
-        return false;
-    }
+    if (e != TTrendError::None) return e;
     TrendFirstSegment = segments.First;
     TrendSegmentCount = segments.Count;
-    return true;
+    return TTrendError::None;
 }
 
 } // namespace tavrin

@@ -91,8 +91,8 @@ void calcit(int32_t slot, int32_t n);
 TTrendFit TrendSlot(int32_t slot, int kind = 1);
 
 // Sets the selection's beats (FindSelectionBeats) and fits every line of the loaded record in the
-// mode RriHrMode; sets TrendFirstSegment and TrendSegmentCount. On an error an error message is
-// shown, nothing is changed and false is returned.
-bool ComputeTrend();
+// mode RriHrMode; sets TrendFirstSegment and TrendSegmentCount. On an error nothing is changed and
+// the error is returned for the window to show.
+TTrendError ComputeTrend();
 
 } // namespace tavrin

@@ -21,6 +21,7 @@
 #include "fileprep/core/Desktop.h"
 #include "fileprep/core/Dialogs.h"
 #include "fileprep/core/Layout.h"
+#include "fileprep/core/ProgramRegistry.h"
 #include "fileprep/core/Reposit.h"
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"

@@ -261,15 +261,6 @@ std::string DefaultCopyName(const std::string& FileName);
 bool RestoreCfgDefault(const std::string& FileName, bool wholeFile);
 void RestoreCfgDefaults();
 
-// Registry ("\Software\Velantrix\..."). Each returns false when the maker's key is missing.
-bool ReadProgramRegistry(std::string& Folder);
-bool GetAnalysisProgramDir(std::string& Folder);
-bool GetLongTermProgramDir(std::string& Folder);
-bool GetNoxaProgramDir(std::string& Folder);
-bool EnsurePositionStateKey();
-// ProgramDir from the registry's folder when it names an existing folder, else `exeDir`; the three
-// program folders likewise (a program is looked for beside Pramo when the registry names none).
-void LocateFolders(const std::string& exeDir);
 // A folder text as stored (with or without a trailing separator) joined with a file name.
 std::string JoinFolder(const std::string& folder, const std::string& name);
 

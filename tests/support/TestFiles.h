@@ -4,20 +4,33 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
-#include <QTemporaryDir>
+#include <stdlib.h>
 
 namespace testing_support {
 
+// A new empty folder in the temporary folder, removed with everything in it at the end. Without Qt, so
+// that the tests of the model libraries can use it.
 class TempDir {
 public:
-    TempDir() { dir_.setAutoRemove(true); }
-    std::string path() const { return dir_.path().toStdString(); }
+    TempDir() {
+        std::string name = (std::filesystem::temp_directory_path() / "vx-test-XXXXXX").string();
+        if (!mkdtemp(name.data())) throw std::runtime_error("cannot create a temporary folder");
+        path_ = name;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path() const { return path_; }
     std::string file(const std::string& name) const { return path() + "/" + name; }
 
 private:
-    QTemporaryDir dir_;
+    std::string path_;
 };
 
 inline void writeFile(const std::string& path, const std::string& bytes) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "analysis/core/FileSaveAs.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/ZoomRange.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include "analysis/core/SettingsShown.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
 #include "support/TestFiles.h"

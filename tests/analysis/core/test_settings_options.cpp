@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/core/SettingsShown.h"
 #include "analysis/core/OptionFiles.h"
 #include "analysis/core/SystemConfig.h"
 #include "analysis/core/Variable.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/core/OptionFiles.h"
+#include "analysis/core/SettingsShown.h"
 #include "analysis/core/SystemConfig.h"
 #include "analysis/core/Variable.h"
 #include "platform/ini/IniFile.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fileprep/core/ProgramRegistry.h"
 #include "fileprep/core/Variable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/Registry.h"

@@ -1,5 +1,6 @@
 // The parse functions of the Holter and logger formats: each fixture against its RRI (and .ema,
 // .rec) text written by hand, and the edge cases of each format as tables.
+#include <cstring>
 #include <filesystem>
 
 #include <gmock/gmock.h>
