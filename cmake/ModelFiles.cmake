@@ -18,23 +18,27 @@ vx_model_files(shared
   ExampelLabels.cpp ExampelLabels.h FileTexts.cpp FileTexts.h StrCon.cpp StrCon.h)
 
 vx_model_files(analysis/core
-  DataEditorCalc.cpp DataEditorCalc.h DesktopMap.cpp DesktopMap.h ExportSelection.h LaunchGuards.cpp
-  LaunchGuards.h LocaleNumbers.cpp LocaleNumbers.h Notation.cpp Notation.h OptionFiles.cpp
-  OptionFiles.h Resample.cpp Resample.h RriFile.cpp RriFile.h SystemConfig.cpp SystemConfig.h
-  TachoPrint.cpp TachoPrint.h TachoText.cpp TachoText.h TimeSegments.cpp TimeSegments.h Variable.cpp
-  Variable.h ZoomRange.cpp ZoomRange.h curvefit.cpp curvefit.h mathpas.cpp mathpas.h)
+  BandLimits.cpp BandLimits.h curvefit.cpp curvefit.h DataEditorCalc.cpp DataEditorCalc.h
+  DesktopMap.cpp DesktopMap.h Dsp.cpp Dsp.h ExportSelection.h LaunchGuards.cpp LaunchGuards.h
+  LocaleNumbers.cpp LocaleNumbers.h mathpas.cpp mathpas.h MeasuringPoint.cpp MeasuringPoint.h
+  Notation.cpp Notation.h OptionFiles.cpp OptionFiles.h Resample.cpp Resample.h RriFile.cpp
+  RriFile.h SignalAnalysis.cpp SignalAnalysis.h SignalAnalysisPeaks.cpp SystemConfig.cpp
+  SystemConfig.h TachoPrint.cpp TachoPrint.h TachoText.cpp TachoText.h TimeSegments.cpp
+  TimeSegments.h Variable.cpp Variable.h ZoomRange.cpp ZoomRange.h)
+
+vx_model_files(analysis/frame
+  FFTAnCalc.cpp FFTAnCalc.h FrameGuards.cpp FrameGuards.h FrameText.cpp FrameText.h StatRowNames.cpp
+  StatRowNames.h)
 
 vx_model_files(analysis/timedomain
-  FrameGuards.cpp FrameGuards.h HistMath.cpp HistMath.h HistText.cpp HistText.h ScatCalc.cpp
-  ScatCalc.h ScatText.cpp ScatText.h StatText.cpp StatText.h TrendCalc.cpp TrendCalc.h TrendText.cpp
-  TrendText.h statgrphText.cpp statgrphText.h)
+  HistMath.cpp HistMath.h HistText.cpp HistText.h ScatCalc.cpp ScatCalc.h ScatText.cpp ScatText.h
+  statgrphText.cpp statgrphText.h StatText.cpp StatText.h TrendCalc.cpp TrendCalc.h TrendText.cpp
+  TrendText.h)
 
 vx_model_files(analysis/spectral
-  ARCalc.cpp ARCalc.h ARText.cpp ARText.h BandLimits.cpp BandLimits.h CZFCalc.cpp CZFCalc.h
-  CZFText.cpp CZFText.h Dsp.cpp Dsp.h FFTAnCalc.cpp FFTAnCalc.h FFTAnState.cpp FFTAnState.h
-  FFTAnText.cpp FFTAnText.h LombCalc.cpp LombCalc.h LombText.cpp LombText.h MeasuringPoint.cpp
-  MeasuringPoint.h ReportCalc.cpp ReportCalc.h SignalAnalysis.cpp SignalAnalysis.h
-  SignalAnalysisPeaks.cpp)
+  ARCalc.cpp ARCalc.h ARText.cpp ARText.h CZFCalc.cpp CZFCalc.h CZFText.cpp CZFText.h
+  FFTAnState.cpp FFTAnState.h FFTAnText.cpp FFTAnText.h LombCalc.cpp LombCalc.h LombText.cpp
+  LombText.h ReportCalc.cpp ReportCalc.h)
 
 vx_model_files(analysis/timefreq
   FFTSeqCalc.cpp FFTSeqCalc.h FFTSeqOptions.cpp FFTSeqOptions.h FFTSeqSeries.cpp FFTSeqSeries.h
