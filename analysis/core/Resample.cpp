@@ -1,5 +1,6 @@
 #include "analysis/core/Resample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -102,6 +103,61 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         return true;
     };
 
+    // Sample j of window w lies at float(w * S) + offset[j].
+    float offset[51];
+    for (int32_t j = 0; j <= 50; ++j) offset[j] = static_cast<float>(j * step);
+    const double perStep = 1.0 / step; // only a first guess at a knot's place on the grid
+
+    // The usual window (not the first, knots in time order, fitted): the grid points
+    // j = jFirst..50 before the last beat. A grid point's interval is the number of knots at or
+    // before it, less one; the knots are counted onto the grid first, so that the samples
+    // themselves are computed without a search or a jump.
+    auto sampleOrdered = [&](const Window& win, float ws, int32_t jFirst) {
+        const int32_t n = win.intervals();
+        const float* X = win.X.data();
+        const TCubicCoeffs* P = win.P.data();
+        float t[52];
+        int32_t jEnd = jFirst; // the first grid point at or beyond the last beat
+        for (int32_t j = jFirst; j <= 50; ++j) {
+            t[j] = ws + offset[j];
+            jEnd += static_cast<int32_t>(t[j] < tEnd);
+        }
+        // atGrid[j]: the knots whose first grid point at or after them is j (jEnd: none).
+        int32_t atGrid[52] = {};
+        const double lo = jFirst - 1, hi = jEnd;
+        for (int32_t i = 0; i <= n; ++i) {
+            const float x = X[i];
+            double d = (static_cast<double>(x) - ws) * perStep;
+            d = d < lo ? lo : d > hi ? hi : d;
+            int32_t e = static_cast<int32_t>(d) + 1;
+            e = e < jEnd ? e : jEnd;
+            while (e > jFirst && t[e - 1] >= x) --e;
+            while (e < jEnd && t[e] < x) ++e;
+            ++atGrid[e];
+        }
+        const float y0 = win.Y[0], yn = win.Y[static_cast<size_t>(n)];
+        const int32_t room = capacity - res.Count;
+        const int32_t m = jEnd - jFirst;
+        float spill[51];
+        float* dst = m <= room ? out + res.Count : spill;
+        int32_t below = 0; // knots at or before the grid point
+        for (int32_t j = jFirst; j < jEnd; ++j) {
+            below += atGrid[j];
+            const int32_t k = below < 1 ? 0 : below > n ? n - 1 : below - 1;
+            const TCubicCoeffs& p = P[k];
+            const float v = EvalCubic(p.a, p.b, p.c, p.d, static_cast<float>(static_cast<double>(t[j]) - X[k]));
+            *dst++ = below == 0 ? y0 : below > n ? yn : v;
+        }
+        if (m <= room) {
+            res.Count += m;
+            return true;
+        }
+        std::copy(spill, spill + room, out + res.Count);
+        res.Count = capacity;
+        res.Truncated = true;
+        return false;
+    };
+
     // Samples the grid points j = jFirst..50 of window w (fitted) that lie before the last beat.
     auto sample = [&](const Window& win, int32_t w, int32_t jFirst) {
         const int32_t n = win.intervals();
@@ -114,27 +170,8 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         // knots out of order (a negative RR) are searched from the start every time.
         bool ordered = true;
         for (int32_t i = 0; i < n && ordered; ++i) ordered = win.X[static_cast<size_t>(i)] <= win.X[static_cast<size_t>(i) + 1];
+        if (w > 0 && ordered && n >= 1) return sampleOrdered(win, ws, jFirst);
         int32_t from = 0;
-        if (w > 0 && ordered && n >= 1) {
-            // The usual window, its state in registers: no first-window rules, the search goes on.
-            const float* X = win.X.data();
-            const TCubicCoeffs* P = win.P.data();
-            const float x0 = X[0], xn = X[n], y0 = win.Y[0], yn = win.Y[n];
-            int32_t count = res.Count;
-            for (int32_t j = jFirst; j <= 50; ++j) {
-                const float t = ws + static_cast<float>(j * step);
-                if (!(t < tEnd)) break;
-                const float y = t < x0 ? y0 : !(t < xn) ? yn : EvalSplineFrom(X, P, n, t, from);
-                if (count >= capacity) {
-                    res.Count = count;
-                    res.Truncated = true;
-                    return false;
-                }
-                out[count++] = y;
-            }
-            res.Count = count;
-            return true;
-        }
         for (int32_t j = jFirst; j <= 50; ++j) {
             const float t = ws + static_cast<float>(j * step);
             if (!(t < tEnd)) break;
