@@ -168,8 +168,11 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         const float endRR = rr[b];
         // Grid points rise, so with knots in time order each search goes on from the last interval;
         // knots out of order (a negative RR) are searched from the start every time.
-        bool ordered = true;
-        for (int32_t i = 0; i < n && ordered; ++i) ordered = win.X[static_cast<size_t>(i)] <= win.X[static_cast<size_t>(i) + 1];
+        // Without an early exit the check runs several knots at once.
+        const float* X = win.X.data();
+        int32_t outOfOrder = 0;
+        for (int32_t i = 0; i < n; ++i) outOfOrder |= static_cast<int32_t>(!(X[i] <= X[i + 1]));
+        const bool ordered = outOfOrder == 0;
         if (w > 0 && ordered && n >= 1) return sampleOrdered(win, ws, jFirst);
         int32_t from = 0;
         for (int32_t j = jFirst; j <= 50; ++j) {
