@@ -45,10 +45,10 @@ struct Window {
         BuildCubicSpline(w.X, w.Y, w.n, w.P, w.h, w.c, w.M);
     }
     // Windows fitted side by side, so that the divisions of their solves overlap.
-    static void fitGroup(Window* group, int32_t count) {
-        TSplineWork works[4];
+    static void fitGroup(Window* group, int32_t count, TSplineLanes& lanes) {
+        TSplineWork works[kSplineLanes];
         for (int32_t g = 0; g < count; ++g) works[g] = group[g].work();
-        BuildCubicSplines(works, count);
+        BuildCubicSplines(works, count, lanes);
     }
 };
 
@@ -70,7 +70,8 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     const float tEnd = time[beatCount];
 
     // win: window 0; group: the windows collected ahead and fitted together.
-    constexpr int32_t kGroup = 4;
+    constexpr int32_t kGroup = kSplineLanes;
+    TSplineLanes lanes;
     Window win, group[kGroup];
     int32_t b = 0; // last beat collected; stays at the last beat when the beats run out
     bool ranOut = false;
@@ -234,7 +235,7 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
                 break;
             }
         }
-        Window::fitGroup(group, got);
+        Window::fitGroup(group, got, lanes);
         for (int32_t g = 0; g < got; ++g)
             if (!sample(group[g], w + g, 11)) return res;
         if (end) break;

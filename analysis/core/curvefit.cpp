@@ -79,25 +79,133 @@ void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P
     splineCoeffs(Y, n, P, h, c);
 }
 
-void BuildCubicSplines(const TSplineWork* w, int32_t count) {
-    // Spline g solves m = n - 1 unknowns, the steps of SolveTridiagonal in its order; the splines
-    // take turns at each step.
-    int32_t most = 0;
-    for (int32_t g = 0; g < count; ++g) {
-        if (w[g].n < 1) continue;
-        splineRows(w[g].X, w[g].Y, w[g].n, w[g].h, w[g].c, w[g].M);
-        most = std::max(most, w[g].n - 1);
+namespace {
+
+// Two lanes of doubles; every lane operation is the scalar operation of the single fit, so each
+// lane gets the single fit's bits.
+typedef double Vd __attribute__((vector_size(16)));
+typedef float Vf __attribute__((vector_size(8)));
+constexpr int32_t kVecs = kSplineLanes / 2;
+
+// Rounds each lane to float, as the single fit's stores into float arrays do.
+inline Vd toFloat(Vd v) {
+    return __builtin_convertvector(__builtin_convertvector(v, Vf), Vd);
+}
+inline Vd splat(double v) {
+    return Vd{v, v};
+}
+inline Vd vabs(Vd v) {
+    return v < 0 ? -v : v;
+}
+
+} // namespace
+
+void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes) {
+    constexpr int32_t L = kSplineLanes;
+    count = std::min(count, L);
+    int32_t nMax = 0;
+    for (int32_t g = 0; g < count; ++g) nMax = std::max(nMax, w[g].n);
+    if (nMax < 1) return;
+    // Position q of lane g holds knot, interval and row k = q - pad[g]: the lanes end together.
+    // Positions before a lane's first knot are padding: rows with only a diagonal of 1, which the
+    // elimination leaves alone and which do not reach the lane's own rows.
+    const size_t cells = (static_cast<size_t>(nMax) + 1) * L;
+    for (auto* v : {&lanes.H, &lanes.S, &lanes.D, &lanes.R, &lanes.C, &lanes.B, &lanes.Dd})
+        if (v->size() < cells) v->resize(cells);
+    double* H = lanes.H.data();
+    double* S = lanes.S.data();
+    alignas(16) double pad[L];
+    for (int32_t g = 0; g < L; ++g) {
+        const int32_t n = g < count && w[g].n >= 1 ? w[g].n : 0;
+        const int32_t p = nMax - n;
+        pad[g] = p;
+        for (int32_t q = 0; q < p; ++q) {
+            H[q * L + g] = 1;
+            S[q * L + g] = 0;
+        }
+        if (n == 0) continue;
+        const float* X = w[g].X;
+        const float* Y = w[g].Y;
+        for (int32_t k = 0; k < n; ++k) {
+            float h = static_cast<float>(static_cast<double>(X[k + 1]) - X[k]);
+            if (!(h > 0)) h = 0.0001f;
+            H[(k + p) * L + g] = h;
+            S[(k + p) * L + g] = static_cast<double>(Y[k + 1]) - Y[k];
+        }
     }
-    for (int32_t i = 1; i <= most - 1; ++i)
-        for (int32_t g = 0; g < count; ++g)
-            if (i <= w[g].n - 2) eliminate(w[g].M, i);
-    for (int32_t g = 0; g < count; ++g)
-        if (w[g].n - 1 >= 1) lastUnknown(w[g].M, w[g].n - 1, w[g].c);
-    for (int32_t k = 1; k <= most - 1; ++k)
-        for (int32_t g = 0; g < count; ++g)
-            if (w[g].n - 1 - k >= 1) substitute(w[g].M, w[g].n - 1 - k, w[g].c);
-    for (int32_t g = 0; g < count; ++g)
-        if (w[g].n >= 1) splineCoeffs(w[g].Y, w[g].n, w[g].P, w[g].h, w[g].c);
+    auto at = [](std::vector<double>& v, int32_t q, int32_t u) { return reinterpret_cast<Vd*>(v.data()) + q * kVecs + u; };
+    Vd P[kVecs];
+    for (int32_t u = 0; u < kVecs; ++u) P[u] = Vd{pad[2 * u], pad[2 * u + 1]};
+    // Slopes of the intervals.
+    for (int32_t q = 0; q < nMax; ++q)
+        for (int32_t u = 0; u < kVecs; ++u) *at(lanes.S, q, u) = *at(lanes.S, q, u) / *at(lanes.H, q, u);
+
+    // Rows 1..n-1 of each lane at positions 1..nMax-1, eliminated forwards.
+    const Vd tiny = splat(1e-20f);
+    Vd dPrev[kVecs], rPrev[kVecs];
+    for (int32_t q = 1; q <= nMax - 1; ++q) {
+        const Vd qv = splat(q);
+        for (int32_t u = 0; u < kVecs; ++u) {
+            const Vd h0 = *at(lanes.H, q - 1, u), h1 = *at(lanes.H, q, u);
+            const auto real = qv > P[u];
+            Vd diag = real ? toFloat(2.0 * (h0 + h1)) : splat(1);
+            Vd rhs = real ? toFloat(3.0 * (*at(lanes.S, q, u) - *at(lanes.S, q - 1, u))) : splat(0);
+            if (q >= 2) {
+                // The row before is a lane's row (not padding) from the lane's second row on.
+                const auto second = qv > P[u] + 1;
+                const Vd sub = second ? h0 : splat(0);
+                const Vd super = second ? h0 : splat(0);
+                const Vd m = toFloat(sub / dPrev[u]);
+                const auto keep = vabs(m) <= tiny;
+                diag = keep ? diag : toFloat(diag - m * super);
+                rhs = keep ? rhs : toFloat(rhs - m * rPrev[u]);
+            }
+            *at(lanes.D, q, u) = dPrev[u] = diag;
+            *at(lanes.R, q, u) = rPrev[u] = rhs;
+        }
+    }
+    // Back substitution into c; c is 0 at a lane's first and last knot and in its padding.
+    for (int32_t u = 0; u < kVecs; ++u) *at(lanes.C, nMax, u) = splat(0);
+    Vd x[kVecs];
+    for (int32_t q = nMax - 1; q >= 0; --q) {
+        const Vd qv = splat(q);
+        for (int32_t u = 0; u < kVecs; ++u) {
+            if (q == nMax - 1) {
+                const Vd d = *at(lanes.D, q, u);
+                x[u] = vabs(d) <= tiny ? tiny : toFloat(*at(lanes.R, q, u) / d);
+            } else if (q >= 1) {
+                x[u] = toFloat((*at(lanes.R, q, u) - *at(lanes.H, q, u) * x[u]) / *at(lanes.D, q, u));
+            }
+            *at(lanes.C, q, u) = qv > P[u] ? x[u] : splat(0);
+        }
+    }
+    // Coefficients b (a running sum from the lane's first interval) and d.
+    Vd bPrev[kVecs] = {};
+    for (int32_t q = 0; q < nMax; ++q) {
+        const Vd qv = splat(q);
+        for (int32_t u = 0; u < kVecs; ++u) {
+            const Vd h = *at(lanes.H, q, u), c0 = *at(lanes.C, q, u), c1 = *at(lanes.C, q + 1, u);
+            const Vd first = toFloat(*at(lanes.S, q, u) - c1 * h / 3.0);
+            Vd b = first;
+            if (q >= 1) {
+                const Vd next = toFloat(bPrev[u] + *at(lanes.H, q - 1, u) * (*at(lanes.C, q - 1, u) + c0));
+                b = qv == P[u] ? first : next;
+            }
+            *at(lanes.B, q, u) = bPrev[u] = b;
+            *at(lanes.Dd, q, u) = q == nMax - 1 ? toFloat(-c0 / (3.0 * h)) : toFloat((c1 - c0) / (3.0 * h));
+        }
+    }
+    for (int32_t g = 0; g < count; ++g) {
+        const int32_t n = w[g].n;
+        if (n < 1) continue;
+        const int32_t p = nMax - n;
+        for (int32_t k = 0; k < n; ++k) {
+            const size_t i = static_cast<size_t>((k + p) * L + g);
+            w[g].P[k] = TCubicCoeffs{w[g].Y[k], static_cast<float>(lanes.B[i]), static_cast<float>(lanes.C[i]),
+                                     static_cast<float>(lanes.Dd[i])};
+        }
+        w[g].P[n] = TCubicCoeffs{};
+    }
 }
 
 float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x) {

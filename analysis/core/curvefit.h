@@ -1,6 +1,7 @@
 #pragma once
 // Natural cubic splines in 32-bit floats, as the beat-series resampling fits them over short windows.
 #include <cstdint>
+#include <vector>
 
 namespace tavrin {
 
@@ -32,9 +33,16 @@ struct TSplineWork {
     float* c;
     TTridiagRow* M;
 };
-// Splines fitted side by side; each the same as its own BuildCubicSpline, but the chains of
-// divisions of their solves overlap. Works with n < 1 are left alone.
-void BuildCubicSplines(const TSplineWork* works, int32_t count);
+// Working space of BuildCubicSplines, kept by the caller so that it grows only now and then.
+struct TSplineLanes {
+    std::vector<double> H, S, D, R, C, B, Dd;
+};
+// At most this many splines are fitted side by side.
+constexpr int32_t kSplineLanes = 8;
+// Splines fitted side by side, each into P the same as its own BuildCubicSpline (h, c and M are
+// not used): the splines are lined up at their last knots and every step of the fit is done for
+// all of them at once, so that their chains of divisions overlap. Works with n < 1 are left alone.
+void BuildCubicSplines(const TSplineWork* works, int32_t count, TSplineLanes& lanes);
 
 // Inline: the resampler calls it for every sample.
 inline float EvalCubic(float a, float b, float c, float d, float t) {
