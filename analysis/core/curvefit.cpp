@@ -107,21 +107,24 @@ void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes)
     for (int32_t g = 0; g < count; ++g) nMax = std::max(nMax, w[g].n);
     if (nMax < 1) return;
     // Position q of lane g holds knot, interval and row k = q - pad[g]: the lanes end together.
-    // Positions before a lane's first knot are padding: rows with only a diagonal of 1, which the
-    // elimination leaves alone and which do not reach the lane's own rows.
+    // Positions before a lane's first knot are padding: rows with only a diagonal of 1 and no tie
+    // to the next row, which the elimination leaves alone and which do not reach the lane's rows.
     const size_t cells = (static_cast<size_t>(nMax) + 1) * L;
-    for (auto* v : {&lanes.H, &lanes.S, &lanes.D, &lanes.R, &lanes.C, &lanes.B, &lanes.Dd})
+    for (auto* v : {&lanes.H, &lanes.S, &lanes.E, &lanes.D, &lanes.R, &lanes.C, &lanes.B, &lanes.Dd})
         if (v->size() < cells) v->resize(cells);
-    double* H = lanes.H.data();
-    double* S = lanes.S.data();
-    alignas(16) double pad[L];
+    // Every access goes through the vector type, the lanes one by one as its elements.
+    auto at = [](std::vector<double>& v, int32_t q, int32_t u) {
+        return reinterpret_cast<Vd*>(v.data()) + q * kVecs + u;
+    };
+    auto lane = [&](std::vector<double>& v, int32_t q, int32_t g) -> double& { return (*at(v, q, g / 2))[g % 2]; };
+    int32_t pad[L];
     for (int32_t g = 0; g < L; ++g) {
         const int32_t n = g < count && w[g].n >= 1 ? w[g].n : 0;
         const int32_t p = nMax - n;
         pad[g] = p;
         for (int32_t q = 0; q < p; ++q) {
-            H[q * L + g] = 1;
-            S[q * L + g] = 0;
+            lane(lanes.H, q, g) = 1;
+            lane(lanes.S, q, g) = 0;
         }
         if (n == 0) continue;
         const float* X = w[g].X;
@@ -129,69 +132,82 @@ void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes)
         for (int32_t k = 0; k < n; ++k) {
             float h = static_cast<float>(static_cast<double>(X[k + 1]) - X[k]);
             if (!(h > 0)) h = 0.0001f;
-            H[(k + p) * L + g] = h;
-            S[(k + p) * L + g] = static_cast<double>(Y[k + 1]) - Y[k];
+            lane(lanes.H, k + p, g) = h;
+            lane(lanes.S, k + p, g) = static_cast<double>(Y[k + 1]) - Y[k];
         }
     }
-    auto at = [](std::vector<double>& v, int32_t q, int32_t u) { return reinterpret_cast<Vd*>(v.data()) + q * kVecs + u; };
-    Vd P[kVecs];
-    for (int32_t u = 0; u < kVecs; ++u) P[u] = Vd{pad[2 * u], pad[2 * u + 1]};
-    // Slopes of the intervals.
+    // Slopes of the intervals, then the rows: diagonal, right side and the tie to the row before
+    // (the sub-diagonal of the row, the super-diagonal of the row before).
     for (int32_t q = 0; q < nMax; ++q)
         for (int32_t u = 0; u < kVecs; ++u) *at(lanes.S, q, u) = *at(lanes.S, q, u) / *at(lanes.H, q, u);
+    for (int32_t q = 1; q < nMax; ++q)
+        for (int32_t u = 0; u < kVecs; ++u) {
+            const Vd h0 = *at(lanes.H, q - 1, u), h1 = *at(lanes.H, q, u);
+            *at(lanes.D, q, u) = toFloat(2.0 * (h0 + h1));
+            *at(lanes.R, q, u) = toFloat(3.0 * (*at(lanes.S, q, u) - *at(lanes.S, q - 1, u)));
+            *at(lanes.E, q, u) = h0;
+        }
+    for (int32_t g = 0; g < L; ++g) {
+        const int32_t p = pad[g];
+        for (int32_t q = 1; q <= p && q < nMax; ++q) {
+            lane(lanes.D, q, g) = 1;
+            lane(lanes.R, q, g) = 0;
+            lane(lanes.E, q, g) = 0;
+        }
+        if (p + 1 < nMax) lane(lanes.E, p + 1, g) = 0;
+    }
 
     // Rows 1..n-1 of each lane at positions 1..nMax-1, eliminated forwards.
     const Vd tiny = splat(1e-20f);
     Vd dPrev[kVecs], rPrev[kVecs];
-    for (int32_t q = 1; q <= nMax - 1; ++q) {
-        const Vd qv = splat(q);
-        for (int32_t u = 0; u < kVecs; ++u) {
-            const Vd h0 = *at(lanes.H, q - 1, u), h1 = *at(lanes.H, q, u);
-            const auto real = qv > P[u];
-            Vd diag = real ? toFloat(2.0 * (h0 + h1)) : splat(1);
-            Vd rhs = real ? toFloat(3.0 * (*at(lanes.S, q, u) - *at(lanes.S, q - 1, u))) : splat(0);
-            if (q >= 2) {
-                // The row before is a lane's row (not padding) from the lane's second row on.
-                const auto second = qv > P[u] + 1;
-                const Vd sub = second ? h0 : splat(0);
-                const Vd super = second ? h0 : splat(0);
-                const Vd m = toFloat(sub / dPrev[u]);
-                const auto keep = vabs(m) <= tiny;
-                diag = keep ? diag : toFloat(diag - m * super);
-                rhs = keep ? rhs : toFloat(rhs - m * rPrev[u]);
-            }
-            *at(lanes.D, q, u) = dPrev[u] = diag;
-            *at(lanes.R, q, u) = rPrev[u] = rhs;
-        }
+    for (int32_t u = 0; u < kVecs; ++u) {
+        dPrev[u] = *at(lanes.D, 1, u);
+        rPrev[u] = *at(lanes.R, 1, u);
     }
-    // Back substitution into c; c is 0 at a lane's first and last knot and in its padding.
-    for (int32_t u = 0; u < kVecs; ++u) *at(lanes.C, nMax, u) = splat(0);
-    Vd x[kVecs];
-    for (int32_t q = nMax - 1; q >= 0; --q) {
-        const Vd qv = splat(q);
+    for (int32_t q = 2; q < nMax; ++q)
         for (int32_t u = 0; u < kVecs; ++u) {
-            if (q == nMax - 1) {
-                const Vd d = *at(lanes.D, q, u);
-                x[u] = vabs(d) <= tiny ? tiny : toFloat(*at(lanes.R, q, u) / d);
-            } else if (q >= 1) {
-                x[u] = toFloat((*at(lanes.R, q, u) - *at(lanes.H, q, u) * x[u]) / *at(lanes.D, q, u));
-            }
-            *at(lanes.C, q, u) = qv > P[u] ? x[u] : splat(0);
+            const Vd e = *at(lanes.E, q, u), d = *at(lanes.D, q, u), r = *at(lanes.R, q, u);
+            const Vd m = toFloat(e / dPrev[u]);
+            const auto keep = vabs(m) <= tiny;
+            *at(lanes.D, q, u) = dPrev[u] = keep ? d : toFloat(d - m * e);
+            *at(lanes.R, q, u) = rPrev[u] = keep ? r : toFloat(r - m * rPrev[u]);
         }
+    // Back substitution into c; c is 0 at a lane's first and last knot.
+    for (int32_t u = 0; u < kVecs; ++u) *at(lanes.C, nMax, u) = splat(0);
+    if (nMax >= 2) {
+        Vd x[kVecs];
+        for (int32_t u = 0; u < kVecs; ++u) {
+            const Vd d = *at(lanes.D, nMax - 1, u);
+            *at(lanes.C, nMax - 1, u) = x[u] = vabs(d) <= tiny ? tiny : toFloat(*at(lanes.R, nMax - 1, u) / d);
+        }
+        for (int32_t q = nMax - 2; q >= 1; --q)
+            for (int32_t u = 0; u < kVecs; ++u)
+                *at(lanes.C, q, u) = x[u] =
+                    toFloat((*at(lanes.R, q, u) - *at(lanes.H, q, u) * x[u]) / *at(lanes.D, q, u));
+    }
+    // The lane's first b; a lane's c at its first knot.
+    float first[L] = {};
+    for (int32_t g = 0; g < L; ++g) {
+        const int32_t p = pad[g];
+        if (p == nMax) continue;
+        lane(lanes.C, p, g) = 0;
+        first[g] = static_cast<float>(lane(lanes.S, p, g) - lane(lanes.C, p + 1, g) * lane(lanes.H, p, g) / 3.0);
     }
     // Coefficients b (a running sum from the lane's first interval) and d.
-    Vd bPrev[kVecs] = {};
+    Vd bPrev[kVecs], P[kVecs];
+    for (int32_t u = 0; u < kVecs; ++u) {
+        bPrev[u] = Vd{first[2 * u], first[2 * u + 1]};
+        P[u] = Vd{static_cast<double>(pad[2 * u]), static_cast<double>(pad[2 * u + 1])};
+    }
     for (int32_t q = 0; q < nMax; ++q) {
         const Vd qv = splat(q);
         for (int32_t u = 0; u < kVecs; ++u) {
             const Vd h = *at(lanes.H, q, u), c0 = *at(lanes.C, q, u), c1 = *at(lanes.C, q + 1, u);
-            const Vd first = toFloat(*at(lanes.S, q, u) - c1 * h / 3.0);
-            Vd b = first;
             if (q >= 1) {
                 const Vd next = toFloat(bPrev[u] + *at(lanes.H, q - 1, u) * (*at(lanes.C, q - 1, u) + c0));
-                b = qv == P[u] ? first : next;
+                bPrev[u] = qv > P[u] ? next : bPrev[u];
             }
-            *at(lanes.B, q, u) = bPrev[u] = b;
+            *at(lanes.B, q, u) = bPrev[u];
             *at(lanes.Dd, q, u) = q == nMax - 1 ? toFloat(-c0 / (3.0 * h)) : toFloat((c1 - c0) / (3.0 * h));
         }
     }
@@ -200,9 +216,9 @@ void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes)
         if (n < 1) continue;
         const int32_t p = nMax - n;
         for (int32_t k = 0; k < n; ++k) {
-            const size_t i = static_cast<size_t>((k + p) * L + g);
-            w[g].P[k] = TCubicCoeffs{w[g].Y[k], static_cast<float>(lanes.B[i]), static_cast<float>(lanes.C[i]),
-                                     static_cast<float>(lanes.Dd[i])};
+            const int32_t q = k + p;
+            w[g].P[k] = TCubicCoeffs{w[g].Y[k], static_cast<float>(lane(lanes.B, q, g)),
+                                     static_cast<float>(lane(lanes.C, q, g)), static_cast<float>(lane(lanes.Dd, q, g))};
         }
         w[g].P[n] = TCubicCoeffs{};
     }

@@ -35,7 +35,7 @@ struct TSplineWork {
 };
 // Working space of BuildCubicSplines, kept by the caller so that it grows only now and then.
 struct TSplineLanes {
-    std::vector<double> H, S, D, R, C, B, Dd;
+    std::vector<double> H, S, E, D, R, C, B, Dd;
 };
 // At most this many splines are fitted side by side.
 constexpr int32_t kSplineLanes = 8;
