@@ -1,6 +1,7 @@
 #include "analysis/core/Resample.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -76,6 +77,14 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     int32_t b = 0; // last beat collected; stays at the last beat when the beats run out
     bool ranOut = false;
 
+    // When the given times are the clock itself (beat 0 at 0, each time the one before advanced by
+    // the beat's RR, as the reader builds them), a beat's clock is read instead of added up beat by
+    // beat: the additions form one long chain of dependent steps. Checking this takes no chain.
+    uint32_t offClock = std::bit_cast<uint32_t>(time[0]) ^ std::bit_cast<uint32_t>(0.0f);
+    for (int32_t i = 1; i <= beatCount; ++i)
+        offClock |= std::bit_cast<uint32_t>(advance(time[i - 1], rr[i])) ^ std::bit_cast<uint32_t>(time[i]);
+    const bool clockGiven = offClock == 0;
+
     // Adds beats to win until one lies beyond the window's end; beats beyond carryFrom also start
     // the next window.
     auto collect = [&](Window& win, float tau, double carryFrom, double windowEnd) {
@@ -85,7 +94,7 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
                 return;
             }
             ++b;
-            tau = advance(tau, rr[b]);
+            tau = clockGiven ? time[b] : advance(tau, rr[b]);
             win.knot(tau, rr[b]);
             if (tau > carryFrom) {
                 win.carryX.push_back(tau);

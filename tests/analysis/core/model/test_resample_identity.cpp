@@ -202,6 +202,10 @@ TEST(ResampleIdentity, HugeTinyAndBackwardIntervalsGiveTheSameBits) {
         rr.push_back(v);
     }
     for (double step : {0.5, 0.125, 2.0}) expectSameBits(Record(rr), step, "huge and tiny");
+    // Times that are not the running sum of the intervals: the windows' clock is added up anew.
+    Record shifted(rr);
+    for (auto& t : shifted.time) t += 0.25f;
+    expectSameBits(shifted, 0.5, "times not the running sum");
     // Knots always in order: the search that goes on from the last interval is taken everywhere.
     for (auto& v : rr) v = std::fabs(v);
     expectSameBits(Record(rr), 0.5, "in order");
