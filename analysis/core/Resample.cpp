@@ -27,6 +27,10 @@ struct Window {
         X.push_back(t);
         Y.push_back(y);
     }
+    void append(const float* t, const float* y, int32_t count) {
+        X.insert(X.end(), t, t + count);
+        Y.insert(Y.end(), y, y + count);
+    }
     int32_t intervals() const { return static_cast<int32_t>(X.size()) - 1; }
     // The arguments of the fit, the arrays grown to the window's knots.
     TSplineWork work() {
@@ -88,6 +92,29 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     // Adds beats to win until one lies beyond the window's end; beats beyond carryFrom also start
     // the next window.
     auto collect = [&](Window& win, float tau, double carryFrom, double windowEnd) {
+        if (clockGiven) {
+            // The same beats, found first and then copied as a block.
+            int32_t e = b + 1;
+            while (e <= beatCount && !(time[e] > windowEnd)) ++e;
+            ranOut = e > beatCount;
+            const int32_t last = ranOut ? beatCount : e;
+            win.append(time + b + 1, rr + b + 1, last - b);
+            const size_t had = win.carryX.size();
+            win.carryX.resize(had + static_cast<size_t>(last - b));
+            win.carryY.resize(win.carryX.size());
+            float* cx = win.carryX.data() + had;
+            float* cy = win.carryY.data() + had;
+            size_t carried = 0;
+            for (int32_t i = b + 1; i <= last; ++i) {
+                cx[carried] = time[i];
+                cy[carried] = rr[i];
+                carried += static_cast<size_t>(time[i] > carryFrom);
+            }
+            win.carryX.resize(had + carried);
+            win.carryY.resize(had + carried);
+            b = last;
+            return;
+        }
         while (true) {
             if (b + 1 > beatCount) {
                 ranOut = true;
