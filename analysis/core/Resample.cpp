@@ -161,16 +161,23 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         }
         // atGrid[j]: the knots whose first grid point at or after them is j (jEnd: none).
         int32_t atGrid[52] = {};
-        const double lo = jFirst - 1, hi = jEnd;
-        for (int32_t i = 0; i <= n; ++i) {
-            const float x = X[i];
-            double d = (static_cast<double>(x) - ws) * perStep;
-            d = d < lo ? lo : d > hi ? hi : d;
-            int32_t e = static_cast<int32_t>(d) + 1;
-            e = e < jEnd ? e : jEnd;
-            while (e > jFirst && t[e - 1] >= x) --e;
-            while (e < jEnd && t[e] < x) ++e;
-            ++atGrid[e];
+        if (jEnd > jFirst) {
+            // The knots up to the first grid point and those after the last one are found from the
+            // ends; each knot between has a grid point on both sides, so its search needs no bounds.
+            int32_t from = 0, to = n;
+            while (from <= n && X[from] <= t[jFirst]) ++from;
+            while (to >= from && X[to] > t[jEnd - 1]) --to;
+            atGrid[jFirst] = from;
+            const double lo = jFirst + 1, hi = jEnd - 1;
+            for (int32_t i = from; i <= to; ++i) {
+                const float x = X[i];
+                // A guess, off by one at most unless the grid is finer than the floats around it.
+                const double d = std::min(std::max((static_cast<double>(x) - ws) * perStep + 1, lo), hi);
+                int32_t e = static_cast<int32_t>(d);
+                while (t[e - 1] >= x) --e;
+                while (t[e] < x) ++e;
+                ++atGrid[e];
+            }
         }
         const float y0 = win.Y[0], yn = win.Y[static_cast<size_t>(n)];
         const int32_t room = capacity - res.Count;
