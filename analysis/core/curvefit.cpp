@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavrin {
 
@@ -89,7 +92,12 @@ constexpr int32_t kVecs = kSplineLanes / 2;
 
 // Rounds each lane to float, as the single fit's stores into float arrays do.
 inline Vd toFloat(Vd v) {
+#if defined(__SSE2__)
+    // The generic form clears the upper half of the floats between the two conversions.
+    return _mm_cvtps_pd(_mm_cvtpd_ps(v));
+#else
     return __builtin_convertvector(__builtin_convertvector(v, Vf), Vd);
+#endif
 }
 inline Vd splat(double v) {
     return Vd{v, v};

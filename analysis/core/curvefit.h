@@ -38,7 +38,7 @@ struct TSplineLanes {
     std::vector<double> H, S, E, D, R, C, B, Dd;
 };
 // At most this many splines are fitted side by side.
-constexpr int32_t kSplineLanes = 8;
+constexpr int32_t kSplineLanes = 16;
 // Splines fitted side by side, each into P the same as its own BuildCubicSpline (h, c and M are
 // not used): the splines are lined up at their last knots and every step of the fit is done for
 // all of them at once, so that their chains of divisions overlap. Works with n < 1 are left alone.

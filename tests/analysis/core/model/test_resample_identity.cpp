@@ -183,7 +183,8 @@ TEST(ResampleIdentity, TheDayExampleGivesTheSameBits) {
     b.time = r.Content.Time;
     for (double step : {0.5, 0.25, 1.0, 0.3}) expectSameBits(b, step, "day example");
     // Full within a window of the middle of the day, in each place of a group of windows.
-    for (int32_t capacity : {100003, 100041, 100083, 100127, 100167, 100209, 100251, 100289})
+    for (int32_t capacity : {100003, 100041, 100083, 100127, 100167, 100209, 100251, 100289, 100331, 100373,
+                             100415, 100457, 100499, 100541, 100583, 100625})
         expectSameBits(b, 0.5, "day example, full", capacity);
 }
 
