@@ -121,7 +121,7 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
                 return;
             }
             ++b;
-            tau = clockGiven ? time[b] : advance(tau, rr[b]);
+            tau = advance(tau, rr[b]);
             win.knot(tau, rr[b]);
             if (tau > carryFrom) {
                 win.carryX.push_back(tau);
@@ -251,7 +251,7 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     if (!sample(win, 0, 0)) return res;
     if (win.carryX.empty()) return res;
 
-    // Windows go by fours: up to four windows are collected while the beats last (each starting
+    // Windows go in groups: up to kGroup windows are collected while the beats last (each starting
     // with the beats the one before carries), fitted side by side, then sampled in turn. Each is the
     // window the one-by-one walk would make.
     Window* before = &win;
