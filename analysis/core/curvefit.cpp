@@ -125,29 +125,33 @@ void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes)
         return reinterpret_cast<Vd*>(v.data()) + q * kVecs + u;
     };
     auto lane = [&](std::vector<double>& v, int32_t q, int32_t g) -> double& { return (*at(v, q, g / 2))[g % 2]; };
+    // The knots (in H and S until the intervals replace them); padding has knots one apart with
+    // y = 0, so that it computes nothing out of range.
     int32_t pad[L];
     for (int32_t g = 0; g < L; ++g) {
-        const int32_t n = g < count && w[g].n >= 1 ? w[g].n : 0;
+        const int32_t n = g < count && w[g].n >= 1 ? w[g].n : -1;
         const int32_t p = nMax - n;
-        pad[g] = p;
-        for (int32_t q = 0; q < p; ++q) {
-            lane(lanes.H, q, g) = 1;
+        pad[g] = std::min(p, nMax);
+        for (int32_t q = 0; q < p && q <= nMax; ++q) {
+            lane(lanes.H, q, g) = q;
             lane(lanes.S, q, g) = 0;
         }
-        if (n == 0) continue;
-        const float* X = w[g].X;
-        const float* Y = w[g].Y;
-        for (int32_t k = 0; k < n; ++k) {
-            float h = static_cast<float>(static_cast<double>(X[k + 1]) - X[k]);
-            if (!(h > 0)) h = 0.0001f;
-            lane(lanes.H, k + p, g) = h;
-            lane(lanes.S, k + p, g) = static_cast<double>(Y[k + 1]) - Y[k];
+        for (int32_t k = 0; k <= n; ++k) {
+            lane(lanes.H, k + p, g) = w[g].X[k];
+            lane(lanes.S, k + p, g) = w[g].Y[k];
         }
     }
-    // Slopes of the intervals, then the rows: diagonal, right side and the tie to the row before
-    // (the sub-diagonal of the row, the super-diagonal of the row before).
+    // Interval lengths and slopes, then the rows: diagonal, right side and the tie to the row
+    // before (the sub-diagonal of the row, the super-diagonal of the row before).
     for (int32_t q = 0; q < nMax; ++q)
-        for (int32_t u = 0; u < kVecs; ++u) *at(lanes.S, q, u) = *at(lanes.S, q, u) / *at(lanes.H, q, u);
+        for (int32_t u = 0; u < kVecs; ++u) {
+            Vd h = toFloat(*at(lanes.H, q + 1, u) - *at(lanes.H, q, u));
+            // Two beats at one time (an RR of 0) must not divide by zero; a backward step
+            // (negative RR) would zero a diagonal, so it is treated the same way.
+            h = h > 0 ? h : splat(0.0001f);
+            *at(lanes.H, q, u) = h;
+            *at(lanes.S, q, u) = (*at(lanes.S, q + 1, u) - *at(lanes.S, q, u)) / h;
+        }
     for (int32_t q = 1; q < nMax; ++q)
         for (int32_t u = 0; u < kVecs; ++u) {
             const Vd h0 = *at(lanes.H, q - 1, u), h1 = *at(lanes.H, q, u);
