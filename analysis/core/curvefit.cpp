@@ -1,7 +1,9 @@
 #include "analysis/core/curvefit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -84,32 +86,62 @@ void BuildCubicSpline(const float* X, const float* Y, int32_t n, TCubicCoeffs* P
 
 namespace {
 
-// Two lanes of doubles; every lane operation is the scalar operation of the single fit, so each
-// lane gets the single fit's bits.
-typedef double Vd __attribute__((vector_size(16)));
-typedef float Vf __attribute__((vector_size(8)));
-constexpr int32_t kVecs = kSplineLanes / 2;
+// Lanes of doubles; every lane operation is the scalar operation of the single fit, so each lane
+// gets the single fit's bits. Pairs of lanes are the build's baseline (SSE2); where the processor
+// has AVX2, four at a time (no FMA is enabled with it, so nothing is contracted).
+typedef double Vd2 __attribute__((vector_size(16)));
+typedef float Vf2 __attribute__((vector_size(8)));
+typedef double Vd4 __attribute__((vector_size(32)));
+typedef float Vf4 __attribute__((vector_size(16)));
+template <class V> struct Width;
+template <> struct Width<Vd2> {
+    static constexpr int32_t n = 2;
+    using F = Vf2;
+};
+template <> struct Width<Vd4> {
+    static constexpr int32_t n = 4;
+    using F = Vf4;
+};
+
+#define VX_LANES inline __attribute__((always_inline))
+// The helpers are always inlined into the function of their width, so no vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 // Rounds each lane to float, as the single fit's stores into float arrays do.
-inline Vd toFloat(Vd v) {
+template <class V> VX_LANES V toFloat(V v) {
 #if defined(__SSE2__)
     // The generic form clears the upper half of the floats between the two conversions.
-    return _mm_cvtps_pd(_mm_cvtpd_ps(v));
-#else
-    return __builtin_convertvector(__builtin_convertvector(v, Vf), Vd);
+    if constexpr (Width<V>::n == 2) return _mm_cvtps_pd(_mm_cvtpd_ps(v));
 #endif
+    return __builtin_convertvector(__builtin_convertvector(v, typename Width<V>::F), V);
 }
-inline Vd splat(double v) {
-    return Vd{v, v};
+template <class V> VX_LANES V splat(double x) {
+    V v;
+    for (int32_t i = 0; i < Width<V>::n; ++i) v[i] = x;
+    return v;
 }
-inline Vd vabs(Vd v) {
+template <class V> VX_LANES V vabs(V v) {
     return v < 0 ? -v : v;
 }
+// Every access goes through the vector type, the lanes one by one as its elements. The arrays
+// keep room to start at a multiple of the widest vector.
+constexpr size_t kLaneAlign = 32;
+template <class V> VX_LANES V* at(std::vector<double>& v, int32_t q, int32_t u) {
+    const auto base = (reinterpret_cast<uintptr_t>(v.data()) + kLaneAlign - 1) & ~(kLaneAlign - 1);
+    return reinterpret_cast<V*>(base) + q * (kSplineLanes / Width<V>::n) + u;
+}
+template <class V> VX_LANES double& lane(std::vector<double>& v, int32_t q, int32_t g) {
+    return (*at<V>(v, q, g / Width<V>::n))[g % Width<V>::n];
+}
+template <class V> VX_LANES V gather(const double* x, int32_t u) {
+    V v;
+    for (int32_t i = 0; i < Width<V>::n; ++i) v[i] = x[u * Width<V>::n + i];
+    return v;
+}
 
-} // namespace
-
-void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes) {
+template <class V> VX_LANES void fitLanes(const TSplineWork* w, int32_t count, TSplineLanes& lanes) {
     constexpr int32_t L = kSplineLanes;
+    constexpr int32_t kVecs = L / Width<V>::n;
     count = std::min(count, L);
     int32_t nMax = 0;
     for (int32_t g = 0; g < count; ++g) nMax = std::max(nMax, w[g].n);
@@ -117,14 +149,9 @@ void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes)
     // Position q of lane g holds knot, interval and row k = q - pad[g]: the lanes end together.
     // Positions before a lane's first knot are padding: rows with only a diagonal of 1 and no tie
     // to the next row, which the elimination leaves alone and which do not reach the lane's rows.
-    const size_t cells = (static_cast<size_t>(nMax) + 1) * L;
+    const size_t cells = (static_cast<size_t>(nMax) + 1) * L + kLaneAlign / sizeof(double);
     for (auto* v : {&lanes.H, &lanes.S, &lanes.E, &lanes.D, &lanes.R, &lanes.C, &lanes.B, &lanes.Dd})
         if (v->size() < cells) v->resize(cells);
-    // Every access goes through the vector type, the lanes one by one as its elements.
-    auto at = [](std::vector<double>& v, int32_t q, int32_t u) {
-        return reinterpret_cast<Vd*>(v.data()) + q * kVecs + u;
-    };
-    auto lane = [&](std::vector<double>& v, int32_t q, int32_t g) -> double& { return (*at(v, q, g / 2))[g % 2]; };
     // The knots (in H and S until the intervals replace them); padding has knots one apart with
     // y = 0, so that it computes nothing out of range.
     int32_t pad[L];
@@ -133,94 +160,96 @@ void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes)
         const int32_t p = nMax - n;
         pad[g] = std::min(p, nMax);
         for (int32_t q = 0; q < p && q <= nMax; ++q) {
-            lane(lanes.H, q, g) = q;
-            lane(lanes.S, q, g) = 0;
+            lane<V>(lanes.H, q, g) = q;
+            lane<V>(lanes.S, q, g) = 0;
         }
         for (int32_t k = 0; k <= n; ++k) {
-            lane(lanes.H, k + p, g) = w[g].X[k];
-            lane(lanes.S, k + p, g) = w[g].Y[k];
+            lane<V>(lanes.H, k + p, g) = w[g].X[k];
+            lane<V>(lanes.S, k + p, g) = w[g].Y[k];
         }
     }
     // Interval lengths and slopes, then the rows: diagonal, right side and the tie to the row
     // before (the sub-diagonal of the row, the super-diagonal of the row before).
     for (int32_t q = 0; q < nMax; ++q)
         for (int32_t u = 0; u < kVecs; ++u) {
-            Vd h = toFloat(*at(lanes.H, q + 1, u) - *at(lanes.H, q, u));
+            V h = toFloat<V>(*at<V>(lanes.H, q + 1, u) - *at<V>(lanes.H, q, u));
             // Two beats at one time (an RR of 0) must not divide by zero; a backward step
             // (negative RR) would zero a diagonal, so it is treated the same way.
-            h = h > 0 ? h : splat(0.0001f);
-            *at(lanes.H, q, u) = h;
-            *at(lanes.S, q, u) = (*at(lanes.S, q + 1, u) - *at(lanes.S, q, u)) / h;
+            h = h > 0 ? h : splat<V>(0.0001f);
+            *at<V>(lanes.H, q, u) = h;
+            *at<V>(lanes.S, q, u) = (*at<V>(lanes.S, q + 1, u) - *at<V>(lanes.S, q, u)) / h;
         }
     for (int32_t q = 1; q < nMax; ++q)
         for (int32_t u = 0; u < kVecs; ++u) {
-            const Vd h0 = *at(lanes.H, q - 1, u), h1 = *at(lanes.H, q, u);
-            *at(lanes.D, q, u) = toFloat(2.0 * (h0 + h1));
-            *at(lanes.R, q, u) = toFloat(3.0 * (*at(lanes.S, q, u) - *at(lanes.S, q - 1, u)));
-            *at(lanes.E, q, u) = h0;
+            const V h0 = *at<V>(lanes.H, q - 1, u), h1 = *at<V>(lanes.H, q, u);
+            *at<V>(lanes.D, q, u) = toFloat<V>(2.0 * (h0 + h1));
+            *at<V>(lanes.R, q, u) = toFloat<V>(3.0 * (*at<V>(lanes.S, q, u) - *at<V>(lanes.S, q - 1, u)));
+            *at<V>(lanes.E, q, u) = h0;
         }
     for (int32_t g = 0; g < L; ++g) {
         const int32_t p = pad[g];
         for (int32_t q = 1; q <= p && q < nMax; ++q) {
-            lane(lanes.D, q, g) = 1;
-            lane(lanes.R, q, g) = 0;
-            lane(lanes.E, q, g) = 0;
+            lane<V>(lanes.D, q, g) = 1;
+            lane<V>(lanes.R, q, g) = 0;
+            lane<V>(lanes.E, q, g) = 0;
         }
-        if (p + 1 < nMax) lane(lanes.E, p + 1, g) = 0;
+        if (p + 1 < nMax) lane<V>(lanes.E, p + 1, g) = 0;
     }
 
     // Rows 1..n-1 of each lane at positions 1..nMax-1, eliminated forwards.
-    const Vd tiny = splat(1e-20f);
-    Vd dPrev[kVecs], rPrev[kVecs];
+    const V tiny = splat<V>(1e-20f);
+    V dPrev[kVecs], rPrev[kVecs];
     for (int32_t u = 0; u < kVecs; ++u) {
-        dPrev[u] = *at(lanes.D, 1, u);
-        rPrev[u] = *at(lanes.R, 1, u);
+        dPrev[u] = *at<V>(lanes.D, 1, u);
+        rPrev[u] = *at<V>(lanes.R, 1, u);
     }
     for (int32_t q = 2; q < nMax; ++q)
         for (int32_t u = 0; u < kVecs; ++u) {
-            const Vd e = *at(lanes.E, q, u), d = *at(lanes.D, q, u), r = *at(lanes.R, q, u);
-            const Vd m = toFloat(e / dPrev[u]);
-            const auto keep = vabs(m) <= tiny;
-            *at(lanes.D, q, u) = dPrev[u] = keep ? d : toFloat(d - m * e);
-            *at(lanes.R, q, u) = rPrev[u] = keep ? r : toFloat(r - m * rPrev[u]);
+            const V e = *at<V>(lanes.E, q, u), d = *at<V>(lanes.D, q, u), r = *at<V>(lanes.R, q, u);
+            const V m = toFloat<V>(e / dPrev[u]);
+            const auto keep = vabs<V>(m) <= tiny;
+            *at<V>(lanes.D, q, u) = dPrev[u] = keep ? d : toFloat<V>(d - m * e);
+            *at<V>(lanes.R, q, u) = rPrev[u] = keep ? r : toFloat<V>(r - m * rPrev[u]);
         }
     // Back substitution into c; c is 0 at a lane's first and last knot.
-    for (int32_t u = 0; u < kVecs; ++u) *at(lanes.C, nMax, u) = splat(0);
+    for (int32_t u = 0; u < kVecs; ++u) *at<V>(lanes.C, nMax, u) = splat<V>(0);
     if (nMax >= 2) {
-        Vd x[kVecs];
+        V x[kVecs];
         for (int32_t u = 0; u < kVecs; ++u) {
-            const Vd d = *at(lanes.D, nMax - 1, u);
-            *at(lanes.C, nMax - 1, u) = x[u] = vabs(d) <= tiny ? tiny : toFloat(*at(lanes.R, nMax - 1, u) / d);
+            const V d = *at<V>(lanes.D, nMax - 1, u);
+            *at<V>(lanes.C, nMax - 1, u) = x[u] = vabs<V>(d) <= tiny ? tiny : toFloat<V>(*at<V>(lanes.R, nMax - 1, u) / d);
         }
         for (int32_t q = nMax - 2; q >= 1; --q)
             for (int32_t u = 0; u < kVecs; ++u)
-                *at(lanes.C, q, u) = x[u] =
-                    toFloat((*at(lanes.R, q, u) - *at(lanes.H, q, u) * x[u]) / *at(lanes.D, q, u));
+                *at<V>(lanes.C, q, u) = x[u] =
+                    toFloat<V>((*at<V>(lanes.R, q, u) - *at<V>(lanes.H, q, u) * x[u]) / *at<V>(lanes.D, q, u));
     }
     // The lane's first b; a lane's c at its first knot.
-    float first[L] = {};
+    double first[L] = {};
     for (int32_t g = 0; g < L; ++g) {
         const int32_t p = pad[g];
         if (p == nMax) continue;
-        lane(lanes.C, p, g) = 0;
-        first[g] = static_cast<float>(lane(lanes.S, p, g) - lane(lanes.C, p + 1, g) * lane(lanes.H, p, g) / 3.0);
+        lane<V>(lanes.C, p, g) = 0;
+        first[g] = static_cast<float>(lane<V>(lanes.S, p, g) - lane<V>(lanes.C, p + 1, g) * lane<V>(lanes.H, p, g) / 3.0);
     }
+    double padAt[L];
+    for (int32_t g = 0; g < L; ++g) padAt[g] = pad[g];
     // Coefficients b (a running sum from the lane's first interval) and d.
-    Vd bPrev[kVecs], P[kVecs];
+    V bPrev[kVecs], P[kVecs];
     for (int32_t u = 0; u < kVecs; ++u) {
-        bPrev[u] = Vd{first[2 * u], first[2 * u + 1]};
-        P[u] = Vd{static_cast<double>(pad[2 * u]), static_cast<double>(pad[2 * u + 1])};
+        bPrev[u] = gather<V>(first, u);
+        P[u] = gather<V>(padAt, u);
     }
     for (int32_t q = 0; q < nMax; ++q) {
-        const Vd qv = splat(q);
+        const V qv = splat<V>(q);
         for (int32_t u = 0; u < kVecs; ++u) {
-            const Vd h = *at(lanes.H, q, u), c0 = *at(lanes.C, q, u), c1 = *at(lanes.C, q + 1, u);
+            const V h = *at<V>(lanes.H, q, u), c0 = *at<V>(lanes.C, q, u), c1 = *at<V>(lanes.C, q + 1, u);
             if (q >= 1) {
-                const Vd next = toFloat(bPrev[u] + *at(lanes.H, q - 1, u) * (*at(lanes.C, q - 1, u) + c0));
+                const V next = toFloat<V>(bPrev[u] + *at<V>(lanes.H, q - 1, u) * (*at<V>(lanes.C, q - 1, u) + c0));
                 bPrev[u] = qv > P[u] ? next : bPrev[u];
             }
-            *at(lanes.B, q, u) = bPrev[u];
-            *at(lanes.Dd, q, u) = q == nMax - 1 ? toFloat(-c0 / (3.0 * h)) : toFloat((c1 - c0) / (3.0 * h));
+            *at<V>(lanes.B, q, u) = bPrev[u];
+            *at<V>(lanes.Dd, q, u) = q == nMax - 1 ? toFloat<V>(-c0 / (3.0 * h)) : toFloat<V>((c1 - c0) / (3.0 * h));
         }
     }
     for (int32_t g = 0; g < count; ++g) {
@@ -229,11 +258,36 @@ void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes)
         const int32_t p = nMax - n;
         for (int32_t k = 0; k < n; ++k) {
             const int32_t q = k + p;
-            w[g].P[k] = TCubicCoeffs{w[g].Y[k], static_cast<float>(lane(lanes.B, q, g)),
-                                     static_cast<float>(lane(lanes.C, q, g)), static_cast<float>(lane(lanes.Dd, q, g))};
+            w[g].P[k] = TCubicCoeffs{w[g].Y[k], static_cast<float>(lane<V>(lanes.B, q, g)),
+                                     static_cast<float>(lane<V>(lanes.C, q, g)), static_cast<float>(lane<V>(lanes.Dd, q, g))};
         }
         w[g].P[n] = TCubicCoeffs{};
     }
+}
+
+std::atomic<bool> wideAllowed{true};
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void fitWide(const TSplineWork* w, int32_t count, TSplineLanes& lanes) {
+    fitLanes<Vd4>(w, count, lanes);
+}
+bool wideAvailable() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+} // namespace
+
+void AllowWideSplineLanes(bool allow) {
+    wideAllowed = allow;
+}
+
+void BuildCubicSplines(const TSplineWork* w, int32_t count, TSplineLanes& lanes) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (wideAvailable() && wideAllowed.load(std::memory_order_relaxed)) return fitWide(w, count, lanes);
+#endif
+    fitLanes<Vd2>(w, count, lanes);
 }
 
 float EvalSplineAt(const float* X, const TCubicCoeffs* P, int32_t n, float x) {

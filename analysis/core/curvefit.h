@@ -43,6 +43,9 @@ constexpr int32_t kSplineLanes = 16;
 // not used): the splines are lined up at their last knots and every step of the fit is done for
 // all of them at once, so that their chains of divisions overlap. Works with n < 1 are left alone.
 void BuildCubicSplines(const TSplineWork* works, int32_t count, TSplineLanes& lanes);
+// Whether BuildCubicSplines may use the processor's wider vectors where it has them (it does unless
+// told otherwise); both ways give the same bits.
+void AllowWideSplineLanes(bool allow);
 
 // Inline: the resampler calls it for every sample.
 inline float EvalCubic(float a, float b, float c, float d, float t) {

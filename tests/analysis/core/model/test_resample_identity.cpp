@@ -188,6 +188,26 @@ TEST(ResampleIdentity, TheDayExampleGivesTheSameBits) {
         expectSameBits(b, 0.5, "day example, full", capacity);
 }
 
+// The windows' fits where the processor's wider vectors are not used.
+TEST(ResampleIdentity, NarrowLanesGiveTheSameBits) {
+    const auto r = ReadRriFile(std::string(VX_DATA_DIR) + "/RRIsamples/RRI-L_Velantrix_example.RRI");
+    ASSERT_TRUE(r.ok());
+    Record b(r.Content.RR);
+    b.time = r.Content.Time;
+    AllowWideSplineLanes(false);
+    expectSameBits(b, 0.5, "day example, narrow lanes");
+    std::vector<float> rr;
+    for (int i = 0; i < 2000; ++i) {
+        float v = 800.0f + static_cast<float>((i * 53) % 120);
+        if (i % 61 == 3) v = 0.0f;
+        if (i % 67 == 5) v = -300.0f;
+        if (i % 71 == 7) v = 45000.0f;
+        rr.push_back(v);
+    }
+    expectSameBits(Record(rr), 0.5, "huge, zero and backward, narrow lanes");
+    AllowWideSplineLanes(true);
+}
+
 TEST(ResampleIdentity, HugeTinyAndBackwardIntervalsGiveTheSameBits) {
     // Ordinary beats with pauses of a minute, beats 1 ms and 0 ms apart, and a negative interval
     // (knots out of time order), each several times so that they fall in many windows.
