@@ -238,7 +238,7 @@ std::vector<std::vector<double>> TEdfReader::preview(const ByteSource& src, cons
 namespace {
 
 // One record's samples of the chosen signal as words, each sample through the same steps in the same
-// order; the loop has no calls or jumps, so the compiler takes several samples at once.
+// order, with no call and no test of the settings per sample.
 template <bool LittleEndian, bool Invert>
 void RecordWords(const unsigned char* p, std::size_t k, double factor, double z, double span, std::int16_t* out) {
     for (std::size_t i = 0; i < k; ++i) {
