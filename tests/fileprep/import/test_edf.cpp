@@ -202,7 +202,7 @@ TEST(Edf, ConversionEqualsTheScalingComputedApart) {
 
 TEST(Edf, EveryWordConvertsAsTheSampleLoopDid) {
     // Every 16-bit pattern, read in both byte orders, through the conversion and through the
-    // one-sample-at-a-time loop it replaced: the same words, so the vectorised steps change nothing.
+    // one-sample-at-a-time loop it replaced: the same words, so the record-at-a-time loop changes nothing.
     // The second range halves every value exactly, so half the samples are ties for the rounding.
     struct Case {
         const char *physMin, *physMax, *digMin, *digMax;
