@@ -534,7 +534,9 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
         pos += static_cast<int64_t>(got);
     }
     res.Samples = samples;
-    if (int err = out.write(text); err || (err = out.commit())) {
+    // The beat list is the work folder's, made again from the sample file: not synced to the disk,
+    // which on a day's recording waits for the sample files' flush too.
+    if (int err = out.write(text); err || (err = out.commit(false))) {
         res.Error = "Cannot write the beat list " + beatListFile + ": " + platform::sys::errorText(err);
         return res;
     }
