@@ -217,11 +217,41 @@ void TRWaveDetector::ResetAverages() {
     s.SumCount = 0;
 }
 
+namespace {
+
+// c ? a : b without a jump: the detector's conditions are coin tosses on a noisy ECG, and the
+// compiler would otherwise make some of them jumps.
+template <class T>
+[[gnu::always_inline]] inline T choose(bool c, T a, T b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("test %1, %1\n\tcmovne %2, %0" : "+r"(b) : "r"(c), "r"(a) : "cc");
+    return b;
+#else
+    const T m = -static_cast<T>(c);
+    return (a & m) | (b & ~m);
+#endif
+}
+
+// v, with the compiler kept from taking apart how it was made.
+[[gnu::always_inline]] inline int32_t opaque(int32_t v) {
+#if defined(__GNUC__)
+    asm("" : "+r"(v));
+#endif
+    return v;
+}
+
+} // namespace
+
 // The samples after learning. The state that every sample touches lives in registers; the steps that
 // few samples take (a candidate that passes the first tests, a due confirmation) write it back and run
 // the detector's own routines, so every decision is the one DetectSample makes. Neither of those reads
 // the slope ring, so the loop reads the block's input values from a plain array instead, the ring's
 // contents in front of them, and puts the last twenty back into the ring at the end.
+//
+// What the search needs of a sample is made beforehand in one pass: whether it falls, whether its
+// slope is steep, and the value before it (the peak if a fall starts there). The clock since the last
+// beat is worked out from the sample's place (the caller makes sure it cannot reach its limit in the
+// block), and the waits of a confirmation are skipped at once.
 void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
     auto& s = State;
     const auto& c = settings_;
@@ -241,73 +271,101 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
     // The ring is read (write place - read place) samples behind the value just written.
     const int16_t* const behind = xs - (write0 - read0 + ring) % ring;
 
+    // Per sample: the value before it times 8, steep slope (2), falling (1).
+    entries_.resize(count);
+    int32_t* const es = entries_.data();
+    const int32_t threshold = s.SlopeThreshold;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int32_t x = xs[i], before = xs[static_cast<std::ptrdiff_t>(i) - 1];
+        es[i] = before * 8 | static_cast<int32_t>(behind[i] - x >= threshold) * 2 | static_cast<int32_t>(x < before);
+    }
+    es[0] = s.XPrev * 8 | static_cast<int32_t>(behind[0] - xs[0] >= threshold) * 2 | static_cast<int32_t>(xs[0] < s.XPrev);
+
+    // The clock since the last beat at sample i is sinceBase + 2 i.
     const double elapsed0 = s.ElapsedUnits;
-    int32_t since = s.SinceBeat, xPrev = s.XPrev;
+    int64_t sinceBase = int64_t{s.SinceBeat} + 2;
     int32_t fall = s.FallCount, peak = s.PeakValue, peakSince = s.PeakSince, countdown = s.Countdown;
     int32_t refractory = s.Refractory;
-    bool steep = s.Steep, inBeat = s.InBeat, firstBeats = s.FirstBeats;
-    const int32_t threshold = s.SlopeThreshold, constNN = c.DetectorConstNN, constR = c.DetectorConstR,
-                  constRR = c.DetectorConstRR, constNo2 = c.DetectorConstNo2;
+    bool inBeat = s.InBeat;
+    const int32_t constNN = c.DetectorConstNN, constR = c.DetectorConstR, constNo2 = c.DetectorConstNo2;
+    // A candidate is taken when its fall was steep or the clock passed the gate; steep opens it fully.
+    constexpr int64_t open = std::numeric_limits<int64_t>::min(), shut = std::numeric_limits<int64_t>::max();
+    auto gateOf = [&] { return s.Steep ? open : s.FirstBeats ? shut : int64_t{c.DetectorConstRR}; };
+    int64_t gate = gateOf();
     // Sample i's clock is taken by then; whole numbers of this size add exactly.
     auto store = [&](std::size_t i) {
         s.ElapsedUnits = elapsed0 + 2.0 * static_cast<double>(i + 1);
-        s.SinceBeat = since;
-        s.XPrev = xPrev;
+        s.SinceBeat = static_cast<int32_t>(sinceBase + 2 * static_cast<int64_t>(i));
+        s.XPrev = es[i] >> 3;
         s.FallCount = fall;
         s.PeakValue = peak;
         s.PeakSince = peakSince;
         s.Countdown = countdown;
         s.Refractory = refractory;
-        s.Steep = steep;
+        s.Steep = gate == open;
         s.InBeat = inBeat;
     };
-    auto load = [&] {
-        since = s.SinceBeat;
+    auto load = [&](std::size_t i) {
+        sinceBase = int64_t{s.SinceBeat} - 2 * static_cast<int64_t>(i);
         fall = s.FallCount;
         peak = s.PeakValue;
         peakSince = s.PeakSince;
         countdown = s.Countdown;
         refractory = s.Refractory;
-        steep = s.Steep;
         inBeat = s.InBeat;
-        firstBeats = s.FirstBeats;
+        gate = gateOf();
     };
-    for (std::size_t i = 0; i < count; ++i) {
-        const int32_t x = xs[i];
-        if (since <= std::numeric_limits<int32_t>::max() - 2) since += 2;
-        if (refractory != 0) refractory -= 1;
+    std::size_t i = 0;
+    while (i < count) {
         if (inBeat) {
+            // Nothing happens until the confirmation is due (a beat starts with a countdown of 1 or more).
+            const auto wait = static_cast<std::size_t>(std::max(countdown - 1, 0));
+            const std::size_t k = std::min(wait, count - i);
+            if (refractory > 0)
+                refractory = std::max(refractory - static_cast<int32_t>(k), 0);
+            else if (refractory < 0)
+                refractory -= static_cast<int32_t>(k);
+            countdown -= static_cast<int32_t>(k);
+            i += k;
+            if (i == count) break;
+            if (refractory != 0) refractory -= 1;
             if (countdown != 1) {
-                countdown -= 1; // the confirmation is not due yet
+                countdown -= 1;
             } else {
                 store(i);
                 ConfirmBeat();
-                load();
+                load(i);
             }
-        } else {
+            ++i;
+            continue;
+        }
+        for (; i < count; ++i) {
+            const int32_t e = es[i];
+            if (refractory != 0) refractory -= 1;
+            const int64_t since = sinceBase + 2 * static_cast<int64_t>(i);
             // Whether a sample falls is a coin toss on a noisy ECG: both common outcomes (a falling
             // sample, a candidate rejected before its measures are taken) are chosen without a jump.
-            const bool falling = (x < xPrev) & (fall <= constNN);
-            const bool evaluate = !falling & (peak >= constR) & (refractory < countdown) &
-                                  (steep | (!firstBeats & (since >= constRR)));
+            const bool falling = (e & 1) & (fall <= constNN);
+            // One jump for the four tests: split into several, the coin toss would reach the jumps.
+            const int32_t evaluate =
+                opaque(!falling & (peak >= constR) & (refractory < countdown) & (since >= gate));
             if (evaluate) [[unlikely]] {
                 store(i);
-                SearchQrs(x);
-                load();
-            } else {
-                // Masks of all ones or all zeros: a falling sample, the first of its fall.
-                const int32_t fm = -static_cast<int32_t>(falling);
-                const int32_t sm = fm & -static_cast<int32_t>(fall == 0);
-                peak = (xPrev & sm) | (peak & ~sm);
-                peakSince = (since & sm) | (peakSince & ~sm);
-                countdown = ((constNo2 & sm) | (countdown & ~sm)) + fm;
-                steep = steep | (falling & (behind[i] - x >= threshold));
-                fall = (fall + 1) & fm;
+                SearchQrs(xs[i]);
+                load(i);
+                ++i;
+                break;
             }
+            const bool starts = falling & (fall == 0);
+            peak = choose(starts, e >> 3, peak);
+            peakSince = choose(starts, static_cast<int32_t>(since), peakSince);
+            countdown = choose(starts, constNo2, countdown) - falling;
+            gate = choose(falling & ((e >> 1) & 1), open, gate);
+            fall = choose(falling, fall + 1, 0);
         }
-        xPrev = x;
     }
     store(count - 1);
+    s.XPrev = xs[count - 1];
     for (int32_t k = 0; k < ring; ++k)
         s.SlopeRing[static_cast<std::size_t>((write0 + static_cast<int64_t>(count) + k) % ring)] = h[count + static_cast<std::size_t>(k)];
     s.RingWrite = static_cast<int32_t>((write0 + static_cast<int64_t>(count)) % ring);
@@ -317,7 +375,13 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
 void TRWaveDetector::DetectBlock(std::span<const int16_t> samples, std::vector<TBeatLine>& lines) {
     std::size_t learning = 0;
     while (learning < samples.size() && !State.Learned) detectSample(inputValue(samples[learning++]));
-    detectLearned(samples.subspan(learning));
+    // The fast loop needs a clock since the last beat that cannot reach its limit in the block: only
+    // after days without a beat does a block go one sample at a time.
+    const auto rest = samples.subspan(learning);
+    if (State.SinceBeat <= std::numeric_limits<int32_t>::max() - 2 * static_cast<int64_t>(rest.size() + 1))
+        detectLearned(rest);
+    else
+        for (int16_t v : rest) detectSample(inputValue(v));
     for (double t : State.BlockBeatTimes) {
         previousBeat_ = currentBeat_;
         currentBeat_ = t;
@@ -433,6 +497,9 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
         return res;
     }
     std::string text;
+    // Room for four beats a second of lines: the list is not copied as it grows (untouched room
+    // costs no memory).
+    text.reserve(static_cast<std::size_t>(static_cast<double>(samples) / (options.RateFactor * 500.0) * 4 * 24) + 256);
     if (options.FirstLine) text.append(*options.FirstLine).append("\r\n");
 
     TRWaveDetector det(options.Settings, options.RateFactor);
@@ -467,7 +534,9 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
         pos += static_cast<int64_t>(got);
     }
     res.Samples = samples;
-    if (int err = out.write(text); err || (err = out.commit())) {
+    // The beat list is the work folder's, made again from the sample file: not synced to the disk,
+    // which on a day's recording waits for the sample files' flush too.
+    if (int err = out.write(text); err || (err = out.commit(false))) {
         res.Error = "Cannot write the beat list " + beatListFile + ": " + platform::sys::errorText(err);
         return res;
     }

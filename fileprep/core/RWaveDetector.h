@@ -106,7 +106,8 @@ private:
     double previousBeat_ = 0, currentBeat_ = 0;
     bool firstBeat_ = true;
     int64_t linesWritten_ = 0;
-    std::vector<int16_t> values_; // detectLearned's input values, kept from block to block
+    std::vector<int16_t> values_;  // detectLearned's input values, kept from block to block
+    std::vector<int32_t> entries_; // and what the search needs of each
 };
 
 // The beat-list text: the optional first line, then "time<TAB>rr" with two decimals, lines ended by CR LF.

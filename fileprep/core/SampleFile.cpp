@@ -196,7 +196,9 @@ std::optional<std::string> TSampleFileWriter::Finish(std::optional<int32_t> trai
         pending_.insert(pending_.end(), t.begin(), t.end());
     }
     if (auto err = flush()) return err;
-    if (const int err = file_.commit()) return failure(err);
+    // Sample files are the work folder's and are made again from the recording; a flush to the disk
+    // (about 0.2 s for a day of ECG) would protect nothing.
+    if (const int err = file_.commit(false)) return failure(err);
     return std::nullopt;
 }
 

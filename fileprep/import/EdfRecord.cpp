@@ -235,6 +235,25 @@ std::vector<std::vector<double>> TEdfReader::preview(const ByteSource& src, cons
     return rows;
 }
 
+namespace {
+
+// One record's samples of the chosen signal as words, each sample through the same steps in the same
+// order, with no call and no test of the settings per sample.
+template <bool LittleEndian, bool Invert>
+void RecordWords(const unsigned char* p, std::size_t k, double factor, double z, double span, std::int16_t* out) {
+    for (std::size_t i = 0; i < k; ++i) {
+        double v = EdfDecode(p + 2 * i, LittleEndian);
+        if constexpr (Invert) v = -v;
+        v = v * factor + z;
+        v = 4096.0 * v / span;
+        v = v > kEdfSampleLimit ? kEdfSampleLimit : v;
+        v = v < -kEdfSampleLimit ? -kEdfSampleLimit : v;
+        out[i] = static_cast<std::int16_t>(RoundHalfEvenFast(v));
+    }
+}
+
+} // namespace
+
 TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionSettings& st, TSampleSink& sink,
                                        const TProgress& progress) {
     TConversionOutcome out;
@@ -265,6 +284,9 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
     TProgressCounter bar(progress, static_cast<std::uint64_t>(records) * k);
     const std::int64_t perChunk = std::max<std::int64_t>(1, static_cast<std::int64_t>((1u << 20) / recBytes));
     std::vector<unsigned char> chunk;
+    std::vector<std::int16_t> words(k);
+    const auto makeWords = st.littleEndian ? (st.invert ? RecordWords<true, true> : RecordWords<true, false>)
+                                           : (st.invert ? RecordWords<false, true> : RecordWords<false, false>);
     std::uint64_t written = 0;
     for (std::int64_t r = 0; r < records; r += perChunk) {
         const std::int64_t m = std::min(perChunk, records - r);
@@ -273,17 +295,10 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
             return failWith("The recording could not be read.");
         for (std::int64_t j = 0; j < m; ++j) {
             const unsigned char* p = chunk.data() + static_cast<std::size_t>(j) * recBytes + 2 * sigOffset;
-            for (std::size_t i = 0; i < k; ++i) {
-                double v = EdfDecode(p + 2 * i, st.littleEndian);
-                if (st.invert) v = -v;
-                v = v * factor + z;
-                v = 4096.0 * v / span;
-                if (v > kEdfSampleLimit) v = kEdfSampleLimit;
-                if (v < -kEdfSampleLimit) v = -kEdfSampleLimit;
-                // Limited to +-32760 above, so the word always fits.
-                if (!buf.push(static_cast<std::int16_t>(RoundHalfEvenFast(v)), out)) return out;
-                ++written;
-            }
+            makeWords(p, k, factor, z, span, words.data());
+            // Limited to +-32760, so every word fits.
+            if (!buf.push(std::span<const std::int16_t>(words), out)) return out;
+            written += k;
         }
         bar.update(written);
     }

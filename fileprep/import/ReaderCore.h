@@ -60,9 +60,10 @@ private:
 };
 
 // Round half to even for |value| < 2^51, without a library call: adding and taking away 1.5 x 2^52
-// leaves the value rounded by the FPU's default mode, which is half to even.
+// leaves the value rounded by the FPU's default mode, which is half to even (the build keeps strict
+// IEEE arithmetic, so the two steps are not folded away; plain, they also vectorise).
 inline double RoundHalfEvenFast(double value) {
-    volatile double shifted = value + 6755399441055744.0;
+    const double shifted = value + 6755399441055744.0;
     return shifted - 6755399441055744.0;
 }
 
@@ -115,6 +116,10 @@ public:
     // A word that is known to fit.
     bool push(std::int16_t word, TConversionOutcome& out) {
         buf_.push_back(word);
+        return buf_.size() < kBlock || flush(out);
+    }
+    bool push(std::span<const std::int16_t> words, TConversionOutcome& out) {
+        buf_.insert(buf_.end(), words.begin(), words.end());
         return buf_.size() < kBlock || flush(out);
     }
     // Writes the rest and the trailer (unless told not to); sets the outcome's ok, rate and written.

@@ -102,16 +102,16 @@ int AtomicFileWriter::write(std::string_view bytes) {
     return 0;
 }
 
-int AtomicFileWriter::commit() {
+int AtomicFileWriter::commit(bool durable) {
     if (fd_ < 0) return err_ ? err_ : EBADF;
     int err = err_;
-    if (err == 0 && ::fsync(fd_) != 0) err = errno;
+    if (err == 0 && durable && ::fsync(fd_) != 0) err = errno;
     if (::close(fd_) != 0 && err == 0) err = errno;
     fd_ = -1;
     if (err == 0 && ::rename(tmp_.c_str(), path_.c_str()) != 0) err = errno;
     if (err != 0)
         ::unlink(tmp_.c_str());
-    else
+    else if (durable)
         syncFolder(std::filesystem::path(path_).has_parent_path() ? std::filesystem::path(path_).parent_path().string()
                                                                   : std::string("."));
     tmp_.clear();

@@ -20,8 +20,9 @@ public:
     int open(const std::string& path);
     // Appends bytes; 0 or the errno. After a failure every later call fails with the same errno.
     int write(std::string_view bytes);
-    // Syncs, closes and renames over the target (keeping its permissions); 0 or the errno.
-    int commit();
+    // Syncs, closes and renames over the target (keeping its permissions); 0 or the errno. A scratch
+    // file made again from its source is not synced: the rename alone keeps a half file from showing.
+    int commit(bool durable = true);
     // Drops what was written.
     void abandon();
     bool isOpen() const { return fd_ >= 0; }

@@ -200,6 +200,63 @@ TEST(Edf, ConversionEqualsTheScalingComputedApart) {
     }
 }
 
+TEST(Edf, EveryWordConvertsAsTheSampleLoopDid) {
+    // Every 16-bit pattern, read in both byte orders, through the conversion and through the
+    // one-sample-at-a-time loop it replaced: the same words, so the record-at-a-time loop changes nothing.
+    // The second range halves every value exactly, so half the samples are ties for the rounding.
+    struct Case {
+        const char *physMin, *physMax, *digMin, *digMax;
+        bool littleEndian, invert;
+        double gain;
+        int zero;
+    };
+    const Case cases[] = {
+        {"-3276.8", "3276.7", "-32768", "32767", true, false, 1.0, 0},
+        {"-3276.8", "3276.7", "-32768", "32767", true, true, 0.37, 13},
+        {"-3276.8", "3276.7", "-32768", "32767", false, false, 2.5, -40},
+        {"-3276.8", "3276.7", "-32768", "32767", true, false, 40.0, 0},
+        {"-4096", "4096", "-4096", "4096", true, false, 1.0, 0},
+        {"-4096", "4096", "-4096", "4096", false, true, 1.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.physMin) + " gain " + std::to_string(c.gain));
+        EdfFile e;
+        e.records = 64;
+        EdfSignal ecg;
+        ecg.samplesPerRecord = 1024;
+        for (int d = -32768; d <= 32767; ++d) ecg.values.push_back(d);
+        ecg.physMin = c.physMin;
+        ecg.physMax = c.physMax;
+        ecg.digMin = c.digMin;
+        ecg.digMax = c.digMax;
+        e.channels = {ecg};
+        const std::string bytes = e.bytes();
+        TEdfReader r;
+        TMemorySampleSink sink;
+        TConversionSettings st;
+        st.littleEndian = c.littleEndian;
+        st.invert = c.invert;
+        st.gain = c.gain;
+        st.zeroAdjust = c.zero;
+        ASSERT_TRUE(convert(r, bytes, st, sink).ok);
+        const TEdfScale sc = EdfSignalScale(r.header().channels[0]);
+        const double span = sc.span(), z = st.zeroAdjust * span / 100.0, factor = sc.scale * st.gain;
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + r.header().headerBytes;
+        ASSERT_EQ(sink.words.size(), ecg.values.size() + 4);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < ecg.values.size(); ++i) {
+            double v = EdfDecode(data + 2 * i, c.littleEndian);
+            if (c.invert) v = -v;
+            v = v * factor + z;
+            v = 4096.0 * v / span;
+            if (v > kEdfSampleLimit) v = kEdfSampleLimit;
+            if (v < -kEdfSampleLimit) v = -kEdfSampleLimit;
+            differ += sink.words[i] != static_cast<std::int16_t>(std::nearbyint(v));
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 TEST(Edf, DigitalRangeZeroIsDrawnAndConvertedRaw) {
     EdfFile e = twoRates();
     e.channels[0].digMin = "0";

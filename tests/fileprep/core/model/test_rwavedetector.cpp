@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "fileprep/core/FormatCodes.h"
 #include "fileprep/core/RWaveDetector.h"
@@ -300,4 +301,38 @@ TEST(RWaveDetector, NothingIsDetectedWhileLearning) {
     std::vector<int16_t> s(4096, 0);
     for (std::size_t p = 46; p < 990; p += 100) addSpike(s, p);
     EXPECT_TRUE(detect(s, 1.0).empty());
+}
+
+TEST(RWaveDetector, ClockSinceTheLastBeatStopsAtItsLimit) {
+    // After days without a beat the clock stops at 2^31 - 2 (even steps of 2 from an even value)
+    // instead of wrapping, in whole blocks as sample by sample.
+    constexpr int32_t limit = std::numeric_limits<int32_t>::max() - 1;
+    std::vector<int16_t> flat(DetectorBlockSamples, 0), spikes(DetectorBlockSamples, 0);
+    for (std::size_t p = 146; p < spikes.size(); p += 400) addSpike(spikes, p);
+    for (const auto* block : {&flat, &spikes}) {
+        TRWaveDetector fast({}, 1.0), plain({}, 1.0);
+        std::vector<TBeatLine> lines;
+        for (auto* d : {&fast, &plain}) {
+            d->DetectBlock(std::span(flat).first(1000), lines);
+            ASSERT_TRUE(d->State.Learned);
+            d->State.SinceBeat = limit - 1000; // 500 samples from the limit
+        }
+        lines.clear();
+        fast.DetectBlock(*block, lines);
+        for (int16_t v : *block) plain.DetectSample(plain.InputValue(v));
+        const auto& a = fast.State;
+        const auto& b = plain.State;
+        if (block == &flat) EXPECT_EQ(a.SinceBeat, limit);
+        else EXPECT_LT(a.SinceBeat, limit);
+        EXPECT_EQ(a.SinceBeat, b.SinceBeat);
+        EXPECT_EQ(lines.size(), b.BlockBeatTimes.size());
+        EXPECT_EQ(a.ElapsedUnits, b.ElapsedUnits);
+        EXPECT_EQ(a.InBeat, b.InBeat);
+        EXPECT_EQ(a.PeakSince, b.PeakSince);
+        EXPECT_EQ(a.Countdown, b.Countdown);
+        EXPECT_EQ(a.Refractory, b.Refractory);
+        EXPECT_EQ(a.XPrev, b.XPrev);
+        EXPECT_EQ(a.RingWrite, b.RingWrite);
+        EXPECT_TRUE(a.SlopeRing == b.SlopeRing);
+    }
 }
