@@ -232,6 +232,20 @@ template <class T>
 #endif
 }
 
+// The two moves of a fall's first sample under one test: where its peak is, and the countdown.
+[[gnu::always_inline]] inline void startFall(bool starts, int64_t& peakAt, int64_t at, int32_t& countdown,
+                                             int32_t full) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("test %2, %2\n\tcmovne %3, %0\n\tcmovne %4, %1"
+        : "+r"(peakAt), "+r"(countdown)
+        : "r"(starts), "r"(at), "r"(full)
+        : "cc");
+#else
+    peakAt = choose(starts, at, peakAt);
+    countdown = choose(starts, full, countdown);
+#endif
+}
+
 // v, with the compiler kept from taking apart how it was made.
 [[gnu::always_inline]] inline int32_t opaque(int32_t v) {
 #if defined(__GNUC__)
@@ -271,35 +285,40 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
     // The ring is read (write place - read place) samples behind the value just written.
     const int16_t* const behind = xs - (write0 - read0 + ring) % ring;
 
-    // Per sample: the value before it times 8, steep slope (2), falling (1).
-    entries_.resize(count);
+    // Per sample: the value before it times 8 (the peak if a fall starts there), whether that peak is
+    // high enough (4), steep slope (2), falling (1). The slot after the last holds the peak of a fall
+    // that started before.
+    entries_.resize(count + 1);
     int32_t* const es = entries_.data();
-    const int32_t threshold = s.SlopeThreshold;
+    const int32_t threshold = s.SlopeThreshold, constR = c.DetectorConstR;
+    auto entry = [&](int32_t before, int32_t steep, int32_t falls) {
+        return before * 8 | static_cast<int32_t>(before >= constR) * 4 | steep * 2 | falls;
+    };
     for (std::size_t i = 0; i < count; ++i) {
         const int32_t x = xs[i], before = xs[static_cast<std::ptrdiff_t>(i) - 1];
-        es[i] = before * 8 | static_cast<int32_t>(behind[i] - x >= threshold) * 2 | static_cast<int32_t>(x < before);
+        es[i] = entry(before, behind[i] - x >= threshold, x < before);
     }
-    es[0] = s.XPrev * 8 | static_cast<int32_t>(behind[0] - xs[0] >= threshold) * 2 | static_cast<int32_t>(xs[0] < s.XPrev);
+    es[0] = entry(s.XPrev, behind[0] - xs[0] >= threshold, xs[0] < s.XPrev);
 
-    // The clock since the last beat at sample i is sinceBase + 2 i.
+    // The clock since the last beat at sample i is sinceBase + 2 i. The peak of the current fall is
+    // the entry at peakAt; at the slot after the last, the one the state holds.
     const double elapsed0 = s.ElapsedUnits;
     int64_t sinceBase = int64_t{s.SinceBeat} + 2;
-    int32_t fall = s.FallCount, peak = s.PeakValue, peakSince = s.PeakSince, countdown = s.Countdown;
-    int32_t refractory = s.Refractory;
+    int32_t fall = s.FallCount, countdown = s.Countdown, refractory = s.Refractory, peakSinceBefore = 0;
+    int64_t peakAt = 0;
     bool inBeat = s.InBeat;
-    const int32_t constNN = c.DetectorConstNN, constR = c.DetectorConstR, constNo2 = c.DetectorConstNo2;
+    const int32_t constNN = c.DetectorConstNN, constNo2 = c.DetectorConstNo2;
     // A candidate is taken when its fall was steep or the clock passed the gate; steep opens it fully.
     constexpr int64_t open = std::numeric_limits<int64_t>::min(), shut = std::numeric_limits<int64_t>::max();
-    auto gateOf = [&] { return s.Steep ? open : s.FirstBeats ? shut : int64_t{c.DetectorConstRR}; };
-    int64_t gate = gateOf();
+    int64_t gate = 0;
     // Sample i's clock is taken by then; whole numbers of this size add exactly.
     auto store = [&](std::size_t i) {
         s.ElapsedUnits = elapsed0 + 2.0 * static_cast<double>(i + 1);
         s.SinceBeat = static_cast<int32_t>(sinceBase + 2 * static_cast<int64_t>(i));
         s.XPrev = es[i] >> 3;
         s.FallCount = fall;
-        s.PeakValue = peak;
-        s.PeakSince = peakSince;
+        s.PeakValue = es[peakAt] >> 3;
+        s.PeakSince = peakAt == static_cast<int64_t>(count) ? peakSinceBefore : static_cast<int32_t>(sinceBase + 2 * peakAt);
         s.Countdown = countdown;
         s.Refractory = refractory;
         s.Steep = gate == open;
@@ -308,13 +327,15 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
     auto load = [&](std::size_t i) {
         sinceBase = int64_t{s.SinceBeat} - 2 * static_cast<int64_t>(i);
         fall = s.FallCount;
-        peak = s.PeakValue;
-        peakSince = s.PeakSince;
+        peakAt = static_cast<int64_t>(count);
+        es[count] = entry(s.PeakValue, 0, 0);
+        peakSinceBefore = s.PeakSince;
         countdown = s.Countdown;
         refractory = s.Refractory;
         inBeat = s.InBeat;
-        gate = gateOf();
+        gate = s.Steep ? open : s.FirstBeats ? shut : int64_t{c.DetectorConstRR};
     };
+    load(static_cast<std::size_t>(-1)); // sample -1: the clock the block starts from
     std::size_t i = 0;
     while (i < count) {
         if (inBeat) {
@@ -339,16 +360,16 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
             ++i;
             continue;
         }
-        for (; i < count; ++i) {
+        int64_t since = sinceBase + 2 * static_cast<int64_t>(i);
+        for (; i < count; ++i, since += 2) {
             const int32_t e = es[i];
             if (refractory != 0) refractory -= 1;
-            const int64_t since = sinceBase + 2 * static_cast<int64_t>(i);
             // Whether a sample falls is a coin toss on a noisy ECG: both common outcomes (a falling
             // sample, a candidate rejected before its measures are taken) are chosen without a jump.
             const bool falling = (e & 1) & (fall <= constNN);
             // One jump for the four tests: split into several, the coin toss would reach the jumps.
             const int32_t evaluate =
-                opaque(!falling & (peak >= constR) & (refractory < countdown) & (since >= gate));
+                opaque(static_cast<int32_t>(!falling) & ((es[peakAt] >> 2) & 1) & (refractory < countdown) & (since >= gate));
             if (evaluate) [[unlikely]] {
                 store(i);
                 SearchQrs(xs[i]);
@@ -356,10 +377,8 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
                 ++i;
                 break;
             }
-            const bool starts = falling & (fall == 0);
-            peak = choose(starts, e >> 3, peak);
-            peakSince = choose(starts, static_cast<int32_t>(since), peakSince);
-            countdown = choose(starts, constNo2, countdown) - falling;
+            startFall(falling & (fall == 0), peakAt, static_cast<int64_t>(i), countdown, constNo2);
+            countdown -= falling;
             gate = choose(falling & ((e >> 1) & 1), open, gate);
             fall = choose(falling, fall + 1, 0);
         }
