@@ -61,7 +61,7 @@ private:
 
 // Round half to even for |value| < 2^51, without a library call: adding and taking away 1.5 x 2^52
 // leaves the value rounded by the FPU's default mode, which is half to even (the build keeps strict
-// IEEE arithmetic, so the two steps are not folded away; plain, they also vectorise).
+// IEEE arithmetic, so the two steps are not folded away).
 inline double RoundHalfEvenFast(double value) {
     const double shifted = value + 6755399441055744.0;
     return shifted - 6755399441055744.0;
