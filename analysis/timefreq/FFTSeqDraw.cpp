@@ -380,7 +380,7 @@ void TFFTseqForm::Data2Series() {
         FSDmaxView.bandShown[b] = on && check("CheckBox33")->isChecked();
         for (const char* box : {kPeakBoxes[b], kPowerBoxes[b], kAreaBoxes[b]})
             check(box)->setEnabled(on);
-        for (const char* btn : {kPowerButtons[b], kAreaButtons[b]})
+        for (const char* btn : {kPeakButtons[b], kPowerButtons[b], kAreaButtons[b]})
             control(btn)->setEnabled(on && custom);
     }
     SerijeChartiPaneli();
