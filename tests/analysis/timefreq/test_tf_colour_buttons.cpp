@@ -1,0 +1,268 @@
+// The colour buttons of the waterfall, surface, contour and F SDmax panels, driven as a user does:
+// the presentation opened from the main window's Analyse menu, a button clicked, the colour dialog
+// answered, the window left by its Tachogram command and the program closed. In the Custom set each
+// button recolours its part of the drawn view and its option reaches the custom option file; in the
+// Standard and Presentation sets the buttons are greyed and no option file changes.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <numbers>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "analysis/core/MainFormFixture.h"
+#include "analysis/core/OptionFiles.h"
+#include "analysis/core/TimeSegments.h"
+#include "analysis/core/Variable.h"
+#include "analysis/timefreq/FFTSeq.h"
+#include "platform/chart/SpectrumViews.h"
+
+using namespace tavrin;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+using Shown = std::function<QColor(TFFTseqForm&)>;
+
+// A button, the presentation whose panel holds it, the option of the set that keeps its colour and
+// the colour of the drawn view it edits.
+struct ColourButton {
+    const char* menuItem;
+    const char* button;
+    int option;
+    Shown shown;
+};
+
+QColor peakLine(TFFTseqForm& f, const char* series) {
+    return f.FSDmaxChart->findLine(series)->color;
+}
+
+const ColourButton kButtons[] = {
+    {"Waterfall1", "ButtonColor9", 275, [](TFFTseqForm& f) { return f.WaterfallChart->fillColor; }},
+    {"Waterfall1", "ButtonColor10", 276, [](TFFTseqForm& f) { return f.WaterfallChart->penColor; }},
+    {"Waterfall1", "ButtonColor38", 277, [](TFFTseqForm& f) { return f.WaterfallChart->waterLineColor; }},
+    {"Surface1", "ButtonColor6", 245, [](TFFTseqForm& f) { return f.SurfaceChart->singleColor; }},
+    {"Surface1", "ButtonColor7", 246, [](TFFTseqForm& f) { return f.SurfaceChart->middleColor; }},
+    {"Surface1", "ButtonColor8", 247, [](TFFTseqForm& f) { return f.SurfaceChart->endColor; }},
+    {"Surface1", "ButtonColor42", 274, [](TFFTseqForm& f) { return f.SurfaceChart->wireColor; }},
+    {"Contour1", "ButtonColor1", 242, [](TFFTseqForm& f) { return f.ContourChart->startColor; }},
+    {"Contour1", "ButtonColor3", 243, [](TFFTseqForm& f) { return f.ContourChart->middleColor; }},
+    {"Contour1", "ButtonColor2", 244, [](TFFTseqForm& f) { return f.ContourChart->endColor; }},
+    {"Contour1", "ButtonColor4", 240, [](TFFTseqForm& f) { return f.ContourChart->backgroundColor(); }},
+    {"Contour1", "ButtonColor5", 241, [](TFFTseqForm& f) { return f.ContourChart->xAxis().gridColor; }},
+    {"Fmax1", "ButtonColor14", 248, [](TFFTseqForm& f) { return f.FSDmaxChart->startColor; }},
+    {"Fmax1", "ButtonColor15", 249, [](TFFTseqForm& f) { return f.FSDmaxChart->middleColor; }},
+    {"Fmax1", "ButtonColor16", 250, [](TFFTseqForm& f) { return f.FSDmaxChart->endColor; }},
+    {"Fmax1", "ButtonColor13", 251, [](TFFTseqForm& f) { return peakLine(f, "Series5"); }},
+    {"Fmax1", "ButtonColor12", 252, [](TFFTseqForm& f) { return peakLine(f, "Series7"); }},
+    {"Fmax1", "ButtonColor11", 253, [](TFFTseqForm& f) { return peakLine(f, "Series8"); }},
+    {"Fmax1", "ButtonColor39", 70, [](TFFTseqForm& f) { return peakLine(f, "Series45"); }},
+    {"Fmax1", "ButtonColor37", 71, [](TFFTseqForm& f) { return peakLine(f, "Series46"); }},
+    {"Fmax1", "ButtonColor17", 255, [](TFFTseqForm& f) { return f.FSDmaxChart->xAxis().gridColor; }},
+    {"Fmax1", "ButtonColor18", 254, [](TFFTseqForm& f) { return f.FSDmaxChart->backgroundColor(); }},
+    {"Fmax1", "ButtonColor19", 256, [](TFFTseqForm& f) { return peakLine(f, "Series17"); }},
+};
+const char* const kMenuItems[] = {"Waterfall1", "Surface1", "Contour1", "Fmax1"};
+const char* const kSetFiles[] = {"adstand.cfg", "adpres.cfg", "adcust.cfg"};
+
+class TfColourButtonsTest : public MainFormFixture {
+protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        RegisterFFTSeqWindow();
+        // Half an hour of beats with a slow and a respiratory wave.
+        std::vector<double> rr;
+        for (double t = 0; t < 1800;) {
+            const double v = 800 + 40 * std::sin(2 * std::numbers::pi * 0.1 * t) +
+                             25 * std::sin(2 * std::numbers::pi * 0.25 * t);
+            rr.push_back(std::round(v));
+            t += rr.back() / 1000;
+        }
+        main = std::make_unique<TMainForm>(std::vector<std::string>{writeRecord("half hour.rri", rr)});
+        main->resize(1280, 800);
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        SegmentLength = 120;
+        SegmentStep = 100;
+        MaxSegments = 1000;
+        FftPoints = 256;
+        SegmentCount = CountTimeSegments(SegmentLength);
+        FrequencyBands.Enabled = {true, true, true, true, true};
+        ui.messages.clear();
+    }
+    void TearDown() override {
+        main.reset();
+        MainFormFixture::TearDown();
+    }
+    TFFTseqForm* open(const char* menuItem) {
+        main->action(menuItem)->trigger();
+        settle();
+        for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<TFFTseqForm*>(s->widget()); w && !w->released()) return w;
+        return nullptr;
+    }
+    void leave(TFFTseqForm* f) {
+        f->Timedomainplot1Click();
+        settle();
+    }
+    // The program closed as the user closes it: the option files are written then.
+    void closeProgram() {
+        main->close();
+        settle();
+    }
+    std::unique_ptr<TMainForm> main;
+};
+
+TEST_F(TfColourButtonsTest, CustomSetStoresEachButtonsColourInItsOption) {
+    main->action("Custom1")->trigger();
+    ASSERT_EQ(ActiveOptionSet, osCustom);
+    std::map<int, int32_t> expected;
+    int k = 0;
+    for (const char* item : kMenuItems) {
+        TFFTseqForm* f = open(item);
+        ASSERT_NE(f, nullptr) << item << ": " << ui.lastText();
+        // The switches the buttons depend on, as a user sets them first.
+        if (std::string(item) == "Fmax1")
+            for (const char* box : {"CheckBox12", "CheckBox15"})
+                if (!f->check(box)->isChecked()) f->check(box)->click();
+        for (const ColourButton& b : kButtons) {
+            if (std::string(b.menuItem) != item) continue;
+            SCOPED_TRACE(b.button);
+            if (std::string(item) == "Surface1") {
+                // "Single" for its own colour, "Range" for the two range colours.
+                const int mode = std::string(b.button) == "ButtonColor7" || std::string(b.button) == "ButtonColor8";
+                QComboBox* list = f->combo("ComboBox2");
+                list->setCurrentIndex(mode);
+                emit list->activated(mode);
+            }
+            QToolButton* button = f->button(b.button);
+            ASSERT_TRUE(button->isVisibleTo(f));
+            ASSERT_TRUE(button->isEnabled());
+            // A colour of its own for each button: red k, green 0x80, blue 0xF0 - k.
+            const int r = 0x10 + k, g = 0x80, bl = 0xF0 - k;
+            ++k;
+            ui.dialogHandlers.push_back([r, g, bl](QDialog& d) {
+                static_cast<QColorDialog&>(d).setCurrentColor(QColor(r, g, bl));
+                return int(QDialog::Accepted);
+            });
+            button->click();
+            settle();
+            EXPECT_EQ(b.shown(*f), QColor(r, g, bl));
+            expected[b.option] = r + (g << 8) + (bl << 16); // a TColor: red in the low byte
+        }
+        leave(f);
+    }
+    ASSERT_EQ(expected.size(), std::size(kButtons));
+    closeProgram();
+    const OptionFileRead custom = ReadOptionText(readBytes(prog.file("adcust.cfg")), {});
+    for (const auto& [option, value] : expected)
+        EXPECT_EQ(custom.values[option], value) << "option " << option;
+}
+
+class TfColourButtonsOtherSetTest : public TfColourButtonsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TfColourButtonsOtherSetTest, ButtonsAreGreyAndTheOptionFilesStayAsTheyWere) {
+    main->action(GetParam())->trigger();
+    ASSERT_NE(ActiveOptionSet, osCustom);
+    std::vector<std::string> before;
+    for (const char* file : kSetFiles)
+        before.push_back(readBytes(prog.file(file)));
+    for (const char* item : kMenuItems) {
+        TFFTseqForm* f = open(item);
+        ASSERT_NE(f, nullptr) << item << ": " << ui.lastText();
+        for (const ColourButton& b : kButtons) {
+            if (std::string(b.menuItem) != item) continue;
+            QToolButton* button = f->button(b.button);
+            EXPECT_TRUE(button->isVisibleTo(f)) << b.button;
+            EXPECT_FALSE(button->isEnabled()) << b.button;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        // The switches that enable some of them in the Custom set leave them grey here.
+        if (std::string(item) == "Surface1") {
+            QComboBox* list = f->combo("ComboBox2");
+            for (int mode : {1, 0}) {
+                list->setCurrentIndex(mode);
+                emit list->activated(mode);
+            }
+        }
+        if (std::string(item) == "Fmax1")
+            for (const char* box : {"CheckBox12", "CheckBox15", "CheckBox12", "CheckBox15"})
+                f->check(box)->click();
+        for (const ColourButton& b : kButtons) {
+            if (std::string(b.menuItem) != item) continue;
+            EXPECT_FALSE(f->button(b.button)->isEnabled()) << b.button;
+        }
+        leave(f);
+    }
+    EXPECT_TRUE(ui.unexpectedDialogs.empty()); // no colour dialog opened
+    closeProgram();
+    for (std::size_t i = 0; i < std::size(kSetFiles); ++i)
+        EXPECT_EQ(readBytes(prog.file(kSetFiles[i])), before[i]) << kSetFiles[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, TfColourButtonsOtherSetTest, ::testing::Values("Standard1", "Presentation1"));
+
+TEST_F(TfColourButtonsTest, SurfaceColourListChoosesItsButtons) {
+    main->action("Custom1")->trigger();
+    TFFTseqForm* f = open("Surface1");
+    ASSERT_NE(f, nullptr) << ui.lastText();
+    QComboBox* list = f->combo("ComboBox2");
+    for (int mode : {1, 0, 1}) {
+        list->setCurrentIndex(mode);
+        emit list->activated(mode);
+        EXPECT_EQ(f->control("ButtonColor6")->isEnabled(), mode == 0) << mode;
+        EXPECT_EQ(f->control("ButtonColor7")->isEnabled(), mode == 1) << mode;
+        EXPECT_EQ(f->control("ButtonColor8")->isEnabled(), mode == 1) << mode;
+        EXPECT_TRUE(f->control("ButtonColor42")->isEnabled()) << mode;
+        EXPECT_EQ(CommonOptions[117], mode);
+    }
+    // The choice survives leaving and opening again.
+    leave(f);
+    f = open("Surface1");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->combo("ComboBox2")->currentIndex(), 1);
+    EXPECT_FALSE(f->control("ButtonColor6")->isEnabled());
+    EXPECT_TRUE(f->control("ButtonColor7")->isEnabled());
+}
+
+TEST_F(TfColourButtonsTest, FSDmaxButtonsFollowTheirSwitchesAndBands) {
+    main->action("Custom1")->trigger();
+    FrequencyBands.Enabled = {false, true, true, true, false};
+    TFFTseqForm* f = open("Fmax1");
+    ASSERT_NE(f, nullptr) << ui.lastText();
+    for (const char* n : {"ButtonColor13", "ButtonColor12", "ButtonColor11"})
+        EXPECT_TRUE(f->control(n)->isEnabled()) << n;
+    for (const char* n : {"ButtonColor39", "ButtonColor37"})
+        EXPECT_FALSE(f->control(n)->isEnabled()) << n;
+    const std::pair<const char*, std::vector<const char*>> switches[] = {
+        {"CheckBox12", {"ButtonColor14", "ButtonColor15", "ButtonColor16"}}, {"CheckBox15", {"ButtonColor19"}}};
+    for (const auto& [box, buttons] : switches)
+        for (int round = 0; round < 2; ++round) {
+            f->check(box)->click();
+            for (const char* n : buttons)
+                EXPECT_EQ(f->control(n)->isEnabled(), f->check(box)->isChecked()) << box << " " << n;
+        }
+}
+
+} // namespace
