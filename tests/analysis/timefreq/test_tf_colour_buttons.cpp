@@ -11,12 +11,17 @@
 #include <numbers>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -263,6 +268,47 @@ TEST_F(TfColourButtonsTest, FSDmaxButtonsFollowTheirSwitchesAndBands) {
             for (const char* n : buttons)
                 EXPECT_EQ(f->control(n)->isEnabled(), f->check(box)->isChecked()) << box << " " << n;
         }
+}
+
+// The colour dialog the user sees: its HTML field typed into, then OK or Cancel clicked.
+TEST_F(TfColourButtonsTest, RealColourDialogDecidesTheWaterfallFill) {
+    main->action("Custom1")->trigger();
+    TFFTseqForm* f = open("Waterfall1");
+    ASSERT_NE(f, nullptr) << ui.lastText();
+    const QColor before = f->WaterfallChart->fillColor;
+    const int32_t stored = OptionTable[osCustom][275];
+    for (const char* answer : {"Cancel", "OK"}) {
+        SCOPED_TRACE(answer);
+        bool played = false;
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            QTimer::singleShot(0, [&] {
+                auto* shownDialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+                if (!shownDialog) return;
+                for (QLineEdit* e : shownDialog->findChildren<QLineEdit*>()) {
+                    if (!e->text().startsWith('#')) continue;
+                    e->selectAll();
+                    QTest::keyClicks(e, "#123456");
+                    QTest::keyClick(e, Qt::Key_Tab);
+                }
+                auto* box = shownDialog->findChild<QDialogButtonBox*>();
+                const auto role = std::string(answer) == "OK" ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel;
+                if (box && box->button(role)) {
+                    played = true;
+                    QTest::mouseClick(box->button(role), Qt::LeftButton);
+                } else {
+                    shownDialog->reject();
+                }
+            });
+            return d.exec();
+        });
+        QTest::mouseClick(f->button("ButtonColor9"), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(played);
+        const bool ok = std::string(answer) == "OK";
+        EXPECT_EQ(f->WaterfallChart->fillColor, ok ? QColor(0x12, 0x34, 0x56) : before);
+        // Stored at the click: red in the low byte.
+        EXPECT_EQ(OptionTable[osCustom][275], ok ? 0x563412 : stored);
+    }
 }
 
 } // namespace
