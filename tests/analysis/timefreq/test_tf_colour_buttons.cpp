@@ -25,23 +25,16 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "analysis/core/MainFormFixture.h"
 #include "analysis/core/OptionFiles.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTSeq.h"
+#include "analysis/timefreq/TfMainWindowFixture.h"
 #include "platform/chart/SpectrumViews.h"
 
 using namespace tavrin;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 std::string readBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -91,34 +84,11 @@ const ColourButton kButtons[] = {
 const char* const kMenuItems[] = {"Waterfall1", "Surface1", "Contour1", "Fmax1"};
 const char* const kSetFiles[] = {"adstand.cfg", "adpres.cfg", "adcust.cfg"};
 
-class TfColourButtonsTest : public MainFormFixture {
+class TfColourButtonsTest : public TfMainWindowTest {
 protected:
     void SetUp() override {
-        MainFormFixture::SetUp();
-        RegisterFFTSeqWindow();
-        // Half an hour of beats with a slow and a respiratory wave.
-        std::vector<double> rr;
-        for (double t = 0; t < 1800;) {
-            const double v = 800 + 40 * std::sin(2 * std::numbers::pi * 0.1 * t) +
-                             25 * std::sin(2 * std::numbers::pi * 0.25 * t);
-            rr.push_back(std::round(v));
-            t += rr.back() / 1000;
-        }
-        main = std::make_unique<TMainForm>(std::vector<std::string>{writeRecord("half hour.rri", rr)});
-        main->resize(1280, 800);
-        main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        SegmentLength = 120;
-        SegmentStep = 100;
-        MaxSegments = 1000;
-        FftPoints = 256;
-        SegmentCount = CountTimeSegments(SegmentLength);
+        TfMainWindowTest::SetUp();
         FrequencyBands.Enabled = {true, true, true, true, true};
-        ui.messages.clear();
-    }
-    void TearDown() override {
-        main.reset();
-        MainFormFixture::TearDown();
     }
     TFFTseqForm* open(const char* menuItem) {
         main->action(menuItem)->trigger();
@@ -136,7 +106,6 @@ protected:
         main->close();
         settle();
     }
-    std::unique_ptr<TMainForm> main;
 };
 
 TEST_F(TfColourButtonsTest, CustomSetStoresEachButtonsColourInItsOption) {

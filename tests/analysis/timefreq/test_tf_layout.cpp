@@ -19,24 +19,17 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "analysis/core/MainFormFixture.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTres.h"
+#include "analysis/timefreq/TfMainWindowFixture.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/ui/TextGrid.h"
 
 using namespace tavrin;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 std::string shotPath(const std::string& name) {
     const std::string dir = std::string(VX_BINARY_DIR) + "/screenshots";
@@ -54,44 +47,7 @@ bool showsWhole(const QWidget* w, const QString& text) {
     return w->width() >= QFontMetrics(w->font()).horizontalAdvance(text);
 }
 
-class TfLayoutTest : public MainFormFixture {
-protected:
-    void SetUp() override {
-        MainFormFixture::SetUp();
-        RegisterFFTSeqWindow();
-        RegisterResultsWindow();
-        // Half an hour of beats with a slow and a respiratory wave.
-        std::vector<double> rr;
-        for (double t = 0; t < 1800;) {
-            const double v = 800 + 40 * std::sin(2 * std::numbers::pi * 0.1 * t) +
-                             25 * std::sin(2 * std::numbers::pi * 0.25 * t);
-            rr.push_back(std::round(v));
-            t += rr.back() / 1000;
-        }
-        main = std::make_unique<TMainForm>(std::vector<std::string>{writeRecord("half hour.rri", rr)});
-        main->resize(1280, 800);
-        main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        SegmentLength = 120;
-        SegmentStep = 100;
-        MaxSegments = 1000;
-        FftPoints = 256;
-        SegmentCount = CountTimeSegments(SegmentLength);
-        ui.messages.clear();
-    }
-    void TearDown() override {
-        main.reset();
-        MainFormFixture::TearDown();
-    }
-    template <class W>
-    W* shown() {
-        settle();
-        for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(s->widget())) return w;
-        return nullptr;
-    }
-    std::unique_ptr<TMainForm> main;
-};
+using TfLayoutTest = TfMainWindowTest;
 
 // Every presentation the long-term menu reaches, and the 3-D Poincare view.
 struct Presentation {
