@@ -3,6 +3,7 @@
 // answered, the window left by its Tachogram command and the program closed. In the Custom set each
 // button recolours its part of the drawn view and its option reaches the custom option file; in the
 // Standard and Presentation sets the buttons are greyed and no option file changes.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -61,7 +62,7 @@ const ColourButton kButtons[] = {
     {"Waterfall1", "ButtonColor10", 276, [](TFFTseqForm& f) { return f.WaterfallChart->penColor; }},
     {"Waterfall1", "ButtonColor38", 277, [](TFFTseqForm& f) { return f.WaterfallChart->waterLineColor; }},
     {"Surface1", "ButtonColor6", 245, [](TFFTseqForm& f) { return f.SurfaceChart->singleColor; }},
-    {"Surface1", "ButtonColor7", 246, [](TFFTseqForm& f) { return f.SurfaceChart->middleColor; }},
+    {"Surface1", "ButtonColor7", 246, [](TFFTseqForm& f) { return f.SurfaceChart->startColor; }},
     {"Surface1", "ButtonColor8", 247, [](TFFTseqForm& f) { return f.SurfaceChart->endColor; }},
     {"Surface1", "ButtonColor42", 274, [](TFFTseqForm& f) { return f.SurfaceChart->wireColor; }},
     {"Contour1", "ButtonColor1", 242, [](TFFTseqForm& f) { return f.ContourChart->startColor; }},
@@ -237,6 +238,76 @@ TEST_F(TfColourButtonsTest, FSDmaxButtonsFollowTheirSwitchesAndBands) {
             for (const char* n : buttons)
                 EXPECT_EQ(f->control(n)->isEnabled(), f->check(box)->isChecked()) << box << " " << n;
         }
+}
+
+// The spectral value under a pixel of a contour picture: the grid point nearest to it.
+double valueAt(const platform::chart::ContourView& v, const QRectF& pr, int x, int y) {
+    const auto& g = v.grid();
+    const auto [a0, a1] = v.range(v.transposed ? 2 : 0);
+    const auto [u0, u1] = v.range(v.transposed ? 0 : 2);
+    const double across = a0 + (x - pr.left()) / pr.width() * (a1 - a0);
+    const double up = u1 - (y - pr.top()) / pr.height() * (u1 - u0);
+    auto nearest = [](const std::vector<double>& axis, double value) {
+        const auto it = std::lower_bound(axis.begin(), axis.end(), value);
+        const std::size_t k = std::size_t(it - axis.begin());
+        if (k == 0) return k;
+        if (k == axis.size()) return k - 1;
+        return value - axis[k - 1] < axis[k] - value ? k - 1 : k;
+    };
+    const double freq = v.transposed ? up : across, time = v.transposed ? across : up;
+    return g.values[nearest(g.y, time) * g.cols + nearest(g.x, freq)];
+}
+
+// A colour chosen with "Highest" is the colour of the highest isolines drawn, near the spectral
+// peaks; the one chosen with "Lowest" that of the lowest, near the floor.
+TEST_F(TfColourButtonsTest, HighestAndLowestButtonsColourTheHighestAndLowestLevels) {
+    main->action("Custom1")->trigger();
+    const QColor high(0xC8, 0x10, 0x20), middle(0x10, 0xB0, 0x30), low(0x20, 0x30, 0xC0);
+    struct Palette {
+        const char* menuItem;
+        const char* highest;
+        const char* middle;
+        const char* lowest;
+    };
+    for (const Palette& p : {Palette{"Contour1", "ButtonColor1", "ButtonColor3", "ButtonColor2"},
+                             Palette{"Fmax1", "ButtonColor14", "ButtonColor15", "ButtonColor16"}}) {
+        SCOPED_TRACE(p.menuItem);
+        TFFTseqForm* f = open(p.menuItem);
+        ASSERT_NE(f, nullptr) << ui.lastText();
+        if (!f->check("CheckBox12")->isChecked()) f->check("CheckBox12")->click(); // the F SDmax contour
+        for (const auto& [name, colour] : {std::pair{p.highest, high}, {p.middle, middle}, {p.lowest, low}}) {
+            ui.dialogHandlers.push_back([c = colour](QDialog& d) {
+                static_cast<QColorDialog&>(d).setCurrentColor(c);
+                return int(QDialog::Accepted);
+            });
+            f->button(name)->click();
+            settle();
+        }
+        platform::chart::ContourView& view = std::string(p.menuItem) == "Fmax1" ? *f->FSDmaxChart : *f->ContourChart;
+        ASSERT_FALSE(view.grid().empty());
+        double zmin = 1e300, zmax = -1e300;
+        for (double v : view.grid().values)
+            if (std::isfinite(v)) zmin = std::min(zmin, v), zmax = std::max(zmax, v);
+        const QRectF target(0, 0, 1000, 700);
+        const QImage img = view.toImage(target.size().toSize());
+        img.save(QString("/tmp/tf_palette_%1.png").arg(p.menuItem));
+        const QRectF pr = view.plotRect(target);
+        double highSum = 0, lowSum = 0;
+        int highCount = 0, lowCount = 0;
+        for (int y = int(pr.top()) + 1; y < int(pr.bottom()); ++y)
+            for (int x = int(pr.left()) + 1; x < int(pr.right()); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c == high) highSum += valueAt(view, pr, x, y), ++highCount;
+                if (c == low) lowSum += valueAt(view, pr, x, y), ++lowCount;
+            }
+        ASSERT_GT(highCount, 10);
+        ASSERT_GT(lowCount, 10);
+        // The highest level lies near the top of the value range, the lowest near its floor.
+        const double mid = (zmin + zmax) / 2;
+        EXPECT_GT(highSum / highCount, mid);
+        EXPECT_LT(lowSum / lowCount, mid);
+        leave(f);
+    }
 }
 
 // The colour dialog the user sees: its HTML field typed into, then OK or Cancel clicked.
