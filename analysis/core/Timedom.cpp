@@ -319,6 +319,10 @@ void TMainForm::buildToolBars() {
         auto* b = addButton(lt, name, ltText[k++], hint);
         b->setCheckable(true);
         b->setAutoExclusive(true);
+        // The 3-D Poincare presentation draws nothing: its button stays in the group, unseen.
+        if (b->objectName() == "sbPC3D")
+            for (QAction* a : lt->actions())
+                if (lt->widgetForAction(a) == b) a->setVisible(false);
     }
     auto* exitBar = addToolBar(QStringLiteral("ExitBar"));
     exitBar_ = exitBar;

@@ -180,6 +180,7 @@ private:
                        int pos);
     void addColourButton(QWidget* panel, const QString& name, const QString& caption, const std::string& key);
     void checkClicked(const QString& name);
+    void colourButtonStates();
     void applyColours();
     void applyLineStyles();
     void presentationFrame(int graph, const char* caption);

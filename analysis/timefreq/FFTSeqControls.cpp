@@ -398,11 +398,14 @@ void TFFTseqForm::buildPanels(QWidget* left) {
         return g;
     };
     QGroupBox* fill = group("Fill");
+    addColourButton(fill, "ButtonColor9", "Fill", "Series2.Color");
     addCheck(fill, "CheckBox43", "Visible");
     QGroupBox* pen = group("Pen");
+    addColourButton(pen, "ButtonColor10", "Pen", "Series2.Pen");
     addCheck(pen, "CheckBox9", "Visible");
     addCheck(pen, "CheckBox37", "Thick");
     QGroupBox* lines = group("Lines");
+    addColourButton(lines, "ButtonColor38", "Lines", "Series2.WaterLines");
     addCheck(lines, "CheckBox3", "Visible");
     addCheck(lines, "CheckBox42", "Thick");
     addCheck(p, "CheckBox5", "Orthogonal", false);
@@ -420,8 +423,14 @@ void TFFTseqForm::buildPanels(QWidget* left) {
     cb2->addItems({"Single", "Range"});
     p->layout()->addWidget(cb2);
     controls_["ComboBox2"] = cb2;
-    connect(cb2, &QComboBox::activated, this,
-            [this] { CommonOptions[117] = combo("ComboBox2")->currentIndex(); });
+    connect(cb2, &QComboBox::activated, this, [this] {
+        CommonOptions[117] = combo("ComboBox2")->currentIndex();
+        colourButtonStates();
+    });
+    addColourButton(p, "ButtonColor6", "Single", "Series1.Color");
+    addColourButton(p, "ButtonColor7", "Highest   ", "Series1.MidColor");
+    addColourButton(p, "ButtonColor8", "Lowest   ", "Series1.EndColor");
+    addColourButton(p, "ButtonColor42", "Lines", "Series1.Pen");
     addCheck(p, "CheckBox47", "Orthogonal", false);
     addUpDown(p, "UpDown11", "Angle:", 0, 90, 45);
     addUpDown(p, "UpDown10", "Zoom:", 10, 300, 100);
@@ -437,16 +446,29 @@ void TFFTseqForm::buildPanels(QWidget* left) {
     addUpDown(p, "UpDown2", "Levels:", 1, 20, 10);
     addCheck(p, "CheckBox14", "Fit to Graph", false);
     addCheck(p, "CheckBox30", "Freq. Bands", false);
+    addColourButton(p, "ButtonColor1", "Highest   ", "Series3.StartColor");
+    addColourButton(p, "ButtonColor3", "Middle   ", "Series3.MidColor");
+    addColourButton(p, "ButtonColor2", "Lowest   ", "Series3.EndColor");
+    addColourButton(p, "ButtonColor4", "Backgr.  ", "ChartCon1.Wall");
+    addColourButton(p, "ButtonColor5", "Grid   ", "ChartCon1.Grid");
     addCheck(p, "CheckBox4", "Animate ", false);
     // FSDmax.
     p = panel(4, "PanelCon2");
     addCheck(p, "CheckBox12", "&Contour");
+    addColourButton(p, "ButtonColor14", "Highest   ", "Series4.StartColor");
+    addColourButton(p, "ButtonColor15", "Middle   ", "Series4.MidColor");
+    addColourButton(p, "ButtonColor16", "Lowest   ", "Series4.EndColor");
     addCheck(p, "CheckBox10", "Points", false);
     addCheck(p, "CheckBox11", "Marks", false);
     for (int b = 0; b < 5; ++b)
         addCheck(p, kPeakBoxes[b], QString("f max. ") + kBandTitles[b]);
+    for (int b = 0; b < 5; ++b)
+        addColourButton(p, kPeakButtons[b], QString("f ") + kBandTitles[b], kPeakSeries[b]);
     addCheck(p, "CheckBox13", "Grid on/off");
+    addColourButton(p, "ButtonColor17", "Grid   ", "ChartCon2.Grid");
+    addColourButton(p, "ButtonColor18", "Backgr.  ", "ChartCon2.Wall");
     addCheck(p, "CheckBox15", "Tachogram");
+    addColourButton(p, "ButtonColor19", "RRI", "Series17");
     p->layout()->addWidget(new QLabel("Scale:", p));
     ScrollBar1 = new QScrollBar(Qt::Horizontal, p);
     ScrollBar1->setObjectName("ScrollBar1");
@@ -778,6 +800,7 @@ void TFFTseqForm::checkClicked(const QString& name) {
         }
         if (name == p.grid) CommonOptions[p.gridCommon] = check(name)->isChecked() ? 1 : 0;
     }
+    if (name == "CheckBox12" || name == "CheckBox15") colourButtonStates();
     const std::pair<const char*, int> atClick[] = {{"CheckBox2", 112},
                                                    {"CheckBox13", 130},
                                                    {"CheckBox14", 131},

@@ -113,8 +113,9 @@ void ApplySurface(chart::SurfaceView& v, const TSurfaceView& h, bool hms) {
     v.camera = cameraOf(s.orthogonal, s.depth, s.elevation, s.rotation, s.zoom, s.angle);
     v.rangeColors = s.colorMode == 1;
     v.singleColor = OptionColor(s.singleColor);
-    v.startColor = OptionColor(s.singleColor);
-    v.middleColor = OptionColor(s.midColor);
+    // The range runs from the "Lowest" colour to the "Highest" one (kept as the series' MidColor).
+    v.startColor = OptionColor(s.midColor);
+    v.middleColor = QColor();
     v.endColor = OptionColor(s.endColor);
     v.wireColor = OptionColor(s.penColor);
     v.paletteStepCount = 0;
@@ -380,7 +381,7 @@ void TFFTseqForm::Data2Series() {
         FSDmaxView.bandShown[b] = on && check("CheckBox33")->isChecked();
         for (const char* box : {kPeakBoxes[b], kPowerBoxes[b], kAreaBoxes[b]})
             check(box)->setEnabled(on);
-        for (const char* btn : {kPowerButtons[b], kAreaButtons[b]})
+        for (const char* btn : {kPeakButtons[b], kPowerButtons[b], kAreaButtons[b]})
             control(btn)->setEnabled(on && custom);
     }
     SerijeChartiPaneli();

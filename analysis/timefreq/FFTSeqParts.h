@@ -68,6 +68,8 @@ inline const char* const kPowerButtons[] = {"ButtonColor41", "ButtonColor23", "B
                                      "ButtonColor40"};
 inline const char* const kAreaButtons[] = {"ButtonColor44", "ButtonColor31", "ButtonColor30", "ButtonColor29",
                                     "ButtonColor43"};
+inline const char* const kPeakButtons[] = {"ButtonColor39", "ButtonColor13", "ButtonColor12", "ButtonColor11",
+                                    "ButtonColor37"};
 // Per 2-D presentation: its chart's key, "Tachogram", "Grid on/off" and "Segments" boxes.
 struct StripPanel {
     int graph;

@@ -90,6 +90,7 @@ void TFFTseqForm::Opcija() {
     Edit14->setEnabled(FFTSeqSmoothing);
     upDown("UpDown14")->setEnabled(FFTSeqSmoothing);
     applying_ = false;
+    colourButtonStates();
     applyColours();
     applyLineStyles();
 }
@@ -216,15 +217,35 @@ void TFFTseqForm::ColourButtonClick(const QString& name) {
     const QColor chosen = dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
     const int32_t v = shared::ColorToOptionValue(chosen);
     setColour(key, v);
-    // Backgrounds, grids and the strip line are stored at the click, in the Custom set only.
+    // A spectrum view takes its colours only when it is drawn.
+    for (int g = gtWaterfall; g <= gtFSDmax && Controls; ++g)
+        if (panels_.at(g)->isAncestorOf(control(name))) Controls->RedrawView(g);
+    // Backgrounds, grids, the tachogram lines and the surface and waterfall colours are stored at
+    // the click, in the Custom set only; the others when the window is left.
     if (ActiveOptionSet != osCustom) return;
-    for (const TFFTSeqOptionRow& r : FFTSeqApplyRows()) {
-        const std::string t = r.target;
-        if (r.store == TOptionStore::Set && t == key &&
-            (t.find(".Wall") != std::string::npos || t.find(".Grid") != std::string::npos ||
-             t.rfind("Strip", 0) == 0))
-            OptionTable[osCustom][r.option] = v;
-    }
+    const bool atClick = key.find(".Wall") != std::string::npos || key.find(".Grid") != std::string::npos ||
+                         key.rfind("Strip", 0) == 0 || key.rfind("Series1.", 0) == 0 ||
+                         key.rfind("Series2.", 0) == 0 || key == "Series17";
+    if (!atClick) return;
+    for (const TFFTSeqOptionRow& r : FFTSeqApplyRows())
+        if (r.store == TOptionStore::Set && r.target == key) OptionTable[osCustom][r.option] = v;
+}
+
+// The colour buttons whose use depends on another control of their panel: the surface's palette
+// buttons on its colour list, the FSDmax palette on "&Contour", its "RRI" on "Tachogram", its peak
+// lines on their bands. Outside the Custom set every colour button stays disabled.
+void TFFTseqForm::colourButtonStates() {
+    if (ActiveOptionSet != osCustom) return;
+    const bool range = combo("ComboBox2")->currentIndex() == 1;
+    control("ButtonColor6")->setEnabled(!range);
+    for (const char* n : {"ButtonColor7", "ButtonColor8"})
+        control(n)->setEnabled(range);
+    const bool contour = check("CheckBox12")->isChecked();
+    for (const char* n : {"ButtonColor14", "ButtonColor15", "ButtonColor16"})
+        control(n)->setEnabled(contour);
+    control("ButtonColor19")->setEnabled(check("CheckBox15")->isChecked());
+    for (int b = 0; b < 5; ++b)
+        control(kPeakButtons[b])->setEnabled(FrequencyBands.Enabled[b]);
 }
 
 } // namespace tavrin

@@ -58,19 +58,17 @@ void isolineSegments(const GridView& g, double level, std::vector<Segment>& out)
     }
 }
 
-namespace {
-Rgb blend(Rgb u, Rgb v, double t) {
+Rgb blendColour(Rgb u, Rgb v, double t) {
     auto ch = [&](int shift) {
         const double cu = (u >> shift) & 0xFF, cv = (v >> shift) & 0xFF;
         return Rgb(std::lround(cu + (cv - cu) * t)) << shift;
     };
     return ch(16) | ch(8) | ch(0);
 }
-} // namespace
 
 Rgb rangeColour(Rgb start, Rgb middle, Rgb end, double f) {
     f = std::clamp(f, 0.0, 1.0);
-    return f <= 0.5 ? blend(start, middle, f * 2) : blend(middle, end, (f - 0.5) * 2);
+    return f <= 0.5 ? blendColour(end, middle, f * 2) : blendColour(middle, start, (f - 0.5) * 2);
 }
 
 std::vector<Rgb> paletteSteps(Rgb start, Rgb middle, Rgb end, int steps) {

@@ -34,12 +34,16 @@ void isolineSegments(const GridView& grid, double level, std::vector<Segment>& o
 
 // 0x00RRGGBB colours.
 using Rgb = std::uint32_t;
-// Linear blend start -> middle over [0, 0.5], middle -> end over [0.5, 1].
+// u blended towards v by t (0..1).
+Rgb blendColour(Rgb u, Rgb v, double t);
+// A palette of three colours, as the panels' "Highest", "Middle" and "Lowest" buttons set it: the
+// end colour at the lowest value, the middle colour halfway, the start colour at the highest.
+// `fraction` is the value's place from the lowest (0) to the highest (1); linear blends between.
 Rgb rangeColour(Rgb start, Rgb middle, Rgb end, double fraction);
-// `steps` (>= 1) colours evenly along the range; a single step is the middle colour.
+// `steps` (>= 1) colours evenly along the range, lowest first; a single step is the middle colour.
 std::vector<Rgb> paletteSteps(Rgb start, Rgb middle, Rgb end, int steps);
-// The colour of a value at `fraction` (0..1) of the palette: a step when there are steps, else
-// the continuous range.
+// The colour of a value at `fraction` (0 lowest .. 1 highest) of the palette: a step when there
+// are steps, else the continuous range.
 Rgb paletteColour(const std::vector<Rgb>& steps, Rgb start, Rgb middle, Rgb end, double fraction);
 
 // Indices 0..count-1 evenly spread, at most `limit` (>= 2) of them, first and last always kept.

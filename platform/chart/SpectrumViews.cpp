@@ -30,6 +30,10 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QColor rgbColor(Rgb c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
 Rgb toRgb(const QColor& c) { return (Rgb(c.red()) << 16) | (Rgb(c.green()) << 8) | Rgb(c.blue()); }
+// A palette's middle colour; none given: halfway between its ends.
+Rgb middleOf(const QColor& start, const QColor& middle, const QColor& end) {
+    return middle.isValid() ? toRgb(middle) : blendColour(toRgb(end), toRgb(start), 0.5);
+}
 
 std::vector<double> ticksOf(const ViewAxis& a, double lo, double hi, int maxCount) {
     if (!(hi > lo)) return {lo};
@@ -371,7 +375,7 @@ void ContourView::render(QPainter& p, const QRectF& target) const {
         const GridView g{rows.size(), cols.size(), z.data(), xs.data(), ys.data()};
         if (zmin < zmax) {
             const auto lv = contourLevels(zmin, zmax, levels);
-            const Rgb s = toRgb(startColor), m = toRgb(middleColor), e = toRgb(endColor);
+            const Rgb s = toRgb(startColor), m = middleOf(startColor, middleColor, endColor), e = toRgb(endColor);
             const std::vector<Rgb> steps = continuous ? std::vector<Rgb>{} : paletteSteps(s, m, e, paletteStepCount);
             std::vector<Segment> segs;
             QVector<QLineF> pix;
@@ -387,7 +391,7 @@ void ContourView::render(QPainter& p, const QRectF& target) const {
                         pix.append(QLineF(map.xToPixel(sg.a.x), map.yToPixel(sg.a.y), map.xToPixel(sg.b.x), map.yToPixel(sg.b.y)));
                 }
                 const double f = lv.size() == 1 ? 0.5 : double(k) / double(lv.size() - 1);
-                // start colour for the lowest level, end colour for the highest
+                // the end colour for the lowest level, the start colour for the highest
                 p.setPen(QPen(rgbColor(paletteColour(steps, s, m, e, f)), 1));
                 p.drawLines(pix);
             }
@@ -537,18 +541,18 @@ void SurfaceView::refresh() {
     s->setBaseColor(singleColor);
     s->setWireframeColor(wireColor);
     if (rangeColors) {
+        // Gradient position 0 is the bottom of the value axis, 1 its top.
         QLinearGradient grad(0, 0, 1, 100);
+        const Rgb hi = toRgb(startColor), mid = middleOf(startColor, middleColor, endColor), lo = toRgb(endColor);
         if (paletteStepCount > 0) {
-            const auto steps = paletteSteps(toRgb(startColor), toRgb(middleColor), toRgb(endColor), paletteStepCount);
+            const auto steps = paletteSteps(hi, mid, lo, paletteStepCount);
             const double n = double(steps.size());
             for (std::size_t k = 0; k < steps.size(); ++k) {
                 grad.setColorAt(k / n, rgbColor(steps[k]));
                 grad.setColorAt(std::min(1.0, (k + 1) / n - 1e-6), rgbColor(steps[k]));
             }
         } else {
-            grad.setColorAt(0, startColor);
-            grad.setColorAt(0.5, middleColor);
-            grad.setColorAt(1, endColor);
+            for (double f : {0.0, 0.5, 1.0}) grad.setColorAt(f, rgbColor(rangeColour(hi, mid, lo, f)));
         }
         s->setBaseGradient(grad);
         s->setColorStyle(Q3DTheme::ColorStyleRangeGradient);

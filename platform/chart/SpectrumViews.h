@@ -131,7 +131,8 @@ public:
     int levels = 10;
     int paletteStepCount = 10;
     bool continuous = true; // "No Steps": a colour range instead of palette steps
-    QColor startColor = Qt::blue, middleColor = Qt::green, endColor = Qt::red;
+    // The palette: end colour at the lowest level, start colour at the highest (see rangeColour).
+    QColor startColor = Qt::red, middleColor = Qt::green, endColor = Qt::blue;
     // Extra lines, drawn in order after the isolines.
     std::vector<ViewLine> lines;
     ViewLine* findLine(const std::string& name); // throws platform::ui::UnknownName for an unknown name
@@ -150,7 +151,9 @@ public:
     Camera camera;
     bool rangeColors = false; // "Range" else "Single"
     QColor singleColor = QColor(0, 128, 192);
-    QColor startColor = Qt::blue, middleColor = Qt::green, endColor = Qt::red;
+    // The range: end colour at the lowest values, start colour at the highest; an invalid middle
+    // colour is the halfway blend of the two.
+    QColor startColor = Qt::red, middleColor, endColor = Qt::blue;
     int paletteStepCount = 0; // 0: continuous range
     QColor wireColor = Qt::black;
     std::size_t maxRows = 400, maxCols = 512;

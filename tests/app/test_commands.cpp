@@ -212,3 +212,19 @@ TEST_F(ShippedCommandsTest, MarkerBarStandsWithTheStatisticsWindow) {
     settle();
     EXPECT_FALSE(bar->isVisible());
 }
+
+// The 3-D Poincare presentation draws nothing: its button keeps its place in the long-term row but
+// is not shown, in the main window as in the segmented statistics window.
+TEST_F(ShippedCommandsTest, ThreeDPoincareButtonIsNotShown) {
+    main->Timedomainplot1Click();
+    settle();
+    ASSERT_TRUE(main->button("sbPC")->isVisible()); // the long-term row is shown
+    EXPECT_FALSE(main->button("sbPC3D")->isVisible());
+    EXPECT_FALSE(main->button("sbPC3D")->isVisibleTo(main.get()));
+    ASSERT_TRUE(main->EBars1Click()) << ui.lastText();
+    settle();
+    TAnalysisForm* stat = shownWindow();
+    ASSERT_NE(stat, nullptr);
+    ASSERT_TRUE(stat->button("sbPC")->isVisible());
+    EXPECT_FALSE(stat->button("sbPC3D")->isVisibleTo(stat));
+}

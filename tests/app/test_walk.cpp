@@ -2,6 +2,7 @@
 // menu item, tool button, check box and radio button the user can click, once with every question
 // answered OK and once answered Cancel or No, and again with the switches that change a path
 // flipped. Nothing may crash, hang in a dialog, throw past the command or leave a half-written file.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -376,19 +377,22 @@ protected:
             backToTachogram();
         }
     }
-    void walkWindow(AnalysisKind kind) {
-        if (!open(kind)) return;
+    // Walks the commands of a window not walked before; `via`, a main-window menu item, opens it in
+    // one of its presentations, whose panel holds commands of its own.
+    void walkWindow(AnalysisKind kind, const char* via = nullptr) {
+        if (!open(kind, via)) return;
         QMainWindow* first = shownWindow();
         ASSERT_NE(first, nullptr);
         const QString where = first->metaObject()->className();
         std::vector<QString> keys;
-        for (const auto& c : commandsOf(*first)) keys.push_back(c.first);
+        for (const auto& c : commandsOf(*first))
+            if (walked[where].insert(c.first).second) keys.push_back(c.first);
         counts[where] += static_cast<int>(keys.size());
         for (const QString& key : keys) {
             QMainWindow* w = shownWindow();
             if (!w || kindOf(w) != kind) {
                 backToTachogram();
-                if (!open(kind)) return;
+                if (!open(kind, via)) return;
                 w = shownWindow();
             }
             QObject* target = nullptr;
@@ -404,14 +408,21 @@ protected:
         }
         backToTachogram();
     }
-    bool open(AnalysisKind kind) {
+    bool open(AnalysisKind kind, const char* via = nullptr) {
         const auto& launchers = testing_support::launchers();
         const auto it = launchers.find(kind);
         if (it == launchers.end()) return false;
         const Answer was = ui.answer;
         ui.answer = Answer::Ok;
-        const bool opened = it->second(*main);
-        settle();
+        bool opened = false;
+        if (via) {
+            main->action(via)->trigger();
+            settle();
+            opened = shownWindow() && kindOf(shownWindow()) == kind;
+        } else {
+            opened = it->second(*main);
+            settle();
+        }
         ui.answer = was;
         EXPECT_TRUE(opened && shownWindow()) << "window " << int(kind) << " did not open: " << ui.lastText();
         return opened && shownWindow();
@@ -431,6 +442,13 @@ protected:
             walkWindow(kind);
             if (HasFatalFailure()) return;
         }
+        // The time-frequency window once more in each presentation, for the controls of its panels.
+        if (visited.count(AnalysisKind::FFTSequence))
+            for (const char* item : {"Waterfall1", "Surface1", "Contour1", "Fmax1", "Power1", "StackedPower1",
+                                     "LFHF1", "Group1", "PC1"}) {
+                walkWindow(AnalysisKind::FFTSequence, item);
+                if (HasFatalFailure()) return;
+            }
         reached = visited;
     }
 
@@ -451,6 +469,7 @@ protected:
     std::vector<std::string> realDialogs;
     std::vector<QString> faults;
     std::map<QString, int> counts, runs;
+    std::map<QString, std::set<QString>> walked; // commands walked, by window
     std::set<AnalysisKind> toVisit;
     std::set<AnalysisKind> reached;
 };
@@ -490,6 +509,9 @@ TEST_P(WalkEveryCommand, NothingCrashesHangsThrowsOrLeavesAHalfFile) {
                 ui.dialogsPlayed, std::size_t(g_started));
     for (const auto& [w, n] : counts)
         std::printf("[walk]   %-24s %4d commands, %4d runs\n", qPrintable(w), n, runs[w]);
+    const auto& tf = walked["tavrin::TFFTseqForm"];
+    std::printf("[walk]   time-frequency colour buttons walked: %zu\n",
+                std::size_t(std::count_if(tf.begin(), tf.end(), [](const QString& k) { return k.contains("ButtonColor"); })));
     for (const auto& u : unnoticed) std::printf("[walk]   nothing to notice: %s\n", qPrintable(u));
     std::set<std::string> said;
     for (const auto& m : ui.messages)

@@ -202,8 +202,10 @@ TEST_F(FFTSeqWindowTest, SpectrumPresentationsShowTheirView) {
         EXPECT_EQ(views[g]->parentWidget(), frame);
         // Five segments of the record, each a row of the view's grid.
         EXPECT_EQ(views[g]->grid().rows, 5u) << g;
-        for (int o = 1; o <= 4; ++o)
-            if (o != g) EXPECT_FALSE(f->FFTSeqChartTable[o]->isVisible()) << g << " " << o;
+        for (int o = 1; o <= 4; ++o) {
+            if (o == g) continue;
+            EXPECT_FALSE(f->FFTSeqChartTable[o]->isVisible()) << g << " " << o;
+        }
     }
 }
 

@@ -19,24 +19,17 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "analysis/core/MainFormFixture.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTres.h"
+#include "analysis/timefreq/TfMainWindowFixture.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/ui/TextGrid.h"
 
 using namespace tavrin;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 std::string shotPath(const std::string& name) {
     const std::string dir = std::string(VX_BINARY_DIR) + "/screenshots";
@@ -54,44 +47,7 @@ bool showsWhole(const QWidget* w, const QString& text) {
     return w->width() >= QFontMetrics(w->font()).horizontalAdvance(text);
 }
 
-class TfLayoutTest : public MainFormFixture {
-protected:
-    void SetUp() override {
-        MainFormFixture::SetUp();
-        RegisterFFTSeqWindow();
-        RegisterResultsWindow();
-        // Half an hour of beats with a slow and a respiratory wave.
-        std::vector<double> rr;
-        for (double t = 0; t < 1800;) {
-            const double v = 800 + 40 * std::sin(2 * std::numbers::pi * 0.1 * t) +
-                             25 * std::sin(2 * std::numbers::pi * 0.25 * t);
-            rr.push_back(std::round(v));
-            t += rr.back() / 1000;
-        }
-        main = std::make_unique<TMainForm>(std::vector<std::string>{writeRecord("half hour.rri", rr)});
-        main->resize(1280, 800);
-        main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        SegmentLength = 120;
-        SegmentStep = 100;
-        MaxSegments = 1000;
-        FftPoints = 256;
-        SegmentCount = CountTimeSegments(SegmentLength);
-        ui.messages.clear();
-    }
-    void TearDown() override {
-        main.reset();
-        MainFormFixture::TearDown();
-    }
-    template <class W>
-    W* shown() {
-        settle();
-        for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(s->widget())) return w;
-        return nullptr;
-    }
-    std::unique_ptr<TMainForm> main;
-};
+using TfLayoutTest = TfMainWindowTest;
 
 // Every presentation the long-term menu reaches, and the 3-D Poincare view.
 struct Presentation {
@@ -110,6 +66,8 @@ const Presentation kPresentations[] = {
     {"Group1", gtGrouped, "tf_grouped.png"},
     {"PC1", gtPoincare, "tf_poincare.png"},
 };
+
+const char* const kPanels[] = {"PanelWF", "PanelSur", "PanelCon1", "PanelCon2"};
 
 TEST_F(TfLayoutTest, EveryPresentationFitsAWindowOf1280By800) {
     for (const Presentation& p : kPresentations) {
@@ -147,9 +105,10 @@ TEST_F(TfLayoutTest, EveryPresentationFitsAWindowOf1280By800) {
         const bool panel3 = p.graph != gtPoincare;
         EXPECT_EQ(f->control("sbA")->isVisibleTo(f), panel3);
         EXPECT_GE(visible, panel3 ? 10 : 3);
-        if (p.graph == gtGrouped)
+        if (p.graph == gtGrouped) {
             for (const char* n : {"ComboG1", "ComboG2", "ComboG3", "ComboG4"})
                 EXPECT_TRUE(f->control(n)->isVisibleTo(f)) << n;
+        }
 
         // The shown charts lie inside the window.
         int charts = 0;
@@ -162,11 +121,14 @@ TEST_F(TfLayoutTest, EveryPresentationFitsAWindowOf1280By800) {
         EXPECT_GE(charts, p.graph == gtGrouped ? 4 : 1);
 
         // The settings panel's captions show whole: its scroller is as wide as they need.
-        for (QCheckBox* c : f->findChildren<QCheckBox*>())
-            if (c->isVisibleTo(f)) EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
-        for (QLabel* l : f->findChildren<QLabel*>())
-            if (l->isVisibleTo(f) && !l->text().isEmpty() && !l->wordWrap())
-                EXPECT_TRUE(showsWhole(l, l->text())) << l->text().toStdString();
+        for (QCheckBox* c : f->findChildren<QCheckBox*>()) {
+            if (!c->isVisibleTo(f)) continue;
+            EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+        }
+        for (QLabel* l : f->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(f) || l->text().isEmpty() || l->wordWrap()) continue;
+            EXPECT_TRUE(showsWhole(l, l->text())) << l->text().toStdString();
+        }
 
         QImage shot = f->grab().toImage();
         // The 3-D surface paints outside the widget tree.
@@ -175,6 +137,46 @@ TEST_F(TfLayoutTest, EveryPresentationFitsAWindowOf1280By800) {
             painter.drawImage(rectIn(f->SurfaceChart, f).topLeft(), f->SurfaceChart->toImage(f->SurfaceChart->size()));
         }
         EXPECT_TRUE(shot.save(QString::fromStdString(shotPath(p.shot))));
+        f->Timedomainplot1Click();
+        settle();
+    }
+}
+
+TEST_F(TfLayoutTest, SpectrumPanelsShowTheirColourButtonsWholeInTheCustomSet) {
+    main->action("Custom1")->trigger();
+    const Presentation* spectra[] = {&kPresentations[0], &kPresentations[1], &kPresentations[2], &kPresentations[3]};
+    const std::size_t buttons[] = {3, 4, 5, 11}; // colour buttons of the waterfall .. F SDmax panels
+    for (std::size_t i = 0; i < std::size(spectra); ++i) {
+        const Presentation& p = *spectra[i];
+        SCOPED_TRACE(p.menuItem);
+        main->action(p.menuItem)->trigger();
+        TFFTseqForm* f = shown<TFFTseqForm>();
+        ASSERT_NE(f, nullptr) << ui.lastText();
+        QWidget* panel = f->control(QString(kPanels[i]));
+        ASSERT_TRUE(panel->isVisibleTo(f));
+        // The panel needs no scrolling: each of its controls lies inside the part of the panel's
+        // scroller that shows, and each button shows its caption whole.
+        auto* scroller = qobject_cast<QScrollArea*>(panel->parentWidget()->parentWidget()->parentWidget());
+        ASSERT_NE(scroller, nullptr);
+        const QRect seen = rectIn(scroller->viewport(), f);
+        std::size_t colourButtons = 0;
+        for (QWidget* w : panel->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(f) || w->objectName().isEmpty()) continue;
+            EXPECT_TRUE(seen.contains(rectIn(w, f))) << w->objectName().toStdString() << " at "
+                                                     << rectIn(w, f).y() << " below " << seen.bottom();
+            auto* b = qobject_cast<QToolButton*>(w);
+            if (!b || !b->objectName().startsWith("ButtonColor")) continue;
+            ++colourButtons;
+            EXPECT_TRUE(showsWhole(b, b->text())) << b->objectName().toStdString();
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+        }
+        EXPECT_EQ(colourButtons, buttons[i]);
+        QImage shot = f->grab().toImage();
+        if (p.graph == gtSurface) {
+            QPainter painter(&shot);
+            painter.drawImage(rectIn(f->SurfaceChart, f).topLeft(), f->SurfaceChart->toImage(f->SurfaceChart->size()));
+        }
+        EXPECT_TRUE(shot.save(QString::fromStdString(shotPath(std::string("custom_") + p.shot))));
         f->Timedomainplot1Click();
         settle();
     }
@@ -271,8 +273,10 @@ TEST_F(TfLayoutTest, ResultsWindowShowsItsSettingsCaptionsWhole) {
     EXPECT_LE(w->minimumSizeHint().width(), main->mdiArea()->viewport()->width());
     EXPECT_EQ(main->width(), 1280);
     EXPECT_LE(w->width(), main->mdiArea()->viewport()->width());
-    for (QCheckBox* c : w->findChildren<QCheckBox*>())
-        if (c->isVisibleTo(w)) EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+    for (QCheckBox* c : w->findChildren<QCheckBox*>()) {
+        if (!c->isVisibleTo(w)) continue;
+        EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+    }
     EXPECT_TRUE(w->grab().save(QString::fromStdString(shotPath("tf_results.png"))));
 }
 

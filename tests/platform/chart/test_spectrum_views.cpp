@@ -214,6 +214,37 @@ TEST(SpectrumViews, SurfaceRendersFollowsCameraAndLabelsDepthWithSixClockTimes) 
     sur.toImage(QSize(800, 600)).save("/tmp/spectrum_surface_own_labels.png");
 }
 
+// Seen from the front, the peaks of the ridges are drawn in the start colour and the floor in the
+// end colour, with the range continuous or in steps.
+TEST(SpectrumViews, SurfaceRangeRunsFromTheEndColourAtTheFloorToTheStartColourAtThePeaks) {
+    SurfaceView sur;
+    sur.resize(800, 600);
+    sur.setGrid(ridges());
+    sur.rangeColors = true;
+    sur.startColor = Qt::red, sur.middleColor = QColor(), sur.endColor = Qt::blue;
+    sur.wireColor = Qt::white;
+    sur.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sur));
+    for (int steps : {0, 10}) {
+        SCOPED_TRACE(steps);
+        sur.paletteStepCount = steps;
+        sur.refresh();
+        const QImage img = sur.toImage(QSize(800, 600));
+        img.save(QString("/tmp/spectrum_surface_range_%1.png").arg(steps));
+        double redY = 0, blueY = 0;
+        int red = 0, blue = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() > 120 && c.blue() < 60 && c.green() < 60) redY += y, ++red;
+                if (c.blue() > 120 && c.red() < 60 && c.green() < 60) blueY += y, ++blue;
+            }
+        ASSERT_GT(red, 50);
+        ASSERT_GT(blue, 50);
+        EXPECT_LT(redY / red + 50, blueY / blue); // red well above blue in the picture
+    }
+}
+
 TEST(SpectrumViews, EmptyGridShowsItsNote) {
     WaterfallView wf;
     wf.setEmptyNote("No data for this view.");

@@ -100,21 +100,24 @@ TEST(ContourMath, CellsWithAMissingValueAreSkipped) {
     EXPECT_DOUBLE_EQ(segs[0].b.x, 0.5);
 }
 
-TEST(ContourMath, PaletteRunsThroughStartMiddleEnd) {
+// The end colour at the lowest value, the start colour at the highest.
+TEST(ContourMath, PaletteRunsFromEndAtTheLowestThroughMiddleToStartAtTheHighest) {
     const Rgb red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
-    EXPECT_EQ(rangeColour(red, green, blue, 0), red);
+    EXPECT_EQ(rangeColour(red, green, blue, 0), blue);
     EXPECT_EQ(rangeColour(red, green, blue, 0.5), green);
-    EXPECT_EQ(rangeColour(red, green, blue, 1), blue);
-    EXPECT_EQ(rangeColour(red, green, blue, 0.25), 0x808000u); // 127.5 rounds away from 0
+    EXPECT_EQ(rangeColour(red, green, blue, 1), red);
+    EXPECT_EQ(rangeColour(red, green, blue, 0.25), 0x008080u); // 127.5 rounds away from 0
+    EXPECT_EQ(rangeColour(red, green, blue, 0.75), 0x808000u);
     const auto steps = paletteSteps(red, green, blue, 5);
     ASSERT_EQ(steps.size(), 5u);
-    EXPECT_EQ(steps[0], red);
+    EXPECT_EQ(steps[0], blue);
     EXPECT_EQ(steps[2], green);
-    EXPECT_EQ(steps[4], blue);
+    EXPECT_EQ(steps[4], red);
     EXPECT_EQ(paletteSteps(red, green, blue, 1), std::vector<Rgb>{green});
-    EXPECT_EQ(paletteColour(steps, red, green, blue, 0.99), blue);
-    EXPECT_EQ(paletteColour(steps, red, green, blue, 0.1), red);
+    EXPECT_EQ(paletteColour(steps, red, green, blue, 0.99), red);
+    EXPECT_EQ(paletteColour(steps, red, green, blue, 0.1), blue);
     EXPECT_EQ(paletteColour({}, red, green, blue, 0.5), green);
+    EXPECT_EQ(blendColour(0x000000, 0xFF8040, 0.5), 0x804020u);
 }
 
 TEST(ContourMath, ThinningKeepsEndsAndLimit) {
