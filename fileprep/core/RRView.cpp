@@ -377,8 +377,9 @@ bool TMainForm::writeRri(const std::string& path) {
     }
     const std::string text =
         FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, withHeader && !header.empty() ? &header : nullptr);
-    if (platform::sys::writeFileAtomically(path, text) != 0) {
-        platform::ui::error("The RRI file " + path + " could not be written.");
+    if (const int err = platform::sys::writeFileAtomically(path, text)) {
+        platform::ui::error("The RRI file " + path + " could not be written: " + platform::sys::errorText(err) + "." +
+                            sourceKeptText());
         return false;
     }
     return true;
@@ -394,9 +395,13 @@ TSaveResult TMainForm::FileSave() {
         RriFileName = RriDir + "/" + fs::path(RriFileName).filename().replace_extension("rri").string();
     RriFileName = JeCD(RriFileName, true);
     if (FileReadable(RriFileName)) {
+        // A recording kept under the RRI's name would be replaced by its own beats.
+        std::error_code ec;
+        const bool recording = !SourceFileName.empty() && fs::equivalent(RriFileName, SourceFileName, ec);
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
-                                            "RRI file " + RriFileName +
-                                                " already exists!\n\nDo you want to replace it?",
+                                            "RRI file " + RriFileName + " already exists!" +
+                                                (recording ? "\nIt is the recording being prepared." : "") +
+                                                "\n\nDo you want to replace it?",
                                             platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
         if (a != platform::ui::Yes) return TSaveResult::Declined;
     }
