@@ -161,19 +161,19 @@ void TMainForm::FileNalozi() {
     platform::ui::BusyCursor busy;
     BeatCount = 0;
     BeatListFileName = JeCD(BeatListFileName, false);
-    const auto bytes = platform::sys::readWholeFile(BeatListFileName);
-    if (!bytes) {
-        LastBeatIndex = -1;
-        series("Series1")->clear();
-        platform::ui::error("The beat list " + BeatListFileName + " cannot be read.");
-        return;
-    }
     if (static_cast<int32_t>(BeatTime.size()) < kMaxBeats) {
         BeatTime.assign(kMaxBeats, 0.0);
         BeatRR.assign(kMaxBeats, 0.0);
     }
     const bool skip = WriteStartTimeLine && StartTimeFormat && !FromRepository;
-    const TBeatListRead r = ParseBeatList(*bytes, skip, BeatTime.data(), BeatRR.data(), kMaxBeats);
+    // Read as it streams: the list of a recording of weeks is larger than a file read whole may be.
+    TBeatListRead r;
+    if (const int err = ReadBeatListFile(BeatListFileName, skip, BeatTime.data(), BeatRR.data(), kMaxBeats, r)) {
+        LastBeatIndex = -1;
+        series("Series1")->clear();
+        platform::ui::error("The beat list " + BeatListFileName + " cannot be read: " + platform::sys::errorText(err) + ".");
+        return;
+    }
     ComputeTimeOrigin();
     std::vector<double> x(r.count), y(BeatRR.begin(), BeatRR.begin() + r.count);
     for (int32_t i = 0; i < r.count; ++i) x[i] = XOf(BeatTime[i]);
