@@ -93,6 +93,8 @@ void TMainForm::forgetBeatSeries() {
     for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "SaveECGAsTXT1"}) action(n)->setEnabled(false);
     button("SbSaveAs")->setEnabled(false);
     setLaunchersEnabled(false);
+    for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(false);
+    action("HRTCompute1")->setEnabled(false);
 }
 
 void TMainForm::detectionFailed(const std::string& why) {

@@ -284,7 +284,7 @@ std::vector<double> writeDayLongBinary(const std::string& path) {
     constexpr int rate = 500;
     constexpr std::int64_t samples = std::int64_t{86400} * rate;
     std::vector<std::int64_t> peaks;
-    for (double t = 0.5; t < 86400 - 1;) {
+    for (double t = 0.3; t < 86400 - 1;) {
         peaks.push_back(std::llround(t * rate));
         const double k = static_cast<double>(peaks.size());
         t += 0.8 + 0.12 * std::sin(2 * M_PI * k / 37) + 0.05 * std::sin(2 * M_PI * k / 1500);
@@ -386,14 +386,18 @@ TEST_F(Road, FailedDetectionLeavesNoStaleState) {
     };
     const Case cases[] = {
         {"detector settings that cannot confirm", false,
-         [] { DetectorConstNo2 = DetectorConstNN + 1; }, DetectorWindowTooShortText},
+         [] { DetectorConstNo2 = StdConstNo2 = StdConstNN + 1; }, DetectorWindowTooShortText},
         {"a folder where the beat list goes", false,
          [] {
+             std::filesystem::remove(WorkFile(kBeatListFile));
              std::filesystem::create_directories(WorkFile(kBeatListFile) + "/x");
          },
          "Cannot write the beat list "},
         {"a folder where the filter's scratch file goes", true,
-         [] { std::filesystem::create_directories(WorkFile(kFilteredFile) + "/x"); },
+         [] {
+             std::filesystem::remove(WorkFile(kFilteredFile));
+             std::filesystem::create_directories(WorkFile(kFilteredFile) + "/x");
+         },
          "Cannot prepare the sample file "},
     };
     std::string ecg;
