@@ -1,6 +1,9 @@
 // Converting a 24-hour EDF recording (ECG at 1000 Hz and a 25-Hz signal, records of 1 s) into the
 // sample file, then band-pass filtering that file. Targets on one core: conversion under 2 s;
-// conversion, band-pass, detection and beat-list load together under 5 s.
+// conversion, band-pass, detection and beat-list load together under 5 s. Also the road of a day-long
+// one-channel binary device file at 500 Hz (block-structured, so the detector rewrites the sample file
+// without its block heads first): its peak memory is that of the process, e.g. under /usr/bin/time -v
+// with --benchmark_filter=BinaryDay; the road streams, so it stays far below the file's 86 MB.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include "fileprep/core/BeatFile.h"
 #include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/core/RWaveDetector.h"
+#include "fileprep/import/BinRecord.h"
 #include "fileprep/import/EdfRecord.h"
 
 namespace {
@@ -124,6 +128,63 @@ void EdfConversionBandPassDetectionAndBeatListOfADay(benchmark::State& state) {
     state.counters["beats"] = beats;
 }
 BENCHMARK(EdfConversionBandPassDetectionAndBeatListOfADay)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Written once per run: a 269-byte header whose bytes 56 .. 60 sum to 536, then blocks of a 15-byte
+// head and 2000 samples (x 16, as the device stores them) of a beat every 800 ms.
+const std::string& dayBlockFile() {
+    static const std::string path = [] {
+        const std::string p = (folder() / "day_blocks.bin").string();
+        std::string header(269, '\0');
+        header[55] = static_cast<char>(200);
+        header[56] = static_cast<char>(200);
+        header[57] = 100;
+        header[58] = 30;
+        header[59] = 6;
+        std::ofstream f(p, std::ios::binary);
+        f << header;
+        std::vector<char> block(15 + 4000, '\x55');
+        for (long i = 0; i < 86400L * 500;) {
+            for (int k = 0; k < 2000; ++k, ++i) {
+                const int phase = static_cast<int>(i % 400);
+                int v = static_cast<int>(200 * std::sin(i * 0.0026));
+                if (phase < 10) v += 1600 - 160 * phase;
+                v *= 16;
+                block[15 + 2 * k] = static_cast<char>(v & 0xFF);
+                block[15 + 2 * k + 1] = static_cast<char>((v >> 8) & 0xFF);
+            }
+            f.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+        return p;
+    }();
+    return path;
+}
+
+// The road after Continue of the one-channel binary reader on a day at 500 Hz: conversion, the block
+// heads stripped from the sample file, detection and the beat list loaded.
+void BinaryDayConversionStripDetectionAndBeatList(benchmark::State& state) {
+    const std::string out = (folder() / "Temp1.tmp").string();
+    const std::string list = (folder() / "Temp.tmp").string();
+    dayBlockFile();
+    std::vector<double> time(1000001), rr(1000001);
+    std::int32_t beats = 0;
+    for (auto _ : state) {
+        pramo::FileSource src(dayBlockFile());
+        pramo::TBinReader r;
+        pramo::TConversionSettings st;
+        st.rate = 500;
+        pramo::TFileSampleSink sink(out);
+        if (!r.parse(src, st).empty() || !r.convert(src, st, sink, {}).ok) state.SkipWithError("conversion failed");
+        pramo::TData2RROptions o;
+        o.StripHeaders = true;
+        const auto d = pramo::Data2RR(out, list, o);
+        if (d.Error || !d.HeadersStripped) state.SkipWithError("detection failed");
+        std::ifstream in(list, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        beats = pramo::ParseBeatList(bytes, false, time.data(), rr.data(), 1000001).count;
+    }
+    state.counters["beats"] = beats;
+}
+BENCHMARK(BinaryDayConversionStripDetectionAndBeatList)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

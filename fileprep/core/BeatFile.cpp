@@ -1,7 +1,12 @@
 #include "fileprep/core/BeatFile.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pramo {
 
@@ -21,15 +26,18 @@ bool readNumber(const char*& p, const char* end, double& v) {
 
 } // namespace
 
-TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity) {
-    TBeatListRead r;
+namespace {
+
+// The lines of bytes into r, continuing its count; lineNo is the number of the line before them.
+void parseBeatLines(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
+                    TBeatListRead& r, int& lineNo) {
     std::size_t pos = 0;
     if (skipFirstLine) {
         const std::size_t nl = bytes.find('\n');
         pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
+        ++lineNo;
     }
-    int lineNo = skipFirstLine ? 1 : 0;
-    while (pos < bytes.size()) {
+    while (pos < bytes.size() && r.ok) {
         std::size_t nl = bytes.find('\n', pos);
         if (nl == std::string_view::npos) nl = bytes.size();
         ++lineNo;
@@ -44,7 +52,7 @@ TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* 
             r.ok = false;
             r.problem = "Line " + std::to_string(lineNo) + " of the beat list is not a time and an RR interval.";
             r.count = 0;
-            return r;
+            return;
         }
         r.lastTime = t;
         if (v == 0) continue;
@@ -56,7 +64,45 @@ TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* 
         rr[r.count] = v;
         ++r.count;
     }
+}
+
+} // namespace
+
+TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity) {
+    TBeatListRead r;
+    int lineNo = 0;
+    parseBeatLines(bytes, skipFirstLine, time, rr, capacity, r, lineNo);
     return r;
+}
+
+int ReadBeatListFile(const std::string& path, bool skipFirstLine, double* time, double* rr, int32_t capacity,
+                     TBeatListRead& r) {
+    r = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    std::string piece;
+    std::vector<char> buf(std::size_t(1) << 22);
+    int lineNo = 0, err = 0;
+    bool first = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        piece.append(buf.data(), static_cast<std::size_t>(n));
+        // Whole lines now; a line cut by the read waits for its end (the last one ends with the file).
+        const std::size_t cut = n == 0 ? piece.size() : piece.rfind('\n') + 1;
+        if (cut == 0 && n != 0) continue;
+        parseBeatLines(std::string_view(piece).substr(0, cut), skipFirstLine && first, time, rr, capacity, r, lineNo);
+        first = false;
+        piece.erase(0, cut);
+        if (n == 0 || !r.ok) break;
+    }
+    ::close(fd);
+    if (err) r = {};
+    return err;
 }
 
 std::optional<std::string> StartTime24(const std::string& text) {

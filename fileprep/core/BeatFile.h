@@ -20,6 +20,10 @@ struct TBeatListRead {
 // Reads the beat lines into time (s) and rr (ms), both of `capacity` entries; lines with RR 0 are
 // skipped, empty lines ignored. skipFirstLine drops the date-and-time line.
 TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity);
+// The same from the beat list file, read piece by piece: a list of any length takes no more memory
+// than a piece. 0, or the errno when the file cannot be read (r then empty).
+int ReadBeatListFile(const std::string& path, bool skipFirstLine, double* time, double* rr, int32_t capacity,
+                     TBeatListRead& r);
 
 // The start time in 24-hour form; nullopt when an afternoon time is no valid time.
 std::optional<std::string> StartTime24(const std::string& text);

@@ -66,7 +66,7 @@ void TMainForm::RRDClick() {
             FilterBeforeDetection(SampleFileName, FilterScratchFile, FilterLowFreq, FilterHighFreq, AdcSamplingRate);
         panel7_->hide();
         if (st.Error) {
-            platform::ui::error(*st.Error);
+            detectionFailed(*st.Error);
             return;
         }
         if (!st.Message.empty()) platform::ui::warning(st.Message);
@@ -83,21 +83,45 @@ void TMainForm::RRDClick() {
     RR();
 }
 
+void TMainForm::forgetBeatSeries() {
+    BeatCount = 0;
+    LastBeatIndex = -1;
+    BeatListEndTime = 0;
+    LastBeatListTime = 0;
+    for (const char* n : {"Series1", "Series2", "Series3", "Series4", "FastLineSeries1"}) series(n)->clear();
+    // The writers and launchers come back with the new series (maliEDI, FileNarisi).
+    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "SaveECGAsTXT1"}) action(n)->setEnabled(false);
+    button("SbSaveAs")->setEnabled(false);
+    setLaunchersEnabled(false);
+    for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(false);
+    action("HRTCompute1")->setEnabled(false);
+}
+
+void TMainForm::detectionFailed(const std::string& why) {
+    panel7_->hide();
+    forgetBeatSeries();
+    series("Series5")->clear();
+    // Nothing of this recording can be saved: exit has nothing to offer.
+    RriFileName.clear();
+    platform::ui::error(why);
+}
+
 void TMainForm::RR() {
-    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "Clear1"}) action(n)->setEnabled(true);
-    button("SbSaveAs")->setEnabled(true);
+    // Until the detector has run, the series in the arrays is the previous recording's.
+    forgetBeatSeries();
+    action("Clear1")->setEnabled(true);
     ViewMode = 2;
     setWindowTitle(fromStd("R-Wave Detector - " + fileNameOf(RriFileName)));
     TSampleFileReader in;
     if (auto err = in.Open(SampleFileName)) {
-        platform::ui::error(*err);
+        detectionFailed(*err);
         return;
     }
     SampleWordCount = static_cast<int32_t>(std::min<int64_t>(in.WordCount(), INT32_MAX));
     const auto rf = RateFactorFor(in.Trailer().Present, in.Trailer().Rate, RecordingFormat, RateFactor, AdcSamplingRate);
     in.Close();
     if (!rf) {
-        platform::ui::error("The sample file " + SampleFileName + " gives no valid sampling rate.");
+        detectionFailed("The sample file " + SampleFileName + " gives no valid sampling rate.");
         return;
     }
     RateFactor = *rf;
@@ -135,7 +159,7 @@ bool TMainForm::Data2RR() {
     if (WriteStartTimeLine && !FromRepository && StartTimeFormat) {
         const auto t = StartTime24(RecordingTimeText);
         if (!t) {
-            platform::ui::error("'" + RecordingTimeText + "' is not a valid time");
+            detectionFailed("'" + RecordingTimeText + "' is not a valid time");
             return false;
         }
         o.FirstLine = RecordingDateText + "\t" + *t;
@@ -160,7 +184,7 @@ bool TMainForm::Data2RR() {
     };
     const auto r = pramo::Data2RR(SampleFileName, JeCD(BeatListFileName, false), o);
     if (r.Error) {
-        platform::ui::error(*r.Error);
+        detectionFailed(*r.Error);
         return false;
     }
     return true;

@@ -459,9 +459,9 @@ void TMainForm::FormCreate() {
         for (std::size_t i = 1; i < args_.size(); ++i) path += " " + args_[i];
         CommandLinePath = path;
         const std::string ext = shared::MakeUpper(std::filesystem::path(path).extension().string());
-        // A FIFO or device named here is refused at once (an open would wait or never end).
-        if (const int err = platform::sys::regularFileError(path);
-            platform::sys::isNotRegularFile(err)) {
+        // A file that cannot be opened is named with the system's reason (a FIFO or device is
+        // refused at once: an open would wait or never end).
+        if (const int err = platform::sys::regularFileError(path); err != 0) {
             platform::ui::error(platform::sys::cannotOpenText(path, err));
         } else if (FileReadable(path) && ext == ".EDF") {
             RecordingFormat = rfEdf;

@@ -265,6 +265,10 @@ private:
     void saveConfigFile();
     // Runs the detector over the sample file into the beat list, with the live chart; false on failure.
     bool Data2RR();
+    // Empties the beat series and every view of it; disables what would save or hand it on.
+    void forgetBeatSeries();
+    // A failed filter, rate or detection: the wait panel goes, no beats stay, the reason is shown.
+    void detectionFailed(const std::string& why);
     void refillEditedSeries();
     void drawPvcMarks(QPainter& painter, const platform::chart::OverlayContext& context);
     void clearEcgZoom();

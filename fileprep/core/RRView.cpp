@@ -161,19 +161,19 @@ void TMainForm::FileNalozi() {
     platform::ui::BusyCursor busy;
     BeatCount = 0;
     BeatListFileName = JeCD(BeatListFileName, false);
-    const auto bytes = platform::sys::readWholeFile(BeatListFileName);
-    if (!bytes) {
-        LastBeatIndex = -1;
-        series("Series1")->clear();
-        platform::ui::error("The beat list " + BeatListFileName + " cannot be read.");
-        return;
-    }
     if (static_cast<int32_t>(BeatTime.size()) < kMaxBeats) {
         BeatTime.assign(kMaxBeats, 0.0);
         BeatRR.assign(kMaxBeats, 0.0);
     }
     const bool skip = WriteStartTimeLine && StartTimeFormat && !FromRepository;
-    const TBeatListRead r = ParseBeatList(*bytes, skip, BeatTime.data(), BeatRR.data(), kMaxBeats);
+    // Read as it streams: the list of a recording of weeks is larger than a file read whole may be.
+    TBeatListRead r;
+    if (const int err = ReadBeatListFile(BeatListFileName, skip, BeatTime.data(), BeatRR.data(), kMaxBeats, r)) {
+        LastBeatIndex = -1;
+        series("Series1")->clear();
+        platform::ui::error("The beat list " + BeatListFileName + " cannot be read: " + platform::sys::errorText(err) + ".");
+        return;
+    }
     ComputeTimeOrigin();
     std::vector<double> x(r.count), y(BeatRR.begin(), BeatRR.begin() + r.count);
     for (int32_t i = 0; i < r.count; ++i) x[i] = XOf(BeatTime[i]);
@@ -377,8 +377,9 @@ bool TMainForm::writeRri(const std::string& path) {
     }
     const std::string text =
         FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, withHeader && !header.empty() ? &header : nullptr);
-    if (platform::sys::writeFileAtomically(path, text) != 0) {
-        platform::ui::error("The RRI file " + path + " could not be written.");
+    if (const int err = platform::sys::writeFileAtomically(path, text)) {
+        platform::ui::error("The RRI file " + path + " could not be written: " + platform::sys::errorText(err) + "." +
+                            sourceKeptText());
         return false;
     }
     return true;
@@ -394,9 +395,13 @@ TSaveResult TMainForm::FileSave() {
         RriFileName = RriDir + "/" + fs::path(RriFileName).filename().replace_extension("rri").string();
     RriFileName = JeCD(RriFileName, true);
     if (FileReadable(RriFileName)) {
+        // A recording kept under the RRI's name would be replaced by its own beats.
+        std::error_code ec;
+        const bool recording = !SourceFileName.empty() && fs::equivalent(RriFileName, SourceFileName, ec);
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
-                                            "RRI file " + RriFileName +
-                                                " already exists!\n\nDo you want to replace it?",
+                                            "RRI file " + RriFileName + " already exists!" +
+                                                (recording ? "\nIt is the recording being prepared." : "") +
+                                                "\n\nDo you want to replace it?",
                                             platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
         if (a != platform::ui::Yes) return TSaveResult::Declined;
     }

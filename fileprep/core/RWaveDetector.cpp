@@ -1,10 +1,14 @@
 #include "fileprep/core/RWaveDetector.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <cmath>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "fileprep/core/FormatCodes.h"
 #include "fileprep/core/IIRFILDelf.h"
@@ -445,37 +449,97 @@ constexpr std::size_t BlockFileHeader = 269;
 constexpr std::size_t BlockHead = 15;
 constexpr std::size_t BlockData = 4000;
 constexpr int BlockMarkSum = 536;
+
+bool blockMarked(std::span<const unsigned char> header) {
+    if (header.size() < BlockFileHeader) return false;
+    int sum = 0;
+    for (std::size_t i = 55; i < 60; ++i) sum += header[i];
+    return sum == BlockMarkSum;
+}
+
+// The bytes behind the file header, fed piece by piece, turned into plain samples: block heads
+// dropped, words divided by 16. A word split between two pieces waits for the next one.
+class TBlockStripper {
+public:
+    void Feed(std::span<const unsigned char> bytes, std::vector<int16_t>& words) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            if (inBlock_ < BlockHead) {
+                const std::size_t skip = std::min(BlockHead - inBlock_, bytes.size() - i);
+                i += skip;
+                inBlock_ += skip;
+                continue;
+            }
+            const std::size_t n = std::min(BlockHead + BlockData - inBlock_, bytes.size() - i);
+            data_.insert(data_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(i + n));
+            i += n;
+            inBlock_ += n;
+            if (inBlock_ == BlockHead + BlockData) inBlock_ = 0;
+        }
+        const std::size_t count = data_.size() / 2, old = words.size();
+        words.resize(old + count);
+        DecodeSampleWords(data_.data(), count, words.data() + old);
+        for (std::size_t k = old; k < words.size(); ++k) words[k] = static_cast<int16_t>(words[k] / 16);
+        data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(count * 2));
+    }
+
+private:
+    std::size_t inBlock_ = 0;
+    std::vector<unsigned char> data_;
+};
 } // namespace
 
 std::optional<std::vector<int16_t>> StripBlockHeaderBytes(std::span<const unsigned char> bytes) {
-    if (bytes.size() < BlockFileHeader) return std::nullopt;
-    int sum = 0;
-    for (std::size_t i = 55; i < 60; ++i) sum += bytes[i];
-    if (sum != BlockMarkSum) return std::nullopt;
-    std::vector<unsigned char> data;
-    data.reserve(bytes.size());
-    for (std::size_t pos = BlockFileHeader; pos < bytes.size();) {
-        pos = std::min(bytes.size(), pos + BlockHead);
-        const std::size_t n = std::min(BlockData, bytes.size() - pos);
-        data.insert(data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                    bytes.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        pos += n;
-    }
-    std::vector<int16_t> words(data.size() / 2);
-    DecodeSampleWords(data.data(), words.size(), words.data());
-    for (auto& w : words) w = static_cast<int16_t>(w / 16);
+    if (!blockMarked(bytes)) return std::nullopt;
+    std::vector<int16_t> words;
+    words.reserve(bytes.size() / 2);
+    TBlockStripper().Feed(bytes.subspan(BlockFileHeader), words);
     return words;
 }
 
 std::optional<std::string> StripBlockHeaders(const std::string& sampleFile, bool& stripped) {
     stripped = false;
-    std::string bytes;
-    if (const int err = platform::sys::readWholeFile(sampleFile, bytes))
+    auto cannotRead = [&](int err) {
         return "Cannot read the sample file " + sampleFile + ": " + platform::sys::errorText(err);
-    const auto words = StripBlockHeaderBytes(
-        std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-    if (!words) return std::nullopt;
-    if (auto err = WriteSampleFile(sampleFile, *words, std::nullopt)) return err;
+    };
+    const int fd = ::open(sampleFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return cannotRead(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Reads up to out.size() bytes, fewer only at the end of the file; the errno on failure.
+    auto readSome = [fd](std::span<unsigned char> out, std::size_t& got) {
+        got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return 0;
+    };
+    // Only the header decides; the rest is streamed, so a day's recording is never held in memory.
+    std::vector<unsigned char> buf(BlockFileHeader);
+    std::size_t got = 0;
+    if (const int err = readSome(buf, got)) return cannotRead(err);
+    if (!blockMarked(std::span(buf).first(got))) return std::nullopt;
+    TSampleFileWriter out;
+    if (auto err = out.Create(sampleFile)) return err;
+    TBlockStripper stripper;
+    std::vector<int16_t> words;
+    buf.resize(std::size_t(256) * (BlockHead + BlockData));
+    do {
+        if (const int err = readSome(buf, got)) {
+            out.Abandon();
+            return cannotRead(err);
+        }
+        words.clear();
+        stripper.Feed(std::span(buf).first(got), words);
+        if (auto err = out.Append(words)) return err;
+    } while (got == buf.size());
+    if (auto err = out.Finish(std::nullopt)) return err;
     stripped = true;
     return std::nullopt;
 }

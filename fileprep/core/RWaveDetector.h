@@ -116,7 +116,8 @@ void AppendBeatLine(std::string& out, const TBeatLine& line);
 
 // Samples of a block-structured device file (bytes 56 to 60 summing to 536) turned into plain samples:
 // the 269-byte header and the 15-byte head of every 4015-byte block dropped, every word divided by 16.
-// Rewrites the file in place (whole or not at all); stripped is true when it did. The reason on failure.
+// Rewrites the file in place as it streams (whole or not at all), so a recording of any length takes
+// no more memory than a piece; stripped is true when it did. The reason on failure.
 std::optional<std::string> StripBlockHeaders(const std::string& sampleFile, bool& stripped);
 // The same over bytes in memory: empty when the bytes are not block-structured.
 std::optional<std::vector<int16_t>> StripBlockHeaderBytes(std::span<const unsigned char> bytes);

@@ -21,6 +21,8 @@ inline constexpr int SampleTrailerWords = 4;
 // The rate has to fit the signed trailer word.
 inline constexpr int32_t MinTrailerRate = 1;
 inline constexpr int32_t MaxTrailerRate = 32767;
+// The views count sample positions in 32 bits: the most words a sample file holds, trailer included.
+inline constexpr int64_t MaxSampleFileWords = 2147483647;
 
 struct TSampleTrailer {
     bool Present = false;

@@ -1,14 +1,18 @@
 #include "fileprep/import/BinWindow.h"
 
+#include <filesystem>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 #include "fileprep/core/Main.h"
+#include "fileprep/core/SampleFile.h"
 
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/ui/NumEdit.h"
+#include "platform/ui/Ui.h"
 
 namespace pramo {
 
@@ -51,6 +55,16 @@ bool TBinWindow::checkBeforeConversion() {
     if (!PBNumEdit2->checkEntry() || !PBNumEdit1->checkEntry()) return false;
     Bin.SamplingRate = PBNumEdit2->intValue();
     Bin.Offset = PBNumEdit1->intValue();
+    // Refused before anything is written, rather than after a conversion of many minutes.
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(dataPath(), ec);
+    const int64_t samples = ec ? 0 : static_cast<int64_t>(bytes / 2) - Bin.Offset;
+    if (samples > MaxSampleFileWords - SampleTrailerWords) {
+        platform::ui::error("The recording " + dataPath() + " is too long: it holds " + std::to_string(samples) +
+                            " samples from the offset on, and at most " +
+                            std::to_string(MaxSampleFileWords - SampleTrailerWords) + " can be prepared.");
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -338,7 +339,12 @@ void TReaderWindow::OKBtnClick() {
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 100);
     layout()->addWidget(progress_);
-    const TProgress progress = [this](int percent) { progress_->setValue(percent); };
+    // Shown now, not when the loop next runs: a long conversion would otherwise go by without a word.
+    progress_->show();
+    const TProgress progress = [this](int percent) {
+        progress_->setValue(percent);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     {
         platform::ui::BusyCursor busy;
         if (src.ok()) {

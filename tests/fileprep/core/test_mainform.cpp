@@ -108,6 +108,29 @@ TEST_F(Startup, CommandLineOpensOnlyAReadableEdfFile) {
     }
 }
 
+TEST_F(Startup, CommandLineFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
+    std::filesystem::create_symlink(prog.file("b.edf"), prog.file("a.edf"));
+    std::filesystem::create_symlink(prog.file("a.edf"), prog.file("b.edf"));
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {prog.file("missing.edf"), "File not found"},
+        {prog.file("a.edf"), "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ResetProgramData();
+        ui.messages.clear();
+        start({c.path});
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.lastText(), "The file " + c.path + " cannot be opened: " + c.reason + ".");
+        EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+        EXPECT_FALSE(OpenFromCommandLine);
+        closeForm();
+    }
+}
+
 TEST_F(Startup, CloseWithoutSavingKeepsEveryLineButTheSecond) {
     const std::string sys = readFile(prog.file("RRsystem.cfg"));
     const std::string stand = readFile(prog.file("RRstand.cfg"));

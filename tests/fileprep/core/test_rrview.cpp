@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include <QTest>
@@ -100,6 +101,68 @@ TEST_F(RRView, SaveWritesTheFileAndAsksBeforeReplacing) {
     form->action("SaveRRFile1")->trigger();
     EXPECT_EQ(ui.lastText(), "RRI file " + mixed + " already exists!\n\nDo you want to replace it?");
     EXPECT_EQ(readFile(mixed), "old");
+}
+
+TEST_F(RRView, ReplacingTheRecordingItselfIsAskedAsSuch) {
+    start();
+    loadThreeBeats();
+    SourceFileName = prog.file("rec.rri");
+    writeFile(SourceFileName, "the recording");
+    RriFileName = SourceFileName;
+    ui.answers = {platform::ui::No};
+    form->action("SaveRRFile1")->trigger();
+    EXPECT_EQ(ui.lastText(), "RRI file " + SourceFileName +
+                                 " already exists!\nIt is the recording being prepared.\n\nDo you want to replace it?");
+    EXPECT_EQ(readFile(SourceFileName), "the recording");
+}
+
+// Save RR File into a folder that takes no file: the system's reason, the source kept, and neither a
+// file written nor the source deleted.
+class RRViewUnwritable : public RRView {
+protected:
+    void saveAndExpect(const std::string& folder, const std::string& reason) {
+        const std::string source = prog.file("rec.bin");
+        writeFile(source, "samples");
+        SetPendingSourceDeletion(source, 0);
+        RriFileName = folder + "/rec.rri";
+        form->action("SaveRRFile1")->trigger();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.lastText(), "The RRI file " + RriFileName + " could not be written: " + reason +
+                                     ".\nThe source file " + source + " is kept.");
+        EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+        EXPECT_TRUE(std::filesystem::exists(source));
+        EXPECT_EQ(PendingSourcePath(), source);
+        if (std::filesystem::is_directory(folder)) {
+            EXPECT_TRUE(std::filesystem::is_empty(folder));
+        }
+        ClearPendingSourceDeletion();
+    }
+};
+
+TEST_F(RRViewUnwritable, ReadOnlyFolder) {
+    start();
+    loadThreeBeats();
+    const std::string folder = prog.file("readonly");
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // Permissions stop no write of the superuser: then there is no read-only folder to be had here.
+    const bool stops = !std::ofstream(folder + "/probe");
+    std::filesystem::remove(folder + "/probe");
+    if (!stops) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        GTEST_SKIP() << "running with rights that folder permissions do not limit";
+    }
+    saveAndExpect(folder, "Access denied");
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+TEST_F(RRViewUnwritable, FolderThatIsAFile) {
+    start();
+    loadThreeBeats();
+    const std::string notAFolder = prog.file("plain");
+    writeFile(notAFolder, "x");
+    saveAndExpect(notAFolder, "Not a directory");
+    EXPECT_EQ(readFile(notAFolder), "x");
 }
 
 TEST_F(RRView, FirstLineOnlyUnderItsThreeConditions) {

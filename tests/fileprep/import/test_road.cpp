@@ -1,25 +1,33 @@
 // The main road of the file-preparation program: an EDF recording named on the command line opens
 // the EDF reader, Continue writes the sample file, the detector finds the beats, the RR view shows
-// them and Save writes the RRI file.
+// them and Save writes the RRI file; a day-long one-channel binary recording, and what a failure on
+// the road leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 #include "../core/PramoFixture.h"
 #include "RecordingFixtures.h"
+#include "fileprep/core/RWaveDetector.h"
+#include "fileprep/import/BinWindow.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/MitWindow.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
+#include "platform/ui/NumEdit.h"
 
 using namespace pramo;
 
@@ -267,3 +275,204 @@ TEST_P(MitRoad, MitRecordAtTheDeliveredGainGivesItsBeats) {
 
 INSTANTIATE_TEST_SUITE_P(FilterOffAndOn, MitRoad, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Filtered" : "Unfiltered"); });
+
+namespace {
+
+// A day at 500 Hz of one-channel binary samples (86 MB): one P-QRS-T shape (R 1200 units high)
+// with its R peak on a whole sample at each returned time (s); RR 0.63 .. 0.97 s.
+std::vector<double> writeDayLongBinary(const std::string& path) {
+    constexpr int rate = 500;
+    constexpr std::int64_t samples = std::int64_t{86400} * rate;
+    std::vector<std::int64_t> peaks;
+    for (double t = 0.3; t < 86400 - 1;) {
+        peaks.push_back(std::llround(t * rate));
+        const double k = static_cast<double>(peaks.size());
+        t += 0.8 + 0.12 * std::sin(2 * M_PI * k / 37) + 0.05 * std::sin(2 * M_PI * k / 1500);
+    }
+    constexpr int before = 200, after = 250; // samples of the shape around its peak
+    std::vector<double> shape(before + after + 1);
+    for (int i = 0; i <= before + after; ++i) {
+        const double d = (i - before) / double(rate);
+        shape[std::size_t(i)] = 1200 * std::exp(-std::pow(d / 0.012, 2)) + 250 * std::exp(-std::pow((d - 0.25) / 0.05, 2)) +
+                                100 * std::exp(-std::pow((d + 0.16) / 0.02, 2)) - 200 * std::exp(-std::pow((d - 0.03) / 0.01, 2));
+    }
+    std::ofstream out(path, std::ios::binary);
+    constexpr std::int64_t chunk = 1 << 20;
+    std::vector<double> v;
+    std::string bytes;
+    std::size_t first = 0;
+    for (std::int64_t c0 = 0; c0 < samples; c0 += chunk) {
+        const std::int64_t c1 = std::min(samples, c0 + chunk);
+        v.assign(static_cast<std::size_t>(c1 - c0), 0.0);
+        while (first < peaks.size() && peaks[first] + after < c0) ++first;
+        for (std::size_t b = first; b < peaks.size() && peaks[b] - before < c1; ++b)
+            for (std::int64_t i = std::max(c0, peaks[b] - before); i <= std::min(c1 - 1, peaks[b] + after); ++i)
+                v[static_cast<std::size_t>(i - c0)] += shape[static_cast<std::size_t>(i - peaks[b] + before)];
+        bytes.clear();
+        for (double x : v) fixtures::putLe16(bytes, static_cast<int>(std::lround(x)));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<double> beats;
+    for (std::int64_t p : peaks) beats.push_back(static_cast<double>(p) / rate);
+    return beats;
+}
+
+// Plays the one-channel binary reader: the rate, the filter box, Continue.
+std::function<int(QDialog&)> continueBinary(int rate, bool filter, bool* shown = nullptr) {
+    return [=](QDialog& d) {
+        auto* w = dynamic_cast<TBinWindow*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        if (shown) *shown = true;
+        w->show();
+        w->PBNumEdit2->setText(QString::number(rate));
+        w->PBNumEdit2Change();
+        if (w->filtbox->isChecked() != filter) QTest::mouseClick(w->filtbox, Qt::LeftButton);
+        w->OKBtnClick();
+        w->hide();
+        return w->result();
+    };
+}
+
+} // namespace
+
+TEST_F(Road, DayLongOneChannelBinaryRecordingGivesEveryBeat) {
+    std::filesystem::create_directories(prog.file("RRIsamples"));
+    const std::string src = prog.file("day.bin");
+    const std::vector<double> truth = writeDayLongBinary(src);
+    ASSERT_EQ(std::filesystem::file_size(src), 2u * 86400 * 500);
+
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    f.resize(1400, 900);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Bin.DeleteSource = 1;
+    ui.openChoices.push_back(platform::ui::FileChoice{src, 3});
+    bool shown = false;
+    ui.dialogHandlers = {continueBinary(500, false, &shown)};
+    f.Open1Click();
+    ASSERT_TRUE(shown);
+    for (const auto& m : ui.messages) ADD_FAILURE() << "message: " << m.text;
+    EXPECT_EQ(std::filesystem::file_size(WorkFile(kSampleFile)), 2u * 86400 * 500 + 8u);
+
+    // Every beat after the detector's first 10 s is in the RR view within 20 ms, and nothing else.
+    ASSERT_GT(BeatCount, 100000);
+    std::vector<double> found(BeatTime.begin(), BeatTime.begin() + BeatCount);
+    auto after = [](const std::vector<double>& v) {
+        return std::vector<double>(std::lower_bound(v.begin(), v.end(), 10.0), v.end());
+    };
+    const std::vector<double> want = after(truth), got = after(found);
+    EXPECT_EQ(got.size(), want.size());
+    std::size_t missed = 0, j = 0;
+    for (double t : want) {
+        while (j + 1 < got.size() && got[j + 1] <= t) ++j;
+        const bool near = (j < got.size() && std::abs(got[j] - t) <= 0.020) ||
+                          (j + 1 < got.size() && std::abs(got[j + 1] - t) <= 0.020);
+        if (!near) ++missed;
+    }
+    EXPECT_EQ(missed, 0u);
+    EXPECT_EQ(ViewMode, 3);
+    EXPECT_TRUE(f.action("SaveRRFile1")->isEnabled());
+}
+
+// Whatever stops the road after Continue, the window is left as before any recording: no wait
+// panel, nothing to save or hand on, no beats of the recording before, and nothing asked at exit.
+TEST_F(Road, FailedDetectionLeavesNoStaleState) {
+    struct Case {
+        const char* what;
+        bool filter;
+        std::function<void()> spoil;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"detector settings that cannot confirm", false,
+         [] { DetectorConstNo2 = StdConstNo2 = StdConstNN + 1; }, DetectorWindowTooShortText},
+        {"a folder where the beat list goes", false,
+         [] {
+             std::filesystem::remove(WorkFile(kBeatListFile));
+             std::filesystem::create_directories(WorkFile(kBeatListFile) + "/x");
+         },
+         "Cannot write the beat list "},
+        {"a folder where the filter's scratch file goes", true,
+         [] {
+             std::filesystem::remove(WorkFile(kFilteredFile));
+             std::filesystem::create_directories(WorkFile(kFilteredFile) + "/x");
+         },
+         "Cannot prepare the sample file "},
+    };
+    std::string ecg;
+    for (int v : generatedEcg()) fixtures::putLe16(ecg, v);
+    testing_support::writeFile(prog.file("first.bin"), ecg);
+    testing_support::writeFile(prog.file("second.bin"), ecg);
+    std::filesystem::create_directories(prog.file("RRIsamples"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProgramData();
+        TMainForm& f = start();
+        RegisterRecordingReaders(f);
+        f.resize(1400, 900);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ShowDetectorGraph = false; // the wait panel stands over the detector chart
+        Bin.DeleteSource = 1;
+        ui.openChoices.push_back(platform::ui::FileChoice{prog.file("first.bin"), 3});
+        ui.dialogHandlers = {continueBinary(500, false)};
+        f.Open1Click();
+        ASSERT_GT(BeatCount, 50);
+        ASSERT_TRUE(f.action("SaveRRFile1")->isEnabled());
+        ASSERT_GT(f.series("FastLineSeries1")->count(), 0u);
+
+        c.spoil();
+        ui.messages.clear();
+        ui.openChoices.push_back(platform::ui::FileChoice{prog.file("second.bin"), 3});
+        ui.dialogHandlers = {continueBinary(500, c.filter)};
+        f.Open1Click();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.lastText().find(c.said), std::string::npos) << ui.lastText();
+        EXPECT_FALSE(f.panel("Panel7")->isVisible());
+        for (const char* a : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "Analiza1", "Analiza2", "Analiza3"})
+            EXPECT_FALSE(f.action(a)->isEnabled()) << a;
+        for (const char* b : {"SbSaveAs", "SpeedButton1", "SpeedButton4", "SpeedButton5", "sbDedi"})
+            EXPECT_FALSE(f.button(b)->isEnabled()) << b;
+        EXPECT_EQ(BeatCount, 0);
+        for (const char* s : {"Series1", "Series2", "Series3", "FastLineSeries1"})
+            EXPECT_EQ(f.series(s)->count(), 0u) << s;
+        EXPECT_EQ(f.FileSave(), TSaveResult::Failed);
+
+        AutosaveRri = 2;
+        SaveSettingsMode = 1;
+        ui.messages.clear();
+        closeForm();
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        EXPECT_FALSE(std::filesystem::exists(prog.file("RRIsamples/second.rri")));
+        RemoveWorkDir();
+    }
+}
+
+TEST_F(Road, BinaryRecordingLongerThanTheSampleFileTakesIsRefusedAtContinue) {
+    // A sparse file: 2^31 samples take no room on the disk.
+    const std::string src = prog.file("huge.bin");
+    testing_support::writeFile(src, std::string(8000, '\x01'));
+    std::filesystem::resize_file(src, std::uintmax_t{1} << 32);
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    Bin.DeleteSource = 1;
+    ui.openChoices.push_back(platform::ui::FileChoice{src, 3});
+    bool open = false;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TBinWindow*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        w->show();
+        w->OKBtnClick();
+        open = w->isVisible();
+        w->hide();
+        return int(QDialog::Rejected);
+    }};
+    f.Open1Click();
+    EXPECT_TRUE(open);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].text, "The recording " + src +
+                                       " is too long: it holds 2147483648 samples from the offset on, and at most "
+                                       "2147483643 can be prepared.");
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}

@@ -1,6 +1,8 @@
 // The beat list, the RRI writer, the 24-hour start time, the marker file and the repository rules.
+#include <cerrno>
 #include <clocale>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,36 @@ TEST(BeatList, SkipsDeletedBeatsAndTheHeaderAndCountsWhatDoesNotFit) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.problem, "Line 1 of the beat list is not a time and an RR interval.");
     EXPECT_EQ(r.count, 0);
+}
+
+TEST(BeatList, FileLongerThanAPieceReadsAsAWholeOne) {
+    // 300,000 lines of about 21 bytes (6 MB, more than one read): beat k at k x 800 ms with RR 800,
+    // except every tenth line, a deleted beat (RR 0). 270,000 kept beats, 250,000 fit.
+    TempDir dir;
+    std::string text = "14.12.2026\t08:00:00\r\n";
+    for (int k = 1; k <= 300000; ++k)
+        text += std::to_string(k * 800) + ".00\t" + (k % 10 == 0 ? "0.00" : "800.00") + "\r\n";
+    writeFile(dir.file("Temp.tmp"), text);
+    std::vector<double> time(250000), rr(250000);
+    TBeatListRead r;
+    ASSERT_EQ(ReadBeatListFile(dir.file("Temp.tmp"), true, time.data(), rr.data(), 250000, r), 0);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.count, 250000);
+    EXPECT_EQ(r.leftOut, 20000);
+    EXPECT_EQ(r.lastTime, 300000.0 * 800);
+    // Kept beat i is line k = i + i / 9 + 1.
+    for (int i : {0, 8, 9, 123456, 249999}) {
+        const int k = i + i / 9 + 1;
+        EXPECT_DOUBLE_EQ(time[std::size_t(i)], k * 0.8) << i;
+        EXPECT_EQ(rr[std::size_t(i)], 800.0) << i;
+    }
+    // A bad line is named by its number in the whole file.
+    const std::size_t at = text.rfind('\n', text.size() - 2) + 1; // the last line, line 300,001
+    writeFile(dir.file("Temp.tmp"), text.substr(0, at) + "x\r\n");
+    ASSERT_EQ(ReadBeatListFile(dir.file("Temp.tmp"), true, time.data(), rr.data(), 250000, r), 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problem, "Line 300001 of the beat list is not a time and an RR interval.");
+    EXPECT_EQ(ReadBeatListFile(dir.file("none.tmp"), true, time.data(), rr.data(), 250000, r), ENOENT);
 }
 
 TEST(MarkerFile, TimesInSecondsTextsFilteredAtMost255) {

@@ -11,6 +11,7 @@
 using namespace pramo;
 using testing_support::TempDir;
 using testing_support::readFile;
+using testing_support::writeFile;
 
 namespace {
 
@@ -239,6 +240,55 @@ TEST(RWaveDetector, BlockHeadersAreStrippedOnlyFromMarkedFiles) {
     b[59] = 7; // sum 537: plain samples
     EXPECT_FALSE(StripBlockHeaderBytes(b));
     EXPECT_FALSE(StripBlockHeaderBytes(std::span(b).first(200)));
+}
+
+TEST(RWaveDetector, BlockStructuredSampleFileIsStrippedInPlaceWhileStreaming) {
+    // 300 full blocks (more than one read) and a last block of 3 words and a byte that forms no word.
+    // Data word k is k % 5000 - 2500; the file keeps it divided by 16 toward zero.
+    TempDir dir;
+    const std::string path = dir.file("Temp1.tmp");
+    std::string b(269, '\0');
+    b[55] = static_cast<char>(200);
+    b[56] = static_cast<char>(200);
+    b[57] = 100;
+    b[58] = 30;
+    b[59] = 6;
+    std::vector<int16_t> want;
+    int k = 0;
+    auto block = [&](int words) {
+        b.append(15, '\x55');
+        for (int i = 0; i < words; ++i, ++k) {
+            const auto w = static_cast<int16_t>(k % 5000 - 2500);
+            b.push_back(static_cast<char>(static_cast<uint16_t>(w) & 0xFF));
+            b.push_back(static_cast<char>(static_cast<uint16_t>(w) >> 8));
+            want.push_back(static_cast<int16_t>(w / 16));
+        }
+    };
+    for (int i = 0; i < 300; ++i) block(2000);
+    block(3);
+    b.push_back('\x7F');
+    writeFile(path, b);
+    bool stripped = false;
+    ASSERT_FALSE(StripBlockHeaders(path, stripped));
+    EXPECT_TRUE(stripped);
+    std::vector<int16_t> got;
+    TSampleTrailer trailer;
+    ASSERT_FALSE(ReadSampleFile(path, got, trailer));
+    EXPECT_FALSE(trailer.Present);
+    EXPECT_EQ(got, want);
+
+    // Unmarked and short files stay as they are.
+    b[59] = 7;
+    for (const std::string& bytes : {b, b.substr(0, 268)}) {
+        writeFile(path, bytes);
+        ASSERT_FALSE(StripBlockHeaders(path, stripped));
+        EXPECT_FALSE(stripped);
+        EXPECT_EQ(readFile(path), bytes);
+    }
+    // A missing file says which and why.
+    const auto err = StripBlockHeaders(dir.file("none.tmp"), stripped);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(*err, "Cannot read the sample file " + dir.file("none.tmp") + ": File not found");
 }
 
 TEST(RWaveDetector, RateFactorComesFromTheTrailerOrTheFormat) {
