@@ -27,8 +27,9 @@ struct RefCase {
     double low, high;
     const char* tag;
 };
-// Outputs of scipy's sosfilt with butter(8, [low, high], 'bandpass', fs=rate, output='sos'), limited
-// and rounded half to even: tests/fileprep/core/iir_reference.py.
+// Outputs of scipy's sosfilt with butter(8, [low, high], 'bandpass', fs=rate, output='sos'), started
+// settled on the first sample (sosfilt_zi), limited and rounded half to even:
+// tests/fileprep/core/iir_reference.py.
 const RefCase refCases[] = {
     {500, 5, 35, "500_5_35"},          {1000, 0.5, 40, "1000_0p5_40"},   {360, 1, 40, "360_1_40"},
     {250, 0.01, 100, "250_0p01_100"}, {1000, 0.01, 5, "1000_0p01_5"},
@@ -208,4 +209,37 @@ TEST(IirFilter, BlockFilterEqualsTheCascadeStepByStep) {
     b.FilterWords(std::span(blockwise).subspan(1003));
     for (std::size_t i = 0; i < x.size(); ++i)
         ASSERT_EQ(blockwise[i], int16_t(LimitFilterOutput(a.Step(x[i])))) << i;
+}
+
+// The delay lines start as after a long run of the first sample, so a constant gives 0 from the first
+// output on and a recording moved by a constant gives the words of the recording itself: a band-pass
+// passes no constant.
+TEST(IirFilter, AConstantOffsetIsGoneFromTheFirstSample) {
+    TempDir dir;
+    for (double c : {-32000.0, -2048.0, 1.0, 2048.0, 32767.0}) {
+        std::vector<double> in(4000, c), out(4000, -1);
+        bool bad = true;
+        FilterPreviewBuffer(BandPass, 4000, 0, 0.5, 40, 1.0 / 500, in, out, bad);
+        ASSERT_FALSE(bad);
+        for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0) << c << " at " << i;
+    }
+    const auto x = loadWords(fixture("iir/ecg_in.bin"));
+    ASSERT_FALSE(WriteSampleFile(dir.file("in.tmp"), x, 500));
+    ASSERT_FALSE(FilterSampleFile(BandPass, 0, 0.5, 40, dir.file("in.tmp"), dir.file("plain.tmp"), 500).Error);
+    const auto plain = loadWords(dir.file("plain.tmp"));
+    for (int offset : {-2048, 2048, 20000}) {
+        std::vector<int16_t> moved(x);
+        for (auto& v : moved) v = static_cast<int16_t>(v + offset);
+        ASSERT_FALSE(WriteSampleFile(dir.file("in.tmp"), moved, 500));
+        ASSERT_FALSE(FilterSampleFile(BandPass, 0, 0.5, 40, dir.file("in.tmp"), dir.file("moved.tmp"), 500).Error);
+        // The same words but for a rounding at a half here and there.
+        expectCloseToReference(loadWords(dir.file("moved.tmp")), plain, "offset " + std::to_string(offset));
+
+        std::vector<double> pin(moved.begin(), moved.begin() + 4000), pout(4000);
+        bool bad = true;
+        FilterPreviewBuffer(BandPass, 4000, 0, 0.5, 40, 1.0 / 500, pin, pout, bad);
+        ASSERT_FALSE(bad);
+        expectCloseToReference(std::vector<int16_t>(pout.begin(), pout.end()),
+                               std::vector<int16_t>(plain.begin(), plain.begin() + 4000), "preview, offset " + std::to_string(offset));
+    }
 }
