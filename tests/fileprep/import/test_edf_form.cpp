@@ -109,7 +109,9 @@ TEST_F(EdfForm, TheAnnotationSignalIsNeverTheChannel) {
         form.show();
         EXPECT_EQ(form.FnpEditCh->text(), c.shown);
         ASSERT_EQ(ui.messages.size(), c.refused ? 1u : 0u);
-        if (c.refused) EXPECT_NE(ui.lastText().find("EDF Annotations"), std::string::npos) << ui.lastText();
+        if (c.refused) {
+            EXPECT_NE(ui.lastText().find("EDF Annotations"), std::string::npos) << ui.lastText();
+        }
         form.hide();
     }
 
