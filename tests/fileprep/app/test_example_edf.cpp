@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -153,7 +154,10 @@ TEST_F(ExampleEdf, WithTheFilterTheZeroLineKeepsTheBeats) {
         const std::size_t messages = ui.messages.size();
         open({true, zero});
         const std::vector<std::string> moved = beatLines(BeatListFileName);
-        EXPECT_GE(double(matched(atZero, moved)), 0.98 * double(atZero.size()));
+        const std::size_t same = matched(atZero, moved);
+        std::cout << "[example] zero line " << zero << ": " << moved.size() << " beats, " << same << " of the "
+                  << atZero.size() << " at 0\n";
+        EXPECT_GE(double(same), 0.98 * double(atZero.size()));
         EXPECT_LE(double(moved.size()), 1.02 * double(atZero.size()));
         for (std::size_t i = messages; i < ui.messages.size(); ++i) ADD_FAILURE() << "message: " << ui.messages[i].text;
     }
