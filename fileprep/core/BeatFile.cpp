@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fileprep/core/Variable.h"
+
 namespace pramo {
 
 namespace {
@@ -159,11 +161,16 @@ int32_t KeptBeatCount(const double* rr, int32_t count) {
 
 bool HasBeatSeries(const double* rr, int32_t count) { return KeptBeatCount(rr, count) >= kMinSavedBeats; }
 
-std::string NoBeatsText() {
-    return "No beats were found in this recording: no R wave reached the detector's threshold.\n"
-           "Raise the ECG gain (\"Rescale:\") or tick \"Filter*\" in the reader window and open the "
-           "recording again.\nNo RRI file is written.";
+std::string NoBeatsText(const TNoBeatsSettings& settings) {
+    std::string change = settings.zeroLineOffset != 0
+                             ? "Set \"Zero Line Offset\" (now " + std::to_string(settings.zeroLineOffset) + ") back to 0"
+                             : std::string("Raise the ECG gain (\"Rescale:\")");
+    if (!settings.filterOn) change += " or tick \"Filter*\"";
+    return "No beats were found in this recording: no R wave reached the detector's threshold.\n" + change +
+           " in the reader window and open the recording again.\nNo RRI file is written.";
 }
+
+std::string NoBeatsText() { return NoBeatsText({EcgFilterActive, ZeroLineOffset}); }
 
 std::string FormatRri(const double* time, const double* rr, int32_t count, const std::string* header) {
     std::string out;

@@ -35,7 +35,15 @@ void AppendFixed2(std::string& out, double value);
 constexpr int32_t kMinSavedBeats = 2;
 int32_t KeptBeatCount(const double* rr, int32_t count);
 bool HasBeatSeries(const double* rr, int32_t count);
-// Said when detection found no series and when a save is refused for it.
+// What the reader window was set to for the recording.
+struct TNoBeatsSettings {
+    bool filterOn = false;
+    int32_t zeroLineOffset = 0; // percent
+};
+// Said when detection found no series and when a save is refused for it: the advice names what can
+// still change, the zero line when it is moved and the gain otherwise, and the filter while it is off.
+std::string NoBeatsText(const TNoBeatsSettings& settings);
+// For the recording in hand (EcgFilterActive, ZeroLineOffset).
 std::string NoBeatsText();
 
 // The beat lines of every beat whose RR is not 0, each ended by CR LF; `header` (without line end)

@@ -169,6 +169,21 @@ void bandPassPipelined(const TIirDesign& d, std::array<std::array<double, 5>, Ma
     }
 }
 
+// What section i (0-based) gives for a constant input of 1 once settled: its numerator over its
+// denominator at z = 1. Band-pass and high-pass numerators sum to exactly 0.
+double sectionDcGain(const TIirDesign& d, int i) {
+    switch (d.Kind) {
+    case LowPass:
+        return d.A[i] * 4.0 / (1.0 + d.d1[i] + d.d2[i]);
+    case BandStop:
+        return d.A[i] * (4.0 + 4.0 * d.g + d.g * d.g) / (1.0 + d.d1[i] + d.d2[i] + d.d3[i] + d.d4[i]);
+    case BandPass:
+    case HighPass:
+    default:
+        return 0.0;
+    }
+}
+
 } // namespace
 
 TIirDesign DesignButterworthLowPass(int n, double t, double cutoff) { return designSecondOrder(LowPass, n, t, cutoff); }
@@ -204,6 +219,15 @@ TIirCascade::TIirCascade(const TIirDesign& design) : d_(design) {}
 
 void TIirCascade::Reset() {
     for (auto& r : rows_) r.fill(0.0);
+}
+
+void TIirCascade::StartAt(double x) {
+    Reset();
+    double v = x;
+    for (int r = 0; r <= d_.Sections; ++r) {
+        rows_[static_cast<std::size_t>(r)].fill(v);
+        if (r < d_.Sections) v *= sectionDcGain(d_, r);
+    }
 }
 
 double TIirCascade::Step(double x) {
@@ -262,7 +286,6 @@ TFilterFileResult FilterSampleFile(TFilterKind kind, double cutoff, double low, 
     if (!fits) res.Message = FilterLimitsDoNotFitText;
 
     TIirCascade cascade(DesignButterworth(kind, IirSections, fits ? 1.0 / res.Rate : 0.0, cutoff, low, high));
-    cascade.Reset();
 
     TSampleFileWriter out;
     if (auto err = out.Create(output)) {
@@ -287,7 +310,12 @@ TFilterFileResult FilterSampleFile(TFilterKind kind, double cutoff, double low, 
             return res;
         }
         // Samples are filtered; the trailer words after them are copied as they are.
-        if (fits && pos < samples) cascade.FilterWords(std::span(buf.data(), got));
+        if (fits && pos < samples) {
+            // Started from zeroed delay lines, a baseline offset would become a step at the first
+            // sample whose ringing outgrows every QRS the detector learns from.
+            if (pos == 0 && got > 0) cascade.StartAt(buf[0]);
+            cascade.FilterWords(std::span(buf.data(), got));
+        }
         if (auto err = out.Append(std::span<const int16_t>(buf.data(), got))) {
             res.Error = err;
             return res;
@@ -313,7 +341,7 @@ void FilterPreviewBuffer(TFilterKind kind, int count, double cutoff, double low,
         return;
     }
     TIirCascade cascade(DesignButterworth(kind, IirSections, t, cutoff, low, high));
-    cascade.Reset();
+    cascade.StartAt(m > 0 ? input[0] : 0.0);
     for (std::size_t i = 0; i < m; ++i) output[i] = LimitFilterOutput(cascade.Step(input[i]));
 }
 

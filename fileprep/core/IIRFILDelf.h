@@ -1,8 +1,9 @@
 #pragma once
 // Butterworth filters designed by the bilinear transform and run as a cascade of sections over
 // 16-bit ECG samples: the band-pass between the user's limits filters the whole sample file before
-// R-wave detection and the preview of a reader window. Every call designs anew and starts from zero
-// delay lines, so nothing passes from one call to the next.
+// R-wave detection and the preview of a reader window. Every call designs anew and starts as if its
+// first sample had always been there, so nothing passes from one call to the next and a baseline
+// offset gives no start transient.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,9 @@ class TIirCascade {
 public:
     explicit TIirCascade(const TIirDesign& design);
     void Reset();
+    // The delay lines as after a long run of x: every stage at the value a constant x settles to
+    // there (0 behind a band-pass section, which passes no constant). StartAt(0) is Reset.
+    void StartAt(double x);
     double Step(double x);
     // Filters words in place, each output limited and rounded; the same as Step value by value.
     void FilterWords(std::span<int16_t> words);
@@ -69,13 +73,13 @@ struct TFilterFileResult {
 };
 
 // Filters the sample file `input` into `output` (written in full or not at all). Every sample before
-// the trailer is filtered; the trailer is copied unchanged. The sampling interval comes from the
+// the trailer is filtered, from the steady state of the first one; the trailer is copied unchanged. The sampling interval comes from the
 // trailer, else from adcSamplingRate. Limits that do not fit the rate copy the samples unfiltered.
 TFilterFileResult FilterSampleFile(TFilterKind kind, double cutoff, double low, double high, const std::string& input,
                                    const std::string& output, double adcSamplingRate);
 
-// Filters input[0 .. count-1] into output[0 .. count-1], each value limited and rounded as in the
-// file. T is the sampling interval in s. Limits that do not fit give bad = true and the input copied
+// Filters input[0 .. count-1] into output[0 .. count-1] from the steady state of input[0], each value
+// limited and rounded as in the file. T is the sampling interval in s. Limits that do not fit give bad = true and the input copied
 // unfiltered. count is at most 10000 and at most the sizes of both spans.
 void FilterPreviewBuffer(TFilterKind kind, int count, double cutoff, double low, double high, double t,
                          std::span<const double> input, std::span<double> output, bool& bad);

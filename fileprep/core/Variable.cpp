@@ -154,6 +154,7 @@ void ResetProgramData() {
     MedNaticDetectorScale = 3, MedNaticFilterLowFreq = 0.5, MedNaticFilterHighFreq = 40;
     ApplyDetectorSettingsFor(0);
     EcgFilterActive = false;
+    ZeroLineOffset = 0;
     RrGridVisible = EcgGridVisible = EcgFixedRange = true;
     RrCursorXorColor = EcgCursorXorColor = EventMarkerColor = 0;
     EcgEditorWindow = 10, EcgViewerWindow = 30, EcgEditorZoom = 200, EcgViewerZoom = 140;

@@ -164,6 +164,8 @@ inline int32_t DetectorConstNN = 0, DetectorConstR = 0, DetectorConstRR = 0, Det
                DetectorConstNo2 = 0;
 inline double DetectorScale = 1, FilterLowFreq = 0.5, FilterHighFreq = 40;
 inline bool EcgFilterActive = false;
+// The zero line offset (percent) the reader wrote the sample file with; 0 where a reader has none.
+inline int32_t ZeroLineOffset = 0;
 // Copies the med-NATIC settings (format 18) or the standard ones into the settings in force.
 void ApplyDetectorSettingsFor(int32_t format);
 

@@ -42,6 +42,14 @@ TEdfParse fail(std::string text) {
 
 double TEdfScale::span() const { return std::fabs(axisMin) + std::fabs(axisMax); }
 
+bool EdfIsAnnotationLabel(const std::string& label) { return trimCollapse(label) == kEdfAnnotationLabel; }
+bool EdfIsAnnotationSignal(const TEdfSignal& signal) { return EdfIsAnnotationLabel(signal.label); }
+
+std::string EdfAnnotationChannelText(int channel) {
+    return "Signal " + std::to_string(channel) + " (\"" + kEdfAnnotationLabel +
+           "\") holds the EDF+ annotations, not an ECG; it cannot be the ECG channel.";
+}
+
 bool EdfAnnotationsOnly(const ByteSource& src) {
     const auto count = src.text(252, 4);
     const auto ns = count ? LeadingInteger(*count) : std::nullopt;
@@ -49,7 +57,7 @@ bool EdfAnnotationsOnly(const ByteSource& src) {
     const auto labels = src.text(256, static_cast<std::size_t>(16 * *ns));
     if (!labels) return false;
     for (std::int64_t i = 0; i < *ns; ++i)
-        if (trimCollapse(labels->substr(static_cast<std::size_t>(16 * i), 16)) != "EDF Annotations") return false;
+        if (!EdfIsAnnotationLabel(labels->substr(static_cast<std::size_t>(16 * i), 16))) return false;
     return true;
 }
 
@@ -265,6 +273,7 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
     if (st.channel < 1 || st.channel > header_.signalCount) return failWith("The recording has no signal " + std::to_string(st.channel) + ".");
     const std::size_t sel = static_cast<std::size_t>(st.channel - 1);
     const TEdfSignal& sig = header_.channels[sel];
+    if (EdfIsAnnotationSignal(sig)) return failWith(EdfAnnotationChannelText(st.channel));
     if (const std::string e = CheckSampleRate(sig.rate); !e.empty()) return failWith(e);
     const TEdfScale sc = EdfSignalScale(sig);
     if (!sc.ok) return failWith("Signal " + std::to_string(st.channel) + " has an empty digital or physical range; it cannot be scaled.");

@@ -45,6 +45,13 @@ struct TEdfParse {
 // signal header and lies within the file, a record duration above 0, samples per record above 0.
 TEdfParse ParseEdfHeader(const ByteSource& src);
 
+// The label of an EDF+ annotation signal: its samples are text, never an ECG.
+inline constexpr const char* kEdfAnnotationLabel = "EDF Annotations";
+bool EdfIsAnnotationLabel(const std::string& label);
+bool EdfIsAnnotationSignal(const TEdfSignal& signal);
+// Why signal `channel` (from 1), an annotation signal, is refused as the ECG.
+std::string EdfAnnotationChannelText(int channel);
+
 // True when every signal the header names is an EDF+ annotation signal ("EDF Annotations"): the
 // file holds no signal to read. Reads only the signal count and the labels.
 bool EdfAnnotationsOnly(const ByteSource& src);

@@ -148,6 +148,24 @@ int TEdfWindow::channel() const {
 
 void TEdfWindow::setChannel(int c) { FnpEditCh->setText(QString::number(c)); }
 
+bool TEdfWindow::ecgCapable(int c) const {
+    return c >= 1 && c <= reader_.channelCount() &&
+           !EdfIsAnnotationSignal(reader_.header().channels[static_cast<std::size_t>(c - 1)]);
+}
+
+int TEdfWindow::nextEcgCapable(int c, int step) const {
+    const int n = reader_.channelCount();
+    for (int k = 0; k < n; ++k) {
+        c = c + step > n ? 1 : c + step < 1 ? n : c + step;
+        if (ecgCapable(c)) return c;
+    }
+    return 1;
+}
+
+void TEdfWindow::checkChannel() {
+    if (!ecgCapable(channel())) setChannel(nextEcgCapable(0, 1));
+}
+
 void TEdfWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormCreate();
@@ -171,6 +189,13 @@ void TEdfWindow::FormCreate() {
     }
     RecordingDateText = reader_.header().dateText;
     RecordingTimeText = reader_.header().timeText;
+    // A stored channel may name the annotation signal: refused, the first signal shown instead.
+    if (channel() >= 1 && channel() <= reader_.channelCount() && !ecgCapable(channel())) {
+        const int refused = channel();
+        checkChannel();
+        platform::ui::warning(EdfAnnotationChannelText(refused) + "\nSignal " + std::to_string(channel()) +
+                              " is shown instead.");
+    }
     PodatkiVBuf();
     OKBtn->setEnabled(true);
 }
@@ -187,7 +212,7 @@ void TEdfWindow::PodatkiVBuf() {
 
 void TEdfWindow::Filtriraj() {
     if (!ready_) return;
-    if (channel() < 1 || channel() > reader_.channelCount()) setChannel(1);
+    checkChannel();
     Edf.Filter = filtbox->isChecked();
     const std::vector<double>& raw = rows_[static_cast<std::size_t>(channel() - 1)];
     display_.assign(kPreviewLength, 0.0);
@@ -204,7 +229,7 @@ void TEdfWindow::Filtriraj() {
 
 void TEdfWindow::Risi() {
     if (!ready_) return;
-    if (channel() < 1 || channel() > reader_.channelCount()) setChannel(1);
+    checkChannel();
     const TEdfSignal& s = reader_.header().channels[static_cast<std::size_t>(channel() - 1)];
     LabelNC->setText(QString::number(reader_.channelCount()));
     LabelCN->setText(fromAnsi(s.label));
@@ -230,12 +255,13 @@ void TEdfWindow::Risi() {
     }
 }
 
+// The channel buttons pass over annotation signals.
 void TEdfWindow::SpinButton1UpClick() {
-    setChannel(channel() >= reader_.channelCount() ? 1 : channel() + 1);
+    setChannel(nextEcgCapable(channel(), 1));
     Filtriraj();
 }
 void TEdfWindow::SpinButton1DownClick() {
-    setChannel(channel() <= 1 ? reader_.channelCount() : channel() - 1);
+    setChannel(nextEcgCapable(channel(), -1));
     Filtriraj();
 }
 void TEdfWindow::SpinButton2UpClick() {
@@ -348,6 +374,7 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     Edf.EcgChannel = form.FnpEditCh->text().toInt();
     Edf.Filter = form.filtbox->isChecked();
     EcgFilterActive = Edf.Filter;
+    ZeroLineOffset = Edf.ZeroAdjust;
     SetRateFactor(EdfSamplingRate);
     Edf.RriFirstLine = WriteStartTimeLine;
     WriteFormatOptions(main.Ini(), rfEdf, Edf);

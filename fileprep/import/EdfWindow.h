@@ -71,6 +71,12 @@ protected:
 private:
     int channel() const;
     void setChannel(int c);
+    // A signal that can be the ECG: within the header and no annotation signal.
+    bool ecgCapable(int c) const;
+    // The next such signal from c in the direction of step (+1, -1), wrapping; 1 when there is none.
+    int nextEcgCapable(int c, int step) const;
+    // A channel out of range or naming an annotation signal becomes the first ECG-capable one.
+    void checkChannel();
     TEdfReader reader_;
     std::vector<std::vector<double>> rows_;
     std::vector<double> display_;

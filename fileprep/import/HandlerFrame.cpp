@@ -157,6 +157,7 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     if (setup.invertBox) o.Invert = w.invbox->isChecked();
     o.Filter = w.filtbox->isChecked();
     EcgFilterActive = o.Filter;
+    ZeroLineOffset = o.ZeroAdjust;
     SetRateFactor(setup.rate ? setup.rate() : w.outcome().rate);
     WriteFormatOptions(main.Ini(), setup.code, o);
     // The file the samples came from (an MIT record's signal file, not its header).

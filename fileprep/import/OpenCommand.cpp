@@ -56,6 +56,7 @@ void resetPreviousRecording(TMainForm& main) {
     BeatCount = 0;
     MarkerCount = 0;
     MarkersPresent = false;
+    ZeroLineOffset = 0;
     main.Velikost();
     main.button("sbShowMar")->setEnabled(false);
     main.action("ShowMarkers1")->setEnabled(false);

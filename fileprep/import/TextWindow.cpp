@@ -185,6 +185,7 @@ THandlerOutcome extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWi
         Txt.SamplingRate = form.PBNumEdit2->intValue();
         Txt.Filter = form.filtbox->isChecked();
         EcgFilterActive = Txt.Filter;
+        ZeroLineOffset = Txt.ZeroAdjust;
         SetRateFactor(Txt.SamplingRate);
         WriteFormatOptions(main.Ini(), rfText, Txt);
         SetPendingSourceDeletion(SourceFileName, Txt.DeleteSource);

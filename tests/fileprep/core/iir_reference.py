@@ -4,7 +4,8 @@
 scipy.signal.butter(8, [low, high], 'bandpass', fs=rate, output='sos') is the order-16 Butterworth
 band-pass by the bilinear transform with prewarped limits, the same transfer function as our design of
 four fourth-order sections. The output is limited and rounded as a sample word is stored: below -32768
--> -32767, above 32767 -> 32767, else rounded half to even.
+-> -32767, above 32767 -> 32767, else rounded half to even. The filter starts settled on the first
+sample, as after a long run of it: scipy.signal.sosfilt_zi scaled by that sample.
 
 Writes tests/fixtures/iir/: noise_in.bin and ecg_in.bin (8000 little-endian int16 each), and
 <input>_<rate>_<low>_<high>.bin, the filtered words. Run: /usr/bin/python3 tests/fileprep/core/iir_reference.py
@@ -52,7 +53,7 @@ def main():
         x.astype('<i2').tofile(os.path.join(OUT, key + '_in.bin'))
         for rate, low, high in CASES:
             sos = signal.butter(8, [low, high], 'bandpass', fs=rate, output='sos')
-            y = signal.sosfilt(sos, x.astype(np.float64))
+            y, _ = signal.sosfilt(sos, x.astype(np.float64), zi=signal.sosfilt_zi(sos) * float(x[0]))
             store(y).tofile(os.path.join(OUT, '%s_%s_%s_%s.bin' % (key, rate, name(low), name(high))))
 
 

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "PramoFixture.h"
+#include "ReferenceBandPass.h"
 #include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/core/RWaveDetector.h"
 #include "fileprep/core/SampleFile.h"
@@ -26,35 +27,7 @@ namespace {
 
 // ---- the reference: the straightforward loops, one sample at a time
 
-// The band-pass cascade of 4 fourth-order sections, every section waiting for the one before it;
-// sums in the order the program has always used.
-std::vector<int16_t> referenceBandPass(const std::vector<int16_t>& x, const TIirDesign& d) {
-    double h[IirSections + 1][4] = {};
-    std::vector<int16_t> out(x.size());
-    for (std::size_t n = 0; n < x.size(); ++n) {
-        double in = x[n];
-        for (int i = 0; i < IirSections; ++i) {
-            const double older =
-                d.A[i] * (h[i][3] - 2.0 * h[i][1]) - d.d4[i] * h[i + 1][3] - d.d3[i] * h[i + 1][2] - d.d2[i] * h[i + 1][1];
-            const double y = older - d.d1[i] * h[i + 1][0] + d.A[i] * in;
-            h[i][3] = h[i][2];
-            h[i][2] = h[i][1];
-            h[i][1] = h[i][0];
-            h[i][0] = in;
-            in = y;
-        }
-        h[IirSections][3] = h[IirSections][2];
-        h[IirSections][2] = h[IirSections][1];
-        h[IirSections][1] = h[IirSections][0];
-        h[IirSections][0] = in;
-        double y = in;
-        if (y < -32768.0) y = -32767.0;
-        else if (y > 32767.0) y = 32767.0;
-        else y = std::nearbyint(y);
-        out[n] = static_cast<int16_t>(y);
-    }
-    return out;
-}
+using testing_support::referenceBandPass;
 
 // The detector state machine, one call per sample, every field in the state struct.
 class ReferenceDetector {
@@ -246,8 +219,9 @@ private:
 
 // minutes of ECG at rate Hz in input units: beats at 60 .. 100 a minute with every seventh one
 // premature (and without P wave) and every 23rd larger and wider, a baseline that wanders by
-// hundreds of units, mains hum at 50 Hz, white noise, a run of clipped samples and a silent stretch.
-std::vector<int16_t> makeRecording(int rate, double minutes, double gain, unsigned seed) {
+// hundreds of units about `offset`, mains hum at 50 Hz, white noise, a run of clipped samples and a
+// silent stretch.
+std::vector<int16_t> makeRecording(int rate, double minutes, double gain, unsigned seed, double offset = 0) {
     const auto n = static_cast<std::size_t>(minutes * 60 * rate);
     std::vector<double> v(n, 0.0);
     std::mt19937 rng(seed);
@@ -276,7 +250,7 @@ std::vector<int16_t> makeRecording(int rate, double minutes, double gain, unsign
         const double t = double(i) / rate;
         double y = v[i] + 350 * std::sin(2 * std::numbers::pi * 0.15 * t) + 120 * std::sin(2 * std::numbers::pi * 0.023 * t) +
                    40 * std::sin(2 * std::numbers::pi * 50 * t) + noise(rng);
-        y *= gain;
+        y = y * gain + offset;
         // A stretch of flat line (electrode off), then one of clipping.
         if (t > 100 && t < 104) y = 0;
         if (t > 150 && t < 151) y = y > 0 ? 32767 : -32768;
@@ -296,6 +270,7 @@ struct Case {
     double low, high, gain;
     TDetectorSettings settings;
     const char* what;
+    double offset = 0;
 };
 const TDetectorSettings medNatic{4, -800, 50, 50, 32, 3};
 const Case cases[] = {
@@ -304,6 +279,7 @@ const Case cases[] = {
     {250, 1, 45, 0.6, {}, "250 Hz, small amplitudes"},
     {1000, 5, 35, 12.0, {}, "1000 Hz, large amplitudes that clip"},
     {500, 5, 35, 0.8, medNatic, "500 Hz, med-NATIC settings (scale 3)"},
+    {500, 0.5, 40, 1.0, {}, "500 Hz, a baseline 2048 units up", 2048},
 };
 
 } // namespace
@@ -312,7 +288,7 @@ TEST(FastPathIdentity, BandPassAndDetectionGiveTheWordsAndBeatsOfThePlainLoops) 
     TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto raw = makeRecording(c.rate, 5.0, c.gain, unsigned(c.rate + 7));
+        const auto raw = makeRecording(c.rate, 5.0, c.gain, unsigned(c.rate + 7), c.offset);
         const std::string sample = dir.file("Temp1.tmp"), scratch = dir.file("Temp4.tmp"), list = dir.file("Temp.tmp");
         ASSERT_FALSE(WriteSampleFile(sample, raw, c.rate));
 
@@ -349,17 +325,21 @@ TEST(FastPathIdentity, BandPassAndDetectionGiveTheWordsAndBeatsOfThePlainLoops) 
 }
 
 TEST(FastPathIdentity, BlocksOfAnyLengthFilterAsOneRun) {
-    // The cascade carries its state from one call to the next, whatever the lengths of the calls.
-    const auto raw = makeRecording(500, 0.5, 1.0, 3);
+    // The cascade carries its state from one call to the next, whatever the lengths of the calls,
+    // from zeroed delay lines and from the settled start on a first sample far from 0.
+    const auto raw = makeRecording(500, 0.5, 1.0, 3, -1500);
     const TIirDesign d = DesignButterworthBandPass(IirSections, 1.0 / 500, 5, 35);
-    const auto expected = referenceBandPass(raw, d);
-    for (std::size_t len : {1u, 2u, 3u, 4u, 5u, 7u, 511u, 512u, 513u, 4099u}) {
-        TIirCascade cascade(d);
-        cascade.Reset();
-        std::vector<int16_t> w(raw);
-        for (std::size_t pos = 0; pos < w.size(); pos += len)
-            cascade.FilterWords(std::span(w).subspan(pos, std::min(len, w.size() - pos)));
-        ASSERT_TRUE(w == expected) << "calls of " << len << " words";
+    for (const bool settled : {false, true}) {
+        const auto expected = referenceBandPass(raw, d, settled ? raw[0] : 0.0);
+        for (std::size_t len : {1u, 2u, 3u, 4u, 5u, 7u, 511u, 512u, 513u, 4099u}) {
+            TIirCascade cascade(d);
+            if (settled) cascade.StartAt(raw[0]);
+            else cascade.Reset();
+            std::vector<int16_t> w(raw);
+            for (std::size_t pos = 0; pos < w.size(); pos += len)
+                cascade.FilterWords(std::span(w).subspan(pos, std::min(len, w.size() - pos)));
+            ASSERT_TRUE(w == expected) << "calls of " << len << " words, settled " << settled;
+        }
     }
 }
 

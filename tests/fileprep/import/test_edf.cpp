@@ -169,6 +169,23 @@ TEST(Edf, EdfPlusPreviewWithTheAnnotationSignalLast) {
     EXPECT_EQ(r.channelRate(1), 1000);
 }
 
+// The annotation signal carries text, not samples: it is no ECG and is not converted.
+TEST(Edf, TheAnnotationSignalIsNoEcgChannel) {
+    const EdfFile e = edfPlus(10);
+    TEdfReader r;
+    TMemorySampleSink sink;
+    TConversionSettings st;
+    st.channel = 2;
+    const auto out = convert(r, e.bytes(), st, sink);
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.error.find("EDF Annotations"), std::string::npos) << out.error;
+    EXPECT_TRUE(EdfIsAnnotationSignal(r.header().channels[1]));
+    EXPECT_FALSE(EdfIsAnnotationSignal(r.header().channels[0]));
+    st.channel = 1;
+    TMemorySampleSink ecg;
+    EXPECT_TRUE(convert(r, e.bytes(), st, ecg).ok);
+}
+
 TEST(Edf, ConversionEqualsTheScalingComputedApart) {
     const EdfFile e = twoRates();
     struct Case {

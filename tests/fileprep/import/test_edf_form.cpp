@@ -79,3 +79,60 @@ TEST_F(EdfForm, ChannelSpinWrapsAndAFailedConversionKeepsTheWindowOpen) {
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
 }
+
+// An EDF+ file with its annotation signal between two signals: the channel buttons pass it over, and a
+// stored channel naming it is refused with a message and the first signal shown instead.
+TEST_F(EdfForm, TheAnnotationSignalIsNeverTheChannel) {
+    fixtures::EdfFile e;
+    e.reserved = "EDF+C";
+    e.records = 12;
+    fixtures::EdfSignal ecg;
+    ecg.values = fixtures::wave(500 * 12, 400, 20000);
+    fixtures::EdfSignal annot;
+    annot.annotations = true;
+    annot.samplesPerRecord = 30;
+    fixtures::EdfSignal resp = ecg;
+    resp.label = "Resp";
+    e.channels = {ecg, annot, resp};
+    testing_support::writeFile(SourceFileName, e.bytes());
+
+    struct Case {
+        const char* stored;
+        const char* shown;
+        bool refused;
+    };
+    for (const Case& c : {Case{"1", "1", false}, Case{"2", "1", true}, Case{"3", "3", false}}) {
+        SCOPED_TRACE(c.stored);
+        testing_support::ScriptedUi ui;
+        TEdfWindow form;
+        form.FnpEditCh->setText(c.stored);
+        form.show();
+        EXPECT_EQ(form.FnpEditCh->text(), c.shown);
+        ASSERT_EQ(ui.messages.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(ui.lastText().find("EDF Annotations"), std::string::npos) << ui.lastText();
+        }
+        form.hide();
+    }
+
+    testing_support::ScriptedUi ui;
+    TEdfWindow form;
+    form.FnpEditCh->setText("1");
+    form.show();
+    std::vector<QString> shown;
+    for (int i = 0; i < 3; ++i) {
+        form.SpinButton1UpClick();
+        shown.push_back(form.FnpEditCh->text() + " " + form.LabelCN->text());
+    }
+    for (int i = 0; i < 3; ++i) {
+        form.SpinButton1DownClick();
+        shown.push_back(form.FnpEditCh->text() + " " + form.LabelCN->text());
+    }
+    const std::vector<QString> want = {"3 Resp", "1 ECG", "3 Resp", "1 ECG", "3 Resp", "1 ECG"};
+    EXPECT_EQ(shown, want);
+    EXPECT_TRUE(ui.messages.empty());
+    form.OKBtnClick();
+    ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+    EXPECT_EQ(Edf.EcgChannel, 1);
+}
+

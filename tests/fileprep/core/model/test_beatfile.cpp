@@ -169,3 +169,21 @@ TEST(Repository, DeleteRemovesExactlyTheEntry) {
     EXPECT_FALSE(fs::exists(dir + "/rec0.rpe"));
     EXPECT_TRUE(fs::exists(root.file("other/target.rpe")));
 }
+
+// The advice names what the user can still change: the filter box only while it is unticked, the
+// zero line while it is moved, the gain otherwise.
+TEST(BeatFile, NoBeatsAdviceFitsTheSettings) {
+    const std::string head = "No beats were found in this recording: no R wave reached the detector's threshold.\n";
+    const std::string tail = " in the reader window and open the recording again.\nNo RRI file is written.";
+    struct Case {
+        TNoBeatsSettings settings;
+        std::string advice;
+    };
+    const Case cases[] = {
+        {{false, 0}, "Raise the ECG gain (\"Rescale:\") or tick \"Filter*\""},
+        {{true, 0}, "Raise the ECG gain (\"Rescale:\")"},
+        {{false, -50}, "Set \"Zero Line Offset\" (now -50) back to 0 or tick \"Filter*\""},
+        {{true, 7}, "Set \"Zero Line Offset\" (now 7) back to 0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NoBeatsText(c.settings), head + c.advice + tail);
+}

@@ -26,15 +26,21 @@ struct RefCase {
     int rate;
     double low, high;
     const char* tag;
+    // Share of words equal to the reference. At 0.01 Hz and 1000 Hz the poles lie within 1e-4 of
+    // z = 1: a start far from 0 (the noise begins at 1442) rings through them for the whole input,
+    // and the two designs' last-bit differences there move about 1 % of the words by one.
+    double equalShare = 0.995;
 };
-// Outputs of scipy's sosfilt with butter(8, [low, high], 'bandpass', fs=rate, output='sos'), limited
-// and rounded half to even: tests/fileprep/core/iir_reference.py.
+// Outputs of scipy's sosfilt with butter(8, [low, high], 'bandpass', fs=rate, output='sos'), started
+// settled on the first sample (sosfilt_zi), limited and rounded half to even:
+// tests/fileprep/core/iir_reference.py.
 const RefCase refCases[] = {
     {500, 5, 35, "500_5_35"},          {1000, 0.5, 40, "1000_0p5_40"},   {360, 1, 40, "360_1_40"},
-    {250, 0.01, 100, "250_0p01_100"}, {1000, 0.01, 5, "1000_0p01_5"},
+    {250, 0.01, 100, "250_0p01_100"}, {1000, 0.01, 5, "1000_0p01_5", 0.98},
 };
 
-void expectCloseToReference(const std::vector<int16_t>& got, const std::vector<int16_t>& ref, const std::string& what) {
+void expectCloseToReference(const std::vector<int16_t>& got, const std::vector<int16_t>& ref, const std::string& what,
+                            double equalShare = 0.995) {
     ASSERT_EQ(got.size(), ref.size()) << what;
     std::size_t equal = 0;
     int worst = 0;
@@ -44,7 +50,7 @@ void expectCloseToReference(const std::vector<int16_t>& got, const std::vector<i
         equal += d == 0;
     }
     EXPECT_LE(worst, 1) << what;
-    EXPECT_GE(double(equal), 0.995 * double(ref.size())) << what;
+    EXPECT_GE(double(equal), equalShare * double(ref.size())) << what;
 }
 
 } // namespace
@@ -67,7 +73,8 @@ TEST(IirFilter, SampleFileMatchesScipyAndCopiesTheTrailer) {
             EXPECT_EQ(std::vector<int16_t>(words.end() - 4, words.end()),
                       (std::vector<int16_t>{int16_t(c.rate), int16_t(c.rate), 11, 111}));
             words.resize(x.size());
-            expectCloseToReference(words, loadWords(fixture(std::string("iir/") + input + "_" + c.tag + ".bin")), what);
+            expectCloseToReference(words, loadWords(fixture(std::string("iir/") + input + "_" + c.tag + ".bin")), what,
+                                   c.equalShare);
         }
     }
 }
@@ -208,4 +215,37 @@ TEST(IirFilter, BlockFilterEqualsTheCascadeStepByStep) {
     b.FilterWords(std::span(blockwise).subspan(1003));
     for (std::size_t i = 0; i < x.size(); ++i)
         ASSERT_EQ(blockwise[i], int16_t(LimitFilterOutput(a.Step(x[i])))) << i;
+}
+
+// The delay lines start as after a long run of the first sample, so a constant gives 0 from the first
+// output on and a recording moved by a constant gives the words of the recording itself: a band-pass
+// passes no constant.
+TEST(IirFilter, AConstantOffsetIsGoneFromTheFirstSample) {
+    TempDir dir;
+    for (double c : {-32000.0, -2048.0, 1.0, 2048.0, 32767.0}) {
+        std::vector<double> in(4000, c), out(4000, -1);
+        bool bad = true;
+        FilterPreviewBuffer(BandPass, 4000, 0, 0.5, 40, 1.0 / 500, in, out, bad);
+        ASSERT_FALSE(bad);
+        for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0) << c << " at " << i;
+    }
+    const auto x = loadWords(fixture("iir/ecg_in.bin"));
+    ASSERT_FALSE(WriteSampleFile(dir.file("in.tmp"), x, 500));
+    ASSERT_FALSE(FilterSampleFile(BandPass, 0, 0.5, 40, dir.file("in.tmp"), dir.file("plain.tmp"), 500).Error);
+    const auto plain = loadWords(dir.file("plain.tmp"));
+    for (int offset : {-2048, 2048, 20000}) {
+        std::vector<int16_t> moved(x);
+        for (auto& v : moved) v = static_cast<int16_t>(v + offset);
+        ASSERT_FALSE(WriteSampleFile(dir.file("in.tmp"), moved, 500));
+        ASSERT_FALSE(FilterSampleFile(BandPass, 0, 0.5, 40, dir.file("in.tmp"), dir.file("moved.tmp"), 500).Error);
+        // The same words but for a rounding at a half here and there.
+        expectCloseToReference(loadWords(dir.file("moved.tmp")), plain, "offset " + std::to_string(offset));
+
+        std::vector<double> pin(moved.begin(), moved.begin() + 4000), pout(4000);
+        bool bad = true;
+        FilterPreviewBuffer(BandPass, 4000, 0, 0.5, 40, 1.0 / 500, pin, pout, bad);
+        ASSERT_FALSE(bad);
+        expectCloseToReference(std::vector<int16_t>(pout.begin(), pout.end()),
+                               std::vector<int16_t>(plain.begin(), plain.begin() + 4000), "preview, offset " + std::to_string(offset));
+    }
 }

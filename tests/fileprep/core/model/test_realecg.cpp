@@ -11,16 +11,25 @@
 using namespace pramo;
 using testing_support::TempDir;
 
-// scipy's 5-minute ECG (360 Hz), written as a sample file from the installed package by
-// tests/fileprep/core/ecg_reference.py, detected without the band-pass with the default settings.
+// scipy's 5-minute ECG (360 Hz, an arrhythmia record), written as a sample file from the installed
+// package by tests/fileprep/core/ecg_reference.py, detected with the default settings without the
+// band-pass and after the default band-pass (0.5 - 40 Hz) as detection runs it.
 // Reference beats: tests/fixtures/ecg_reference_beats.txt, made by the same script from scipy's
 // find_peaks on the zero-phase band-passed signal and checked by eye on its plots.
-TEST(RealEcg, DetectorFindsTheBeatsOfScipysEcg) {
+class RealEcg : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RealEcg, DetectorFindsTheBeatsOfScipysEcg) {
+    const bool filter = GetParam();
     TempDir dir;
     const std::string sample = dir.file("Temp1.tmp"), list = dir.file("Temp.tmp");
     const std::string script = std::string(VX_FIXTURES_DIR) + "/../fileprep/core/ecg_reference.py";
     const std::string cmd = "/usr/bin/python3 '" + script + "' sample '" + sample + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "python3-scipy is needed (tools/install-deps installs it)";
+    if (filter) {
+        const auto st = FilterBeforeDetection(sample, dir.file("Temp4.tmp"), 0.5, 40, 500);
+        ASSERT_FALSE(st.Error) << *st.Error;
+        ASSERT_TRUE(st.Message.empty()) << st.Message;
+    }
 
     TData2RROptions o;
     o.RateFactor = 360.0 / 500.0;
@@ -83,7 +92,7 @@ TEST(RealEcg, DetectorFindsTheBeatsOfScipysEcg) {
     const double ppv = double(trueDetections) / detections;
     const double seNormal = double(refNormalHit) / refNormal;
     const double seAll = double(refAllHit) / refAll;
-    std::cout << "real ECG: " << detections << " detections, " << refAll << " reference beats; positive predictivity "
+    std::cout << "real ECG" << (filter ? ", band-passed" : "") << ": " << detections << " detections, " << refAll << " reference beats; positive predictivity "
               << ppv * 100 << " %, sensitivity " << seNormal * 100 << " % over " << refNormal
               << " normal beats outside artefacts, " << seAll * 100 << " % over all beats\n";
     RecordProperty("ppv", std::to_string(ppv));
@@ -92,3 +101,6 @@ TEST(RealEcg, DetectorFindsTheBeatsOfScipysEcg) {
     EXPECT_GE(ppv, 0.995);
     EXPECT_GE(seNormal, 0.995);
 }
+
+INSTANTIATE_TEST_SUITE_P(FilterOffAndOn, RealEcg, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Filtered" : "Unfiltered"); });
