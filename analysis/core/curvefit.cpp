@@ -130,8 +130,12 @@ template <class V> VX_LANES V* at(std::vector<double>& v, int32_t q, int32_t u) 
     const auto base = (reinterpret_cast<uintptr_t>(v.data()) + kLaneAlign - 1) & ~(kLaneAlign - 1);
     return reinterpret_cast<V*>(base) + q * (kSplineLanes / Width<V>::n) + u;
 }
-template <class V> VX_LANES double& lane(std::vector<double>& v, int32_t q, int32_t g) {
+// Read and write apart: an element of a vector is no object a reference may bind to (clang).
+template <class V> VX_LANES double lane(std::vector<double>& v, int32_t q, int32_t g) {
     return (*at<V>(v, q, g / Width<V>::n))[g % Width<V>::n];
+}
+template <class V> VX_LANES void setLane(std::vector<double>& v, int32_t q, int32_t g, double x) {
+    (*at<V>(v, q, g / Width<V>::n))[g % Width<V>::n] = x;
 }
 template <class V> VX_LANES V gather(const double* x, int32_t u) {
     V v;
@@ -160,12 +164,12 @@ template <class V> VX_LANES void fitLanes(const TSplineWork* w, int32_t count, T
         const int32_t p = nMax - n;
         pad[g] = std::min(p, nMax);
         for (int32_t q = 0; q < p && q <= nMax; ++q) {
-            lane<V>(lanes.H, q, g) = q;
-            lane<V>(lanes.S, q, g) = 0;
+            setLane<V>(lanes.H, q, g, q);
+            setLane<V>(lanes.S, q, g, 0);
         }
         for (int32_t k = 0; k <= n; ++k) {
-            lane<V>(lanes.H, k + p, g) = w[g].X[k];
-            lane<V>(lanes.S, k + p, g) = w[g].Y[k];
+            setLane<V>(lanes.H, k + p, g, w[g].X[k]);
+            setLane<V>(lanes.S, k + p, g, w[g].Y[k]);
         }
     }
     // Interval lengths and slopes, then the rows: diagonal, right side and the tie to the row
@@ -189,11 +193,11 @@ template <class V> VX_LANES void fitLanes(const TSplineWork* w, int32_t count, T
     for (int32_t g = 0; g < L; ++g) {
         const int32_t p = pad[g];
         for (int32_t q = 1; q <= p && q < nMax; ++q) {
-            lane<V>(lanes.D, q, g) = 1;
-            lane<V>(lanes.R, q, g) = 0;
-            lane<V>(lanes.E, q, g) = 0;
+            setLane<V>(lanes.D, q, g, 1);
+            setLane<V>(lanes.R, q, g, 0);
+            setLane<V>(lanes.E, q, g, 0);
         }
-        if (p + 1 < nMax) lane<V>(lanes.E, p + 1, g) = 0;
+        if (p + 1 < nMax) setLane<V>(lanes.E, p + 1, g, 0);
     }
 
     // Rows 1..n-1 of each lane at positions 1..nMax-1, eliminated forwards.
@@ -229,7 +233,7 @@ template <class V> VX_LANES void fitLanes(const TSplineWork* w, int32_t count, T
     for (int32_t g = 0; g < L; ++g) {
         const int32_t p = pad[g];
         if (p == nMax) continue;
-        lane<V>(lanes.C, p, g) = 0;
+        setLane<V>(lanes.C, p, g, 0);
         first[g] = static_cast<float>(lane<V>(lanes.S, p, g) - lane<V>(lanes.C, p + 1, g) * lane<V>(lanes.H, p, g) / 3.0);
     }
     double padAt[L];
