@@ -12,6 +12,10 @@ namespace tavrin {
 
 namespace {
 
+// The spacing a zero one counts as. Any shorter one counts as it too: 1e-33 s (an RR of 1e-30 ms)
+// divides the knot values past the float range, so the fit turns to inf and NaN.
+constexpr float kLeastSpacing = 0.0001f;
+
 // Forward elimination of row i + 1 by row i.
 inline void eliminate(TTridiagRow* M, int32_t i) {
     const float m = static_cast<float>(static_cast<double>(M[i + 1].sub) / M[i].diag);
@@ -38,7 +42,7 @@ void splineRows(const float* X, const float* Y, int32_t n, float* h, float* c, T
         h[k] = static_cast<float>(static_cast<double>(X[k + 1]) - X[k]);
         // Two beats at one time (an RR of 0) must not divide by zero; a backward step (negative
         // RR) would zero a diagonal, so it is treated the same way.
-        if (!(h[k] > 0)) h[k] = 0.0001f;
+        if (!(h[k] >= kLeastSpacing)) h[k] = kLeastSpacing;
     }
     // Rows 1..n-1 hold the unknowns c[1..n-1]; c[0] = c[n] = 0.
     for (int32_t k = 1; k <= n - 1; ++k) {
@@ -177,9 +181,8 @@ template <class V> VX_LANES void fitLanes(const TSplineWork* w, int32_t count, T
     for (int32_t q = 0; q < nMax; ++q)
         for (int32_t u = 0; u < kVecs; ++u) {
             V h = toFloat<V>(*at<V>(lanes.H, q + 1, u) - *at<V>(lanes.H, q, u));
-            // Two beats at one time (an RR of 0) must not divide by zero; a backward step
-            // (negative RR) would zero a diagonal, so it is treated the same way.
-            h = h > 0 ? h : splat<V>(0.0001f);
+            // As in the single fit: a spacing shorter than the least counts as the least.
+            h = h >= splat<V>(kLeastSpacing) ? h : splat<V>(kLeastSpacing);
             *at<V>(lanes.H, q, u) = h;
             *at<V>(lanes.S, q, u) = (*at<V>(lanes.S, q + 1, u) - *at<V>(lanes.S, q, u)) / h;
         }
