@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,22 @@ std::vector<double> stepBackToZero() {
     return v;
 }
 
+// Every sample finite and on the reference. The tolerance is a few 32-bit roundings of the largest
+// value of the case: a zero spacing makes a case ill-conditioned (values near 1e6), so its errors
+// scale with those values.
+void expectNearReference(const std::vector<float>& out, const std::vector<double>& expected,
+                         const std::string& what) {
+    ASSERT_EQ(out.size(), expected.size()) << what;
+    double largest = 0;
+    for (double e : expected)
+        largest = std::max(largest, std::fabs(e));
+    const double tol = 1e-4 + 1e-6 * largest;
+    for (size_t i = 0; i < out.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(out[i])) << what << ", sample " << i;
+        EXPECT_NEAR(out[i], expected[i], tol) << what << ", sample " << i;
+    }
+}
+
 // Sets whether the wider vector lanes may be used, and allows them again at the end.
 struct WideLanes {
     explicit WideLanes(bool allow) { AllowWideSplineLanes(allow); }
@@ -209,8 +226,6 @@ TEST(ResampleBeats, ConstantSeries) {
     }
 }
 
-// The tolerance is a few 32-bit roundings of the largest value of the case: the zero spacing makes
-// that case ill-conditioned (values near 1e6), so its errors scale with those values.
 TEST(ResampleBeats, MatchesNaturalSplineReference) {
     auto withZero = varying(70);
     withZero[45] = 0; // two knots at one time: their spacing counts as 0.0001 s
@@ -228,16 +243,8 @@ TEST(ResampleBeats, MatchesNaturalSplineReference) {
         {"40 beats, RR 0 at beat 10: negative overshoots in window 0 become the first RR", zeroInWindow0,
          kVarying40Zero10},
     };
-    for (const auto& c : cases) {
-        const auto out = Series(c.rr).resample(0.5);
-        ASSERT_EQ(out.size(), c.expected.size()) << c.name;
-        double largest = 0;
-        for (double e : c.expected)
-            largest = std::max(largest, std::fabs(e));
-        const double tol = 1e-4 + 1e-6 * largest;
-        for (size_t i = 0; i < out.size(); ++i)
-            EXPECT_NEAR(out[i], c.expected[i], tol) << c.name << ", sample " << i;
-    }
+    for (const auto& c : cases)
+        expectNearReference(Series(c.rr).resample(0.5), c.expected, c.name);
 }
 
 // Knots 1e-33 s apart (RR 1e-30 ms next to 800 ms) overflowed the divisions of the fit and gave NaN
@@ -257,18 +264,9 @@ TEST(ResampleBeats, NearZeroIntervalsGiveFiniteSamplesOnTheSpline) {
     };
     for (bool wide : {true, false}) {
         const WideLanes lanes(wide);
-        for (const auto& c : cases) {
-            const auto out = Series(c.rr).resample(0.5);
-            ASSERT_EQ(out.size(), c.expected.size()) << c.name;
-            double largest = 0;
-            for (double e : c.expected)
-                largest = std::max(largest, std::fabs(e));
-            const double tol = 1e-4 + 1e-6 * largest;
-            for (size_t i = 0; i < out.size(); ++i) {
-                EXPECT_TRUE(std::isfinite(out[i])) << c.name << ", wide " << wide << ", sample " << i;
-                EXPECT_NEAR(out[i], c.expected[i], tol) << c.name << ", wide " << wide << ", sample " << i;
-            }
-        }
+        for (const auto& c : cases)
+            expectNearReference(Series(c.rr).resample(0.5), c.expected,
+                                std::string(c.name) + (wide ? "" : ", narrow lanes"));
     }
 }
 
