@@ -12,6 +12,10 @@ namespace tavrin {
 
 namespace {
 
+// The spacing a zero one counts as. Any shorter one counts as it too: 1e-33 s (an RR of 1e-30 ms)
+// divides the knot values past the float range, so the fit turns to inf and NaN.
+constexpr float kLeastSpacing = 0.0001f;
+
 // Forward elimination of row i + 1 by row i.
 inline void eliminate(TTridiagRow* M, int32_t i) {
     const float m = static_cast<float>(static_cast<double>(M[i + 1].sub) / M[i].diag);
@@ -38,7 +42,7 @@ void splineRows(const float* X, const float* Y, int32_t n, float* h, float* c, T
         h[k] = static_cast<float>(static_cast<double>(X[k + 1]) - X[k]);
         // Two beats at one time (an RR of 0) must not divide by zero; a backward step (negative
         // RR) would zero a diagonal, so it is treated the same way.
-        if (!(h[k] > 0)) h[k] = 0.0001f;
+        if (!(h[k] >= kLeastSpacing)) h[k] = kLeastSpacing;
     }
     // Rows 1..n-1 hold the unknowns c[1..n-1]; c[0] = c[n] = 0.
     for (int32_t k = 1; k <= n - 1; ++k) {
@@ -130,8 +134,12 @@ template <class V> VX_LANES V* at(std::vector<double>& v, int32_t q, int32_t u) 
     const auto base = (reinterpret_cast<uintptr_t>(v.data()) + kLaneAlign - 1) & ~(kLaneAlign - 1);
     return reinterpret_cast<V*>(base) + q * (kSplineLanes / Width<V>::n) + u;
 }
-template <class V> VX_LANES double& lane(std::vector<double>& v, int32_t q, int32_t g) {
+// Read and write apart: an element of a vector is no object a reference may bind to (clang).
+template <class V> VX_LANES double lane(std::vector<double>& v, int32_t q, int32_t g) {
     return (*at<V>(v, q, g / Width<V>::n))[g % Width<V>::n];
+}
+template <class V> VX_LANES void setLane(std::vector<double>& v, int32_t q, int32_t g, double x) {
+    (*at<V>(v, q, g / Width<V>::n))[g % Width<V>::n] = x;
 }
 template <class V> VX_LANES V gather(const double* x, int32_t u) {
     V v;
@@ -160,12 +168,12 @@ template <class V> VX_LANES void fitLanes(const TSplineWork* w, int32_t count, T
         const int32_t p = nMax - n;
         pad[g] = std::min(p, nMax);
         for (int32_t q = 0; q < p && q <= nMax; ++q) {
-            lane<V>(lanes.H, q, g) = q;
-            lane<V>(lanes.S, q, g) = 0;
+            setLane<V>(lanes.H, q, g, q);
+            setLane<V>(lanes.S, q, g, 0);
         }
         for (int32_t k = 0; k <= n; ++k) {
-            lane<V>(lanes.H, k + p, g) = w[g].X[k];
-            lane<V>(lanes.S, k + p, g) = w[g].Y[k];
+            setLane<V>(lanes.H, k + p, g, w[g].X[k]);
+            setLane<V>(lanes.S, k + p, g, w[g].Y[k]);
         }
     }
     // Interval lengths and slopes, then the rows: diagonal, right side and the tie to the row
@@ -173,9 +181,8 @@ template <class V> VX_LANES void fitLanes(const TSplineWork* w, int32_t count, T
     for (int32_t q = 0; q < nMax; ++q)
         for (int32_t u = 0; u < kVecs; ++u) {
             V h = toFloat<V>(*at<V>(lanes.H, q + 1, u) - *at<V>(lanes.H, q, u));
-            // Two beats at one time (an RR of 0) must not divide by zero; a backward step
-            // (negative RR) would zero a diagonal, so it is treated the same way.
-            h = h > 0 ? h : splat<V>(0.0001f);
+            // As in the single fit: a spacing shorter than the least counts as the least.
+            h = h >= splat<V>(kLeastSpacing) ? h : splat<V>(kLeastSpacing);
             *at<V>(lanes.H, q, u) = h;
             *at<V>(lanes.S, q, u) = (*at<V>(lanes.S, q + 1, u) - *at<V>(lanes.S, q, u)) / h;
         }
@@ -189,11 +196,11 @@ template <class V> VX_LANES void fitLanes(const TSplineWork* w, int32_t count, T
     for (int32_t g = 0; g < L; ++g) {
         const int32_t p = pad[g];
         for (int32_t q = 1; q <= p && q < nMax; ++q) {
-            lane<V>(lanes.D, q, g) = 1;
-            lane<V>(lanes.R, q, g) = 0;
-            lane<V>(lanes.E, q, g) = 0;
+            setLane<V>(lanes.D, q, g, 1);
+            setLane<V>(lanes.R, q, g, 0);
+            setLane<V>(lanes.E, q, g, 0);
         }
-        if (p + 1 < nMax) lane<V>(lanes.E, p + 1, g) = 0;
+        if (p + 1 < nMax) setLane<V>(lanes.E, p + 1, g, 0);
     }
 
     // Rows 1..n-1 of each lane at positions 1..nMax-1, eliminated forwards.
@@ -229,7 +236,7 @@ template <class V> VX_LANES void fitLanes(const TSplineWork* w, int32_t count, T
     for (int32_t g = 0; g < L; ++g) {
         const int32_t p = pad[g];
         if (p == nMax) continue;
-        lane<V>(lanes.C, p, g) = 0;
+        setLane<V>(lanes.C, p, g, 0);
         first[g] = static_cast<float>(lane<V>(lanes.S, p, g) - lane<V>(lanes.C, p + 1, g) * lane<V>(lanes.H, p, g) / 3.0);
     }
     double padAt[L];

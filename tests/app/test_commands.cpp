@@ -1,10 +1,12 @@
 // Every launch command the shipped program shows, with exactly the program's own window
 // registrations: a click opens a window or says why not, and a command that opened nothing changed
 // no setting.
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/frame/AnalysisFrame.h"
+#include "analysis/spectral/FFTAn.h"
 #include "analysis/timedomain/StatFixture.h"
 #include "platform/registry/Registry.h"
 #include "support/ScriptedUi.h"
@@ -227,4 +230,40 @@ TEST_F(ShippedCommandsTest, ThreeDPoincareButtonIsNotShown) {
     ASSERT_NE(stat, nullptr);
     ASSERT_TRUE(stat->button("sbPC")->isVisible());
     EXPECT_FALSE(stat->button("sbPC3D")->isVisibleTo(stat));
+}
+
+// A record whose first intervals are 1.4e-45 and 1e-30 ms (beats 1e-33 s apart next to 800 ms),
+// opened through File > Open: the resampled series and the FFT spectrum of it hold no NaN.
+TEST_F(ShippedCommandsTest, NearZeroIntervalsOpenAndGiveAFiniteSpectrum) {
+    std::ostringstream text;
+    double elapsed = 0;
+    auto beat = [&](double rr) {
+        text << elapsed << "\t" << rr << "\r\n";
+        elapsed += rr;
+    };
+    for (double rr : {800.0, 1.4e-45, 1e-30, 1e-30}) beat(rr);
+    for (int i = 0; i < 1200; ++i) beat(800 + (i * 37) % 23 * 9 + (i * i) % 7 * 5);
+    const std::string path = prog.file("nearzero.RRI");
+    testing_support::writeFile(path, text.str());
+
+    ui.openChoices = {platform::ui::FileChoice{path, 1}};
+    main->action("Open1")->trigger();
+    settle();
+    ASSERT_EQ(RriFileName, path) << ui.lastText();
+    ASSERT_EQ(Beats().BeatCount, 1203);
+    ASSERT_EQ(Beats().BeatRR[1], 1.4e-45f);
+    const int32_t n = Resampled().ResampledCount;
+    ASSERT_GT(n, 1900);
+    int32_t notFinite = 0;
+    for (int32_t i = 0; i < n; ++i) notFinite += !std::isfinite(Resampled().ResampledRR[static_cast<size_t>(i)]);
+    EXPECT_EQ(notFinite, 0) << "first sample " << Resampled().ResampledRR[0];
+
+    ASSERT_TRUE(main->FFT1Click()) << ui.lastText();
+    settle();
+    ASSERT_NE(shownWindow(), nullptr);
+    EXPECT_TRUE(std::isfinite(FFTComputed.spectrumMax));
+    EXPECT_TRUE(std::isfinite(FFTComputed.spectrumMin));
+    EXPECT_TRUE(std::isfinite(FFTResults.TotalPower));
+    EXPECT_GT(FFTResults.TotalPower, 0);
+    for (double p : FFTResults.Power) EXPECT_TRUE(std::isfinite(p));
 }

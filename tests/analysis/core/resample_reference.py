@@ -3,8 +3,9 @@
 # (scipy.interpolate.CubicSpline, bc_type='natural', float64) and pasted into test_resample.cpp.
 # The windowing (30 s windows every 20 s at a 0.5 s step, knots at the beat times accumulated in
 # 32-bit floats, grid points in 32-bit floats) is written out here again from its description.
-# A spacing of 0 between two knots counts as 0.0001 s; a piece anchored at X[k] of that system is
-# evaluated at x'[k] + (t - X[k]) on the spline through the shifted knots x'.
+# A spacing shorter than 0.0001 s between two knots (0, negative or near 0) counts as 0.0001 s; a
+# piece anchored at X[k] of that system is evaluated at x'[k] + (t - X[k]) on the spline through the
+# shifted knots x'.
 import numpy as np
 from scipy.interpolate import CubicSpline
 
@@ -23,7 +24,8 @@ def spline_at(X, Y, t):
     xs = [float(X[0])]
     for k in range(n):
         h = float(X[k + 1]) - float(X[k])
-        xs.append(xs[-1] + (h if h > 0 else float(f32(0.0001))))
+        least = float(f32(0.0001))
+        xs.append(xs[-1] + (h if h >= least else least))
     cs = CubicSpline(xs, [float(y) for y in Y], bc_type='natural')
     k = next(k for k in range(n) if X[k] <= t < X[k + 1])
     return float(cs(xs[k] + (float(t) - float(X[k]))))
@@ -103,6 +105,19 @@ def varying(n):
     return [800 + ((i * 37) % 23 - 11) * 9 + ((i * i) % 7) * 5 for i in range(n + 1)]
 
 
+def near_zero_start(third):
+    # Beat 1 (1.4e-45 ms) lies at 0 s in 32-bit floats, beats 2 and 3 within 2e-33 s of it.
+    rr = varying(70)
+    rr[1], rr[2], rr[3] = 1.4e-45, 1e-30, third
+    return rr
+
+
+def step_back_to_zero():
+    # 31 beats of 1000 ms, one of -31000 ms back to 0 s in the second window, then the same
+    # near-zero intervals and 80 beats of 800 ms.
+    return [1000] * 32 + [-31000, 1e-30, 1.4e-45, 1e-30] + [800] * 80
+
+
 def show(name, v):
     print(f'// {name}: {len(v)} samples')
     for i in range(0, len(v), 6):
@@ -119,3 +134,8 @@ if __name__ == '__main__':
     show('varying, 40 beats, beat 10 has RR 0', resample(rr))
     show('varying, 20 beats', resample(varying(20)))
     show('varying, 30 beats', resample(varying(30)))
+    show('varying, 70 beats, RR 1.4e-45, 1e-30, 1e-30 at beats 1..3', resample(near_zero_start(1e-30)))
+    rr = near_zero_start(1.4e-45)
+    rr[40] = 1e-30
+    show('varying, 70 beats, RR 1.4e-45, 1e-30, 1.4e-45 at beats 1..3, 1e-30 at beat 40', resample(rr))
+    show('a step back to 0 s, then near-zero and denormal intervals', resample(step_back_to_zero()))

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -111,6 +114,94 @@ const std::vector<double> kVarying30 = {
     879.3209, 874.0634, 778.5690, 709.2562, 763.0034, 843.2193, 813.3721,
 };
 
+// varying, 70 beats, RR 1.4e-45, 1e-30, 1e-30 at beats 1..3: 109 samples
+const std::vector<double> kNearZeroStart = {
+    0.0000, 466.1659, 867.5392, 736.4246, 772.0537, 839.7051, 764.8981, 792.4776, 884.6431, 874.4253,
+    787.4341, 727.5130, 796.4412, 854.4867, 797.1534, 808.4770, 887.1231, 876.9635, 790.9904, 729.2058,
+    794.0001, 873.8161, 815.0690, 793.6452, 881.2461, 912.5465, 845.9405, 757.3793, 761.9990, 847.9033,
+    852.8269, 775.5666, 717.5952, 772.4934, 836.9472, 775.8866, 779.3957, 876.3233, 877.1507, 782.4425,
+    708.9067, 764.3742, 841.3404, 794.3852, 792.5486, 875.4972, 881.2063, 803.4235, 738.0713, 778.9673,
+    849.3984, 796.3260, 774.3860, 864.5455, 900.5352, 836.4551, 749.7122, 763.2845, 853.3427, 836.7580,
+    794.1350, 861.3033, 905.6615, 846.5496, 760.6898, 751.3863, 844.7554, 882.1273, 807.1113, 718.1285,
+    741.4876, 839.2839, 802.8026, 753.7520, 835.9667, 872.9721, 804.9872, 732.6173, 757.9149, 840.3970,
+    806.3402, 769.9294, 858.4858, 901.2081, 825.5355, 732.1555, 740.2431, 835.0038, 827.8178, 784.8458,
+    852.9308, 902.8852, 848.5288, 766.4317, 755.1445, 836.7466, 841.0827, 774.3931, 826.6143, 907.6774,
+    885.2997, 799.5476, 746.1934, 810.1454, 877.4274, 838.9101, 749.4916, 706.9034, 773.1911,
+};
+
+// varying, 70 beats, RR 1.4e-45, 1e-30, 1.4e-45 at beats 1..3, 1e-30 at beat 40: 107 samples
+const std::vector<double> kNearZeroStartAndLater = {
+    0.0000, 466.1659, 867.5392, 736.4246, 772.0537, 839.7051, 764.8981, 792.4776, 884.6431, 874.4253,
+    787.4341, 727.5130, 796.4412, 854.4867, 797.1534, 808.4770, 887.1231, 876.9635, 790.9904, 729.2058,
+    794.0001, 873.8161, 815.0690, 793.6452, 881.2461, 912.5465, 845.9405, 757.3793, 761.9990, 847.9033,
+    852.8268, 775.5667, 717.5957, 772.4910, 836.9474, 775.8966, 779.3695, 876.2905, 877.2848, 782.3623,
+    708.5147, 766.2247, 841.1270, 786.8120, 810.6602, 900.9110, 784.9176, 836.1977, 1085.8449, 0.0000,
+    302.7514, 6249.9532, -9149.7776, -21467.9193, 61534.6469, 23229.6561, -271714.8364, 631004.0947,
+    899558.6298, -1316469.3722, -109518.1058, 262272.4037, -53905.2775, -19331.2793, 24568.6900, 439.2333,
+    -3057.1052, 2003.0392, 687.5408, 461.1502, 919.7104, 779.3947, 764.1089, 876.4133, 844.7611, 754.4373,
+    730.9405, 812.5411, 835.6470, 768.3762, 815.6810, 900.9997, 865.4739, 765.3991, 717.8036, 797.9806,
+    848.1965, 791.7433, 816.6540, 895.5424, 879.7150, 797.6680, 744.7350, 801.3219, 858.7608, 795.7143,
+    790.7244, 882.7050, 906.4448, 837.8184, 756.4636, 773.1451, 860.4486, 865.6033, 787.2047, 711.6504,
+    735.6629,
+};
+
+// a step back to 0 s, then near-zero and denormal intervals: 126 samples
+const std::vector<double> kStepBackToZero = {
+    1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000,
+    1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000,
+    1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000,
+    1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000,
+    1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000, 1000.0000,
+    1000.0000, 1000.0000, 1000.0000, 1000.0000, -110831.3758, 1000.0000, 418357.6180, 1000.0000,
+    -1556599.0963, 1000.0000, 5814038.7671, 1000.0000, -21693555.9722, 1000.0000, 80966185.1216, 800.0000,
+    800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000,
+    800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000,
+    800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000,
+    800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000,
+    800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000,
+    800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000, 800.0000,
+    800.0000, 800.0000, 800.0000, 800.0000, 800.0000,
+};
+
+// The series of those three: RR 1.4e-45 ms puts beat 1 at 0 s in 32-bit floats, 1e-30 ms the next
+// beats 1e-33 s after it; a step back to 0 s does the same inside window 1.
+std::vector<double> nearZeroStart(double third) {
+    auto v = varying(70);
+    v[1] = 1.4e-45;
+    v[2] = 1e-30;
+    v[3] = third;
+    return v;
+}
+std::vector<double> stepBackToZero() {
+    std::vector<double> v(32, 1000);
+    for (double rr : {-31000.0, 1e-30, 1.4e-45, 1e-30})
+        v.push_back(rr);
+    v.insert(v.end(), 80, 800);
+    return v;
+}
+
+// Every sample finite and on the reference. The tolerance is a few 32-bit roundings of the largest
+// value of the case: a zero spacing makes a case ill-conditioned (values near 1e6), so its errors
+// scale with those values.
+void expectNearReference(const std::vector<float>& out, const std::vector<double>& expected,
+                         const std::string& what) {
+    ASSERT_EQ(out.size(), expected.size()) << what;
+    double largest = 0;
+    for (double e : expected)
+        largest = std::max(largest, std::fabs(e));
+    const double tol = 1e-4 + 1e-6 * largest;
+    for (size_t i = 0; i < out.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(out[i])) << what << ", sample " << i;
+        EXPECT_NEAR(out[i], expected[i], tol) << what << ", sample " << i;
+    }
+}
+
+// Sets whether the wider vector lanes may be used, and allows them again at the end.
+struct WideLanes {
+    explicit WideLanes(bool allow) { AllowWideSplineLanes(allow); }
+    ~WideLanes() { AllowWideSplineLanes(true); }
+};
+
 } // namespace
 
 // Hand calculation: a constant series has a flat spline. At 0.5 s the first grid point not before
@@ -135,8 +226,6 @@ TEST(ResampleBeats, ConstantSeries) {
     }
 }
 
-// The tolerance is a few 32-bit roundings of the largest value of the case: the zero spacing makes
-// that case ill-conditioned (values near 1e6), so its errors scale with those values.
 TEST(ResampleBeats, MatchesNaturalSplineReference) {
     auto withZero = varying(70);
     withZero[45] = 0; // two knots at one time: their spacing counts as 0.0001 s
@@ -154,15 +243,30 @@ TEST(ResampleBeats, MatchesNaturalSplineReference) {
         {"40 beats, RR 0 at beat 10: negative overshoots in window 0 become the first RR", zeroInWindow0,
          kVarying40Zero10},
     };
-    for (const auto& c : cases) {
-        const auto out = Series(c.rr).resample(0.5);
-        ASSERT_EQ(out.size(), c.expected.size()) << c.name;
-        double largest = 0;
-        for (double e : c.expected)
-            largest = std::max(largest, std::fabs(e));
-        const double tol = 1e-4 + 1e-6 * largest;
-        for (size_t i = 0; i < out.size(); ++i)
-            EXPECT_NEAR(out[i], c.expected[i], tol) << c.name << ", sample " << i;
+    for (const auto& c : cases)
+        expectNearReference(Series(c.rr).resample(0.5), c.expected, c.name);
+}
+
+// Knots 1e-33 s apart (RR 1e-30 ms next to 800 ms) overflowed the divisions of the fit and gave NaN
+// from sample 0 on; a spacing that short counts as 0.0001 s, the same as two knots at one time.
+// Window 0 is fitted on its own, later windows side by side in vector lanes of either width.
+TEST(ResampleBeats, NearZeroIntervalsGiveFiniteSamplesOnTheSpline) {
+    auto later = nearZeroStart(1.4e-45);
+    later[40] = 1e-30;
+    struct Case {
+        const char* name;
+        std::vector<double> rr;
+        const std::vector<double>& expected;
+    } cases[] = {
+        {"RR 1.4e-45, 1e-30, 1e-30 at beats 1..3 (window 0)", nearZeroStart(1e-30), kNearZeroStart},
+        {"RR 1.4e-45, 1e-30, 1.4e-45 at beats 1..3, 1e-30 at beat 40", later, kNearZeroStartAndLater},
+        {"RR -31000 back to 0 s, then 1e-30, 1.4e-45, 1e-30 (window 1)", stepBackToZero(), kStepBackToZero},
+    };
+    for (bool wide : {true, false}) {
+        const WideLanes lanes(wide);
+        for (const auto& c : cases)
+            expectNearReference(Series(c.rr).resample(0.5), c.expected,
+                                std::string(c.name) + (wide ? "" : ", narrow lanes"));
     }
 }
 
@@ -223,4 +327,48 @@ TEST(CubicSpline, NaturalSplineThroughThreeKnots) {
     EXPECT_FLOAT_EQ(EvalSplineAt(X, P, 2, 0.5f), 0.6875f);
     EXPECT_FLOAT_EQ(EvalSplineAt(X, P, 2, 1.5f), 0.6875f);
     EXPECT_FLOAT_EQ(EvalSplineAt(X, P, 2, 1.0f), 1.0f);
+}
+
+// The fits side by side give each spline the bits of its own fit, also where spacings are near 0
+// (denormal, 1e-33 s, below 0.0001 s), 0 or negative, and every coefficient stays finite.
+TEST(CubicSpline, LanesGiveTheSingleFitsBitsForNearZeroSpacings) {
+    const std::vector<std::vector<float>> xs = {
+        {0.0f, 1e-33f, 2e-33f, 0.8f, 1.6f, 2.4f},
+        {0.0f, 1.4e-45f, 0.8f, 1.6f},
+        {31.0f, 0.0f, 1e-33f, 1e-33f, 2e-33f, 0.8f, 1.6f},
+        {10.0f, 10.00005f, 11.0f, 12.0f, 12.9f},
+        {0.0f, 0.8f, 1.7f, 2.5f},
+    };
+    const std::vector<std::vector<float>> ys = {
+        {1.4e-45f, 1e-30f, 1e-30f, 800.0f, 900.0f, 700.0f},
+        {800.0f, 1.4e-45f, 800.0f, 790.0f},
+        {1000.0f, -31000.0f, 1e-30f, 1.4e-45f, 1e-30f, 800.0f, 820.0f},
+        {800.0f, 0.05f, 1000.0f, 900.0f, 810.0f},
+        {800.0f, 900.0f, 700.0f, 850.0f},
+    };
+    const size_t count = xs.size();
+    std::vector<std::vector<TCubicCoeffs>> single(count), side(count);
+    std::vector<TSplineWork> works;
+    for (size_t g = 0; g < count; ++g) {
+        const size_t m = xs[g].size();
+        std::vector<float> h(m), c(m);
+        std::vector<TTridiagRow> M(m);
+        single[g].resize(m);
+        BuildCubicSpline(xs[g].data(), ys[g].data(), static_cast<int32_t>(m) - 1, single[g].data(), h.data(),
+                         c.data(), M.data());
+        for (const TCubicCoeffs& p : single[g])
+            for (float v : {p.a, p.b, p.c, p.d})
+                EXPECT_TRUE(std::isfinite(v)) << "spline " << g;
+        side[g].resize(m);
+        works.push_back({xs[g].data(), ys[g].data(), static_cast<int32_t>(m) - 1, side[g].data(), nullptr, nullptr,
+                         nullptr});
+    }
+    for (bool wide : {true, false}) {
+        const WideLanes allow(wide);
+        TSplineLanes lanes;
+        BuildCubicSplines(works.data(), static_cast<int32_t>(count), lanes);
+        for (size_t g = 0; g < count; ++g)
+            EXPECT_EQ(std::memcmp(side[g].data(), single[g].data(), sizeof(TCubicCoeffs) * side[g].size()), 0)
+                << "spline " << g << ", wide " << wide;
+    }
 }

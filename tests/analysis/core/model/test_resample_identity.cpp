@@ -2,6 +2,7 @@
 // its interval from the window's first knot. The series must be the same to the last bit.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -230,4 +231,28 @@ TEST(ResampleIdentity, HugeTinyAndBackwardIntervalsGiveTheSameBits) {
     // Knots always in order: the search that goes on from the last interval is taken everywhere.
     for (auto& v : rr) v = std::fabs(v);
     expectSameBits(Record(rr), 0.5, "in order");
+}
+
+// Intervals of 1.4e-45 and 1e-30 ms put knots 1e-33 s apart: at the record's start (the single fit of
+// window 0), and after a step back to 0 s inside window w (fitted in lanes, in each place of a group).
+TEST(ResampleIdentity, NearZeroIntervalsGiveTheSameBits) {
+    for (bool wide : {true, false}) {
+        AllowWideSplineLanes(wide);
+        std::vector<float> start;
+        for (int i = 0; i < 400; ++i) start.push_back(780.0f + static_cast<float>((i * 37) % 90));
+        start[1] = 1.4e-45f;
+        start[2] = 1e-30f;
+        start[3] = 1e-30f;
+        expectSameBits(Record(start), 0.5, wide ? "near zero at the start" : "near zero at the start, narrow lanes", 5000);
+        for (int w = 1; w <= 17; ++w) {
+            // Whole seconds up to the beat that ends window w - 1 (at 20 w + 11 s), then back to 0 s.
+            const int whole = 20 * w + 11;
+            std::vector<float> rr(static_cast<size_t>(whole) + 1, 1000.0f);
+            for (float v : {-1000.0f * static_cast<float>(whole), 1e-30f, 1.4e-45f, 1e-30f}) rr.push_back(v);
+            rr.insert(rr.end(), static_cast<size_t>(25 * w + 140), 800.0f);
+            const std::string what = "near zero in window " + std::to_string(w) + (wide ? "" : ", narrow lanes");
+            expectSameBits(Record(rr), 0.5, what.c_str(), 5000);
+        }
+    }
+    AllowWideSplineLanes(true);
 }
