@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QMetaMethod>
+#include <QTabWidget>
 
 
 namespace platform::ui {
@@ -73,6 +74,11 @@ bool NumEdit::checkEntries(std::initializer_list<NumEdit*> edits) {
 }
 
 void NumEdit::refuse(const std::string& text) {
+    // An entry on a page not in front is brought forward, so that the focus can reach it.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(this)) tabs->setCurrentIndex(i);
     beep();
     error(text);
     setFocus();

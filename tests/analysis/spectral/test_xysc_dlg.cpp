@@ -58,6 +58,7 @@ TEST(XscDlg, RefusesEntriesOutOfRange) {
 }
 
 namespace {
+using platform::ui::NumEdit;
 template <class D> std::unique_ptr<QDialog> makeDialog() { return std::make_unique<D>(); }
 } // namespace
 
@@ -111,7 +112,7 @@ TEST(SpectralDialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
          [](QDialog& d) { return static_cast<TAreaDlgForm&>(d).VLFEdit; }, "1.5", "Invalid Frequency entry!"},
     };
     for (const Case& c : cases)
-        for (const std::string text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
+        for (const std::string& text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
             SCOPED_TRACE(testing::Message() << c.name << ", entry \"" << text << "\"");
             testing_support::ScriptedUi ui;
             std::unique_ptr<QDialog> d = c.make();

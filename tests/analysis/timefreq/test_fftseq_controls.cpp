@@ -182,12 +182,13 @@ TEST_F(FFTSeqWindowTest, AxisScalesRefuseAnEntryThatHoldsNoNumber) {
         {9, row3d(&TYScale3dForm::CheckAYAutoNU, &TYScale3dForm::NUAminEdit), "-1", "Invalid MINIMUM entry!"},
     };
     for (const Case& c : cases)
-        for (const std::string text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
+        for (const std::string& text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
             SCOPED_TRACE(testing::Message() << "presentation " << c.graph << ", entry \"" << text << "\"");
             ui.messages.clear();
             auto f = open(c.graph);
             f->show();
-            const auto scales = std::bit_cast<std::array<double, 36>>(FFTSeqScales);
+            using Fields = std::array<double, 36>;
+            const auto scales = std::bit_cast<Fields>(FFTSeqScales);
             const TOptionSet options = CommonOptions;
             testing_support::EntryRefusal seen;
             ui.dialogHandlers.push_back([&](QDialog& d) {
@@ -202,7 +203,7 @@ TEST_F(FFTSeqWindowTest, AxisScalesRefuseAnEntryThatHoldsNoNumber) {
             EXPECT_EQ(seen.text, c.refusal);
             EXPECT_FALSE(seen.closed);
             EXPECT_TRUE(seen.focused);
-            EXPECT_EQ(std::bit_cast<std::array<double, 36>>(FFTSeqScales), scales);
+            EXPECT_EQ(std::bit_cast<Fields>(FFTSeqScales), scales);
             EXPECT_EQ(CommonOptions, options);
         }
 }

@@ -181,6 +181,7 @@ TEST_F(Dialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
     TMainForm& f = start();
     using Pick = std::function<platform::ui::NumEdit*(QDialog&)>;
     const std::string detector = "Invalid entry!";
+    // The detector's entries are left as "Advanced" closed them: the refusal opens them again.
     auto pref = [](int n) -> Pick { return [n](QDialog& d) { return static_cast<TDesktopForm&>(d).nEdit(n); }; };
     auto yscale = [](bool max) -> Pick {
         return [max](QDialog& d) {
@@ -213,13 +214,13 @@ TEST_F(Dialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
          [](QDialog& d) { return static_cast<TDialgForm&>(d).stevEdit; }, "21", "Invalid entry!"},
     };
     for (const Case& c : cases)
-        for (const std::string text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
+        for (const std::string& text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
             SCOPED_TRACE(testing::Message() << c.name << ", entry \"" << text << "\"");
             const auto options = CfgOptionTable;
             const double low = FilterLowFreq, high = FilterHighFreq, scale = DetectorScale;
             const int nn = DetectorConstNN, yMax = YScaleMax, yMin = YScaleMin, window = EcgEditorWindow;
             const bool yAuto = YAutoScale;
-            const std::string yKey = f.Ini().value("Y scale", "minimum");
+            const auto yKey = f.Ini().value("Y scale", "minimum");
             testing_support::EntryRefusal seen;
             ui.dialogHandlers = {[&](QDialog& d) {
                 d.show();
