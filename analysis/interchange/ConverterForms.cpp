@@ -472,7 +472,7 @@ TConvertResult runCsv(TCsvKind kind, const std::string& source) {
         st.Column = captionInt(d.LabelEcg);
         st.MarkerColumn = fino ? captionInt(d.LabelMar) : st.MarkerColumn;
         st.MarkersOn = fino && d.CBmar->isChecked();
-        if (d.GainEdit->entryValid()) st.Gain = d.GainEdit->value(); // unchecked when no gain applies
+        st.Gain = d.GainEdit->value();
         st.DataFormat = std::max(0, d.RadioGroup1->itemIndex());
         vars.set(st);
 

@@ -133,6 +133,7 @@ TEST_F(TachogramTest, NumberEntriesRefuseTextEmptinessAndRange) {
     form.show();
     AutoScale = 0;
     TimeAxisHMS = false;
+    LongTerm = 0; // the short-term edition's time-segment dialog
     using Pick = std::function<platform::ui::NumEdit*(QDialog&)>;
     struct Case {
         const char* name;
