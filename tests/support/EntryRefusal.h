@@ -1,10 +1,12 @@
 #pragma once
 // Plays a user who types into one number entry of a dialog and presses its OK button, and reports
 // what followed: the messages shown, whether the dialog closed and where the focus went.
+#include <functional>
 #include <string>
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <gtest/gtest.h>
 
 #include "platform/ui/NumEdit.h"
 #include "support/ScriptedUi.h"
@@ -42,6 +44,26 @@ inline EntryRefusal typeAndConfirm(QDialog& d, platform::ui::NumEdit* edit, cons
 inline EntryRefusal typeAndConfirm(QDialog& d, platform::ui::NumEdit* edit, const std::string& text,
                                    const ScriptedUi& ui) {
     return typeAndConfirm(d, edit, text, okButton(d), ui);
+}
+
+// A dialog handler for a command: shows the dialog, types `text` into the entry `pick` names and
+// presses OK; when that was refused the user gives up with Cancel. What followed goes to `seen`.
+inline std::function<int(QDialog&)> typeConfirmOrGiveUp(std::function<platform::ui::NumEdit*(QDialog&)> pick,
+                                                       std::string text, const ScriptedUi& ui, EntryRefusal& seen) {
+    return [pick, text, &ui, &seen](QDialog& d) {
+        d.show();
+        seen = typeAndConfirm(d, pick(d), text, ui);
+        d.hide();
+        return seen.closed ? d.result() : int(QDialog::Rejected);
+    };
+}
+
+// One refusal with `text`, the dialog left open and the focus on the entry.
+inline void expectRefused(const EntryRefusal& seen, const std::string& text) {
+    EXPECT_EQ(seen.messages, 1);
+    EXPECT_EQ(seen.text, text);
+    EXPECT_FALSE(seen.closed);
+    EXPECT_TRUE(seen.focused);
 }
 
 } // namespace testing_support

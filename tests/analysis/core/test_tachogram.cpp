@@ -167,18 +167,10 @@ TEST_F(TachogramTest, NumberEntriesRefuseTextEmptinessAndRange) {
             const double viewStart = ViewStart, viewEnd = ViewEnd, textScale = TextScale;
             const bool zoomed = Zoomed;
             testing_support::EntryRefusal seen;
-            ui.dialogHandlers.push_back([&](QDialog& d) {
-                d.show();
-                seen = testing_support::typeAndConfirm(d, c.pick(d), text, ui);
-                d.hide();
-                return seen.closed ? d.result() : int(QDialog::Rejected); // refused: the user gives up
-            });
+            ui.dialogHandlers.push_back(testing_support::typeConfirmOrGiveUp(c.pick, text, ui, seen));
             c.command();
             EXPECT_TRUE(ui.dialogHandlers.empty());
-            EXPECT_EQ(seen.messages, 1);
-            EXPECT_EQ(seen.text, c.refusal);
-            EXPECT_FALSE(seen.closed);
-            EXPECT_TRUE(seen.focused);
+            testing_support::expectRefused(seen, c.refusal);
             EXPECT_EQ(RRScaleMin, rrMin);
             EXPECT_EQ(RRScaleMax, rrMax);
             EXPECT_EQ(AutoScale, autoScale);

@@ -121,10 +121,7 @@ TEST(SpectralDialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
             d->show();
             ASSERT_TRUE(edit->isEnabled());
             const auto seen = testing_support::typeAndConfirm(*d, edit, text, ui);
-            EXPECT_EQ(seen.messages, 1);
-            EXPECT_EQ(seen.text, c.refusal);
-            EXPECT_FALSE(seen.closed);
-            EXPECT_TRUE(seen.focused);
+            testing_support::expectRefused(seen, c.refusal);
             d->hide();
         }
 }

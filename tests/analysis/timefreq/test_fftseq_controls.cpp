@@ -191,18 +191,10 @@ TEST_F(FFTSeqWindowTest, AxisScalesRefuseAnEntryThatHoldsNoNumber) {
             const auto scales = std::bit_cast<Fields>(FFTSeqScales);
             const TOptionSet options = CommonOptions;
             testing_support::EntryRefusal seen;
-            ui.dialogHandlers.push_back([&](QDialog& d) {
-                d.show();
-                seen = testing_support::typeAndConfirm(d, c.pick(d), text, ui);
-                d.hide();
-                return seen.closed ? d.result() : 2; // refused: the user gives up
-            });
+            ui.dialogHandlers.push_back(testing_support::typeConfirmOrGiveUp(c.pick, text, ui, seen));
             f->button("sbScaleAxis")->click();
             EXPECT_TRUE(ui.dialogHandlers.empty());
-            EXPECT_EQ(seen.messages, 1);
-            EXPECT_EQ(seen.text, c.refusal);
-            EXPECT_FALSE(seen.closed);
-            EXPECT_TRUE(seen.focused);
+            testing_support::expectRefused(seen, c.refusal);
             EXPECT_EQ(std::bit_cast<Fields>(FFTSeqScales), scales);
             EXPECT_EQ(CommonOptions, options);
         }

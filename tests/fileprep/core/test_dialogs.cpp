@@ -222,18 +222,10 @@ TEST_F(Dialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
             const bool yAuto = YAutoScale;
             const auto yKey = f.Ini().value("Y scale", "minimum");
             testing_support::EntryRefusal seen;
-            ui.dialogHandlers = {[&](QDialog& d) {
-                d.show();
-                seen = testing_support::typeAndConfirm(d, c.pick(d), text, ui);
-                d.hide();
-                return seen.closed ? d.result() : int(QDialog::Rejected); // refused: the user gives up
-            }};
+            ui.dialogHandlers = {testing_support::typeConfirmOrGiveUp(c.pick, text, ui, seen)};
             c.command();
             EXPECT_TRUE(ui.dialogHandlers.empty());
-            EXPECT_EQ(seen.messages, 1);
-            EXPECT_EQ(seen.text, c.refusal);
-            EXPECT_FALSE(seen.closed);
-            EXPECT_TRUE(seen.focused);
+            testing_support::expectRefused(seen, c.refusal);
             EXPECT_EQ(CfgOptionTable, options);
             EXPECT_EQ(FilterLowFreq, low);
             EXPECT_EQ(FilterHighFreq, high);

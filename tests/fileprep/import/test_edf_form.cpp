@@ -73,10 +73,7 @@ TEST_F(EdfForm, ContinueRefusesAGainThatHoldsNoNumber) {
         form.FnpEditCh->setText("1");
         form.show();
         const auto seen = testing_support::typeAndConfirm(form, form.EDFgainEdit, text, form.OKBtn, ui);
-        EXPECT_EQ(seen.messages, 1);
-        EXPECT_EQ(seen.text, "Invalid GAIN entry!");
-        EXPECT_FALSE(seen.closed);
-        EXPECT_TRUE(seen.focused);
+        testing_support::expectRefused(seen, "Invalid GAIN entry!");
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(Edf.EcgGain, 0.25);
         EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
