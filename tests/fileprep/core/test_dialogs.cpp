@@ -320,6 +320,25 @@ TEST_F(Dialogs, YScaleRefusesMinimumNotBelowMaximumAndAsksAgain) {
     EXPECT_EQ(ui.lastText(), "Invalid entry!");
 }
 
+// Under "Automatic" the limits are not checked; one that holds no number is not written as 0.
+TEST_F(Dialogs, YScaleAutomaticKeepsTheKeyOfALimitThatHoldsNoNumber) {
+    TMainForm& f = start();
+    f.Ini().writeInteger("Y scale", "minimum", 300);
+    ui.dialogHandlers = {play<TYscDlgForm>([](TYscDlgForm& d) {
+        d.CheckYAuto->setChecked(false);
+        d.FormCreate();
+        d.minEdit->setText("abc");
+        d.CheckYAuto->setChecked(true);
+        d.FormCreate();
+        d.OKBtn->click();
+    })};
+    f.Yscale1Click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(YAutoScale);
+    EXPECT_EQ(f.Ini().value("Y scale", "minimum"), "300");
+    EXPECT_EQ(f.Ini().value("Y scale", "autoscale"), "1");
+}
+
 TEST(AboutBox, EditionNames) {
     ResetProgramData();
     EditionLetter = 'l';
