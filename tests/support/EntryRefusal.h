@@ -46,10 +46,21 @@ inline EntryRefusal typeAndConfirm(QDialog& d, platform::ui::NumEdit* edit, cons
     return typeAndConfirm(d, edit, text, okButton(d), ui);
 }
 
+// One row of a table of entries refused through a command: the command that opens the dialog, the
+// entry, a value beyond its range and the refusal.
+using EntryPick = std::function<platform::ui::NumEdit*(QDialog&)>;
+struct CommandEntryCase {
+    const char* name;
+    std::function<void()> command;
+    EntryPick pick;
+    const char* outOfRange;
+    std::string refusal;
+};
+
 // A dialog handler for a command: shows the dialog, types `text` into the entry `pick` names and
 // presses OK; when that was refused the user gives up with Cancel. What followed goes to `seen`.
-inline std::function<int(QDialog&)> typeConfirmOrGiveUp(std::function<platform::ui::NumEdit*(QDialog&)> pick,
-                                                       std::string text, const ScriptedUi& ui, EntryRefusal& seen) {
+inline std::function<int(QDialog&)> typeConfirmOrGiveUp(EntryPick pick, std::string text, const ScriptedUi& ui,
+                                                       EntryRefusal& seen) {
     return [pick, text, &ui, &seen](QDialog& d) {
         d.show();
         seen = typeAndConfirm(d, pick(d), text, ui);

@@ -134,14 +134,7 @@ TEST_F(TachogramTest, NumberEntriesRefuseTextEmptinessAndRange) {
     AutoScale = 0;
     TimeAxisHMS = false;
     LongTerm = 0; // the short-term edition's time-segment dialog
-    using Pick = std::function<platform::ui::NumEdit*(QDialog&)>;
-    struct Case {
-        const char* name;
-        std::function<void()> command;
-        Pick pick;
-        const char* outOfRange;
-        std::string refusal;
-    };
+    using Case = testing_support::CommandEntryCase;
     const Case cases[] = {
         {"Y maximum", [&] { form.Yscale1Click(); },
          [](QDialog& d) { return static_cast<TYscDlgForm&>(d).RRMaxEdit; }, "10001", "Invalid MAXIMUM entry!"},

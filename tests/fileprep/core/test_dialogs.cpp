@@ -179,7 +179,8 @@ TEST_F(Dialogs, PreferencesRefuseALowFrequencyOutOfRange) {
 // message and the focus on it; the user then cancels and nothing is kept.
 TEST_F(Dialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
     TMainForm& f = start();
-    using Pick = std::function<platform::ui::NumEdit*(QDialog&)>;
+    using Pick = testing_support::EntryPick;
+    using Case = testing_support::CommandEntryCase;
     const std::string detector = "Invalid entry!";
     // The detector's entries are left as "Advanced" closed them: the refusal opens them again.
     auto pref = [](int n) -> Pick { return [n](QDialog& d) { return static_cast<TDesktopForm&>(d).nEdit(n); }; };
@@ -190,13 +191,6 @@ TEST_F(Dialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
             y.FormCreate();
             return max ? y.maxEdit : y.minEdit;
         };
-    };
-    struct Case {
-        const char* name;
-        std::function<void()> command;
-        Pick pick;
-        const char* outOfRange;
-        std::string refusal;
     };
     const Case cases[] = {
         {"Const NN", [&] { f.Preferences1Click(); }, pref(1), "1000001", detector},
