@@ -1,5 +1,7 @@
 // The main window's tachogram: filling the chart from the resampled series, the option set, the
 // redraw hook, the RR/HR switch, the axes, segment marks and the chart commands.
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -593,10 +595,10 @@ void TMainForm::Yscale1Click() {
         dlg->enableRows(RriHrMode);
         if (platform::ui::execDialog(*dlg) != QDialog::Accepted) break;
         autoScale = dlg->AutoScaleBox->isChecked() ? 1 : 0;
-        rrMax = dlg->RRMaxEdit->intValue();
-        rrMin = dlg->RRMinEdit->intValue();
-        hrMax = dlg->HRMaxEdit->intValue();
-        hrMin = dlg->HRMinEdit->intValue();
+        // The dialog checked the rows in use; a greyed edit holding no number keeps its limit.
+        for (auto [edit, into] : {std::pair{dlg->RRMaxEdit, &rrMax}, std::pair{dlg->RRMinEdit, &rrMin},
+                                  std::pair{dlg->HRMaxEdit, &hrMax}, std::pair{dlg->HRMinEdit, &hrMin}})
+            if (edit->entryValid()) *into = edit->intValue();
         if (rrMin >= rrMax || hrMin >= hrMax) {
             platform::ui::beep();
             if (platform::ui::message(platform::ui::MsgKind::Error, "Invalid Y SCALE entry!   (max<min)",

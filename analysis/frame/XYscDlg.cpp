@@ -65,8 +65,15 @@ TXYscDlgForm::TXYscDlgForm(QWidget* parent) : QDialog(parent) {
     g->addWidget(CancelBtn, 3, 4);
     connect(CheckXAxisAuto, &QCheckBox::toggled, this, &TXYscDlgForm::FormCreate);
     connect(CheckYAxisAuto, &QCheckBox::toggled, this, &TXYscDlgForm::FormCreate);
-    // The caller checks the values it reads back.
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
+    XminEdit->setRefusalText("Invalid MINIMUM entry!");
+    YminEdit->setRefusalText("Invalid MINIMUM entry!");
+    XmaxEdit->setRefusalText("Invalid MAXIMUM entry!");
+    YmaxEdit->setRefusalText("Invalid MAXIMUM entry!");
+    // Entries that are no number or out of the range the caller set are refused here; the caller
+    // checks the pairs' order.
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        if (NumEdit::checkEntries({XminEdit, XmaxEdit, YminEdit, YmaxEdit})) done(1);
+    });
     connect(CancelBtn, &QPushButton::clicked, this, &TXYscDlgForm::reject);
     FormCreate();
 }

@@ -598,7 +598,9 @@ TConvertResult NaloziCHT(const std::string& source) {
             return std::nullopt;
         },
         [](TCHTFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
-            TChartSettings st{d.HeaderEdit->intValue(), d.DropDownECGtxt->currentIndex(), d.GainEdit->value(),
+            // The gain is unchecked where the data format uses none: the old one stays.
+            TChartSettings st{d.HeaderEdit->intValue(), d.DropDownECGtxt->currentIndex(),
+                              d.GainEdit->entryValid() ? d.GainEdit->value() : ChartGain,
                               d.RadioGroup1->itemIndex() == 1 ? 1 : 0};
             int used = st.Column;
             const TConversion c = Converting([&] { return ConvertChart(bytes, st, ConversionProgress, &used); });
@@ -657,7 +659,7 @@ TConvertResult NaloziTXTmult(const std::string& source) {
         },
         [](TTXTFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
             TextOffset[2] = static_cast<uint8_t>(d.HeaderEdit->intValue());
-            TextGain[2] = d.GainEdit->value();
+            if (d.GainEdit->entryValid()) TextGain[2] = d.GainEdit->value(); // unchecked where no gain applies
             TextColumn[2] = static_cast<uint8_t>(d.DropDownECGtxt->currentIndex());
             TextDataFormat[2] = static_cast<uint8_t>(std::max(0, d.RadioGroup1->itemIndex()));
             const TTextSettings st{TextOffset[2], TextColumn[2], TextGain[2], TextDataFormat[2]};

@@ -214,7 +214,8 @@ TConvertResult NaloziBurdick(const std::string& source) {
             return std::nullopt;
         },
         [](TBurFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
-            BurdickMaxDRRI = static_cast<int16_t>(d.Ect->EditEct->intValue());
+            // With ectopics off the dialog leaves the limit unchecked: keep the old one unless it holds a number.
+            if (d.Ect->EditEct->entryValid()) BurdickMaxDRRI = static_cast<int16_t>(d.Ect->EditEct->intValue());
             BurdickRemoveEctopics = d.Ect->CheckEct->isChecked();
             const TBurdickSettings s{BurdickOffset,    BurdickColumn,         BurdickGain,
                                      BurdickEcgFormat, BurdickRemoveEctopics, BurdickMaxDRRI};
@@ -247,7 +248,7 @@ TConvertResult NaloziMortara(const std::string& source) {
             return std::nullopt;
         },
         [&](TMorFileDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
-            MortaraMaxDRRI = static_cast<int16_t>(d.Ect->EditEct->intValue());
+            if (d.Ect->EditEct->entryValid()) MortaraMaxDRRI = static_cast<int16_t>(d.Ect->EditEct->intValue());
             MortaraRemoveEctopics = d.Ect->CheckEct->isChecked();
             const TMortaraSettings s{MortaraSamplingRate, MortaraRRINumber, MortaraRemoveEctopics, MortaraMaxDRRI};
             const TConversion c = Converting([&] { return ConvertMortara(bytes, s, FileNamePart(source)); });
@@ -353,7 +354,7 @@ TConvertResult NaloziBEAZymed(const std::string& source) {
             BeaExcludeArtifact = d.CheckBox3->isChecked();
             BeaExcludeAESC = d.CheckBox4->isChecked();
             ZymedRemoveEctopics = d.Ect->CheckEct->isChecked();
-            ZymedMaxDRRI = static_cast<int16_t>(d.Ect->EditEct->intValue());
+            if (d.Ect->EditEct->entryValid()) ZymedMaxDRRI = static_cast<int16_t>(d.Ect->EditEct->intValue());
             const TBeaSettings s{BeaExcludeAPC, BeaExcludeSubtype, BeaExcludeArtifact, ZymedRemoveEctopics,
                                  ZymedMaxDRRI};
             const TConversion c = Converting([&] { return ConvertBea(bytes, s); });

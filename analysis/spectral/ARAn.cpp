@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QAction>
 #include <QCheckBox>
@@ -434,12 +435,12 @@ void TARAnForm::YAxisScaleClick() {
         if (platform::ui::execDialog(*dlg) != 1) break;
         e.AutoPsd = dlg->CheckAYauto->isChecked();
         e.AutoFreq = dlg->CheckXauto->isChecked();
-        e.PsdMax = dlg->AmaxEdit->value();
-        e.PsdMin = dlg->AminEdit->value();
-        e.PsdMaxNU = dlg->NUAmaxEdit->value();
-        e.PsdMinNU = dlg->NUAminEdit->value();
-        e.FreqMax = dlg->maxEdit->value();
-        e.FreqMin = dlg->minEdit->value();
+        // The dialog checked the manual rows; an automatic row's edit holding no number keeps its limit.
+        const std::pair<platform::ui::NumEdit*, double*> read[] = {
+            {dlg->AmaxEdit, &e.PsdMax},     {dlg->AminEdit, &e.PsdMin}, {dlg->NUAmaxEdit, &e.PsdMaxNU},
+            {dlg->NUAminEdit, &e.PsdMinNU}, {dlg->maxEdit, &e.FreqMax}, {dlg->minEdit, &e.FreqMin}};
+        for (const auto& [edit, into] : read)
+            if (edit->entryValid()) *into = edit->value();
         if (auto why = CheckARAxisEntries(e)) {
             platform::ui::beep();
             platform::ui::message(platform::ui::MsgKind::Error, *why, platform::ui::BtnRetry, platform::ui::Retry);

@@ -64,8 +64,16 @@ TYScARForm::TYScARForm(QWidget* parent) : QDialog(parent) {
     g->addWidget(CancelBtn, 4, 4);
     connect(CheckAYauto, &QCheckBox::toggled, this, &TYScARForm::FormCreate);
     connect(CheckXauto, &QCheckBox::toggled, this, &TYScARForm::FormCreate);
-    // Values outside an edit's range are accepted here; the window checks the pairs.
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
+    AminEdit->setRefusalText("Invalid MINIMUM entry!");
+    NUAminEdit->setRefusalText("Invalid MINIMUM entry!");
+    AmaxEdit->setRefusalText("Invalid MAXIMUM entry!");
+    NUAmaxEdit->setRefusalText("Invalid MAXIMUM entry!");
+    minEdit->setRefusalText("Invalid Frequency MINIMUM entry!");
+    maxEdit->setRefusalText("Invalid Frequency MAXIMUM entry!");
+    // An entry that is no number or out of its range is refused here; the window checks the pairs.
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        if (NumEdit::checkEntries({AminEdit, AmaxEdit, NUAminEdit, NUAmaxEdit, minEdit, maxEdit})) done(1);
+    });
     connect(CancelBtn, &QPushButton::clicked, this, &TYScARForm::reject);
     FormCreate();
 }

@@ -30,6 +30,10 @@ TYscLOSpectForm::TYscLOSpectForm(QWidget* parent) : QDialog(parent) {
           nullptr);
     minEdit->setLimits(0, 10000);
     maxEdit->setLimits(0, 10000);
+    for (NumEdit* e : {AminEdit, PminEdit, NUAminEdit, NUPminEdit}) e->setRefusalText("Invalid MINIMUM entry!");
+    for (NumEdit* e : {AmaxEdit, PmaxEdit, NUAmaxEdit, NUPmaxEdit}) e->setRefusalText("Invalid MAXIMUM entry!");
+    minEdit->setRefusalText("Invalid Frequency MINIMUM entry!");
+    maxEdit->setRefusalText("Invalid Frequency MAXIMUM entry!");
     g.buttons(OKBtn, CancelBtn);
     connect(OKBtn, &QPushButton::clicked, this, &TYscLOSpectForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TYscLOSpectForm::reject);
@@ -45,7 +49,10 @@ void TYscLOSpectForm::FormCreate() {
 }
 
 void TYscLOSpectForm::OKBtnClick() {
-    if (minEdit->isEnabled() && (!minEdit->checkEntry() || !maxEdit->checkEntry())) return;
+    // Every manual row must hold numbers within its limits; the caller checks the pairs' order.
+    if (!NumEdit::checkEntries({AminEdit, AmaxEdit, NUAminEdit, NUAmaxEdit, PminEdit, PmaxEdit, NUPminEdit,
+                                NUPmaxEdit, minEdit, maxEdit}))
+        return;
     done(1);
 }
 
@@ -54,6 +61,7 @@ void TYscLOSpectForm::reject() {
 }
 
 void TYscLOSpectForm::Fill(const TLombAxisEntries& e) {
+    filled_ = e;
     CheckAYAuto->setChecked(e.AutoAmpl);
     CheckPYAuto->setChecked(e.AutoPower);
     CheckXauto->setChecked(e.AutoFreq);
@@ -66,7 +74,7 @@ void TYscLOSpectForm::Fill(const TLombAxisEntries& e) {
 }
 
 TLombAxisEntries TYscLOSpectForm::Read() const {
-    TLombAxisEntries e;
+    TLombAxisEntries e = filled_;
     e.AutoAmpl = CheckAYAuto->isChecked();
     e.AutoPower = CheckPYAuto->isChecked();
     e.AutoFreq = CheckXauto->isChecked();
@@ -75,7 +83,8 @@ TLombAxisEntries TYscLOSpectForm::Read() const {
         {NUAmaxEdit, &e.AmplMaxNU}, {PminEdit, &e.PowerMin},    {PmaxEdit, &e.PowerMax},
         {NUPminEdit, &e.PowerMinNU}, {NUPmaxEdit, &e.PowerMaxNU}, {minEdit, &e.FreqMin},
         {maxEdit, &e.FreqMax}};
-    for (const auto& [edit, v] : values) *v = edit->value();
+    for (const auto& [edit, v] : values)
+        if (edit->entryValid()) *v = edit->value();
     return e;
 }
 

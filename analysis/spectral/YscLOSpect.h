@@ -30,6 +30,7 @@ public:
     QPushButton* CancelBtn = nullptr;
 
     void Fill(const TLombAxisEntries& e);
+    // An automatic row's edit that holds no number gives back the value it was filled with.
     TLombAxisEntries Read() const;
 
 public slots:
@@ -37,6 +38,9 @@ public slots:
     void FormCreate();
     void OKBtnClick();
     void reject() override;
+
+private:
+    TLombAxisEntries filled_;
 };
 
 // The single instance, made at the first call.

@@ -34,6 +34,10 @@ TYscSpectForm::TYscSpectForm(QWidget* parent) : QDialog(parent) {
     minEdit->setLimits(0, 10000);
     maxEdit->setLimits(0, 10000);
     g.buttons(OKBtn, CancelBtn);
+    for (NumEdit* e : {AminEdit, RminEdit, PminEdit, NUAminEdit, NURminEdit, NUPminEdit})
+        e->setRefusalText("Invalid MINIMUM entry!");
+    for (NumEdit* e : {AmaxEdit, RmaxEdit, PmaxEdit, NUAmaxEdit, NURmaxEdit, NUPmaxEdit})
+        e->setRefusalText("Invalid MAXIMUM entry!");
     connect(minEdit, &NumEdit::invalidEntry, this, &TYscSpectForm::minEditInvalidEntry);
     connect(maxEdit, &NumEdit::invalidEntry, this, &TYscSpectForm::maxEditInvalidEntry);
     connect(OKBtn, &QPushButton::clicked, this, &TYscSpectForm::OKBtnClick);
@@ -59,7 +63,10 @@ void TYscSpectForm::maxEditInvalidEntry() {
 }
 
 void TYscSpectForm::OKBtnClick() {
-    if (minEdit->isEnabled() && (!minEdit->checkEntry() || !maxEdit->checkEntry())) return;
+    // Every manual row must hold numbers within its limits; the caller checks the pairs' order.
+    if (!NumEdit::checkEntries({AminEdit, AmaxEdit, NUAminEdit, NUAmaxEdit, RminEdit, RmaxEdit, NURminEdit,
+                                NURmaxEdit, PminEdit, PmaxEdit, NUPminEdit, NUPmaxEdit, minEdit, maxEdit}))
+        return;
     done(1);
 }
 
@@ -68,6 +75,7 @@ void TYscSpectForm::reject() {
 }
 
 void TYscSpectForm::Fill(const TFFTAxisEntries& e) {
+    filled_ = e;
     const TFFTAxisLimits& l = e.Limits;
     CheckAYAuto->setChecked(e.AutoAmpl);
     CheckRYauto->setChecked(e.AutoRms);
@@ -83,7 +91,7 @@ void TYscSpectForm::Fill(const TFFTAxisEntries& e) {
 }
 
 TFFTAxisEntries TYscSpectForm::Read() const {
-    TFFTAxisEntries e;
+    TFFTAxisEntries e = filled_;
     e.AutoAmpl = CheckAYAuto->isChecked();
     e.AutoRms = CheckRYauto->isChecked();
     e.AutoPower = CheckPYAuto->isChecked();
@@ -95,7 +103,8 @@ TFFTAxisEntries TYscSpectForm::Read() const {
         {NUAminEdit, &l.AmplMinNU}, {NUAmaxEdit, &l.AmplMaxNU}, {NURminEdit, &l.RmsMinNU},
         {NURmaxEdit, &l.RmsMaxNU},  {NUPminEdit, &l.PowerMinNU}, {NUPmaxEdit, &l.PowerMaxNU},
         {minEdit, &l.FreqMin},      {maxEdit, &l.FreqMax}};
-    for (const auto& [edit, v] : values) *v = edit->value();
+    for (const auto& [edit, v] : values)
+        if (edit->entryValid()) *v = edit->value();
     return e;
 }
 

@@ -33,6 +33,7 @@ public:
     QPushButton* CancelBtn = nullptr;
 
     void Fill(const TFFTAxisEntries& e);
+    // An automatic row's edit that holds no number gives back the value it was filled with.
     TFFTAxisEntries Read() const;
 
 public slots:
@@ -42,6 +43,9 @@ public slots:
     void maxEditInvalidEntry();
     void OKBtnClick();
     void reject() override;
+
+private:
+    TFFTAxisEntries filled_;
 };
 
 TYscSpectForm* YscSpectForm();

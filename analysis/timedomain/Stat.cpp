@@ -170,7 +170,8 @@ void TStatForm::buildContent() {
     }
     NEdit1 = new platform::ui::NumEdit(RadioGroup1);
     NEdit1->setObjectName("NEdit1");
-    NEdit1->setLimits(0, 999);
+    // Three characters; a minus sign is taken as the absolute value.
+    NEdit1->setLimits(-99, 999);
     NEdit1->setDecimals(0);
     NEdit1->setMaxLength(3);
     NEdit1->setFixedWidth(44);
@@ -374,9 +375,11 @@ void TStatForm::RadioGroup1Click() {
     if (!StatFormReady) return;
     const int index = RadioIndex();
     if (index < 0) return;
+    // The custom threshold must be a whole number; one that is not is refused and nothing recomputed.
+    if (index == 2 && !NEdit1->checkEntry()) return;
     NNThresholdIndex = index;
     NEdit1->setEnabled(index == 2);
-    NNThresholds[2] = static_cast<uint16_t>(std::abs(NEdit1->intValue()));
+    if (NEdit1->entryValid()) NNThresholds[2] = static_cast<uint16_t>(std::abs(NEdit1->intValue()));
     {
         platform::ui::BusyCursor busy;
         ComputeTimeDomainStats();

@@ -215,7 +215,8 @@ void TSegStatForm::buildChart() {
     }
     NEdit1 = new platform::ui::NumEdit(RadioGroup2);
     NEdit1->setObjectName("NEdit1");
-    NEdit1->setLimits(0, 999);
+    // Three characters; a minus sign is taken as the absolute value.
+    NEdit1->setLimits(-99, 999);
     NEdit1->setDecimals(0);
     NEdit1->setMaxLength(3);
     NEdit1->setFixedWidth(40);
@@ -831,9 +832,11 @@ int TSegStatForm::RadioIndex() const {
 void TSegStatForm::RadioGroup2Click() {
     const int index = RadioIndex();
     if (index < 0) return;
+    // The custom threshold must be a whole number; one that is not is refused and nothing recomputed.
+    if (index == 2 && !NEdit1->checkEntry()) return;
     NNThresholdIndex = index;
     NEdit1->setEnabled(index == 2);
-    NNThresholds[2] = static_cast<uint16_t>(std::min(999, std::abs(NEdit1->intValue())));
+    if (NEdit1->entryValid()) NNThresholds[2] = static_cast<uint16_t>(std::min(999, std::abs(NEdit1->intValue())));
     {
         platform::ui::BusyCursor busy;
         if (!ComputeTimeDomainStats()) return;

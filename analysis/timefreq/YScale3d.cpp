@@ -93,6 +93,8 @@ TYScale3dForm::TYScale3dForm(QWidget* parent) : QDialog(parent) {
     g->addWidget(NUPminEdit, 4, 3);
     g->addWidget(NUPmaxEdit, 4, 4);
     nuPowRow_ = {Label23, CheckPYAutoNU, NUPminEdit, NUPmaxEdit};
+    for (NumEdit* e : {AminEdit, NUAminEdit, PminEdit, NUPminEdit}) e->setRefusalText("Invalid MINIMUM entry!");
+    for (NumEdit* e : {AmaxEdit, NUAmaxEdit, PmaxEdit, NUPmaxEdit}) e->setRefusalText("Invalid MAXIMUM entry!");
     // Frequency panel.
     pANELfREQ = new QWidget(this);
     pANELfREQ->setObjectName("pANELfREQ");
@@ -135,8 +137,9 @@ void TYScale3dForm::FminEditInvalidEntry() { FminEdit->refuse("Invalid Frequency
 void TYScale3dForm::FmaxEditInvalidEntry() { FmaxEdit->refuse("Invalid Frequency MAXIMUM entry!"); }
 
 void TYScale3dForm::OKBtnClick() {
-    // Only the frequency edits refuse entries here; the others are checked by the caller.
-    if (pANELfREQ->isVisibleTo(this) && FminEdit->isEnabled() && (!FminEdit->checkEntry() || !FmaxEdit->checkEntry()))
+    // Every manual row shown must hold numbers within its limits; the caller checks the order.
+    if (!NumEdit::checkEntries({AminEdit, AmaxEdit, NUAminEdit, NUAmaxEdit, PminEdit, PmaxEdit, NUPminEdit,
+                                NUPmaxEdit, FminEdit, FmaxEdit}))
         return;
     done(1);
 }
@@ -225,7 +228,7 @@ void TYScale2dForm::FormCreate() {
 }
 
 void TYScale2dForm::OKBtnClick() {
-    if (minEdit->isEnabled() && (!minEdit->checkEntry() || !maxEdit->checkEntry())) return;
+    if (!NumEdit::checkEntries({minEdit, maxEdit})) return;
     done(1);
 }
 

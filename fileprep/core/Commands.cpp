@@ -98,8 +98,9 @@ void TMainForm::Yscale1Click() {
         }
         ApplyYScale();
         // The entries as they stand, also under "Automatic", which leaves the limits in force alone.
-        ini_.writeInteger("Y scale", "minimum", d.minEdit->intValue());
-        ini_.writeInteger("Y scale", "maximum", d.maxEdit->intValue());
+        // Under "Automatic" the entries are unchecked: one that holds no number leaves its key alone.
+        if (d.minEdit->entryValid()) ini_.writeInteger("Y scale", "minimum", d.minEdit->intValue());
+        if (d.maxEdit->entryValid()) ini_.writeInteger("Y scale", "maximum", d.maxEdit->intValue());
         ini_.writeBool("Y scale", "autoscale", YAutoScale);
         break;
     }

@@ -27,6 +27,10 @@ struct TDetectorDefaults {
 };
 TDetectorDefaults DetectorDefaults(int recordingFormat, bool smallAnimal);
 
+// The refusal of a band-pass filter whose low limit is not below its high limit.
+inline constexpr const char* kReversedFilterLimits =
+    "Invalid Low Frequency entry!\n(The low frequency must be below the high frequency)";
+
 class TDesktopForm : public QDialog {
     Q_OBJECT
 public:

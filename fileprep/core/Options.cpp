@@ -507,8 +507,18 @@ void TDesktopForm::Preview() {
 
 void TDesktopForm::ButtonOKClick() {
     for (int n = 1; n <= 6; ++n)
-        if (!nEdit(n)->checkEntry()) return;
+        if (!nEdit(n)->entryValid()) {
+            SpeedButton1->setChecked(true); // the detector's entries open only under "Advanced"
+            nEdit(n)->checkEntry();
+            return;
+        }
     if (!fBPlEdit->checkEntry() || !fBPhEdit->checkEntry()) return;
+    // A band whose low limit is not below its high one passes nothing; later it would be blamed on
+    // the recording's sampling rate.
+    if (fBPlEdit->value() >= fBPhEdit->value()) {
+        fBPlEdit->refuse(kReversedFilterLimits);
+        return;
+    }
     InicializirajCl();
     accept();
 }

@@ -289,6 +289,7 @@ void TEdfWindow::EDFgainEditChange() {
 
 void TEdfWindow::OKBtnClick() {
     if (!ready_) return;
+    if (!EDFgainEdit->checkEntry()) return;
     const int sel = channel();
     if (reader_.channelRate(sel) < 100) {
         platform::ui::beep(platform::ui::BeepKind::Warning);

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include <QMetaMethod>
+#include <QTabWidget>
+
 
 namespace platform::ui {
 
@@ -52,13 +55,30 @@ bool NumEdit::checkEntry() {
     if (entryValid()) return true;
     if (!checking_) {
         checking_ = true;
-        emit invalidEntry();
+        // A refusal must always be seen: a box nobody answers speaks for itself.
+        if (isSignalConnected(QMetaMethod::fromSignal(&NumEdit::invalidEntry)))
+            emit invalidEntry();
+        else
+            refuse(kDefaultRefusal);
         checking_ = false;
     }
     return false;
 }
 
+bool NumEdit::checkEntries(std::initializer_list<NumEdit*> edits) {
+    for (NumEdit* e : edits) {
+        if (!e || !e->isEnabled() || !e->isVisibleTo(e->window())) continue;
+        if (!e->checkEntry()) return false;
+    }
+    return true;
+}
+
 void NumEdit::refuse(const std::string& text) {
+    // An entry on a page not in front is brought forward, so that the focus can reach it.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(this)) tabs->setCurrentIndex(i);
     beep();
     error(text);
     setFocus();
@@ -69,7 +89,7 @@ void NumEdit::setRefusalText(const std::string& text) {
     refusal_ = text;
     if (refusalConnected_) return;
     refusalConnected_ = true;
-    connect(this, &NumEdit::invalidEntry, this, [this] { refuse(refusal_); });
+    connect(this, &NumEdit::invalidEntry, this, [this] { refuse(refusal_.empty() ? kDefaultRefusal : refusal_); });
 }
 
 } // namespace platform::ui

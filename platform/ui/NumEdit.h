@@ -2,6 +2,7 @@
 // A numeric edit box with limits and a fixed number of decimals. An entry that is no number or lies
 // outside the limits raises invalidEntry when the dialog checks it, so the form can refuse it with
 // its own text and take the focus back.
+#include <initializer_list>
 #include <string>
 
 #include <QLineEdit>
@@ -24,10 +25,16 @@ public:
     void setValue(double v);
     // The entry, when it is a number within the limits; a comma counts as decimal point.
     bool entryValid() const;
+    // The number shown; 0 when the entry holds none. Read it only after checkEntry passed.
     double value() const;
     int intValue() const;
-    // Checks the entry and raises invalidEntry when it is refused; returns whether it passed.
+    // Checks the entry and raises invalidEntry when it is refused; returns whether it passed. A box
+    // whose form answers nothing refuses with its own text, or "Invalid entry!" when it has none.
     bool checkEntry();
+    // Checks the boxes in order, skipping those disabled or hidden; stops at the first refusal.
+    static bool checkEntries(std::initializer_list<NumEdit*> edits);
+    // The text a refusal uses when the form sets none.
+    static constexpr const char* kDefaultRefusal = "Invalid entry!";
     // The usual refusal of an entry: the beep, an error box with the text, the focus back here.
     void refuse(const std::string& text);
     // Refuses every invalid entry with this text (the box answers invalidEntry itself).

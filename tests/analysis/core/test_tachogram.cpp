@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -10,10 +12,14 @@
 #include "MainFormFixture.h"
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/PatientDlg.h"
+#include "analysis/core/Desktop.h"
+#include "analysis/core/EdZoomDlg.h"
 #include "analysis/core/YscDlg.h"
+#include "analysis/core/tSegDlg.h"
 #include "shared/MarkerDlg.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
+#include "support/EntryRefusal.h"
 
 using namespace tavrin;
 
@@ -116,6 +122,57 @@ TEST_F(TachogramTest, YScaleStoresLimitsOnlyWhenValid) {
     EXPECT_EQ(RRScaleMax, 1400);
     EXPECT_DOUBLE_EQ(form.chart()->leftAxis().minimum(), 400);
     EXPECT_DOUBLE_EQ(form.chart()->leftAxis().maximum(), 1400);
+}
+
+// The main window's number entries through their commands: no number, nothing, or a value beyond
+// the entry's range is refused by OK with the entry's message and the focus on it; the user then
+// cancels and nothing is kept.
+TEST_F(TachogramTest, NumberEntriesRefuseTextEmptinessAndRange) {
+    const std::string path = writeRecord("alt.rri", alternating());
+    TMainForm form({path});
+    form.show();
+    AutoScale = 0;
+    TimeAxisHMS = false;
+    LongTerm = 0; // the short-term edition's time-segment dialog
+    using Case = testing_support::CommandEntryCase;
+    const Case cases[] = {
+        {"Y maximum", [&] { form.Yscale1Click(); },
+         [](QDialog& d) { return static_cast<TYscDlgForm&>(d).RRMaxEdit; }, "10001", "Invalid MAXIMUM entry!"},
+        {"Y minimum", [&] { form.Yscale1Click(); },
+         [](QDialog& d) { return static_cast<TYscDlgForm&>(d).RRMinEdit; }, "-1", "Invalid MINIMUM entry!"},
+        {"time segment", [&] { form.TimeSegments1Click(); },
+         [](QDialog& d) { return static_cast<TtSegDlgForm&>(d).tsegEdit; }, "10001", "Invalid entry!"},
+        {"zoom to", [&] { form.sbEdZoomClick(); },
+         [](QDialog& d) {
+             auto& z = static_cast<TEdZoomDlgForm&>(d);
+             z.CheckBox1->setChecked(false);
+             return z.ToEdit;
+         },
+         "0", "Invalid MAXIMUM entry!"},
+        {"text scale", [&] { form.System1Click(); },
+         [](QDialog& d) { return static_cast<TDesktopForm&>(d).TXTsrEdit; }, "0",
+         "Invalid SCALE entry!\r\n(SCALE must be in the range of 0 to 10000)"},
+    };
+    for (const Case& c : cases)
+        for (const std::string& text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", entry \"" << text << "\"");
+            const int rrMin = RRScaleMin, rrMax = RRScaleMax, autoScale = AutoScale, segment = SegmentLength;
+            const double viewStart = ViewStart, viewEnd = ViewEnd, textScale = TextScale;
+            const bool zoomed = Zoomed;
+            testing_support::EntryRefusal seen;
+            ui.dialogHandlers.push_back(testing_support::typeConfirmOrGiveUp(c.pick, text, ui, seen));
+            c.command();
+            EXPECT_TRUE(ui.dialogHandlers.empty());
+            testing_support::expectRefused(seen, c.refusal);
+            EXPECT_EQ(RRScaleMin, rrMin);
+            EXPECT_EQ(RRScaleMax, rrMax);
+            EXPECT_EQ(AutoScale, autoScale);
+            EXPECT_EQ(SegmentLength, segment);
+            EXPECT_EQ(ViewStart, viewStart);
+            EXPECT_EQ(ViewEnd, viewEnd);
+            EXPECT_EQ(Zoomed, zoomed);
+            EXPECT_EQ(TextScale, textScale);
+        }
 }
 
 TEST_F(TachogramTest, TimeAxisSwitchKeepsEditedBeats) {

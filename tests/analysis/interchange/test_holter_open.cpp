@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "analysis/interchange/ConverterForms.h"
 #include "analysis/interchange/HolterForms.h"
 #include "platform/ui/NumEdit.h"
+#include "support/EntryRefusal.h"
 
 using namespace tavrin;
 using convtest::ConvertOpenTest;
@@ -150,6 +152,27 @@ TEST_F(HolterOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
     EXPECT_EQ(SystemIni.readString("Mini-Logger Format", "RRI column", ""), "1");
     EXPECT_EQ(SystemIni.readString("Reynolds Dat Format", "paced", ""), "0");
     EXPECT_EQ(SystemIni.readString("Zymed Format", "SUBTYPE", ""), "1");
+}
+
+// With ectopics off the limit is not checked by OK; one that holds no number is not read as 0 but
+// leaves the limit in force.
+TEST_F(HolterOpenTest, UncheckedLimitThatHoldsNoNumberKeepsTheOldOne) {
+    BurdickMaxDRRI = 30;
+    const std::string source = place(holterCase("Burdick"));
+    ui.openChoices = {platform::ui::FileChoice{source, 4}};
+    ui.dialogHandlers = {[](QDialog& dlg) {
+        auto& d = dynamic_cast<THolterDlg&>(dlg);
+        d.Ect->CheckEct->setChecked(true);
+        d.Ect->CheckEctClick();
+        d.Ect->EditEct->setText("abc");
+        d.Ect->CheckEct->setChecked(false);
+        d.Ect->CheckEctClick();
+        d.setResult(0);
+        d.OKBtn->click(); // "Continue"
+        return d.result();
+    }};
+    ASSERT_TRUE(RunFileOpen({}).Loaded) << (ui.messages.empty() ? std::string() : ui.lastText());
+    EXPECT_EQ(BurdickMaxDRRI, 30);
 }
 
 TEST_F(HolterOpenTest, ExistingPatientRecordsAndMarkerFilesFollowTheirRules) {

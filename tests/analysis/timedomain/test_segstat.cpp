@@ -297,6 +297,25 @@ TEST_F(SegStatTest, ThresholdChoiceRecomputesAndTheCustomValueCountsOnAClick) {
     EXPECT_EQ(FixedText(form->Series10->y(0), 3), "23.077");
 }
 
+// A custom threshold that is no whole number is refused when its item is clicked; the bars stay.
+TEST_F(SegStatTest, CustomThresholdThatHoldsNoNumberIsRefused) {
+    NNThresholdIndex = 0;
+    auto form = open();
+    form->show();
+    for (const char* text : {"abc", "", "2.5"}) {
+        SCOPED_TRACE(text);
+        ui.messages.clear();
+        form->NEdit1->setEnabled(true);
+        form->NEdit1->setText(text);
+        form->RadioItems[2]->click();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.lastText(), "Invalid entry!");
+        EXPECT_EQ(form->focusWidget(), form->NEdit1);
+        EXPECT_EQ(NNThresholdIndex, 0);
+        EXPECT_EQ(form->Series10->title(), "pNN50");
+    }
+}
+
 TEST_F(SegStatTest, DisplayCommandsDriveSeriesAxesAndOptions) {
     AutoScale = 0;
     RRScaleMin = 400, RRScaleMax = 1200;

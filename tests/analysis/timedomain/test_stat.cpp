@@ -225,6 +225,33 @@ TEST_F(StatFormTest, EditingTheCustomValueDeselectsAndTakesEffectOnlyOnAClick) {
     EXPECT_DOUBLE_EQ(TimeDomainStats.StatNN[1], 2);
 }
 
+// A custom threshold that is no whole number is refused when its item is clicked, with the focus on
+// it, and the statistics stay as they were; a minus sign counts as the absolute value.
+TEST_F(StatFormTest, CustomThresholdThatHoldsNoNumberIsRefused) {
+    testing_support::loadStatFixture(10);
+    NNThresholdIndex = 0;
+    TStatForm form(nullptr);
+    form.show();
+    for (const char* text : {"abc", "", "1.5"}) {
+        SCOPED_TRACE(text);
+        ui.messages.clear();
+        form.NEdit1->setEnabled(true);
+        form.NEdit1->setText(text);
+        form.RadioItems[2]->click();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.lastText(), "Invalid entry!");
+        EXPECT_EQ(form.focusWidget(), form.NEdit1);
+        EXPECT_EQ(NNThresholdIndex, 0);
+        EXPECT_EQ(NNThresholds[2], 100);
+        EXPECT_EQ(cell(form.SGrid2, 7, 3), "     NN50 Count:");
+    }
+    ui.messages.clear();
+    form.NEdit1->setText("-60");
+    form.RadioItems[2]->click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(NNThresholds[2], 60);
+}
+
 TEST_F(StatFormTest, DecimalPlacesDialogRefusesElevenAndStaysOpen) {
     testing_support::loadStatFixture(10);
     TStatForm form(nullptr);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,12 +21,14 @@
 #include "analysis/core/OptionFiles.h"
 #include "analysis/core/UpDown.h"
 #include "analysis/frame/AreaDlg.h"
+#include "analysis/frame/XYscDlg.h"
 #include "analysis/timefreq/FFTSeqControls.h"
 #include "analysis/timefreq/FFTSeqWindowFixture.h"
 #include "analysis/timefreq/TfScales.h"
 #include "analysis/timefreq/YScale3d.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/ui/NumEdit.h"
+#include "support/EntryRefusal.h"
 
 using namespace tavrin;
 namespace ui = platform::ui;
@@ -135,6 +138,66 @@ TEST_F(FFTSeqWindowTest, AxisScalesStoreTheLimitsAndRefuseABadEntry) {
     EXPECT_EQ(FFTSeqScales.FreqMin, before.FreqMin);
     EXPECT_EQ(f->ContourView.frequency.title, "Frequency (Hz)");
     EXPECT_TRUE(ui.unexpectedDialogs.empty());
+}
+
+// From the tool button: an entry that holds no number, an empty one and one beyond its limits are
+// refused in the dialog with the entry's message and the focus on it; the user then cancels and
+// nothing is kept.
+TEST_F(FFTSeqWindowTest, AxisScalesRefuseAnEntryThatHoldsNoNumber) {
+    using Pick = std::function<ui::NumEdit*(QDialog&)>;
+    auto row3d = [](QCheckBox* TYScale3dForm::*box, ui::NumEdit* TYScale3dForm::*edit) -> Pick {
+        return [box, edit](QDialog& d) {
+            auto& f = static_cast<TYScale3dForm&>(d);
+            (f.*box)->setChecked(false);
+            return f.*edit;
+        };
+    };
+    auto rowXY = [](QCheckBox* TXYscDlgForm::*box, ui::NumEdit* TXYscDlgForm::*edit) -> Pick {
+        return [box, edit](QDialog& d) {
+            auto& f = static_cast<TXYscDlgForm&>(d);
+            (f.*box)->setChecked(false);
+            return f.*edit;
+        };
+    };
+    struct Case {
+        int graph;
+        Pick pick;
+        const char* outOfRange;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {1, row3d(&TYScale3dForm::CheckAYAuto, &TYScale3dForm::AminEdit), "-1", "Invalid MINIMUM entry!"},
+        {1, row3d(&TYScale3dForm::CheckPYAutoNU, &TYScale3dForm::NUPmaxEdit), "100000001", "Invalid MAXIMUM entry!"},
+        {1, row3d(&TYScale3dForm::CheckFXAuto, &TYScale3dForm::FmaxEdit), "6", "Invalid Frequency MAXIMUM entry!"},
+        {3,
+         [](QDialog& d) {
+             auto& f = static_cast<TYScale2dForm&>(d);
+             f.CheckAuto->setChecked(false);
+             return f.minEdit;
+         },
+         "2", "Invalid Frequency MINIMUM entry!"},
+        {5, row3d(&TYScale3dForm::CheckPYAuto, &TYScale3dForm::PmaxEdit), "-3", "Invalid MAXIMUM entry!"},
+        {7, rowXY(&TXYscDlgForm::CheckXAxisAuto, &TXYscDlgForm::XminEdit), "501", "Invalid MINIMUM entry!"},
+        {7, rowXY(&TXYscDlgForm::CheckYAxisAuto, &TXYscDlgForm::YmaxEdit), "101", "Invalid MAXIMUM entry!"},
+        {9, row3d(&TYScale3dForm::CheckAYAutoNU, &TYScale3dForm::NUAminEdit), "-1", "Invalid MINIMUM entry!"},
+    };
+    for (const Case& c : cases)
+        for (const std::string& text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
+            SCOPED_TRACE(testing::Message() << "presentation " << c.graph << ", entry \"" << text << "\"");
+            ui.messages.clear();
+            auto f = open(c.graph);
+            f->show();
+            using Fields = std::array<double, 36>;
+            const auto scales = std::bit_cast<Fields>(FFTSeqScales);
+            const TOptionSet options = CommonOptions;
+            testing_support::EntryRefusal seen;
+            ui.dialogHandlers.push_back(testing_support::typeConfirmOrGiveUp(c.pick, text, ui, seen));
+            f->button("sbScaleAxis")->click();
+            EXPECT_TRUE(ui.dialogHandlers.empty());
+            testing_support::expectRefused(seen, c.refusal);
+            EXPECT_EQ(std::bit_cast<Fields>(FFTSeqScales), scales);
+            EXPECT_EQ(CommonOptions, options);
+        }
 }
 
 TEST_F(FFTSeqWindowTest, FrequencyBandsStoreTheNuLimitAndCancelKeepsTheBands) {

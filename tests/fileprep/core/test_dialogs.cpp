@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "PramoFixture.h"
@@ -25,6 +27,7 @@
 #include "shared/MarkerDlg.h"
 #include "shared/OptionControls.h"
 #include "shared/StrCon.h"
+#include "support/EntryRefusal.h"
 
 using namespace pramo;
 using testing_support::readFile;
@@ -171,6 +174,109 @@ TEST_F(Dialogs, PreferencesRefuseALowFrequencyOutOfRange) {
     EXPECT_DOUBLE_EQ(FilterLowFreq, 0.5);
 }
 
+// Every number entry of the preferences, the Y axis and the ECG window dialogs, through their menu
+// commands: no number, nothing, or a value beyond the entry's range is refused by OK with the entry's
+// message and the focus on it; the user then cancels and nothing is kept.
+TEST_F(Dialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
+    TMainForm& f = start();
+    using Pick = testing_support::EntryPick;
+    using Case = testing_support::CommandEntryCase;
+    const std::string detector = "Invalid entry!";
+    // The detector's entries are left as "Advanced" closed them: the refusal opens them again.
+    auto pref = [](int n) -> Pick { return [n](QDialog& d) { return static_cast<TDesktopForm&>(d).nEdit(n); }; };
+    auto yscale = [](bool max) -> Pick {
+        return [max](QDialog& d) {
+            auto& y = static_cast<TYscDlgForm&>(d);
+            y.CheckYAuto->setChecked(false);
+            y.FormCreate();
+            return max ? y.maxEdit : y.minEdit;
+        };
+    };
+    const Case cases[] = {
+        {"Const NN", [&] { f.Preferences1Click(); }, pref(1), "1000001", detector},
+        {"Const No2", [&] { f.Preferences1Click(); }, pref(5), "-1000001", detector},
+        {"Scale", [&] { f.Preferences1Click(); }, pref(6), "0", detector},
+        {"filter low", [&] { f.Preferences1Click(); },
+         [](QDialog& d) { return static_cast<TDesktopForm&>(d).fBPlEdit; }, "5.5",
+         "Invalid Low Frequency entry!\n(Value must be in the range of 0 to 5 Hz)"},
+        {"filter high", [&] { f.Preferences1Click(); },
+         [](QDialog& d) { return static_cast<TDesktopForm&>(d).fBPhEdit; }, "101",
+         "Invalid High Frequency entry!\n(Value must be in the range of 1 to 100 Hz)"},
+        {"Y maximum", [&] { f.Yscale1Click(); }, yscale(true), "10001", "Invalid MAXIMUM entry!"},
+        {"Y minimum", [&] { f.Yscale1Click(); }, yscale(false), "-1", "Invalid MINIMUM entry!"},
+        {"ECG window", [&] { f.ECGWindow1Click(); },
+         [](QDialog& d) { return static_cast<TDialgForm&>(d).stevEdit; }, "21", "Invalid entry!"},
+    };
+    for (const Case& c : cases)
+        for (const std::string& text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", entry \"" << text << "\"");
+            const auto options = CfgOptionTable;
+            const double low = FilterLowFreq, high = FilterHighFreq, scale = DetectorScale;
+            const int nn = DetectorConstNN, yMax = YScaleMax, yMin = YScaleMin, window = EcgEditorWindow;
+            const bool yAuto = YAutoScale;
+            const auto yKey = f.Ini().value("Y scale", "minimum");
+            testing_support::EntryRefusal seen;
+            ui.dialogHandlers = {testing_support::typeConfirmOrGiveUp(c.pick, text, ui, seen)};
+            c.command();
+            EXPECT_TRUE(ui.dialogHandlers.empty());
+            testing_support::expectRefused(seen, c.refusal);
+            EXPECT_EQ(CfgOptionTable, options);
+            EXPECT_EQ(FilterLowFreq, low);
+            EXPECT_EQ(FilterHighFreq, high);
+            EXPECT_EQ(DetectorScale, scale);
+            EXPECT_EQ(DetectorConstNN, nn);
+            EXPECT_EQ(YScaleMax, yMax);
+            EXPECT_EQ(YScaleMin, yMin);
+            EXPECT_EQ(YAutoScale, yAuto);
+            EXPECT_EQ(f.Ini().value("Y scale", "minimum"), yKey);
+            EXPECT_EQ(EcgEditorWindow, window);
+        }
+}
+
+// A band whose low limit is at or above its high limit is refused in the dialog, typed and
+// confirmed as a user does; the limits in force stay.
+TEST_F(Dialogs, PreferencesRefuseReversedFilterLimits) {
+    start();
+    for (const auto& [low, high] : {std::pair{"4", "3"}, std::pair{"3", "3"}}) {
+        SCOPED_TRACE(testing::Message() << low << " to " << high);
+        ui.messages.clear();
+        bool closed = true, focused = false;
+        ui.dialogHandlers = {[&, low = low, high = high](QDialog& dialog) {
+            auto& d = static_cast<TDesktopForm&>(dialog);
+            d.show();
+            d.PageControl1->setCurrentWidget(d.PageControl1->findChild<QWidget*>("ECGFilter"));
+            d.setResult(0);
+            d.fBPlEdit->clear();
+            QTest::keyClicks(d.fBPlEdit, low);
+            d.fBPhEdit->clear();
+            QTest::keyClicks(d.fBPhEdit, high);
+            QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
+            closed = d.result() != 0;
+            focused = d.focusWidget() == d.fBPlEdit;
+            d.hide();
+            return closed ? d.result() : int(QDialog::Rejected);
+        }};
+        form->Preferences1Click();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.lastText(), "Invalid Low Frequency entry!\n(The low frequency must be below the high frequency)");
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(focused);
+        EXPECT_DOUBLE_EQ(FilterLowFreq, 0.5);
+        EXPECT_DOUBLE_EQ(FilterHighFreq, 40);
+    }
+    // Below it, the pair is kept.
+    ui.messages.clear();
+    ui.dialogHandlers = {play<TDesktopForm>([](TDesktopForm& d) {
+        d.fBPlEdit->setText("3");
+        d.fBPhEdit->setText("4");
+        d.ButtonOK->click();
+    })};
+    form->Preferences1Click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_DOUBLE_EQ(FilterLowFreq, 3);
+    EXPECT_DOUBLE_EQ(FilterHighFreq, 4);
+}
+
 TEST_F(Dialogs, YScaleRefusesMinimumNotBelowMaximumAndAsksAgain) {
     start();
     int shown = 0;
@@ -206,6 +312,25 @@ TEST_F(Dialogs, YScaleRefusesMinimumNotBelowMaximumAndAsksAgain) {
     form->DialgForm()->stevEdit->setText("0");
     form->DialgForm()->OKBtnClick();
     EXPECT_EQ(ui.lastText(), "Invalid entry!");
+}
+
+// Under "Automatic" the limits are not checked; one that holds no number is not written as 0.
+TEST_F(Dialogs, YScaleAutomaticKeepsTheKeyOfALimitThatHoldsNoNumber) {
+    TMainForm& f = start();
+    f.Ini().writeInteger("Y scale", "minimum", 300);
+    ui.dialogHandlers = {play<TYscDlgForm>([](TYscDlgForm& d) {
+        d.CheckYAuto->setChecked(false);
+        d.FormCreate();
+        d.minEdit->setText("abc");
+        d.CheckYAuto->setChecked(true);
+        d.FormCreate();
+        d.OKBtn->click();
+    })};
+    f.Yscale1Click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(YAutoScale);
+    EXPECT_EQ(f.Ini().value("Y scale", "minimum"), "300");
+    EXPECT_EQ(f.Ini().value("Y scale", "autoscale"), "1");
 }
 
 TEST(AboutBox, EditionNames) {

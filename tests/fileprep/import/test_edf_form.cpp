@@ -12,6 +12,7 @@
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/EdfWindow.h"
+#include "support/EntryRefusal.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -60,6 +61,23 @@ TEST_F(EdfForm, ShowingPreviewsAndContinueWritesTheSampleFile) {
     ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
     EXPECT_EQ(samples.size(), 6000u);
     EXPECT_EQ(trailer.Rate, 500);
+}
+
+// Continue with a gain that is no number, empty or beyond its range: refused with the gain's
+// message and the focus on it; no sample file, the gain in force kept.
+TEST_F(EdfForm, ContinueRefusesAGainThatHoldsNoNumber) {
+    for (const char* text : {"abc", "", "0", "10001"}) {
+        SCOPED_TRACE(text);
+        testing_support::ScriptedUi ui;
+        TEdfWindow form;
+        form.FnpEditCh->setText("1");
+        form.show();
+        const auto seen = testing_support::typeAndConfirm(form, form.EDFgainEdit, text, form.OKBtn, ui);
+        testing_support::expectRefused(seen, "Invalid GAIN entry!");
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(Edf.EcgGain, 0.25);
+        EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    }
 }
 
 TEST_F(EdfForm, ChannelSpinWrapsAndAFailedConversionKeepsTheWindowOpen) {
