@@ -91,6 +91,19 @@ protected:
         EXPECT_TRUE(form.sbDataEditorClick());
         return editorOf(form);
     }
+    // Exit answered Yes, the offer to save the edits Yes, the save dialog given a new file: what was
+    // written there.
+    TRriReadResult exitSavingEdits(TMainForm& form) {
+        const std::string saved = prog.file("edited.rri");
+        ui.answers = {platform::ui::Yes, platform::ui::Yes};
+        ui.saveChoices.push_back(platform::ui::FileChoice{saved, 1});
+        form.FileExit();
+        EXPECT_FALSE(form.isVisible());
+        const auto texts = ui.texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Save changes made by Data Editor to RRI file?"),
+                  texts.end());
+        return ReadRriFile(saved);
+    }
     // The automatic panel's parameters.
     static void parameters(TDataEditorForm& ed, const char* k, const char* p, const char* f, bool bySD,
                            bool interpolating) {
@@ -383,15 +396,7 @@ TEST_F(DataEditorTest, ClosingOffersToSaveTheEditedBeats) {
     EXPECT_EQ(Beats().BeatRR[30], 800.0f);
     EXPECT_TRUE(DataEdited);
 
-    const std::string saved = prog.file("edited.rri");
-    ui.answers = {platform::ui::Yes, platform::ui::Yes};
-    ui.saveChoices.push_back(platform::ui::FileChoice{saved, 1});
-    form.FileExit();
-    EXPECT_FALSE(form.isVisible());
-    const auto texts = ui.texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Save changes made by Data Editor to RRI file?"),
-              texts.end());
-    const TRriReadResult back = ReadRriFile(saved);
+    const TRriReadResult back = exitSavingEdits(form);
     ASSERT_TRUE(back.ok());
     ASSERT_EQ(back.Content.RR.size(), 120u);
     EXPECT_EQ(back.Content.RR[30], 800.0f);
@@ -428,15 +433,7 @@ TEST_F(DataEditorTest, AFaultWhileClosingKeepsTheWindowAndTheEditedBeats) {
     EXPECT_EQ(testing_support::readFile(path), onDisk);
 
     // The next exit asks the question the fault skipped and saves the edited beats.
-    const std::string saved = prog.file("edited.rri");
-    ui.answers = {platform::ui::Yes, platform::ui::Yes};
-    ui.saveChoices.push_back(platform::ui::FileChoice{saved, 1});
-    form.FileExit();
-    EXPECT_FALSE(form.isVisible());
-    const auto texts = ui.texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Save changes made by Data Editor to RRI file?"),
-              texts.end());
-    const TRriReadResult back = ReadRriFile(saved);
+    const TRriReadResult back = exitSavingEdits(form);
     ASSERT_TRUE(back.ok());
     ASSERT_EQ(back.Content.RR.size(), 120u);
     EXPECT_EQ(back.Content.RR[30], 800.0f);

@@ -821,10 +821,10 @@ TEST_F(OpenCommand, ANewRecordingStartsWithTheEcgPanelOfAFirstOne) {
 
     // The readouts take times of this recording: a selection on the RR chart, the cursor on the ECG.
     platform::chart::Chart* c1 = f.chart(1);
-    const QPoint onRr = c1->plotRect().center();
+    const QPoint onRr = c1->plotRect().center().toPoint();
     f.Chart1MouseMove(onRr);
     f.Chart1MouseDown(Qt::RightButton, onRr);
-    f.Chart2MouseMove(f.chart(2)->plotRect().center());
+    f.Chart2MouseMove(f.chart(2)->plotRect().center().toPoint());
     ASSERT_NE(panelOf(f).marker2, "0");
 
     // A recording without beats, and Zoom in the side panel.
