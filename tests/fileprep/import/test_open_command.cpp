@@ -765,6 +765,11 @@ struct EcgPanelState {
     std::string cursor, marker1, marker2;
     double axisMin, axisMax;
     bool operator==(const EcgPanelState&) const = default;
+    friend void PrintTo(const EcgPanelState& s, std::ostream* os) {
+        *os << "buttons " << s.zoomEnabled << s.unzoomEnabled << s.backEnabled << s.forwardEnabled << ", zoomed "
+            << s.zoomed << s.ecgChartZoomed << s.rrChartZoomed << ", readouts " << s.cursor << " | " << s.marker1
+            << " | " << s.marker2 << ", axis " << s.axisMin << " .. " << s.axisMax;
+    }
 };
 
 EcgPanelState panelOf(TMainForm& f) {
