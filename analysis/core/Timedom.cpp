@@ -31,6 +31,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Command.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Ui.h"
@@ -588,7 +589,10 @@ void TMainForm::FileExit() {
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
-        FormClose();
+        event->accept();
+        // A fault inside FormClose keeps the window open, so edited beats are not lost unsaved.
+        if (!platform::ui::runClose(*event, [this] { FormClose(); })) closing_ = false;
+        return;
     }
     event->accept();
 }
@@ -599,6 +603,7 @@ void TMainForm::FormClose() {
     panel16_->hide();
     if (ExportEnabled && ExportOnExit) RunResultsExport();
     StoreSettingsInIni();
+    if (FormCloseHook) FormCloseHook();
     if (DataEdited &&
         platform::ui::confirm("Save changes made by Data Editor to RRI file?") == platform::ui::Yes)
         RunFileSaveAs(true);

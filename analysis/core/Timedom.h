@@ -42,6 +42,10 @@ namespace tavrin {
 struct TLoadOutcome;
 using shared::VersionFromFileVersion;
 
+// Test hook: runs inside FormClose just before the question to save edited beats; tests raise a
+// fault there.
+inline std::function<void()> FormCloseHook;
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:

@@ -172,6 +172,13 @@ std::string NoBeatsText(const TNoBeatsSettings& settings) {
 
 std::string NoBeatsText() { return NoBeatsText({EcgFilterActive, ZeroLineOffset}); }
 
+std::string SaveRefusedText(int32_t loadedKept) {
+    if (loadedKept < kMinSavedBeats) return NoBeatsText();
+    return "Fewer than two beats are left after editing; an RRI file needs at least two.\n"
+           "Insert the missing beats with a left click on the ECG, or open the recording again.\n"
+           "No RRI file is written.";
+}
+
 std::string FormatRri(const double* time, const double* rr, int32_t count, const std::string* header) {
     std::string out;
     out.reserve(static_cast<std::size_t>(count) * 20 + 64);

@@ -45,6 +45,9 @@ struct TNoBeatsSettings {
 std::string NoBeatsText(const TNoBeatsSettings& settings);
 // For the recording in hand (EcgFilterActive, ZeroLineOffset).
 std::string NoBeatsText();
+// Said when a save is refused: loadedKept is the kept beats of the beat list as loaded. When it held
+// a series, editing took it below two beats and the detector is not to blame.
+std::string SaveRefusedText(int32_t loadedKept);
 
 // The beat lines of every beat whose RR is not 0, each ended by CR LF; `header` (without line end)
 // first when it is given.

@@ -500,6 +500,18 @@ void TMainForm::clearEcgZoom() {
     setEcgZoomButtons(false);
 }
 
+void TMainForm::freshEcgPanel() {
+    // Nothing of the recording before (its zoom, its readouts) belongs to the one being loaded.
+    clearEcgZoom();
+    chart(1)->undoZoom();
+    chart(2)->undoZoom();
+    for (const char* n : {"tempT", "Marker1Time", "Marker2Time"})
+        label(n)->setText(QStringLiteral("0"));
+    CrosshairX = CrosshairY = -1;
+    EcgCrosshairX = EcgCrosshairY = -1;
+    LastInsertSample = LastDeleteSample = -1;
+}
+
 void TMainForm::BitBtn1Click() {
     chart::Chart* c2 = chart(2);
     const TAxisRange z = ZoomEcgAxis({c2->bottomAxis().minimum(), c2->bottomAxis().maximum()},

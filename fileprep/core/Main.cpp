@@ -28,6 +28,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Command.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Ui.h"
@@ -541,7 +542,10 @@ void TMainForm::FileExit() {
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
-        FormClose();
+        event->accept();
+        // A fault inside FormClose keeps the window open, so the recording is not lost unsaved.
+        if (!platform::ui::runClose(*event, [this] { FormClose(); })) closing_ = false;
+        return;
     }
     event->accept();
 }
@@ -563,6 +567,7 @@ void TMainForm::FormClose() {
     } else if (SystemCfgLoaded && !RewriteSaveSettingsLine()) {
         platform::ui::error("The configuration file " + ini_.path() + " could not be written.");
     }
+    if (FormCloseHook) FormCloseHook();
     if (!RriFileName.empty()) {
         if (AutosaveRri == 0) FileSave();
         else if (AutosaveRri == 2 && platform::ui::confirm("Save RR Interval File?") == platform::ui::Yes) FileSave();

@@ -272,6 +272,8 @@ private:
     void refillEditedSeries();
     void drawPvcMarks(QPainter& painter, const platform::chart::OverlayContext& context);
     void clearEcgZoom();
+    // The ECG and RR views' zoom, readouts and ECG buttons as a first recording finds them.
+    void freshEcgPanel();
     void drawEcgOverlay(QPainter& painter, const platform::chart::OverlayContext& context);
     void buildEcgControls(QWidget* panel);
     void buildPvcPanel();
@@ -316,5 +318,9 @@ private:
 
 // The main window of the run.
 TMainForm* MainForm();
+
+// Test hook: runs inside FormClose just before the beat series is saved or offered for saving;
+// tests raise a fault there.
+inline std::function<void()> FormCloseHook;
 
 } // namespace pramo

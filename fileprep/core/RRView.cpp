@@ -160,6 +160,7 @@ void TMainForm::FileNalozi() {
     action("TimeAxis1")->setEnabled(true);
     platform::ui::BusyCursor busy;
     BeatCount = 0;
+    LoadedBeatCount = 0;
     BeatListFileName = JeCD(BeatListFileName, false);
     if (static_cast<int32_t>(BeatTime.size()) < kMaxBeats) {
         BeatTime.assign(kMaxBeats, 0.0);
@@ -179,6 +180,7 @@ void TMainForm::FileNalozi() {
     for (int32_t i = 0; i < r.count; ++i) x[i] = XOf(BeatTime[i]);
     series("Series1")->setData(std::move(x), std::move(y));
     BeatCount = r.count;
+    LoadedBeatCount = KeptBeatCount(BeatRR.data(), r.count);
     LastBeatIndex = r.count - 1;
     LastBeatListTime = r.lastTime;
     BeatRrMin = r.count ? series("Series1")->minY() : 0;
@@ -241,6 +243,7 @@ void TMainForm::RisiRR() {
 
 void TMainForm::PripraviGrafe() {
     for (const char* n : {"Series1", "FastLineSeries1", "Series2", "Series3", "Series6", "Series7"}) series(n)->clear();
+    freshEcgPanel();
     ApplyYScale();
     chart(2)->bottomAxis().setAutomatic(true);
     chart(2)->bottomAxis().setIncrement(TimeAxisHMS ? 1.0 / 86400.0 : 1.0);
@@ -388,7 +391,7 @@ bool TMainForm::writeRri(const std::string& path) {
 TSaveResult TMainForm::FileSave() {
     namespace fs = std::filesystem;
     if (!HasBeatSeries(BeatRR.data(), BeatCount)) {
-        platform::ui::info(NoBeatsText());
+        platform::ui::info(SaveRefusedText(LoadedBeatCount));
         return TSaveResult::Failed;
     }
     if (RriFileName.size() >= 4 && shared::MakeUpper(RriFileName.substr(RriFileName.size() - 4)) == ".RPR")
@@ -427,7 +430,7 @@ TSaveResult TMainForm::FileSave() {
 
 void TMainForm::FileSaveAs() {
     if (!HasBeatSeries(BeatRR.data(), BeatCount)) {
-        platform::ui::info(NoBeatsText());
+        platform::ui::info(SaveRefusedText(LoadedBeatCount));
         return;
     }
     platform::ui::FileRequest req;

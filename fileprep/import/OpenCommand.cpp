@@ -54,6 +54,7 @@ std::string folderOf(const std::string& path) {
 void resetPreviousRecording(TMainForm& main) {
     FromRepository = false;
     BeatCount = 0;
+    LoadedBeatCount = 0;
     MarkerCount = 0;
     MarkersPresent = false;
     ZeroLineOffset = 0;

@@ -8,13 +8,21 @@
 
 #include <QApplication>
 
+class QCloseEvent;
+
 namespace platform::ui {
 
 // The message for a command stopped by this exception.
 std::string stoppedCommandText(const std::exception& e);
+// The message for a close stopped by this exception: the window stays open with its data.
+std::string stoppedCloseText(const std::exception& e);
 
 // Runs one command; returns false when a fault stopped it (after saying so).
 bool runCommand(const std::function<void()>& command);
+
+// Runs a window's close handler. A fault keeps the window open: after the message the close event
+// is ignored, so nothing the window holds (unsaved edits, work files) goes, and false is returned.
+bool runClose(QCloseEvent& event, const std::function<void()>& handler);
 
 // The application object of both programs.
 class Application : public QApplication {

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -88,6 +90,19 @@ protected:
     TDataEditorForm* open(TMainForm& form) {
         EXPECT_TRUE(form.sbDataEditorClick());
         return editorOf(form);
+    }
+    // Exit answered Yes, the offer to save the edits Yes, the save dialog given a new file: what was
+    // written there.
+    TRriReadResult exitSavingEdits(TMainForm& form) {
+        const std::string saved = prog.file("edited.rri");
+        ui.answers = {platform::ui::Yes, platform::ui::Yes};
+        ui.saveChoices.push_back(platform::ui::FileChoice{saved, 1});
+        form.FileExit();
+        EXPECT_FALSE(form.isVisible());
+        const auto texts = ui.texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Save changes made by Data Editor to RRI file?"),
+                  texts.end());
+        return ReadRriFile(saved);
     }
     // The automatic panel's parameters.
     static void parameters(TDataEditorForm& ed, const char* k, const char* p, const char* f, bool bySD,
@@ -381,19 +396,47 @@ TEST_F(DataEditorTest, ClosingOffersToSaveTheEditedBeats) {
     EXPECT_EQ(Beats().BeatRR[30], 800.0f);
     EXPECT_TRUE(DataEdited);
 
-    const std::string saved = prog.file("edited.rri");
-    ui.answers = {platform::ui::Yes, platform::ui::Yes};
-    ui.saveChoices.push_back(platform::ui::FileChoice{saved, 1});
-    form.FileExit();
-    EXPECT_FALSE(form.isVisible());
-    const auto texts = ui.texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Save changes made by Data Editor to RRI file?"),
-              texts.end());
-    const TRriReadResult back = ReadRriFile(saved);
+    const TRriReadResult back = exitSavingEdits(form);
     ASSERT_TRUE(back.ok());
     ASSERT_EQ(back.Content.RR.size(), 120u);
     EXPECT_EQ(back.Content.RR[30], 800.0f);
     EXPECT_EQ(back.Content.Time[119], Beats().BeatTime[119]);
+}
+
+TEST_F(DataEditorTest, AFaultWhileClosingKeepsTheWindowAndTheEditedBeats) {
+    TMainForm form({path});
+    form.Seconds1Click();
+    form.show();
+    TDataEditorForm* ed = open(form);
+    ed->Series1->setPointY(30, 800);
+    ed->sbAcceptClick();
+    ed->btCloseClick();
+    settle();
+    const std::string onDisk = testing_support::readFile(path);
+
+    // A fault inside the close handler, before the save question: the window stays after the message.
+    FormCloseHook = [] { throw std::runtime_error("export stopped"); };
+    ui.answers = {platform::ui::Yes};
+    ui.messages.clear();
+    form.FileExit();
+    FormCloseHook = nullptr;
+    settle();
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(ui.texts(),
+              (std::vector<std::string>{"Do you wish to exit?",
+                                        "Internal error: export stopped\nClosing was stopped; the "
+                                        "window stays open.\nSave what you need, then "
+                                        "close it again."}));
+    EXPECT_EQ(ui.messages.back().kind, platform::ui::MsgKind::Error);
+    EXPECT_TRUE(DataEdited);
+    EXPECT_EQ(Beats().BeatRR[30], 800.0f);
+    EXPECT_EQ(testing_support::readFile(path), onDisk);
+
+    // The next exit asks the question the fault skipped and saves the edited beats.
+    const TRriReadResult back = exitSavingEdits(form);
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back.Content.RR.size(), 120u);
+    EXPECT_EQ(back.Content.RR[30], 800.0f);
 }
 
 TEST_F(DataEditorTest, ZoomOfTheTachogramIsKeptAndEditorOpensOnIt) {

@@ -1,12 +1,16 @@
 // The detection stage and the beat editor in the main window: a generated ECG is detected, the editor
 // shows arrows on its R peaks, a left click on the ECG inserts a beat and a right click deletes it.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
 #include "PramoFixture.h"
+#include "fileprep/core/BeatFile.h"
 #include "fileprep/core/SampleFile.h"
 #include "platform/chart/Chart.h"
 
@@ -357,4 +361,66 @@ TEST_F(EcgCommands, SaveWritesTheEditedSeries) {
     EXPECT_NEAR(lines[std::size_t(k) + 2].second, 400, 10);
     EXPECT_NEAR(lines[std::size_t(k) + 4].second, 1600, 1e-6);
     EXPECT_NEAR(lines[std::size_t(k) + 4].first, (gone + 0.8) * 1000, 1e-6);
+}
+
+TEST_F(EcgCommands, AFaultWhileClosingKeepsTheWindowTheEditsAndTheWorkFiles) {
+    TMainForm& f = run();
+    platform::chart::Chart* c2 = f.chart(2);
+    int32_t k = 0;
+    while (BeatTime[std::size_t(k)] < 12.0)
+        ++k;
+    const double t0 = BeatTime[std::size_t(k)], t1 = BeatTime[std::size_t(k) + 1];
+    const int32_t before = BeatCount;
+    f.Chart2MouseDown(Qt::LeftButton, c2->toPixel(QPointF((t0 + t1) / 2, 0)).toPoint());
+    ASSERT_EQ(BeatCount, before + 1);
+    AutosaveRri = 2;
+    SaveSettingsMode = 1;
+    const std::string rri = prog.file("record.rri");
+
+    // A fault inside the close handler, before the save question: the window stays after the message.
+    FormCloseHook = [] { throw std::runtime_error("autosave stopped"); };
+    ui.answers = {platform::ui::Yes};
+    ui.messages.clear();
+    f.FileExit();
+    FormCloseHook = nullptr;
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(ui.texts(),
+              (std::vector<std::string>{"Do you wish to exit?",
+                                        "Internal error: autosave stopped\nClosing was stopped; the "
+                                        "window stays open.\nSave what you need, then "
+                                        "close it again."}));
+    EXPECT_EQ(ui.messages.back().kind, platform::ui::MsgKind::Error);
+    EXPECT_EQ(BeatCount, before + 1);
+    EXPECT_TRUE(std::filesystem::exists(WorkFile(kSampleFile)));
+    EXPECT_TRUE(std::filesystem::exists(WorkFile(kBeatListFile)));
+    EXPECT_FALSE(std::filesystem::exists(rri));
+
+    // The next exit asks the question the fault skipped and writes the edited series.
+    ui.answers = {platform::ui::Yes, platform::ui::Yes};
+    f.FileExit();
+    EXPECT_FALSE(f.isVisible());
+    const auto texts = ui.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Save RR Interval File?"), texts.end());
+    const std::string text = testing_support::readFile(rri);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), before + 1);
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}
+
+TEST_F(EcgCommands, ASaveRefusedAfterEditingSaysWhyWithoutBlamingTheDetector) {
+    TMainForm& f = run();
+    ASSERT_GT(LoadedBeatCount, 2);
+    ASSERT_EQ(LoadedBeatCount, BeatCount);
+    // The series as the editor would leave it with a single beat (its clicks keep both end beats).
+    BeatCount = 1;
+    const std::string rri = prog.file("record.rri");
+    for (const char* command : {"SaveRRFile1", "SaveRRFileAs1"}) {
+        SCOPED_TRACE(command);
+        ui.messages.clear();
+        f.action(command)->trigger();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.lastText(), SaveRefusedText(LoadedBeatCount));
+        EXPECT_EQ(ui.lastText().find("threshold"), std::string::npos);
+        EXPECT_TRUE(ui.fileRequests.empty());
+        EXPECT_FALSE(std::filesystem::exists(rri));
+    }
 }

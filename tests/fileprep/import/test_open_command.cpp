@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include "../core/PramoFixture.h"
 #include "ReaderTables.h"
@@ -753,4 +755,92 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
         ui.openChoices.clear();
         EXPECT_EQ(r.observe(), r.expected);
     }
+}
+
+namespace {
+
+// What the ECG panel and the RR view's readouts show.
+struct EcgPanelState {
+    bool zoomEnabled, unzoomEnabled, backEnabled, forwardEnabled, zoomed, ecgChartZoomed, rrChartZoomed;
+    std::string cursor, marker1, marker2;
+    double axisMin, axisMax;
+    bool operator==(const EcgPanelState&) const = default;
+    friend void PrintTo(const EcgPanelState& s, std::ostream* os) {
+        *os << "buttons " << s.zoomEnabled << s.unzoomEnabled << s.backEnabled << s.forwardEnabled << ", zoomed "
+            << s.zoomed << s.ecgChartZoomed << s.rrChartZoomed << ", readouts " << s.cursor << " | " << s.marker1
+            << " | " << s.marker2 << ", axis " << s.axisMin << " .. " << s.axisMax;
+    }
+};
+
+EcgPanelState panelOf(TMainForm& f) {
+    auto text = [&](const char* n) { return f.label(n)->text().toStdString(); };
+    return {f.button("BitBtn1")->isEnabled(),
+            f.button("BitBtn2")->isEnabled(),
+            f.button("BitBtn3")->isEnabled(),
+            f.button("BitBtn4")->isEnabled(),
+            EcgZoomed,
+            f.chart(2)->isZoomed(),
+            f.chart(1)->isZoomed(),
+            text("tempT"),
+            text("Marker1Time"),
+            text("Marker2Time"),
+            f.chart(2)->bottomAxis().minimum(),
+            f.chart(2)->bottomAxis().maximum()};
+}
+
+} // namespace
+
+TEST_F(OpenCommand, ANewRecordingStartsWithTheEcgPanelOfAFirstOne) {
+    TMainForm& f = open();
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Bin.DeleteSource = 1;
+    const std::string beats = binFile("beats.bfd", 60000);
+    std::string flatBytes;
+    for (int i = 0; i < 60000; ++i)
+        fixtures::putLe16(flatBytes, (i % 7) - 3);
+    const std::string flat = prog.file("flat.bfd");
+    writeFile(flat, flatBytes);
+    // File > Open, the binary reader at 1000 Hz, Continue.
+    auto openAndContinue = [&](const std::string& path) {
+        choose(path, 3);
+        ui.dialogHandlers = {[](QDialog& d) {
+            auto* w = dynamic_cast<TBinWindow*>(&d);
+            if (!w) return int(QDialog::Rejected);
+            w->show();
+            w->PBNumEdit2->setText("1000");
+            w->PBNumEdit2Change();
+            w->OKBtnClick();
+            w->hide();
+            return w->result();
+        }};
+        f.action("Open1")->trigger();
+    };
+
+    openAndContinue(beats);
+    ASSERT_GT(BeatCount, 2);
+    const EcgPanelState first = panelOf(f);
+    EXPECT_TRUE(first.zoomEnabled && !first.unzoomEnabled && first.backEnabled && first.forwardEnabled);
+    EXPECT_EQ(first.marker2, "0");
+
+    // The readouts take times of this recording: a selection on the RR chart, the cursor on the ECG.
+    platform::chart::Chart* c1 = f.chart(1);
+    const QPoint onRr = c1->plotRect().center().toPoint();
+    f.Chart1MouseMove(onRr);
+    f.Chart1MouseDown(Qt::RightButton, onRr);
+    f.Chart2MouseMove(f.chart(2)->plotRect().center().toPoint());
+    ASSERT_NE(panelOf(f).marker2, "0");
+
+    // A recording without beats, and Zoom in the side panel.
+    openAndContinue(flat);
+    ASSERT_EQ(BeatCount, 0);
+    ASSERT_TRUE(f.button("BitBtn1")->isEnabled());
+    f.button("BitBtn1")->click();
+    ASSERT_TRUE(EcgZoomed);
+
+    // The next recording finds the panel as the first one did.
+    openAndContinue(beats);
+    ASSERT_GT(BeatCount, 2);
+    EXPECT_EQ(panelOf(f), first);
 }

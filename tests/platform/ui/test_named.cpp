@@ -1,6 +1,10 @@
 // Look-ups by name fail loudly with the name, and the command boundary turns that into a message.
 #include <map>
 #include <new>
+#include <stdexcept>
+
+#include <QCloseEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -36,8 +40,9 @@ TEST(Named, TheCommandBoundaryStopsTheCommandWithAClearMessage) {
     const Case cases[] = {
         {[] {}, true, nullptr},
         {[] { throwUnknownName(std::string("Panel7Caption")); }, false,
-         "Internal error: the window has no item named \"Panel7Caption\".\nThe command was stopped; your data are unchanged."},
-        {[] { throw std::bad_alloc(); }, false, "Not enough memory to finish the command.\nThe command was stopped."},
+         "Internal error: the window has no item named \"Panel7Caption\".\nThe command was stopped."},
+        {[] { throw std::bad_alloc(); }, false,
+         "Not enough memory to finish the command.\nThe command was stopped."},
         {[] { throw std::runtime_error("x"); }, false, "Internal error: x\nThe command was stopped."},
     };
     for (const Case& c : cases) {
@@ -51,4 +56,47 @@ TEST(Named, TheCommandBoundaryStopsTheCommandWithAClearMessage) {
             EXPECT_EQ(ui.messages[0].text, c.says);
         }
     }
+}
+
+namespace {
+
+// A window whose close handler fails while `fault` is set.
+class FailingClose : public QWidget {
+public:
+    bool fault = true;
+    int closesRun = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        runClose(*event, [this] {
+            ++closesRun;
+            if (fault) throw std::runtime_error("x");
+        });
+    }
+};
+
+} // namespace
+
+TEST(Named, AFaultWhileClosingKeepsTheWindowOpenAndSaysWhatWasNotDone) {
+    const std::string kept =
+        "Closing was stopped; the window stays open.\nSave what you need, then close it again.";
+    EXPECT_EQ(stoppedCloseText(UnknownName("Panel7Caption")),
+              "Internal error: the window has no item named \"Panel7Caption\".\n" + kept);
+    EXPECT_EQ(stoppedCloseText(std::bad_alloc()), "Not enough memory to finish closing.\n" + kept);
+
+    testing_support::ScriptedUi ui;
+    FailingClose w;
+    w.show();
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MsgKind::Error);
+    EXPECT_EQ(ui.messages[0].text, "Internal error: x\n" + kept);
+
+    // The next close runs the handler again and goes through.
+    w.fault = false;
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.closesRun, 2);
+    EXPECT_EQ(ui.messages.size(), 1u);
 }

@@ -45,6 +45,18 @@ TEST(RriWriter, StartTimeIn24HourForm) {
     EXPECT_EQ(StartTime24("noon PM"), std::nullopt);
 }
 
+TEST(RriWriter, ASaveRefusedAfterEditingDoesNotBlameTheDetector) {
+    // Kept beats of the list as loaded: fewer than two means the detector found no series.
+    for (int32_t loaded : {0, 1})
+        EXPECT_EQ(SaveRefusedText(loaded), NoBeatsText()) << loaded;
+    for (int32_t loaded : {2, 70}) {
+        const std::string text = SaveRefusedText(loaded);
+        EXPECT_EQ(text.find("threshold"), std::string::npos) << loaded;
+        EXPECT_NE(text.find("after editing"), std::string::npos) << loaded;
+        EXPECT_NE(text.find("No RRI file is written."), std::string::npos) << loaded;
+    }
+}
+
 TEST(BeatList, SkipsDeletedBeatsAndTheHeaderAndCountsWhatDoesNotFit) {
     const std::string list = "12.03.2024\t09:00:00\r\n800\t800\r\n1600\t0\r\n2400\t800\r\n\r\n3150 750\n3900\t0\r\n";
     double t[4], rr[4];
