@@ -100,6 +100,7 @@ TEST_F(EdfForm, PreviewChartIsTheReaderFramesChart) {
     EXPECT_EQ(edf.Chart1->findSeries("Series2")->color(), frame.Chart1->findSeries("Series2")->color());
     EXPECT_EQ(edf.Chart1->findSeries("Series2")->penWidth(), frame.Chart1->findSeries("Series2")->penWidth());
     ASSERT_GT(edf.Chart1->findSeries("Series1")->count(), 0u);
+    edf.grab().save(QString::fromStdString(testing_support::screenshotPath("pramo_reader_edf.png")));
     const QImage shown = edf.Chart1->grab().toImage();
     const QImage built = frame.Chart1->grab().toImage();
     EXPECT_EQ(shown.pixelColor(3, 3), built.pixelColor(3, 3));
