@@ -1,13 +1,17 @@
 // The results table of 10,000 time segments with all 42 columns: the text matrix, and the kind-2
-// file (settings block and TAB table) built from it.
+// file (settings block and TAB table) built from it, and the window's grid fitted to it.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "analysis/timefreq/FFTresTable.h"
 #include "analysis/timefreq/PodatkiTabele.h"
+#include "platform/ui/TextGrid.h"
 
 using namespace tavrin;
 
@@ -91,6 +95,25 @@ void BM_ResultsKind2File(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultsKind2File)->Unit(benchmark::kMillisecond);
 
+// The window's grid of the table: filling it and fitting every column to its widest cell.
+void BM_ResultsGridFit(benchmark::State& state) {
+    const TResultsTable t = BuildResultsTable(inputs().in);
+    platform::ui::TextGrid grid;
+    for (auto _ : state) {
+        grid.setCells(t.cols, t.rows, t.cells);
+        grid.fitColumns(56);
+        benchmark::DoNotOptimize(grid.columnWidth(t.cols - 1));
+    }
+}
+BENCHMARK(BM_ResultsGridFit)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

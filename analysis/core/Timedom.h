@@ -32,9 +32,12 @@ class Series;
 struct OverlayContext;
 } // namespace platform::chart
 
+class QRectF;
+
 namespace platform::report {
 class Report;
 struct Chart;
+using ChartPainter = std::function<void(QPainter& painter, const QRectF& target)>;
 } // namespace platform::report
 
 namespace tavrin {
@@ -231,6 +234,9 @@ public:
     static void CopyChartSeries(platform::report::Chart& reportChart, const platform::chart::Chart& chart);
     // The copy held by a report chart made by CopyChartSeries, or nullptr.
     static platform::chart::Chart* ReportChartCopy(const platform::report::Chart& reportChart);
+    // The report banner: the shaded band with the logo chart's visible traces drawn across it
+    // (none when logo is nullptr), never the chart itself with its axes.
+    static platform::report::ChartPainter ReportBanner(const platform::chart::Chart* logo);
     platform::chart::Chart* chart2() const { return chart2_; }
     platform::chart::Chart* chart3() const { return chart3_; }
 

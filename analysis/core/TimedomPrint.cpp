@@ -237,19 +237,20 @@ void TMainForm::NarisiTimeDiagram() {
     c.update();
 }
 
-void TMainForm::fillReportHeader(rep::Report& r) {
-    if (auto* strip = item<rep::Chart>(r, "QRChart3")) {
-        LogoStripPainter logo;
-        for (std::size_t k = 0; k < chart3_->seriesCount(); ++k) {
-            const chart::Series& s = chart3_->series(k);
-            if (!s.isVisible()) continue;
-            LogoStripPainter::Trace t{{}, s.color(), s.penWidth()};
-            for (std::size_t i = 0; i < s.count(); ++i)
-                t.points.emplace_back(s.x(i), s.y(i));
-            logo.traces.push_back(std::move(t));
-        }
-        strip->draw = std::move(logo);
+rep::ChartPainter TMainForm::ReportBanner(const chart::Chart* logo) {
+    LogoStripPainter banner;
+    for (std::size_t k = 0; logo && k < logo->seriesCount(); ++k) {
+        const chart::Series& s = logo->series(k);
+        if (!s.isVisible()) continue;
+        LogoStripPainter::Trace t{{}, s.color(), s.penWidth()};
+        for (std::size_t i = 0; i < s.count(); ++i) t.points.emplace_back(s.x(i), s.y(i));
+        banner.traces.push_back(std::move(t));
     }
+    return banner;
+}
+
+void TMainForm::fillReportHeader(rep::Report& r) {
+    if (auto* strip = item<rep::Chart>(r, "QRChart3")) strip->draw = ReportBanner(chart3_);
     setText(r, "QRprogram", ProgramName + " - " + ProgramTitle + " / " + VersionText);
     std::string maker = kMakerName;
     std::transform(maker.begin(), maker.end(), maker.begin(),

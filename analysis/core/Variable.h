@@ -489,7 +489,7 @@ inline bool PreviewBusyTachogram = false;
 struct TBandResults {
     std::array<double, 5> Power{};    // absolute units; 0 for a band switched off
     std::array<double, 5> PowerNU{};  // percent of the content above the n.u. limit
-    std::array<double, 5> PeakFreq{}; // Hz; a band switched off keeps its earlier value
+    std::array<double, 5> PeakFreq{}; // Hz; FFT and periodogram: 0 for a band off or without a value above 0
     double TotalPower = 0;
     double TotalPowerNU = 0;
 };

@@ -155,7 +155,6 @@ TFFTComputeResult ComputeFFTResults(const TFFTComputeInput& in) {
     bp.smoothIndex = k;
     bp.smooth = &smooth;
     TBandPass pass = BandPasses(bp);
-    r.results = in.previous;
     TBandResults& res = r.results;
     // 21.
     const double f2 = static_cast<double>(in.sampleFactor) * in.sampleFactor;
@@ -170,7 +169,8 @@ TFFTComputeResult ComputeFFTResults(const TFFTComputeInput& in) {
             res.Power[b] = pass.area[b] * 1000000 / f2;
             r.bandArea[b] = pass.allArea[b] * 1000000 / f2;
         }
-        if (pass.found[b]) res.PeakFreq[b] = pass.peak[b];
+        // A band switched off or without a line above 0 has no peak: 0, never an earlier run's.
+        res.PeakFreq[b] = pass.found[b] ? pass.peak[b] : 0;
     }
     // 22.
     res.TotalPower = res.TotalPowerNU = 0;

@@ -82,7 +82,6 @@ struct TFFTComputeInput {
     int areaSource = 0;         // 0 original, 1 smoothed
     bool wantSmooth = false;    // the smoothed curve is drawn
     int sampleFactor = 1;
-    TBandResults previous;      // keeps PeakFreq of bands switched off or without a peak
 };
 struct TFFTComputeResult {
     double lineSpacing = 0;

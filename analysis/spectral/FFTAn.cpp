@@ -388,7 +388,6 @@ void TFFTAnForm::NarisiFFT() {
     in.areaSource = s.AreaSource;
     in.wantSmooth = s.SmoothOn;
     in.sampleFactor = FFTSampleFactor;
-    in.previous = FFTResults;
     try {
         FFTComputed = ComputeFFTResults(in);
     } catch (const std::bad_alloc&) {

@@ -421,7 +421,6 @@ void TLombAnForm::NarisiFFT() {
     in.normalizedUnits = NormalizedUnits;
     in.smoothIndex = s.SmoothIndex;
     in.areaSource = s.AreaSource;
-    in.previous = LombResults;
     LombComputed = ComputeLombPass(in);
     const TLombPass& r = LombComputed;
     LombResults = r.results;

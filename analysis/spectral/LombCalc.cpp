@@ -115,11 +115,12 @@ TLombPass ComputeLombPass(const TLombPassInput& in) {
     const int32_t first = smoothed ? m : 0;
     const int32_t last = smoothed ? m + static_cast<int32_t>(r.smooth.size()) - 1 : L - 1;
     auto y = [&](int32_t i) { return smoothed ? r.smooth[static_cast<std::size_t>(i - m)] : r.values[i] / r.nuDivisor; };
-    r.results = in.previous;
     TBandResults& res = r.results;
     const double fp = in.smallAnimal ? 1000000.0 : 1.0;
     for (int b = 0; b < 5; ++b) {
         double area = 0;
+        // A band switched off or without a value above 0 has no peak: 0, never an earlier run's.
+        res.PeakFreq[b] = 0;
         if (in.bands.Enabled[b]) {
             double peak = 0, prev = 0;
             bool havePrev = false;

@@ -44,7 +44,6 @@ struct TLombPassInput {
     bool normalizedUnits = false;
     int32_t smoothIndex = 1; // below 1 counts as 1
     int areaSource = 0;      // 0 original, 1 smoothed
-    TBandResults previous;   // keeps PeakFreq of bands without a value above 0
 };
 struct TLombPass {
     std::vector<double> values; // scaled: power x 1000 (x 1e6 small animal), amplitude x 10 (x 1e4)

@@ -77,7 +77,6 @@ bool TSegmentSpectrumEngine::IzracunajFFT(int32_t s, const TFrequencyBands& band
     in.smoothIndex = Settings.SmoothIndex;
     in.areaSource = Settings.AreaSource != 0 ? 1 : 0;
     in.sampleFactor = 1;
-    for (int b = 1; b <= 3; ++b) in.previous.PeakFreq[b] = spectra.BandPeakFreq[b][s];
     const TFFTComputeResult r = ComputeFFTResults(in);
 
     bool any = false;

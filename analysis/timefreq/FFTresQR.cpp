@@ -27,15 +27,27 @@ namespace {
 constexpr int kPrintColumns = 13;
 const rep::Font kTableFont{.family = "Arial Narrow", .size = 8};
 
-// Height of one memo line of the table font, in millimetres, as the report draws it.
-double tableLineMm() {
-    QImage probe(8, 8, QImage::Format_RGB32);
-    probe.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
-    probe.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
+// The table font as the report measures it (at the resolution the lines are laid out with).
+QFontMetricsF tableMetrics() {
+    static QImage probe = [] {
+        QImage i(8, 8, QImage::Format_RGB32);
+        i.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
+        i.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
+        return i;
+    }();
     QFont f(rep::resolveFontFamily(kTableFont.family));
     f.setPointSizeF(kTableFont.size);
-    const QFontMetricsF fm(f, &probe);
-    return fm.height() / 1200.0 * 25.4;
+    return QFontMetricsF(f, &probe);
+}
+
+// Height of one memo line of the table font, in millimetres, as the report draws it.
+double tableLineMm() {
+    return tableMetrics().height() / 1200.0 * 25.4;
+}
+
+// Width of a text of the table font, in millimetres.
+double tableTextMm(const std::string& text) {
+    return tableMetrics().horizontalAdvance(platform::ui::fromAnsi(text)) / 1200.0 * 25.4;
 }
 
 struct PageGeometry {
@@ -84,19 +96,19 @@ rep::Report TFFTresForm::PrintPages() {
         const bool first = p == 0;
         const PageGeometry geo = pageGeometry(first, letter);
         rep::Page& page = r.addPage();
-        auto& strip = page.add(rep::Chart{.name = "QRChart3", .rect = at(64, 56, 513, 38)});
-        if (m && m->chart3())
-            CopyChartSeries(strip, *m->chart3());
-        else
-            page.add(rep::Shape{.name = "QRShape3", .rect = strip.rect, .brush = QColor(0, 0, 128)});
+        // The main window's banner, as the tachogram report draws it.
+        page.add(rep::Chart{.name = "QRChart3",
+                            .rect = at(64, 56, 513, 38),
+                            .draw = TMainForm::ReportBanner(m ? m->chart3() : nullptr)});
         page.add(rep::Label{.name = "QRprogram",
-                            .rect = at(86, 70, 0, 0),
+                            .rect = at(72, 56, 360, 38),
                             .text = program,
-                            .font = {.family = "Arial", .size = 13 * 0.75, .bold = true, .color = Qt::white}});
+                            .font = {.family = "Arial", .size = 13 * 0.75, .bold = true},
+                            .align = Qt::AlignLeft | Qt::AlignVCenter});
         page.add(rep::Label{.name = "QRLogo",
                             .rect = at(433, 59, 132, 30),
                             .text = "velantrix",
-                            .font = {.family = "Times New Roman", .size = 31 * 0.75, .bold = true, .color = Qt::white},
+                            .font = {.family = "Times New Roman", .size = 31 * 0.75, .bold = true},
                             .align = Qt::AlignCenter});
         page.add(rep::Label{.name = "QRLabel2",
                             .rect = first ? at(264, 96, 315, 16) : at(320, 106, 259, 19),
@@ -124,6 +136,13 @@ rep::Report TFFTresForm::PrintPages() {
                             .rect = at(geo.barLeft, geo.tableTop, barWidth, 22),
                             .pen = QColor(192, 192, 192),
                             .brush = QColor(192, 192, 192)});
+        // Headings that would run into the next column's break onto the unit row or are shortened;
+        // a blank's width keeps them apart.
+        const double room = px(geo.memoWidth) - tableTextMm(" ");
+        std::vector<THeadingRows> headings;
+        for (int c = 0; c < cols; ++c)
+            headings.push_back(FitHeadingRows(table_.at(c, 0), table_.at(c, 1),
+                                              [&](const std::string& t) { return tableTextMm(t) <= room; }));
         const auto [from, count] = spans[static_cast<std::size_t>(p)];
         const double memoHeight = std::max(px(geo.memoHeight), (count + 2) * line * 1.03);
         static const char* const memoNames[kPrintColumns] = {"QRMemo1", "QRMemo2",  "QRMemo3",  "QRMemo4", "QRMemo5",
@@ -135,8 +154,8 @@ rep::Report TFFTresForm::PrintPages() {
                                           px(geo.memoWidth), memoHeight),
                            .font = kTableFont,
                            .align = Qt::AlignRight};
-            memo.lines.push_back(table_.at(c, 0));
-            memo.lines.push_back(table_.at(c, 1));
+            memo.lines.push_back(headings[static_cast<std::size_t>(c)].top);
+            memo.lines.push_back(headings[static_cast<std::size_t>(c)].bottom);
             for (int i = 0; i < count; ++i) memo.lines.push_back(table_.at(c, 2 + from + i));
             page.add(std::move(memo));
         }

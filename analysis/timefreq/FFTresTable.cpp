@@ -217,4 +217,46 @@ std::string ResultsFileName(const std::string& chosen, int kind) {
     return (ownDot ? chosen.substr(0, dot) : chosen) + (kind >= 3 ? ".csv" : ".txt");
 }
 
+THeadingRows FitHeadingRows(const std::string& heading, const std::string& unit,
+                            const std::function<bool(const std::string&)>& fits) {
+    if (fits(heading)) return {heading, unit};
+    const bool hasUnit = unit.find_first_not_of(' ') != std::string::npos;
+    auto below = [&](const std::string& tail) { return hasUnit ? tail + " " + unit : tail; };
+    // Breaks from the last: the second row takes as little as it can.
+    for (std::size_t at = heading.size(); at-- > 1;) {
+        std::string top, tail;
+        if (heading[at] == ' ') top = heading.substr(0, at), tail = heading.substr(at + 1);
+        else if (heading[at - 1] == '/') top = heading.substr(0, at), tail = heading.substr(at);
+        else continue;
+        if (top.empty() || tail.empty()) continue;
+        if (fits(top) && fits(below(tail))) return {top, below(tail)};
+    }
+    // Shorten words: the longest first, the first word (the band's name) last.
+    std::vector<std::string> words;
+    for (std::size_t p = 0; p <= heading.size();) {
+        const std::size_t e = std::min(heading.find(' ', p), heading.size());
+        words.push_back(heading.substr(p, e - p));
+        p = e + 1;
+    }
+    auto joined = [&] {
+        std::string t;
+        for (const std::string& w : words) t += (t.empty() ? "" : " ") + w;
+        return t;
+    };
+    auto letters = [](const std::string& w) { return w.size() - (!w.empty() && w.back() == '.' ? 1 : 0); };
+    for (;;) {
+        std::size_t pick = words.size();
+        for (std::size_t k = words.size(); k-- > 0;) {
+            if (letters(words[k]) <= 1 || (k == 0 && words.size() > 1 && pick < words.size())) continue;
+            if (pick == words.size() || letters(words[k]) > letters(words[pick])) pick = k;
+        }
+        if (pick == words.size()) break;
+        std::string cut = words[pick].substr(0, letters(words[pick]) - 1);
+        while (cut.size() > 1 && cut.back() == '.') cut.pop_back();
+        words[pick] = cut + ".";
+        if (fits(joined())) return {joined(), unit};
+    }
+    return {joined(), unit};
+}
+
 } // namespace tavrin

@@ -5,6 +5,7 @@
 // the window shows, saves, copies and prints; plus the save texts of the table and its settings.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,17 @@ std::string ResultsFileText(int kind, const TResultsTable& t, const TSettingsGri
 // The chosen name with its own extension (not a folder's dot) replaced by ".txt" (kinds 1, 2) or
 // ".csv" (kinds 3, 4); a name without one gets it appended.
 std::string ResultsFileName(const std::string& chosen, int kind);
+
+// A column's two header rows as a narrow printed column shows them, so that each heading stands
+// apart from its neighbours. `fits` tells whether a text fits the column. A heading that does not
+// fit breaks at a blank or after a '/' onto the second row, before the unit; where no break fits,
+// its longest word is shortened to its first letters and a full stop ("Power" to "Pow."), the
+// heading's first word last. The unit row is never shortened.
+struct THeadingRows {
+    std::string top, bottom;
+};
+THeadingRows FitHeadingRows(const std::string& heading, const std::string& unit,
+                            const std::function<bool(const std::string&)>& fits);
 
 // The common options that store the check boxes: t1..t33 at 205 + n, p1..p7 at 280 + n, t34 and t35
 // at 253 and 254; and the column (1..42) each box fills.

@@ -160,8 +160,11 @@ std::string TDquestReader::parse(const ByteSource& src, const TConversionSetting
 std::vector<std::vector<double>> TDquestReader::preview(const ByteSource& src, const TConversionSettings&) {
     std::vector<std::vector<double>> rows(1);
     auto& row = rows[0];
+    // Whole segments while fewer than 4000 samples are stored, sample j of segment s at index
+    // (s - 1) K + j; the preview holds indexes 0 .. 10000 at most (a longer segment is cut there).
+    constexpr std::size_t kRawPreview = 10001;
     walk(src, [&](const unsigned char* p, std::size_t n) {
-        for (std::size_t i = 0; i < n && row.size() < static_cast<std::size_t>(kPreviewLength); ++i)
+        for (std::size_t i = 0; i < n && row.size() < kRawPreview; ++i)
             row.push_back(static_cast<std::int16_t>(p[2 * i] | (p[2 * i + 1] << 8)) / static_cast<double>(header_.scale));
         return row.size() < static_cast<std::size_t>(kPreviewLength);
     });

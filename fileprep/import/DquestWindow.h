@@ -20,6 +20,11 @@ protected:
     std::string parseHeader() override;
     void showHeaderLabels(int channel) override;
     int drawStep() const override { return 2; }
+    // The reader stores sample 0 at index 0; filtered are indexes 1 .. 10000, drawn the odd ones
+    // from 1 to 4001, sample i at i / F.
+    int rawBase() const override { return 0; }
+    int previewLength() const override { return 10000; }
+    TDrawSpan drawSpan() const override { return {1, 4001, 4000}; }
     TPlotScale plotScale(int channel) const override;
     void showInformation() override;
 

@@ -21,6 +21,7 @@
 #include "fileprep/import/HeaderChecks.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/InfoRows.h"
+#include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/Layouts.h"
@@ -65,14 +66,8 @@ TEdfWindow::TEdfWindow(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(614, 419);
     auto* main = new QVBoxLayout(this);
-    Chart1 = new platform::chart::Chart(this);
-    Chart1->setObjectName("Chart1");
-    Chart1->setMinimumHeight(220);
-    main->addWidget(Chart1, 1);
-    auto& zero = Chart1->addSeries(platform::chart::SeriesKind::FastLine, "Series2");
-    zero.setColor(QColor(160, 160, 160));
-    zero.setPenWidth(4);
-    Chart1->addSeries(platform::chart::SeriesKind::FastLine, "Series1").setColor(Qt::yellow);
+    // The reader frame's grey preview chart, so that the yellow trace shows as in the other readers.
+    Chart1 = AddTracePreviewChart(this, main);
 
     auto* grid = new QGridLayout;
     main->addLayout(grid);

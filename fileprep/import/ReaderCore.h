@@ -145,7 +145,8 @@ public:
     virtual int channelCount() const = 0;
     // Rate of a channel in Hz (may be fractional before rounding for some formats).
     virtual double channelRate(int channel) const = 0;
-    // Raw preview of every channel, up to kPreviewLength values each, in the reader's units.
+    // Raw preview of every channel in the reader's units: kPreviewLength values each, or as many as
+    // the format reads for its window.
     virtual std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) = 0;
     virtual TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings,
                                        TSampleSink& sink, const TProgress& progress) = 0;

@@ -75,6 +75,15 @@ platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into) {
     return chart;
 }
 
+platform::chart::Chart* AddTracePreviewChart(QWidget* parent, QBoxLayout* into) {
+    auto* chart = AddPreviewChart(parent, into);
+    auto& zero = chart->addSeries(platform::chart::SeriesKind::FastLine, "Series2");
+    zero.setColor(QColor(160, 160, 160));
+    zero.setPenWidth(4);
+    chart->addSeries(platform::chart::SeriesKind::FastLine, "Series1").setColor(Qt::yellow);
+    return chart;
+}
+
 TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TFormatOptions& options, bool multichannel,
                              QWidget* parent)
     : QDialog(parent), opts_(options), multichannel_(multichannel) {
@@ -83,11 +92,7 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(610, 420);
     auto* main = new QVBoxLayout(this);
-    Chart1 = AddPreviewChart(this, main);
-    auto& zero = Chart1->addSeries(platform::chart::SeriesKind::FastLine, "Series2");
-    zero.setColor(QColor(160, 160, 160));
-    zero.setPenWidth(4);
-    Chart1->addSeries(platform::chart::SeriesKind::FastLine, "Series1").setColor(Qt::yellow);
+    Chart1 = AddTracePreviewChart(this, main);
     Chart1->leftAxis().setAutomatic(false);
     Chart1->leftAxis().setRange(-2048, 2048);
     Chart1->leftAxis().setIncrement(1000);
@@ -236,8 +241,10 @@ void TReaderWindow::Filtriraj() {
     const std::vector<double>& raw = rows_[std::min(c, rows_.size() - 1)];
     const int n = previewLength();
     display_.assign(static_cast<std::size_t>(n), 0.0);
-    std::copy(raw.begin(), raw.begin() + static_cast<long>(std::min<std::size_t>(raw.size(), static_cast<std::size_t>(n))),
-              display_.begin());
+    // display_[d] holds raw index d + 1; indexes past the stored preview stay 0.
+    const int skip = 1 - rawBase();
+    for (int d = 0; d < n && d + skip < static_cast<int>(raw.size()); ++d)
+        display_[static_cast<std::size_t>(d)] = raw[static_cast<std::size_t>(d + skip)];
     const double rate = reader().channelRate(channel());
     if (filtbox->isChecked() && rate > 0) {
         std::vector<double> out(static_cast<std::size_t>(n));
@@ -263,7 +270,8 @@ void TReaderWindow::Risi() {
     if (rate <= 0) return;
     zero.add(0, 0);
     const int n = std::min<int>(previewLength(), static_cast<int>(display_.size()));
-    zero.add(n / rate, 0);
+    const TDrawSpan span = drawSpan();
+    zero.add(std::min(span.zeroEnd, n) / rate, 0);
     const TPlotScale sc = plotScale(channel());
     if (sc.low < sc.high) {
         Chart1->leftAxis().setRange(sc.low, sc.high);
@@ -272,7 +280,7 @@ void TReaderWindow::Risi() {
     const double z = sc.b + opts_.ZeroAdjust * sc.zeroSpan / 100.0;
     std::vector<double> xs, ys;
     const int step = drawStep();
-    for (int i = step; i <= n; i += step) {
+    for (int i = span.first; i <= std::min(span.last, n); i += step) {
         double x = display_[static_cast<std::size_t>(i - 1)];
         if (opts_.Invert) x = -x;
         xs.push_back(i / rate);

@@ -90,6 +90,16 @@ protected:
     virtual int drawStep() const { return 1; }
     // Samples of the preview that are filtered and drawn.
     virtual int previewLength() const { return kPreviewLength; }
+    // Where the preview's samples stand: the raw preview index of a channel's first value (1 where a
+    // reader stores its first sample at index 1, 0 where at index 0); the filter and the display
+    // take indexes 1 .. previewLength(), so a first sample at index 0 is neither filtered nor drawn.
+    virtual int rawBase() const { return 1; }
+    // The display indexes drawn: i from `first` to `last` every drawStep(), each at i / rate; the
+    // zero line runs to zeroEnd / rate. The frame's: drawStep() .. previewLength().
+    struct TDrawSpan {
+        int first, last, zeroEnd;
+    };
+    virtual TDrawSpan drawSpan() const { return {drawStep(), previewLength(), previewLength()}; }
     // The one-channel reader draws the filtered preview rounded to whole numbers.
     virtual bool roundFiltered() const { return false; }
     // Whether the conversion can start (checked on Continue; a refusal says why itself).
@@ -130,6 +140,8 @@ private:
 
 // The dark preview chart that fills the top of a reader window.
 platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into);
+// The same with the readers' grey zero line "Series2" and yellow trace "Series1".
+platform::chart::Chart* AddTracePreviewChart(QWidget* parent, QBoxLayout* into);
 
 // The hidden "Wait, processing data ..." panel of a window that parses long records.
 QLabel* AddWaitPanel(QWidget* parent);

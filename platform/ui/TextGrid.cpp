@@ -1,6 +1,7 @@
 #include "platform/ui/TextGrid.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -94,29 +95,25 @@ int TextGrid::fitRowHeight(int minHeight) {
 
 void TextGrid::fitColumns(const std::vector<int>& minWidths) {
     const QFontMetrics fm(font());
-    // A short grid is measured whole: padded captions of equal length differ in width.
-    const bool everyCell = model_->rows <= 64;
+    // Every cell counts: texts of equal length differ in width ("1298.000" and "HF Power"). Where
+    // the font's digits are all as wide, texts that differ only in their digits are measured once,
+    // which keeps a table of ten thousand numbers quick.
+    bool evenDigits = true;
+    for (char d = '1'; d <= '9'; ++d) evenDigits = evenDigits && fm.horizontalAdvance(QChar(d)) == fm.horizontalAdvance(QChar('0'));
+    std::unordered_set<std::string> measured;
+    std::string shape;
     for (int c = 0; c < model_->cols; ++c) {
         int w = c < static_cast<int>(minWidths.size()) ? minWidths[static_cast<std::size_t>(c)] : 0;
-        if (everyCell) {
-            for (int r = 0; r < model_->rows; ++r) w = std::max(w, fm.horizontalAdvance(fromAnsi(cell(c, r))) + 8);
-            setColumnWidth(c, w);
-            continue;
-        }
-        // The longest text decides; measuring every cell of a long table would be slow.
-        std::size_t longest = 0;
-        int at = -1;
+        measured.clear();
         for (int r = 0; r < model_->rows; ++r) {
-            const std::size_t n = model_->cells[static_cast<std::size_t>(r * model_->cols + c)].size();
-            if (n > longest || at < 0) longest = n, at = r;
+            const std::string& text = model_->cells[static_cast<std::size_t>(r * model_->cols + c)];
+            shape = text;
+            if (evenDigits)
+                for (char& ch : shape)
+                    if (ch >= '0' && ch <= '9') ch = '0';
+            if (measured.insert(shape).second) w = std::max(w, fm.horizontalAdvance(fromAnsi(text)) + 8);
         }
-        int text = 0;
-        if (at >= 0) {
-            // Headings may be wider per character than digits: measure them all.
-            for (int r = 0; r < std::min(model_->rows, 2); ++r) text = std::max(text, fm.horizontalAdvance(fromAnsi(cell(c, r))));
-            text = std::max(text, fm.horizontalAdvance(fromAnsi(cell(c, at))));
-        }
-        setColumnWidth(c, std::max(w, text + 8));
+        setColumnWidth(c, w);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A grid of texts with an alignment per cell and a background per row, over a matrix the caller
 // hands in whole (no item objects, so ten thousand rows fill at once). Columns are fitted to their
-// widest text in one pass. Rows and columns have no header of their own: the first rows of the
+// widest text. Rows and columns have no header of their own: the first rows of the
 // matrix are the grid's headings.
 #include <functional>
 #include <string>

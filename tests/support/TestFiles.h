@@ -47,6 +47,13 @@ inline std::string readFile(const std::string& path) {
 
 inline std::string fixture(const std::string& name) { return std::string(VX_FIXTURES_DIR) + "/" + name; }
 
+// Where a test saves a picture for people to look at: build/screenshots/<name>.
+inline std::string screenshotPath(const std::string& name) {
+    const std::string dir = std::string(VX_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+}
+
 // An environment variable set for the life of the object, then restored.
 class ScopedEnv {
 public:

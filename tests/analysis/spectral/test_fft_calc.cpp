@@ -120,12 +120,11 @@ TEST(FFTCompute, DisabledBandsGiveZeroButCountInBandArea) {
     TwoSineRun run;
     for (int b : {1, 2, 3}) {
         TFFTComputeInput in = run.input();
-        in.previous.PeakFreq[b] = 0.123;
         in.bands.Enabled[b] = false;
         const TFFTComputeResult r = ComputeFFTResults(in);
         EXPECT_EQ(r.results.Power[b], 0) << b;
         EXPECT_EQ(r.results.PowerNU[b], 0) << b;
-        EXPECT_EQ(r.results.PeakFreq[b], 0.123) << b;
+        EXPECT_EQ(r.results.PeakFreq[b], 0) << b;
         EXPECT_TRUE(r.areaX[b].empty()) << b;
         const double want[] = {0, 0, 156.25, 39.0625};
         EXPECT_NEAR(r.bandArea[b], want[b], 1e-3) << b;

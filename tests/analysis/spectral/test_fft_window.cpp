@@ -479,3 +479,18 @@ TEST_F(FFTWindowTest, AreaPatternsFootColourAndLabelRoom) {
     EXPECT_EQ(c.leftAxis().labelsSize(), 40);
     OptionTable = savedOptions;
 }
+
+// A band that has no line above 0 shows no peak frequency, not the one of the run before.
+TEST_F(FFTWindowTest, BandWithoutAValueShowsNoEarlierPeak) {
+    TFFTAnForm form(nullptr);
+    EXPECT_DOUBLE_EQ(FFTResults.PeakFreq[3], 0.25);
+    EXPECT_EQ(form.ResultsGrid->item(4, 2)->text(), "0.250");
+    // The HF band moved above the spectrum's last line.
+    FrequencyBands.Enabled[4] = false;
+    FrequencyBands.Low[3] = 1.5;
+    FrequencyBands.High[3] = 1.9;
+    form.NarisiFFT();
+    EXPECT_EQ(FFTResults.PeakFreq[3], 0);
+    EXPECT_EQ(FFTResults.Power[3], 0);
+    EXPECT_EQ(form.ResultsGrid->item(4, 2)->text(), "0.000");
+}

@@ -132,13 +132,12 @@ TEST(LombCalc, DisabledAndEmptyBands) {
     in.bands.Enabled[3] = false;                  // HF off
     in.bands.Low[4] = 0.6;                        // VHF above the last frequency
     in.bands.High[4] = 0.9;
-    in.previous.PeakFreq = {9, 9, 9, 9, 9};
     const TLombPass r = ComputeLombPass(in);
     EXPECT_EQ(r.results.Power[3], 0);
     EXPECT_EQ(r.results.PowerNU[3], 0);
-    EXPECT_EQ(r.results.PeakFreq[3], 9);
+    EXPECT_EQ(r.results.PeakFreq[3], 0);
     EXPECT_EQ(r.results.Power[4], 0);
-    EXPECT_EQ(r.results.PeakFreq[4], 9);
+    EXPECT_EQ(r.results.PeakFreq[4], 0);
     EXPECT_NEAR(r.results.TotalPower, (0.0625 + 0.7109375) * 1e6, 1e-6);
     // Nothing above the n.u. limit: n.u. cannot be had, the spectrum stays absolute.
     in.nuLimit = 1;

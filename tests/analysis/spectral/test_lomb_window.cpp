@@ -495,3 +495,23 @@ TEST_F(LombWindowTest, AreaPatternsFootColourAndLabelRoom) {
     EXPECT_EQ(c.leftAxis().labelsSize(), 60);
     OptionTable = savedOptions;
 }
+
+// A band that has no value above 0 shows no peak frequency, not the one of the run before.
+TEST_F(LombWindowTest, BandWithoutAValueShowsNoEarlierPeak) {
+    TLombAnForm form(nullptr);
+    EXPECT_DOUBLE_EQ(LombResults.PeakFreq[3], 0.15);
+    // The HF band moved above the periodogram's last frequency.
+    FrequencyBands.Enabled[4] = false;
+    FrequencyBands.Low[3] = 0.6;
+    FrequencyBands.High[3] = 0.9;
+    form.NarisiFFT();
+    EXPECT_EQ(LombResults.PeakFreq[3], 0);
+    EXPECT_EQ(LombResults.Power[3], 0);
+    bool shown = false;
+    for (int row = 0; row < form.ResultsGrid->rowCount(); ++row)
+        if (form.ResultsGrid->item(row, 0) && form.ResultsGrid->item(row, 0)->text().trimmed().startsWith("HF")) {
+            EXPECT_EQ(form.ResultsGrid->item(row, 2)->text(), "0.000");
+            shown = true;
+        }
+    EXPECT_TRUE(shown);
+}

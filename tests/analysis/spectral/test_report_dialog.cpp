@@ -90,8 +90,8 @@ TEST_F(ReportDialogTest, AllBandsOffGiveZeroAndKeepTheTotals) {
     }
     EXPECT_EQ(SegmentSpectra.TotalPower.at(1), 7);
     EXPECT_EQ(SegmentSpectra.TotalPowerNU.at(1), 8);
-    // A band switched off keeps its peak.
-    EXPECT_EQ(band(SegmentSpectra.BandPeakFreq, 2, 1), 0.123);
+    // A band switched off has no peak, as in the time-frequency pipeline: never an earlier one.
+    EXPECT_EQ(band(SegmentSpectra.BandPeakFreq, 2, 1), 0);
 }
 
 TEST_F(ReportDialogTest, SegmentsCountFromTheRecordStart) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <QButtonGroup>
+#include <QImage>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +12,9 @@
 #include "RecordingFixtures.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
+#include "fileprep/import/DquestWindow.h"
 #include "fileprep/import/EdfWindow.h"
+#include "platform/chart/Chart.h"
 #include "support/EntryRefusal.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -154,3 +157,34 @@ TEST_F(EdfForm, TheAnnotationSignalIsNeverTheChannel) {
     EXPECT_EQ(Edf.EcgChannel, 1);
 }
 
+
+// The preview is the reader frame's chart: the same grey ground, zero line and yellow trace as a
+// reader of the frame (Dataquest here), so that the trace stands out.
+TEST_F(EdfForm, PreviewChartIsTheReaderFramesChart) {
+    testing_support::ScriptedUi ui;
+    TEdfWindow edf;
+    edf.FnpEditCh->setText("1");
+    edf.show();
+    TDquestWindow frame; // not shown: its chart as built
+    for (platform::chart::Chart* c : {edf.Chart1, frame.Chart1}) {
+        c->resize(400, 220);
+        ASSERT_NE(c->findSeries("Series1"), nullptr);
+        ASSERT_NE(c->findSeries("Series2"), nullptr);
+    }
+    EXPECT_EQ(edf.Chart1->findSeries("Series1")->color(), QColor(Qt::yellow));
+    EXPECT_EQ(edf.Chart1->findSeries("Series2")->color(), frame.Chart1->findSeries("Series2")->color());
+    EXPECT_EQ(edf.Chart1->findSeries("Series2")->penWidth(), frame.Chart1->findSeries("Series2")->penWidth());
+    ASSERT_GT(edf.Chart1->findSeries("Series1")->count(), 0u);
+    edf.grab().save(QString::fromStdString(testing_support::screenshotPath("pramo_reader_edf.png")));
+    const QImage shown = edf.Chart1->grab().toImage();
+    const QImage built = frame.Chart1->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(3, 3), built.pixelColor(3, 3));
+    EXPECT_EQ(shown.pixelColor(3, 3), QColor(93, 93, 93));
+    int yellow = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor p = shown.pixelColor(x, y);
+            if (p.red() > 200 && p.green() > 200 && p.blue() < 80) ++yellow;
+        }
+    EXPECT_GT(yellow, 100);
+}

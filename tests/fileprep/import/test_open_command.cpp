@@ -625,7 +625,8 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              TDquestWindow form;
              form.show();
              const auto& axis = form.Chart1->leftAxis();
-             const double zero = form.Chart1->findSeries("Series1")->y(0) - form.shown()[1];
+             // The first point draws display index 1 (sample 1).
+             const double zero = form.Chart1->findSeries("Series1")->y(0) - form.shown()[0];
              return fixed(axis.minimum(), 1) + " " + fixed(axis.maximum(), 1) + " " + fixed(zero, 2);
          },
          "-13107.2 13106.8 1310.72"},

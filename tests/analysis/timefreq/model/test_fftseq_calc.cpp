@@ -452,7 +452,6 @@ TEST(BandScan, TheFirstScannedLineIsAlwaysExamined) {
     in.nuLimit = 0.04;
     in.areaSource = 1;
     in.smoothIndex = 10;
-    for (double& f : in.previous.PeakFreq) f = 0.5;
     const TFFTComputeResult window = ComputeFFTResults(in);
     ASSERT_EQ(window.lineCount, 256);
     // The segment pipeline: 128 s segments of 256 samples, smoothing K = 12.
@@ -480,7 +479,6 @@ TEST(BandScan, TheFirstScannedLineIsAlwaysExamined) {
     li.nuLimit = 0.04;
     li.smoothIndex = 10;
     li.areaSource = 1;
-    for (double& f : li.previous.PeakFreq) f = 0.5;
     const TLombPass lomb = ComputeLombPass(li);
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.pipeline << ", band " << r.band);

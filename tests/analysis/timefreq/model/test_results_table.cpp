@@ -211,3 +211,35 @@ TEST(ResultsTable, BoxesMapToTheirOptions) {
     EXPECT_EQ(ColumnBand(23), 1);
     EXPECT_EQ(ColumnBand(36), -1);
 }
+
+TEST(ResultsTable, HeadingsTooWideForAPrintedColumnBreakOrShorten) {
+    // A column that holds `n` characters.
+    auto upTo = [](std::size_t n) { return [n](const std::string& t) { return t.size() <= n; }; };
+    struct Case {
+        const char *heading, *unit;
+        std::size_t room;
+        const char *top, *bottom;
+    } cases[] = {
+        {"RMSSD", "(ms)", 8, "RMSSD", "(ms)"},
+        {"HF Power", "(ms*ms)", 8, "HF Power", "(ms*ms)"},
+        {"Mean RR", "(ms)", 7, "Mean RR", "(ms)"},
+        // Too wide: the break that leaves the second row room for the unit.
+        {"Mean dRR", "(s)", 7, "Mean", "dRR (s)"},
+        {"Mean dRR", "", 5, "Mean", "dRR"},
+        {"LF/(LF+HF)", " ", 7, "LF/", "(LF+HF)"},
+        {"SD1/SD2", "", 4, "SD1/", "SD2"},
+        // No break fits beside the unit: the longest word is shortened, the band's name last.
+        {"HF Power", "(ms*ms)", 7, "HF Pow.", "(ms*ms)"},
+        {"HF Power", "(ms*ms)", 5, "HF P.", "(ms*ms)"},
+        {"Tot. Power", "(ms*ms)", 8, "Tot. Po.", "(ms*ms)"},
+        {"ULF Fmax", "(Hz)", 7, "ULF Fm.", "(Hz)"},
+        {"95% Conf.I.", "(ms)", 10, "95% Conf.", "(ms)"},
+        // Nothing shorter is left: the shortest form.
+        {"VHF Power", "(n.u.)", 4, "V. P.", "(n.u.)"},
+    };
+    for (const Case& c : cases) {
+        const THeadingRows rows = FitHeadingRows(c.heading, c.unit, upTo(c.room));
+        EXPECT_EQ(rows.top, c.top) << c.heading << " in " << c.room;
+        EXPECT_EQ(rows.bottom, c.bottom) << c.heading << " in " << c.room;
+    }
+}

@@ -116,11 +116,15 @@ TEST(Custo, ForeignShortAndCutFilesAreRefusedOrConvertWhole) {
     const std::string edfLike = std::string("0       ") + std::string(250, ' ');
     MemorySource foreign(edfLike);
     EXPECT_EQ(r.parse(foreign, st), "The selected file is not a Custo med\x99 record.");
-    // 60100 frames, cut at 200 spread lengths and at whole frames around the limit.
+    // 60100 frames, cut at 200 spread lengths and at whole frames around the limit, each of those
+    // frames also with 1, 2 and 3 bytes of the next value (no value: left) and with 4 (a whole value
+    // of a frame that is not whole: refused).
     const std::string full = generatedRecording(60100);
     std::vector<std::size_t> cuts;
     for (int i = 0; i <= 200; ++i) cuts.push_back(full.size() * static_cast<std::size_t>(i) / 200);
-    for (std::size_t fr : {59999u, 60000u, 60001u, 60099u}) cuts.push_back(fr * 36);
+    for (std::size_t fr : {59999u, 60000u, 60001u, 60099u})
+        for (std::size_t extra : {0u, 1u, 2u, 3u, 4u}) cuts.push_back(fr * 36 + extra);
+    int acceptedWithBytesLeft = 0;
     for (std::size_t n : cuts) {
         const std::string cut = full.substr(0, n);
         MemorySource src(cut);
@@ -133,6 +137,7 @@ TEST(Custo, ForeignShortAndCutFilesAreRefusedOrConvertWhole) {
             EXPECT_EQ(e, "") << n;
             ASSERT_TRUE(out.ok) << n;
             EXPECT_EQ(sink.words.size(), n / 36 + 4) << n;
+            if (n % 36 != 0) ++acceptedWithBytesLeft;
         } else {
             EXPECT_TRUE(e == "The selected Custo med\x99 record is too short!" ||
                         e == "The selected file is not a Custo med\x99 record.") << n << ": " << e;
@@ -141,4 +146,5 @@ TEST(Custo, ForeignShortAndCutFilesAreRefusedOrConvertWhole) {
             EXPECT_TRUE(sink.words.empty()) << n;
         }
     }
+    EXPECT_EQ(acceptedWithBytesLeft, 9); // 60000, 60001 and 60099 frames, each with 1, 2 and 3 bytes
 }

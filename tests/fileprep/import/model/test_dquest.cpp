@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "ReaderTables.h"
@@ -45,8 +46,15 @@ TEST(Dquest, HeaderTextsAndFirstSegment) {
                                 {"Number of Bins", "4"}, {"Samplin rate", "200"}, {"Burst State", "First burst in a segment"},
                                 {"Scale", "2.5"}};
     EXPECT_EQ(some, expected);
+    // Whole segments of 1500 while fewer than 4000 are stored; sample i at index i, as the Python
+    // reference converts it (gain 0.8, zero line 10 %, inverted; 2048 / (32768 / 2.5) per unit).
     const auto preview = r.preview(src, {});
-    ASSERT_EQ(preview[0].size(), 4000u);
+    ASSERT_EQ(preview[0].size(), 4500u);
+    const auto words = expectedWords("dquest_expected.txt");
+    for (std::size_t i : {0u, 1u, 1499u, 1500u, 4001u, 4499u}) {
+        const double y = -preview[0][i] * 0.8 + 32768 / 2.5 * 10 / 100;
+        EXPECT_EQ(std::nearbyint(y * 2048 / (32768 / 2.5)), words[i]) << i;
+    }
 }
 
 TEST(Dquest, ConversionStopsAtAMarkOtherThan31AndEqualsThePythonReference) {
@@ -58,7 +66,7 @@ TEST(Dquest, ConversionStopsAtAMarkOtherThan31AndEqualsThePythonReference) {
 
 TEST(Dquest, EveryCutIsRefusedOrConvertsWhatIsWhole) {
     readertables::truncationTable([] { return std::make_unique<TDquestReader>(); }, fixtureBytes("dquest.dat"),
-                                  dquestSettings(), expectedWords("dquest_expected.txt"));
+                                  dquestSettings(), expectedWords("dquest_expected.txt"), 1024, 10001);
 }
 
 TEST(Dquest, FirstSegmentsThatCannotBeReadAreRefused) {

@@ -1,0 +1,213 @@
+// The results window on the bundled 24-hour record, opened through the Analyse menu: the table shows
+// every cell whole at the segment lengths that give long tables, and its printed page carries the
+// program's banner and headings that stand apart. Pictures of the preview go to build/screenshots.
+#include <filesystem>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QStyle>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "analysis/core/MainFormFixture.h"
+#include "support/Settle.h"
+#include "analysis/core/NetScapePreview.h"
+#include "analysis/core/TimeSegments.h"
+#include "analysis/core/Variable.h"
+#include "analysis/timefreq/FFTSeq.h"
+#include "analysis/timefreq/FFTres.h"
+#include "platform/report/Fonts.h"
+#include "platform/report/PagePreview.h"
+#include "platform/report/Preview.h"
+#include "platform/report/PrintEngine.h"
+#include "platform/report/Render.h"
+#include "platform/ui/TextGrid.h"
+#include "platform/ui/Ui.h"
+
+using namespace tavrin;
+namespace rep = platform::report;
+
+namespace {
+
+using testing_support::screenshotPath;
+using testing_support::settle;
+
+// The program's own preview window: keeps the report it was given and a picture of the window at
+// the zoom that fits the page and at a zoom that shows the banner and the table's headings.
+struct PictureOfPreview : rep::PreviewInterface {
+    std::vector<rep::Report> shown;
+    std::vector<QImage> pictures;
+    QWidget* show(rep::PrintEngine&) override { return nullptr; }
+    void showModal(rep::PrintEngine& engine) override {
+        shown.push_back(static_cast<rep::ReportPrintEngine&>(engine).report());
+        TfrmNetScapePreview w(engine);
+        w.resize(1500, 950);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        settle();
+        for (int zoom : {w.QRPreview1->fitZoom(), 180}) {
+            w.QRPreview1->setZoom(zoom);
+            settle();
+            pictures.push_back(w.grab().toImage());
+        }
+        w.close();
+    }
+};
+
+class ResultsPageTest : public MainFormFixture {
+protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        RegisterFFTSeqWindow();
+        RegisterResultsWindow();
+        platform::report::installFontSubstitutes();
+        main = std::make_unique<TMainForm>(
+            std::vector<std::string>{prog.file("RRIsamples/RRI-L_Velantrix_example.RRI")});
+        main->resize(1280, 800);
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_GT(RecordEnd, 23 * 3600.0) << "the 24-hour record";
+        ui.messages.clear();
+    }
+    void TearDown() override {
+        rep::setPreviewInterface(nullptr);
+        main.reset();
+        MainFormFixture::TearDown();
+    }
+    void segments(int length) {
+        SegmentLength = length;
+        SegmentStep = 100;
+        MaxSegments = 10000;
+        FftPoints = length >= 256 ? 512 : 256;
+        SegmentCount = CountTimeSegments(SegmentLength);
+    }
+    // The results window through the Analyse menu, with the given boxes ticked and all others not.
+    TFFTresForm* results(const std::vector<std::string>& ticked) {
+        main->action("Results1")->trigger();
+        settle();
+        TFFTresForm* w = nullptr;
+        for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+            if (auto* f = qobject_cast<TFFTresForm*>(s->widget())) w = f;
+        if (!w) return nullptr;
+        for (const TResultsBox& box : ResultsBoxes()) {
+            auto* b = w->findChild<QCheckBox*>(box.name);
+            const bool want =
+                ticked.empty() || std::find(ticked.begin(), ticked.end(), std::string(box.name)) != ticked.end();
+            if (b && b->isEnabled() && b->isChecked() != want) b->click();
+        }
+        settle();
+        return w;
+    }
+    std::unique_ptr<TMainForm> main;
+};
+
+} // namespace
+
+TEST_F(ResultsPageTest, EveryCellOfTheTableShowsWholeAtFiveAndTwoMinuteSegments) {
+    for (int length : {300, 120}) {
+        SCOPED_TRACE(length);
+        segments(length);
+        TFFTresForm* w = results({});
+        ASSERT_NE(w, nullptr) << ui.lastText();
+        auto* grid = w->findChild<platform::ui::TextGrid*>("SGrid1");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_GT(grid->rowCount(), 23 * 3600 / length);
+        EXPECT_GT(grid->colCount(), 30);
+        // The room the view's cells leave their text, as the item delegate lays it out.
+        const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const QFontMetrics fm(grid->font());
+        int checked = 0;
+        for (int c = 0; c < grid->colCount(); ++c)
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                const QString text = platform::ui::fromAnsi(grid->cell(c, r));
+                const int room = grid->columnWidth(c) - margin;
+                ++checked;
+                EXPECT_EQ(fm.elidedText(text, Qt::ElideRight, room), text)
+                    << "column " << c << " row " << r << ": " << text.toStdString() << " in " << room;
+                if (fm.horizontalAdvance(text) > room) break; // one report per column
+            }
+        EXPECT_EQ(checked, grid->colCount() * grid->rowCount());
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+    }
+}
+
+TEST_F(ResultsPageTest, PrintedPageHasTheBannerAndHeadingsThatStandApart) {
+    segments(300);
+    // Twelve result columns with the widest headings the table has.
+    TFFTresForm* w = results({"t1", "t3", "t5", "t7", "t9", "t18", "t22", "t29", "t31", "t32", "t33", "t34"});
+    ASSERT_NE(w, nullptr) << ui.lastText();
+    ASSERT_EQ(w->table().cols, 13);
+    PictureOfPreview preview;
+    rep::setPreviewInterface(&preview);
+    w->action("PrintPreview1")->trigger(); // File > Print Preview
+    ASSERT_EQ(preview.shown.size(), 1u) << ui.lastText();
+    ASSERT_EQ(preview.pictures.size(), 2u);
+    preview.pictures[0].save(QString::fromStdString(screenshotPath("results_page_preview.png")));
+    preview.pictures[1].save(QString::fromStdString(screenshotPath("results_page_preview_top.png")));
+    rep::Report& page = preview.shown[0];
+
+    // The banner is the one the tachogram report draws: the shaded band and the logo trace, no
+    // chart with axes. Pictures of the two banners agree pixel for pixel at the same size.
+    const rep::Chart& strip = *page.find<rep::Chart>("QRChart3");
+    ASSERT_TRUE(strip.draw);
+    rep::Report tacho = main->TachogramReport();
+    const rep::Chart& tachoStrip = *tacho.find<rep::Chart>("QRChart3");
+    auto picture = [](const rep::Chart& c) {
+        QImage img(600, 45, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        c.draw(p, QRectF(0, 0, 600, 45));
+        return img;
+    };
+    EXPECT_EQ(picture(strip), picture(tachoStrip));
+    // No axes: with the banner's own texts left out, the strip shows no dark ink; the trace is red.
+    rep::Report bare = page;
+    bare.find<rep::Label>("QRprogram")->visible = false;
+    bare.find<rep::Label>("QRLogo")->visible = false;
+    const QImage onPage = rep::renderPageImage(bare, 0, 150);
+    const double perMm = 150 / 25.4;
+    int dark = 0, red = 0;
+    for (int y = int(strip.rect.top() * perMm) + 2; y < int(strip.rect.bottom() * perMm) - 2; ++y)
+        for (int x = int(strip.rect.left() * perMm) + 2; x < int(strip.rect.right() * perMm) - 2; ++x) {
+            const QColor px = onPage.pixelColor(x, y);
+            if (px.red() > 200 && px.green() < 80 && px.blue() < 80) ++red;
+            else if (px.lightness() < 90) ++dark;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(dark, 0);
+    EXPECT_EQ(page.find<rep::Label>("QRprogram")->font.color, QColor(Qt::black));
+
+    // Headings: each of the two header lines of a column lies inside its memo with a blank's room
+    // to the left, so no two meet; the table's own rows keep their texts.
+    QImage probe(8, 8, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
+    probe.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
+    std::vector<const rep::Memo*> memos;
+    for (const auto& item : page.pages[0].items)
+        if (auto* m = std::get_if<rep::Memo>(&item); m && m->name != "QRMemo13" && m->name != "QRMemo14")
+            memos.push_back(m);
+    ASSERT_EQ(memos.size(), 13u);
+    QFont f(rep::resolveFontFamily(memos[0]->font.family));
+    f.setPointSizeF(memos[0]->font.size);
+    const QFontMetricsF fm(f, &probe);
+    auto widthMm = [&](const std::string& t) { return fm.horizontalAdvance(platform::ui::fromAnsi(t)) / 1200 * 25.4; };
+    for (int line = 0; line < 2; ++line) {
+        for (std::size_t c = 0; c < memos.size(); ++c) {
+            const std::string& text = memos[c]->lines[static_cast<std::size_t>(line)];
+            const double left = memos[c]->rect.right() - widthMm(text);
+            EXPECT_GE(left - memos[c]->rect.left(), widthMm(" ") - 1e-9) << text;
+            if (c > 0) {
+                const std::string& before = memos[c - 1]->lines[static_cast<std::size_t>(line)];
+                EXPECT_GT(left, memos[c - 1]->rect.right()) << before << " | " << text;
+            }
+            EXPECT_FALSE(text.empty() && !w->table().at(int(c), line).empty()) << c;
+        }
+    }
+    for (std::size_t c = 0; c < memos.size(); ++c)
+        for (std::size_t r = 2; r < memos[c]->lines.size(); ++r)
+            EXPECT_EQ(memos[c]->lines[r], w->table().at(int(c), int(r))) << c << " " << r;
+}
