@@ -96,10 +96,18 @@ void TRWaveDetector::SearchQrs(int32_t x) {
     // Not falling, or the fall went on too long: evaluate the candidate.
     auto accept = [&] {
         s.InBeat = true;
+        s.BeatTaken = true;
         s.SinceBeat = s.SinceBeat - s.PeakSince;
     };
     [&] {
-        if (s.PeakValue < c.DetectorConstR) return;
+        if (s.PeakValue < c.DetectorConstR) {
+            // Until the first beat is taken, a steep fall refused for its low peak (the rest of an R
+            // wave's fall) must not lend its steepness to the next fall: the T wave's would then
+            // reset the references, and with each beat the R and the T wave would reset them for
+            // each other so that no beat is ever taken.
+            if (!s.BeatTaken) s.Steep = false;
+            return;
+        }
         if (s.Refractory >= s.Countdown) return;
         if (!s.Steep && (s.FirstBeats || s.SinceBeat < c.DetectorConstRR)) return;
         s.Steep = false;
@@ -315,6 +323,7 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
     // A candidate is taken when its fall was steep or the clock passed the gate; steep opens it fully.
     constexpr int64_t open = std::numeric_limits<int64_t>::min(), shut = std::numeric_limits<int64_t>::max();
     int64_t gate = 0;
+    bool noBeatYet = true;
     // Sample i's clock is taken by then; whole numbers of this size add exactly.
     auto store = [&](std::size_t i) {
         s.ElapsedUnits = elapsed0 + 2.0 * static_cast<double>(i + 1);
@@ -338,6 +347,7 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
         refractory = s.Refractory;
         inBeat = s.InBeat;
         gate = s.Steep ? open : s.FirstBeats ? shut : int64_t{c.DetectorConstRR};
+        noBeatYet = !s.BeatTaken;
     };
     load(static_cast<std::size_t>(-1)); // sample -1: the clock the block starts from
     std::size_t i = 0;
@@ -383,6 +393,7 @@ void TRWaveDetector::detectLearned(std::span<const int16_t> samples) {
             }
             startFall(falling & (fall == 0), peakAt, static_cast<int64_t>(i), countdown, constNo2);
             countdown -= falling;
+            gate = choose(!falling & !((es[peakAt] >> 2) & 1) & noBeatYet, shut, gate);
             gate = choose(falling & ((e >> 1) & 1), open, gate);
             fall = choose(falling, fall + 1, 0);
         }

@@ -62,6 +62,7 @@ struct TDetectorState {
     int32_t RrReference = 0, RrAverage = 0;
     int32_t RrSum = 0, RrCount = 0;
     int32_t NarrowOnce = 0;
+    bool BeatTaken = false; // a beat was accepted in this run
     std::vector<double> BlockBeatTimes; // ElapsedUnits of each peak accepted in the current block
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 
 #include "fileprep/core/FormatCodes.h"
@@ -385,4 +388,117 @@ TEST(RWaveDetector, ClockSinceTheLastBeatStopsAtItsLimit) {
         EXPECT_EQ(a.RingWrite, b.RingWrite);
         EXPECT_TRUE(a.SlopeRing == b.SlopeRing);
     }
+}
+
+namespace {
+
+// A clean ECG at the given rate: one P-QRS-T shape (R 1200 high, its fall reaching into a deep S, so
+// the fall lasts longer than the detector follows one) with its R peak on the sample nearest each
+// of first + 0.8 k s.
+std::vector<int16_t> regularEcg(double seconds, int rate, double first, std::vector<double>& peaks) {
+    std::vector<double> v(static_cast<std::size_t>(seconds * rate), 0.0);
+    for (double t = first; t < seconds - 1; t += 0.8) {
+        const long p = std::lround(t * rate);
+        peaks.push_back(double(p) / rate);
+        for (long i = std::max(0L, p - rate / 2); i < std::min(long(v.size()), p + rate / 2); ++i) {
+            const double d = double(i - p) / rate;
+            v[std::size_t(i)] += 1200 * std::exp(-std::pow(d / 0.012, 2)) + 250 * std::exp(-std::pow((d - 0.25) / 0.05, 2)) +
+                                 100 * std::exp(-std::pow((d + 0.16) / 0.02, 2)) - 200 * std::exp(-std::pow((d - 0.03) / 0.01, 2));
+        }
+    }
+    std::vector<int16_t> s;
+    for (double x : v) s.push_back(static_cast<int16_t>(std::lround(x)));
+    return s;
+}
+
+} // namespace
+
+// Regular beats are all found after the first seconds, whenever the first one comes after learning
+// ends (here 100 units after it at 500 Hz), with and without the band-pass, through the detection
+// entry and one sample at a time alike.
+TEST(RWaveDetector, RegularBeatsAreFoundWhereverTheFirstFallsAfterLearning) {
+    struct Case {
+        int rate;
+        double first;
+        bool filter;
+    };
+    const Case cases[] = {{500, 0.5, false}, {500, 0.5, true}, {1000, 0.25, false}, {1000, 0.25, true}, {1000, 0.5, false},
+                          {500, 0.3, false}, {500, 0.6, false}, {1000, 0.8, false}, {1000, 0.75, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, first beat at " << c.first << " s, filter " << c.filter);
+        TempDir dir;
+        std::vector<double> peaks;
+        const std::vector<int16_t> s = regularEcg(40, c.rate, c.first, peaks);
+        const std::string sample = dir.file("Temp1.tmp"), list = dir.file("Temp.tmp");
+        ASSERT_FALSE(WriteSampleFile(sample, s, c.rate));
+        if (c.filter) {
+            ASSERT_FALSE(FilterBeforeDetection(sample, dir.file("Temp4.tmp"), 0.5, 40, c.rate).Error);
+        }
+        TData2RROptions o;
+        o.RateFactor = c.rate / 500.0;
+        std::vector<double> found;
+        o.OnBeat = [&](const TBeatLine& l) { found.push_back(l.TimeMs / 1000); };
+        ASSERT_FALSE(Data2RR(sample, list, o).Error);
+
+        // Every beat from 5 s on is there within 30 ms (the band-pass delays it a little), and nothing else.
+        std::vector<double> want, got;
+        std::copy_if(peaks.begin(), peaks.end(), std::back_inserter(want), [](double t) { return t >= 5; });
+        std::copy_if(found.begin(), found.end(), std::back_inserter(got), [](double t) { return t >= 4.9; });
+        EXPECT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < std::min(got.size(), want.size()); ++k) EXPECT_NEAR(got[k], want[k], 0.030) << k;
+
+        // One sample at a time over the same (maybe filtered) samples: the same beats.
+        std::vector<int16_t> words;
+        TSampleTrailer trailer;
+        ASSERT_FALSE(ReadSampleFile(sample, words, trailer));
+        TRWaveDetector det(o.Settings, o.RateFactor);
+        for (int16_t w : words) det.DetectSample(det.InputValue(w));
+        EXPECT_EQ(det.State.BlockBeatTimes.size(), found.size());
+        for (std::size_t k = 0; k < std::min(found.size(), det.State.BlockBeatTimes.size()); ++k)
+            EXPECT_DOUBLE_EQ(det.State.BlockBeatTimes[k] / o.RateFactor / 1000, found[k]) << k;
+    }
+}
+
+// While the first beats are learned, a fall counts as steep only for its own slope: a steep fall
+// refused for its low peak does not make the gentle fall after it a beat. One sample at a time and
+// block-wise alike.
+TEST(RWaveDetector, FirstBeatsTakeOnlyFallsThatAreSteepThemselves) {
+    std::vector<int32_t> xs(10, -2048);
+    for (int k = 1; k <= 4; ++k) xs.push_back(-2048 - 100 * k); // steep, but from a peak below Const R
+    xs.insert(xs.end(), 3, -2448);
+    for (int v = -2400; v <= -1700; v += 50) xs.push_back(v); // up to a peak above Const R
+    for (int k = 1; k <= 4; ++k) xs.push_back(-1700 - 10 * k); // a gentle fall of 40
+    xs.insert(xs.end(), 20, -1740);
+
+    auto learned = [] {
+        TRWaveDetector det({}, 1.0);
+        auto& s = det.State;
+        s.Learned = true;
+        s.LearnCount = 0;
+        s.SlopeThreshold = 100;
+        s.SlopeRing.fill(-2048);
+        s.RingWrite = 5;
+        s.RingRead = 0;
+        s.XPrev = -2048;
+        s.SinceBeat = 1000; // long enough after learning for a first beat
+        return det;
+    };
+    TRWaveDetector one = learned();
+    for (int32_t x : xs) one.DetectSample(x);
+    EXPECT_TRUE(one.State.BlockBeatTimes.empty());
+    EXPECT_EQ(one.State.AvgAmp, 0);
+
+    TRWaveDetector block = learned();
+    std::vector<int16_t> samples;
+    for (int32_t x : xs) samples.push_back(static_cast<int16_t>(x + 2048));
+    std::vector<TBeatLine> lines;
+    block.DetectBlock(samples, lines);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(block.State.AvgAmp, 0);
+
+    // The same gentle fall after a steep one of its own is taken.
+    TRWaveDetector steep = learned();
+    for (std::size_t i = 0; i + 24 < xs.size(); ++i) steep.DetectSample(xs[i]);
+    for (int32_t x : {-1800, -1900, -2000, -2100, -2100, -2100}) steep.DetectSample(x);
+    EXPECT_EQ(steep.State.BlockBeatTimes.size(), 1u);
 }
