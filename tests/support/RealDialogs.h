@@ -20,7 +20,7 @@ void playNextFileDialog(FileDialogPlay& play);
 
 struct MessageBoxPlay {
     std::string button;       // text of the button to click, e.g. "&Yes" or "OK"; empty presses Escape
-    std::string shownText;    // filled in
+    std::string shownText{};  // filled in
     bool seen = false;
 };
 

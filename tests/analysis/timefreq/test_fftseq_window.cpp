@@ -203,7 +203,9 @@ TEST_F(FFTSeqWindowTest, SpectrumPresentationsShowTheirView) {
         // Five segments of the record, each a row of the view's grid.
         EXPECT_EQ(views[g]->grid().rows, 5u) << g;
         for (int o = 1; o <= 4; ++o)
-            if (o != g) EXPECT_FALSE(f->FFTSeqChartTable[o]->isVisible()) << g << " " << o;
+            if (o != g) {
+                EXPECT_FALSE(f->FFTSeqChartTable[o]->isVisible()) << g << " " << o;
+            }
     }
 }
 
@@ -370,10 +372,11 @@ TEST_F(FFTSeqWindowTest, OptionsSurviveApplyAndSave) {
     auto f = open(5);
     f->ShraniNastavitve();
     for (const TFFTSeqOptionRow& r : FFTSeqSaveRows()) {
-        if (r.store == TOptionStore::Common)
+        if (r.store == TOptionStore::Common) {
             EXPECT_EQ(CommonOptions[r.option], before[r.option]) << r.option << " " << r.target;
-        else
+        } else {
             EXPECT_EQ(OptionTable[osCustom][r.option], customBefore[r.option]) << r.option;
+        }
     }
 }
 

@@ -163,10 +163,13 @@ TEST_F(TfLayoutTest, EveryPresentationFitsAWindowOf1280By800) {
 
         // The settings panel's captions show whole: its scroller is as wide as they need.
         for (QCheckBox* c : f->findChildren<QCheckBox*>())
-            if (c->isVisibleTo(f)) EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+            if (c->isVisibleTo(f)) {
+                EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+            }
         for (QLabel* l : f->findChildren<QLabel*>())
-            if (l->isVisibleTo(f) && !l->text().isEmpty() && !l->wordWrap())
+            if (l->isVisibleTo(f) && !l->text().isEmpty() && !l->wordWrap()) {
                 EXPECT_TRUE(showsWhole(l, l->text())) << l->text().toStdString();
+            }
 
         QImage shot = f->grab().toImage();
         // The 3-D surface paints outside the widget tree.
@@ -272,7 +275,9 @@ TEST_F(TfLayoutTest, ResultsWindowShowsItsSettingsCaptionsWhole) {
     EXPECT_EQ(main->width(), 1280);
     EXPECT_LE(w->width(), main->mdiArea()->viewport()->width());
     for (QCheckBox* c : w->findChildren<QCheckBox*>())
-        if (c->isVisibleTo(w)) EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+        if (c->isVisibleTo(w)) {
+            EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+        }
     EXPECT_TRUE(w->grab().save(QString::fromStdString(shotPath("tf_results.png"))));
 }
 
