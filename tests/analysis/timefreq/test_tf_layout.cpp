@@ -147,9 +147,10 @@ TEST_F(TfLayoutTest, EveryPresentationFitsAWindowOf1280By800) {
         const bool panel3 = p.graph != gtPoincare;
         EXPECT_EQ(f->control("sbA")->isVisibleTo(f), panel3);
         EXPECT_GE(visible, panel3 ? 10 : 3);
-        if (p.graph == gtGrouped)
+        if (p.graph == gtGrouped) {
             for (const char* n : {"ComboG1", "ComboG2", "ComboG3", "ComboG4"})
                 EXPECT_TRUE(f->control(n)->isVisibleTo(f)) << n;
+        }
 
         // The shown charts lie inside the window.
         int charts = 0;
