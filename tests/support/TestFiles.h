@@ -56,19 +56,22 @@ inline std::string lookFile(const std::string& name) {
     return (dir / name).string();
 }
 
-// Gives the test program a home of its own in the build folder, new on every run, before anything
-// reads the environment: settings, the file dialogs' history, caches and temporary files stay
-// there instead of in the user's home and /tmp. `name` tells apart runs of one program side by side.
+// Gives the test program a home of its own in the build folder before anything reads the
+// environment: settings, the file dialogs' history, caches and temporary files stay there instead of
+// in the user's home and /tmp. ctest names each run (VX_TEST_NAME), which starts from an empty home;
+// a run by hand keeps its program's home, as another run of it may be using it.
 inline void useOwnHome(const char* argv0) {
     namespace fs = std::filesystem;
-    const char* given = std::getenv("VX_TEST_NAME");
-    const std::string name = given && *given ? given : fs::path(argv0).filename().string();
-    const fs::path home = fs::path(VX_BINARY_DIR) / "tests" / "home" / name;
-    // A child the program starts of itself (a death test) keeps the home its parent made.
-    const char* made = std::getenv("VX_TEST_HOME");
-    if (!made || home != made) {
+    fs::path home;
+    if (const char* made = std::getenv("VX_TEST_HOME"); made && *made) {
+        home = made; // a child the program starts of itself (a death test) keeps its parent's home
+    } else {
+        const char* given = std::getenv("VX_TEST_NAME");
+        const bool named = given && *given;
+        const std::string name = named ? given : fs::path(argv0).filename().string();
+        home = fs::path(VX_BINARY_DIR) / "tests" / "home" / name;
         std::error_code ec;
-        fs::remove_all(home, ec);
+        if (named) fs::remove_all(home, ec);
         setenv("VX_TEST_HOME", home.c_str(), 1);
     }
     const std::pair<const char*, fs::path> dirs[] = {{"HOME", home},
