@@ -2,6 +2,22 @@
 # files (cmake/ModelFiles.cmake) form a model library beside it that sees neither Qt's headers nor
 # its libraries, only the model libraries before it and FFTW: a Qt include there fails the build.
 set(VX_ALL_LIBS "" CACHE INTERNAL "")
+
+# file(GLOB) whose folders are inputs of the configure step: adding, removing or renaming a file
+# changes its folder's time, and the build then configures again. A no-op build so only compares
+# times instead of globbing every folder again (CONFIGURE_DEPENDS). A folder that does not exist yet
+# is watched through the nearest one above it.
+function(vx_glob out)
+  file(GLOB files ${ARGN})
+  foreach(pattern ${ARGN})
+    get_filename_component(dir "${pattern}" DIRECTORY)
+    while(NOT IS_DIRECTORY "${dir}")
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${dir}")
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
 set(VX_MODEL_LIBS "" CACHE INTERNAL "")
 
 # The model files of one folder, by name inside the folder.
@@ -21,7 +37,7 @@ function(vx_earlier_libs dir all out)
 endfunction()
 
 function(vx_folder dir name)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  vx_glob(srcs ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   string(MAKE_C_IDENTIFIER "${dir}" key)
   set(model_srcs "")
   foreach(f ${VX_MODEL_FILES_${key}})

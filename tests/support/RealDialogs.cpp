@@ -55,8 +55,9 @@ void playNextFileDialog(FileDialogPlay& play) {
         const QString path = platform::ui::fromAnsi(play.path);
         if (auto* model = dlg.findChild<QFileSystemModel*>()) {
             const QString folder = QFileInfo(path).absolutePath();
-            QTest::qWaitFor([&] { return !QFileInfo::exists(path) || model->index(path).isValid()
-                                         || !model->index(folder).isValid(); }, 5000);
+            // A listing that never comes shows as a disabled button below.
+            (void)QTest::qWaitFor([&] { return !QFileInfo::exists(path) || model->index(path).isValid()
+                                               || !model->index(folder).isValid(); }, 5000);
         }
         dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
         auto* buttons = dlg.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));

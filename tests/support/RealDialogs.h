@@ -11,7 +11,7 @@ struct FileDialogPlay {
     int entry = 0;            // 1-based filter entry to pick with the keyboard; 0 keeps the shown one
     std::string path;         // typed into the file-name field; empty cancels the dialog
     int shownEntry = 0;       // filled in: the entry the dialog opened with
-    QStringList shownFilters; // filled in: the entries as the dialog lists them
+    QStringList shownFilters{}; // filled in: the entries as the dialog lists them
     bool seen = false;        // filled in: a file dialog did open
 };
 
@@ -20,7 +20,7 @@ void playNextFileDialog(FileDialogPlay& play);
 
 struct MessageBoxPlay {
     std::string button;       // text of the button to click, e.g. "&Yes" or "OK"; empty presses Escape
-    std::string shownText;    // filled in
+    std::string shownText{};  // filled in
     bool seen = false;
 };
 

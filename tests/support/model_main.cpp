@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 int main(int argc, char** argv) {
+    testing_support::useOwnHome(argv[0]);
     // The locale the programs run in: the environment's (as Qt sets it), numbers with a '.'.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 int main(int argc, char** argv) {
+    testing_support::useOwnHome(argv[0]);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // as the programs do
 

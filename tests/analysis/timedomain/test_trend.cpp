@@ -64,10 +64,11 @@ TEST(TrendCalc, FitOfHandCalculatedPoints) {
         const TTrendFit f = FitTrendSums(s, static_cast<int32_t>(c.points.size()));
         const double got[] = {f.A, f.B, f.R2, f.SEE}, want[] = {c.a, c.b, c.r2, c.see};
         for (int k = 0; k < 4; ++k) {
-            if (std::isnan(want[k]))
+            if (std::isnan(want[k])) {
                 EXPECT_TRUE(undefined(got[k])) << c.points.size() << " points, value " << k;
-            else
+            } else {
                 EXPECT_NEAR(got[k], want[k], 1e-12) << c.points.size() << " points, value " << k;
+            }
         }
     }
 }

@@ -1,11 +1,12 @@
 // The window's view holders handed to the spectrum views: a synthetic record with 0.1 and 0.25 Hz
 // waves (ridges on the lines nearest those frequencies, peak lines flat there). Pictures go to
-// /tmp/fftseq_*.png for a look.
+// tests/look/fftseq_*.png in the build folder for a look.
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "analysis/timefreq/FFTSeqDraw.h"
+#include "support/TestFiles.h"
 
 using namespace tavrin;
 namespace chart = platform::chart;
@@ -42,7 +43,7 @@ TEST(FFTSeqDraw, HoldersReachTheViews) {
     ApplyWaterfall(wf, wh, true);
     EXPECT_EQ(wf.fillColor, QColor(0x00, 0x80, 0xC0));
     EXPECT_EQ(wf.range(0), std::make_pair(0.0, 0.5));
-    wf.toImage(QSize(900, 600)).save("/tmp/fftseq_waterfall.png");
+    wf.toImage(QSize(900, 600)).save(QString::fromStdString(testing_support::lookFile("fftseq_waterfall.png")));
 
     TFSDmaxView fh;
     fh.spectra = rows;
@@ -62,7 +63,7 @@ TEST(FFTSeqDraw, HoldersReachTheViews) {
     EXPECT_FALSE(fsd.findLine("Series45")->visible);
     const QRectF target(0, 0, 900, 600);
     const QImage img = fsd.toImage(QSize(900, 600));
-    img.save("/tmp/fftseq_fsdmax.png");
+    img.save(QString::fromStdString(testing_support::lookFile("fftseq_fsdmax.png")));
     // The LF peak line runs flat on the line nearest 0.1 Hz.
     const QRectF pr = fsd.plotRect(target);
     const int y = int(std::lround(pr.bottom() - (26 / 256.0) / 0.5 * pr.height()));
@@ -78,5 +79,5 @@ TEST(FFTSeqDraw, HoldersReachTheViews) {
     chart::ContourView con;
     ApplyContour(con, ch, true, rows.time.front(), rows.time.back());
     EXPECT_TRUE(con.findLine("Series26")->visible);
-    con.toImage(QSize(900, 600)).save("/tmp/fftseq_contour.png");
+    con.toImage(QSize(900, 600)).save(QString::fromStdString(testing_support::lookFile("fftseq_contour.png")));
 }

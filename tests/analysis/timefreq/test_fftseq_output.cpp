@@ -230,8 +230,11 @@ TEST_F(FFTSeqOutputTest, PrintWritesThePresentationPageInA4AndLetter) {
         EXPECT_NE(text.find("0.04 Hz to 0.15 Hz"), std::string::npos) << text;
         // The tachogram strip is a copy of the window's, with its axis title.
         EXPECT_NE(text.find("RR Interval (ms)"), std::string::npos) << text;
-        if (c.chartText) EXPECT_NE(text.find(c.chartText), std::string::npos) << text;
-        else EXPECT_EQ(text.find("Power (ms*ms)"), std::string::npos);
+        if (c.chartText) {
+            EXPECT_NE(text.find(c.chartText), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("Power (ms*ms)"), std::string::npos);
+        }
         EXPECT_EQ(platform::ui::busyDepth(), 0);
     }
     // Cancel keeps the choice.

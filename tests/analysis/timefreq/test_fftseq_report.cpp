@@ -102,7 +102,9 @@ TEST(FFTSeqReport, ThreePagesInBothPapersCarryTheSettingsAndCharts) {
                     pos[b][row] = findWord(text, trimmed(t.labels[b][row]));
                     ASSERT_NE(pos[b][row], std::string::npos) << where << ": " << t.labels[b][row] << "\n" << text;
                     EXPECT_NE(squeezed(text).find(squeezed(trimmed(t.values[b][row]))), std::string::npos) << where << ": " << t.values[b][row];
-                    if (row > 0) EXPECT_GT(pos[b][row], pos[b][row - 1]) << where;
+                    if (row > 0) {
+                        EXPECT_GT(pos[b][row], pos[b][row - 1]) << where;
+                    }
                 }
             for (int row = 0; row < 8; ++row) {
                 if (page == 1) {
@@ -113,7 +115,9 @@ TEST(FFTSeqReport, ThreePagesInBothPapersCarryTheSettingsAndCharts) {
                     EXPECT_EQ(text.find('\n', pos[0][row]), text.find('\n', pos[2][row])) << where << " row " << row;
                 }
             }
-            if (page == 1) EXPECT_LT(pos[0][7], pos[1][0]) << where; // one column: block 1, 2, 3
+            if (page == 1) {
+                EXPECT_LT(pos[0][7], pos[1][0]) << where; // one column: block 1, 2, 3
+            }
             EXPECT_NE(text.find("30:00:00 (h:m:s)"), std::string::npos) << where;
             EXPECT_NE(text.find("25 %"), std::string::npos) << where;
             EXPECT_NE(text.find("VHF Band Disabled"), std::string::npos) << where;
@@ -126,8 +130,12 @@ TEST(FFTSeqReport, ThreePagesInBothPapersCarryTheSettingsAndCharts) {
                 EXPECT_LT(c, d);
                 EXPECT_EQ(text.find('\n', a), text.find('\n', b)); // side by side
             }
-            if (page == 1) EXPECT_NE(text.find("Contour chart"), std::string::npos);
-            if (page == 2) EXPECT_LT(text.find("Tachogram strip"), text.find("Power chart"));
+            if (page == 1) {
+                EXPECT_NE(text.find("Contour chart"), std::string::npos);
+            }
+            if (page == 2) {
+                EXPECT_LT(text.find("Tachogram strip"), text.find("Power chart"));
+            }
         }
     }
 }

@@ -372,10 +372,11 @@ TEST_F(FFTSeqWindowTest, OptionsSurviveApplyAndSave) {
     auto f = open(5);
     f->ShraniNastavitve();
     for (const TFFTSeqOptionRow& r : FFTSeqSaveRows()) {
-        if (r.store == TOptionStore::Common)
+        if (r.store == TOptionStore::Common) {
             EXPECT_EQ(CommonOptions[r.option], before[r.option]) << r.option << " " << r.target;
-        else
+        } else {
             EXPECT_EQ(OptionTable[osCustom][r.option], customBefore[r.option]) << r.option;
+        }
     }
 }
 

@@ -288,7 +288,9 @@ TEST_F(ResultsWindowTest, EveryRowPrintedOnceOnNumberedPages) {
                     EXPECT_NE(text.find("Page " + std::to_string(p) + "/" + std::to_string(pages)), std::string::npos)
                         << format << "/" << segments;
             }
-            if (segments > 45) EXPECT_GT(pages, 1);
+            if (segments > 45) {
+                EXPECT_GT(pages, 1);
+            }
             main->mdiArea()->closeAllSubWindows();
             settle();
         }

@@ -94,8 +94,11 @@ TEST(TfBandLimits, RefusalsCarryTheWindowsTexts) {
         TBandEntries e{standardBands(), 0.04};
         c.change(e);
         const auto got = CheckBandEntries(e, standardBands(), TimeFreqBandMessages());
-        if (c.text) EXPECT_EQ(got.value_or("accepted"), c.text) << c.what;
-        else EXPECT_FALSE(got) << c.what << ": " << *got;
+        if (c.text) {
+            EXPECT_EQ(got.value_or("accepted"), c.text) << c.what;
+        } else {
+            EXPECT_FALSE(got) << c.what << ": " << *got;
+        }
     }
 }
 

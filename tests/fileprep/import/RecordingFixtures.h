@@ -60,7 +60,7 @@ struct EdfFile {
         for (const auto& s : channels) h += field(s.physMax, 8);
         for (const auto& s : channels) h += field(s.digMin, 8);
         for (const auto& s : channels) h += field(s.digMax, 8);
-        for (const auto& s : channels) h += field("", 80);
+        for (std::size_t i = 0; i < ns; ++i) h += field("", 80);
         for (const auto& s : channels) h += field(std::to_string(s.samplesPerRecord), 8);
         for (std::size_t i = 0; i < ns; ++i) h += field("", 32);
         return h;

@@ -427,7 +427,9 @@ TEST_F(OpenCommand, MultichannelFileSplitsDetectsAndLeavesAnExistingRriFileUntil
     double t = 0, rr = 0;
     int n = 0;
     while (in >> t >> rr)
-        if (t > 10000 && ++n) EXPECT_NEAR(rr, 800, 1) << "at " << t << " ms";
+        if (t > 10000 && ++n) {
+            EXPECT_NEAR(rr, 800, 1) << "at " << t << " ms";
+        }
     EXPECT_GT(n, 50);
     EXPECT_TRUE(std::filesystem::exists(src));
     ui.answers = {platform::ui::Yes}; // replace the old RRI file

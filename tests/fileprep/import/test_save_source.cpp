@@ -138,7 +138,9 @@ TEST_F(SaveSource, TheSourceGoesOnlyWhenItsRriAndMarkersAreSafeAndItIsNotTheNewF
         EXPECT_EQ(f.action("SaveRRFileAs1")->isEnabled(), series);
         EXPECT_EQ(f.button("SbSaveAs")->isEnabled(), series);
         EXPECT_EQ(f.button("SpeedButton4")->isEnabled(), series);
-        if (!series) EXPECT_EQ(ui.lastText(), NoBeatsText());
+        if (!series) {
+            EXPECT_EQ(ui.lastText(), NoBeatsText());
+        }
         ASSERT_TRUE(fs::exists(source)); // nothing goes before a save
 
         if (c.markers) writeFile(WorkFile(kMarkerFile), "1500\tStart\r\n");
@@ -164,15 +166,21 @@ TEST_F(SaveSource, TheSourceGoesOnlyWhenItsRriAndMarkersAreSafeAndItIsNotTheNewF
         }
 
         EXPECT_EQ(!fs::exists(fs::symlink_status(source)), c.sourceGone);
-        if (!kept.empty()) EXPECT_EQ(readFile(kept), before); // the header or the link's target
-        if (!c.sourceGone && c.cmd != Cmd::SaveAsOntoSource) EXPECT_EQ(readFile(source), sourceBytes);
+        if (!kept.empty()) {
+            EXPECT_EQ(readFile(kept), before); // the header or the link's target
+        }
+        if (!c.sourceGone && c.cmd != Cmd::SaveAsOntoSource) {
+            EXPECT_EQ(readFile(source), sourceBytes);
+        }
         EXPECT_EQ(fs::exists(rri), c.rriWritten);
         if (c.rriWritten) {
             const std::string text = readFile(rri);
             EXPECT_NE(text.find("\t"), std::string::npos);
             EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
         }
-        if (c.markers && !c.emaFolder && c.cmd == Cmd::Save) EXPECT_EQ(readFile(dir + "/rec.ema"), "1500\tStart\r\n");
+        if (c.markers && !c.emaFolder && c.cmd == Cmd::Save) {
+            EXPECT_EQ(readFile(dir + "/rec.ema"), "1500\tStart\r\n");
+        }
         if (*c.said) {
             bool found = false;
             for (const auto& t : ui.texts()) found = found || t.find(c.said) != std::string::npos;

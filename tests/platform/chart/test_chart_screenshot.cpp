@@ -1,4 +1,5 @@
-// A day-long tachogram drawn under the test display, saved for a look at /tmp/chart.png.
+// A day-long tachogram drawn under the test display, saved for a look in the build folder
+// (tests/look/chart.png).
 #include <cmath>
 #include <random>
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/Chart.h"
+#include "support/TestFiles.h"
 
 using namespace platform::chart;
 
@@ -65,7 +67,7 @@ TEST(ChartScreenshot, DayLongTachogramOnTimeAxis) {
         shot = chart.screen()->grabWindow(chart.winId()).toImage();
         return columnsWithLine(shot) > int(plot.width()) - 30;
     }, 10000);
-    ASSERT_TRUE(shot.save("/tmp/chart.png"));
+    ASSERT_TRUE(shot.save(QString::fromStdString(testing_support::lookFile("chart.png"))));
     // Blue line pixels must be present across the whole width of the plot.
     EXPECT_GT(columnsWithLine(shot), int(plot.width()) - 30);
 }

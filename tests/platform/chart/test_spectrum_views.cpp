@@ -1,5 +1,5 @@
 // The spectrum views on a synthetic sequence of spectra with ridges at 0.1 and 0.25 Hz. Pictures
-// are written to /tmp/spectrum_*.png for a look.
+// are written to tests/look/spectrum_*.png in the build folder for a look.
 #include <cmath>
 
 #include <QTemporaryDir>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/SpectrumViews.h"
+#include "support/TestFiles.h"
 
 using namespace platform::chart;
 
@@ -40,7 +41,7 @@ TEST(SpectrumViews, WaterfallDrawsRidgesAndFollowsEveryCameraSetting) {
     wf.setTitle("Waterfall");
     wf.yAxis().title = "PSD (s*s/Hz)";
     const QImage base = wf.toImage(QSize(800, 600));
-    base.save("/tmp/spectrum_waterfall.png");
+    base.save(QString::fromStdString(testing_support::lookFile("spectrum_waterfall.png")));
     // Something besides the background was drawn in the curtain colour.
     int fillPixels = 0;
     for (int y = 0; y < base.height(); ++y)
@@ -61,12 +62,12 @@ TEST(SpectrumViews, WaterfallDrawsRidgesAndFollowsEveryCameraSetting) {
     EXPECT_TRUE(changed([](Camera& c) { c.orthogonal = true; }));
     wf.camera.orthogonal = true;
     const QImage ortho = wf.toImage(QSize(800, 600));
-    ortho.save("/tmp/spectrum_waterfall_orthogonal.png");
+    ortho.save(QString::fromStdString(testing_support::lookFile("spectrum_waterfall_orthogonal.png")));
     wf.camera.angle = 20;
     EXPECT_FALSE(sameImage(wf.toImage(QSize(800, 600)), ortho));
     wf.camera = start;
     wf.fill = false;
-    wf.toImage(QSize(800, 600)).save("/tmp/spectrum_waterfall_wire.png");
+    wf.toImage(QSize(800, 600)).save(QString::fromStdString(testing_support::lookFile("spectrum_waterfall_wire.png")));
     EXPECT_FALSE(sameImage(wf.toImage(QSize(800, 600)), base));
 }
 
@@ -103,7 +104,7 @@ TEST(SpectrumViews, ContourLinesGatherAroundTheRidges) {
     con.zAxis().title = "Time (h:m:s)";
     const QRectF target(0, 0, 900, 600);
     const QImage img = con.toImage(target.size().toSize());
-    img.save("/tmp/spectrum_contour.png");
+    img.save(QString::fromStdString(testing_support::lookFile("spectrum_contour.png")));
     const QRectF pr = con.plotRect(target);
     const auto [f0, f1] = con.range(0);
     ASSERT_DOUBLE_EQ(f0, 0);
@@ -138,7 +139,7 @@ TEST(SpectrumViews, FSDmaxIsTransposedWithPeakLinesAndTachogram) {
     con.scaleEnd = 40;
     const QRectF target(0, 0, 900, 600);
     const QImage img = con.toImage(target.size().toSize());
-    img.save("/tmp/spectrum_fsdmax.png");
+    img.save(QString::fromStdString(testing_support::lookFile("spectrum_fsdmax.png")));
     const QRectF pr = con.plotRect(target);
     const auto [f0, f1] = con.range(0);
     auto rowOf = [&](double f) { return int(std::lround(pr.bottom() - (f - f0) / (f1 - f0) * pr.height())); };
@@ -171,7 +172,7 @@ TEST(SpectrumViews, SurfaceRendersFollowsCameraAndLabelsDepthWithSixClockTimes) 
     sur.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sur));
     const QImage base = sur.toImage(QSize(800, 600));
-    base.save("/tmp/spectrum_surface.png");
+    base.save(QString::fromStdString(testing_support::lookFile("spectrum_surface.png")));
     ASSERT_FALSE(base.isNull());
     // Not a blank picture.
     QColor first = base.pixelColor(0, 0);
@@ -197,7 +198,7 @@ TEST(SpectrumViews, SurfaceRendersFollowsCameraAndLabelsDepthWithSixClockTimes) 
     sur.camera.orthogonal = true;
     sur.refresh();
     const QImage ortho = sur.toImage(QSize(800, 600));
-    ortho.save("/tmp/spectrum_surface_orthogonal.png");
+    ortho.save(QString::fromStdString(testing_support::lookFile("spectrum_surface_orthogonal.png")));
     sur.camera.angle = 10;
     sur.refresh();
     EXPECT_FALSE(sameImage(sur.toImage(QSize(800, 600)), ortho));
@@ -211,7 +212,7 @@ TEST(SpectrumViews, SurfaceRendersFollowsCameraAndLabelsDepthWithSixClockTimes) 
     }
     sur.refresh();
     EXPECT_EQ(sur.depthLabels(), (std::vector<std::string>{"at 25", "at 50", "at 75", "at 100"}));
-    sur.toImage(QSize(800, 600)).save("/tmp/spectrum_surface_own_labels.png");
+    sur.toImage(QSize(800, 600)).save(QString::fromStdString(testing_support::lookFile("spectrum_surface_own_labels.png")));
 }
 
 // Seen from the front, the peaks of the ridges are drawn in the start colour and the floor in the
@@ -271,11 +272,11 @@ TEST(SpectrumViews, LongGridsAreThinnedForDrawingOnly) {
     WaterfallView wf;
     wf.setGrid(g);
     const QImage w = wf.toImage(QSize(1200, 800));
-    w.save("/tmp/spectrum_waterfall_long.png");
+    w.save(QString::fromStdString(testing_support::lookFile("spectrum_waterfall_long.png")));
     EXPECT_EQ(wf.grid().values.size(), 10000u * 1024u);
     ContourView con;
     con.setGrid(g);
-    con.toImage(QSize(1200, 800)).save("/tmp/spectrum_contour_long.png");
+    con.toImage(QSize(1200, 800)).save(QString::fromStdString(testing_support::lookFile("spectrum_contour_long.png")));
     EXPECT_EQ(con.grid().rows, 10000u);
 }
 
@@ -299,7 +300,7 @@ TEST(SpectrumViews, GroupedPicturesTakeTheirSizesAndQuadrants) {
     wf.setGrid(ridges());
     const QImage mixed = GroupedSaveImage({con.painter(), wf.painter(), Painter{}, Painter{}}, 400, 300);
     EXPECT_EQ(mixed.size(), QSize(800, 600));
-    mixed.save("/tmp/spectrum_grouped.png");
+    mixed.save(QString::fromStdString(testing_support::lookFile("spectrum_grouped.png")));
 }
 
 TEST(SpectrumViews, SavedBitmapHasTheViewsSize) {

@@ -204,8 +204,9 @@ TEST(WriteFaults, EachWriterWritesTheWholeFileOrSaysSoAndKeepsTheOld) {
                 EXPECT_TRUE(fs::is_symlink(target));
                 EXPECT_TRUE(wholeNewFile(w, real));
             }
-            if (c.fault == Fault::ReadOnlyTarget)
+            if (c.fault == Fault::ReadOnlyTarget) {
                 EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0444));
+            }
             // No temporary file is left behind.
             for (const auto& e : fs::directory_iterator(dir)) {
                 const std::string n = e.path().filename().string();

@@ -82,10 +82,11 @@ TEST(Placement, StoredPlacementRestoresOrFallsBackToTheFirstSize) {
         if (c.width) stored["Width"] = c.width;
         QWidget w;
         platform::ui::restorePlacement(w, read, first);
-        if (c.restored)
+        if (c.restored) {
             EXPECT_EQ(w.geometry(), QRect(inside.topLeft(), QSize(std::atoi(c.width), 300))) << c.width;
-        else
+        } else {
             EXPECT_EQ(w.size(), first) << (c.width ? c.width : "none");
+        }
         EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
     }
 

@@ -199,10 +199,11 @@ TEST(CZFCalc, AxisEntries) {
         e.FreqMin = c.freqMin;
         e.FreqMax = c.freqMax;
         const auto why = CheckCZFAxisEntries(e);
-        if (c.why)
+        if (c.why) {
             EXPECT_EQ(why.value_or(""), c.why) << c.varMax;
-        else
+        } else {
             EXPECT_FALSE(why) << *why;
+        }
     }
     StoreCZFAxisEntries(e, co);
     EXPECT_EQ(co[204], 0);

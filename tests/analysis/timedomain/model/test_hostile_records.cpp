@@ -68,7 +68,9 @@ TEST(HostileRecords, RefusedOrAnalysedAndSavedAsTheyWereRead) {
         EXPECT_LE(ellipsePoints(o.Ellipse), kEllipseBound);
 
         const std::string saved = FormatRriFile(a.RR.data(), a.Time.data(), a.BeatCount(), a.Header, TSaveRange{});
-        if (c.header) EXPECT_EQ(saved.substr(0, saved.find("\r\n")), c.header);
+        if (c.header) {
+            EXPECT_EQ(saved.substr(0, saved.find("\r\n")), c.header);
+        }
         const TRriReadResult back = ParseRriText(saved);
         ASSERT_TRUE(back.ok()) << back.Message;
         const TRriContent& b = back.Content;

@@ -167,10 +167,11 @@ TEST(PoincareAnalysis, EllipseIsTracedInFourMonotonePartsOnTheCurve) {
             const double v = ((p.x[i] - c) + (p.y[i] - c)) / r2, u = ((p.y[i] - c) - (p.x[i] - c)) / r2;
             EXPECT_NEAR(v * v / (sd2 * sd2) + u * u / (sd1 * sd1), 1, 1e-6) << k << " " << i;
             // The upper half lies above the line of identity, the lower half below it.
-            if (k < 2)
+            if (k < 2) {
                 EXPECT_GE(u, -1e-9) << k << " " << i;
-            else
+            } else {
                 EXPECT_LE(u, 1e-9) << k << " " << i;
+            }
             if (i > 0) {
                 EXPECT_LE(p.x[i - 1], p.x[i]) << k << " " << i;
             }

@@ -375,8 +375,11 @@ TEST(RWaveDetector, ClockSinceTheLastBeatStopsAtItsLimit) {
         for (int16_t v : *block) plain.DetectSample(plain.InputValue(v));
         const auto& a = fast.State;
         const auto& b = plain.State;
-        if (block == &flat) EXPECT_EQ(a.SinceBeat, limit);
-        else EXPECT_LT(a.SinceBeat, limit);
+        if (block == &flat) {
+            EXPECT_EQ(a.SinceBeat, limit);
+        } else {
+            EXPECT_LT(a.SinceBeat, limit);
+        }
         EXPECT_EQ(a.SinceBeat, b.SinceBeat);
         EXPECT_EQ(lines.size(), b.BlockBeatTimes.size());
         EXPECT_EQ(a.ElapsedUnits, b.ElapsedUnits);

@@ -152,7 +152,9 @@ TEST(HeaderChecks, EveryTruncationIsAnsweredWithoutReadingPastTheEnd) {
                 << n;
             // The fixed-size checks cannot accept a file shorter than the bytes they read.
             const std::map<int, std::size_t> reads = {{rfEdf, 256}, {rfAcq, 12}, {rfWav, 40}, {rfDsi, 223}, {rfWdq, 20}, {rfCva, 9}, {rfSon, 12}, {rfPoly5, 31}};
-            if (reads.count(code) && n < reads.at(code)) EXPECT_FALSE(c.accepted()) << n;
+            if (reads.count(code) && n < reads.at(code)) {
+                EXPECT_FALSE(c.accepted()) << n;
+            }
         }
     }
 }

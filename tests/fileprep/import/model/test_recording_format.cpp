@@ -80,7 +80,9 @@ TEST(RecordingFormat, FilterEntriesStandInFilterIndexOrder) {
             if (r.filterIndex == idx) row = &r;
         const std::size_t at = filter.find(std::string(row->entry) + "|" + row->pattern);
         ASSERT_NE(at, std::string::npos);
-        if (idx > 1) EXPECT_GT(at, last);
+        if (idx > 1) {
+            EXPECT_GT(at, last);
+        }
         last = at;
     }
     // Entry, pattern, entry, ...: 46 parts joined by 45 bars.

@@ -299,7 +299,9 @@ TEST(Wav, EveryCutIsRefusedOrConvertsAPrefixOfTheWholeFile) {
         ASSERT_LE(sink.words.size(), env.size()) << n;
         ASSERT_TRUE(std::equal(sink.words.begin(), sink.words.end(), env.begin())) << n;
         // A cut shorter than the first beat may take a ripple of the baseline for its first heart sound.
-        if (r.shownPreview().first->position == 374) ASSERT_EQ(beats.compare(0, r.beatList().size(), r.beatList()), 0) << n;
+        if (r.shownPreview().first->position == 374) {
+            ASSERT_EQ(beats.compare(0, r.beatList().size(), r.beatList()), 0) << n;
+        }
     }
     EXPECT_GT(converted, 100);
 }
