@@ -82,9 +82,11 @@ TEST(DquestForm, PreviewDrawsSampleIAtIOverFAndNeverFiltersSampleZero) {
             std::vector<double> xs, ys;
             for (std::size_t k = 0; k < line.count(); ++k) xs.push_back(line.x(k)), ys.push_back(line.y(k));
             for (std::size_t k = 0; k < line.count(); ++k) EXPECT_DOUBLE_EQ(xs[k], (2.0 * k + 1) / 200) << k;
-            if (!filter)
-                for (std::size_t k : {0u, 1u, 749u, 750u, 2000u})
+            if (!filter) {
+                for (std::size_t k : {0u, 1u, 749u, 750u, 2000u}) {
                     EXPECT_DOUBLE_EQ(ys[k], samples[2 * k + 1] + 32768 / scale * 10 / 100) << k;
+                }
+            }
             drawn.emplace_back(xs, ys);
         }
     EXPECT_EQ(drawn[0], drawn[1]);
