@@ -251,22 +251,28 @@ TEST_F(ResultsPageTest, PrintedPagesHaveTheBannerEveryRowAndCellsThatStandApart)
     // at the left of each column's memo, no ink from the first line to the last.
     const double blankMm = widthMm(" ");
     const double lineMm = fm.height() / 1200 * 25.4;
-    bool wide = false; // the example has values that fill a column at the full size
+    // The example has values of four digits and three decimals, which fill a column at full size.
+    bool wide = false;
     for (const auto& c : printed)
-        for (const auto& t : c) wide = wide || widthMm(t) > rep::px(40) - blankMm;
+        for (const auto& t : c) wide = wide || (t.size() >= 8 && t.find('.') == t.size() - 4 && t.find('.') >= 4);
     EXPECT_TRUE(wide);
-    const double dpi = 600, dotsPerMm = dpi / 25.4;
+    // At the resolutions of the preview's zooms and of a printer: type sizes round differently.
+    for (const double dpi : {72.0, 96.0, 150.0, 600.0})
     for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(dpi);
+        const double dotsPerMm = dpi / 25.4;
         const QImage img = rep::renderPageImage(page, p, dpi);
-        if (p == pages - 1) img.save(QString::fromStdString(screenshotPath("results_page_last_600dpi.png")));
+        if (p == pages - 1 && dpi == 600) img.save(QString::fromStdString(screenshotPath("results_page_last_600dpi.png")));
+        double rule = 1e9; // the closing rule crosses the memos' foot
+        for (const auto& item : page.pages[static_cast<std::size_t>(p)].items)
+            if (auto* s = std::get_if<rep::Shape>(&item); s && s->name == "QRShape1") rule = s->rect.top();
         for (const auto& item : page.pages[static_cast<std::size_t>(p)].items) {
             auto* m = std::get_if<rep::Memo>(&item);
             if (!m || m->name == "QRMemo13" || m->name == "QRMemo14") continue;
-            // Down to the last line, short of the closing rule below the memo.
-            const double bottom = std::min(m->rect.top() + lineMm * 1.05 * double(m->lines.size()), m->rect.bottom() - rep::px(2));
+            const double bottom = std::min(m->rect.top() + lineMm * 1.05 * double(m->lines.size()), rule);
             int ink = 0, firstY = -1;
             for (int y = int(m->rect.top() * dotsPerMm); y < int(bottom * dotsPerMm); ++y)
-                for (int x = int(m->rect.left() * dotsPerMm) + 1; x < int((m->rect.left() + blankMm) * dotsPerMm) - 1; ++x)
+                for (int x = int(std::ceil(m->rect.left() * dotsPerMm)); x < int((m->rect.left() + blankMm) * dotsPerMm); ++x)
                     if (img.pixelColor(x, y).lightness() < 150) {
                         if (firstY < 0) firstY = y;
                         ++ink;
