@@ -39,8 +39,9 @@ using testing_support::screenshotPath;
 using testing_support::settle;
 
 // The program's own preview window: keeps the report it was given, a picture of the window at the
-// zoom that fits the page, at a zoom that shows the banner and the table's headings, and at the
-// fitting zoom scrolled to the last page, with the status bar's page panel at the top and there.
+// zoom that fits the page, at a zoom that shows the banner and the table's headings, at the fitting
+// zoom scrolled to the last page (with the status bar's page panel at the top and there), and of the
+// last page's table at the larger zoom.
 struct PictureOfPreview : rep::PreviewInterface {
     std::vector<rep::Report> shown;
     std::vector<QImage> pictures;
@@ -65,6 +66,13 @@ struct PictureOfPreview : rep::PreviewInterface {
         settle();
         pictures.push_back(w.grab().toImage());
         pagePanels.push_back(w.PagePanel->text().toStdString());
+        // The last page's table, near enough to read its cells.
+        w.QRPreview1->setZoom(180);
+        settle();
+        QScrollBar* bar = w.QRPreview1->verticalScrollBar();
+        bar->setValue(bar->maximum() - w.QRPreview1->pageSizePx().height() * 3 / 5);
+        settle();
+        pictures.push_back(w.grab().toImage());
         w.close();
     }
 };
@@ -157,10 +165,11 @@ TEST_F(ResultsPageTest, PrintedPagesHaveTheBannerEveryRowAndCellsThatStandApart)
     rep::setPreviewInterface(&preview);
     w->action("PrintPreview1")->trigger(); // File > Print Preview
     ASSERT_EQ(preview.shown.size(), 1u) << ui.lastText();
-    ASSERT_EQ(preview.pictures.size(), 3u);
+    ASSERT_EQ(preview.pictures.size(), 4u);
     preview.pictures[0].save(QString::fromStdString(screenshotPath("results_page_preview.png")));
     preview.pictures[1].save(QString::fromStdString(screenshotPath("results_page_preview_top.png")));
     preview.pictures[2].save(QString::fromStdString(screenshotPath("results_page_preview_last.png")));
+    preview.pictures[3].save(QString::fromStdString(screenshotPath("results_page_preview_last_cells.png")));
     rep::Report& page = preview.shown[0];
     // The preview holds every page the print holds, and its status bar counts them.
     const int pages = page.pageCount();
