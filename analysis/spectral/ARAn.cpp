@@ -253,7 +253,6 @@ void TARAnForm::NarisiFFT() {
     in.bands = FrequencyBands;
     in.normalizedUnits = NormalizedUnits;
     in.psdScale = psdScale;
-    in.previous = ARResults;
     ARComputed = ComputeARPass(in);
     const TARPass& r = ARComputed;
     ARResults = r.results;

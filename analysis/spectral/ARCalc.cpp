@@ -114,10 +114,10 @@ TARPass ComputeARPass(const TARPassInput& in) {
         out.spectrumMax = std::nearbyint(g.max / (out.nuDivisor * 10)) * 10;
         out.spectrumMin = std::nearbyint(g.min / (out.nuDivisor * 10)) * 10;
     }
-    out.results = in.previous;
     auto& r = out.results;
     for (int b = 0; b < 5; ++b) {
-        r.Power[b] = r.PowerNU[b] = 0;
+        // A band switched off or without a value above 0 has no peak: 0, never an earlier run's.
+        r.Power[b] = r.PowerNU[b] = r.PeakFreq[b] = 0;
         if (!in.bands.Enabled[b]) continue;
         double area = 0, prev = 0;
         bool any = false;

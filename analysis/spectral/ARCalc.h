@@ -58,7 +58,6 @@ struct TARPassInput {
     TFrequencyBands bands;
     bool normalizedUnits = false;
     double psdScale = 1;
-    TBandResults previous; // PeakFreq of bands switched off is kept
 };
 struct TARPass {
     double nuDivisorRaw = 0;  // n.u. total x step / 100
@@ -70,7 +69,8 @@ struct TARPass {
     std::array<std::vector<double>, 5> areaX, areaY; // drawn units
 };
 // The band walk: from the first point at or above Low through the first point above High (or point
-// K), trapezoids of min(y', y) df + |y - y'| df / 2; the peak is the first largest value above 0.
+// K), trapezoids of min(y', y) df + |y - y'| df / 2; the peak is the first largest value above 0,
+// and 0 for a band switched off or without such a value.
 TARPass ComputeARPass(const TARPassInput& in);
 
 // ---- Axis scale ------------------------------------------------------------------------------------

@@ -153,7 +153,10 @@ rep::Report TFFTresForm::PrintPages() {
                            .rect = QRectF(ox + px(geo.memoLeft + c * geo.memoWidth), oy + px(geo.memoTop),
                                           px(geo.memoWidth), memoHeight),
                            .font = kTableFont,
-                           .align = Qt::AlignRight};
+                           .align = Qt::AlignRight,
+                           // Values of four digits and three decimals fill the column; drawn
+                           // smaller they keep every digit and a blank to the column before.
+                           .shrinkToFit = true};
             memo.lines.push_back(headings[static_cast<std::size_t>(c)].top);
             memo.lines.push_back(headings[static_cast<std::size_t>(c)].bottom);
             for (int i = 0; i < count; ++i) memo.lines.push_back(table_.at(c, 2 + from + i));
@@ -180,8 +183,7 @@ void TFFTresForm::sbPreviewClick() {
         platform::ui::BusyCursor busy;
         r = PrintPages();
     }
-    // The preview shows the first page.
-    while (r.pages.size() > 1) r.pages.pop_back();
+    // Every page, as printed: the preview's own Print button must not leave rows out.
     rep::preview(r);
 }
 

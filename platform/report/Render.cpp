@@ -82,6 +82,26 @@ void draw(const Ctx& c, const Label& l) {
     drawText(c, l.rect, text(l.text), l.font, l.align, l.background, l.wordWrap);
 }
 
+// One line on the baseline, in font `f` or, when it does not leave a blank's room in `r`, in the
+// largest smaller size that does.
+void drawShrunk(const Ctx& c, const QRectF& r, double baseline, const QFont& f, Qt::Alignment align,
+                const QString& s) {
+    const double room = r.width() - QFontMetricsF(f, c.p.device()).horizontalAdvance(QLatin1Char(' '));
+    QFont g = f;
+    double w = QFontMetricsF(g, c.p.device()).horizontalAdvance(s);
+    for (int i = 0; i < 40 && w > room && g.pointSizeF() > 0.2; ++i) {
+        // Widths are close to proportional to the size; the loop absorbs the rounding.
+        g.setPointSizeF(g.pointSizeF() * std::max(0.5, std::min(0.99, room / w)));
+        w = QFontMetricsF(g, c.p.device()).horizontalAdvance(s);
+    }
+    double x = r.left();
+    if (align & Qt::AlignRight) x = r.right() - w;
+    else if (align & Qt::AlignHCenter) x = r.center().x() - w / 2;
+    c.p.setFont(g);
+    c.p.drawText(QPointF(x, baseline), s);
+    c.p.setFont(f);
+}
+
 void draw(const Ctx& c, const Memo& m) {
     const QRectF r = map(c, m.rect);
     if (m.background.isValid()) c.p.fillRect(r, m.background);
@@ -100,7 +120,8 @@ void draw(const Ctx& c, const Memo& m) {
             if (m.wordWrap)
                 h = std::max(h, c.p.boundingRect(QRectF(r.left(), y, r.width(), 1e6), flags, part).height());
             if (y + h > r.bottom() + eps) return;
-            c.p.drawText(QRectF(r.left(), y, r.width(), h), flags, part);
+            if (m.shrinkToFit && !m.wordWrap) drawShrunk(c, r, y + fm.ascent(), f, m.align, part);
+            else c.p.drawText(QRectF(r.left(), y, r.width(), h), flags, part);
             y += h;
         }
     }

@@ -85,6 +85,10 @@ struct Memo {
     Qt::Alignment align = Qt::AlignLeft;
     QColor background{};
     bool wordWrap = false;
+    // A line wider than the rectangle less one blank of the font is drawn in a smaller size that
+    // leaves that blank, on the same baseline, so that memos side by side never run together and
+    // no character is lost. Not with wordWrap.
+    bool shrinkToFit = false;
     bool visible = true;
 };
 

@@ -85,10 +85,10 @@ TEST_F(ARWindowTest, NormalizedUnitsKeepTheBandValues) {
         EXPECT_NEAR(ARResults.PowerNU[b], abs.PowerNU[b], 1e-9 * std::max(1.0, abs.PowerNU[b])) << b;
         EXPECT_NEAR(ARResults.Power[b], abs.Power[b], 1e-9 * std::max(1.0, abs.Power[b])) << b;
     }
-    // A band switched off keeps its peak and has no power.
+    // A band switched off has neither a peak nor power.
     FrequencyBands.Enabled[3] = false;
     form.Units1Click();
-    EXPECT_DOUBLE_EQ(ARResults.PeakFreq[3], 0.25);
+    EXPECT_EQ(ARResults.PeakFreq[3], 0);
     EXPECT_EQ(ARResults.Power[3], 0);
 }
 
@@ -306,4 +306,24 @@ TEST_F(ARWindowTest, AreaPatternsFootColourAndLabelRoom) {
     EXPECT_EQ(c.leftAxis().labelText(0.00123456789), "0.00123");
     EXPECT_EQ(c.leftAxis().labelText(1234.5), "1,234.5");
     OptionTable = savedOptions;
+}
+
+// A band that has no value above 0 shows no peak frequency, not the one of the run before.
+TEST_F(ARWindowTest, BandWithoutAValueShowsNoEarlierPeak) {
+    TARAnForm form(nullptr);
+    EXPECT_DOUBLE_EQ(ARResults.PeakFreq[3], 0.25);
+    // The HF band moved above the spectrum's last frequency; the order spin recomputes.
+    FrequencyBands.Enabled[4] = false;
+    FrequencyBands.Low[3] = 1.5;
+    FrequencyBands.High[3] = 1.9;
+    form.SpinEdit1->setValue(form.SpinEdit1->value() + 1);
+    EXPECT_EQ(ARResults.PeakFreq[3], 0);
+    EXPECT_EQ(ARResults.Power[3], 0);
+    bool shown = false;
+    for (int row = 0; row < form.ResultsGrid->rowCount(); ++row)
+        if (form.ResultsGrid->item(row, 0) && form.ResultsGrid->item(row, 0)->text().trimmed().startsWith("HF")) {
+            EXPECT_EQ(form.ResultsGrid->item(row, 2)->text(), "0.000");
+            shown = true;
+        }
+    EXPECT_TRUE(shown);
 }

@@ -1,13 +1,16 @@
 // The results window on the bundled 24-hour record, opened through the Analyse menu: the table shows
-// every cell whole at the segment lengths that give long tables, and its printed page carries the
-// program's banner and headings that stand apart. Pictures of the preview go to build/screenshots.
+// every cell whole at the segment lengths that give long tables, and its printed pages carry the
+// program's banner, every row, and headings and cells that stand apart. Pictures of the preview go
+// to build/screenshots.
 #include <filesystem>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -35,11 +38,14 @@ namespace {
 using testing_support::screenshotPath;
 using testing_support::settle;
 
-// The program's own preview window: keeps the report it was given and a picture of the window at
-// the zoom that fits the page and at a zoom that shows the banner and the table's headings.
+// The program's own preview window: keeps the report it was given, a picture of the window at the
+// zoom that fits the page, at a zoom that shows the banner and the table's headings, at the fitting
+// zoom scrolled to the last page (with the status bar's page panel at the top and there), and of the
+// last page's table at the larger zoom.
 struct PictureOfPreview : rep::PreviewInterface {
     std::vector<rep::Report> shown;
     std::vector<QImage> pictures;
+    std::vector<std::string> pagePanels;
     QWidget* show(rep::PrintEngine&) override { return nullptr; }
     void showModal(rep::PrintEngine& engine) override {
         shown.push_back(static_cast<rep::ReportPrintEngine&>(engine).report());
@@ -53,6 +59,20 @@ struct PictureOfPreview : rep::PreviewInterface {
             settle();
             pictures.push_back(w.grab().toImage());
         }
+        w.QRPreview1->setZoom(w.QRPreview1->fitZoom());
+        settle();
+        pagePanels.push_back(w.PagePanel->text().toStdString());
+        w.QRPreview1->verticalScrollBar()->setValue(w.QRPreview1->verticalScrollBar()->maximum());
+        settle();
+        pictures.push_back(w.grab().toImage());
+        pagePanels.push_back(w.PagePanel->text().toStdString());
+        // The last page's table, near enough to read its cells.
+        w.QRPreview1->setZoom(180);
+        settle();
+        QScrollBar* bar = w.QRPreview1->verticalScrollBar();
+        bar->setValue(bar->maximum() - w.QRPreview1->pageSizePx().height() * 3 / 5);
+        settle();
+        pictures.push_back(w.grab().toImage());
         w.close();
     }
 };
@@ -135,7 +155,7 @@ TEST_F(ResultsPageTest, EveryCellOfTheTableShowsWholeAtFiveAndTwoMinuteSegments)
     }
 }
 
-TEST_F(ResultsPageTest, PrintedPageHasTheBannerAndHeadingsThatStandApart) {
+TEST_F(ResultsPageTest, PrintedPagesHaveTheBannerEveryRowAndCellsThatStandApart) {
     segments(300);
     // Twelve result columns with the widest headings the table has.
     TFFTresForm* w = results({"t1", "t3", "t5", "t7", "t9", "t18", "t22", "t29", "t31", "t32", "t33", "t34"});
@@ -145,10 +165,19 @@ TEST_F(ResultsPageTest, PrintedPageHasTheBannerAndHeadingsThatStandApart) {
     rep::setPreviewInterface(&preview);
     w->action("PrintPreview1")->trigger(); // File > Print Preview
     ASSERT_EQ(preview.shown.size(), 1u) << ui.lastText();
-    ASSERT_EQ(preview.pictures.size(), 2u);
+    ASSERT_EQ(preview.pictures.size(), 4u);
     preview.pictures[0].save(QString::fromStdString(screenshotPath("results_page_preview.png")));
     preview.pictures[1].save(QString::fromStdString(screenshotPath("results_page_preview_top.png")));
+    preview.pictures[2].save(QString::fromStdString(screenshotPath("results_page_preview_last.png")));
+    preview.pictures[3].save(QString::fromStdString(screenshotPath("results_page_preview_last_cells.png")));
     rep::Report& page = preview.shown[0];
+    // The preview holds every page the print holds, and its status bar counts them.
+    const int pages = page.pageCount();
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(page.find<rep::Label>("QRLabelPage")->text, "Page 1/" + std::to_string(pages));
+    ASSERT_EQ(preview.pagePanels.size(), 2u);
+    EXPECT_EQ(preview.pagePanels[0], "Page 1 of " + std::to_string(pages));
+    EXPECT_EQ(preview.pagePanels[1], "Page " + std::to_string(pages) + " of " + std::to_string(pages));
 
     // The banner is the one the tachogram report draws: the shaded band and the logo trace, no
     // chart with axes. Pictures of the two banners agree pixel for pixel at the same size.
@@ -207,7 +236,58 @@ TEST_F(ResultsPageTest, PrintedPageHasTheBannerAndHeadingsThatStandApart) {
             EXPECT_FALSE(text.empty() && !w->table().at(int(c), line).empty()) << c;
         }
     }
-    for (std::size_t c = 0; c < memos.size(); ++c)
-        for (std::size_t r = 2; r < memos[c]->lines.size(); ++r)
-            EXPECT_EQ(memos[c]->lines[r], w->table().at(int(c), int(r))) << c << " " << r;
+
+    // Every row of the table prints once, in order, on the pages that follow one another, with its
+    // texts unchanged.
+    std::vector<std::vector<std::string>> printed(memos.size());
+    for (int p = 0; p < pages; ++p) {
+        std::size_t c = 0;
+        for (const auto& item : page.pages[static_cast<std::size_t>(p)].items)
+            if (auto* m = std::get_if<rep::Memo>(&item); m && m->name != "QRMemo13" && m->name != "QRMemo14") {
+                ASSERT_LT(c, printed.size());
+                ASSERT_GE(m->lines.size(), 2u);
+                printed[c].insert(printed[c].end(), m->lines.begin() + 2, m->lines.end());
+                ++c;
+            }
+    }
+    for (std::size_t c = 0; c < memos.size(); ++c) {
+        ASSERT_EQ(printed[c].size(), std::size_t(w->table().rows - 2)) << c;
+        for (std::size_t r = 0; r < printed[c].size(); ++r)
+            EXPECT_EQ(printed[c][r], w->table().at(int(c), int(r) + 2)) << c << " " << r;
+    }
+
+    // Data cells stand apart on every page as drawn: in a strip one blank of the table font wide
+    // at the left of each column's memo, no ink from the first line to the last.
+    const double blankMm = widthMm(" ");
+    const double lineMm = fm.height() / 1200 * 25.4;
+    // The example has values of four digits and three decimals, which fill a column at full size.
+    bool wide = false;
+    for (const auto& c : printed)
+        for (const auto& t : c) wide = wide || (t.size() >= 8 && t.find('.') == t.size() - 4 && t.find('.') >= 4);
+    EXPECT_TRUE(wide);
+    // At the resolutions of the preview's zooms and of a printer: type sizes round differently.
+    for (const double dpi : {72.0, 96.0, 150.0, 600.0})
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(dpi);
+        const double dotsPerMm = dpi / 25.4;
+        const QImage img = rep::renderPageImage(page, p, dpi);
+        if (p == pages - 1 && dpi == 600) img.save(QString::fromStdString(screenshotPath("results_page_last_600dpi.png")));
+        double rule = 1e9; // the closing rule crosses the memos' foot
+        for (const auto& item : page.pages[static_cast<std::size_t>(p)].items)
+            if (auto* s = std::get_if<rep::Shape>(&item); s && s->name == "QRShape1") rule = s->rect.top();
+        for (const auto& item : page.pages[static_cast<std::size_t>(p)].items) {
+            auto* m = std::get_if<rep::Memo>(&item);
+            if (!m || m->name == "QRMemo13" || m->name == "QRMemo14") continue;
+            const double bottom = std::min(m->rect.top() + lineMm * 1.05 * double(m->lines.size()), rule);
+            int ink = 0, firstY = -1;
+            for (int y = int(m->rect.top() * dotsPerMm); y < int(bottom * dotsPerMm); ++y)
+                for (int x = int(std::ceil(m->rect.left() * dotsPerMm)); x < int((m->rect.left() + blankMm) * dotsPerMm); ++x)
+                    if (img.pixelColor(x, y).lightness() < 150) {
+                        if (firstY < 0) firstY = y;
+                        ++ink;
+                    }
+            EXPECT_EQ(ink, 0) << "page " << p + 1 << " " << m->name << " at "
+                              << (firstY / dotsPerMm - m->rect.top()) << " mm below its top";
+        }
+    }
 }

@@ -226,6 +226,44 @@ TEST(ReportPdf, MemoPrintsOnlyTheLinesThatFit) {
     EXPECT_FALSE(contains(text, "LINE-THREE"));
 }
 
+// A memo line too wide for its rectangle shrinks so that a blank of the font stays free at the
+// left and every character is kept; a line that fits keeps its size; without the option the line
+// runs to the edge. Courier New 10 pt: every character is 6 pt (2.117 mm) wide.
+TEST(ReportImage, MemoShrinksALineThatWouldFillIt) {
+    const double charMm = 6.0 / 72 * 25.4;
+    Report r(0);
+    auto memo = [](double top, std::string line, bool shrink) {
+        return Memo{.rect = {20, top, 20, 8},
+                    .lines = {std::move(line)},
+                    .font = {.family = "Courier New", .size = 10},
+                    .align = Qt::AlignRight,
+                    .shrinkToFit = shrink};
+    };
+    r.addPage().add(memo(40, "1234567890123", true)); // 27.5 mm at full size
+    r.pages[0].add(memo(60, "12", true));
+    r.pages[0].add(memo(80, "1234567890123", false));
+    const QImage img = renderPageImage(r, 0, 254); // 10 px per mm
+    auto inkSpan = [&](double top) {
+        int left = img.width(), right = -1;
+        for (int y = int(top * 10); y < int((top + 8) * 10); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y).lightness() < 160) left = std::min(left, x), right = std::max(right, x);
+        return std::pair(left / 10.0, (right + 1) / 10.0);
+    };
+    const auto [shrunkLeft, shrunkRight] = inkSpan(40);
+    EXPECT_GE(shrunkLeft, 20 + charMm - 0.1);
+    EXPECT_LE(shrunkRight, 40.05);
+    EXPECT_GT(shrunkRight - shrunkLeft, 15); // all 13 characters, at about 0.6 of the size
+    const auto [shortLeft, shortRight] = inkSpan(60);
+    EXPECT_NEAR(shortRight - shortLeft, 2 * charMm, 0.8); // unchanged size
+    EXPECT_LT(inkSpan(80).first, 20.2);
+
+    TempDir dir;
+    const std::string path = dir.file("shrunk.pdf");
+    ASSERT_TRUE(writePdf(r, path));
+    EXPECT_TRUE(contains(pdfText(path, 1), "1234567890123"));
+}
+
 // A label without a width starts at, ends at or is centred on its x.
 TEST(ReportImage, SelfSizedLabelAlignsOnItsX) {
     struct Case {

@@ -125,14 +125,13 @@ TEST(ARCalc, BandWalkTakesTheFirstPointAboveTheUpperLimit) {
     in.bands.Enabled = {false, false, true, false, false};
     in.bands.Low[2] = 0.04;
     in.bands.High[2] = 0.15;
-    in.previous.PeakFreq = {7, 7, 7, 7, 7};
     TARPass p = ComputeARPass(in);
     ASSERT_EQ(p.areaX[2].size(), 13u);
     EXPECT_DOUBLE_EQ(p.areaX[2].front(), 0.04);
     EXPECT_DOUBLE_EQ(p.areaX[2].back(), 0.16);
     EXPECT_NEAR(p.results.Power[2], 1.2e6, 1e-6);
     EXPECT_DOUBLE_EQ(p.results.PeakFreq[2], 0.16);
-    EXPECT_EQ(p.results.PeakFreq[0], 7); // disabled band keeps its peak
+    EXPECT_EQ(p.results.PeakFreq[0], 0); // a band switched off has no peak
     EXPECT_EQ(p.results.Power[0], 0);
     const double nuAbs = p.results.PowerNU[2];
     EXPECT_NEAR(nuAbs, 1.2 / (5047 * 0.01 / 100), 1e-9);
