@@ -382,7 +382,8 @@ TEST_F(Road, DayLongOneChannelBinaryRecordingGivesEveryBeat) {
     f.Save1Click();
     EXPECT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
     const std::string rpd = prog.file("Repository/day.rpd");
-    ASSERT_EQ(std::filesystem::file_size(rpd), 2u * 86400 * 500 + 8u);
+    std::error_code noRpd;
+    ASSERT_EQ(std::filesystem::file_size(rpd, noRpd), 2u * 86400 * 500 + 8u) << noRpd.message();
     {
         std::ifstream a(WorkFile(kSampleFile), std::ios::binary), b(rpd, std::ios::binary);
         std::vector<char> pa(1 << 20), pb(1 << 20);
