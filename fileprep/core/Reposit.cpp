@@ -1,5 +1,7 @@
 #include "fileprep/core/Reposit.h"
 
+#include <cerrno>
+#include <cmath>
 #include <filesystem>
 
 #include <QAction>
@@ -16,7 +18,10 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/MarkerFile.h"
 #include "fileprep/core/Repository.h"
+#include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 #include "shared/StrCon.h"
@@ -133,16 +138,46 @@ void TMainForm::Save1Click() {
         if (a != platform::ui::Yes) return;
     }
     platform::ui::BusyCursor busy;
-    if (platform::sys::writeFileAtomically(rpr, FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, nullptr)) != 0) {
-        platform::ui::error("The Repository file " + rpr + " could not be written.");
+    // The samples go to a temporary file first, streamed in pieces (a day's ECG does not fit one
+    // read); it replaces the old .rpd only once the beat list is written too.
+    const std::string sampleFile = WorkFile(kSampleFile);
+    platform::sys::AtomicFileWriter rpdOut;
+    const int sampleErr = platform::sys::regularFileError(sampleFile);
+    if (sampleErr != 0 && sampleErr != ENOENT) {
+        platform::ui::error("The sample file " + sampleFile + " cannot be read: " +
+                            platform::sys::errorText(sampleErr) + ". Nothing was saved to the Repository.");
         return;
     }
-    if (auto samples = platform::sys::readWholeFile(WorkFile(kSampleFile))) {
+    if (sampleErr == 0) {
+        TSampleFileReader reader;
+        if (auto problem = reader.Open(sampleFile)) {
+            platform::ui::error(*problem + ". Nothing was saved to the Repository.");
+            return;
+        }
+        const bool hasTrailer = reader.Trailer().Present;
+        reader.Close();
+        int err = rpdOut.open(rpd);
+        if (err == 0) err = platform::sys::appendFileTo(sampleFile, rpdOut);
         // A sample file without trailer gets one with the rate in force, so reopening finds it.
-        if (!SampleTrailerRate(*samples))
-            *samples += SampleTrailer(static_cast<int16_t>(std::nearbyint(RateFactor * 500.0)));
-        if (platform::sys::writeFileAtomically(rpd, *samples) != 0) {
-            platform::ui::error("The Repository file " + rpd + " could not be written.");
+        if (err == 0 && !hasTrailer)
+            err = rpdOut.write(SampleTrailer(static_cast<int16_t>(std::nearbyint(RateFactor * 500.0))));
+        if (err != 0) {
+            rpdOut.abandon();
+            platform::ui::error("The Repository file " + rpd + " could not be written: " +
+                                platform::sys::errorText(err) + ". Nothing was saved to the Repository.");
+            return;
+        }
+    }
+    if (const int err =
+            platform::sys::writeFileAtomically(rpr, FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, nullptr))) {
+        platform::ui::error("The Repository file " + rpr + " could not be written: " + platform::sys::errorText(err) +
+                            ". Nothing was saved to the Repository.");
+        return;
+    }
+    if (rpdOut.isOpen()) {
+        if (const int err = rpdOut.commit()) {
+            platform::ui::error("The Repository file " + rpd + " could not be written: " +
+                                platform::sys::errorText(err) + ".");
             return;
         }
     } else if (fs::is_regular_file(fs::symlink_status(rpd, ec))) {
@@ -151,8 +186,9 @@ void TMainForm::Save1Click() {
     }
     const std::string markers = WorkFile(kMarkerFile);
     if (FileReadable(markers)) {
-        if (!platform::sys::copyFile(markers, rpe)) {
-            platform::ui::error("The Repository file " + rpe + " could not be written.");
+        if (const int err = platform::sys::copyFileReason(markers, rpe)) {
+            platform::ui::error("The Repository file " + rpe + " could not be written: " +
+                                platform::sys::errorText(err) + ".");
             return;
         }
     } else if (fs::is_regular_file(fs::symlink_status(rpe, ec))) {
@@ -186,8 +222,9 @@ void TMainForm::Open2Click() {
             if (required) platform::ui::error("The Repository file " + from + " is missing.");
             return !required;
         }
-        if (!platform::sys::copyFile(from, to)) {
-            platform::ui::error("The Repository file " + from + " could not be restored.");
+        if (const int err = platform::sys::copyFileReason(from, to)) {
+            platform::ui::error("The Repository file " + from + " could not be restored: " +
+                                platform::sys::errorText(err) + ".");
             return false;
         }
         return true;
@@ -214,9 +251,20 @@ void TMainForm::Open2Click() {
     // An entry saved without samples has no ECG: the editor shows its beats alone.
     if (!FileReadable(SampleFileName)) SampleFileName.clear();
     FromRepository = true;
-    const std::string samples = platform::sys::readWholeFile(SampleFileName).value_or("");
-    SampleWordCount = static_cast<int32_t>(samples.size() / 2);
-    RateFactor = RateFactorOf(samples);
+    // The count from the file's size and the rate from its last four words: the samples themselves
+    // are read by the views, a piece at a time.
+    TSampleFileReader samples;
+    if (!SampleFileName.empty() && samples.Open(SampleFileName)) SampleFileName.clear();
+    if (samples.WordCount() > MaxSampleFileWords) {
+        // The views count sample positions in 32 bits.
+        platform::ui::warning("The Repository file " + fs::path(selected).replace_extension("rpd").string() +
+                              " holds more samples than the ECG view can show; the beats are shown without the ECG.");
+        samples.Close();
+        SampleFileName.clear();
+    }
+    SampleWordCount = static_cast<int32_t>(samples.WordCount());
+    RateFactor = samples.Trailer().Present ? samples.Trailer().Rate / 500.0 : 1.0;
+    samples.Close();
     SamplesPerMs = RateFactor * 0.5;
     PripraviGrafe();
     FileNalozi();

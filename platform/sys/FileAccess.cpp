@@ -1,10 +1,15 @@
 #include "platform/sys/FileAccess.h"
 
 #include <cerrno>
+#include <new>
+#include <string_view>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Sys.h"
 
 namespace platform::sys {
@@ -42,10 +47,35 @@ std::string cannotOpenText(const std::string& path, int err) {
     return "The file " + path + " cannot be opened: " + errorText(err) + ".";
 }
 
+int appendFileTo(const std::string& from, AtomicFileWriter& out) {
+    int err = 0;
+    const int fd = openRegularFile(from, err);
+    if (fd < 0) return err;
+    try {
+        std::vector<char> piece(kCopyPieceBytes);
+        while (err == 0) {
+            const ssize_t n = ::read(fd, piece.data(), piece.size());
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno != EINTR) err = errno;
+                continue;
+            }
+            err = out.write(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+        }
+    } catch (const std::bad_alloc&) {
+        err = ENOMEM;
+    }
+    ::close(fd);
+    return err;
+}
+
 int copyFileReason(const std::string& from, const std::string& to) {
-    std::string bytes;
-    if (const int err = readWholeFile(from, bytes)) return err;
-    return writeFileAtomically(to, bytes);
+    // The source is checked first: a missing one leaves the target untouched.
+    if (const int err = regularFileError(from)) return err;
+    AtomicFileWriter out;
+    if (const int err = out.open(to)) return err;
+    if (const int err = appendFileTo(from, out)) return err;
+    return out.commit();
 }
 
 } // namespace platform::sys

@@ -1,6 +1,7 @@
 #pragma once
 // Access to files the user names: one open that never waits and takes only regular files, the text
 // that says why a file was refused, and a copy that tells why it failed.
+#include <cstddef>
 #include <string>
 
 namespace platform::sys {
@@ -17,7 +18,15 @@ bool isNotRegularFile(int err);
 // "The file <path> cannot be opened: <reason>." for a refused open of a user-chosen file.
 std::string cannotOpenText(const std::string& path, int err);
 
-// copyFile (Sys.h) returning 0 or the errno of what failed, for messages that give the reason.
+class AtomicFileWriter;
+
+// copyFile (Sys.h) returning 0 or the errno of what failed, for messages that give the reason. The
+// file is copied in pieces, so its size is not bounded by memory.
 int copyFileReason(const std::string& from, const std::string& to);
+// Appends the regular file `from` to an open writer, one piece at a time; 0 or the errno. The
+// caller commits (or abandons) the writer.
+int appendFileTo(const std::string& from, AtomicFileWriter& out);
+// Bytes a copy reads and writes at a time.
+constexpr std::size_t kCopyPieceBytes = std::size_t(1) << 20;
 
 } // namespace platform::sys

@@ -22,8 +22,8 @@ bool isCdRom(const std::string& path);
 // Milliseconds since an arbitrary start, monotonic.
 std::uint64_t tickCount();
 
-// Copies a file through a temporary file in the target's folder; false on any failure, the target
-// left as it was.
+// Copies a file a piece at a time through a temporary file in the target's folder, so its size is
+// bounded by neither memory nor the whole-read limit; false on any failure, the target left as it was.
 bool copyFile(const std::string& from, const std::string& to);
 
 // Writes a whole file through a temporary file in its folder, synced and renamed over the target,

@@ -1,5 +1,8 @@
 // Event markers, the preferences dialog, the Y axis and one-value dialogs, and the repository.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include <QAction>
 #include <QCheckBox>
@@ -395,6 +398,135 @@ TEST_F(RepositoryForm, SampleFileWithoutTrailerGetsTheRateInForce) {
     form->Save1Click();
     EXPECT_EQ(readFile(prog.file("Repository/adc.rpd")), std::string(4000, '\x02') + SampleTrailer(250));
     EXPECT_FALSE(std::filesystem::exists(prog.file("Repository/adc.rpe")));
+}
+
+namespace {
+// True when file b holds file a's bytes and then `tail`, compared a piece at a time.
+bool holdsThenTail(const std::string& a, const std::string& b, const std::string& tail) {
+    std::error_code ea, eb;
+    const auto sizeA = std::filesystem::file_size(a, ea);
+    if (ea || std::filesystem::file_size(b, eb) != sizeA + tail.size() || eb) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    std::vector<char> pa(1 << 20), pb(1 << 20);
+    for (std::uintmax_t left = sizeA; left > 0;) {
+        const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, pa.size()));
+        fa.read(pa.data(), n);
+        fb.read(pb.data(), n);
+        if (!fa || !fb || !std::equal(pa.begin(), pa.begin() + n, pb.begin())) return false;
+        left -= static_cast<std::uintmax_t>(n);
+    }
+    std::string rest(tail.size(), '\0');
+    fb.read(rest.data(), static_cast<std::streamsize>(rest.size()));
+    return fb.gcount() == static_cast<std::streamsize>(tail.size()) && rest == tail && fb.peek() == EOF;
+}
+} // namespace
+
+// A 19-hour one-channel ECG at 500 Hz: 34 200 000 words, 68 400 000 bytes, more than one whole read
+// (64 MiB) takes.
+TEST_F(RepositoryForm, ARecordingLargerThanAWholeReadIsSavedAndOpened) {
+    start();
+    loadBeats();
+    OpenedFilePath = "/data/day.bin";
+    RateFactor = 1.0;
+    const std::string work = WorkFile(kSampleFile);
+    constexpr std::uintmax_t words = 19ull * 3600 * 500;
+    {
+        // Sparse, with a few R-wave-like words where a whole read would be cut off.
+        std::ofstream(work, std::ios::binary | std::ios::trunc).close();
+        std::filesystem::resize_file(work, words * 2);
+        std::fstream f(work, std::ios::binary | std::ios::in | std::ios::out);
+        for (std::uintmax_t at : {std::uintmax_t(0), (std::uintmax_t(64) << 20) - 2, words * 2 - 2}) {
+            f.seekp(static_cast<std::streamoff>(at));
+            f.write("\xb0\x04", 2); // 1200
+        }
+    }
+    ASSERT_EQ(std::filesystem::file_size(work), 68400000u);
+    form->Save1Click();
+    EXPECT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    const std::string dir = prog.file("Repository");
+    // No trailer in the work file: the rate in force (500 Hz) closes the copy.
+    EXPECT_TRUE(holdsThenTail(work, dir + "/day.rpd", SampleTrailer(500)));
+    EXPECT_EQ(readFile(dir + "/day.rpr").substr(0, 16), "800.00\t800.00\r\n1");
+
+    for (const auto& f : {kSampleFile, kMarkerFile, kBeatListFile}) std::filesystem::remove(WorkFile(f));
+    RateFactor = 2;
+    SampleWordCount = 0;
+    ui.messages.clear();
+    ui.dialogHandlers = {play<TRepositForm>([](TRepositForm& d) {
+        d.FileListBox1->setCurrentRow(0);
+        d.accept();
+    })};
+    form->Open2Click();
+    for (const auto& m : ui.messages) ADD_FAILURE() << "message: " << m.text;
+    EXPECT_EQ(std::filesystem::file_size(WorkFile(kSampleFile)), 68400008u);
+    EXPECT_EQ(SampleWordCount, 34200004);
+    EXPECT_DOUBLE_EQ(RateFactor, 1.0);
+    EXPECT_DOUBLE_EQ(SamplesPerMs, 0.5);
+    EXPECT_EQ(SampleFileName, WorkFile(kSampleFile));
+    EXPECT_EQ(BeatCount, 200);
+    EXPECT_EQ(ViewMode, 3);
+    EXPECT_GT(form->series("FastLineSeries1")->count(), 0);
+}
+
+// A save that cannot be done says why, never that it succeeded, and leaves the earlier entry whole.
+TEST_F(RepositoryForm, AFailedSaveSaysWhyAndKeepsTheEarlierEntry) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& dir)> spoil;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"the sample file is a folder",
+         [](const std::string&) {
+             std::filesystem::remove(WorkFile(kSampleFile));
+             std::filesystem::create_directories(WorkFile(kSampleFile) + "/x");
+         },
+         "The sample file {work} cannot be read: Is a directory. Nothing was saved to the Repository."},
+        {"a folder stands where the samples go",
+         [](const std::string& dir) {
+             std::filesystem::remove(dir + "/rec01.rpd");
+             std::filesystem::create_directories(dir + "/rec01.rpd/x");
+         },
+         "The Repository file {dir}/rec01.rpd could not be written: Is a directory. Nothing was saved to the "
+         "Repository."},
+        {"a folder stands where the beats go",
+         [](const std::string& dir) {
+             std::filesystem::remove(dir + "/rec01.rpr");
+             std::filesystem::create_directories(dir + "/rec01.rpr/x");
+         },
+         "The Repository file {dir}/rec01.rpr could not be written: Is a directory. Nothing was saved to the "
+         "Repository."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        loadBeats();
+        const std::string dir = prog.file("Repository");
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        writeFile(dir + "/rec01.rpr", "earlier beats");
+        writeFile(dir + "/rec01.rpd", "earlier samples");
+        writeFile(WorkFile(kSampleFile), std::string(4000, '\x01') + SampleTrailer(500));
+        OpenedFilePath = "/data/rec01.acq";
+        c.spoil(dir);
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes};
+        form->Save1Click();
+        std::string said = c.said;
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{dir}", dir}, {"{work}", WorkFile(kSampleFile)}})
+            if (const auto at = said.find(key); at != std::string::npos) said.replace(at, key.size(), value);
+        EXPECT_EQ(ui.lastText(), said);
+        for (const auto& m : ui.messages) EXPECT_NE(m.text, "Data successfully saved to the Repository.");
+        for (const char* f : {"rec01.rpr", "rec01.rpd"})
+            if (std::filesystem::is_regular_file(dir + "/" + f)) {
+                EXPECT_EQ(readFile(dir + "/" + f).substr(0, 8), "earlier ") << f;
+            }
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"rec01.rpd", "rec01.rpr"}));
+        std::filesystem::remove_all(WorkFile(kSampleFile));
+    }
 }
 
 TEST_F(RepositoryForm, ALongMarkerFileLoads255AndSaysHowManyWereLeftOut) {

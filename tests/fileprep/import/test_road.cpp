@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include <QAction>
+#include <QListWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "../core/PramoFixture.h"
 #include "RecordingFixtures.h"
 #include "fileprep/core/RWaveDetector.h"
+#include "fileprep/core/Reposit.h"
 #include "fileprep/import/BinWindow.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/MitWindow.h"
@@ -373,6 +375,45 @@ TEST_F(Road, DayLongOneChannelBinaryRecordingGivesEveryBeat) {
     EXPECT_EQ(missed, 0u);
     EXPECT_EQ(ViewMode, 3);
     EXPECT_TRUE(f.action("SaveRRFile1")->isEnabled());
+
+    // The day goes to the Repository and comes back: the .rpd is the sample file as it stands (its
+    // trailer included), and the restored entry has every beat over all 43 200 004 words.
+    const std::vector<double> detected = found;
+    f.Save1Click();
+    EXPECT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    const std::string rpd = prog.file("Repository/day.rpd");
+    std::error_code noRpd;
+    ASSERT_EQ(std::filesystem::file_size(rpd, noRpd), 2u * 86400 * 500 + 8u) << noRpd.message();
+    {
+        std::ifstream a(WorkFile(kSampleFile), std::ios::binary), b(rpd, std::ios::binary);
+        std::vector<char> pa(1 << 20), pb(1 << 20);
+        bool same = true;
+        while (same && a && b) {
+            a.read(pa.data(), static_cast<std::streamsize>(pa.size()));
+            b.read(pb.data(), static_cast<std::streamsize>(pb.size()));
+            same = a.gcount() == b.gcount() && std::equal(pa.begin(), pa.begin() + a.gcount(), pb.begin());
+        }
+        EXPECT_TRUE(same);
+    }
+    for (const auto& w : {kSampleFile, kBeatListFile}) std::filesystem::remove(WorkFile(w));
+    ui.messages.clear();
+    ui.dialogHandlers = {[](QDialog& d) {
+        auto& r = static_cast<TRepositForm&>(d);
+        r.FileListBox1->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    }};
+    f.Open2Click();
+    for (const auto& m : ui.messages) ADD_FAILURE() << "message: " << m.text;
+    EXPECT_EQ(SampleWordCount, 43200004);
+    EXPECT_DOUBLE_EQ(RateFactor, 1.0);
+    EXPECT_EQ(ViewMode, 3);
+    ASSERT_EQ(static_cast<std::size_t>(BeatCount), detected.size());
+    // The entry keeps times in milliseconds with two decimals.
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < detected.size(); ++i)
+        if (std::abs(BeatTime[i] - detected[i]) > 0.5e-5 + 1e-9) ++moved;
+    EXPECT_EQ(moved, 0u);
+    EXPECT_GT(f.series("FastLineSeries1")->count(), 0);
 }
 
 // Whatever stops the road after Continue, the window is left as before any recording: no wait
