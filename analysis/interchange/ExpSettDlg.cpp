@@ -154,7 +154,7 @@ void TfrmExpSettDlg::build() {
     row2->addWidget(Button1);
     top->addLayout(row2);
 
-    auto makeBox = [this](QGroupBox* g, const QString& name) {
+    auto makeBox = [](QGroupBox* g, const QString& name) {
         auto* c = new QCheckBox(g);
         c->setObjectName(name);
         return c;

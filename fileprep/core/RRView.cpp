@@ -33,10 +33,6 @@ std::string oneDecimal(double v) {
     return buf;
 }
 
-// The series whose x values are times.
-const char* const kTimeSeries[] = {"Series1", "Series3", "Series4", "Series7", "Series5", "FastLineSeries1",
-                                   "Series2", "Series6", "LineSeries1", "LineSeries2", "Series10", "Series11",
-                                   "Series12", "Series9"};
 } // namespace
 
 double StartTimeOfDay(const std::string& recordingTimeText) {
