@@ -11,13 +11,17 @@
 
 namespace pramo {
 
-template <class Reader> int FuzzReader(const std::uint8_t* data, std::size_t size, TConversionSettings st = {}) {
+// longestPreview: the most values a preview row may hold (Dataquest's raw preview is longer than the
+// others').
+template <class Reader>
+int FuzzReader(const std::uint8_t* data, std::size_t size, TConversionSettings st = {},
+               std::size_t longestPreview = kPreviewLength) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     MemorySource src(bytes);
     Reader r;
     if (!r.parse(src, st).empty()) return 0;
     for (const auto& row : r.preview(src, st))
-        if (row.size() > static_cast<std::size_t>(kPreviewLength)) std::abort();
+        if (row.size() > longestPreview) std::abort();
     for (int ch = 1; ch <= std::min(2, r.channelCount()); ++ch) {
         st.channel = ch;
         st.zeroAdjust = ch == 1 ? 10 : -100;

@@ -3,5 +3,6 @@
 #include "fileprep/import/DquestRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return pramo::FuzzReader<pramo::TDquestReader>(data, size);
+    // Its preview holds up to 10001 raw values, one segment of the filter's span.
+    return pramo::FuzzReader<pramo::TDquestReader>(data, size, {}, 10001);
 }
