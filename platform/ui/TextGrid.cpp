@@ -105,12 +105,7 @@ TextGrid::TextGrid(QWidget* parent) : QTableView(parent), model_(new TextGridMod
             top->horizontalScrollBar()->setValue(v);
         }
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-        if (QTableView* left = panes_[Left]) {
-            left->verticalScrollBar()->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
-            left->verticalScrollBar()->setValue(v);
-        }
-    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRows(); });
 }
 
 QTableView* TextGrid::pane(Pane which) {
@@ -190,11 +185,17 @@ void TextGrid::layoutPanes() {
         top->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
         top->verticalScrollBar()->setValue(0);
     }
-    if (QTableView* left = panes_[Left]) {
-        left->verticalScrollBar()->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
-        left->verticalScrollBar()->setValue(verticalScrollBar()->value());
-        left->horizontalScrollBar()->setValue(0);
-    }
+    if (QTableView* left = panes_[Left]) left->horizontalScrollBar()->setValue(0);
+    followRows();
+}
+
+void TextGrid::followRows() {
+    QTableView* left = panes_[Left];
+    if (!left) return;
+    // The grid scrolls by whole rows; the pane by the pixels those rows take.
+    const int offset = verticalOffset();
+    left->verticalScrollBar()->setRange(0, std::max(offset, left->verticalScrollBar()->maximum()));
+    left->verticalScrollBar()->setValue(offset);
 }
 
 void TextGrid::updateGeometries() {
@@ -207,8 +208,10 @@ void TextGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid()) return;
     // A cell that scrolls has to show beside the fixed ones, not beneath them.
     const QRect cell = visualRect(index);
-    if (index.row() >= model_->fixedRows && cell.top() < fixedHeight())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - (fixedHeight() - cell.top()));
+    // Rows scroll whole: up a row at a time until the cell clears the fixed rows.
+    if (index.row() >= model_->fixedRows)
+        while (visualRect(index).top() < fixedHeight() && verticalScrollBar()->value() > 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - 1);
     if (index.column() >= fixedCols_ && cell.left() < fixedWidth())
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (fixedWidth() - cell.left()));
 }
@@ -235,17 +238,13 @@ void TextGrid::setFixedRows(int rows, const QColor& background) {
     model_->fixedRows = std::max(0, rows);
     model_->fixedColor = background;
     model_->restyle();
-    // The panes scroll by pixels, so the grid beneath them does too, a row a step.
-    if (rows > 0) {
-        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        verticalScrollBar()->setSingleStep(verticalHeader()->defaultSectionSize());
-    }
     syncPaneSizes();
     layoutPanes();
 }
 QColor TextGrid::fixedRowColor() const { return model_->fixedColor; }
 void TextGrid::setFixedCols(int cols) {
     fixedCols_ = std::max(0, cols);
+    // Columns of unequal widths scroll by pixels, or part of one would hide beneath the fixed ones.
     if (cols > 0) {
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         horizontalScrollBar()->setSingleStep(2 * fontMetrics().height());

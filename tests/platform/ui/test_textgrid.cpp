@@ -139,6 +139,11 @@ TEST(TextGrid, FixedRowsAndColumnStayInViewWhileTheKeysScrollTheRest) {
             const QModelIndex body = grid.indexAt({timeW + 2, y});
             EXPECT_EQ(shownAt(grid, {2, y}), grid.model()->index(body.row(), 0)) << y;
         }
+        // The rows scroll whole: the first one beneath the headings starts right under them, but
+        // at the end, where the last row ends at the foot.
+        if (grid.verticalScrollBar()->value() < grid.verticalScrollBar()->maximum()) {
+            EXPECT_EQ(grid.visualRect(grid.indexAt({timeW + 2, headH + 1})).top(), headH);
+        }
         // The cell the keys reached shows beside them, whole.
         const QRect cell = grid.visualRect(current);
         EXPECT_GE(cell.top(), headH);
@@ -148,7 +153,7 @@ TEST(TextGrid, FixedRowsAndColumnStayInViewWhileTheKeysScrollTheRest) {
         EXPECT_EQ(shownAt(grid, cell.center()), current);
     }
     // The wheel over the headings scrolls the table, and the headings follow it.
-    const int before = grid.verticalScrollBar()->value();
+    const int before = grid.indexAt({timeW + 2, headH + 2}).row();
     QWheelEvent wheel(QPointF(timeW + 20, 5), grid.viewport()->mapToGlobal(QPointF(timeW + 20, 5)), {}, {0, 120},
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QWidget* heading = grid.childAt(grid.viewport()->mapTo(&grid, QPoint(timeW + 20, 5)));
@@ -156,7 +161,7 @@ TEST(TextGrid, FixedRowsAndColumnStayInViewWhileTheKeysScrollTheRest) {
     QCoreApplication::sendEvent(heading, &wheel);
     QCoreApplication::processEvents();
     // A notch moves some rows, not a few pixels.
-    EXPECT_LE(grid.verticalScrollBar()->value(), before - 2 * grid.rowHeight(2));
+    EXPECT_LE(grid.indexAt({timeW + 2, headH + 2}).row(), before - 2);
     EXPECT_EQ(shownAt(grid, {2, headH + 2}), grid.model()->index(grid.indexAt({timeW + 2, headH + 2}).row(), 0));
 }
 
