@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/core/ReportBanner.h"
 #include "platform/report/LayoutParts.h"
 
 namespace tavrin {
@@ -87,15 +88,7 @@ rep::Report layout(View view, rep::PaperSize paper) {
     const double lift = 297.0 - size.height();
     rep::Page& page = r.addPage();
 
-    page.add(rep::Chart{.name = "QRChart3", .rect = {left, 18.5, width, 13}});
-    page.add(rep::Label{.name = "QRprogram",
-                        .rect = {left + 2, 18.5, 120, 13},
-                        .font = arial(10, true),
-                        .align = Qt::AlignLeft | Qt::AlignVCenter});
-    page.add(rep::Label{.name = "QRLogo",
-                        .rect = {right - 46, 18.5, 44, 13},
-                        .font = {.family = "Times New Roman", .size = 23, .bold = true},
-                        .align = Qt::AlignCenter});
+    AddReportBanner(page, ReportBannerPlaces(r));
 
     const double titleTop = letter ? 33 : 35;
     addText(page, "QRLabel1", left, titleTop, "TIME DOMAIN",

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,6 +20,7 @@
 
 #include "analysis/core/About.h"
 #include "analysis/core/ChartEditor.h"
+#include "analysis/core/ReportBanner.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
@@ -87,18 +87,6 @@ void refuse(const Refusal& r) {
     platform::ui::message(r.box == GuardBox::Warning ? platform::ui::MsgKind::Warning
                                                      : platform::ui::MsgKind::Information,
                           r.text);
-}
-
-// The banner at the top of every report: a band shaded from light blue to white.
-void drawBanner(QPainter& p, const QRectF& r) {
-    QLinearGradient g(r.topLeft(), r.topRight());
-    g.setColorAt(0, QColor(0x9C, 0xC3, 0xE6));
-    g.setColorAt(1, Qt::white);
-    p.save();
-    p.setPen(QPen(QColor(0x5A, 0x7F, 0xA8), std::max(1.0, r.height() / 60)));
-    p.setBrush(g);
-    p.drawRect(r);
-    p.restore();
 }
 
 // The report chart's copy of a window chart, kept alive by the report item that draws it.
@@ -916,15 +904,7 @@ rep::Report FrameReportLayout(rep::PaperSize paper, const std::string& caption, 
     const QSizeF size = r.paperSize();
     const double left = r.margins.left, right = size.width() - r.margins.right;
     rep::Page& page = r.addPage();
-    page.add(rep::Chart{.name = "QRChart3", .rect = {left, 18.5, 170, 13}, .draw = drawBanner});
-    page.add(rep::Label{.name = "QRprogram",
-                        .rect = {left + 2, 18.5, 120, 13},
-                        .font = {.family = "Arial", .size = 10, .bold = true},
-                        .align = Qt::AlignLeft | Qt::AlignVCenter});
-    page.add(rep::Label{.name = "QRLogo",
-                        .rect = {left + 170 - 46, 18.5, 44, 13},
-                        .font = {.family = "Times New Roman", .size = 23, .bold = true},
-                        .align = Qt::AlignCenter});
+    AddReportBanner(page, ReportBannerPlaces(r));
     page.add(rep::Label{.name = "QRLabel1",
                         .rect = {left, 35, 0, 0},
                         .font = {.family = "News Gothic MT", .size = 14, .bold = true, .underline = true}});

@@ -240,6 +240,9 @@ void TFFTresForm::buildContent() {
     SGrid1->setObjectName("SGrid1");
     // Headings centred, the time and the values right-aligned.
     SGrid1->setAlignment([](int, int row) { return row < 2 ? Qt::AlignHCenter : Qt::AlignRight; });
+    // The time column stays in view as the table scrolls sideways, the two header rows as it
+    // scrolls down.
+    SGrid1->setFixedCols(1);
     col->addWidget(SGrid1, 1);
 }
 

@@ -29,6 +29,10 @@ inline int32_t FFTResFirstSegment = 0; // 0-based grid number of the selection's
 inline bool FFTResReady = false;
 inline std::array<bool, kResultsColumns + 1> FFTResColumns{}; // [1..42]
 
+// The printed table's pages are laid out in units of the paper's width / 635 (A4) or / 653
+// (Letter), from the paper's corner: millimetres per unit for the report format.
+double ResultsPageUnitMm(int reportFormat);
+
 class TFFTresForm : public TAnalysisForm {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include "analysis/core/ReportBanner.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTres.h"
@@ -20,34 +21,39 @@
 namespace tavrin {
 
 namespace rep = platform::report;
-using rep::px;
 
 namespace {
 
 constexpr int kPrintColumns = 13;
 const rep::Font kTableFont{.family = "Arial Narrow", .size = 8};
 
-// The table font as the report measures it (at the resolution the lines are laid out with).
-QFontMetricsF tableMetrics() {
+// Type sizes the layout gives in pixels of 1/96 inch.
+constexpr double pxFont(double pixels) {
+    return pixels * 72.0 / 96.0;
+}
+
+// A font as the report measures it (at the resolution the lines are laid out with).
+QFontMetricsF metrics(const rep::Font& font) {
     static QImage probe = [] {
         QImage i(8, 8, QImage::Format_RGB32);
         i.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
         i.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
         return i;
     }();
-    QFont f(rep::resolveFontFamily(kTableFont.family));
-    f.setPointSizeF(kTableFont.size);
+    QFont f(rep::resolveFontFamily(font.family));
+    f.setBold(font.bold);
+    f.setPointSizeF(font.size);
     return QFontMetricsF(f, &probe);
 }
 
 // Height of one memo line of the table font, in millimetres, as the report draws it.
 double tableLineMm() {
-    return tableMetrics().height() / 1200.0 * 25.4;
+    return metrics(kTableFont).height() / 1200.0 * 25.4;
 }
 
-// Width of a text of the table font, in millimetres.
-double tableTextMm(const std::string& text) {
-    return tableMetrics().horizontalAdvance(platform::ui::fromAnsi(text)) / 1200.0 * 25.4;
+// Width of a text in a font, in millimetres.
+double textMm(const rep::Font& font, const std::string& text) {
+    return metrics(font).horizontalAdvance(platform::ui::fromAnsi(text)) / 1200.0 * 25.4;
 }
 
 struct PageGeometry {
@@ -59,6 +65,11 @@ PageGeometry pageGeometry(bool first, bool letter) {
 }
 
 } // namespace
+
+double ResultsPageUnitMm(int reportFormat) {
+    const rep::Report r(reportFormat);
+    return r.paperSize().width() / (r.paper == rep::PaperSize::Letter ? 653.0 : 635.0);
+}
 
 bool TFFTresForm::ColumnCheck() {
     if (table_.cols <= kPrintColumns) return true;
@@ -73,14 +84,16 @@ rep::Report TFFTresForm::PrintPages() {
     const bool letter = ReportFormat != 0;
     rep::Report r(ReportFormat);
     r.title = "Results";
-    const double ox = r.margins.left, oy = r.margins.top;
-    auto at = [&](double x, double y, double w, double h) { return QRectF(ox + px(x), oy + px(y), px(w), px(h)); };
+    // The page is the paper itself, 635 (A4) or 653 (Letter) units wide, measured from its corner.
+    const double unit = ResultsPageUnitMm(ReportFormat);
+    auto mm = [&](double units) { return units * unit; };
+    auto at = [&](double x, double y, double w, double h) { return QRectF(mm(x), mm(y), mm(w), mm(h)); };
 
     const int cols = std::min(table_.cols, kPrintColumns);
     const int dataRows = std::max(0, table_.rows - 2);
     const double line = tableLineMm() * 1.02;
-    const int firstCapacity = std::max(1, static_cast<int>(std::floor(px(pageGeometry(true, letter).memoHeight) / line)) - 2);
-    const int laterCapacity = std::max(1, static_cast<int>(std::floor(px(pageGeometry(false, letter).memoHeight) / line)) - 2);
+    const int firstCapacity = std::max(1, static_cast<int>(std::floor(mm(pageGeometry(true, letter).memoHeight) / line)) - 2);
+    const int laterCapacity = std::max(1, static_cast<int>(std::floor(mm(pageGeometry(false, letter).memoHeight) / line)) - 2);
     // Rows per page; no page holds the header rows alone.
     std::vector<std::pair<int, int>> spans; // first data row, count
     spans.emplace_back(0, std::min(dataRows, firstCapacity));
@@ -89,39 +102,31 @@ rep::Report TFFTresForm::PrintPages() {
     const int pageCount = static_cast<int>(spans.size());
 
     TMainForm* m = MainForm();
-    const std::string program = ProgramName + " - " + ProgramTitle + " / " + VersionText;
     const TSettingsGrid g = settingsGrid();
+    const rep::Font settingsFont{.family = "Arial", .size = pxFont(9)};
 
     for (int p = 0; p < pageCount; ++p) {
         const bool first = p == 0;
         const PageGeometry geo = pageGeometry(first, letter);
         rep::Page& page = r.addPage();
-        // The main window's banner, as the tachogram report draws it.
-        page.add(rep::Chart{.name = "QRChart3",
-                            .rect = at(64, 56, 513, 38),
-                            .draw = TMainForm::ReportBanner(m ? m->chart3() : nullptr)});
-        page.add(rep::Label{.name = "QRprogram",
-                            .rect = at(72, 56, 360, 38),
-                            .text = program,
-                            .font = {.family = "Arial", .size = 13 * 0.75, .bold = true},
-                            .align = Qt::AlignLeft | Qt::AlignVCenter});
-        page.add(rep::Label{.name = "QRLogo",
-                            .rect = at(433, 59, 132, 30),
-                            .text = "velantrix",
-                            .font = {.family = "Times New Roman", .size = 31 * 0.75, .bold = true},
-                            .align = Qt::AlignCenter});
+        AddReportBanner(page, {.strip = at(64, 56, 513, 38), .program = at(86, 70, 347, 16), .logo = at(433, 59, 132, 30)});
         page.add(rep::Label{.name = "QRLabel2",
                             .rect = first ? at(264, 96, 315, 16) : at(320, 106, 259, 19),
                             .text = DataFileName,
-                            .font = {.family = "News Gothic MT", .size = (first ? 16 : 19) * 0.6},
+                            .font = {.family = "News Gothic MT", .size = pxFont(first ? 16 : 19)},
                             .align = Qt::AlignRight | Qt::AlignTop});
+        // A page label longer than the layout's "Page 1/2" ends at the banner's right end.
+        const std::string pageText =
+            pageCount > 1 ? "Page " + std::to_string(p + 1) + "/" + std::to_string(pageCount) : " ";
+        const rep::Font pageFont{.family = "Arial", .size = pxFont(16)};
+        const double pageLeft = first ? std::min(mm(527), mm(577) - textMm(pageFont, pageText) - 0.5) : mm(67);
         page.add(rep::Label{.name = "QRLabelPage",
-                            .rect = first ? at(527, 118, 0, 0) : at(67, 106, 0, 0),
-                            .text = pageCount > 1 ? "Page " + std::to_string(p + 1) + "/" + std::to_string(pageCount) : " ",
-                            .font = {.family = "Arial", .size = 16 * 0.75}});
+                            .rect = QRectF(pageLeft, first ? mm(118) : mm(106), 0, 0),
+                            .text = pageText,
+                            .font = pageFont});
         if (first) {
-            rep::Memo labels{.name = "QRMemo13", .rect = at(74, 106, 96, 227), .font = {.family = "Arial", .size = 9 * 0.75}};
-            rep::Memo values{.name = "QRMemo14", .rect = at(74 + 96, 106, 120, 227), .font = {.family = "Arial", .size = 9 * 0.75}};
+            rep::Memo labels{.name = "QRMemo13", .rect = at(74, 106, 96, 227), .font = settingsFont};
+            rep::Memo values{.name = "QRMemo14", .rect = at(74 + 96, 106, 120, 227), .font = settingsFont};
             for (int r0 = 1; r0 < 8; ++r0) labels.lines.push_back(g[0][r0]), values.lines.push_back(g[1][r0]);
             for (int c = 2; c < 6; c += 2)
                 for (int r0 = 0; r0 < 8; ++r0) labels.lines.push_back(g[c][r0]), values.lines.push_back(g[c + 1][r0]);
@@ -138,24 +143,24 @@ rep::Report TFFTresForm::PrintPages() {
                             .brush = QColor(192, 192, 192)});
         // Headings that would run into the next column's break onto the unit row or are shortened;
         // a blank's width keeps them apart.
-        const double room = px(geo.memoWidth) - tableTextMm(" ");
+        const double room = mm(geo.memoWidth) - textMm(kTableFont, " ");
         std::vector<THeadingRows> headings;
         for (int c = 0; c < cols; ++c)
             headings.push_back(FitHeadingRows(table_.at(c, 0), table_.at(c, 1),
-                                              [&](const std::string& t) { return tableTextMm(t) <= room; }));
+                                              [&](const std::string& t) { return textMm(kTableFont, t) <= room; }));
         const auto [from, count] = spans[static_cast<std::size_t>(p)];
-        const double memoHeight = std::max(px(geo.memoHeight), (count + 2) * line * 1.03);
+        const double memoHeight = std::max(mm(geo.memoHeight), (count + 2) * line * 1.03);
         static const char* const memoNames[kPrintColumns] = {"QRMemo1", "QRMemo2",  "QRMemo3",  "QRMemo4", "QRMemo5",
                                                              "QRMemo6", "QRMemo7",  "QRMemo8",  "QRMemo9", "QRMemo10",
                                                              "QRMemo11", "QRMemo12", "QRMemo19"};
         for (int c = 0; c < cols; ++c) {
             rep::Memo memo{.name = memoNames[c],
-                           .rect = QRectF(ox + px(geo.memoLeft + c * geo.memoWidth), oy + px(geo.memoTop),
-                                          px(geo.memoWidth), memoHeight),
+                           .rect = QRectF(mm(geo.memoLeft + c * geo.memoWidth), mm(geo.memoTop), mm(geo.memoWidth),
+                                          memoHeight),
                            .font = kTableFont,
                            .align = Qt::AlignRight,
-                           // Values of four digits and three decimals fill the column; drawn
-                           // smaller they keep every digit and a blank to the column before.
+                           // Values wider than the column are drawn smaller: they keep every digit
+                           // and a blank to the column before.
                            .shrinkToFit = true};
             memo.lines.push_back(headings[static_cast<std::size_t>(c)].top);
             memo.lines.push_back(headings[static_cast<std::size_t>(c)].bottom);
@@ -164,11 +169,12 @@ rep::Report TFFTresForm::PrintPages() {
         }
         const double rule = first ? (letter ? 772 : 828) : (letter ? 776 : 828);
         page.add(rep::Shape{.name = "QRShape1", .rect = at(64, rule, 513, 4), .kind = rep::ShapeKind::HorLine,
-                            .penWidth = px(4)});
+                            .penWidth = rep::px(4)});
+        // The date and time end where the rule ends.
         page.add(rep::SysData{.name = "QRSysData1",
-                              .rect = at(first ? (letter ? 545 : 541) : 541, rule + 12, 0, 0),
+                              .rect = at(577, rule + 12, 0, 0),
                               .field = rep::SysField::DateTime,
-                              .font = {.family = "Arial", .size = 9 * 0.75},
+                              .font = settingsFont,
                               .align = Qt::AlignRight | Qt::AlignTop});
     }
     return r;

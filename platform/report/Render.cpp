@@ -102,11 +102,30 @@ void drawShrunk(const Ctx& c, const QRectF& r, double baseline, const QFont& f, 
     c.p.setFont(f);
 }
 
+// A memo's line pitch in device pixels, from the font's metrics at a fine resolution: screens
+// round line heights up to whole pixels, which at a preview's zoom would push a full memo's last
+// lines past its foot; the page keeps its printed layout at any resolution.
+double linePitch(const Ctx& c, const Font& font) {
+    static const QImage fine = [] {
+        QImage i(8, 8, QImage::Format_RGB32);
+        i.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
+        i.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
+        return i;
+    }();
+    QFont q(resolveFontFamily(font.family));
+    q.setBold(font.bold);
+    q.setItalic(font.italic);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setPointSizeF(std::max(0.1, font.size));
+    return QFontMetricsF(q, &fine).height() / 1200.0 * 25.4 * c.sy;
+}
+
 void draw(const Ctx& c, const Memo& m) {
     const QRectF r = map(c, m.rect);
     if (m.background.isValid()) c.p.fillRect(r, m.background);
     const QFont f = qfont(c, m.font);
     const QFontMetricsF fm(f, c.p.device());
+    const double pitch = linePitch(c, m.font);
     c.p.setFont(f);
     c.p.setPen(m.font.color);
     c.p.setClipRect(r);
@@ -116,12 +135,12 @@ void draw(const Ctx& c, const Memo& m) {
     double y = r.top();
     for (const auto& line : m.lines) {
         for (const QString& part : text(line).split(QLatin1Char('\n'))) {
-            double h = fm.height();
+            double h = pitch;
             if (m.wordWrap)
                 h = std::max(h, c.p.boundingRect(QRectF(r.left(), y, r.width(), 1e6), flags, part).height());
             if (y + h > r.bottom() + eps) return;
             if (m.shrinkToFit && !m.wordWrap) drawShrunk(c, r, y + fm.ascent(), f, m.align, part);
-            else c.p.drawText(QRectF(r.left(), y, r.width(), h), flags, part);
+            else c.p.drawText(QRectF(r.left(), y, r.width(), h), flags | Qt::TextDontClip, part);
             y += h;
         }
     }

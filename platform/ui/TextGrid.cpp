@@ -4,7 +4,10 @@
 #include <unordered_set>
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include "platform/ui/Ui.h"
 
@@ -48,12 +51,169 @@ public:
     QColor fixedColor;
 };
 
+namespace {
+
+// The fixed panes show; the grid beneath them takes the wheel, and clicks on them do nothing.
+class PaneInput : public QObject {
+public:
+    PaneInput(QAbstractScrollArea* grid, QObject* parent) : QObject(parent), grid_(grid) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Wheel:
+            QCoreApplication::sendEvent(grid_->viewport(), e);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QAbstractScrollArea* grid_;
+};
+
+} // namespace
+
 TextGrid::TextGrid(QWidget* parent) : QTableView(parent), model_(new TextGridModel(this)) {
     setModel(model_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        for (Pane p : {Top, Left, Corner})
+            if (QTableView* v = panes_[p]; v && (p == Top || col < fixedCols_)) v->setColumnWidth(col, width);
+        layoutPanes();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int height) {
+        for (Pane p : {Top, Left, Corner})
+            if (QTableView* v = panes_[p]; v && (p == Left || row < model_->fixedRows)) v->setRowHeight(row, height);
+        layoutPanes();
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        syncPaneSizes();
+        layoutPanes();
+    });
+    // The panes follow the grid's scrolling: the top one sideways, the left one up and down.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (QTableView* top = panes_[Top]) {
+            top->horizontalScrollBar()->setRange(horizontalScrollBar()->minimum(), horizontalScrollBar()->maximum());
+            top->horizontalScrollBar()->setValue(v);
+        }
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRows(); });
+}
+
+QTableView* TextGrid::pane(Pane which) {
+    if (panes_[which]) return panes_[which];
+    auto* v = new QTableView(this);
+    v->setModel(model_);
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->setFrameShape(QFrame::NoFrame);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionMode(QAbstractItemView::NoSelection);
+    v->setFocusPolicy(Qt::NoFocus);
+    v->setAutoScroll(false);
+    v->setShowGrid(showGrid());
+    v->setGridStyle(gridStyle());
+    v->setWordWrap(wordWrap());
+    v->viewport()->installEventFilter(new PaneInput(this, v));
+    panes_[which] = v;
+    syncPaneSizes();
+    // The corner lies over both other panes.
+    for (Pane p : {Top, Left, Corner})
+        if (panes_[p]) panes_[p]->raise();
+    return v;
+}
+
+void TextGrid::syncPaneSizes() {
+    QHeaderView* cols = horizontalHeader();
+    QHeaderView* rows = verticalHeader();
+    for (Pane p : {Top, Left, Corner}) {
+        QTableView* v = panes_[p];
+        if (!v) continue;
+        v->horizontalHeader()->setMinimumSectionSize(cols->minimumSectionSize());
+        v->horizontalHeader()->setDefaultSectionSize(cols->defaultSectionSize());
+        v->verticalHeader()->setMinimumSectionSize(rows->minimumSectionSize());
+        v->verticalHeader()->setDefaultSectionSize(rows->defaultSectionSize());
+        const int colEnd = p == Top ? model_->cols : std::min(fixedCols_, model_->cols);
+        const int rowEnd = p == Left ? model_->rows : std::min(model_->fixedRows, model_->rows);
+        for (int c = 0; c < colEnd; ++c)
+            if (v->columnWidth(c) != columnWidth(c)) v->setColumnWidth(c, columnWidth(c));
+        for (int r = 0; r < rowEnd; ++r)
+            if (v->rowHeight(r) != rowHeight(r)) v->setRowHeight(r, rowHeight(r));
+    }
+}
+
+int TextGrid::fixedHeight() const {
+    int h = 0;
+    for (int r = 0; r < std::min(model_->fixedRows, model_->rows); ++r) h += rowHeight(r);
+    return h;
+}
+
+int TextGrid::fixedWidth() const {
+    int w = 0;
+    for (int c = 0; c < std::min(fixedCols_, model_->cols); ++c) w += columnWidth(c);
+    return w;
+}
+
+void TextGrid::layoutPanes() {
+    const QRect vp = viewport()->geometry();
+    const int h = std::min(fixedHeight(), vp.height()), w = std::min(fixedWidth(), vp.width());
+    const QRect places[3] = {{vp.x(), vp.y(), vp.width(), h}, {vp.x(), vp.y(), w, vp.height()}, {vp.x(), vp.y(), w, h}};
+    const bool wanted[3] = {h > 0, w > 0, h > 0 && w > 0};
+    for (Pane p : {Top, Left, Corner}) {
+        if (!wanted[p]) {
+            if (panes_[p]) panes_[p]->hide();
+            continue;
+        }
+        QTableView* v = pane(p);
+        v->setGeometry(places[p]);
+        v->show();
+    }
+    if (QTableView* top = panes_[Top]) {
+        top->horizontalScrollBar()->setRange(horizontalScrollBar()->minimum(), horizontalScrollBar()->maximum());
+        top->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+        top->verticalScrollBar()->setValue(0);
+    }
+    if (QTableView* left = panes_[Left]) left->horizontalScrollBar()->setValue(0);
+    followRows();
+}
+
+void TextGrid::followRows() {
+    QTableView* left = panes_[Left];
+    if (!left) return;
+    // The grid scrolls by whole rows; the pane by the pixels those rows take.
+    const int offset = verticalOffset();
+    left->verticalScrollBar()->setRange(0, std::max(offset, left->verticalScrollBar()->maximum()));
+    left->verticalScrollBar()->setValue(offset);
+}
+
+void TextGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    layoutPanes();
+}
+
+void TextGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid()) return;
+    // A cell that scrolls has to show beside the fixed ones, not beneath them.
+    const QRect cell = visualRect(index);
+    // Rows scroll whole: up a row at a time until the cell clears the fixed rows.
+    if (index.row() >= model_->fixedRows)
+        while (visualRect(index).top() < fixedHeight() && verticalScrollBar()->value() > 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - 1);
+    if (index.column() >= fixedCols_ && cell.left() < fixedWidth())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (fixedWidth() - cell.left()));
 }
 
 void TextGrid::setCells(int cols, int rows, std::vector<std::string> cells) {
@@ -75,11 +235,25 @@ void TextGrid::setAlignment(std::function<Qt::Alignment(int, int)> align) {
     model_->restyle();
 }
 void TextGrid::setFixedRows(int rows, const QColor& background) {
-    model_->fixedRows = rows;
+    model_->fixedRows = std::max(0, rows);
     model_->fixedColor = background;
     model_->restyle();
+    syncPaneSizes();
+    layoutPanes();
 }
 QColor TextGrid::fixedRowColor() const { return model_->fixedColor; }
+void TextGrid::setFixedCols(int cols) {
+    fixedCols_ = std::max(0, cols);
+    // Columns of unequal widths scroll by pixels, or part of one would hide beneath the fixed ones.
+    if (cols > 0) {
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        horizontalScrollBar()->setSingleStep(2 * fontMetrics().height());
+    }
+    syncPaneSizes();
+    layoutPanes();
+}
+int TextGrid::fixedRows() const { return model_->fixedRows; }
+int TextGrid::fixedCols() const { return fixedCols_; }
 
 void TextGrid::fitColumns(int minWidth) {
     fitColumns(std::vector<int>(static_cast<std::size_t>(std::max(model_->cols, 0)), minWidth + 8));

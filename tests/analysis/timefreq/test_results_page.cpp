@@ -1,7 +1,7 @@
 // The results window on the bundled 24-hour record, opened through the Analyse menu: the table shows
-// every cell whole at the segment lengths that give long tables, and its printed pages carry the
-// program's banner, every row, and headings and cells that stand apart. Pictures of the preview go
-// to build/screenshots.
+// every cell whole at the segment lengths that give long tables and keeps its headings in view as it
+// scrolls, and its printed pages carry the program's banner, every row, and headings and cells that
+// stand apart, each at its place on the paper. Pictures of the preview go to build/screenshots.
 #include <filesystem>
 
 #include <QAction>
@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "platform/report/Fonts.h"
 #include "platform/report/PagePreview.h"
 #include "platform/report/Preview.h"
+#include "platform/report/PreviewProbe.h"
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Render.h"
 #include "platform/ui/TextGrid.h"
@@ -290,4 +292,194 @@ TEST_F(ResultsPageTest, PrintedPagesHaveTheBannerEveryRowAndCellsThatStandApart)
                               << (firstY / dotsPerMm - m->rect.top()) << " mm below its top";
         }
     }
+}
+
+// File > Print Preview on A4 and on Letter: the page is the paper itself, 635 or 653 units wide, so
+// every element lies at its layout place times the paper's width over that count, from the paper's
+// corner. Page 1 of five-minute segments is saved for a look.
+TEST_F(ResultsPageTest, PrintedPageHoldsEveryElementAtItsPlaceScaledToThePaper) {
+    segments(300);
+    struct Case {
+        int format;
+        double paperWidth, units; // mm, layout units across
+        double rule1, rule2;      // the closing rule's top on page 1 and on the following pages
+        const char* look;
+    };
+    const Case cases[] = {{0, 210.0, 635, 828, 828, "results_page1_a4.png"},
+                          {1, 215.9, 653, 772, 776, "results_page1_letter.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ReportFormat = c.format;
+        const double u = c.paperWidth / c.units; // millimetres per unit
+        TFFTresForm* w = results({"t1", "t3", "t5", "t7", "t9", "t18", "t22", "t29", "t31", "t32", "t33", "t34"});
+        ASSERT_NE(w, nullptr) << ui.lastText();
+        ASSERT_EQ(w->table().cols, 13);
+        testing_support::RecordingPreview preview;
+        rep::setPreviewInterface(&preview);
+        w->action("PrintPreview1")->trigger(); // File > Print Preview
+        rep::setPreviewInterface(nullptr);
+        ASSERT_EQ(preview.shown.size(), 1u) << ui.lastText();
+        const rep::Report& r = preview.shown[0];
+        ASSERT_GE(r.pageCount(), 2);
+        EXPECT_NEAR(r.paperSize().width(), c.paperWidth, 1e-9);
+
+        auto expectAt = [&](const QRectF& got, double x, double y, double width, double height, const char* what) {
+            EXPECT_NEAR(got.left(), x * u, 0.01) << what;
+            EXPECT_NEAR(got.top(), y * u, 0.01) << what;
+            if (width >= 0) {
+                EXPECT_NEAR(got.width(), width * u, 0.01) << what;
+            }
+            if (height >= 0) {
+                EXPECT_NEAR(got.height(), height * u, 0.01) << what;
+            }
+        };
+        auto itemRect = [](const rep::Page& page, const std::string& name) -> QRectF {
+            for (const auto& item : page.items) {
+                QRectF rect;
+                bool found = false;
+                std::visit([&](const auto& i) { if (i.name == name) rect = i.rect, found = true; }, item);
+                if (found) return rect;
+            }
+            ADD_FAILURE() << name << " missing";
+            return {};
+        };
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p + 1);
+            const rep::Page& page = r.pages[static_cast<std::size_t>(p)];
+            // The banner with the program line and the maker's name on it.
+            expectAt(itemRect(page, "QRChart3"), 64, 56, 513, 38, "banner");
+            EXPECT_NEAR(itemRect(page, "QRprogram").left(), 86 * u, 0.01);
+            expectAt(itemRect(page, "QRLogo"), 433, 59, 132, 30, "logo");
+            // The file name ends where the layout's label ends.
+            const QRectF file = itemRect(page, "QRLabel2");
+            EXPECT_NEAR(file.right(), (p == 0 ? 264 + 315 : 320 + 259) * u, 0.01);
+            EXPECT_NEAR(file.top(), (p == 0 ? 96 : 106) * u, 0.01);
+            // The table: the silver bar and thirteen columns 40 (39) units wide side by side.
+            const double memoLeft = p == 0 ? 60 : 64, memoTop = p == 0 ? 344 : 132, memoWidth = p == 0 ? 40 : 39;
+            expectAt(itemRect(page, "QRLa"), p == 0 ? 62 : 66, p == 0 ? 343 : 131, memoWidth * 13 + 4, 22, "QRLa");
+            const char* const memos[] = {"QRMemo1", "QRMemo2",  "QRMemo3",  "QRMemo4",  "QRMemo5", "QRMemo6", "QRMemo7",
+                                         "QRMemo8", "QRMemo9", "QRMemo10", "QRMemo11", "QRMemo12", "QRMemo19"};
+            for (int k = 0; k < 13; ++k) expectAt(itemRect(page, memos[k]), memoLeft + k * memoWidth, memoTop, memoWidth, -1, memos[k]);
+            const double rule = p == 0 ? c.rule1 : c.rule2;
+            expectAt(itemRect(page, "QRShape1"), 64, rule, 513, 4, "rule");
+            // The date and time of printing under the rule, ending where it ends.
+            const QRectF footer = itemRect(page, "QRSysData1");
+            EXPECT_NEAR(footer.left(), 577 * u, 0.01);
+            EXPECT_NEAR(footer.top(), (rule + 12) * u, 0.01);
+        }
+        const rep::Page& first = r.pages[0];
+        // The settings and the tachogram on page 1.
+        expectAt(itemRect(first, "QRMemo13"), 74, 106, 96, 227, "settings labels");
+        expectAt(itemRect(first, "QRMemo14"), 74 + 96, 106, 120, 227, "settings values");
+        expectAt(itemRect(first, "QRChart1"), 264, 134, 313, 195, "tachogram");
+        // The page 2 label at the left under the banner.
+        EXPECT_NEAR(itemRect(r.pages[1], "QRLabelPage").left(), 67 * u, 0.01);
+
+        // On A4 the banner spans about the tachogram report's banner, which fills the margins.
+        if (c.format == 0) {
+            const rep::Report tacho = main->TachogramReport();
+            EXPECT_NEAR(itemRect(first, "QRChart3").width(), itemRect(tacho.pages[0], "QRChart3").width(), 1.5);
+        }
+
+        // As drawn: the banner's band and outline from its left to its right end; the page label
+        // from about its place to no further than the banner's end, below it.
+        const double dpi = 300, perMm = dpi / 25.4;
+        const QImage img = rep::renderPageImage(r, 0, dpi);
+        img.save(QString::fromStdString(testing_support::lookFile(c.look)));
+        const int bandY = int((56 + 19) * u * perMm);
+        int bandLeft = -1, bandRight = -1;
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, bandY) != QColor(Qt::white)) {
+                if (bandLeft < 0) bandLeft = x;
+                bandRight = x;
+            }
+        EXPECT_NEAR(bandLeft / perMm, 64 * u, 0.3);
+        EXPECT_NEAR(bandRight / perMm, 577 * u, 0.3);
+        int labelLeft = img.width(), labelRight = -1;
+        for (int y = int(118 * u * perMm); y < int(133 * u * perMm); ++y)
+            for (int x = int(400 * u * perMm); x < img.width(); ++x)
+                if (img.pixelColor(x, y).lightness() < 128) labelLeft = std::min(labelLeft, x), labelRight = std::max(labelRight, x);
+        ASSERT_GE(labelRight, 0) << "no page label drawn";
+        EXPECT_LE(labelRight / perMm, 577 * u);
+        EXPECT_GE(labelLeft / perMm, 520 * u);
+        EXPECT_LE(labelLeft / perMm, 527 * u + 0.5);
+
+        // No heading is shortened or broken where it fits its 40 units with a blank's room.
+        QImage probe(8, 8, QImage::Format_RGB32);
+        probe.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
+        probe.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
+        QFont f(rep::resolveFontFamily("Arial Narrow"));
+        f.setPointSizeF(8);
+        const QFontMetricsF fm(f, &probe);
+        auto widthMm = [&](const std::string& t) { return fm.horizontalAdvance(platform::ui::fromAnsi(t)) / 1200 * 25.4; };
+        int whole = 0;
+        for (int k = 0; k < 13; ++k) {
+            const char* const memos[] = {"QRMemo1", "QRMemo2",  "QRMemo3",  "QRMemo4",  "QRMemo5", "QRMemo6", "QRMemo7",
+                                         "QRMemo8", "QRMemo9", "QRMemo10", "QRMemo11", "QRMemo12", "QRMemo19"};
+            const rep::Memo* m = nullptr;
+            for (const auto& item : first.items)
+                if (auto* mm = std::get_if<rep::Memo>(&item); mm && mm->name == memos[k]) m = mm;
+            ASSERT_NE(m, nullptr);
+            const std::string heading = w->table().at(k, 0), unit = w->table().at(k, 1);
+            if (widthMm(heading) + widthMm(" ") > 40 * u) continue;
+            ++whole;
+            EXPECT_EQ(m->lines[0], heading);
+            EXPECT_EQ(m->lines[1], unit);
+        }
+        // Most headings of these columns fit: "Mean RR", "Std. Dev.", "LF/(LF+HF)", ...
+        EXPECT_GE(whole, 9);
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+    }
+}
+
+// Analyse > Results with every column, moved through with the keys a person presses: the two
+// heading rows and the Time column stay where they are while the rows and columns scroll.
+TEST_F(ResultsPageTest, TheTableKeepsItsHeadingsAndTimesInViewAsItScrolls) {
+    segments(300);
+    TFFTresForm* w = results({});
+    ASSERT_NE(w, nullptr) << ui.lastText();
+    auto* grid = w->findChild<platform::ui::TextGrid*>("SGrid1");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->colCount(), 30);
+    const int rows = grid->rowCount(), cols = grid->colCount();
+    grid->setFocus();
+    settle();
+    auto shownAt = [&](QPoint inViewport) -> QModelIndex {
+        const QPoint inGrid = grid->viewport()->mapTo(grid, inViewport);
+        for (QWidget* p = grid->childAt(inGrid); p; p = p->parentWidget())
+            if (auto* view = qobject_cast<QTableView*>(p)) return view->indexAt(view->viewport()->mapFrom(grid, inGrid));
+        return {};
+    };
+    const int headH = grid->rowHeight(0) + grid->rowHeight(1), timeW = grid->columnWidth(0);
+    struct Step {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int times;
+    } steps[] = {{"Down", Qt::Key_Down, Qt::NoModifier, 1},
+                 {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 1},
+                 {"Right", Qt::Key_Right, Qt::NoModifier, 12},
+                 {"End", Qt::Key_End, Qt::NoModifier, 1},
+                 {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        for (int i = 0; i < s.times; ++i) QTest::keyClick(grid, s.key, s.mods);
+        settle();
+        EXPECT_EQ(grid->model()->data(shownAt({2, 2})).toString(), "Time");
+        EXPECT_EQ(shownAt({2, headH - 2}), grid->model()->index(1, 0)); // its unit
+        const QModelIndex body = grid->indexAt({timeW + 3, headH + 3});
+        EXPECT_EQ(shownAt({timeW + 3, 2}), grid->model()->index(0, body.column()));
+        EXPECT_EQ(shownAt({timeW + 3, headH - 2}), grid->model()->index(1, body.column()));
+        EXPECT_EQ(shownAt({2, headH + 3}), grid->model()->index(body.row(), 0));
+    }
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(rows - 1, cols - 1));
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    // The last row and the last column show beside the fixed ones.
+    const QRect last = grid->visualRect(grid->currentIndex());
+    EXPECT_EQ(shownAt(last.center()), grid->currentIndex());
+    EXPECT_EQ(shownAt({2, last.center().y()}), grid->model()->index(rows - 1, 0));
+    EXPECT_EQ(shownAt({last.center().x(), 2}), grid->model()->index(0, cols - 1));
+    main->grab().save(QString::fromStdString(testing_support::lookFile("results_grid_scrolled_to_end.png")));
 }

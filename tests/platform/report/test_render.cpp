@@ -11,6 +11,7 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "support/TestFiles.h"
+#include "support/TextCapture.h"
 
 using namespace platform::report;
 using testing_support::pdfFonts;
@@ -224,6 +225,27 @@ TEST(ReportPdf, MemoPrintsOnlyTheLinesThatFit) {
     EXPECT_TRUE(contains(text, "LINE-ONE"));
     EXPECT_TRUE(contains(text, "LINE-TWO"));
     EXPECT_FALSE(contains(text, "LINE-THREE"));
+}
+
+// A memo filled to its foot at the printed size shows every line at any resolution, though screens
+// round line heights up to whole pixels. Courier New 10 pt lines are 1.1333 em high (ascent 0.8333,
+// descent 0.3): 3.998 mm, so forty take 159.9 mm.
+TEST(ReportImage, FullMemoKeepsItsLastLineAtEveryResolution) {
+    Report r(0);
+    Memo m{.rect = {20, 40, 120, 160.5}, .font = {.family = "Courier New", .size = 10}};
+    for (int i = 1; i <= 40; ++i) m.lines.push_back("LINE-" + std::to_string(i));
+    r.addPage().add(m);
+    for (const int dpi : {72, 96, 150, 300}) {
+        const QSizeF mm = r.paperSize();
+        testing_support::TextCapture capture(QSize(int(mm.width() / 25.4 * dpi), int(mm.height() / 25.4 * dpi)), dpi);
+        {
+            QPainter p(&capture);
+            renderPage(r, 0, p, QRectF(QPointF(0, 0), QSizeF(capture.width(), capture.height())));
+        }
+        bool last = false;
+        for (const QString& t : capture.texts()) last = last || t == QStringLiteral("LINE-40");
+        EXPECT_TRUE(last) << dpi << " dpi";
+    }
 }
 
 // A memo line too wide for its rectangle shrinks so that a blank of the font stays free at the
