@@ -130,18 +130,28 @@ protected:
         settle();
     }
     // File > Open on `path` with the type `format`, every dialog confirmed as shown.
-    void open(const std::string& path, int format, int dialogs) {
+    // With `look`, the dialog and the window after it are saved for a look under that name.
+    void open(const std::string& path, int format, int dialogs, const std::string& look = {}) {
         ui.messages.clear();
         ui.unexpectedDialogs.clear();
         ui.openChoices = {platform::ui::FileChoice{path, format}};
         ui.dialogHandlers.clear();
-        for (int i = 0; i < dialogs; ++i) ui.dialogHandlers.push_back(continueAsShown);
+        for (int i = 0; i < dialogs; ++i)
+            ui.dialogHandlers.push_back([look](QDialog& d) {
+                if (!look.empty()) {
+                    d.show();
+                    settle();
+                    d.grab().save(QString::fromStdString(testing_support::lookFile(look + "_dialog.png")));
+                }
+                return continueAsShown(d);
+            });
         main->action("Open1")->trigger();
         settle();
         EXPECT_TRUE(ui.dialogHandlers.empty()) << "the converter's dialog did not come up";
         EXPECT_TRUE(ui.unexpectedDialogs.empty()) << "a dialog came up again: " << ui.unexpectedDialogs[0];
         EXPECT_TRUE(ui.openChoices.empty());
         for (const auto& m : ui.messages) ADD_FAILURE() << "message: " << m.text;
+        if (!look.empty()) main->grab().save(QString::fromStdString(testing_support::lookFile(look + "_open.png")));
     }
 
     testing_support::TempDir reg, prog;
@@ -165,7 +175,7 @@ TEST_F(ShippedExamples, EveryRriSampleOpensWithItsOwnType) {
         const Example& x = it->second;
         if (x.format == 0) continue;
         const std::string source = (folder / name).string();
-        open(source, x.format, x.dialog ? 1 : 0);
+        open(source, x.format, x.dialog ? 1 : 0, x.text ? "shipped_" + fs::path(name).stem().string() : "");
         // The record open is the one this file gave, in the same folder.
         EXPECT_EQ(fs::path(RriFileName).parent_path(), folder);
         if (x.rri) {
