@@ -73,12 +73,12 @@ const std::vector<SystemKey>& SystemKeyTable() {
         {"Statistics", "decimals2", In, 0, 10, "3", &DecimalsExtended},
         {"Lomb", "Power", Bo, 0, 0, "1", &LombPower},
         {"Lomb", "Smooth", Bo, 0, 0, "0", &LombSmooth},
-        {"CSV Format", "RRI column", In, 0, 255, "1", &CsvColumn},
-        {"CSV Format", "offset", In, kIntMin, kIntMax, "0", &CsvOffset},
+        {"CSV Format", "RRI column", In, 0, 255, "2", &CsvColumn},
+        {"CSV Format", "offset", In, kIntMin, kIntMax, "1", &CsvOffset},
         {"CSV Format", "gain", De, kNoMin, kNoMax, "1", &CsvGain},
-        {"CSV Format", "ECG format", In, -32768, 32767, "0", &CsvEcgFormat},
-        {"Burdick Format", "RRI column", In, 0, 255, "1", &BurdickColumn},
-        {"Burdick Format", "offset", In, kIntMin, kIntMax, "0", &BurdickOffset},
+        {"CSV Format", "ECG format", In, -32768, 32767, "2", &CsvEcgFormat},
+        {"Burdick Format", "RRI column", In, 0, 255, "2", &BurdickColumn},
+        {"Burdick Format", "offset", In, kIntMin, kIntMax, "1", &BurdickOffset},
         {"Burdick Format", "gain", De, kNoMin, kNoMax, "1", &BurdickGain},
         {"Burdick Format", "ECG format", In, -32768, 32767, "0", &BurdickEcgFormat},
         {"Burdick Format", "remove ect", Bo, 0, 0, "0", &BurdickRemoveEctopics},
@@ -152,8 +152,8 @@ const std::vector<SystemKey>& SystemKeyTable() {
         {"Chart Format", "RRI column", In, 0, 255, "0", &ChartColumn},
         {"Chart Format", "gain", De, kNoMin, kNoMax, "1", &ChartGain},
         {"Chart Format", "ECG format", In, 0, 255, "0", &ChartDataFormat},
-        {"Nexfin Format", "RRI column", In, 0, 255, "1", &NexfinColumn},
-        {"Nexfin Format", "offset", In, kIntMin, kIntMax, "0", &NexfinOffset},
+        {"Nexfin Format", "RRI column", In, 0, 255, "2", &NexfinColumn},
+        {"Nexfin Format", "offset", In, kIntMin, kIntMax, "1", &NexfinOffset},
         {"Nexfin Format", "gain", De, kNoMin, kNoMax, "1", &NexfinGain},
         {"Nexfin Format", "ECG format", In, 0, 255, "0", &NexfinDataFormat},
     };
@@ -276,6 +276,16 @@ void ReadSystemKeys(const platform::ini::IniFile& ini, const std::string& fileNa
                                 fault);
         }
     }
+    // Files of earlier versions hold the Burdick pair they were delivered with: offset 0 and column 1
+    // (Beat). With it no TXB file converts, since every one starts with its header line, and the
+    // Burdick dialog has no control for either value; that exact pair is read as today's delivered
+    // one. Any other values stay as the file has them, and the file changes only when a conversion
+    // writes its settings.
+    if (BurdickOffset == 0 && BurdickColumn == 1)
+        for (const char* key : {"offset", "RRI column"}) {
+            const SystemKey& k = keyOf("Burdick Format", key);
+            takeValue(k, k.builtIn);
+        }
 }
 
 void ExportFlagsFromTexts() {

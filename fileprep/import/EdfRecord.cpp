@@ -75,16 +75,20 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     const auto fixed = src.text(0, 256);
     if (!fixed) return fail("The file is too short for an EDF header.");
     std::size_t pos = 0;
-    auto field = [&](std::size_t n) {
-        std::string f = trimCollapse(fixed->substr(pos, n));
+    auto raw = [&](std::size_t n) {
+        std::string f = fixed->substr(pos, n);
         pos += n;
         return f;
     };
+    auto field = [&](std::size_t n) { return trimCollapse(raw(n)); };
     h.version = field(8);
     h.patient = field(80);
     h.recording = field(80);
     h.dateText = replaceAll(field(8), '.', '/');
-    h.timeText = replaceAll(field(8), '.', ':');
+    const std::string time = raw(8);
+    h.timeText = replaceAll(trimCollapse(time), '.', ':');
+    h.timeField = time.substr(0, time.find_last_not_of(' ') + 1);
+    h.timeField.erase(0, std::min(h.timeField.find_first_not_of(' '), h.timeField.size()));
     const std::string headerBytes = field(8);
     h.reserved = field(44);
     h.recordsText = field(8);
@@ -184,6 +188,13 @@ std::optional<std::string> EdfShiftedTime(const std::string& text, double second
         return std::nullopt;
     if (hh < 0 || hh > 23 || mm < 0 || mm > 59 || ss < 0 || ss > 59) return std::nullopt;
     return LongTimeText(hh * 3600.0 + mm * 60.0 + ss + seconds, precise);
+}
+
+std::string EdfStartTimeRefusal(const TEdfHeader& h) {
+    const std::string shown = VisibleBytes(h.timeField);
+    std::string text = "The start time of the recording (\"" + shown + "\") is no time of day.";
+    if (shown != h.timeField) text += "\nBytes that are no printable characters are shown as <hexadecimal value>.";
+    return text;
 }
 
 std::string LongTimeText(double seconds, bool precise) {
@@ -319,8 +330,18 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
     if (dataEnd > used) {
         const std::uint64_t partial = (dataEnd - used) / 2;
         if (partial > sigOffset) out.leftOut = std::min<std::uint64_t>(partial - sigOffset, k);
-        out.note = "The recording ends inside a data record: " + std::to_string(out.leftOut) +
-                   " samples of the last, incomplete record were left out.";
+        out.note = "The recording ends inside a data record: ";
+        if (out.leftOut > 0) {
+            out.note += out.leftOut == 1 ? std::string("1 sample of the last, incomplete record was left out.")
+                                         : std::to_string(out.leftOut) +
+                                               " samples of the last, incomplete record were left out.";
+        } else {
+            // No whole sample of this signal to count: the bytes say what was left out.
+            const std::uint64_t bytes = dataEnd - used;
+            out.note += bytes == 1 ? std::string("the last byte of the file, which holds no whole sample, was left out.")
+                                   : "the last " + std::to_string(bytes) +
+                                         " bytes of the file, which hold no whole sample of this signal, were left out.";
+        }
     }
     return out;
 }

@@ -25,6 +25,7 @@ struct TEdfHeader {
     std::string version, patient, recording;
     std::string dateText; // "." replaced by "/"
     std::string timeText; // "." replaced by ":"
+    std::string timeField; // the start time as the file writes it, blanks at its ends left out
     std::int64_t headerBytes = 0;
     std::string reserved;
     std::string recordsText;
@@ -84,6 +85,9 @@ inline double EdfDecode(const unsigned char* p, bool littleEndian) {
 // "hh:mm:ss" + seconds as a time of day, in the long time format ("hh:nn:ss", or "hh : nn : ss.zzz"
 // once an information window has switched it); nothing when the text is no time of day.
 std::optional<std::string> EdfShiftedTime(const std::string& timeText, double seconds, bool preciseFormat);
+// Why the start time is refused when EdfShiftedTime finds no time of day in it: the field as the file
+// writes it, bytes the screen would not show made visible.
+std::string EdfStartTimeRefusal(const TEdfHeader& header);
 // Seconds as a time of day in the long time format (the information windows' durations).
 std::string LongTimeText(double seconds, bool preciseFormat);
 

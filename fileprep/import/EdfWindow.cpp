@@ -292,7 +292,7 @@ void TEdfWindow::OKBtnClick() {
     }
     const auto shifted = EdfShiftedTime(reader_.header().timeText, reader_.startShift(Edf.Offset), LongTimePrecise());
     if (!shifted) {
-        platform::ui::error("The start time of the recording (" + reader_.header().timeText + ") is no time of day.");
+        platform::ui::error(EdfStartTimeRefusal(reader_.header()));
         return;
     }
     SampleFileName = WorkFile(kSampleFile);

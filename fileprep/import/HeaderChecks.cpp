@@ -329,6 +329,23 @@ bool HoldsWord(std::string_view line, std::string_view word) {
     return false;
 }
 
+std::string VisibleBytes(std::string_view field) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : field) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b <= 0x7E) {
+            out += c;
+        } else {
+            out += '<';
+            out += hex[b >> 4];
+            out += hex[b & 0x0F];
+            out += '>';
+        }
+    }
+    return out;
+}
+
 THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckContext& ctx) {
     switch (code) {
     case rfAdcMultichannel: return checkAdc(src, ctx);

@@ -56,5 +56,9 @@ THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckC
 std::optional<std::int64_t> LeadingInteger(std::string_view field);
 // True when `word` stands in `line` bounded on each side by a blank or an end of the line.
 bool HoldsWord(std::string_view line, std::string_view word);
+// A header field as the file writes it, for a message: every byte outside printable ASCII (blank to
+// '~') is shown as its hexadecimal value in angle brackets ("0<8F>.15.00"), so that a byte the
+// screen would not show, or would show as another character, is seen.
+std::string VisibleBytes(std::string_view field);
 
 } // namespace pramo

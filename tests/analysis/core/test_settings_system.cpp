@@ -114,12 +114,12 @@ std::vector<Row> keyTable() {
         integer("Statistics", "decimals2", 3, 0, 10, [] { return I(DecimalsExtended); }),
         boolean("Lomb", "Power", true, [] { return B(LombPower); }),
         boolean("Lomb", "Smooth", false, [] { return B(LombSmooth); }),
-        integer("CSV Format", "RRI column", 1, 0, 255, [] { return I(CsvColumn); }),
-        integer("CSV Format", "offset", 0, lo, hi, [] { return I(CsvOffset); }),
+        integer("CSV Format", "RRI column", 2, 0, 255, [] { return I(CsvColumn); }),
+        integer("CSV Format", "offset", 1, lo, hi, [] { return I(CsvOffset); }),
         decimal("CSV Format", "gain", 1, [] { return D(CsvGain); }),
-        integer("CSV Format", "ECG format", 0, -32768, 32767, [] { return I(CsvEcgFormat); }),
-        integer("Burdick Format", "RRI column", 1, 0, 255, [] { return I(BurdickColumn); }),
-        integer("Burdick Format", "offset", 0, lo, hi, [] { return I(BurdickOffset); }),
+        integer("CSV Format", "ECG format", 2, -32768, 32767, [] { return I(CsvEcgFormat); }),
+        integer("Burdick Format", "RRI column", 2, 0, 255, [] { return I(BurdickColumn); }),
+        integer("Burdick Format", "offset", 1, lo, hi, [] { return I(BurdickOffset); }),
         decimal("Burdick Format", "gain", 1, [] { return D(BurdickGain); }),
         integer("Burdick Format", "ECG format", 0, -32768, 32767, [] { return I(BurdickEcgFormat); }),
         boolean("Burdick Format", "remove ect", false, [] { return B(BurdickRemoveEctopics); }),
@@ -194,8 +194,8 @@ std::vector<Row> keyTable() {
         integer("Chart Format", "RRI column", 0, 0, 255, [] { return I(ChartColumn); }),
         decimal("Chart Format", "gain", 1, [] { return D(ChartGain); }),
         integer("Chart Format", "ECG format", 0, 0, 255, [] { return I(ChartDataFormat); }),
-        integer("Nexfin Format", "RRI column", 1, 0, 255, [] { return I(NexfinColumn); }),
-        integer("Nexfin Format", "offset", 0, lo, hi, [] { return I(NexfinOffset); }),
+        integer("Nexfin Format", "RRI column", 2, 0, 255, [] { return I(NexfinColumn); }),
+        integer("Nexfin Format", "offset", 1, lo, hi, [] { return I(NexfinOffset); }),
         decimal("Nexfin Format", "gain", 1, [] { return D(NexfinGain); }),
         integer("Nexfin Format", "ECG format", 0, 0, 255, [] { return I(NexfinDataFormat); }),
     };
@@ -283,10 +283,42 @@ TEST(SystemKeys, DeliveredFileHoldsTheBuiltInValues) {
     EXPECT_TRUE(ui.messages.empty());
     for (const Row& r : keyTable())
         EXPECT_EQ(r.get(), r.builtIn) << r.section << "/" << r.key;
-    EXPECT_EQ(SystemCfgLineCount, 152);
+    EXPECT_EQ(SystemCfgLineCount, 154);
     EXPECT_EQ(SystemCfgLines[1], "[settings]");
     EXPECT_EQ(SystemCfgLines[2], "savesett.=0");
     EXPECT_EQ(readFile(f.file("ZIVUdezar.cfg")), readFile(f.file("ZIVUdezar.qdc")));
+}
+
+// Files of earlier versions hold the Burdick offset 0 and column 1 they were delivered with, a pair
+// that converts no TXB file and that no dialog changes: that pair alone reads as today's delivered
+// one.
+TEST(SystemKeys, EarlierDeliveredBurdickPairReadsAsToday) {
+    struct Case {
+        const char* stored; // lines of [Burdick Format]
+        int offset, column; // as read
+    } cases[] = {
+        {"offset=0\r\nRRI column=1\r\n", 1, 2},
+        {"RRI column=1\r\noffset=0\r\n", 1, 2},
+        {"", 1, 2},
+        {"offset=0\r\n", 0, 2},
+        {"RRI column=1\r\n", 1, 1},
+        {"offset=0\r\nRRI column=3\r\n", 0, 3},
+        {"offset=2\r\nRRI column=1\r\n", 2, 1},
+        {"offset=1\r\nRRI column=2\r\n", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ResetProgramData();
+        ApplyEditionLetter('b');
+        const std::string text = std::string("[Burdick Format]\r\n") + c.stored;
+        platform::ini::IniFile ini;
+        ini.loadFromText(text);
+        std::vector<std::string> problems;
+        ReadSystemKeys(ini, "sys.cfg", &problems);
+        EXPECT_TRUE(problems.empty());
+        EXPECT_EQ(BurdickOffset, c.offset);
+        EXPECT_EQ(BurdickColumn, c.column);
+    }
 }
 
 TEST(SystemStartup, DerivedValues) {

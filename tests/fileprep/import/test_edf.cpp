@@ -315,6 +315,68 @@ TEST(Edf, TruncatedLastRecordConvertsWholeRecordsAndCountsTheRest) {
     EXPECT_EQ(out2.leftOut, 0u); // the 25-Hz samples lie behind the cut
 }
 
+// What an incomplete last record left out, counted in samples of the chosen signal, or in bytes when
+// no whole sample of it is there. twoRates: records of 500 ECG + 25 Resp samples, 1050 bytes.
+TEST(Edf, IncompleteLastRecordSaysWhatWasLeftOut) {
+    const std::string whole = twoRates().bytes();
+    const std::string start = "The recording ends inside a data record: ";
+    struct Case {
+        long long bytes; // added to (or, below 0, cut from) the 20 whole records
+        int channel;
+        std::string note; // empty: none
+    } cases[] = {
+        {0, 1, ""},
+        {1, 1, start + "the last byte of the file, which holds no whole sample, was left out."},
+        {2, 1, start + "1 sample of the last, incomplete record was left out."},
+        {7, 1, start + "3 samples of the last, incomplete record were left out."},
+        // 950 bytes of the last record remain: 475 ECG samples, none of Resp (it starts at byte 1000).
+        {-100, 1, start + "475 samples of the last, incomplete record were left out."},
+        {-100, 2, start + "the last 950 bytes of the file, which hold no whole sample of this signal, were left out."},
+        {1002, 2, start + "1 sample of the last, incomplete record was left out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, signal " + std::to_string(c.channel));
+        std::string bytes = whole;
+        bytes.resize(static_cast<std::size_t>(static_cast<long long>(whole.size()) + c.bytes), '\x01');
+        TEdfReader r;
+        TMemorySampleSink sink;
+        TConversionSettings st;
+        st.channel = c.channel;
+        const auto out = convert(r, bytes, st, sink);
+        ASSERT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(out.note, c.note);
+    }
+}
+
+// A start time that is no time of day is quoted as the file writes it; a byte the screen would not
+// show is shown by its value, so the text never quotes a time that looks valid.
+TEST(Edf, StartTimeThatIsNoTimeOfDayIsQuotedAsWritten) {
+    const std::string hexNote = "\nBytes that are no printable characters are shown as <hexadecimal value>.";
+    struct Case {
+        std::string field; // 8 bytes as written
+        std::string refusal; // empty: a time of day
+    } cases[] = {
+        {"00.15.00", ""},
+        {"23.59.59", ""},
+        {std::string("0\x8F.15.00"), "The start time of the recording (\"0<8F>.15.00\") is no time of day." + hexNote},
+        {std::string("10.2\0.30", 8), "The start time of the recording (\"10.2<00>.30\") is no time of day." + hexNote},
+        {"24.00.00", "The start time of the recording (\"24.00.00\") is no time of day."},
+        {" 1.2.x  ", "The start time of the recording (\"1.2.x\") is no time of day."},
+        {"10:20:30", ""}, // colons read as well
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EdfFile e = twoRates(2);
+        e.time = c.field;
+        ASSERT_EQ(e.header().substr(176, 8), c.field);
+        const TEdfParse p = ParseEdfHeader(MemorySource(e.bytes()));
+        ASSERT_TRUE(p.ok) << p.error;
+        const bool valid = EdfShiftedTime(p.header.timeText, 0, false).has_value();
+        EXPECT_EQ(valid, c.refusal.empty());
+        if (!valid) EXPECT_EQ(EdfStartTimeRefusal(p.header), c.refusal);
+    }
+}
+
 TEST(Edf, StartOffsetBeginsAtTheNextWholeRecord) {
     const EdfFile e = twoRates();
     TEdfReader r;
