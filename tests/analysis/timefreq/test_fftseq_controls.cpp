@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -467,13 +466,9 @@ TEST_F(FFTSeqWindowTest, SpectrumViewsInTheWindowShowTheWaves) {
             EXPECT_EQ(peakIn(r, 0.04, 0.15), nearest(0.1)) << g << " row " << r;
             EXPECT_EQ(peakIn(r, 0.15, 0.4), nearest(0.25)) << g << " row " << r;
         }
-        // The window's picture; the 3-D surface paints itself outside the widget tree.
-        QImage shot = f->grab().toImage();
+        // The window's picture.
+        const QImage shot = f->grab().toImage();
         const QRect area(v.mapTo(f.get(), QPoint(0, 0)), v.size());
-        if (g == 2) {
-            QPainter p(&shot);
-            p.drawImage(area.topLeft(), v.toImage(v.size()));
-        }
         std::set<QRgb> colours;
         for (int y = area.top(); y < area.bottom(); y += 3)
             for (int x = area.left(); x < area.right(); x += 3) colours.insert(shot.pixel(x, y));

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
