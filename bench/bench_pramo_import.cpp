@@ -29,9 +29,10 @@ std::string field(const std::string& s, std::size_t n) {
     return f;
 }
 
+// The inputs, in the build folder as the other benches' records (not in a shared /tmp).
 const fs::path& folder() {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / "vx_bench_pramo_import";
+        fs::path d = fs::path(VX_BINARY_DIR) / "bench_pramo_import";
         fs::create_directories(d);
         return d;
     }();

@@ -24,9 +24,10 @@ namespace fs = std::filesystem;
 constexpr long kSeconds = 3600;
 constexpr long kRate = 1000;
 
+// The inputs, in the build folder as the other benches' records (not in a shared /tmp).
 const fs::path& folder() {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / "vx_bench_pramo_readers";
+        fs::path d = fs::path(VX_BINARY_DIR) / "bench_pramo_readers";
         fs::create_directories(d);
         return d;
     }();

@@ -198,6 +198,7 @@ QMenu* TAnalysisForm::addTopMenu(const QString& name, const QString& caption, QM
     else
         menuBar()->addMenu(m);
     menus_[name] = m;
+    platform::ui::hideWhileEmpty(m);
     return m;
 }
 

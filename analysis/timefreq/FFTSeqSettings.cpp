@@ -124,6 +124,8 @@ void TFFTseqForm::OptionsChanged() {
     } else {
         GrafAxe();
         SerijeChartiPaneli();
+        // A spectrum view takes the set's colours only when it is drawn again.
+        if (FFTSeqGraph >= gtWaterfall && FFTSeqGraph <= gtFSDmax && Controls) Controls->RedrawView(FFTSeqGraph);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/timefreq/TfScales.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace tavrin {
@@ -94,6 +95,34 @@ std::vector<TfScaleEntry> ScaleEntriesFrom(const TfScaleBranch& b, const TfPairs
 }
 
 namespace {
+// Decimals of a row's edits: the n.u. and XY edits have none.
+int rowDecimals(const TfScaleBranch& b, const TfScaleRow& r) {
+    switch (r.control) {
+    case K::AmpNu:
+    case K::PowNu:
+    case K::X:
+    case K::Y:
+        return 0;
+    case K::Amp:
+    case K::Pow:
+        return b.decimals >= 0 ? b.decimals : 3;
+    default:
+        return 3;
+    }
+}
+
+// The row's text with the limit its copy can hold: the largest (or smallest) value whose copy
+// still fits 32 bits, cut to the edit's decimals.
+std::string tooLargeMessage(const TfScaleBranch& b, const TfScaleRow& r, bool tooSmall) {
+    const double unit = std::pow(10.0, rowDecimals(b, r));
+    const double bound = double(std::numeric_limits<int32_t>::max()) / r.factor;
+    const double limit = std::floor(bound * unit) / unit;
+    char number[64];
+    std::snprintf(number, sizeof number, "%.*f", rowDecimals(b, r), tooSmall ? -limit : limit);
+    const std::string head = r.message.substr(0, r.message.find('('));
+    return head + (tooSmall ? "(too small: at least " : "(too large: at most ") + number + ")";
+}
+
 bool copiesWritten(const TfScaleBranch& b, const std::vector<TfScaleEntry>& e, std::size_t i) {
     if (b.copiesFollowLastRow) return !e.back().automatic;
     return b.rows[i].copiesAlways || !e[i].automatic;
@@ -113,8 +142,10 @@ std::optional<std::string> CheckScaleEntries(const TfScaleBranch& b, const std::
     // Copies: rows refuse limits whose rounded copy would not fit their 32-bit option.
     for (std::size_t i = 0; i < b.rows.size() && i < e.size(); ++i) {
         if (!copiesWritten(b, e, i)) continue;
-        const TAxisPair p = pairAfter(b.rows[i], e[i], pairs);
-        if (!ScaledCopy(p.min, b.rows[i].factor) || !ScaledCopy(p.max, b.rows[i].factor)) return b.rows[i].message;
+        const TfScaleRow& r = b.rows[i];
+        const TAxisPair p = pairAfter(r, e[i], pairs);
+        for (double v : {p.min, p.max})
+            if (!ScaledCopy(v, r.factor)) return tooLargeMessage(b, r, v < 0);
     }
     return std::nullopt;
 }

@@ -3,8 +3,8 @@
 // has its dialog, captions and rows; a row shows one pair of axis limits and its automatic flag
 // (a common option), and writes rounded copies of the limits to two more common options. Entries
 // are checked as a whole and stored only when every manual row has its minimum below its maximum
-// and every copy fits its 32-bit option; a refusal names the row. No Qt: the dialog and the error
-// box are passed in.
+// and every copy fits its 32-bit option; a refusal names the row, and for a copy that does not
+// fit, the largest value that does. No Qt: the dialog and the error box are passed in.
 #include <array>
 #include <functional>
 #include <optional>

@@ -10,14 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QVBoxLayout>
-#include <QtDataVisualization/Q3DCamera>
-#include <QtDataVisualization/Q3DScene>
-#include <QtDataVisualization/Q3DSurface>
-#include <QtDataVisualization/QSurface3DSeries>
-#include <QtDataVisualization/QSurfaceDataProxy>
-#include <QtDataVisualization/QValue3DAxis>
-#include <QtDataVisualization/QValue3DAxisFormatter>
+#include <QPolygonF>
 
 
 namespace platform::chart {
@@ -60,6 +53,154 @@ std::vector<std::pair<double, std::string>> depthLabelsOf(const ViewAxis& a, dou
     }
     for (double v : sixValues(lo, hi)) out.push_back({v, a.label(v)});
     return out;
+}
+
+// The box of a 3-D view fitted with its labels into a target: the unit box projected, the axis
+// ranges, ticks and the labels that are drawn (none outside the target, none over another).
+struct Box3D {
+    BoxProjection proj{Camera{}, 0, 0, 1, 1};
+    double x0 = 0, x1 = 1, y0 = 0, y1 = 1, z0 = 0, z1 = 1;
+    std::vector<double> ticksX, ticksY;
+    std::vector<std::pair<double, std::string>> depth;
+    double zBack = 1;
+    QRectF box;
+    std::vector<ViewLabel> labels;
+
+    QPointF P(double x, double y, double z) const {
+        const Pt pt = proj.project(x, y, z);
+        return QPointF(pt.x, pt.y);
+    }
+    double nx(double v) const { return (v - x0) / (x1 - x0); }
+    double ny(double v) const { return std::clamp((v - y0) / (y1 - y0), 0.0, 1.0); }
+    double nz(double v) const { return (v - z0) / (z1 - z0); }
+};
+
+// Every label the box would carry, in the order they are kept when they collide: frequency along
+// the front floor edge, the clock labels along the right floor edge, values up the front left
+// edge, then the axis titles of the orthogonal view.
+std::vector<ViewLabel> boxLabels(const Box3D& b, const std::array<const ViewAxis*, 3>& axes, const Camera& camera,
+                                 const QFontMetricsF& fm) {
+    std::vector<ViewLabel> out;
+    const double lh = fm.height();
+    auto add = [&](int axis, bool title, QPointF at, const std::string& s, Qt::Alignment align) {
+        const double w = fm.horizontalAdvance(q(s)) + 4;
+        QRectF r(at.x(), at.y(), w, lh);
+        if (align & Qt::AlignRight)
+            r.moveRight(at.x() - 3);
+        else if (align & Qt::AlignHCenter)
+            r.moveLeft(at.x() - w / 2);
+        else
+            r.moveLeft(at.x() + 3);
+        if (align & Qt::AlignVCenter) r.moveTop(at.y() - lh / 2);
+        out.push_back({axis, title, s, r});
+    };
+    if (axes[0]->visible)
+        for (double t : b.ticksX)
+            if (t >= b.x0 && t <= b.x1)
+                add(0, false, b.P(b.nx(t), 0, 0) + QPointF(0, 2), axes[0]->label(t), Qt::AlignHCenter);
+    if (axes[2]->visible)
+        for (const auto& d : b.depth)
+            add(2, false, b.P(1, 0, b.nz(d.first)), d.second, Qt::AlignLeft | Qt::AlignVCenter);
+    if (axes[1]->visible)
+        for (double t : b.ticksY)
+            if (t >= b.y0 && t <= b.y1)
+                add(1, false, b.P(0, b.ny(t), 0), axes[1]->label(t), Qt::AlignRight | Qt::AlignVCenter);
+    if (camera.orthogonal) {
+        // Clear of the labels next to them: below the frequency labels, above the top of the
+        // value axis and above the last clock label.
+        if (axes[0]->titleVisible)
+            add(0, true, b.P(0.5, 0, 0) + QPointF(0, lh + 5), axes[0]->title, Qt::AlignHCenter);
+        if (axes[1]->titleVisible)
+            add(1, true, b.P(0, 1, 0) + QPointF(0, -1.5 * lh - 4), axes[1]->title, Qt::AlignLeft);
+        if (axes[2]->titleVisible)
+            add(2, true, b.P(1, 0, 1) + QPointF(0, -1.5 * lh - 4), axes[2]->title, Qt::AlignLeft);
+    }
+    return out;
+}
+
+// Fits the box and its labels into `target` below a title of `titleHeight`: at the camera's own
+// zoom of 100 % the box is shrunk until box and labels lie inside; another zoom then scales the
+// box about that place. Labels that still fall outside, or on a label kept before them, are left
+// out, so a small chart shows fewer labels rather than a heap of them.
+Box3D fitBox(const SpectrumView& v, const Camera& camera, const QRectF& target, const QFontMetricsF& fm,
+             double titleHeight) {
+    Box3D b;
+    std::tie(b.x0, b.x1) = v.range(0);
+    std::tie(b.y0, b.y1) = v.range(1);
+    std::tie(b.z0, b.z1) = v.range(2);
+    const std::array<const ViewAxis*, 3> axes = {&v.axis(0), &v.axis(1), &v.axis(2)};
+    b.ticksX = ticksOf(*axes[0], b.x0, b.x1, 8);
+    b.ticksY = ticksOf(*axes[1], b.y0, b.y1, 6);
+    b.depth = depthLabelsOf(*axes[2], b.z0, b.z1);
+    const QRectF inner = target.adjusted(2, titleHeight + 2, -2, -2);
+    Camera plain = camera;
+    plain.zoom = 100;
+    QRectF box = inner;
+    for (int round = 0; round < 8; ++round) {
+        b.proj = BoxProjection(plain, box.left(), box.top(), box.width(), box.height());
+        QRectF all;
+        for (int k = 0; k < 8; ++k) {
+            const QPointF c = b.P(k & 1, (k >> 1) & 1, (k >> 2) & 1);
+            all |= QRectF(c, QSizeF(0.01, 0.01));
+        }
+        for (const ViewLabel& l : boxLabels(b, axes, camera, fm)) all |= l.rect;
+        const double left = std::max(0.0, inner.left() - all.left());
+        const double right = std::max(0.0, all.right() - inner.right());
+        const double top = std::max(0.0, inner.top() - all.top());
+        const double bottom = std::max(0.0, all.bottom() - inner.bottom());
+        if (left + right + top + bottom < 0.5) break;
+        const QRectF smaller = box.adjusted(left, top, -right, -bottom);
+        if (smaller.width() < 20 || smaller.height() < 20) break;
+        box = smaller;
+    }
+    b.box = box;
+    b.proj = BoxProjection(camera, box.left(), box.top(), box.width(), box.height());
+    b.zBack = b.proj.nearness(0.5, 0.5, 1) < b.proj.nearness(0.5, 0.5, 0) ? 1 : 0;
+    for (ViewLabel& l : boxLabels(b, axes, camera, fm)) {
+        if (!target.contains(l.rect)) continue;
+        const QRectF spaced = l.rect.adjusted(-1, -1, 1, 1);
+        const auto onIt = [&spaced](const ViewLabel& k) { return k.rect.intersects(spaced); };
+        if (std::any_of(b.labels.begin(), b.labels.end(), onIt)) continue;
+        b.labels.push_back(std::move(l));
+    }
+    return b;
+}
+
+// Floor, back wall and the front left edge, with the axes' grids.
+void drawBoxWalls(QPainter& p, const Box3D& b, const std::array<const ViewAxis*, 3>& axes) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::gray, 1));
+    p.setBrush(Qt::NoBrush);
+    const double zb = b.zBack;
+    p.drawPolygon(QPolygonF({b.P(0, 0, 0), b.P(1, 0, 0), b.P(1, 0, 1), b.P(0, 0, 1)}));
+    p.drawPolygon(QPolygonF({b.P(0, 0, zb), b.P(1, 0, zb), b.P(1, 1, zb), b.P(0, 1, zb)}));
+    p.drawLine(b.P(0, 0, 0), b.P(0, 1, 0));
+    p.setPen(QPen(axes[0]->gridColor, 1, Qt::DotLine));
+    if (axes[0]->grid)
+        for (double t : b.ticksX) {
+            if (t < b.x0 || t > b.x1) continue;
+            p.drawLine(b.P(b.nx(t), 0, 0), b.P(b.nx(t), 0, 1));
+            p.drawLine(b.P(b.nx(t), 0, zb), b.P(b.nx(t), 1, zb));
+        }
+    if (axes[1]->grid)
+        for (double t : b.ticksY)
+            if (t >= b.y0 && t <= b.y1) p.drawLine(b.P(0, b.ny(t), zb), b.P(1, b.ny(t), zb));
+    if (axes[2]->grid)
+        for (const auto& d : b.depth) p.drawLine(b.P(0, 0, b.nz(d.first)), b.P(1, 0, b.nz(d.first)));
+}
+
+void drawBoxLabels(QPainter& p, const Box3D& b) {
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    for (const ViewLabel& l : b.labels) p.drawText(l.rect, Qt::AlignCenter, q(l.text));
+}
+
+// The columns of the grid inside [x0, x1].
+std::pair<std::size_t, std::size_t> columnsIn(const SpectrumGrid& g, double x0, double x1) {
+    std::size_t c0 = 0, c1 = g.cols;
+    while (c0 < c1 && g.x[c0] < x0) ++c0;
+    while (c1 > c0 && g.x[c1 - 1] > x1) --c1;
+    return {c0, c1};
 }
 } // namespace
 
@@ -116,6 +257,25 @@ void SpectrumView::paintEvent(QPaintEvent*) {
     render(p, QRectF(rect()));
 }
 
+bool SpectrumView::beginPicture(QPainter& p, const QRectF& target, bool hasData) const {
+    p.save();
+    p.setClipRect(target);
+    p.fillRect(target, background_);
+    if (!title_.empty()) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(target.left(), target.top() + 2, target.width(), QFontMetricsF(p.font()).height()),
+                   Qt::AlignCenter, q(title_));
+    }
+    if (hasData) return true;
+    drawNote(p, target);
+    p.restore();
+    return false;
+}
+
+double SpectrumView::titleHeight(const QFont& font) const {
+    return title_.empty() ? 0 : QFontMetricsF(font).height() + 4;
+}
+
 void SpectrumView::drawNote(QPainter& p, const QRectF& r) const {
     p.setPen(Qt::black);
     p.drawText(r, Qt::AlignCenter, q(note_.empty() ? std::string("No data") : note_));
@@ -126,98 +286,49 @@ void SpectrumView::drawNote(QPainter& p, const QRectF& r) const {
 
 WaterfallView::WaterfallView(QWidget* parent) : SpectrumView(parent) {}
 
-void WaterfallView::render(QPainter& p, const QRectF& target) const {
-    p.save();
-    p.setClipRect(target);
-    p.fillRect(target, background_);
-    const QFontMetricsF fm(p.font());
-    const double lh = fm.height();
-    if (!title_.empty()) {
-        p.setPen(Qt::black);
-        p.drawText(QRectF(target.left(), target.top() + 2, target.width(), lh), Qt::AlignCenter, q(title_));
-    }
-    if (grid_.empty()) {
-        drawNote(p, target);
-        p.restore();
-        return;
-    }
-    const double margin = 7 * fm.horizontalAdvance('0') + 10;
-    const QRectF box(target.left() + margin, target.top() + lh + 8, target.width() - 2 * margin,
-                     target.height() - 2 * lh - 24);
-    const BoxProjection proj(camera, box.left(), box.top(), box.width(), box.height());
-    // Plain copies: lambdas below capture them, which structured bindings do not allow everywhere.
-    double x0, x1, y0, y1, z0, z1;
-    std::tie(x0, x1) = range(0);
-    std::tie(y0, y1) = range(1);
-    std::tie(z0, z1) = range(2);
-    auto P = [&](double x, double y, double z) {
-        const Pt pt = proj.project(x, y, z);
-        return QPointF(pt.x, pt.y);
-    };
-    auto nx = [&](double v) { return (v - x0) / (x1 - x0); };
-    auto ny = [&](double v) { return std::clamp((v - y0) / (y1 - y0), 0.0, 1.0); };
-    auto nz = [&](double v) { return (v - z0) / (z1 - z0); };
+ViewLayout WaterfallView::layout(const QRectF& target) const {
+    const Box3D b = fitBox(*this, camera, target, QFontMetricsF(font()), titleHeight(font()));
+    return {b.box, b.labels};
+}
 
-    // Floor, back wall and side wall with their grids.
-    QPen gridPen(axes_[0].gridColor, 1, Qt::DotLine);
-    QPen framePen(Qt::gray, 1);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    auto ticksX = ticksOf(axes_[0], x0, x1, 8);
-    auto ticksY = ticksOf(axes_[1], y0, y1, 6);
-    const auto depth = depthLabelsOf(axes_[2], z0, z1);
-    const bool backIsFar = proj.nearness(0.5, 0.5, 1) < proj.nearness(0.5, 0.5, 0);
-    const double zBack = backIsFar ? 1 : 0;
-    p.setPen(framePen);
-    p.drawPolygon(QPolygonF({P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1)}));
-    p.drawPolygon(QPolygonF({P(0, 0, zBack), P(1, 0, zBack), P(1, 1, zBack), P(0, 1, zBack)}));
-    p.drawLine(P(0, 0, 0), P(0, 1, 0));
-    p.setPen(gridPen);
-    if (axes_[0].grid)
-        for (double t : ticksX) {
-            if (t < x0 || t > x1) continue;
-            p.drawLine(P(nx(t), 0, 0), P(nx(t), 0, 1));
-            p.drawLine(P(nx(t), 0, zBack), P(nx(t), 1, zBack));
-        }
-    if (axes_[1].grid)
-        for (double t : ticksY)
-            if (t >= y0 && t <= y1) p.drawLine(P(0, ny(t), zBack), P(1, ny(t), zBack));
-    if (axes_[2].grid)
-        for (const auto& d : depth) p.drawLine(P(0, 0, nz(d.first)), P(1, 0, nz(d.first)));
+void WaterfallView::render(QPainter& p, const QRectF& target) const {
+    if (!beginPicture(p, target, !grid_.empty())) return;
+    const Box3D b = fitBox(*this, camera, target, QFontMetricsF(p.font()), titleHeight(p.font()));
+    drawBoxWalls(p, b, {&axes_[0], &axes_[1], &axes_[2]});
+    auto P = [&b](double x, double y, double z) { return b.P(x, y, z); };
 
     // Curtains, far ones first.
-    const int plotWidth = std::max(2, int(box.width()));
+    const int plotWidth = std::max(2, int(b.box.width()));
     // Curtains closer than two pixels along the depth hide each other: draw at most one per two.
     const QPointF depthSpan = P(0, 0, 1) - P(0, 0, 0);
     const double depthPixels = std::hypot(depthSpan.x(), depthSpan.y());
     const std::size_t curtains = std::min(maxCurtains, std::size_t(depthPixels / 2));
     const auto rows = thinIndices(grid_.rows, std::max<std::size_t>(2, curtains));
     // Only the lines inside a fixed frequency range; the others would be drawn beyond the box.
-    std::size_t c0 = 0, c1 = grid_.cols;
-    while (c0 < c1 && grid_.x[c0] < x0) ++c0;
-    while (c1 > c0 && grid_.x[c1 - 1] > x1) --c1;
-    auto inRange = [c0](std::vector<std::size_t> v) {
+    const auto [c0, c1] = columnsIn(grid_, b.x0, b.x1);
+    auto inRange = [c0 = c0](std::vector<std::size_t> v) {
         for (std::size_t& c : v) c += c0;
         return v;
     };
     const auto cols = inRange(thinIndices(c1 - c0, std::size_t(plotWidth)));
     std::vector<std::size_t> order = rows;
     std::vector<double> nearOf(grid_.rows);
-    for (std::size_t r : rows) nearOf[r] = proj.nearness(0.5, 0, nz(grid_.y[r]));
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return nearOf[a] < nearOf[b]; });
+    for (std::size_t r : rows) nearOf[r] = b.proj.nearness(0.5, 0, b.nz(grid_.y[r]));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) { return nearOf[a] < nearOf[c]; });
     QPen pen(penColor, penThick ? 2 : 1);
     QPen water(waterLineColor, waterLinesThick ? 2 : 1);
     QPolygonF poly;
     poly.reserve(int(cols.size()) + 2);
     for (std::size_t r : order) {
-        const double z = nz(grid_.y[r]);
+        const double z = b.nz(grid_.y[r]);
         if (cols.empty() || z < -1e-9 || z > 1 + 1e-9) continue;
         poly.clear();
-        poly << P(nx(grid_.x[cols.front()]), 0, z);
+        poly << P(b.nx(grid_.x[cols.front()]), 0, z);
         for (std::size_t c : cols) {
             const double v = grid_.values[r * grid_.cols + c];
-            poly << P(nx(grid_.x[c]), ny(std::isfinite(v) ? v : y0), z);
+            poly << P(b.nx(grid_.x[c]), b.ny(std::isfinite(v) ? v : b.y0), z);
         }
-        poly << P(nx(grid_.x[cols.back()]), 0, z);
+        poly << P(b.nx(grid_.x[cols.back()]), 0, z);
         if (fill) {
             p.setBrush(fillColor);
             p.setPen(Qt::NoPen);
@@ -240,38 +351,12 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
             across.clear();
             for (std::size_t r : rows) {
                 const double v = grid_.values[r * grid_.cols + c];
-                across << P(nx(grid_.x[c]), ny(std::isfinite(v) ? v : y0), nz(grid_.y[r]));
+                across << P(b.nx(grid_.x[c]), b.ny(std::isfinite(v) ? v : b.y0), b.nz(grid_.y[r]));
             }
             p.drawPolyline(across);
         }
     }
-    p.setBrush(Qt::NoBrush);
-
-    // Labels: frequency along the front floor edge, values up the front left edge, six clock
-    // labels along the right floor edge.
-    p.setPen(Qt::black);
-    auto text = [&](QPointF at, const std::string& s, Qt::Alignment align) {
-        const double w = fm.horizontalAdvance(q(s)) + 4;
-        QRectF r(at.x(), at.y(), w, lh);
-        if (align & Qt::AlignRight) r.moveRight(at.x() - 3);
-        else if (align & Qt::AlignHCenter) r.moveLeft(at.x() - w / 2);
-        else r.moveLeft(at.x() + 3);
-        if (align & Qt::AlignVCenter) r.moveTop(at.y() - lh / 2);
-        p.drawText(r, Qt::AlignCenter, q(s));
-    };
-    if (axes_[0].visible)
-        for (double t : ticksX)
-            if (t >= x0 && t <= x1) text(P(nx(t), 0, 0) + QPointF(0, 2), axes_[0].label(t), Qt::AlignHCenter);
-    if (axes_[1].visible)
-        for (double t : ticksY)
-            if (t >= y0 && t <= y1) text(P(0, ny(t), 0), axes_[1].label(t), Qt::AlignRight | Qt::AlignVCenter);
-    if (axes_[2].visible)
-        for (const auto& d : depth) text(P(1, 0, nz(d.first)), d.second, Qt::AlignLeft | Qt::AlignVCenter);
-    if (camera.orthogonal) {
-        if (axes_[0].titleVisible) text(P(0.5, 0, 0) + QPointF(0, lh + 2), axes_[0].title, Qt::AlignHCenter);
-        if (axes_[1].titleVisible) text(P(0, 1, 0) + QPointF(0, -lh - 2), axes_[1].title, Qt::AlignLeft);
-        if (axes_[2].titleVisible) text(P(1, 0, 1) + QPointF(0, -lh - 2), axes_[2].title, Qt::AlignLeft);
-    }
+    drawBoxLabels(p, b);
     p.restore();
 }
 
@@ -445,156 +530,95 @@ void ContourView::render(QPainter& p, const QRectF& target) const {
 // ---------------------------------------------------------------------------------------------
 // Surface
 
-namespace {
-// Six labels on the depth axis, from the axis's own label function.
-class DepthFormatter : public QValue3DAxisFormatter {
-public:
-    ViewAxis axisSettings;
-    QValue3DAxisFormatter* createNewInstance() const override { return new DepthFormatter; }
-    void recalculate() override {
-        gridPositions().clear();
-        subGridPositions().clear();
-        labelPositions().clear();
-        labelStrings().clear();
-        const double lo = axis()->min(), hi = axis()->max();
-        if (!(hi > lo)) return;
-        for (const auto& [v, text] : depthLabelsOf(axisSettings, lo, hi)) {
-            const float pos = float((v - lo) / (hi - lo));
-            gridPositions() << pos;
-            labelPositions() << pos;
-            labelStrings() << q(text);
-        }
-    }
-    QString stringForValue(qreal value, const QString&) const override { return q(axisSettings.label(value)); }
-    void populateCopy(QValue3DAxisFormatter& copy) const override {
-        QValue3DAxisFormatter::populateCopy(copy);
-        static_cast<DepthFormatter&>(copy).axisSettings = axisSettings;
-    }
-};
-} // namespace
+SurfaceView::SurfaceView(QWidget* parent) : SpectrumView(parent) {}
 
-struct SurfaceView::Impl {
-    Q3DSurface* graph = nullptr;
-    QWidget* container = nullptr;
-    QSurface3DSeries* series = nullptr;
-    DepthFormatter* depth = nullptr;
-};
+void SurfaceView::refreshCamera() { update(); }
 
-SurfaceView::SurfaceView(QWidget* parent) : SpectrumView(parent), impl_(new Impl) {
-    impl_->graph = new Q3DSurface();
-    impl_->container = QWidget::createWindowContainer(impl_->graph, this);
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(impl_->container);
-    impl_->series = new QSurface3DSeries;
-    impl_->series->setDrawMode(QSurface3DSeries::DrawSurfaceAndWireframe);
-    impl_->series->setFlatShadingEnabled(false);
-    impl_->graph->addSeries(impl_->series);
-    impl_->graph->setAxisX(new QValue3DAxis);
-    impl_->graph->setAxisY(new QValue3DAxis);
-    impl_->graph->setAxisZ(new QValue3DAxis);
-    impl_->graph->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
-    refresh();
-}
-
-SurfaceView::~SurfaceView() = default;
-
-void SurfaceView::refresh() {
-    if (!impl_) return;
-    Q3DSurface* g = impl_->graph;
-    // Data: rows = segments along the depth, columns = spectral lines across.
-    const auto rows = thinIndices(grid_.rows, std::max<std::size_t>(2, maxRows));
-    const auto cols = thinIndices(grid_.cols, std::max<std::size_t>(2, maxCols));
-    auto* array = new QSurfaceDataArray;
-    if (!grid_.empty() && grid_.rows >= 2 && grid_.cols >= 2) {
-        array->reserve(qsizetype(rows.size()));
-        for (std::size_t r : rows) {
-            auto* row = new QSurfaceDataRow(qsizetype(cols.size()));
-            for (std::size_t j = 0; j < cols.size(); ++j) {
-                const double v = grid_.values[r * grid_.cols + cols[j]];
-                (*row)[qsizetype(j)].setPosition(
-                    QVector3D(float(grid_.x[cols[j]]), float(std::isfinite(v) ? v : 0), float(grid_.y[r])));
-            }
-            array->append(row);
-        }
-    }
-    impl_->series->dataProxy()->resetArray(array);
-
-    // Axes: x frequency, y value, z time.
-    QValue3DAxis* ax[3] = {g->axisX(), g->axisY(), g->axisZ()};
-    for (int k = 0; k < 3; ++k) {
-        const auto [lo, hi] = range(k);
-        ax[k]->setAutoAdjustRange(false);
-        ax[k]->setRange(float(lo), float(hi));
-        ax[k]->setTitle(q(axes_[k].title));
-        ax[k]->setTitleVisible(camera.orthogonal && axes_[k].titleVisible);
-        ax[k]->setLabelFormat(k == 0 ? "%.2f" : "%.4g");
-    }
-    // A fresh formatter relabels the depth axis (the axis owns and frees the old one).
-    impl_->depth = new DepthFormatter;
-    impl_->depth->axisSettings = axes_[2];
-    ax[2]->setFormatter(impl_->depth);
-    ax[2]->setSegmentCount(5);
-
-    // Colours.
-    QSurface3DSeries* s = impl_->series;
-    s->setBaseColor(singleColor);
-    s->setWireframeColor(wireColor);
-    if (rangeColors) {
-        // Gradient position 0 is the bottom of the value axis, 1 its top.
-        QLinearGradient grad(0, 0, 1, 100);
-        const Rgb hi = toRgb(startColor), mid = middleOf(startColor, middleColor, endColor), lo = toRgb(endColor);
-        if (paletteStepCount > 0) {
-            const auto steps = paletteSteps(hi, mid, lo, paletteStepCount);
-            const double n = double(steps.size());
-            for (std::size_t k = 0; k < steps.size(); ++k) {
-                grad.setColorAt(k / n, rgbColor(steps[k]));
-                grad.setColorAt(std::min(1.0, (k + 1) / n - 1e-6), rgbColor(steps[k]));
-            }
-        } else {
-            for (double f : {0.0, 0.5, 1.0}) grad.setColorAt(f, rgbColor(rangeColour(hi, mid, lo, f)));
-        }
-        s->setBaseGradient(grad);
-        s->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
-    } else {
-        s->setColorStyle(Q3DTheme::ColorStyleUniform);
-    }
-    g->activeTheme()->setBackgroundColor(background_);
-    g->activeTheme()->setWindowColor(background_);
-    refreshCamera();
-}
-
-void SurfaceView::refreshCamera() {
-    if (!impl_) return;
-    Q3DSurface* g = impl_->graph;
-    // Camera: rotation and elevation as the waterfall's (360 = front view).
-    g->setOrthoProjection(camera.orthogonal);
-    g->setHorizontalAspectRatio(1.0 / std::clamp(camera.depth, 1, 5));
-    Q3DCamera* cam = g->scene()->activeCamera();
-    if (camera.orthogonal) {
-        cam->setCameraPosition(float(std::clamp(camera.angle, 0, 90)) / 2, float(std::clamp(camera.angle, 0, 90)) / 2, 100);
-    } else {
-        cam->setCameraPosition(float(camera.rotation - 360), float(360 - camera.elevation),
-                               float(std::clamp(camera.zoom, 10, 300)));
-    }
-    update();
-}
-
-QImage SurfaceView::toImage(const QSize& size) const {
-    QSize s = size.isEmpty() ? this->size() : size;
-    if (s.isEmpty()) s = QSize(640, 480);
-    if (grid_.empty()) {
-        QImage img(s, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        drawNote(p, QRectF(img.rect()));
-        return img;
-    }
-    return impl_->graph->renderToImage(0, s).convertToFormat(QImage::Format_RGB32);
+ViewLayout SurfaceView::layout(const QRectF& target) const {
+    const Box3D b = fitBox(*this, camera, target, QFontMetricsF(font()), titleHeight(font()));
+    return {b.box, b.labels};
 }
 
 void SurfaceView::render(QPainter& p, const QRectF& target) const {
-    p.drawImage(target, toImage(target.size().toSize()));
+    if (!beginPicture(p, target, grid_.rows >= 2 && grid_.cols >= 2)) return;
+    const Box3D b = fitBox(*this, camera, target, QFontMetricsF(p.font()), titleHeight(p.font()));
+    drawBoxWalls(p, b, {&axes_[0], &axes_[1], &axes_[2]});
+
+    // A mesh of about a row per six pixels of depth and a column per two pixels of width (at most
+    // the rows and columns allowed); its wire along every row and along a column per eight pixels.
+    const auto span = [&b](QPointF a, QPointF c) { return std::hypot(c.x() - a.x(), c.y() - a.y()); };
+    const double depthPixels = span(b.P(0, 0, 0), b.P(0, 0, 1)), widthPixels = span(b.P(0, 0, 0), b.P(1, 0, 0));
+    const auto limit = [](double wanted, std::size_t most) {
+        return std::clamp<std::size_t>(std::size_t(wanted), 2, std::max<std::size_t>(2, most));
+    };
+    const auto rows = thinIndices(grid_.rows, limit(depthPixels / 6, maxRows));
+    const auto [c0, c1] = columnsIn(grid_, b.x0, b.x1);
+    if (c1 - c0 < 2) {
+        drawBoxLabels(p, b);
+        p.restore();
+        return;
+    }
+    auto cols = thinIndices(c1 - c0, limit(widthPixels / 2, maxCols));
+    for (std::size_t& c : cols) c += c0;
+    const std::size_t nr = rows.size(), nc = cols.size();
+    std::vector<double> level(nr * nc); // 0..1 of the value axis
+    std::vector<QPointF> at(nr * nc);
+    for (std::size_t i = 0; i < nr; ++i)
+        for (std::size_t j = 0; j < nc; ++j) {
+            const double v = grid_.values[rows[i] * grid_.cols + cols[j]];
+            const double y = b.ny(std::isfinite(v) ? v : b.y0);
+            level[i * nc + j] = y;
+            at[i * nc + j] = b.P(b.nx(grid_.x[cols[j]]), y, std::clamp(b.nz(grid_.y[rows[i]]), 0.0, 1.0));
+        }
+    // Cells far ones first.
+    struct Cell {
+        double nearness;
+        std::size_t i, j;
+    };
+    std::vector<Cell> cells;
+    cells.reserve((nr - 1) * (nc - 1));
+    for (std::size_t i = 0; i + 1 < nr; ++i)
+        for (std::size_t j = 0; j + 1 < nc; ++j) {
+            const double x = (b.nx(grid_.x[cols[j]]) + b.nx(grid_.x[cols[j + 1]])) / 2;
+            const double z = (b.nz(grid_.y[rows[i]]) + b.nz(grid_.y[rows[i + 1]])) / 2;
+            const double y = (level[i * nc + j] + level[i * nc + j + 1] + level[(i + 1) * nc + j] +
+                              level[(i + 1) * nc + j + 1]) / 4;
+            cells.push_back({b.proj.nearness(x, y, z), i, j});
+        }
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& c) { return a.nearness < c.nearness; });
+    const Rgb hi = toRgb(startColor), mid = middleOf(startColor, middleColor, endColor), lo = toRgb(endColor);
+    const std::vector<Rgb> steps =
+        paletteStepCount > 0 ? paletteSteps(hi, mid, lo, paletteStepCount) : std::vector<Rgb>{};
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const auto wireEvery = std::max<std::size_t>(1, std::size_t(std::round(nc * 8 / std::max(8.0, widthPixels))));
+    const QPen wire(wireColor, 0);
+    for (const Cell& c : cells) {
+        const std::size_t k = c.i * nc + c.j;
+        const double y = (level[k] + level[k + 1] + level[k + nc] + level[k + nc + 1]) / 4;
+        QColor colour;
+        if (rangeColors) {
+            colour = rgbColor(paletteColour(steps, hi, mid, lo, y));
+        } else {
+            // The single colour lit from above: the steeper the cell, the darker.
+            const double dx = b.nx(grid_.x[cols[c.j + 1]]) - b.nx(grid_.x[cols[c.j]]);
+            const double dz = b.nz(grid_.y[rows[c.i + 1]]) - b.nz(grid_.y[rows[c.i]]);
+            const double slope = std::hypot((level[k + 1] - level[k]) / std::max(dx, 1e-9),
+                                            (level[k + nc] - level[k]) / std::max(std::abs(dz), 1e-9));
+            colour = singleColor.darker(100 + int(std::min(80.0, 4 * slope)));
+        }
+        const QPointF quad[4] = {at[k], at[k + 1], at[k + nc + 1], at[k + nc]};
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(quad, 4);
+        // The wire on this cell's edges, covered again by the nearer cells drawn after it.
+        p.setPen(wire);
+        p.drawLine(at[k], at[k + 1]);
+        if (c.i + 2 == nr) p.drawLine(at[k + nc], at[k + nc + 1]);
+        if (c.j % wireEvery == 0) p.drawLine(at[k], at[k + nc]);
+        if (c.j + 2 == nc) p.drawLine(at[k + 1], at[k + nc + 1]);
+    }
+    drawBoxLabels(p, b);
+    p.restore();
 }
 
 std::vector<std::string> SurfaceView::depthLabels() const {

@@ -1,7 +1,8 @@
 #pragma once
-// The spectrum views of a sequence of spectra (rows = time segments, columns = spectral lines):
-// a waterfall of curtains and a contour chart, both drawn by our own code into any QPainter, and a
-// surface over Qt DataVisualization. They share the grid, the axes and the picture outputs.
+// The spectrum views of a sequence of spectra (rows = time segments, columns = spectral lines): a
+// waterfall of curtains, a surface and a contour chart, all drawn by our own code into any
+// QPainter. They share the grid, the axes and the picture outputs; the two 3-D views share their
+// box, its fitting into the chart and its labels.
 #include <array>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QWidget>
 
 #include "platform/chart/Chart.h"
@@ -62,6 +64,19 @@ struct ViewLine {
     bool ownScale = false;
 };
 
+// A label as a 3-D view draws it in a target, and the box's place there: the views fit both into
+// the target, and leave out a label that would fall outside it or on another label.
+struct ViewLabel {
+    int axis; // 0 frequency, 1 value, 2 time
+    bool title;
+    std::string text;
+    QRectF rect;
+};
+struct ViewLayout {
+    QRectF box; // the rectangle the unit box is fitted into (at a zoom of 100 %)
+    std::vector<ViewLabel> labels;
+};
+
 class SpectrumView : public QWidget {
     Q_OBJECT
 public:
@@ -79,6 +94,7 @@ public:
     ViewAxis& xAxis() { return axes_[0]; }
     ViewAxis& yAxis() { return axes_[1]; }
     ViewAxis& zAxis() { return axes_[2]; }
+    const ViewAxis& axis(int k) const { return axes_[k]; }
     // Range shown: the axis's own when it is not automatic, else the grid's extent.
     std::pair<double, double> range(int axis) const;
 
@@ -96,6 +112,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void drawNote(QPainter& p, const QRectF& r) const;
+    // Saves the painter, clips to the target and draws the background and the title; without data
+    // draws the note, restores the painter and returns false.
+    bool beginPicture(QPainter& p, const QRectF& target, bool hasData) const;
+    // The room the title takes at the top.
+    double titleHeight(const QFont& font) const;
 
     SpectrumGrid grid_;
     std::string title_, note_;
@@ -118,6 +139,7 @@ public:
     // Curtains drawn at most (a long grid is thinned for the picture only).
     std::size_t maxCurtains = 300;
     void render(QPainter& painter, const QRectF& target) const override;
+    ViewLayout layout(const QRectF& target) const;
 };
 
 // Contour chart. Plain: frequency across (top axis), time up (right axis). Transposed (F SDmax):
@@ -143,11 +165,12 @@ public:
     void render(QPainter& painter, const QRectF& target) const override;
 };
 
+// The surface: the spectra as one mesh over the floor, drawn back to front in the single colour
+// (shaded by its slope) or in the range of colours by height, with the waterfall's box and labels.
 class SurfaceView : public SpectrumView {
     Q_OBJECT
 public:
     explicit SurfaceView(QWidget* parent = nullptr);
-    ~SurfaceView() override;
     Camera camera;
     bool rangeColors = false; // "Range" else "Single"
     QColor singleColor = QColor(0, 128, 192);
@@ -157,22 +180,12 @@ public:
     int paletteStepCount = 0; // 0: continuous range
     QColor wireColor = Qt::black;
     std::size_t maxRows = 400, maxCols = 512;
-    // Pushes grid, colours, camera and axes to the 3-D graph.
-    void refresh() override;
-    // Pushes only the camera (an animation step leaves data, axes and colours as they are).
+    // Redraws after a step of an animation (only the camera changed).
     void refreshCamera();
-    // The graph's own picture (grabbing the widget gives nothing for an OpenGL window).
-    QImage toImage(const QSize& size = {}) const override;
     void render(QPainter& painter, const QRectF& target) const override;
+    ViewLayout layout(const QRectF& target) const;
     // The depth axis's labels as the graph shows them.
     std::vector<std::string> depthLabels() const;
-
-protected:
-    void paintEvent(QPaintEvent*) override {} // the 3-D window paints itself
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
 };
 
 // The grouped view's pictures of four charts (any painters, e.g. Chart::painter()). Saved: 2W x 2H

@@ -37,6 +37,10 @@ void closeDeferred(QWidget* window);
 QAction* addNamedAction(std::map<QString, QAction*>& into, QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& key);
 
+// Keeps a menu's title off its menu bar while the menu holds no visible command, and brings it back
+// once it does (unless it was hidden by someone else): a title that opens nothing is not offered.
+void hideWhileEmpty(QMenu* menu);
+
 // The item of that name; throws UnknownName when there is none.
 template <class Key, class T, class Name> T* findNamed(const std::map<Key, T*>& items, const Name& name) {
     const auto it = items.find(name);

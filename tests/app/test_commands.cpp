@@ -1,6 +1,7 @@
 // Every launch command the shipped program shows, with exactly the program's own window
 // registrations: a click opens a window or says why not, and a command that opened nothing changed
 // no setting.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -195,6 +197,34 @@ TEST_F(ShippedCommandsTest, EveryLaunchCommandOpensAWindowOrSaysWhy) {
         }
     }
     EXPECT_TRUE(visited.count(AnalysisKind::SegmentedStatistics));
+}
+
+// No menu title opens nothing: in the main window and in every window its launch commands open,
+// each title on the menu bar holds a command the user can see.
+TEST_F(ShippedCommandsTest, EveryMenuTitleOpensACommand) {
+    auto emptyTitles = [](QMainWindow& w) {
+        std::vector<std::string> out;
+        for (QAction* title : w.menuBar()->actions()) {
+            if (!title->isVisible()) continue;
+            const QMenu* m = title->menu();
+            const QList<QAction*> items = m ? m->actions() : QList<QAction*>{};
+            if (std::none_of(items.begin(), items.end(),
+                             [](const QAction* a) { return a->isVisible() && !a->isSeparator(); }))
+                out.push_back(title->text().toStdString());
+        }
+        return out;
+    };
+    EXPECT_EQ(emptyTitles(*main), std::vector<std::string>{});
+    for (const auto& [kind, launch] : kLaunchers) {
+        ASSERT_TRUE(launch(*main)) << ui.lastText();
+        settle();
+        QMainWindow* w = nullptr;
+        for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+            if (auto* candidate = qobject_cast<QMainWindow*>(s->widget())) w = candidate;
+        ASSERT_NE(w, nullptr) << int(kind);
+        EXPECT_EQ(emptyTitles(*w), std::vector<std::string>{}) << w->metaObject()->className();
+        backToTachogram();
+    }
 }
 
 // The event-marker bar stands with the statistics window, and goes with the other windows.

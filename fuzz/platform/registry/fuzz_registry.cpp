@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -12,11 +13,26 @@
 
 namespace reg = platform::registry;
 
+namespace {
+// A folder of the run's own, removed when the run ends.
+struct RunFolder {
+    std::string path;
+    RunFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "vx-fuzz-registry-XXXXXX").string();
+        if (!::mkdtemp(name.data())) std::abort();
+        path = name;
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string base =
-        (std::filesystem::temp_directory_path() / ("vx-fuzz-registry-" + std::to_string(::getpid()))).string();
+    static const RunFolder base;
     static int turn = 0;
-    const std::string folder = base + (turn++ % 2 ? "/a" : "/b");
+    const std::string folder = base.path + (turn++ % 2 ? "/a" : "/b");
     std::filesystem::create_directories(folder);
     {
         std::ofstream f(folder + "/registry.ini", std::ios::binary | std::ios::trunc);

@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -198,6 +198,67 @@ TEST_F(FFTSeqWindowTest, AxisScalesRefuseAnEntryThatHoldsNoNumber) {
             EXPECT_EQ(std::bit_cast<Fields>(FFTSeqScales), scales);
             EXPECT_EQ(CommonOptions, options);
         }
+}
+
+// From the tool button, typed into the real dialog: limits whose copy (the value x 100000) would
+// not fit its 32-bit option are refused with the largest value that fits, in the edit's decimals;
+// that value is then kept. 2147483647 / 100000 = 21474.83647.
+TEST_F(FFTSeqWindowTest, AxisScalesRefuseATooLargeLimitWithTheLargestThatFits) {
+    struct Case {
+        int graph;
+        QCheckBox* TYScale3dForm::*box;
+        ui::NumEdit* TYScale3dForm::*minEdit;
+        ui::NumEdit* TYScale3dForm::*maxEdit;
+        std::string refusal;
+        const char* largest;
+        int autoOption, copyMax;
+        int32_t expectCopy;
+    };
+    const Case cases[] = {
+        {1, &TYScale3dForm::CheckAYAuto, &TYScale3dForm::AminEdit, &TYScale3dForm::AmaxEdit,
+         "Invalid Amplitude Spectrum SCALE entry!   (too large: at most 21474.836)", "21474.836", 24, 13,
+         2147483600},
+        {2, &TYScale3dForm::CheckPYAutoNU, &TYScale3dForm::NUPminEdit, &TYScale3dForm::NUPmaxEdit,
+         "Invalid Power Spectrum SCALE entry!   (too large: at most 21474)", "21474", 70, 67, 2147400000},
+    };
+    for (int o : {23, 24, 26, 68, 70}) CommonOptions[o] = 1; // every row automatic but the one typed into
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ui.messages.clear();
+        auto f = open(c.graph);
+        f->show();
+        auto type = [](ui::NumEdit* e, const char* text) {
+            e->selectAll();
+            QTest::keyClicks(e, text);
+        };
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            auto& s = static_cast<TYScale3dForm&>(d);
+            d.show();
+            if ((s.*c.box)->isChecked()) QTest::keyClick(s.*c.box, Qt::Key_Space); // "Automatic" off
+            type(s.*c.minEdit, "0");
+            type(s.*c.maxEdit, "99999999");
+            QTest::mouseClick(s.OKBtn, Qt::LeftButton);
+            d.hide();
+            return d.result();
+        });
+        double shownAgain = 0;
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            auto& s = static_cast<TYScale3dForm&>(d);
+            d.show();
+            shownAgain = (s.*c.maxEdit)->value();
+            type(s.*c.maxEdit, c.largest);
+            QTest::mouseClick(s.OKBtn, Qt::LeftButton);
+            d.hide();
+            return d.result();
+        });
+        f->button("sbScaleAxis")->click();
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+        EXPECT_EQ(ui.messages[0].text, c.refusal);
+        EXPECT_DOUBLE_EQ(shownAgain, 99999999);
+        EXPECT_EQ(CommonOptions[c.autoOption], 0);
+        EXPECT_EQ(CommonOptions[c.copyMax], c.expectCopy);
+    }
 }
 
 TEST_F(FFTSeqWindowTest, FrequencyBandsStoreTheNuLimitAndCancelKeepsTheBands) {
@@ -405,13 +466,9 @@ TEST_F(FFTSeqWindowTest, SpectrumViewsInTheWindowShowTheWaves) {
             EXPECT_EQ(peakIn(r, 0.04, 0.15), nearest(0.1)) << g << " row " << r;
             EXPECT_EQ(peakIn(r, 0.15, 0.4), nearest(0.25)) << g << " row " << r;
         }
-        // The window's picture; the 3-D surface paints itself outside the widget tree.
-        QImage shot = f->grab().toImage();
+        // The window's picture.
+        const QImage shot = f->grab().toImage();
         const QRect area(v.mapTo(f.get(), QPoint(0, 0)), v.size());
-        if (g == 2) {
-            QPainter p(&shot);
-            p.drawImage(area.topLeft(), v.toImage(v.size()));
-        }
         std::set<QRgb> colours;
         for (int y = area.top(); y < area.bottom(); y += 3)
             for (int x = area.left(); x < area.right(); x += 3) colours.insert(shot.pixel(x, y));

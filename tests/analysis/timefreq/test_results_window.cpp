@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
+#include <sstream>
+#include <string>
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +30,15 @@ using namespace tavrin;
 using testing_support::readFile;
 
 namespace {
+
+// How often `word` stands in `text` between white space or at either end.
+std::size_t wordCount(const std::string& text, const std::string& word) {
+    std::istringstream in(text);
+    std::size_t n = 0;
+    for (std::string token; in >> token;)
+        n += token == word;
+    return n;
+}
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -276,9 +286,7 @@ TEST_F(ResultsWindowTest, EveryRowPrintedOnceOnNumberedPages) {
             for (int j = 0; j < segments; ++j) {
                 const std::string cell = w->table().at(0, 2 + j);
                 const std::string word = cell.substr(cell.find_first_not_of(' '));
-                const std::regex re("(^|\\s)" + word + "(\\s|$)");
-                const auto n = std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator());
-                EXPECT_EQ(n, 1) << format << "/" << segments << " " << word;
+                EXPECT_EQ(wordCount(text, word), 1u) << format << "/" << segments << " " << word;
             }
             const int pages = r.pageCount();
             if (pages == 1) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <tuple>
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +27,14 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "analysis/core/OptionColor.h"
 #include "analysis/core/OptionFiles.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/TfMainWindowFixture.h"
 #include "platform/chart/SpectrumViews.h"
+#include "support/TestFiles.h"
 
 using namespace tavrin;
 
@@ -153,6 +156,54 @@ TEST_F(TfColourButtonsTest, CustomSetStoresEachButtonsColourInItsOption) {
     const OptionFileRead custom = ReadOptionText(readBytes(prog.file("adcust.cfg")), {});
     for (const auto& [option, value] : expected)
         EXPECT_EQ(custom.values[option], value) << "option " << option;
+}
+
+// Options > Standard, Presentation or Custom in the time-frequency window, with each spectrum view
+// shown: the view is drawn again at once in the chosen set's colours (the shipped Standard and
+// Presentation sets, a Custom set with a colour of its own for every button).
+TEST_F(TfColourButtonsTest, OptionSetChosenInTheWindowRecoloursTheShownView) {
+    main->action("Custom1")->trigger();
+    int k = 0;
+    for (const ColourButton& b : kButtons) {
+        OptionTable[osCustom][b.option] = 0x102030 + 0x010203 * k++;
+        ASSERT_NE(OptionTable[osCustom][b.option], OptionTable[osStandard][b.option]) << b.option;
+    }
+    // The view and a colour that fills a large flat area of its picture: the waterfall's fill, the
+    // contour walls (the surface is shaded, so its colours are checked above only).
+    using View = std::function<platform::chart::SpectrumView*(TFFTseqForm&)>;
+    const std::tuple<const char*, View, int> views[] = {
+        {"Waterfall1", [](TFFTseqForm& f) { return f.WaterfallChart; }, 275},
+        {"Surface1", [](TFFTseqForm& f) { return f.SurfaceChart; }, 0},
+        {"Contour1", [](TFFTseqForm& f) { return f.ContourChart; }, 240},
+        {"Fmax1", [](TFFTseqForm& f) { return f.FSDmaxChart; }, 254}};
+    for (const auto& [item, viewOf, flat] : views) {
+        SCOPED_TRACE(item);
+        TFFTseqForm* f = open(item);
+        ASSERT_NE(f, nullptr) << ui.lastText();
+        for (const char* set : {"Standard1", "Presentation1", "Custom1", "Standard1"}) {
+            SCOPED_TRACE(set);
+            f->action(set)->trigger();
+            settle();
+            for (const ColourButton& b : kButtons) {
+                if (std::string(b.menuItem) != item) continue;
+                EXPECT_EQ(b.shown(*f), OptionColor(OptionTable[ActiveOptionSet][b.option])) << b.button;
+            }
+            if (!flat) continue;
+            const QImage img = viewOf(*f)->toImage(QSize(800, 600));
+            int chosen = 0, other = 0;
+            const QColor mine = OptionColor(OptionTable[ActiveOptionSet][flat]);
+            const QColor custom = OptionColor(OptionTable[osCustom][flat]);
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    chosen += c == mine;
+                    other += ActiveOptionSet != osCustom && c == custom;
+                }
+            EXPECT_GT(chosen, 1000);
+            EXPECT_EQ(other, 0);
+        }
+        leave(f);
+    }
 }
 
 class TfColourButtonsOtherSetTest : public TfColourButtonsTest, public ::testing::WithParamInterface<const char*> {};
@@ -290,7 +341,8 @@ TEST_F(TfColourButtonsTest, HighestAndLowestButtonsColourTheHighestAndLowestLeve
             if (std::isfinite(v)) zmin = std::min(zmin, v), zmax = std::max(zmax, v);
         const QRectF target(0, 0, 1000, 700);
         const QImage img = view.toImage(target.size().toSize());
-        img.save(QString("/tmp/tf_palette_%1.png").arg(p.menuItem));
+        const std::string look = std::string("tf_palette_") + p.menuItem + ".png";
+        img.save(QString::fromStdString(testing_support::lookFile(look)));
         const QRectF pr = view.plotRect(target);
         double highSum = 0, lowSum = 0;
         int highCount = 0, lowCount = 0;

@@ -181,9 +181,10 @@ TEST(TfAxisScales, ChecksAndCopies) {
     EXPECT_EQ(s.co[12], 0);
     EXPECT_EQ(s.co[13], 200000);
     EXPECT_DOUBLE_EQ(s.pairs[TfScalePair::Amp].min, 0.000004);
-    // 21474.84 x 100000 does not fit 32 bits: refused with the row's text.
+    // 21474.84 x 100000 does not fit 32 bits: refused with the largest value that does.
     entries[1] = {false, 0, 21474.84};
-    EXPECT_EQ(CheckScaleEntries(b, entries, s.fn()).value_or(""), "Invalid Amplitude Spectrum SCALE entry!   (max<min)");
+    EXPECT_EQ(CheckScaleEntries(b, entries, s.fn()).value_or(""),
+              "Invalid Amplitude Spectrum SCALE entry!   (too large: at most 21474.836)");
     entries[1] = {false, 0, 21474.83};
     EXPECT_FALSE(CheckScaleEntries(b, entries, s.fn()));
 }

@@ -1,6 +1,7 @@
 // The time-frequency and results windows in a main window of 1280 x 800, opened through the
 // long-term Analyse menu: every control of the spectrum panel and every chart lies inside the
 // window, captions are not cut, and a picture of each presentation is saved to build/screenshots.
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +26,7 @@
 #include "analysis/timefreq/TfMainWindowFixture.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/ui/TextGrid.h"
+#include "support/TestFiles.h"
 
 using namespace tavrin;
 
@@ -130,13 +131,7 @@ TEST_F(TfLayoutTest, EveryPresentationFitsAWindowOf1280By800) {
             EXPECT_TRUE(showsWhole(l, l->text())) << l->text().toStdString();
         }
 
-        QImage shot = f->grab().toImage();
-        // The 3-D surface paints outside the widget tree.
-        if (p.graph == gtSurface) {
-            QPainter painter(&shot);
-            painter.drawImage(rectIn(f->SurfaceChart, f).topLeft(), f->SurfaceChart->toImage(f->SurfaceChart->size()));
-        }
-        EXPECT_TRUE(shot.save(QString::fromStdString(shotPath(p.shot))));
+        EXPECT_TRUE(f->grab().toImage().save(QString::fromStdString(shotPath(p.shot))));
         f->Timedomainplot1Click();
         settle();
     }
@@ -171,12 +166,50 @@ TEST_F(TfLayoutTest, SpectrumPanelsShowTheirColourButtonsWholeInTheCustomSet) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
         }
         EXPECT_EQ(colourButtons, buttons[i]);
-        QImage shot = f->grab().toImage();
-        if (p.graph == gtSurface) {
-            QPainter painter(&shot);
-            painter.drawImage(rectIn(f->SurfaceChart, f).topLeft(), f->SurfaceChart->toImage(f->SurfaceChart->size()));
+        EXPECT_TRUE(f->grab().toImage().save(QString::fromStdString(shotPath(std::string("custom_") + p.shot))));
+        f->Timedomainplot1Click();
+        settle();
+    }
+}
+
+// Surface Graph, Waterfall Graph and Grouped Graphs (shipped: tachogram, Poincare, waterfall and
+// surface) through the main window's menu at 1280 x 800: each 3-D view shown fits its box and
+// every axis label into its chart, in the window's font, no two labels overlap and each axis keeps
+// at least two labels. Pictures of the windows go to tests/look.
+TEST_F(TfLayoutTest, ThreeDViewsShowWholeWithTheirLabels) {
+    for (const char* item : {"Surface1", "Waterfall1", "Group1"}) {
+        SCOPED_TRACE(item);
+        main->action(item)->trigger();
+        TFFTseqForm* f = shown<TFFTseqForm>();
+        ASSERT_NE(f, nullptr) << ui.lastText();
+        const double fontHeight = QFontMetricsF(f->font()).height();
+        int checked = 0;
+        using platform::chart::SpectrumView;
+        const std::array<SpectrumView*, 2> views = {f->WaterfallChart, f->SurfaceChart};
+        for (SpectrumView* view : views) {
+            if (!view->isVisibleTo(f)) continue;
+            ++checked;
+            SCOPED_TRACE(view->objectName().toStdString());
+            EXPECT_TRUE(f->rect().contains(rectIn(view, f)));
+            const QRectF chart(view->rect());
+            const platform::chart::ViewLayout l = view == f->WaterfallChart ? f->WaterfallChart->layout(chart)
+                                                                            : f->SurfaceChart->layout(chart);
+            EXPECT_TRUE(chart.contains(l.box));
+            int perAxis[3] = {0, 0, 0};
+            for (std::size_t i = 0; i < l.labels.size(); ++i) {
+                const platform::chart::ViewLabel& a = l.labels[i];
+                EXPECT_TRUE(chart.contains(a.rect)) << a.text;
+                EXPECT_GE(a.rect.height(), fontHeight) << a.text;
+                perAxis[a.axis] += a.title ? 0 : 1;
+                for (std::size_t j = i + 1; j < l.labels.size(); ++j)
+                    EXPECT_FALSE(a.rect.intersects(l.labels[j].rect)) << a.text << " / " << l.labels[j].text;
+            }
+            for (int k = 0; k < 3; ++k)
+                EXPECT_GE(perAxis[k], 2) << "axis " << k;
         }
-        EXPECT_TRUE(shot.save(QString::fromStdString(shotPath(std::string("custom_") + p.shot))));
+        EXPECT_EQ(checked, std::string(item) == "Group1" ? 2 : 1);
+        const std::string look = std::string("tf_fit_") + item + ".png";
+        EXPECT_TRUE(f->grab().toImage().save(QString::fromStdString(testing_support::lookFile(look))));
         f->Timedomainplot1Click();
         settle();
     }

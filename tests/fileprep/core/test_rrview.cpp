@@ -1,9 +1,11 @@
 // The RR view: loading a beat list, the RRI writers and starting the analysis programs.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <string>
+#include <string_view>
 
 #include <QTest>
 
@@ -33,6 +35,26 @@ platform::exec::Result fakeStarter(const std::string& program, const std::vector
                                    const std::string&) {
     g_started.emplace_back(program, args);
     return {true, 0};
+}
+// "Month d. yyyy - hh:mm AM" (or PM): the form of a source file's date.
+bool isFileDate(const std::string& s) {
+    std::size_t i = 0;
+    auto digits = [&](std::size_t least, std::size_t most) {
+        std::size_t n = 0;
+        for (; i < s.size() && n < most && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+            ++n;
+        return n >= least;
+    };
+    auto text = [&](std::string_view t) {
+        if (s.compare(i, t.size(), t) != 0) return false;
+        i += t.size();
+        return true;
+    };
+    if (s.empty() || !std::isupper(static_cast<unsigned char>(s[0]))) return false;
+    for (i = 1; i < s.size() && std::islower(static_cast<unsigned char>(s[i]));)
+        ++i;
+    return i > 1 && text(" ") && digits(1, 2) && text(". ") && digits(4, 4) && text(" - ") && digits(2, 2) &&
+           text(":") && digits(2, 2) && text(" ") && (text("AM") || text("PM")) && i == s.size();
 }
 } // namespace
 
@@ -285,5 +307,5 @@ TEST(SourceFile, DateAndSize) {
     std::string date;
     GetSourceFileDateSize(d.file("rec.adc"), size, date);
     EXPECT_EQ(size, 1234);
-    EXPECT_TRUE(std::regex_match(date, std::regex(R"([A-Z][a-z]+ \d{1,2}\. \d{4} - \d\d:\d\d (AM|PM))"))) << date;
+    EXPECT_TRUE(isFileDate(date)) << date;
 }

@@ -1,6 +1,8 @@
 // The spectrum views on a synthetic sequence of spectra with ridges at 0.1 and 0.25 Hz. Pictures
 // are written to tests/look/spectrum_*.png in the build folder for a look.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,7 +233,8 @@ TEST(SpectrumViews, SurfaceRangeRunsFromTheEndColourAtTheFloorToTheStartColourAt
         sur.paletteStepCount = steps;
         sur.refresh();
         const QImage img = sur.toImage(QSize(800, 600));
-        img.save(QString("/tmp/spectrum_surface_range_%1.png").arg(steps));
+        const std::string look = "spectrum_surface_range_" + std::to_string(steps) + ".png";
+        img.save(QString::fromStdString(testing_support::lookFile(look)));
         double redY = 0, blueY = 0;
         int red = 0, blue = 0;
         for (int y = 0; y < img.height(); ++y)
@@ -243,6 +246,62 @@ TEST(SpectrumViews, SurfaceRangeRunsFromTheEndColourAtTheFloorToTheStartColourAt
         ASSERT_GT(red, 50);
         ASSERT_GT(blue, 50);
         EXPECT_LT(redY / red + 50, blueY / blue); // red well above blue in the picture
+    }
+}
+
+// The 3-D views fit their box and labels into the chart at the sizes of the time-frequency window
+// at 1280 x 800 (the whole chart, a quarter of the grouped view, and smaller), seen with the
+// shipped camera (rotation 330, elevation 340), the default one and the orthogonal one: the box
+// and every label lie inside the chart, no two labels overlap, each axis keeps at least two labels
+// and the orthogonal view its titles.
+TEST(SpectrumViews, ThreeDViewsFitBoxAndLabelsIntoTheirChart) {
+    WaterfallView wf;
+    SurfaceView sur;
+    const std::pair<const char*, SpectrumView*> views[] = {{"waterfall", &wf}, {"surface", &sur}};
+    Camera shipped;
+    shipped.rotation = 330, shipped.elevation = 340;
+    Camera ortho;
+    ortho.orthogonal = true;
+    const std::pair<const char*, Camera> cameras[] = {
+        {"shipped", shipped}, {"default", Camera{}}, {"orthogonal", ortho}};
+    for (const auto& [name, view] : views) {
+        view->setGrid(ridges());
+        view->yAxis().title = "Amplitude";
+        view->zAxis().title = "Time (h:m:s)";
+        for (const auto& [cameraName, camera] : cameras)
+            for (const QSize size : {QSize(1100, 700), QSize(590, 350), QSize(400, 250)}) {
+                SCOPED_TRACE(testing::Message() << name << ", " << cameraName << " camera, " << size.width() << " x "
+                                                << size.height());
+                const QRectF target(QPointF(0, 0), QSizeF(size));
+                ViewLayout l;
+                if (view == &wf) {
+                    wf.camera = camera;
+                    l = wf.layout(target);
+                } else {
+                    sur.camera = camera;
+                    l = sur.layout(target);
+                }
+                EXPECT_TRUE(target.contains(l.box));
+                int perAxis[3] = {0, 0, 0};
+                for (std::size_t i = 0; i < l.labels.size(); ++i) {
+                    const ViewLabel& a = l.labels[i];
+                    EXPECT_TRUE(target.contains(a.rect)) << a.text;
+                    perAxis[a.axis] += a.title ? 0 : 1;
+                    for (std::size_t j = i + 1; j < l.labels.size(); ++j)
+                        EXPECT_FALSE(a.rect.intersects(l.labels[j].rect)) << a.text << " / " << l.labels[j].text;
+                }
+                // A chart smaller than the grouped view's quarter may keep a single clock label.
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_GE(perAxis[k], size.width() < 500 && k == 2 ? 1 : 2) << "axis " << k;
+                if (camera.orthogonal) {
+                    const int titles = int(std::count_if(l.labels.begin(), l.labels.end(),
+                                                         [](const ViewLabel& a) { return a.title; }));
+                    EXPECT_GE(titles, size.width() > 500 ? 3 : 1);
+                }
+                if (std::string(cameraName) == "shipped")
+                    view->toImage(size).save(QString::fromStdString(testing_support::lookFile(
+                        std::string("spectrum_fit_") + name + "_" + std::to_string(size.width()) + ".png")));
+            }
     }
 }
 

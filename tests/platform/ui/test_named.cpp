@@ -3,7 +3,10 @@
 #include <new>
 #include <stdexcept>
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -99,4 +102,32 @@ TEST(Named, AFaultWhileClosingKeepsTheWindowOpenAndSaysWhatWasNotDone) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.closesRun, 2);
     EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// A menu title is offered only while its menu holds a visible command; a title hidden by its window
+// stays hidden.
+TEST(Named, AMenuTitleIsHiddenWhileTheMenuIsEmpty) {
+    QMenuBar bar;
+    QMenu* menu = bar.addMenu("&Show");
+    hideWhileEmpty(menu);
+    QAction* title = menu->menuAction();
+    EXPECT_FALSE(title->isVisible());
+    menu->addSeparator();
+    EXPECT_FALSE(title->isVisible());
+    QAction* item = menu->addAction("Decimal Places");
+    EXPECT_TRUE(title->isVisible());
+    item->setVisible(false);
+    EXPECT_FALSE(title->isVisible());
+    item->setVisible(true);
+    EXPECT_TRUE(title->isVisible());
+    menu->removeAction(item);
+    EXPECT_FALSE(title->isVisible());
+
+    QMenu* other = bar.addMenu("&Options");
+    other->addAction("Standard");
+    hideWhileEmpty(other);
+    EXPECT_TRUE(other->menuAction()->isVisible());
+    other->menuAction()->setVisible(false); // the window's own choice
+    other->addAction("Custom");
+    EXPECT_FALSE(other->menuAction()->isVisible());
 }
