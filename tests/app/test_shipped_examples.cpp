@@ -37,20 +37,20 @@ struct Example {
 
 // Burdick TXB, as delivered (offset 1: the header line "Msec,Beat,RR,HR" is skipped; column 2, RR;
 // gain 1; intervals; ectopic correction off). The start time is the first data line's Msec value:
-// 3723000 ms = 1 h 2 min 3 s, written "1:2:3". Each RR value is a beat, a negative one becomes 1:
+// 3723000 ms = 1 h 2 min 3 s, written "1:2:3". Each RR value is a beat:
 //   800          cumulative  800
 //   961                     1761
 //   1500 (HR -1, kept: the correction is off)  3261
 //   800                     4061
 //   960                     5021
-//   -5 -> 1                 5022
+//   529                     5550
 const char* const kBurdick = "1/1/00\t1:2:3\r\n"
                              "800.00\t800.00\r\n"
                              "1761.00\t961.00\r\n"
                              "3261.00\t1500.00\r\n"
                              "4061.00\t800.00\r\n"
                              "5021.00\t960.00\r\n"
-                             "5022.00\t1.00\r\n";
+                             "5550.00\t529.00\r\n";
 
 // Nexfin CSV, as delivered (offset 1, column 2, RR intervals in ms, gain 1). The first data line's
 // time 36000000 ms since midnight is 10 h: "10:0:0". Intervals 812 800 790 805 810 820 830 840 850

@@ -373,7 +373,9 @@ TEST(Edf, StartTimeThatIsNoTimeOfDayIsQuotedAsWritten) {
         ASSERT_TRUE(p.ok) << p.error;
         const bool valid = EdfShiftedTime(p.header.timeText, 0, false).has_value();
         EXPECT_EQ(valid, c.refusal.empty());
-        if (!valid) EXPECT_EQ(EdfStartTimeRefusal(p.header), c.refusal);
+        if (!valid) {
+            EXPECT_EQ(EdfStartTimeRefusal(p.header), c.refusal);
+        }
     }
 }
 
