@@ -118,25 +118,6 @@ TEST_F(EcgView, ShortSampleFileIsRefusedWithAMessage) {
 
 namespace {
 
-// The generated ECG detected into the editor with a 10-s window at 10 .. 20 s on the seconds axis.
-TMainForm& detected(TMainForm& f, const std::string& dir) {
-    f.resize(1400, 900);
-    f.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
-    SampleFileName = WorkFile(kSampleFile);
-    EXPECT_FALSE(WriteSampleFile(SampleFileName, generatedEcg(), 500));
-    SourceFileName = dir + "/record.bin";
-    RriOutputDir = dir;
-    RecordingFormat = rfEdf;
-    ApplyDetectorSettingsFor(rfEdf);
-    EcgFilterActive = false;
-    EcgEditorWindow = 10;
-    EcgViewerWindow = 30;
-    f.Seconds1Click(); // time values in seconds
-    f.RRDClick();
-    EXPECT_EQ(ViewMode, 3);
-    return f;
-}
 
 double axisMin(TMainForm& f) { return f.chart(2)->bottomAxis().minimum(); }
 double axisMax(TMainForm& f) { return f.chart(2)->bottomAxis().maximum(); }
