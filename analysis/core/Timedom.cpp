@@ -590,26 +590,34 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
         event->accept();
-        // A fault inside FormClose keeps the window open, so edited beats are not lost unsaved.
-        if (!platform::ui::runClose(*event, [this] { FormClose(); })) closing_ = false;
+        // A fault inside FormClose, or a save of the edits that did not happen, keeps the window open,
+        // so edited beats are not lost unsaved.
+        if (!platform::ui::runCloseUnlessKept(*event, [this] { return FormClose(); })) closing_ = false;
         return;
     }
     event->accept();
 }
 
-void TMainForm::FormClose() {
+bool TMainForm::FormClose() {
     ZbrisiTemp(WorkLombOutput);
     ZbrisiTemp(WorkLombInput);
     panel16_->hide();
+    if (FormCloseHook) FormCloseHook();
+    // Asked before the results export, so that a window kept open has not exported its row yet.
+    if (DataEdited &&
+        platform::ui::confirm("Save changes made by Data Editor to RRI file?") == platform::ui::Yes &&
+        !RunFileSaveAs(true)) {
+        platform::ui::warning("The changes made by Data Editor were not saved, so the program stays open.\n"
+                              "Choose Exit again to save them under another name, or answer No to quit "
+                              "without saving them.");
+        return false;
+    }
     if (ExportEnabled && ExportOnExit) RunResultsExport();
     StoreSettingsInIni();
-    if (FormCloseHook) FormCloseHook();
-    if (DataEdited &&
-        platform::ui::confirm("Save changes made by Data Editor to RRI file?") == platform::ui::Yes)
-        RunFileSaveAs(true);
     SaveSettingsOnClose();
     const bool listSaved = HistoryList().Save(EditionKeyNames[Edition()]);
     if (!storePlacement() || !listSaved) platform::ui::error(platform::registry::writeErrorText());
+    return true;
 }
 
 } // namespace tavrin

@@ -259,7 +259,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormClose();
+    // False when edits the user chose to save were not saved: the window then stays open.
+    bool FormClose();
     bool openAnalysisWindow(int kind, bool hideMarkerBar);
     void showTachogramPage();
     bool refuse(const struct Refusal& r);

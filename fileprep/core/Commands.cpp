@@ -75,27 +75,32 @@ void TMainForm::About2Click() { ShowAboutBox(); }
 
 void TMainForm::Yscale1Click() {
     TYscDlgForm& d = *ysc_;
+    // The entries stay apart from the scale in force until they are accepted: Retry shows them again
+    // for correction, Cancel leaves the scale as it was.
+    bool autoEntry = YAutoScale;
+    double maxEntry = YScaleMax, minEntry = YScaleMin;
     for (;;) {
-        d.maxEdit->setValue(YScaleMax);
+        d.maxEdit->setValue(maxEntry);
         d.maxEdit->setLimits(1, 10000);
-        d.minEdit->setValue(YScaleMin);
+        d.minEdit->setValue(minEntry);
         d.minEdit->setLimits(0, 10000);
-        d.CheckYAuto->setChecked(YAutoScale);
+        d.CheckYAuto->setChecked(autoEntry);
         d.FormCreate();
         if (platform::ui::execDialog(d) == QDialog::Rejected) break;
-        if (d.CheckYAuto->isChecked()) {
-            YAutoScale = true;
-        } else {
-            YAutoScale = false;
-            YScaleMax = d.maxEdit->intValue();
-            YScaleMin = d.minEdit->intValue();
-            if (YScaleMin >= YScaleMax) {
+        autoEntry = d.CheckYAuto->isChecked();
+        if (!autoEntry) {
+            maxEntry = d.maxEdit->intValue();
+            minEntry = d.minEdit->intValue();
+            if (minEntry >= maxEntry) {
                 platform::ui::beep();
                 platform::ui::message(platform::ui::MsgKind::Error, "Invalid Y SCALE entry!   (max<min)",
                                       platform::ui::BtnRetry, platform::ui::Retry);
                 continue;
             }
+            YScaleMax = maxEntry;
+            YScaleMin = minEntry;
         }
+        YAutoScale = autoEntry;
         ApplyYScale();
         // The entries as they stand, also under "Automatic", which leaves the limits in force alone.
         // Under "Automatic" the entries are unchecked: one that holds no number leaves its key alone.

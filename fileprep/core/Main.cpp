@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "fileprep/core/BeatFile.h"
 #include "fileprep/core/Desktop.h"
 #include "fileprep/core/Dialogs.h"
 #include "fileprep/core/Layout.h"
@@ -543,8 +544,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
         event->accept();
-        // A fault inside FormClose keeps the window open, so the recording is not lost unsaved.
-        if (!platform::ui::runClose(*event, [this] { FormClose(); })) closing_ = false;
+        // A fault inside FormClose, or a save at exit that did not happen, keeps the window open, so the
+        // recording is not lost unsaved.
+        if (!platform::ui::runCloseUnlessKept(*event, [this] { return FormClose(); })) closing_ = false;
         return;
     }
     event->accept();
@@ -557,7 +559,7 @@ void TMainForm::saveConfigFile() {
         platform::ui::error("The configuration file " + ini_.path() + " could not be written.");
 }
 
-void TMainForm::FormClose() {
+bool TMainForm::FormClose() {
     if (SystemCfgLoaded) StoreExitKeys(ini_);
     int mode = SaveSettingsMode;
     if (mode == 2)
@@ -569,11 +571,21 @@ void TMainForm::FormClose() {
     }
     if (FormCloseHook) FormCloseHook();
     if (!RriFileName.empty()) {
-        if (AutosaveRri == 0) FileSave();
-        else if (AutosaveRri == 2 && platform::ui::confirm("Save RR Interval File?") == platform::ui::Yes) FileSave();
+        const int rriMode = AutosaveRri == 0 && askRriAtExit_ ? 2 : AutosaveRri;
+        const bool wanted =
+            rriMode == 0 || (rriMode == 2 && platform::ui::confirm("Save RR Interval File?") == platform::ui::Yes);
+        // Beats the user meant to keep and that are not on disk keep the work folder and the window.
+        if (wanted && FileSave() != TSaveResult::Saved && HasBeatSeries(BeatRR.data(), BeatCount)) {
+            askRriAtExit_ = true;
+            platform::ui::warning("The RR interval file was not saved, so the program stays open.\n"
+                                  "Save the beats with Save RR File As, or choose Exit again and answer No "
+                                  "to quit without saving them.");
+            return false;
+        }
     }
     if (!RemoveWorkDir().empty()) platform::ui::error("File I/O error.");
     if (!storePlacement()) platform::ui::error(platform::registry::writeErrorText());
+    return true;
 }
 
 // ---- Layout -----------------------------------------------------------------------------------

@@ -243,7 +243,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormClose();
+    // False when the beat series was to be saved and was not: the window then stays open.
+    bool FormClose();
     void buildMenus();
     void buildSpeedBar();
     void buildCentral();
@@ -314,6 +315,8 @@ private:
     shared::TExForm* exForm_ = nullptr;
     bool activated_ = false;
     bool closing_ = false;
+    // An autosave at exit failed: the next exit asks, so that the user can leave without saving.
+    bool askRriAtExit_ = false;
 };
 
 // The main window of the run.

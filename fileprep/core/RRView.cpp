@@ -419,6 +419,7 @@ TSaveResult TMainForm::FileSave() {
         }
         written.push_back(target);
     }
+    askRriAtExit_ = false;
     RriSaved(written);
     return TSaveResult::Saved;
 }

@@ -64,6 +64,13 @@ bool runClose(QCloseEvent& event, const std::function<void()>& handler) {
     return false;
 }
 
+bool runCloseUnlessKept(QCloseEvent& event, const std::function<bool()>& handler) {
+    bool goes = true;
+    if (!runClose(event, [&] { goes = handler(); })) return false;
+    if (!goes) event.ignore();
+    return goes;
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     const auto deliver = [&] { handled = QApplication::notify(receiver, event); };

@@ -23,6 +23,9 @@ bool runCommand(const std::function<void()>& command);
 // Runs a window's close handler. A fault keeps the window open: after the message the close event
 // is ignored, so nothing the window holds (unsaved edits, work files) goes, and false is returned.
 bool runClose(QCloseEvent& event, const std::function<void()>& handler);
+// The same for a close handler that may keep the window itself (it returns false, for instance
+// when a save the user asked for did not happen): the event is ignored then too.
+bool runCloseUnlessKept(QCloseEvent& event, const std::function<bool()>& handler);
 
 // The application object of both programs.
 class Application : public QApplication {

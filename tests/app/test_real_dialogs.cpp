@@ -6,10 +6,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"
+#include "analysis/core/DataEditor.h"
+#include "platform/chart/Chart.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -36,11 +39,13 @@ public:
     ~RealFileDialogs() override { ui::setPrompter(nullptr); }
 
     bool realMessage = false; // the next message goes to the real box
+    int realMessages = 0;     // so many of the next messages go to real boxes
     std::vector<std::string> unexpected;
 
     int message(ui::MsgKind kind, const std::string& title, const std::string& text, int buttons,
                 int defaultAnswer) override {
-        if (std::exchange(realMessage, false)) return real_.message(kind, title, text, buttons, defaultAnswer);
+        if (std::exchange(realMessage, false) || realMessages-- > 0)
+            return real_.message(kind, title, text, buttons, defaultAnswer);
         unexpected.push_back(text);
         return (buttons & ui::BtnCancel) ? ui::Cancel : defaultAnswer;
     }
@@ -210,4 +215,64 @@ TEST_F(RealDialogsTest, WindowSaveAsWritesTheEntryChosenAndExitAsks) {
     EXPECT_EQ(exitBox.shownText, "Do you wish to exit?");
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.back();
+}
+
+// "Save changes made by Data Editor to RRI file?" Yes and the real Save As dialog cancelled: the
+// program says so and stays with the edited beats; Exit again, No, quits and the file is as it was.
+TEST_F(RealDialogsTest, ACancelledSaveOfTheEditsAtExitKeepsTheProgramOpen) {
+    std::string rri;
+    for (int i = 0; i < 120; ++i) rri += std::to_string(800 * i) + ".00\t800.00\r\n";
+    const std::string path = samples + "/edits.RRI";
+    testing_support::writeFile(path, rri);
+    testing_support::FileDialogPlay open;
+    open.entry = 1;
+    open.path = path;
+    testing_support::playNextFileDialog(open);
+    main->action("Open1")->trigger();
+    settle();
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+    ASSERT_TRUE(main->sbDataEditorClick());
+    settle();
+    TDataEditorForm* ed = nullptr;
+    for (auto* e : main->findChildren<TDataEditorForm*>())
+        if (!e->released()) ed = e;
+    ASSERT_NE(ed, nullptr);
+    ed->Series1->setPointY(30, 1600);
+    ed->sbAcceptClick();
+    ed->btCloseClick();
+    settle();
+    ASSERT_TRUE(DataEdited);
+    const int32_t count = Beats().BeatCount;
+
+    std::vector<testing_support::MessageBoxPlay> boxes{{"&Yes"}, {"&Yes"}, {"OK"}};
+    boxes[2].picture = testing_support::lookFile("tavrin_exit_not_saved.png");
+    testing_support::FileDialogPlay cancel; // no name: Cancel
+    testing_support::playMessageBoxes(boxes);
+    testing_support::playNextFileDialog(cancel);
+    dialogs.realMessages = 3;
+    main->action("Exit1")->trigger();
+    settle();
+    for (const auto& b : boxes) EXPECT_TRUE(b.seen) << b.button;
+    EXPECT_TRUE(cancel.seen);
+    EXPECT_EQ(boxes[1].shownText, "Save changes made by Data Editor to RRI file?");
+    EXPECT_EQ(boxes[2].shownText.rfind("The changes made by Data Editor were not saved, so the program stays open.", 0),
+              0u);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(DataEdited);
+    EXPECT_EQ(Beats().BeatCount, count);
+    EXPECT_EQ(Beats().BeatRR[30], 1600.0f);
+    QTest::qWait(100);
+    ASSERT_TRUE(main->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_exit_kept_open.png"))));
+
+    std::vector<testing_support::MessageBoxPlay> quit{{"&Yes"}, {"&No"}};
+    testing_support::playMessageBoxes(quit);
+    dialogs.realMessages = 2;
+    main->action("Exit1")->trigger();
+    settle();
+    EXPECT_TRUE(quit[1].seen);
+    EXPECT_EQ(quit[1].shownText, "Save changes made by Data Editor to RRI file?");
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(testing_support::readFile(path), rri);
+    dialogs.realMessages = 0;
+    for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
 }

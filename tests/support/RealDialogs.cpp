@@ -71,20 +71,49 @@ void playNextFileDialog(FileDialogPlay& play) {
         });
     });
 }
-void playNextMessageBox(MessageBoxPlay& play) {
-    whenModal<QMessageBox>([&play](QMessageBox& box) {
-        play.seen = true;
-        play.shownText = platform::ui::toAnsi(box.text());
-        if (play.button.empty()) {
-            QTest::keyClick(&box, Qt::Key_Escape);
+namespace {
+// Queued, the click comes after the caller has set up what follows it.
+void answerBox(QMessageBox& box, MessageBoxPlay& play, bool queued = false) {
+    play.seen = true;
+    play.shownText = platform::ui::toAnsi(box.text());
+    if (!play.picture.empty()) box.grab().save(QString::fromStdString(play.picture));
+    if (play.button.empty()) {
+        if (queued) QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Escape); });
+        else QTest::keyClick(&box, Qt::Key_Escape);
+        return;
+    }
+    for (auto* b : box.buttons())
+        if (QString(b->text()).remove('&') == QString::fromStdString(play.button).remove('&')) {
+            if (queued) QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+            else QTest::mouseClick(b, Qt::LeftButton);
             return;
         }
-        for (auto* b : box.buttons())
-            if (platform::ui::toAnsi(b->text()) == play.button) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        box.reject();
+    box.reject();
+}
+
+void playBoxFrom(std::vector<MessageBoxPlay>& plays, std::size_t next) {
+    if (next >= plays.size()) return;
+    whenModal<QMessageBox>([&plays, next](QMessageBox& box) {
+        answerBox(box, plays[next], true);
+        // Looked for once this box has gone (the click runs first), also when it opens from the click.
+        playBoxFrom(plays, next + 1);
+    });
+}
+} // namespace
+
+void playNextMessageBox(MessageBoxPlay& play) {
+    whenModal<QMessageBox>([&play](QMessageBox& box) { answerBox(box, play); });
+}
+
+void playMessageBoxes(std::vector<MessageBoxPlay>& plays) { playBoxFrom(plays, 0); }
+
+void playNextDialog(std::function<void(QDialog&)> act) {
+    whenModal<QDialog>([act = std::move(act)](QDialog& d) mutable {
+        if (qobject_cast<QMessageBox*>(&d) || qobject_cast<QFileDialog*>(&d)) {
+            playNextDialog(std::move(act));
+            return;
+        }
+        act(d);
     });
 }
 

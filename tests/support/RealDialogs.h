@@ -1,9 +1,13 @@
 #pragma once
 // Plays the user in the real Qt dialogs (not the scripted prompter): the next modal QFileDialog or
 // QMessageBox that opens is answered by keyboard and mouse, as a user would.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <QStringList>
+
+class QDialog;
 
 namespace testing_support {
 
@@ -19,11 +23,18 @@ struct FileDialogPlay {
 void playNextFileDialog(FileDialogPlay& play);
 
 struct MessageBoxPlay {
-    std::string button;       // text of the button to click, e.g. "&Yes" or "OK"; empty presses Escape
+    std::string button;       // text of the button to click, e.g. "&Yes" or "OK" ('&' aside); empty presses Escape
     std::string shownText{};  // filled in
     bool seen = false;
+    std::string picture{};    // when set, the box is saved there as shown, before the click
 };
 
 void playNextMessageBox(MessageBoxPlay& play);
+// Answers the next message boxes one after the other (`plays` must outlive them).
+void playMessageBoxes(std::vector<MessageBoxPlay>& plays);
+
+// Hands the next modal dialog of the program's own (no message box, no file dialog) to `act` once it
+// is up; `act` plays the user with the mouse and keyboard.
+void playNextDialog(std::function<void(QDialog&)> act);
 
 } // namespace testing_support

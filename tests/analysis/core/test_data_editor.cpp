@@ -1,3 +1,4 @@
+#include <optional>
 #include <stdexcept>
 
 #include <QAction>
@@ -437,6 +438,73 @@ TEST_F(DataEditorTest, AFaultWhileClosingKeepsTheWindowAndTheEditedBeats) {
     ASSERT_TRUE(back.ok());
     ASSERT_EQ(back.Content.RR.size(), 120u);
     EXPECT_EQ(back.Content.RR[30], 800.0f);
+}
+
+// "Save changes made by Data Editor to RRI file?" Yes, and no file is written: the save dialog
+// cancelled, or a name in a folder that is a file. The window stays with the edited beats and nothing
+// of the exit has happened (no results row exported); a second Exit answered No quits.
+TEST_F(DataEditorTest, AnEditSaveAtExitThatDidNotHappenKeepsTheWindowAndTheEdits) {
+    const std::string keptOpen = "The changes made by Data Editor were not saved, so the program stays open.\n"
+                                 "Choose Exit again to save them under another name, or answer No to quit "
+                                 "without saving them.";
+    testing_support::writeFile(prog.file("plain"), "not a folder");
+    struct Case {
+        const char* what;
+        std::optional<platform::ui::FileChoice> choice;
+        std::vector<std::string> texts; // between the save question and the warning
+    };
+    const std::vector<Case> cases = {
+        {"save dialog cancelled", std::nullopt, {}},
+        {"write refused", platform::ui::FileChoice{prog.file("plain") + "/edited.rri", 1},
+         {"Not a directory\n" + prog.file("plain") + "/edited.rri"}},
+    };
+    int exports = 0;
+    RegisterResultsExport([&] { ++exports; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exports = 0;
+        TMainForm form({path});
+        ExportEnabled = ExportOnExit = true;
+        form.Seconds1Click();
+        form.show();
+        TDataEditorForm* ed = open(form);
+        ASSERT_NE(ed, nullptr);
+        ed->Series1->setPointY(30, 800);
+        ed->sbAcceptClick();
+        ed->btCloseClick();
+        settle();
+        const std::string onDisk = testing_support::readFile(path);
+
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes, platform::ui::Yes};
+        ui.saveChoices = {c.choice};
+        form.FileExit();
+        settle();
+        EXPECT_TRUE(form.isVisible());
+        std::vector<std::string> expected{"Do you wish to exit?", "Save changes made by Data Editor to RRI file?"};
+        expected.insert(expected.end(), c.texts.begin(), c.texts.end());
+        expected.push_back(keptOpen);
+        EXPECT_EQ(ui.texts(), expected);
+        EXPECT_EQ(ui.messages.back().kind, platform::ui::MsgKind::Warning);
+        EXPECT_TRUE(DataEdited);
+        EXPECT_EQ(Beats().BeatCount, 119);
+        EXPECT_EQ(Beats().BeatRR[30], 800.0f);
+        EXPECT_FALSE(form.chart()->isHidden());
+        EXPECT_EQ(exports, 0);
+        EXPECT_EQ(testing_support::readFile(path), onDisk);
+
+        // Exit again, this time without saving: the program quits and the file stays as it was.
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes, platform::ui::No};
+        form.FileExit();
+        settle();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(ui.texts()[1], "Save changes made by Data Editor to RRI file?");
+        EXPECT_EQ(exports, 1);
+        EXPECT_EQ(testing_support::readFile(path), onDisk);
+        EXPECT_TRUE(ui.saveChoices.empty());
+    }
+    RegisterResultsExport({});
 }
 
 TEST_F(DataEditorTest, ZoomOfTheTachogramIsKeptAndEditorOpensOnIt) {

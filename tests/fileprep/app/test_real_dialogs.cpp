@@ -6,11 +6,17 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
 
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
 #include "support/RealDialogs.h"
+#include "fileprep/core/Dialogs.h"
+#include "platform/chart/Chart.h"
+#include "platform/ui/NumEdit.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 
@@ -24,6 +30,11 @@ namespace {
 class RealFileDialogs : public testing_support::ScriptedUi {
 public:
     int realMessages = 0;
+    bool realExec = false; // the program's own dialogs run modally, for the test to play them
+    int execDialog(QDialog& dialog) override {
+        if (realExec) return platform::ui::defaultPrompter().execDialog(dialog);
+        return ScriptedUi::execDialog(dialog);
+    }
     std::optional<platform::ui::FileChoice> openFile(const platform::ui::FileRequest& req) override {
         fileRequests.push_back(req);
         return platform::ui::defaultPrompter().openFile(req);
@@ -133,4 +144,112 @@ TEST_F(RealDialogs, ExitAsksInARealMessageBox) {
     f.action("Exit1")->trigger();
     EXPECT_TRUE(yes.seen);
     EXPECT_FALSE(f.isVisible());
+}
+
+
+// Y Axis Scale in the real dialog: Automatic unticked, Maximum 1000 and Minimum 1200 typed, OK; the
+// refusal in a real box, Retry; the dialog again with the entry for correction; Cancel. The scale,
+// both charts' axes and the stored keys stay as they were.
+TEST_F(RealDialogs, YScaleCancelAfterARefusedEntryKeepsTheScaleInForce) {
+    TMainForm& f = detected(start(), prog.path(), {1280, 800}, true);
+    ASSERT_GT(BeatCount, 60);
+    const bool autoBefore = YAutoScale;
+    const double minBefore = YScaleMin, maxBefore = YScaleMax;
+    auto axis = [&](int n) {
+        const platform::chart::Axis& a = f.chart(n)->leftAxis();
+        return std::vector<double>{double(a.isAutomatic()), a.minimum(), a.maximum(), a.increment()};
+    };
+    const auto rr = axis(1), detector = axis(3);
+    auto keys = [&] {
+        std::string out;
+        for (const char* k : {"minimum", "maximum", "autoscale"}) out += f.Ini().value("Y scale", k).value_or("none") + " ";
+        return out;
+    };
+    const std::string keysBefore = keys();
+
+    real.realExec = true;
+    real.realMessages = 1;
+    QString againMax, againMin;
+    bool againAuto = true;
+    testing_support::MessageBoxPlay retry{"Retry"};
+    testing_support::playNextDialog([&](QDialog& d) {
+        auto& y = static_cast<TYscDlgForm&>(d);
+        if (y.CheckYAuto->isChecked()) {
+            y.CheckYAuto->setFocus();
+            QTest::keyClick(y.CheckYAuto, Qt::Key_Space);
+        }
+        for (auto [edit, text] : {std::pair{y.maxEdit, "1000"}, std::pair{y.minEdit, "1200"}}) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, text);
+        }
+        testing_support::playNextMessageBox(retry);
+        // Shown again after Retry: what was typed, for correction; then Cancel.
+        testing_support::playNextDialog([&](QDialog& again) {
+            auto& y2 = static_cast<TYscDlgForm&>(again);
+            againAuto = y2.CheckYAuto->isChecked();
+            againMax = y2.maxEdit->text();
+            againMin = y2.minEdit->text();
+            y2.grab().save(QString::fromStdString(testing_support::lookFile("pramo_yscale_retry.png")));
+            QTest::mouseClick(y2.CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(y.OKBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(f.action("YScale1")->isEnabled());
+    f.action("YScale1")->trigger();
+    EXPECT_TRUE(retry.seen);
+    EXPECT_EQ(retry.shownText, "Invalid Y SCALE entry!   (max<min)");
+    EXPECT_FALSE(againAuto);
+    EXPECT_EQ(againMax, "1000");
+    EXPECT_EQ(againMin, "1200");
+    EXPECT_EQ(YAutoScale, autoBefore);
+    EXPECT_EQ(YScaleMin, minBefore);
+    EXPECT_EQ(YScaleMax, maxBefore);
+    EXPECT_EQ(axis(1), rr);
+    EXPECT_EQ(axis(3), detector);
+    EXPECT_EQ(keys(), keysBefore);
+    QTest::qWait(100);
+    ASSERT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile("pramo_yscale_after_cancel.png"))));
+    for (const auto& d : real.unexpectedDialogs) ADD_FAILURE() << "dialog: " << d;
+}
+
+// Exit with the RRI folder a file, through the real boxes: "Save RR Interval File?" Yes, the write
+// refused, and the program stays with the edited beats and its work files; Exit again, No, quits.
+TEST_F(RealDialogs, ARefusedSaveAtExitKeepsTheProgramOpen) {
+    writeFile(prog.file("plain"), "a file, not a folder");
+    TMainForm& f = detected(start(), prog.file("plain"), {1280, 800}, true);
+    ASSERT_GT(BeatCount, 60);
+    int32_t k = 0;
+    while (BeatTime[std::size_t(k)] < 12.0) ++k;
+    const double mid = (BeatTime[std::size_t(k)] + BeatTime[std::size_t(k) + 1]) / 2;
+    const int32_t before = BeatCount;
+    f.Chart2MouseDown(Qt::LeftButton, f.chart(2)->toPixel(QPointF(TMainForm::XOf(mid), 0)).toPoint());
+    ASSERT_EQ(BeatCount, before + 1);
+    AutosaveRri = 2;
+    SaveSettingsMode = 1;
+
+    std::vector<testing_support::MessageBoxPlay> boxes{{"&Yes"}, {"&Yes"}, {"OK"}, {"OK"}};
+    boxes[3].picture = testing_support::lookFile("pramo_exit_not_saved.png");
+    testing_support::playMessageBoxes(boxes);
+    real.realMessages = 4;
+    f.action("Exit1")->trigger();
+    for (const auto& b : boxes) EXPECT_TRUE(b.seen) << b.button;
+    EXPECT_EQ(boxes[1].shownText, "Save RR Interval File?");
+    EXPECT_EQ(boxes[2].shownText, "The RRI file " + prog.file("plain") + "/record.rri could not be written: Not a directory.");
+    EXPECT_EQ(boxes[3].shownText.rfind("The RR interval file was not saved, so the program stays open.", 0), 0u);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(BeatCount, before + 1);
+    EXPECT_TRUE(std::filesystem::exists(WorkFile(kSampleFile)));
+    EXPECT_TRUE(std::filesystem::exists(WorkFile(kBeatListFile)));
+    QTest::qWait(100);
+    ASSERT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile("pramo_exit_kept_open.png"))));
+
+    std::vector<testing_support::MessageBoxPlay> quit{{"&Yes"}, {"&No"}};
+    testing_support::playMessageBoxes(quit);
+    real.realMessages = 2;
+    f.action("Exit1")->trigger();
+    EXPECT_TRUE(quit[1].seen);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    EXPECT_EQ(testing_support::readFile(prog.file("plain")), "a file, not a folder");
 }

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include "fileprep/core/FormatCodes.h"
 #include "fileprep/core/Main.h"
+#include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "platform/registry/Registry.h"
 #include "support/ScriptedUi.h"
@@ -26,6 +30,29 @@ inline std::vector<int16_t> generatedEcg() {
         s[n] = static_cast<int16_t>(std::nearbyint(v));
     }
     return s;
+}
+
+// The generated ECG detected into the editor with a 10-s window at 10 .. 20 s (on the seconds axis
+// unless `hms`), its RRI file to go into `dir`, the window shown at `size`.
+inline pramo::TMainForm& detected(pramo::TMainForm& f, const std::string& dir, QSize size = {1400, 900},
+                                  bool hms = false) {
+    using namespace pramo;
+    f.resize(size);
+    f.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+    SampleFileName = WorkFile(kSampleFile);
+    EXPECT_FALSE(WriteSampleFile(SampleFileName, generatedEcg(), 500));
+    SourceFileName = dir + "/record.bin";
+    RriOutputDir = dir;
+    RecordingFormat = rfEdf;
+    ApplyDetectorSettingsFor(rfEdf);
+    EcgFilterActive = false;
+    EcgEditorWindow = 10;
+    EcgViewerWindow = 30;
+    if (!hms) f.Seconds1Click(); // time values in seconds
+    f.RRDClick();
+    EXPECT_EQ(ViewMode, 3);
+    return f;
 }
 
 class PramoFixture : public ::testing::Test {

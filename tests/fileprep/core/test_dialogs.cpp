@@ -317,6 +317,91 @@ TEST_F(Dialogs, YScaleRefusesMinimumNotBelowMaximumAndAsksAgain) {
     EXPECT_EQ(ui.lastText(), "Invalid entry!");
 }
 
+// A refused entry never takes effect: after Retry the dialog shows it again for correction, and
+// Cancel leaves the scale, both charts' axes and the stored keys as they were before the dialog. The
+// next opening shows the scale in force. From the shipped settings (automatic) and from a fixed scale.
+TEST_F(Dialogs, YScaleCancelAfterARefusedEntryKeepsTheScaleInForce) {
+    struct Case {
+        const char* what;
+        bool fixed; // else the shipped settings
+    };
+    for (const Case& c : {Case{"shipped, automatic", false}, Case{"fixed 400 .. 1400", true}}) {
+        SCOPED_TRACE(c.what);
+        TMainForm& f = start();
+        loadBeats();
+        if (c.fixed) {
+            YAutoScale = false;
+            YScaleMin = 400;
+            YScaleMax = 1400;
+            f.ApplyYScale();
+            f.DrawMarkerLine();
+        }
+        const bool autoBefore = YAutoScale;
+        const double minBefore = YScaleMin, maxBefore = YScaleMax;
+        struct AxisState {
+            bool automatic;
+            double min, max, increment;
+            bool operator==(const AxisState&) const = default;
+        };
+        auto axis = [&](int n) {
+            const platform::chart::Axis& a = f.chart(n)->leftAxis();
+            return AxisState{a.isAutomatic(), a.minimum(), a.maximum(), a.increment()};
+        };
+        const AxisState rr = axis(1), detector = axis(3);
+        auto key = [&](const char* k) { return f.Ini().value("Y scale", k).value_or("none"); };
+        const std::string keys = key("minimum") + " " + key("maximum") + " " + key("autoscale");
+
+        struct Shown {
+            bool automatic;
+            QString max, min;
+        };
+        std::vector<Shown> shown;
+        auto look = [&shown](TYscDlgForm& d) {
+            shown.push_back({d.CheckYAuto->isChecked(), d.maxEdit->text(), d.minEdit->text()});
+        };
+        ui.messages.clear();
+        ui.answers = {platform::ui::Retry};
+        ui.dialogHandlers = {play<TYscDlgForm>([&](TYscDlgForm& d) {
+                                 look(d);
+                                 d.CheckYAuto->setChecked(false);
+                                 d.FormCreate();
+                                 d.maxEdit->setText("1000");
+                                 d.minEdit->setText("1200");
+                                 d.OKBtnClick();
+                             }),
+                             play<TYscDlgForm>([&](TYscDlgForm& d) {
+                                 look(d);
+                                 d.CancelBtn->click();
+                             })};
+        f.Yscale1Click();
+        ASSERT_EQ(ui.texts(), std::vector<std::string>{"Invalid Y SCALE entry!   (max<min)"});
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_FALSE(shown[1].automatic);
+        EXPECT_EQ(shown[1].max, "1000");
+        EXPECT_EQ(shown[1].min, "1200");
+        EXPECT_EQ(YAutoScale, autoBefore);
+        EXPECT_EQ(YScaleMin, minBefore);
+        EXPECT_EQ(YScaleMax, maxBefore);
+        EXPECT_TRUE(axis(1) == rr);
+        EXPECT_TRUE(axis(3) == detector);
+        EXPECT_EQ(key("minimum") + " " + key("maximum") + " " + key("autoscale"), keys);
+
+        // Opened again: the scale in force, not the refused entry.
+        ui.dialogHandlers = {play<TYscDlgForm>([&](TYscDlgForm& d) {
+            look(d);
+            d.CancelBtn->click();
+        })};
+        f.Yscale1Click();
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[2].automatic, autoBefore);
+        EXPECT_EQ(shown[2].max, shown[0].max);
+        EXPECT_EQ(shown[2].min, shown[0].min);
+        EXPECT_EQ(shown[0].max, QString::number(maxBefore));
+        EXPECT_TRUE(axis(1) == rr);
+        form.reset();
+    }
+}
+
 // Under "Automatic" the limits are not checked; one that holds no number is not written as 0.
 TEST_F(Dialogs, YScaleAutomaticKeepsTheKeyOfALimitThatHoldsNoNumber) {
     TMainForm& f = start();

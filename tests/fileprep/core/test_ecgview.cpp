@@ -118,25 +118,6 @@ TEST_F(EcgView, ShortSampleFileIsRefusedWithAMessage) {
 
 namespace {
 
-// The generated ECG detected into the editor with a 10-s window at 10 .. 20 s on the seconds axis.
-TMainForm& detected(TMainForm& f, const std::string& dir) {
-    f.resize(1400, 900);
-    f.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
-    SampleFileName = WorkFile(kSampleFile);
-    EXPECT_FALSE(WriteSampleFile(SampleFileName, generatedEcg(), 500));
-    SourceFileName = dir + "/record.bin";
-    RriOutputDir = dir;
-    RecordingFormat = rfEdf;
-    ApplyDetectorSettingsFor(rfEdf);
-    EcgFilterActive = false;
-    EcgEditorWindow = 10;
-    EcgViewerWindow = 30;
-    f.Seconds1Click(); // time values in seconds
-    f.RRDClick();
-    EXPECT_EQ(ViewMode, 3);
-    return f;
-}
 
 double axisMin(TMainForm& f) { return f.chart(2)->bottomAxis().minimum(); }
 double axisMax(TMainForm& f) { return f.chart(2)->bottomAxis().maximum(); }
@@ -404,6 +385,75 @@ TEST_F(EcgCommands, AFaultWhileClosingKeepsTheWindowTheEditsAndTheWorkFiles) {
     const std::string text = testing_support::readFile(rri);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), before + 1);
     EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}
+
+// A save at exit that the user asked for (or that autosave makes) and that did not happen: the RRI
+// folder is a file, or an RRI file of that name exists and is not to be replaced. The window stays
+// with the edited beats and the work files; the next exit asks, and No quits without saving.
+TEST_F(EcgCommands, ASaveAtExitThatDidNotHappenKeepsTheWindowTheEditsAndTheWorkFiles) {
+    const std::string keptOpen = "The RR interval file was not saved, so the program stays open.\n"
+                                 "Save the beats with Save RR File As, or choose Exit again and answer No "
+                                 "to quit without saving them.";
+    struct Case {
+        const char* what;
+        int autosave;
+        bool folderIsFile;            // else the RRI file exists and the user keeps it
+        std::vector<int> answers;     // after "Do you wish to exit?" Yes
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"asked, folder is a file", 2, true, {platform::ui::Yes},
+         {"Save RR Interval File?", "The RRI file @/record.rri could not be written: Not a directory."}},
+        {"autosave, folder is a file", 0, true, {},
+         {"The RRI file @/record.rri could not be written: Not a directory."}},
+        {"asked, existing file kept", 2, false, {platform::ui::Yes, platform::ui::No},
+         {"Save RR Interval File?", "RRI file @/record.rri already exists!\n\nDo you want to replace it?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir out;
+        const std::string dir = c.folderIsFile ? out.file("plain") : out.path();
+        testing_support::writeFile(c.folderIsFile ? dir : dir + "/record.rri", "kept\r\n");
+        TMainForm& f = detected(start(), dir);
+        platform::chart::Chart* c2 = f.chart(2);
+        int32_t k = 0;
+        while (BeatTime[std::size_t(k)] < 12.0) ++k;
+        const double t0 = BeatTime[std::size_t(k)], t1 = BeatTime[std::size_t(k) + 1];
+        const int32_t before = BeatCount;
+        f.Chart2MouseDown(Qt::LeftButton, c2->toPixel(QPointF((t0 + t1) / 2, 0)).toPoint());
+        ASSERT_EQ(BeatCount, before + 1);
+        AutosaveRri = c.autosave;
+        SaveSettingsMode = 1;
+
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes};
+        ui.answers.insert(ui.answers.end(), c.answers.begin(), c.answers.end());
+        f.FileExit();
+        EXPECT_TRUE(f.isVisible());
+        std::vector<std::string> expected{"Do you wish to exit?"};
+        for (std::string t : c.texts) {
+            if (const auto at = t.find('@'); at != std::string::npos) t.replace(at, 1, dir);
+            expected.push_back(t);
+        }
+        expected.push_back(keptOpen);
+        EXPECT_EQ(ui.texts(), expected);
+        EXPECT_EQ(ui.messages.back().kind, platform::ui::MsgKind::Warning);
+        EXPECT_EQ(BeatCount, before + 1);
+        EXPECT_EQ(f.series("Series3")->count(), std::size_t(BeatCount));
+        for (const std::string& w : {kSampleFile, kBeatListFile})
+            EXPECT_TRUE(std::filesystem::exists(WorkFile(w))) << w;
+        EXPECT_FALSE(RriFileName.empty());
+
+        // Exit again: the question comes also after a failed autosave, and No quits without saving.
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes, platform::ui::No};
+        f.FileExit();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Do you wish to exit?", "Save RR Interval File?"}));
+        EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+        EXPECT_EQ(testing_support::readFile(c.folderIsFile ? dir : dir + "/record.rri"), "kept\r\n");
+        form.reset();
+    }
 }
 
 TEST_F(EcgCommands, ASaveRefusedAfterEditingSaysWhyWithoutBlamingTheDetector) {

@@ -131,3 +131,39 @@ TEST(Named, AMenuTitleIsHiddenWhileTheMenuIsEmpty) {
     other->addAction("Custom");
     EXPECT_FALSE(other->menuAction()->isVisible());
 }
+
+namespace {
+
+// A window whose close handler keeps it (a save that did not happen), faults, or lets it go.
+class KeepingClose : public QWidget {
+public:
+    enum class Outcome { Keep, Fault, Go } outcome = Outcome::Keep;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        runCloseUnlessKept(*event, [this] {
+            if (outcome == Outcome::Fault) throw std::runtime_error("x");
+            return outcome == Outcome::Go;
+        });
+    }
+};
+
+} // namespace
+
+TEST(Named, ACloseHandlerThatKeepsTheWindowLeavesItOpenWithoutAFaultMessage) {
+    testing_support::ScriptedUi ui;
+    KeepingClose w;
+    w.show();
+    struct Case {
+        KeepingClose::Outcome outcome;
+        bool goes;
+        std::size_t messages;
+    };
+    for (const Case& c : {Case{KeepingClose::Outcome::Keep, false, 0}, Case{KeepingClose::Outcome::Fault, false, 1},
+                          Case{KeepingClose::Outcome::Go, true, 1}}) {
+        w.outcome = c.outcome;
+        EXPECT_EQ(w.close(), c.goes);
+        EXPECT_EQ(w.isVisible(), !c.goes);
+        EXPECT_EQ(ui.messages.size(), c.messages);
+    }
+}
