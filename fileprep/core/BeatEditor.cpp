@@ -58,12 +58,10 @@ int32_t EcgWindowSamples(double samplesPerMs, double lengthSeconds) {
     return static_cast<int32_t>(std::nearbyint(1000.0 * samplesPerMs * lengthSeconds));
 }
 
-int32_t EcgWindowStartFor(double selectedTime, double samplesPerMs, int32_t windowSamples, int64_t wordCount) {
+int32_t EcgWindowStartFor(double selectedTime, double samplesPerMs, int32_t windowSamples, int64_t sampleCount) {
     int64_t start = static_cast<int64_t>(std::nearbyint(selectedTime * 1000.0 * samplesPerMs)) - windowSamples / 2;
-    if (start < 0) start = windowSamples;
-    if (start + windowSamples >= wordCount) start = wordCount - windowSamples - 1;
-    if (start < 0) start = 0;
-    return static_cast<int32_t>(start);
+    if (start + windowSamples >= sampleCount) start = sampleCount - windowSamples - 1;
+    return static_cast<int32_t>(std::max<int64_t>(start, 0));
 }
 
 std::optional<std::string> LoadEcgWindow(const std::string& sampleFile, double selectedTime, double samplesPerMs,
@@ -72,8 +70,10 @@ std::optional<std::string> LoadEcgWindow(const std::string& sampleFile, double s
     TSampleFileReader in;
     if (auto err = in.Open(sampleFile)) return err;
     window.Samples = EcgWindowSamples(samplesPerMs, lengthSeconds);
-    window.Start = EcgWindowStartFor(selectedTime, samplesPerMs, window.Samples, in.WordCount());
-    std::vector<int16_t> words(static_cast<std::size_t>(std::max(0, window.Samples) + 1));
+    const int64_t samples = in.SampleCount();
+    window.Start = EcgWindowStartFor(selectedTime, samplesPerMs, window.Samples, samples);
+    const int64_t shown = std::clamp<int64_t>(samples - window.Start, 0, int64_t{std::max(0, window.Samples)} + 1);
+    std::vector<int16_t> words(static_cast<std::size_t>(shown));
     std::size_t got = 0;
     if (auto err = in.Read(window.Start, words, got)) return err;
     words.resize(got);
@@ -108,6 +108,15 @@ std::optional<double> PagedSelectedTime(TAxisRange axis, double startX, double e
     if (axis.Min < startX) return startSeconds;
     if (axis.Max > endX) return endSeconds;
     return std::nullopt;
+}
+
+TBeatRange ViewerStripBeats(const double* beatTime, int64_t beatCount, double firstSeconds, double lastSeconds) {
+    TBeatRange r;
+    while (r.First < beatCount && beatTime[r.First] < firstSeconds) ++r.First;
+    r.Last = r.First;
+    while (r.Last < beatCount && !(beatTime[r.Last] > lastSeconds)) ++r.Last;
+    if (r.Last < beatCount) ++r.Last;
+    return r;
 }
 
 } // namespace pramo

@@ -41,13 +41,15 @@ TEditOutcome DodajNovega(TBeatSeries& beats, float m);
 TEditOutcome ZbrisiNajblizjega(TBeatSeries& beats, float m, double viewMinSeconds, double viewMaxSeconds);
 
 // The ECG window: W samples for a length in s, and its first sample for the selected time: half a
-// window before it, one window length in when that is before the start, and ending one word before
-// the file's end when it would reach it. A file shorter than the window starts at 0.
+// window before it, at the first sample when that is before the start (where the viewer strip on the
+// RR chart starts too), and ending with the last sample when it would pass it. sampleCount counts the
+// samples only, never the trailer's words. A recording shorter than the window starts at 0.
 int32_t EcgWindowSamples(double samplesPerMs, double lengthSeconds);
-int32_t EcgWindowStartFor(double selectedTime, double samplesPerMs, int32_t windowSamples, int64_t wordCount);
+int32_t EcgWindowStartFor(double selectedTime, double samplesPerMs, int32_t windowSamples, int64_t sampleCount);
 
-// The samples of the ECG window as shown: W + 1 samples from the window start, each passed through
-// the format's display rule; and the amplitude range widened by a twentieth at each end.
+// The samples of the ECG window as shown: W + 1 samples from the window start (fewer where the
+// recording ends: the trailer is no sample), each passed through the format's display rule; and the
+// amplitude range widened by a twentieth at each end.
 struct TEcgWindow {
     int32_t Start = 0;   // EcgWindowStart
     int32_t Samples = 0; // W
@@ -74,5 +76,14 @@ TAxisRange ZoomEcgAxis(TAxisRange shown, double factorPercent);
 // sample start + W; startSeconds and endSeconds the same in seconds of the recording.
 std::optional<double> PagedSelectedTime(TAxisRange axis, double startX, double endX, double startSeconds,
                                         double endSeconds);
+
+// The beats the viewer strip draws for the ECG window from firstSeconds to lastSeconds (its first and
+// last sample): from the first beat at or after the window's start up to and including the first
+// beat after its end, so that the strip's line reaches the window's edge. Indexes [First, Last);
+// empty when no beat lies at or after the start.
+struct TBeatRange {
+    int64_t First = 0, Last = 0;
+};
+TBeatRange ViewerStripBeats(const double* beatTime, int64_t beatCount, double firstSeconds, double lastSeconds);
 
 } // namespace pramo

@@ -35,9 +35,6 @@ QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
 std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// Seconds from the recording start of a value of the time axis.
-double secondsOfX(double x) { return TimeAxisHMS ? x * 86400.0 - TimeOrigin * 86400.0 : x - TimeOrigin * 86400.0; }
-
 } // namespace
 
 void TMainForm::RRDClick() {
@@ -95,6 +92,15 @@ void TMainForm::forgetBeatSeries() {
     setLaunchersEnabled(false);
     for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(false);
     action("HRTCompute1")->setEnabled(false);
+    showNoEcg(0);
+    enableViewCommands();
+}
+
+void TMainForm::enableViewCommands() {
+    const bool beats = HasBeatSeries(BeatRR.data(), BeatCount);
+    for (const char* n : {"sbShowMar", "SbZoom", "SbUnzoom"}) button(n)->setEnabled(beats);
+    action("ShowMarkers1")->setEnabled(beats);
+    setEcgZoomButtons(EcgZoomed);
 }
 
 void TMainForm::detectionFailed(const std::string& why) {
@@ -143,6 +149,7 @@ void TMainForm::RR() {
         button(n)->setEnabled(beats);
     for (const char* n : {"Analiza1", "Analiza2", "Analiza3", "HRTCompute1"}) action(n)->setEnabled(beats);
     enableRriWriters();
+    enableViewCommands();
     if (!series) platform::ui::info(NoBeatsText());
 }
 
@@ -194,15 +201,13 @@ void TMainForm::maliEDI() {
     pressViewButton("SbEDI");
     action("ECGWindow1")->setEnabled(true);
     action("ECGWindow2")->setEnabled(false);
-    button("sbShowMar")->setEnabled(true);
-    button("SbZoom")->setEnabled(true);
-    button("SbUnzoom")->setEnabled(true);
     for (const char* n : {"Save1", "Clear1"}) action(n)->setEnabled(true);
     enableRriWriters();
     ViewMode = 3;
     setWindowTitle(fromStd("RR Interval Editor - " + fileNameOf(RriFileName)));
     FileNarisi();
     NaloziSource();
+    enableViewCommands();
 }
 
 void TMainForm::EDIClick() {
@@ -212,8 +217,6 @@ void TMainForm::EDIClick() {
     label("Memo2")->hide();
     series("Series7")->clear();
     panel("EcgZoomButtons")->show();
-    button("BitBtn3")->setEnabled(true);
-    button("BitBtn4")->setEnabled(true);
     for (int i = 1; i <= 4; ++i) ViewFlags[std::size_t(i)] = false;
     ViewFlags[3] = true;
     maliEDI();
@@ -225,8 +228,6 @@ void TMainForm::DediClick() {
     Velikost();
     series("Series7")->clear();
     panel("EcgZoomButtons")->hide();
-    for (const char* n : {"BitBtn3", "BitBtn4", "sbShowMar", "SbZoom", "SbUnzoom"}) button(n)->setEnabled(true);
-    action("ShowMarkers1")->setEnabled(true);
     button("sbShowMar")->setChecked(ShowMarkers);
     action("ShowMarkers1")->setChecked(ShowMarkers);
     label("Memo1")->hide();
@@ -240,6 +241,7 @@ void TMainForm::DediClick() {
     setWindowTitle(fromStd("ECG Viewer - " + fileNameOf(RriFileName)));
     FileNarisi();
     NaloziSource();
+    enableViewCommands();
     DrawMarkerLine();
 }
 
@@ -248,7 +250,10 @@ void TMainForm::pressViewButton(const QString& name) {
 }
 
 void TMainForm::NaloziSource() {
-    if (SampleFileName.empty() || BeatCount == 0) return;
+    if (SampleFileName.empty() || BeatCount == 0) {
+        showNoEcg(std::max<double>(SourceDuration, BeatListEndTime));
+        return;
+    }
     platform::ui::BusyCursor busy;
     const double length = ViewFlags[3] ? EcgEditorWindow : EcgViewerWindow;
     TEcgDisplayRule rule;
@@ -256,6 +261,7 @@ void TMainForm::NaloziSource() {
     if (RecordingFormat == rfWav) rule.WavDivisor = WavDisplayDivisor; // heart-sound envelopes
     TEcgWindow w;
     if (auto err = LoadEcgWindow(SampleFileName, SelectedTime, SamplesPerMs, length, rule, w)) {
+        showNoEcg(std::max<double>(SourceDuration, BeatListEndTime));
         platform::ui::error(*err);
         return;
     }
@@ -270,6 +276,7 @@ void TMainForm::NaloziSource() {
     EcgViewMinX = x.empty() ? 0 : x.front();
     EcgViewMaxX = x.empty() ? 0 : x.back();
     c2->undoZoom();
+    c2->bottomAxis().setVisible(true);
     c2->bottomAxis().setRange(EcgViewMinX, EcgViewMaxX > EcgViewMinX ? EcgViewMaxX : EcgViewMinX + 1);
     c2->bottomAxis().setIncrement(TimeAxisHMS ? 1.0 / 86400.0 : 1.0);
     EcgAmpMin = w.AmpMin;
@@ -288,7 +295,22 @@ void TMainForm::NaloziSource() {
     mid->add(xm, 3000);
     LastInsertSample = -1;
     LastDeleteSample = -1;
+    setEcgZoomButtons(EcgZoomed);
     c2->show();
+    c2->refresh();
+}
+
+void TMainForm::showNoEcg(double spanSeconds) {
+    for (const char* n : {"FastLineSeries1", "Series2", "Series6"}) series(n)->clear();
+    EcgViewMinX = EcgViewMaxX = 0;
+    chart::Chart* c2 = chart(2);
+    c2->undoZoom();
+    // An empty automatic axis would span a whole day.
+    ComputeTimeOrigin();
+    const double a = XOf(0), b = XOf(spanSeconds);
+    c2->bottomAxis().setVisible(spanSeconds > 0);
+    c2->bottomAxis().setRange(a, b > a ? b : a + 1);
+    setEcgZoomButtons(EcgZoomed);
     c2->refresh();
 }
 
@@ -344,7 +366,7 @@ void TMainForm::Chart2MouseDown(Qt::MouseButton mouseButton, const QPoint& pixel
     InsertClickX = c2->toValue(pixel).x();
     const double n = std::nearbyint(InsertClickX / SamplesPerMs);
     ComputeTimeOrigin();
-    const auto m = static_cast<float>(secondsOfX(InsertClickX));
+    const auto m = static_cast<float>(SecondsOfX(InsertClickX));
     if (mouseButton == Qt::LeftButton) {
         LastInsertSample = n;
         DodajNovega(m);
@@ -409,7 +431,7 @@ void TMainForm::DodajNovega(float m) {
 
 void TMainForm::ZbrisiNajblizjega(float m) {
     TBeatSeries b = currentBeats();
-    if (pramo::ZbrisiNajblizjega(b, m, secondsOfX(EcgViewMinX), secondsOfX(EcgViewMaxX)) != TEditOutcome::Changed)
+    if (pramo::ZbrisiNajblizjega(b, m, SecondsOfX(EcgViewMinX), SecondsOfX(EcgViewMaxX)) != TEditOutcome::Changed)
         return;
     storeBeats(b);
     refillEditedSeries();
@@ -489,10 +511,12 @@ void TMainForm::Chart2MouseMove(const QPoint& pixel) {
 }
 
 void TMainForm::setEcgZoomButtons(bool zoomed) {
-    button("BitBtn1")->setEnabled(!zoomed);
-    button("BitBtn2")->setEnabled(zoomed);
-    button("BitBtn3")->setEnabled(!zoomed);
-    button("BitBtn4")->setEnabled(!zoomed);
+    // Nothing to zoom or page without an ECG window.
+    const bool shown = series("FastLineSeries1")->count() > 0;
+    button("BitBtn1")->setEnabled(shown && !zoomed);
+    button("BitBtn2")->setEnabled(shown && zoomed);
+    button("BitBtn3")->setEnabled(shown && !zoomed);
+    button("BitBtn4")->setEnabled(shown && !zoomed);
 }
 
 void TMainForm::clearEcgZoom() {

@@ -126,6 +126,8 @@ public:
     static std::string Verzija();
     // The x value of a beat time (s) on the RR chart's axis.
     static double XOf(double seconds);
+    // Seconds from the recording start of a value of the time axis (XOf undone).
+    static double SecondsOfX(double x);
     // TimeOrigin from the recording's start time, as every drawing recomputes it.
     static void ComputeTimeOrigin();
 
@@ -234,6 +236,11 @@ public:
     // The left axis of Chart1 and Chart3 as YAutoScale and the Y scale say.
     void ApplyYScale();
     bool introVisible() const;
+    // Empties the beat series and every view of it; disables what would save, hand on, show or page it.
+    void forgetBeatSeries();
+    // The marker and zoom commands of the RR chart follow the beat series, the ECG panel's zoom and
+    // paging the ECG window shown: off while there is nothing for them.
+    void enableViewCommands();
     // True once a failed start-up read was reported (tests read it).
     std::vector<std::string> StartupProblems;
 
@@ -266,8 +273,6 @@ private:
     void saveConfigFile();
     // Runs the detector over the sample file into the beat list, with the live chart; false on failure.
     bool Data2RR();
-    // Empties the beat series and every view of it; disables what would save or hand it on.
-    void forgetBeatSeries();
     // A failed filter, rate or detection: the wait panel goes, no beats stay, the reason is shown.
     void detectionFailed(const std::string& why);
     void refillEditedSeries();
@@ -282,6 +287,9 @@ private:
     // Presses one of the four view buttons (Edit, View, PVC, HRT) and releases the others.
     void pressViewButton(const QString& name);
     void setEcgZoomButtons(bool zoomed);
+    // The ECG chart without a window: empty, its time axis over spanSeconds of the recording (no axis
+    // when 0).
+    void showNoEcg(double spanSeconds);
     // The one-value dialog for an ECG window length; true when a length was stored.
     bool askEcgWindow(int32_t maximum, int32_t& length, int option);
 

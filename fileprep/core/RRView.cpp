@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "fileprep/core/BeatEditor.h"
 #include "fileprep/core/BeatFile.h"
 #include "fileprep/core/Main.h"
 #include "fileprep/core/MarkerFile.h"
@@ -50,6 +51,10 @@ void TMainForm::ComputeTimeOrigin() {
 
 double TMainForm::XOf(double seconds) {
     return TimeAxisHMS ? TimeOrigin + seconds / 86400.0 : TimeOrigin * 86400.0 + seconds;
+}
+
+double TMainForm::SecondsOfX(double x) {
+    return TimeAxisHMS ? x * 86400.0 - TimeOrigin * 86400.0 : x - TimeOrigin * 86400.0;
 }
 
 void TMainForm::buildCharts() {
@@ -322,18 +327,12 @@ void TMainForm::DrawMarkerLineAt(double seconds) {
 }
 
 void TMainForm::NarisiDelRR() {
-    const double W = EcgViewerWindow;
-    double start = std::max(0.0, SelectedTime - W / 2);
-    if (start + W >= BeatListEndTime) start = BeatListEndTime - W - 1;
+    // The strip marks the stretch the ECG chart shows, from its first to its last sample.
+    ComputeTimeOrigin();
+    const TBeatRange r = ViewerStripBeats(BeatTime.data(), BeatCount, SecondsOfX(EcgViewMinX), SecondsOfX(EcgViewMaxX));
     chart::Series* s4 = series("Series4");
     s4->clear();
-    int32_t i = 0;
-    while (i < BeatCount && BeatTime[i] < start) ++i;
-    ComputeTimeOrigin();
-    for (; i < BeatCount; ++i) {
-        s4->add(XOf(BeatTime[i]), BeatRR[i]);
-        if (BeatTime[i] > start + W) break;
-    }
+    for (int64_t i = r.First; i < r.Last; ++i) s4->add(XOf(BeatTime[std::size_t(i)]), BeatRR[std::size_t(i)]);
     chart(1)->refresh();
 }
 

@@ -114,7 +114,7 @@ TEdfWindow::TEdfWindow(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     main->addLayout(buttons);
-    Label4 = new QLabel(this);
+    Label4 = new QLabel(kFilterHintText, this);
     buttons->addWidget(Label4, 1);
     ButtonFI = button(this, buttons, "File Info");
     CancelBtn = button(this, buttons, "Back");
@@ -163,11 +163,11 @@ void TEdfWindow::checkChannel() {
 
 void TEdfWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormCreate();
+    ActivateAtFullSize(*this, [this] { FormCreate(); });
 }
 
 void TEdfWindow::FormCreate() {
-    Label4->setText("*Change filter settings in the Options/Preferences menu");
+    Label4->setText(kFilterHintText);
     OKBtn->setEnabled(false);
     CancelBtn->setEnabled(true);
     RadioGroup2->button(Edf.LittleEndian ? 0 : 1)->setChecked(true);

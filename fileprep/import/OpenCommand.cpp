@@ -59,10 +59,8 @@ void resetPreviousRecording(TMainForm& main) {
     MarkersPresent = false;
     ZeroLineOffset = 0;
     main.Velikost();
-    main.button("sbShowMar")->setEnabled(false);
-    main.action("ShowMarkers1")->setEnabled(false);
-    main.button("SbZoom")->setEnabled(false);
-    main.button("SbUnzoom")->setEnabled(false);
+    // Nothing of the recording before stays to be shown, paged, exported or saved.
+    main.forgetBeatSeries();
     for (const char* n : {"Label22", "Label24", "Label26"}) main.label(n)->clear();
     const std::string markers = WorkFile(kMarkerFile);
     if (FileReadable(markers)) {

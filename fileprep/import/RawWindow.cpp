@@ -119,7 +119,7 @@ bool TRawWindow::takeEntries() {
 
 void TRawWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    preview();
+    ActivateAtFullSize(*this, [this] { preview(); });
 }
 
 void TRawWindow::ApplyClick() {
@@ -133,7 +133,7 @@ void TRawWindow::preview() {
         drawPreview();
         return;
     }
-    Label4->setText("*Change filter settings in the Options/Preferences menu");
+    Label4->setText(kFilterHintText);
     OKBtn->setEnabled(false);
 }
 

@@ -34,6 +34,12 @@ QPushButton* addButton(QWidget* parent, QBoxLayout* into, const char* text) {
 }
 } // namespace
 
+void ActivateAtFullSize(QWidget& window, const std::function<void()>& activation) {
+    platform::ui::fitToLayout(window);
+    activation();
+    platform::ui::fitToLayout(window);
+}
+
 QLabel* AddWaitPanel(QWidget* parent) {
     auto* panel = new QLabel("Wait, processing data ...", parent);
     panel->setObjectName("Panel4");
@@ -150,7 +156,7 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
         RadioGroup1->addButton(b, i);
     }
     lower->addWidget(box);
-    Label4 = new QLabel(this);
+    Label4 = new QLabel(kFilterHintText, this);
     lower->addWidget(Label4, 1);
     ButtonFI = addButton(this, lower, "File Info");
     CancelBtn = addButton(this, lower, "Back");
@@ -187,7 +193,7 @@ void TReaderWindow::setChannel(int c) { FnpEditCh->setText(QString::number(c)); 
 
 void TReaderWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormCreate();
+    ActivateAtFullSize(*this, [this] { FormCreate(); });
 }
 
 std::string TReaderWindow::parseHeader() {
@@ -208,7 +214,7 @@ TConversionSettings TReaderWindow::settings() const {
 }
 
 void TReaderWindow::FormCreate() {
-    Label4->setText("*Change filter settings in the Options/Preferences menu");
+    Label4->setText(kFilterHintText);
     OKBtn->setEnabled(false);
     CancelBtn->setEnabled(true);
     ready_ = false;

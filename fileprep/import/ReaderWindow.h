@@ -6,6 +6,7 @@
 // with a progress bar; a failed conversion says what failed, leaves no sample file and keeps the
 // window open. Each format supplies its reader logic and its own labels.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,13 @@ private:
     TConversionOutcome outcome_;
     QProgressBar* progress_ = nullptr;
 };
+
+inline constexpr const char* kFilterHintText = "*Change filter settings in the Options/Preferences menu";
+
+// A reader window's show: the window at the size its layout needs before its activation runs (a
+// message box opened there would leave the window at its old size, cutting captions), and again for
+// the texts the activation filled in.
+void ActivateAtFullSize(QWidget& window, const std::function<void()>& activation);
 
 // The dark preview chart that fills the top of a reader window.
 platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into);

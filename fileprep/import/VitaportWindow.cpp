@@ -159,7 +159,7 @@ TConversionSettings TVitaportWindow::settings() const {
 
 void TVitaportWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormCreate();
+    ActivateAtFullSize(*this, [this] { FormCreate(); });
 }
 
 bool TVitaportWindow::preview() {

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpacerItem>
@@ -159,6 +160,30 @@ void reserveTextWidth(QWidget* widget, const QStringList& texts) {
     int w = 0;
     for (const QString& t : texts) w = std::max(w, fm.horizontalAdvance(t));
     widget->setMinimumWidth(w + 6);
+}
+
+bool fitToLayout(QWidget& window) {
+    QLayout* layout = window.layout();
+    if (!layout) return false;
+    layout->invalidate();
+    layout->activate();
+    const QSize old = window.size();
+    const QSize size = old.expandedTo(layout->totalMinimumSize()).expandedTo(window.minimumSize());
+    if (size == old) return false;
+    window.resize(size);
+    if (window.isWindow()) {
+        QPoint at = window.pos() - QPoint((size.width() - old.width()) / 2, (size.height() - old.height()) / 2);
+        if (const QScreen* screen = window.screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::max(room.left(), std::min(at.x(), room.left() + room.width() - size.width())));
+            at.setY(std::max(room.top(), std::min(at.y(), room.top() + room.height() - size.height())));
+        }
+        // Not a place the user chose: a dialog shown again is centred again.
+        const bool moved = window.testAttribute(Qt::WA_Moved);
+        window.move(at);
+        window.setAttribute(Qt::WA_Moved, moved);
+    }
+    return true;
 }
 
 } // namespace platform::ui

@@ -45,4 +45,10 @@ QScrollArea* verticalScroller(QWidget* content, QWidget* parent);
 // the layout around it does not move when its text changes.
 void reserveTextWidth(QWidget* widget, const QStringList& texts);
 
+// Grows a window to at least the size its layout needs now, texts set since it was built included,
+// so that no caption is cut; a larger window keeps its size. The window grows about its centre and
+// stays on its screen. True when it grew. A window shown from its show event (the readers' activation)
+// calls it before it says anything: a message box opened there would leave the window at its old size.
+bool fitToLayout(QWidget& window);
+
 } // namespace platform::ui

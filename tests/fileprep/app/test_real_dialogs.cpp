@@ -6,14 +6,19 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
+#include "support/CutCaptions.h"
 #include "support/RealDialogs.h"
+#include "support/TestFiles.h"
 #include "fileprep/core/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
@@ -252,4 +257,75 @@ TEST_F(RealDialogs, ARefusedSaveAtExitKeepsTheProgramOpen) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
     EXPECT_EQ(testing_support::readFile(prog.file("plain")), "a file, not a folder");
+}
+
+// The first EDF reader window of a run, opened through File > Open with the stored channel naming the
+// "EDF Annotations" signal: the warning comes in a real message box once the window has the size its
+// layout needs, and every caption of the window is whole, behind the box and after it: the "Delete
+// Source File" and "Endian Format" choices, the hint line and the rest.
+TEST_F(RealDialogs, EdfWindowWithAStoredAnnotationChannelShowsEveryCaptionWhole) {
+    std::filesystem::create_directories(prog.file("recs"));
+    const std::string path = prog.file("recs/annotated.edf");
+    writeFile(path, fixtures::edfWithAnnotations().bytes());
+
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Edf.EcgChannel = 2; // as the configuration file can hold it
+    RecordingFormat = rfEdf;
+
+    testing_support::FileDialogPlay choose{13, path}, again; // again: Cancel
+    testing_support::MessageBoxPlay ok{"OK"};
+    real.realMessages = 1;
+    real.realExec = true;
+    bool looked = false;
+    QSize sizeAtBox, sizeAfter;
+    std::vector<std::string> cut, cutAtBox;
+    QString hint, shownChannel;
+    // The warning box: the window is already up at its size behind it.
+    std::function<void()> watchBox = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, watchBox);
+            return;
+        }
+        if (auto* edf = f.findChild<TEdfWindow*>()) {
+            sizeAtBox = edf->size();
+            cutAtBox = testing_support::cutCaptions(*edf);
+        }
+        testing_support::playNextMessageBox(ok);
+    };
+    // The window once the box is answered: measured, looked at, then Back and Cancel.
+    std::function<void()> watchWindow = [&] {
+        auto* edf = qobject_cast<TEdfWindow*>(QApplication::activeModalWidget());
+        if (!edf || !ok.seen) {
+            QTimer::singleShot(10, watchWindow);
+            return;
+        }
+        QTest::qWait(100);
+        cut = testing_support::cutCaptions(*edf);
+        sizeAfter = edf->size();
+        hint = edf->Label4->text();
+        shownChannel = edf->FnpEditCh->text();
+        looked = edf->grab().save(QString::fromStdString(testing_support::lookFile("pramo_edf_annotation_channel.png")));
+        testing_support::playNextFileDialog(again);
+        edf->CancelBtn->click();
+    };
+    testing_support::playNextFileDialog(choose);
+    QTimer::singleShot(10, watchBox);
+    QTimer::singleShot(10, watchWindow);
+    f.Open1Click();
+
+    EXPECT_TRUE(choose.seen);
+    ASSERT_TRUE(ok.seen);
+    EXPECT_NE(ok.shownText.find("EDF Annotations"), std::string::npos) << ok.shownText;
+    EXPECT_EQ(sizeAtBox, sizeAfter); // the window had its size before the box came
+    ASSERT_TRUE(looked);
+    EXPECT_TRUE(again.seen);
+    EXPECT_EQ(shownChannel, "1");
+    EXPECT_EQ(hint, "*Change filter settings in the Options/Preferences menu");
+    for (const std::string& c : cutAtBox) ADD_FAILURE() << "cut behind the box: " << c;
+    for (const std::string& c : cut) ADD_FAILURE() << "cut: " << c;
 }

@@ -15,6 +15,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
+#include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -32,10 +33,10 @@ inline std::vector<int16_t> generatedEcg() {
     return s;
 }
 
-// The generated ECG detected into the editor with a 10-s window at 10 .. 20 s (on the seconds axis
-// unless `hms`), its RRI file to go into `dir`, the window shown at `size`.
-inline pramo::TMainForm& detected(pramo::TMainForm& f, const std::string& dir, QSize size = {1400, 900},
-                                  bool hms = false) {
+// The generated ECG detected into the editor with a 10-s window from 0 s (on the seconds axis unless
+// `hms`), its RRI file to go into `dir`, the window shown at `size`.
+inline pramo::TMainForm& detectedAtStart(pramo::TMainForm& f, const std::string& dir, QSize size = {1400, 900},
+                                         bool hms = false) {
     using namespace pramo;
     f.resize(size);
     f.show();
@@ -52,6 +53,16 @@ inline pramo::TMainForm& detected(pramo::TMainForm& f, const std::string& dir, Q
     if (!hms) f.Seconds1Click(); // time values in seconds
     f.RRDClick();
     EXPECT_EQ(ViewMode, 3);
+    return f;
+}
+
+// The same and a right click at 15 s on the RR chart: a 10-s window at 10 .. 20 s.
+inline pramo::TMainForm& detected(pramo::TMainForm& f, const std::string& dir, QSize size = {1400, 900},
+                                  bool hms = false) {
+    using namespace pramo;
+    detectedAtStart(f, dir, size, hms);
+    f.Chart1MouseDown(Qt::RightButton, f.chart(1)->toPixel(QPointF(TMainForm::XOf(15.0), 800)).toPoint());
+    EXPECT_DOUBLE_EQ(SelectedTime, 15.0);
     return f;
 }
 

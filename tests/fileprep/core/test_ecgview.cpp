@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "PramoFixture.h"
+#include "support/TestFiles.h"
 #include "fileprep/core/BeatFile.h"
 #include "fileprep/core/SampleFile.h"
 #include "platform/chart/Chart.h"
@@ -51,17 +52,19 @@ TEST_F(EcgView, DetectionOpensTheEditorAndClicksEditTheBeats) {
     // Learning takes 2 s; beats every 0.8 s after it.
     ASSERT_GT(BeatCount, 65);
     EXPECT_NEAR(BeatRR[5], 800.0, 1e-9);
-    // SelectedTime 0 shows the window one length in: 10 .. 20 s, with an arrow at each beat there.
-    EXPECT_NEAR(EcgViewMinX, TMainForm::XOf(10.0), 1e-12);
-    EXPECT_NEAR(EcgViewMaxX, TMainForm::XOf(20.0), 1e-12);
+    // SelectedTime 0 shows the first window, 0 .. 10 s, with an arrow at each beat there.
+    EXPECT_NEAR(EcgViewMinX, TMainForm::XOf(0.0), 1e-12);
+    EXPECT_NEAR(EcgViewMaxX, TMainForm::XOf(10.0), 1e-12);
     platform::chart::Chart* c2 = f.chart(2);
-    EXPECT_EQ(f.series("Series2")->count(), 12u); // 10.0 .. 20.0 s every 0.8 s, starting at 10.4
+    // The first beat listed lies at 3.296 s; then one every 0.8 s: 3.296 .. 9.696 s.
+    ASSERT_NEAR(BeatTime[0], 3.296, 1e-9);
+    EXPECT_EQ(f.series("Series2")->count(), 9u);
     QTest::qWait(200);
     ASSERT_TRUE(f.grab().save(QString::fromStdString(shot("pramo_editor.png"))));
 
     // A left click halfway between two beats inserts one and splits their interval.
     int32_t k = 0;
-    while (BeatTime[std::size_t(k)] < 12.0) ++k;
+    while (BeatTime[std::size_t(k)] < 4.0) ++k;
     const double t0 = BeatTime[std::size_t(k)], t1 = BeatTime[std::size_t(k) + 1];
     const int32_t before = BeatCount;
     const QPoint mid = c2->toPixel(QPointF(TMainForm::XOf((t0 + t1) / 2), 0)).toPoint();
@@ -71,7 +74,7 @@ TEST_F(EcgView, DetectionOpensTheEditorAndClicksEditTheBeats) {
     EXPECT_NEAR(inserted, (t0 + t1) / 2, 0.01);
     EXPECT_NEAR(BeatRR[std::size_t(k) + 1] + BeatRR[std::size_t(k) + 2], 800.0, 1e-3);
     EXPECT_EQ(f.series("Series3")->count(), std::size_t(BeatCount));
-    EXPECT_EQ(f.series("Series2")->count(), 13u);
+    EXPECT_EQ(f.series("Series2")->count(), 10u);
 
     // A right click on it deletes it again; the intervals merge back.
     f.Chart2MouseDown(Qt::RightButton, c2->toPixel(QPointF(TMainForm::XOf(inserted + 0.05), 0)).toPoint());
@@ -117,7 +120,6 @@ TEST_F(EcgView, ShortSampleFileIsRefusedWithAMessage) {
 #include "platform/ui/NumEdit.h"
 
 namespace {
-
 
 double axisMin(TMainForm& f) { return f.chart(2)->bottomAxis().minimum(); }
 double axisMax(TMainForm& f) { return f.chart(2)->bottomAxis().maximum(); }
@@ -204,8 +206,8 @@ TEST_F(EcgCommands, PagingMovesTheWindowByHalfItsLengthUpToTheLastBeat) {
     EXPECT_FALSE(enabled(f, "BitBtn4"));
     EXPECT_LT(pages, 20);
     EXPECT_GE(EcgViewMaxX, BeatTime[std::size_t(BeatCount - 1)]);
-    // The window never reaches past the word before the file's end (its four trailer words included).
-    EXPECT_LE(EcgWindowStart + 5000, 30000 + 4 - 1);
+    // The window ends at the last sample at the latest (the four trailer words are no samples).
+    EXPECT_LE(EcgWindowStart + 5000, 30000 - 1);
     const double end = EcgViewMaxX;
     f.BitBtn3Click();
     EXPECT_EQ(EcgViewMaxX, end);
@@ -309,6 +311,71 @@ TEST_F(EcgCommands, ViewerShowsTheEcgWithoutArrowsAndTheRrStrip) {
     EXPECT_FALSE(f.button("sbDedi")->isChecked());
     EXPECT_TRUE(f.label("Memo1")->isVisible());
     EXPECT_NEAR(EcgViewMaxX - EcgViewMinX, 10.0, 1e-9);
+}
+
+// View right after the detection: the ECG of 0 .. 30 s, and the strip on the RR chart marks the same
+// stretch (its beats from the first at or after 0 s to the first after 30 s). The beats lie at
+// 3.296 + 0.8 k s: 3.296 .. 29.696 inside, 30.496 the first after.
+TEST_F(EcgCommands, ViewAfterDetectionShowsTheStretchTheStripMarks) {
+    TMainForm& f = detectedAtStart(start(), prog.path());
+    f.button("sbDedi")->click();
+    ASSERT_EQ(ViewMode, 4);
+    EXPECT_NEAR(EcgViewMinX, 0.0, 1e-9);
+    EXPECT_NEAR(EcgViewMaxX, 30.0, 1e-9);
+    EXPECT_EQ(f.series("FastLineSeries1")->count(), 15001u);
+    platform::chart::Series* strip = f.series("Series4");
+    ASSERT_EQ(strip->count(), 35u);
+    EXPECT_NEAR(strip->x(0), 3.296, 1e-9);
+    EXPECT_NEAR(strip->x(33), 29.696, 1e-9);
+    EXPECT_NEAR(strip->x(34), 30.496, 1e-9);
+    QTest::qWait(200);
+    ASSERT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile("pramo_view_after_detection.png"))));
+
+    // Wherever the window goes, the strip goes with it: ">>" and a selection near the end.
+    auto stripFollows = [&] {
+        ASSERT_GE(strip->count(), 2u);
+        EXPECT_GE(strip->x(0), EcgViewMinX);
+        EXPECT_LE(strip->x(strip->count() - 2), EcgViewMaxX);
+        int32_t first = 0;
+        while (BeatTime[std::size_t(first)] < EcgViewMinX) ++first;
+        EXPECT_NEAR(strip->x(0), BeatTime[std::size_t(first)], 1e-9);
+    };
+    f.button("BitBtn4")->click();
+    EXPECT_NEAR(EcgViewMinX, 15.0, 1e-9);
+    stripFollows();
+    f.Chart1MouseDown(Qt::RightButton, f.chart(1)->toPixel(QPointF(59.0, 800)).toPoint());
+    EXPECT_NEAR(EcgViewMaxX, 29999 / 500.0, 1e-9);
+    stripFollows();
+    EXPECT_NEAR(strip->x(strip->count() - 1), BeatTime[std::size_t(BeatCount - 1)], 1e-9);
+}
+
+// The last window of the recording ends with its last sample and holds only samples: the trailer's
+// words (500, 500, 11, 111) are neither drawn nor clickable. Reached by a selection at the end of the
+// RR chart and by paging with ">>", in the editor and the viewer.
+TEST_F(EcgCommands, TheLastWindowHoldsOnlySamples) {
+    TMainForm& f = run();
+    const std::vector<int16_t> samples = generatedEcg();
+    auto lastWindowIsSamples = [&](int32_t w) {
+        platform::chart::Series* ecg = f.series("FastLineSeries1");
+        ASSERT_EQ(ecg->count(), std::size_t(w) + 1);
+        const std::size_t from = samples.size() - std::size_t(w) - 1;
+        EXPECT_EQ(EcgWindowStart, int32_t(from));
+        EXPECT_NEAR(EcgViewMaxX, (samples.size() - 1) / 500.0, 1e-9);
+        for (std::size_t i = 0; i < ecg->count(); ++i) {
+            ASSERT_EQ(ecg->y(i), samples[from + i]) << i;
+            ASSERT_NEAR(ecg->x(i), (from + i) / 500.0, 1e-9) << i;
+        }
+    };
+    f.Chart1MouseDown(Qt::RightButton, f.chart(1)->toPixel(QPointF(59.9, 800)).toPoint());
+    lastWindowIsSamples(5000);
+    // A left click after the last sample inserts nothing: there is nothing there to click.
+    const int32_t beats = BeatCount;
+    f.Chart2MouseDown(Qt::LeftButton, f.chart(2)->toPixel(QPointF(EcgViewMaxX, 0)).toPoint());
+    EXPECT_EQ(BeatCount, beats);
+
+    f.button("sbDedi")->click();
+    for (int pages = 0; pages < 20 && f.button("BitBtn4")->isEnabled(); ++pages) f.button("BitBtn4")->click();
+    lastWindowIsSamples(15000);
 }
 
 TEST_F(EcgCommands, SaveWritesTheEditedSeries) {

@@ -101,6 +101,23 @@ inline std::vector<int> wave(int n, int period, int amplitude, int phase = 0) {
     return v;
 }
 
+// An EDF+ file of 12 s with its annotation signal between two signals: "ECG" (500 Hz), the
+// annotations and "Resp".
+inline EdfFile edfWithAnnotations() {
+    EdfFile e;
+    e.reserved = "EDF+C";
+    e.records = 12;
+    EdfSignal ecg;
+    ecg.values = wave(500 * 12, 400, 20000);
+    EdfSignal annot;
+    annot.annotations = true;
+    annot.samplesPerRecord = 30;
+    EdfSignal resp = ecg;
+    resp.label = "Resp";
+    e.channels = {ecg, annot, resp};
+    return e;
+}
+
 // MIT signal file bytes of frames (values[frame][signal]) in one storage format.
 inline std::string mitSignalBytes(const std::vector<std::vector<int>>& frames, int format,
                                   const std::vector<int>& initial = {}) {

@@ -104,18 +104,7 @@ TEST_F(EdfForm, ChannelSpinWrapsAndAFailedConversionKeepsTheWindowOpen) {
 // An EDF+ file with its annotation signal between two signals: the channel buttons pass it over, and a
 // stored channel naming it is refused with a message and the first signal shown instead.
 TEST_F(EdfForm, TheAnnotationSignalIsNeverTheChannel) {
-    fixtures::EdfFile e;
-    e.reserved = "EDF+C";
-    e.records = 12;
-    fixtures::EdfSignal ecg;
-    ecg.values = fixtures::wave(500 * 12, 400, 20000);
-    fixtures::EdfSignal annot;
-    annot.annotations = true;
-    annot.samplesPerRecord = 30;
-    fixtures::EdfSignal resp = ecg;
-    resp.label = "Resp";
-    e.channels = {ecg, annot, resp};
-    testing_support::writeFile(SourceFileName, e.bytes());
+    testing_support::writeFile(SourceFileName, fixtures::edfWithAnnotations().bytes());
 
     struct Case {
         const char* stored;

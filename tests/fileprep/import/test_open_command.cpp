@@ -835,12 +835,14 @@ TEST_F(OpenCommand, ANewRecordingStartsWithTheEcgPanelOfAFirstOne) {
     f.Chart2MouseMove(f.chart(2)->plotRect().center().toPoint());
     ASSERT_NE(panelOf(f).marker2, "0");
 
-    // A recording without beats, and Zoom in the side panel.
-    openAndContinue(flat);
-    ASSERT_EQ(BeatCount, 0);
-    ASSERT_TRUE(f.button("BitBtn1")->isEnabled());
+    // Zoom in the side panel, then a recording without beats: nothing to zoom or page there.
     f.button("BitBtn1")->click();
     ASSERT_TRUE(EcgZoomed);
+    openAndContinue(flat);
+    ASSERT_EQ(BeatCount, 0);
+    const EcgPanelState none = panelOf(f);
+    EXPECT_FALSE(none.zoomEnabled || none.unzoomEnabled || none.backEnabled || none.forwardEnabled);
+    EXPECT_FALSE(none.zoomed || none.ecgChartZoomed);
 
     // The next recording finds the panel as the first one did.
     openAndContinue(beats);

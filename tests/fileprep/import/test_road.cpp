@@ -22,11 +22,13 @@
 
 #include "../core/PramoFixture.h"
 #include "RecordingFixtures.h"
+#include "fileprep/core/BeatFile.h"
 #include "fileprep/core/RWaveDetector.h"
 #include "fileprep/core/Reposit.h"
 #include "fileprep/import/BinWindow.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/MitWindow.h"
+#include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 #include "platform/ui/NumEdit.h"
@@ -486,6 +488,133 @@ TEST_F(Road, FailedDetectionLeavesNoStaleState) {
         closeForm();
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
         EXPECT_FALSE(std::filesystem::exists(prog.file("RRIsamples/second.rri")));
+        RemoveWorkDir();
+    }
+}
+
+// What the window offers with nothing to act on. At a bare start, after a refused open, after an open
+// given up in the reader window and after a failed detection, File > "Save ECG As TXT File", the
+// markers, the RR chart's zoom and unzoom and the ECG panel's zoom and paging are off and do nothing
+// when chosen. After a run without beats all but the ECG export are off: the prepared ECG is there and
+// is written as text. A recording with beats turns every one on again. An ECG chart without a window
+// spans the recording (60 s here) or shows no time axis, never a whole day.
+TEST_F(Road, CommandsWithNothingToActOnAreOffAndDoNothing) {
+    std::string ecg, flat;
+    for (int v : generatedEcg()) fixtures::putLe16(ecg, v);
+    for (int i = 0; i < 30000; ++i) fixtures::putLe16(flat, (i % 7) - 3);
+    testing_support::writeFile(prog.file("beats.bin"), ecg);
+    testing_support::writeFile(prog.file("flat.bin"), flat);
+    testing_support::writeFile(prog.file("bad.edf"), std::string(300, 'x'));
+    std::filesystem::create_directories(prog.file("RRIsamples"));
+
+    enum Step { OpenBeats, OpenFlat, OpenRefused, OpenGivenUp, SpoilDetector };
+    struct Case {
+        const char* state;
+        std::vector<Step> steps;
+        bool ecg, beats; // a prepared ECG, a beat series
+    };
+    const Case cases[] = {
+        {"a bare start", {}, false, false},
+        {"a refused open at start", {OpenRefused}, false, false},
+        {"a recording with beats", {OpenBeats}, true, true},
+        {"a refused open after a recording", {OpenBeats, OpenRefused}, false, false},
+        {"an open given up in the reader window after a recording", {OpenBeats, OpenGivenUp}, false, false},
+        {"a run without beats", {OpenFlat}, true, false},
+        {"a run without beats after a recording", {OpenBeats, OpenFlat}, true, false},
+        {"a failed detection after a recording", {OpenBeats, SpoilDetector, OpenBeats}, false, false},
+        {"a recording with beats after a run without them", {OpenFlat, OpenBeats}, true, true},
+    };
+    // Each command with what it does when it acts (a dialog or message, a zoom, a page, a readout).
+    struct Command {
+        const char* name;
+        bool menuItem;
+    };
+    const Command commands[] = {{"SaveECGAsTXT1", true}, {"ShowMarkers1", true}, {"sbShowMar", false},
+                                {"SbZoom", false},       {"SbUnzoom", false},    {"BitBtn1", false},
+                                {"BitBtn4", false},      {"BitBtn3", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        ResetProgramData();
+        TMainForm& f = start();
+        RegisterRecordingReaders(f);
+        f.resize(1280, 800);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        Bin.DeleteSource = 1;
+        for (Step s : c.steps) {
+            switch (s) {
+            case OpenBeats:
+            case OpenFlat:
+                ui.openChoices.push_back(platform::ui::FileChoice{prog.file(s == OpenBeats ? "beats.bin" : "flat.bin"), 3});
+                ui.dialogHandlers = {continueBinary(500, false)};
+                break;
+            case OpenRefused:
+                // The format's notice comes, then the open dialog again, which the user cancels.
+                ui.openChoices = {platform::ui::FileChoice{prog.file("bad.edf"), FormatInfo(rfEdf)->filterIndex},
+                                  std::nullopt};
+                ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
+                break;
+            case OpenGivenUp:
+                ui.openChoices = {platform::ui::FileChoice{prog.file("beats.bin"), 3}, std::nullopt};
+                ui.dialogHandlers = {[](QDialog& d) {
+                    EXPECT_TRUE(dynamic_cast<TBinWindow*>(&d));
+                    return int(QDialog::Rejected); // Back
+                }};
+                break;
+            case SpoilDetector: DetectorConstNo2 = StdConstNo2 = StdConstNN + 1; continue;
+            }
+            f.action("Open1")->trigger();
+            ui.dialogHandlers.clear();
+        }
+        EXPECT_EQ(HasBeatSeries(BeatRR.data(), BeatCount), c.beats);
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+
+        // The ECG chart without a window: the recording's 60 s or no time axis.
+        platform::chart::Chart* c2 = f.chart(2);
+        if (c2->isVisible() && f.series("FastLineSeries1")->count() == 0 && c2->bottomAxis().isVisible()) {
+            TMainForm::ComputeTimeOrigin();
+            EXPECT_NEAR(c2->bottomAxis().minimum(), TMainForm::XOf(0), 1e-9);
+            EXPECT_NEAR(c2->bottomAxis().maximum(), TMainForm::XOf(60), 1e-9);
+        }
+        if (std::string(c.state) == "a run without beats") {
+            EXPECT_TRUE(c2->isVisible());
+            EXPECT_TRUE(c2->bottomAxis().isVisible());
+            QApplication::processEvents();
+            EXPECT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile("pramo_no_beats.png"))));
+        }
+
+        for (const Command& cmd : commands) {
+            SCOPED_TRACE(cmd.name);
+            const bool on = std::string(cmd.name) == "SaveECGAsTXT1" ? c.ecg : c.beats;
+            const bool enabled = cmd.menuItem ? f.action(cmd.name)->isEnabled() : f.button(cmd.name)->isEnabled();
+            EXPECT_EQ(enabled, on);
+            ui.messages.clear();
+            ui.fileRequests.clear();
+            ui.saveChoices = {std::nullopt}; // a save dialog that comes is cancelled
+            f.label("Marker1Time")->setText("before");
+            const double shownFrom = EcgViewMinX;
+            const bool zoomed = EcgZoomed;
+            if (cmd.menuItem) f.action(cmd.name)->trigger();
+            else f.button(cmd.name)->click();
+            const bool acted = !ui.messages.empty() || !ui.fileRequests.empty() || EcgZoomed != zoomed ||
+                               EcgViewMinX != shownFrom || f.label("Marker1Time")->text() != "before";
+            EXPECT_EQ(acted, on);
+            if (EcgZoomed) f.BitBtn2Click();
+        }
+        if (c.ecg && !c.beats) {
+            // The ECG that gave no beats is written as text: a line a sample.
+            const std::string txt = prog.file("flat.txt");
+            ui.messages.clear();
+            ui.saveChoices = {platform::ui::FileChoice{txt, 1}};
+            f.action("SaveECGAsTXT1")->trigger();
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+            const std::string text = testing_support::readFile(txt);
+            EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 30000);
+            std::filesystem::remove(txt);
+        }
+        AutosaveRri = 1;
+        SaveSettingsMode = 1;
+        closeForm();
         RemoveWorkDir();
     }
 }

@@ -74,23 +74,49 @@ TEST(BeatEditor, FullArraysRefuseAnInsert) {
 TEST(BeatEditor, EcgWindowStart) {
     struct Case {
         double selected, samplesPerMs, seconds;
-        int64_t words;
+        int64_t samples; // before the trailer
         int32_t w, start;
     };
     const Case cases[] = {
-        {0, 0.5, 4, 100000, 2000, 2000},          // at 0 the window starts one length in
+        {0, 0.5, 4, 100000, 2000, 0},             // at 0 the window starts with the first sample
         {10, 0.5, 4, 100000, 2000, 4000},         // centred: 5000 - 1000
-        {0.5, 0.5, 4, 100000, 2000, 2000},        // 250 - 1000 < 0
-        {199, 0.5, 4, 100004, 2000, 98003},       // near the end: ends with the last word
-        {99.5, 0.5, 4, 100004, 2000, 48750},
+        {0.5, 0.5, 4, 100000, 2000, 0},           // 250 - 1000 < 0
+        {2, 0.5, 4, 100000, 2000, 0},             // 1000 - 1000: just the first window
+        {199, 0.5, 4, 100000, 2000, 97999},       // near the end: 97999 + 2000 is the last sample
+        {12, 0.5, 4, 6001, 2000, 4000},           // 4000 + 2000 = 6000, the last sample
+        {12, 0.5, 4, 6000, 2000, 3999},           // one sample fewer: 3999 .. 5999
+        {99.5, 0.5, 4, 100000, 2000, 48750},
         {10, 1.0, 10, 1000000, 10000, 5000},      // 2000 Hz
         {10, 0.18, 6, 100000, 1080, 1260},        // 360 Hz: round(1800) - 540
-        {0, 0.5, 4, 1500, 2000, 0},               // a file shorter than the window
+        {0, 0.5, 4, 1500, 2000, 0},               // a recording shorter than the window
+        {100, 0.5, 4, 1500, 2000, 0},
     };
     for (const auto& c : cases) {
         const int32_t w = EcgWindowSamples(c.samplesPerMs, c.seconds);
         EXPECT_EQ(w, c.w);
-        EXPECT_EQ(EcgWindowStartFor(c.selected, c.samplesPerMs, w, c.words), c.start) << c.selected;
+        EXPECT_EQ(EcgWindowStartFor(c.selected, c.samplesPerMs, w, c.samples), c.start) << c.selected;
+    }
+}
+
+// The viewer strip: from the first beat at or after the window's first sample up to and including
+// the first beat after its last sample.
+TEST(BeatEditor, ViewerStripBeats) {
+    const double t[] = {0.5, 1.3, 2.1, 2.9, 3.7, 4.5};
+    struct Case {
+        double first, last;
+        int64_t from, to;
+    };
+    const Case cases[] = {
+        {0, 2.0, 0, 3},     // 0.5, 1.3 and 2.1, the first after the end
+        {1.3, 2.9, 1, 5},   // both ends on a beat: 1.3 .. 2.9 and 3.7
+        {3.0, 10, 4, 6},    // to the last beat
+        {5.0, 10, 6, 6},    // no beat from the start on
+        {1.0, 1.2, 1, 2},   // no beat inside: only the one after
+    };
+    for (const Case& c : cases) {
+        const TBeatRange r = ViewerStripBeats(t, 6, c.first, c.last);
+        EXPECT_EQ(r.First, c.from) << c.first;
+        EXPECT_EQ(r.Last, c.to) << c.first;
     }
 }
 
@@ -128,10 +154,25 @@ TEST(BeatEditor, EcgWindowLoadsItsSamplesAndRange) {
     EXPECT_DOUBLE_EQ(w.AmpMin, -4.95);
     EXPECT_DOUBLE_EQ(w.AmpMax, 99 + 103.95 / 20);
 
-    // At the end the window ends with the file's last word, the trailer included.
+    // At the end the window ends with the last sample: 10000 - 2001 .. 9999; no trailer word
+    // (500, 500, 11, 111) is drawn.
     ASSERT_FALSE(LoadEcgWindow(dir.file("Temp1.tmp"), 1000, 0.5, 4, {}, w));
-    EXPECT_EQ(w.Start, 10004 - 2001);
-    EXPECT_EQ(w.Values.back(), 111);
+    EXPECT_EQ(w.Start, 7999);
+    ASSERT_EQ(w.Values.size(), 2001u);
+    for (std::size_t i = 0; i < w.Values.size(); ++i) ASSERT_EQ(w.Values[i], double((7999 + i) % 100)) << i;
+
+    // A recording shorter than the window shows its samples and nothing after them.
+    std::vector<int16_t> few(1500, 7);
+    ASSERT_FALSE(WriteSampleFile(dir.file("short.tmp"), few, 500));
+    ASSERT_FALSE(LoadEcgWindow(dir.file("short.tmp"), 1, 0.5, 4, {}, w));
+    EXPECT_EQ(w.Start, 0);
+    EXPECT_EQ(w.Values, std::vector<double>(1500, 7.0));
+    // A file without trailer: every word is a sample.
+    std::vector<int16_t> bare(3000, 5);
+    ASSERT_FALSE(WriteSampleFile(dir.file("bare.tmp"), bare, std::nullopt));
+    ASSERT_FALSE(LoadEcgWindow(dir.file("bare.tmp"), 1000, 0.5, 4, {}, w));
+    EXPECT_EQ(w.Start, 999);
+    EXPECT_EQ(w.Values.size(), 2001u);
 
     TEcgDisplayRule gain;
     gain.Gain = 2.5; // 99 * 2.5 = 247.5 -> 248 (even)
