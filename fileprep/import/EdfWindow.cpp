@@ -161,6 +161,11 @@ void TEdfWindow::checkChannel() {
     if (!ecgCapable(channel())) setChannel(nextEcgCapable(0, 1));
 }
 
+void TEdfWindow::setVisible(bool visible) {
+    FitBeforeShowing(*this, visible);
+    QDialog::setVisible(visible);
+}
+
 void TEdfWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ActivateAtFullSize(*this, [this] { FormCreate(); });
@@ -185,14 +190,19 @@ void TEdfWindow::FormCreate() {
     RecordingDateText = reader_.header().dateText;
     RecordingTimeText = reader_.header().timeText;
     // A stored channel may name the annotation signal: refused, the first signal shown instead.
+    int refused = 0;
     if (channel() >= 1 && channel() <= reader_.channelCount() && !ecgCapable(channel())) {
-        const int refused = channel();
+        refused = channel();
         checkChannel();
-        platform::ui::warning(EdfAnnotationChannelText(refused) + "\nSignal " + std::to_string(channel()) +
-                              " is shown instead.");
     }
     PodatkiVBuf();
     OKBtn->setEnabled(true);
+    if (refused) {
+        // The box comes over the window as it will stay: filled and at the size its texts need.
+        platform::ui::fitToLayout(*this);
+        platform::ui::warning(EdfAnnotationChannelText(refused) + "\nSignal " + std::to_string(channel()) +
+                              " is shown instead.");
+    }
 }
 
 void TEdfWindow::PodatkiVBuf() {

@@ -66,6 +66,7 @@ public slots:
     void ButtonFIClick();
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
 
 private:

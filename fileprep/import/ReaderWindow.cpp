@@ -40,6 +40,12 @@ void ActivateAtFullSize(QWidget& window, const std::function<void()>& activation
     platform::ui::fitToLayout(window);
 }
 
+void FitBeforeShowing(QWidget& window, bool visible) {
+    if (!visible || window.isVisible()) return;
+    window.ensurePolished();
+    platform::ui::fitToLayout(window);
+}
+
 QLabel* AddWaitPanel(QWidget* parent) {
     auto* panel = new QLabel("Wait, processing data ...", parent);
     panel->setObjectName("Panel4");
@@ -190,6 +196,11 @@ int TReaderWindow::channel() const {
 }
 
 void TReaderWindow::setChannel(int c) { FnpEditCh->setText(QString::number(c)); }
+
+void TReaderWindow::setVisible(bool visible) {
+    FitBeforeShowing(*this, visible);
+    QDialog::setVisible(visible);
+}
 
 void TReaderWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -78,6 +78,7 @@ public slots:
     virtual std::string dataPath() const { return SourceFileName; }
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
 
     virtual TRecordingReader& reader() = 0;
@@ -145,6 +146,11 @@ inline constexpr const char* kFilterHintText = "*Change filter settings in the O
 // message box opened there would leave the window at its old size, cutting captions), and again for
 // the texts the activation filled in.
 void ActivateAtFullSize(QWidget& window, const std::function<void()>& activation);
+
+// Before a reader window is mapped: its layout active and its size what the layout needs. Mapped
+// without, it is mapped at its design size, and the window system's answer then undoes a resize made
+// while it is being shown.
+void FitBeforeShowing(QWidget& window, bool visible);
 
 // The dark preview chart that fills the top of a reader window.
 platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into);

@@ -157,6 +157,11 @@ TConversionSettings TVitaportWindow::settings() const {
     return st;
 }
 
+void TVitaportWindow::setVisible(bool visible) {
+    FitBeforeShowing(*this, visible);
+    QDialog::setVisible(visible);
+}
+
 void TVitaportWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ActivateAtFullSize(*this, [this] { FormCreate(); });

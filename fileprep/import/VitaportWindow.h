@@ -71,6 +71,7 @@ public slots:
     void filtboxClick() {}
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
 
 private:
