@@ -142,8 +142,9 @@ void TMainForm::RR() {
     BeatRrMin = series("Series1")->count() ? series("Series1")->minY() : 0;
     BeatRrMax = series("Series1")->count() ? series("Series1")->maxY() : 0;
     DrawMarkerLine();
-    button("SbEDI")->setEnabled(true);
     const bool series = HasBeatSeries(BeatRR.data(), BeatCount);
+    // Without beats the editor has nothing to show: no ECG window and no beat to edit.
+    button("SbEDI")->setEnabled(series);
     const bool beats = BeatListEndTime != 0 && series;
     for (const char* n : {"sbDedi", "sbPVC", "sbHRT", "SpeedButton1", "SpeedButton4", "SpeedButton5"})
         button(n)->setEnabled(beats);

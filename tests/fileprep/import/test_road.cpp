@@ -495,9 +495,9 @@ TEST_F(Road, FailedDetectionLeavesNoStaleState) {
 // What the window offers with nothing to act on. At a bare start, after a refused open, after an open
 // given up in the reader window and after a failed detection, File > "Save ECG As TXT File", the
 // markers, the RR chart's zoom and unzoom and the ECG panel's zoom and paging are off and do nothing
-// when chosen. After a run without beats all but the ECG export are off: the prepared ECG is there and
-// is written as text. A recording with beats turns every one on again. An ECG chart without a window
-// spans the recording (60 s here) or shows no time axis, never a whole day.
+// when chosen. After a run without beats all but the ECG export are off, the editor's button too: the
+// prepared ECG is there and is written as text. A recording with beats turns every one on again. An
+// ECG chart without a window spans the recording (60 s here) or shows no time axis, never a whole day.
 TEST_F(Road, CommandsWithNothingToActOnAreOffAndDoNothing) {
     std::string ecg, flat;
     for (int v : generatedEcg()) fixtures::putLe16(ecg, v);
@@ -583,6 +583,7 @@ TEST_F(Road, CommandsWithNothingToActOnAreOffAndDoNothing) {
             EXPECT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile("pramo_no_beats.png"))));
         }
 
+        EXPECT_EQ(f.button("SbEDI")->isEnabled(), c.beats); // the editor, with nothing to edit without beats
         for (const Command& cmd : commands) {
             SCOPED_TRACE(cmd.name);
             const bool on = std::string(cmd.name) == "SaveECGAsTXT1" ? c.ecg : c.beats;
