@@ -1,5 +1,5 @@
 // Spectrum views of a 24-hour record (575 segments of 300 s at 50 % overlap, 256 lines up to 1 Hz),
-// each drawn into a 1200 x 800 image: the waterfall and the contour.
+// each drawn into a 1200 x 800 image: the waterfall, the surface in both colourings and the contour.
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -46,6 +46,20 @@ void BM_Waterfall24h(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Waterfall24h)->Unit(benchmark::kMillisecond);
+
+void BM_Surface24h(benchmark::State& state) {
+    SurfaceView view;
+    view.rangeColors = state.range(0) != 0;
+    view.setGrid(dayGrid());
+    QImage img(1200, 800, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&img);
+        view.render(p, QRectF(0, 0, 1200, 800));
+        p.end();
+        benchmark::DoNotOptimize(img.bits());
+    }
+}
+BENCHMARK(BM_Surface24h)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Contour24h(benchmark::State& state) {
     ContourView view;
