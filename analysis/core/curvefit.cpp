@@ -109,7 +109,7 @@ template <> struct Width<Vd4> {
 
 #define VX_LANES inline __attribute__((always_inline))
 // The helpers are always inlined into the function of their width, so no vector crosses a call
-// (GCC's note on the vector ABI is switched off for this file in CMakeLists.txt).
+// (the compilers' notes on the vector ABI are switched off for this file in CMakeLists.txt).
 
 // Rounds each lane to float, as the single fit's stores into float arrays do.
 template <class V> VX_LANES V toFloat(V v) {
