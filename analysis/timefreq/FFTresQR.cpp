@@ -4,17 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QFont>
 #include <QFontMetricsF>
-#include <QImage>
 
 #include "analysis/core/ReportBanner.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTres.h"
 #include "platform/chart/Chart.h"
-#include "platform/report/Fonts.h"
 #include "platform/report/Preview.h"
+#include "platform/report/Render.h"
 #include "platform/ui/TextGrid.h"
 #include "platform/ui/Ui.h"
 
@@ -32,28 +30,14 @@ constexpr double pxFont(double pixels) {
     return pixels * 72.0 / 96.0;
 }
 
-// A font as the report measures it (at the resolution the lines are laid out with).
-QFontMetricsF metrics(const rep::Font& font) {
-    static QImage probe = [] {
-        QImage i(8, 8, QImage::Format_RGB32);
-        i.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
-        i.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
-        return i;
-    }();
-    QFont f(rep::resolveFontFamily(font.family));
-    f.setBold(font.bold);
-    f.setPointSizeF(font.size);
-    return QFontMetricsF(f, &probe);
-}
-
 // Height of one memo line of the table font, in millimetres, as the report draws it.
 double tableLineMm() {
-    return metrics(kTableFont).height() / 1200.0 * 25.4;
+    return rep::layoutMetrics(kTableFont).height() * rep::kLayoutUnitMm;
 }
 
 // Width of a text in a font, in millimetres.
 double textMm(const rep::Font& font, const std::string& text) {
-    return metrics(font).horizontalAdvance(platform::ui::fromAnsi(text)) / 1200.0 * 25.4;
+    return rep::layoutMetrics(font).horizontalAdvance(platform::ui::fromAnsi(text)) * rep::kLayoutUnitMm;
 }
 
 struct PageGeometry {

@@ -16,6 +16,21 @@
 
 namespace platform::report {
 
+QFontMetricsF layoutMetrics(const Font& font) {
+    static const QImage fine = [] {
+        QImage i(8, 8, QImage::Format_RGB32);
+        i.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
+        i.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
+        return i;
+    }();
+    QFont q(resolveFontFamily(font.family));
+    q.setBold(font.bold);
+    q.setItalic(font.italic);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setPointSizeF(std::max(0.1, font.size));
+    return QFontMetricsF(q, &fine);
+}
+
 namespace {
 
 struct Ctx {
@@ -102,22 +117,11 @@ void drawShrunk(const Ctx& c, const QRectF& r, double baseline, const QFont& f, 
     c.p.setFont(f);
 }
 
-// A memo's line pitch in device pixels, from the font's metrics at a fine resolution: screens
-// round line heights up to whole pixels, which at a preview's zoom would push a full memo's last
-// lines past its foot; the page keeps its printed layout at any resolution.
+// A memo's line pitch in device pixels, from the layout metrics: screens round line heights up to
+// whole pixels, which at a preview's zoom would push a full memo's last lines past its foot; the
+// page keeps its printed layout at any resolution.
 double linePitch(const Ctx& c, const Font& font) {
-    static const QImage fine = [] {
-        QImage i(8, 8, QImage::Format_RGB32);
-        i.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
-        i.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
-        return i;
-    }();
-    QFont q(resolveFontFamily(font.family));
-    q.setBold(font.bold);
-    q.setItalic(font.italic);
-    q.setHintingPreference(QFont::PreferNoHinting);
-    q.setPointSizeF(std::max(0.1, font.size));
-    return QFontMetricsF(q, &fine).height() / 1200.0 * 25.4 * c.sy;
+    return layoutMetrics(font).height() * kLayoutUnitMm * c.sy;
 }
 
 void draw(const Ctx& c, const Memo& m) {

@@ -9,10 +9,17 @@
 
 #include "platform/report/Report.h"
 
+class QFontMetricsF;
 class QPainter;
 class QPagedPaintDevice;
 
 namespace platform::report {
+
+// A report font's metrics at the fine resolution memo lines are laid out with (1200 dpi, no
+// hinting), the same on every device; kLayoutUnitMm turns them into millimetres. Layouts measure
+// their texts and line pitch with them.
+QFontMetricsF layoutMetrics(const Font& font);
+inline constexpr double kLayoutUnitMm = 25.4 / 1200.0;
 
 // Draws page `pageIndex` (0-based) with its header and footer so that the paper fills `target`
 // (coordinates of the painter). The page is laid out at its printed size in the device's
