@@ -447,12 +447,13 @@ void TMainForm::FormCreate() {
     chart(3)->leftAxis().setTitle("RR Interval (ms)");
     for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(false);
     setLaunchersEnabled(false);
-    // Until a recording is loaded there is nothing to store, export, scale, switch, mark, zoom or page.
+    // Until a recording is loaded there is nothing to store, export, scale or switch; the markers, zoom
+    // and paging follow the beats and the ECG window, of which there are none yet.
     for (const char* n : {"Save1", "Clear1", "SaveRRFile1", "SaveRRFileAs1", "SaveECGAsTXT1", "YScale1", "Grid1",
-                          "Standard1", "Custom2", "ShowMarkers1"})
+                          "Standard1", "Custom2"})
         action(n)->setEnabled(false);
-    for (const char* n : {"SbSaveAs", "sbShowMar", "SbZoom", "SbUnzoom", "BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"})
-        button(n)->setEnabled(false);
+    button("SbSaveAs")->setEnabled(false);
+    enableViewCommands();
     speedBar_->show();
     Velikost();
 
