@@ -99,12 +99,7 @@ TextGrid::TextGrid(QWidget* parent) : QTableView(parent), model_(new TextGridMod
         layoutPanes();
     });
     // The panes follow the grid's scrolling: the top one sideways, the left one up and down.
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-        if (QTableView* top = panes_[Top]) {
-            top->horizontalScrollBar()->setRange(horizontalScrollBar()->minimum(), horizontalScrollBar()->maximum());
-            top->horizontalScrollBar()->setValue(v);
-        }
-    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { followColumns(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRows(); });
 }
 
@@ -180,13 +175,17 @@ void TextGrid::layoutPanes() {
         v->setGeometry(places[p]);
         v->show();
     }
-    if (QTableView* top = panes_[Top]) {
-        top->horizontalScrollBar()->setRange(horizontalScrollBar()->minimum(), horizontalScrollBar()->maximum());
-        top->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
-        top->verticalScrollBar()->setValue(0);
-    }
+    if (QTableView* top = panes_[Top]) top->verticalScrollBar()->setValue(0);
     if (QTableView* left = panes_[Left]) left->horizontalScrollBar()->setValue(0);
+    followColumns();
     followRows();
+}
+
+void TextGrid::followColumns() {
+    QTableView* top = panes_[Top];
+    if (!top) return;
+    top->horizontalScrollBar()->setRange(horizontalScrollBar()->minimum(), horizontalScrollBar()->maximum());
+    top->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
 }
 
 void TextGrid::followRows() {

@@ -52,6 +52,7 @@ private:
     QTableView* pane(Pane which);
     void layoutPanes();
     void syncPaneSizes();
+    void followColumns();
     void followRows();
     int fixedHeight() const;
     int fixedWidth() const;
