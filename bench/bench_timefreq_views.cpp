@@ -34,9 +34,8 @@ SpectrumGrid dayGrid() {
     return g;
 }
 
-void BM_Waterfall24h(benchmark::State& state) {
-    WaterfallView view;
-    view.setGrid(dayGrid());
+// Draws the view into a 1200 x 800 image, once per iteration.
+void drawRepeatedly(benchmark::State& state, const SpectrumView& view) {
     QImage img(1200, 800, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter p(&img);
@@ -44,6 +43,12 @@ void BM_Waterfall24h(benchmark::State& state) {
         p.end();
         benchmark::DoNotOptimize(img.bits());
     }
+}
+
+void BM_Waterfall24h(benchmark::State& state) {
+    WaterfallView view;
+    view.setGrid(dayGrid());
+    drawRepeatedly(state, view);
 }
 BENCHMARK(BM_Waterfall24h)->Unit(benchmark::kMillisecond);
 
@@ -51,13 +56,7 @@ void BM_Surface24h(benchmark::State& state) {
     SurfaceView view;
     view.rangeColors = state.range(0) != 0;
     view.setGrid(dayGrid());
-    QImage img(1200, 800, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter p(&img);
-        view.render(p, QRectF(0, 0, 1200, 800));
-        p.end();
-        benchmark::DoNotOptimize(img.bits());
-    }
+    drawRepeatedly(state, view);
 }
 BENCHMARK(BM_Surface24h)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -65,13 +64,7 @@ void BM_Contour24h(benchmark::State& state) {
     ContourView view;
     view.setGrid(dayGrid());
     view.levels = 20;
-    QImage img(1200, 800, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter p(&img);
-        view.render(p, QRectF(0, 0, 1200, 800));
-        p.end();
-        benchmark::DoNotOptimize(img.bits());
-    }
+    drawRepeatedly(state, view);
 }
 BENCHMARK(BM_Contour24h)->Unit(benchmark::kMillisecond);
 

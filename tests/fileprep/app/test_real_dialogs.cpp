@@ -224,11 +224,7 @@ TEST_F(RealDialogs, ARefusedSaveAtExitKeepsTheProgramOpen) {
     writeFile(prog.file("plain"), "a file, not a folder");
     TMainForm& f = detected(start(), prog.file("plain"), {1280, 800}, true);
     ASSERT_GT(BeatCount, 60);
-    int32_t k = 0;
-    while (BeatTime[std::size_t(k)] < 12.0) ++k;
-    const double mid = (BeatTime[std::size_t(k)] + BeatTime[std::size_t(k) + 1]) / 2;
-    const int32_t before = BeatCount;
-    f.Chart2MouseDown(Qt::LeftButton, f.chart(2)->toPixel(QPointF(TMainForm::XOf(mid), 0)).toPoint());
+    const int32_t before = clickBetweenBeatsAfter(f, 12.0);
     ASSERT_EQ(BeatCount, before + 1);
     AutosaveRri = 2;
     SaveSettingsMode = 1;

@@ -66,6 +66,18 @@ inline pramo::TMainForm& detected(pramo::TMainForm& f, const std::string& dir, Q
     return f;
 }
 
+// A left click on the ECG halfway between the first beat at or after `seconds` and the next, where
+// the editor inserts a beat. Returns the beat count before the click.
+inline int32_t clickBetweenBeatsAfter(pramo::TMainForm& f, double seconds) {
+    using namespace pramo;
+    std::size_t k = 0;
+    while (BeatTime[k] < seconds) ++k;
+    const double mid = (BeatTime[k] + BeatTime[k + 1]) / 2;
+    const int32_t before = BeatCount;
+    f.Chart2MouseDown(Qt::LeftButton, f.chart(2)->toPixel(QPointF(TMainForm::XOf(mid), 0)).toPoint());
+    return before;
+}
+
 class PramoFixture : public ::testing::Test {
 protected:
     void SetUp() override {

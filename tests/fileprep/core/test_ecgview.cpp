@@ -413,13 +413,7 @@ TEST_F(EcgCommands, SaveWritesTheEditedSeries) {
 
 TEST_F(EcgCommands, AFaultWhileClosingKeepsTheWindowTheEditsAndTheWorkFiles) {
     TMainForm& f = run();
-    platform::chart::Chart* c2 = f.chart(2);
-    int32_t k = 0;
-    while (BeatTime[std::size_t(k)] < 12.0)
-        ++k;
-    const double t0 = BeatTime[std::size_t(k)], t1 = BeatTime[std::size_t(k) + 1];
-    const int32_t before = BeatCount;
-    f.Chart2MouseDown(Qt::LeftButton, c2->toPixel(QPointF((t0 + t1) / 2, 0)).toPoint());
+    const int32_t before = clickBetweenBeatsAfter(f, 12.0);
     ASSERT_EQ(BeatCount, before + 1);
     AutosaveRri = 2;
     SaveSettingsMode = 1;
@@ -482,12 +476,7 @@ TEST_F(EcgCommands, ASaveAtExitThatDidNotHappenKeepsTheWindowTheEditsAndTheWorkF
         const std::string dir = c.folderIsFile ? out.file("plain") : out.path();
         testing_support::writeFile(c.folderIsFile ? dir : dir + "/record.rri", "kept\r\n");
         TMainForm& f = detected(start(), dir);
-        platform::chart::Chart* c2 = f.chart(2);
-        int32_t k = 0;
-        while (BeatTime[std::size_t(k)] < 12.0) ++k;
-        const double t0 = BeatTime[std::size_t(k)], t1 = BeatTime[std::size_t(k) + 1];
-        const int32_t before = BeatCount;
-        f.Chart2MouseDown(Qt::LeftButton, c2->toPixel(QPointF((t0 + t1) / 2, 0)).toPoint());
+        const int32_t before = clickBetweenBeatsAfter(f, 12.0);
         ASSERT_EQ(BeatCount, before + 1);
         AutosaveRri = c.autosave;
         SaveSettingsMode = 1;
