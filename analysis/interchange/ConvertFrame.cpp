@@ -93,6 +93,15 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
                                 "\nRename the file so that its extension is not RRI.");
         return {};
     }
+    // Another source of the same name (Marquette's QRS and MIB) or a record the user corrected and
+    // saved under this name would be lost without a word.
+    std::error_code existsEc;
+    const bool replacing = std::filesystem::exists(rriPath, existsEc);
+    if (replacing &&
+        platform::ui::message(platform::ui::MsgKind::Warning,
+                              "RRI file " + rriPath + " already exists!\n\nDo you want to replace it?",
+                              platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No) != platform::ui::Yes)
+        return {};
     // The RRI file first, then what belongs to it: a failure (a full disk) hits the largest file
     // before anything of the old set was replaced.
     if (const auto err = WriteFileAtomically(rriPath, c.Rri)) {
@@ -111,6 +120,11 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
             platform::ui::error("The patient-record file " + recPath + " cannot be written:\n" + *err);
             return {};
         }
+    // The patient of the replaced record is not this source's patient.
+    if (replacing && !c.HasRec) {
+        std::error_code ec;
+        std::filesystem::remove(recPath, ec);
+    }
     // An old event-marker file would belong to another conversion of the source.
     if (c.DropEma && !c.HasEma) {
         std::error_code ec;

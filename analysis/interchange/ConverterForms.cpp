@@ -78,14 +78,22 @@ TConvertResult NaloziPolar(const std::string& source) {
             const TPolarPreview p = PolarPreview(bytes);
             if (!p.Found) return PolarNotice();
             setMemo(d.Memo1, p.Memo);
-            d.RadioGroup1->setItemIndex(CommonOptions[kCommonPolarHeartRate] == 1 ? 1 : 0);
+            // The file's own word on its data before the last choice.
+            const bool heartRate = p.Interval == 0 ? CommonOptions[kCommonPolarHeartRate] == 1
+                                                   : p.Interval != kPolarBeatToBeat;
+            d.RadioGroup1->setItemIndex(heartRate ? 1 : 0);
             return std::nullopt;
         },
         [](TPolarSDlgForm& d, const std::string& bytes) -> std::optional<TConversion> {
             CommonOptions[kCommonPolarHeartRate] = d.RadioGroup1->itemIndex() == 1 ? 1 : 0;
-            d.Memo1->clear();
             platform::ui::BusyCursor busy;
-            return ConvertPolar(bytes, CommonOptions[kCommonPolarHeartRate] == 1);
+            TConversion c = ConvertPolar(bytes, CommonOptions[kCommonPolarHeartRate] == 1);
+            if (c.Status == TConversion::Failed && c.BackToDialog) {
+                platform::ui::refuse(c.Message);
+                return std::nullopt;
+            }
+            d.Memo1->clear();
+            return c;
         });
 }
 

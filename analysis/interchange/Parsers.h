@@ -12,12 +12,18 @@
 namespace tavrin {
 
 // ---- Polar HRM ----------------------------------------------------------------------------------
+// The [Params] "Interval" key: kPolarBeatToBeat for RR data, otherwise the seconds each heart-rate
+// value stands for; 0 when the file does not say.
+constexpr int kPolarBeatToBeat = 238;
 struct TPolarPreview {
     bool Found = false; // the "[HRData]" line is there
     std::vector<std::string> Memo;
+    int Interval = 0;
 };
 TPolarPreview PolarPreview(std::string_view bytes);
-// heartRate: the data lines hold heart rates (common option 101 = 1).
+// heartRate: the data lines hold heart rates (common option 101 = 1). Sampled heart rates keep the
+// session's time: each value fills its period with beats of its rate. The refusal of sampled heart
+// rates read as RR intervals has BackToDialog set.
 TConversion ConvertPolar(std::string_view bytes, bool heartRate);
 TNoticeArgs PolarNotice();
 

@@ -1,5 +1,6 @@
 // Polar HRM files: an ini-like header with the recording date and start time, interval marks with
 // notes, and after "[HRData]" one RR interval or heart rate a line.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -19,6 +20,16 @@ std::string valueOf(std::string_view line) {
     const size_t eq = line.find('=');
     return eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
 }
+// Seconds a value stands for (or the beat-to-beat mark); 0 for a value that says nothing usable.
+int intervalOf(std::string_view line) {
+    int64_t v = 0;
+    if (!ReadWhole(TrimBlanks(valueOf(line)), v) || v < 1 || v > 3600) return 0;
+    return static_cast<int>(v);
+}
+
+// Sampled heart rates are spread into beats; past this a file is no heart-rate recording.
+constexpr double kMaxHeartRate = 600;
+constexpr size_t kMaxSampledBeats = 5000000;
 } // namespace
 
 TNoticeArgs PolarNotice() {
@@ -30,6 +41,7 @@ TPolarPreview PolarPreview(std::string_view bytes) {
     TLineReader in(bytes);
     while (!in.eof()) {
         const std::string_view line = Cut80(in.next());
+        if (keyOf(line) == "Interval") p.Interval = intervalOf(line);
         if (line == "[HRData]") {
             p.Found = true;
             p.Memo.emplace_back(line);
@@ -46,6 +58,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     bool found = false, haveDate = false, haveTime = false;
     std::string date, time;
     double delay = 0;
+    int interval = 0;
     std::vector<double> markTimes;
     std::map<size_t, std::string> notes;
     while (!in.eof() && !found) {
@@ -65,6 +78,8 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
             const std::string v = valueOf(line);
             time = v.substr(0, v.find('.'));
             haveTime = true;
+        } else if (key == "Interval") {
+            interval = intervalOf(line);
         } else if (key == "StartDelay") {
             delay = 0;
             ReadAnySep(valueOf(line), delay);
@@ -97,17 +112,45 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
         }
     }
     if (!found) return NoticeOf(PolarNotice());
+    const bool sampled = interval != 0 && interval != kPolarBeatToBeat;
+    if (sampled && !heartRate) {
+        TConversion refusal = FailureOf("The file holds heart rates sampled every " + std::to_string(interval) +
+                                        " s, not RR intervals.\r\nChoose Heart Rate  (bpm).");
+        refusal.BackToDialog = true;
+        return refusal;
+    }
 
     TConversion c;
     // Without both date and start time the record has no first line.
     if (haveDate && haveTime) c.Rri = date + "\t" + time + "\r\n";
     ReserveRriLines(c.Rri, bytes);
     double cum = 0;
+    // Sampled: the part of the periods so far that no whole beat covers yet.
+    const double period = interval * 1000.0;
+    double uncovered = 0;
+    size_t beats = 0;
     while (!in.eof()) {
         const std::string_view line = Cut80(in.next());
         if (shared::TrimAndCollapse(line, ' ').empty()) continue;
         double v = 0;
         if (!ReadLeadingNumber(line, v)) return FailureOf("'" + std::string(line) + "' is not a valid number.");
+        if (sampled) {
+            if (v > kMaxHeartRate) return FailureOf("'" + std::string(line) + "' is not a valid heart rate.");
+            uncovered += period;
+            // No signal: its time goes to the beats of the next value.
+            if (!(v > 0)) continue;
+            const double rr = 60000.0 / v;
+            // The guard keeps a period that holds whole beats exactly from losing one to rounding.
+            const auto fit = static_cast<size_t>(std::floor(uncovered / rr + 1e-9));
+            beats += fit;
+            if (beats > kMaxSampledBeats) return FailureOf("The file holds more heart rates than a recording can.");
+            for (size_t k = 0; k < fit; ++k) {
+                cum += rr;
+                AppendUsualLine(c.Rri, cum, rr);
+            }
+            uncovered = std::max(0.0, uncovered - static_cast<double>(fit) * rr);
+            continue;
+        }
         if (v == 0) continue;
         if (heartRate) v = 60000.0 / v;
         cum += v;

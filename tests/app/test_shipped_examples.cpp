@@ -28,80 +28,89 @@ namespace {
 using testing_support::continueAsShown;
 using testing_support::settle;
 
+// Burdick TXB, as delivered: the first data line's Msec 28800000 is the start 8 h, "8:0:0"; the RR
+// column's 857 and 898 are the first beats (cumulative 857, 1755).
+const char* const kBurdickHead = "1/1/00\t8:0:0\r\n857.00\t857.00\r\n1755.00\t898.00\r\n";
+
 struct Example {
-    int format;         // the entry of the open dialog's type list
-    bool dialog;        // the converter shows its dialog
-    const char* rri;    // the record opened, in the same folder
-    const char* text;   // the RRI file expected, worked by hand; nullptr: not compared
+    int format;           // the entry of the open dialog's type list
+    bool dialog;          // the converter shows its dialog
+    const char* rri;      // the record opened, in the same folder
+    const char* head;     // the RRI text begins so, worked by hand from the example's first lines
+    int intervals;        // the record's intervals
+    float firstRR;        // its first interval, ms
+    std::vector<std::string> marks; // the event-marker texts
+    bool asks = false;    // the RRI file is there already: the question comes, answered Yes
 };
 
-// Burdick TXB, as delivered (offset 1: the header line "Msec,Beat,RR,HR" is skipped; column 2, RR;
-// gain 1; intervals; ectopic correction off). The start time is the first data line's Msec value:
-// 3723000 ms = 1 h 2 min 3 s, written "1:2:3". Each RR value is a beat:
-//   800          cumulative  800
-//   961                     1761
-//   1500 (HR -1, kept: the correction is off)  3261
-//   800                     4061
-//   960                     5021
-//   529                     5550
-const char* const kBurdick = "1/1/00\t1:2:3\r\n"
-                             "800.00\t800.00\r\n"
-                             "1761.00\t961.00\r\n"
-                             "3261.00\t1500.00\r\n"
-                             "4061.00\t800.00\r\n"
-                             "5021.00\t960.00\r\n"
-                             "5550.00\t529.00\r\n";
-
-// Nexfin CSV, as delivered (offset 1, column 2, RR intervals in ms, gain 1). The first data line's
-// time 36000000 ms since midnight is 10 h: "10:0:0". Intervals 812 800 790 805 810 820 830 840 850
-// 860, cumulative 812 1612 2402 3207 4017 4837 5667 6507 7357 8217.
-const char* const kNexfin = "0/0/00\t10:0:0\r\n"
-                            "812.00\t812.00\r\n"
-                            "1612.00\t800.00\r\n"
-                            "2402.00\t790.00\r\n"
-                            "3207.00\t805.00\r\n"
-                            "4017.00\t810.00\r\n"
-                            "4837.00\t820.00\r\n"
-                            "5667.00\t830.00\r\n"
-                            "6507.00\t840.00\r\n"
-                            "7357.00\t850.00\r\n"
-                            "8217.00\t860.00\r\n";
-
-// MS-Excel CSV, as delivered (offset 1, column 2, running times in ms, gain 1). The times 1000 1800
-// 2650 3500 4300 5100 5950 6800 7600 8400: the first starts the series, the differences are the
-// intervals 800 850 850 800 800 850 850 800 800, cumulative 800 1650 2500 3300 4100 4950 5800 6600
-// 7400. No first line of date and time.
-const char* const kExcel = "800.00\t800.00\r\n"
-                           "1650.00\t850.00\r\n"
-                           "2500.00\t850.00\r\n"
-                           "3300.00\t800.00\r\n"
-                           "4100.00\t800.00\r\n"
-                           "4950.00\t850.00\r\n"
-                           "5800.00\t850.00\r\n"
-                           "6600.00\t800.00\r\n"
-                           "7400.00\t800.00\r\n";
-
-// Every file of RRIsamples by name. The marker file is opened with its record, never alone.
+// Every file of RRIsamples by name, with the record it gives with the delivered settings. The
+// counts and first intervals are read off the example files:
+//   BioHarness: the first data line gives the start 10:15:30 only, then 100 lines from RtoR 840.
+//   Nexfin (offset 1, column 2, RR): 100 lines from 36000000 ms = 10:0:0, RRI 826, 863.
+//   Burdick (offset 1, RR column 2): 100 lines from Msec 28800000 = 8:0:0, RR 857, 898.
+//   Del Mar Reynolds 8.307: start 1350 min = 22:30; 100 words of class 2 from 849 ms, but the 41st
+//     (class 3, aberrant) is removed as delivered: 99.
+//   Finometer (IBI column 6, marks column 7, 2 header lines): 110 beats from 37800.859 s =
+//     10:30:0, IBI 859; marks "Start", "Deep breathing", "Rest".
+//   Freeze-Framer: 100 IBI lines from 805, 855.
+//   MS-Excel (offset 1, column 2, running times): 101 times from 1000, 1808, 2644: 100 intervals
+//     808, 836.
+//   Marquette MIB: 100 lines after "End header"; the first ("Q 0885") is the format check, no
+//     beat: 99 from 933; 12.03.2004 2:05:30 PM is 12/03/2004 14:05:30.
+//   Marquette QRS: 100 records from 90 x 8 = 720 ms, 78 x 8 = 624, and the end mark read as a last
+//     beat of 255 x 8 = 2040 ms: 101. Its record has the MIB's name: the question comes first.
+//   Mini Mitter: 3 heading lines; 100 rows from 843 and one empty row, the time-out marker "1".
+//   Mortara (1000 Hz): 101 beat times 0, 802, 1630: 100 intervals from 802; named after the
+//     patient "Doe, Jane" and the date.
+//   Nerve-Express: 100 intervals from 0.855 s, 0.901 s; stages 0 to 3 marked.
+//   Philips Zymed BEA (APC and artefacts excluded, subtypes kept): 101 normal beats from
+//     32400000 ms, 100 intervals from 905; the APC splits its interval (937 ms: 468 and 469): 101.
+//     The start is the second line's 32400905 ms = 9:0:0.
+//   Polar (Interval 238, RR): 110 intervals from 770, 842; laps 0:00:40.5 and 0:01:20.5 less 500 ms.
+//   Suunto: 100 from 777, 826; start 20.03.2005 9:05:33 PM = 21:05:33.
+//   TEXT (offset 0, column 0, RR): one heading line and 100 intervals from 813.
 const std::map<std::string, Example>& examples() {
     static const std::map<std::string, Example> m = {
-        {"RRI-L_Velantrix_example.RRI", {1, false, "RRI-L_Velantrix_example.RRI", nullptr}},
-        {"RRI-L_BioHarness_example.CSV", {2, false, "RRI-L_BioHarness_example.RRI", nullptr}},
-        {"RRI-L_Nexfin_example.CSV", {3, true, "RRI-L_Nexfin_example.RRI", kNexfin}},
-        {"RRI-L_Burdick_example.TXB", {4, true, "RRI-L_Burdick_example.RRI", kBurdick}},
-        {"RRI-L_DelMarReynolds_example.DAT", {5, true, "RRI-L_DelMarReynolds_example.RRI", nullptr}},
-        {"RRI-L_Finometer-Beatscope_example.OUT", {7, true, "RRI-L_Finometer-Beatscope_example.RRI", nullptr}},
-        {"RRI-L_FreezeFramer_example.DAT", {8, false, "RRI-L_FreezeFramer_example.RRI", nullptr}},
-        {"RRI-L_Marquette_example.MIB", {9, false, "RRI-L_Marquette_example.RRI", nullptr}},
-        {"RRI-L_Marquette_example.QRS", {10, false, "RRI-L_Marquette_example.RRI", nullptr}},
-        {"RRI-L_MiniMitter_example.HR_", {12, true, "RRI-L_MiniMitter_example.RRI", nullptr}},
-        {"RRI-L_Mortara_example.TXT", {13, true, nullptr, nullptr}},
-        {"RRI-L_MS-Excel_example.CSV", {14, true, "RRI-L_MS-Excel_example.RRI", kExcel}},
-        {"RRI-L_NerveExpress_example.HRV", {15, false, "RRI-L_NerveExpress_example.RRI", nullptr}},
-        {"RRI-L_Philips-Zymed_example.BEA", {16, true, "RRI-L_Philips-Zymed_example.RRI", nullptr}},
-        {"RRI-L_Polar_example.HRM", {18, true, "RRI-L_Polar_example.RRI", nullptr}},
-        {"RRI-L_Suunto_example.SDF", {20, false, "RRI-L_Suunto_example.RRI", nullptr}},
-        {"RRI-L_TEXT_example.TXT", {21, true, "RRI-L_TEXT_example.RRI", nullptr}},
-        {"RRI-L_Velantrix_example.ema", {0, false, nullptr, nullptr}},
+        {"RRI-L_Velantrix_example.RRI",
+         {1, false, "RRI-L_Velantrix_example.RRI", "16.10.2023\t20:00:00\r\n0.00\t859.00\r\n", 100570, 859,
+          {"Sleep", "Wake up", "Lunch", "Exercise", "End of exercise"}}},
+        {"RRI-L_BioHarness_example.CSV",
+         {2, false, "RRI-L_BioHarness_example.RRI", "2010/05/12\t10:15:30\r\n840\t840\r\n", 100, 840, {}}},
+        {"RRI-L_Nexfin_example.CSV",
+         {3, true, "RRI-L_Nexfin_example.RRI", "0/0/00\t10:0:0\r\n826.00\t826.00\r\n1689.00\t863.00\r\n", 100, 826, {}}},
+        {"RRI-L_Burdick_example.TXB",
+         {4, true, "RRI-L_Burdick_example.RRI", kBurdickHead, 100, 857, {}}},
+        {"RRI-L_DelMarReynolds_example.DAT",
+         {5, true, "RRI-L_DelMarReynolds_example.RRI", "xx/xx/xx\t22:30:00\r\n849\t849\r\n", 99, 849, {}}},
+        {"RRI-L_Finometer-Beatscope_example.OUT",
+         {7, true, "RRI-L_Finometer-Beatscope_example.RRI", "1/1/00\t10:30:0\r\n859.00\t859.00\r\n", 110, 859,
+          {"Start", "Deep breathing", "Rest"}}},
+        {"RRI-L_FreezeFramer_example.DAT",
+         {8, false, "RRI-L_FreezeFramer_example.RRI", "805.00\t805.00\r\n1660.00\t855.00\r\n", 100, 805, {}}},
+        {"RRI-L_Marquette_example.MIB",
+         {9, false, "RRI-L_Marquette_example.RRI", "12/03/2004\t14:05:30\r\n933.00\t933.00\r\n", 99, 933, {}}},
+        {"RRI-L_Marquette_example.QRS",
+         {10, false, "RRI-L_Marquette_example.RRI", "720.00\t720.00\r\n1344.00\t624.00\r\n", 101, 720, {}, true}},
+        {"RRI-L_MiniMitter_example.HR_",
+         {12, true, "RRI-L_MiniMitter_example.RRI", "03/15/2004\t08:00:00\r\n843.00\t843.00\r\n", 100, 843, {"1"}}},
+        {"RRI-L_Mortara_example.TXT",
+         {13, true, "Doe Jane ; 03-15-2004.RRI", "03/15/2004\t08:30:00\r\n802.00\t802.00\r\n1630.00\t828.00\r\n", 100,
+          802, {}}},
+        {"RRI-L_MS-Excel_example.CSV",
+         {14, true, "RRI-L_MS-Excel_example.RRI", "808.00\t808.00\r\n1644.00\t836.00\r\n", 100, 808, {}}},
+        {"RRI-L_NerveExpress_example.HRV",
+         {15, false, "RRI-L_NerveExpress_example.RRI", "2005-03-15\r\n855.00\t855.00\r\n1756.00\t901.00\r\n", 100, 855,
+          {"0", "1", "2", "3"}}},
+        {"RRI-L_Philips-Zymed_example.BEA",
+         {16, true, "RRI-L_Philips-Zymed_example.RRI", "1/1/00\t9:0:0\r\n", 101, 905, {}}},
+        {"RRI-L_Polar_example.HRM",
+         {18, true, "RRI-L_Polar_example.RRI", "2004/03/15\t10:21:32\r\n770.00\t770.00\r\n1612.00\t842.00\r\n", 110,
+          770, {"Warm-up done", "Breathing test"}}},
+        {"RRI-L_Suunto_example.SDF",
+         {20, false, "RRI-L_Suunto_example.RRI", "20/03/2005\t21:05:33\r\n777.00\t777.00\r\n1603.00\t826.00\r\n", 100,
+          777, {}}},
+        {"RRI-L_TEXT_example.TXT", {21, true, "RRI-L_TEXT_example.RRI", "", 100, 813, {}}},
+        {"RRI-L_Velantrix_example.ema", {0, false, nullptr, nullptr, 0, 0, {}}},
     };
     return m;
 }
@@ -131,9 +140,15 @@ protected:
     }
     // File > Open on `path` with the type `format`, every dialog confirmed as shown.
     // With `look`, the dialog and the window after it are saved for a look under that name.
-    void open(const std::string& path, int format, int dialogs, const std::string& look = {}) {
+    // File > Open on `path` with the type `format`, every dialog confirmed as shown; `question`: the
+    // one message expected, answered Yes. With `look`, the dialog and the window after it are saved
+    // for a look under that name.
+    void open(const std::string& path, int format, int dialogs, const std::string& look = {},
+              const std::string& question = {}) {
         ui.messages.clear();
         ui.unexpectedDialogs.clear();
+        ui.answers.clear();
+        if (!question.empty()) ui.answers = {platform::ui::Yes};
         ui.openChoices = {platform::ui::FileChoice{path, format}};
         ui.dialogHandlers.clear();
         for (int i = 0; i < dialogs; ++i)
@@ -150,6 +165,11 @@ protected:
         EXPECT_TRUE(ui.dialogHandlers.empty()) << "the converter's dialog did not come up";
         EXPECT_TRUE(ui.unexpectedDialogs.empty()) << "a dialog came up again: " << ui.unexpectedDialogs[0];
         EXPECT_TRUE(ui.openChoices.empty());
+        if (!question.empty()) {
+            ASSERT_FALSE(ui.messages.empty()) << "no question before the record was replaced";
+            EXPECT_EQ(ui.messages.front().text, question);
+            ui.messages.erase(ui.messages.begin());
+        }
         for (const auto& m : ui.messages) ADD_FAILURE() << "message: " << m.text;
         if (!look.empty()) main->grab().save(QString::fromStdString(testing_support::lookFile(look + "_open.png")));
     }
@@ -161,6 +181,8 @@ protected:
 
 } // namespace
 
+// As a new user opens them, one after the other in the folder's order: each record stays where it
+// was written, so the Marquette QRS example, whose record has the MIB example's name, asks first.
 TEST_F(ShippedExamples, EveryRriSampleOpensWithItsOwnType) {
     start();
     const fs::path folder = fs::path(prog.path()) / "RRIsamples";
@@ -175,27 +197,49 @@ TEST_F(ShippedExamples, EveryRriSampleOpensWithItsOwnType) {
         const Example& x = it->second;
         if (x.format == 0) continue;
         const std::string source = (folder / name).string();
-        open(source, x.format, x.dialog ? 1 : 0, x.text ? "shipped_" + fs::path(name).stem().string() : "");
+        const std::string expectedRri = (folder / x.rri).string();
+        const bool look = std::string(x.rri) == "RRI-L_Finometer-Beatscope_example.RRI" ||
+                          std::string(x.rri) == "RRI-L_Polar_example.RRI";
+        open(source, x.format, x.dialog ? 1 : 0, look ? "shipped_" + fs::path(name).stem().string() : "",
+             x.asks ? "RRI file " + expectedRri + " already exists!\n\nDo you want to replace it?" : "");
         // The record open is the one this file gave, in the same folder.
-        EXPECT_EQ(fs::path(RriFileName).parent_path(), folder);
-        if (x.rri) {
-            EXPECT_EQ(fs::path(RriFileName).filename().string(), x.rri);
-        }
+        EXPECT_EQ(RriFileName, expectedRri);
         if (!fs::exists(RriFileName)) {
             ADD_FAILURE() << "no record from this file; the one open: " << RriFileName;
             continue;
         }
-        EXPECT_GT(Beats().BeatCount, 0);
         EXPECT_EQ(InputFormat, x.format);
         EXPECT_NE(main->windowTitle().toStdString().find(fs::path(RriFileName).filename().string()),
                   std::string::npos)
             << main->windowTitle().toStdString();
-        if (x.text) {
-            EXPECT_EQ(testing_support::readFile(RriFileName), x.text);
+        EXPECT_TRUE(testing_support::readFile(RriFileName).starts_with(x.head))
+            << testing_support::readFile(RriFileName).substr(0, 80);
+        // A record a recording of at least a minute, every interval a heart's.
+        const TBeatSeries& b = Beats();
+        ASSERT_EQ(b.BeatCount + 1, x.intervals);
+        EXPECT_FLOAT_EQ(b.BeatRR[0], x.firstRR);
+        // The QRS end mark is read as a last beat of 2040 ms.
+        const int32_t last = x.format == 10 ? b.BeatCount - 1 : b.BeatCount;
+        if (x.format == 10) EXPECT_FLOAT_EQ(b.BeatRR[size_t(b.BeatCount)], 2040);
+        const auto [lo, hi] = std::minmax_element(b.BeatRR.begin(), b.BeatRR.begin() + last + 1);
+        EXPECT_GE(*lo, 300);
+        EXPECT_LE(*hi, 2000);
+        EXPECT_GE(b.BeatTime[size_t(b.BeatCount)], 60);
+        std::vector<std::string> marks;
+        for (int i = 1; i <= EventMarkers().Count; ++i) {
+            marks.push_back(EventMarkers().Texts[size_t(i)]);
+            EXPECT_GE(EventMarkers().Times[size_t(i)], 0);
+            EXPECT_LE(EventMarkers().Times[size_t(i)], b.BeatTime[size_t(b.BeatCount)]);
         }
+        EXPECT_EQ(marks, x.marks);
+        // The MIB's patient is not the QRS record's.
+        if (x.format == 9) EXPECT_EQ(PatientRecord[1], "Smith John");
+        if (x.format == 10) {
+            EXPECT_EQ(PatientRecord[1], "");
+            EXPECT_FALSE(fs::exists(folder / "RRI-L_Marquette_example.rec"));
+        }
+        if (x.format == 13) EXPECT_EQ(PatientRecord[1], "Doe, Jane");
         ++opened;
-        // A record converted here goes, so that the next file cannot pass on this one's.
-        if (RriFileName != source) fs::remove(RriFileName);
     }
     EXPECT_EQ(opened, int(examples().size()) - 1);
 }
@@ -218,7 +262,7 @@ TEST_F(ShippedExamples, BurdickExampleOpensWithAnEarlierVersionsSettings) {
     start();
     open(prog.file("RRIsamples/RRI-L_Burdick_example.TXB"), 4, 1);
     EXPECT_EQ(RriFileName, prog.file("RRIsamples/RRI-L_Burdick_example.RRI"));
-    EXPECT_EQ(testing_support::readFile(RriFileName), kBurdick);
+    EXPECT_TRUE(testing_support::readFile(RriFileName).starts_with(kBurdickHead));
     main->close();
     settle();
     const std::string after = testing_support::readFile(cfg);

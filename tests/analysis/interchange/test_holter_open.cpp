@@ -190,6 +190,52 @@ TEST_F(HolterOpenTest, ExistingPatientRecordsAndMarkerFilesFollowTheirRules) {
     EXPECT_EQ(testing_support::readFile(dir.file("data/calm.RRI")), "800.00\t800.00\r\n1610.00\t810.00\r\n");
 }
 
+// A GE Marquette MIB export and QRS file of one recording name both become <name>.RRI: the second
+// conversion asks before it replaces the first's record. No writes nothing and the open dialog
+// comes again; Yes replaces the record, and the MIB's patient record does not follow the QRS one.
+TEST_F(HolterOpenTest, ConverterAsksBeforeReplacingAnRriFile) {
+    const std::string mib = copy("mib.mib");
+    const std::string qrs = dir.file("data/mib.qrs");
+    testing_support::writeFile(qrs, convtest::marquetteQrs());
+    const std::string rri = dir.file("data/mib.RRI"), rec = dir.file("data/mib.rec");
+    ui.openChoices = {platform::ui::FileChoice{mib, 9}};
+    ASSERT_TRUE(RunFileOpen({}).Loaded) << (ui.messages.empty() ? std::string() : ui.lastText());
+    EXPECT_TRUE(ui.messages.empty()) << "no question for a file not there yet";
+    EXPECT_EQ(PatientRecord[1], "Smith John");
+    const std::string mibRecord = testing_support::readFile(rri);
+
+    const std::string question = "RRI file " + rri + " already exists!\n\nDo you want to replace it?";
+    ui.answers = {platform::ui::No};
+    ui.openChoices = {platform::ui::FileChoice{qrs, 10}, std::nullopt};
+    const size_t requests = ui.fileRequests.size();
+    EXPECT_FALSE(RunFileOpen({}).Loaded);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, question);
+    EXPECT_EQ(ui.messages[0].buttons, platform::ui::BtnYes | platform::ui::BtnNo);
+    EXPECT_EQ(ui.fileRequests.size(), requests + 2) << "the open dialog comes again";
+    EXPECT_EQ(testing_support::readFile(rri), mibRecord);
+    EXPECT_TRUE(fs::exists(rec));
+
+    ui.messages.clear();
+    ui.answers = {platform::ui::Yes};
+    ui.openChoices = {platform::ui::FileChoice{qrs, 10}};
+    ASSERT_TRUE(RunFileOpen({}).Loaded);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, question);
+    EXPECT_EQ(RriFileName, rri);
+    EXPECT_EQ(testing_support::readFile(rri), convtest::fixtureText("qrs.expected.RRI"));
+    EXPECT_FALSE(fs::exists(rec));
+    EXPECT_EQ(PatientRecord[1], "");
+
+    // A record corrected by the user under the source's name: opening the source again asks too.
+    testing_support::writeFile(rri, "800.00\t800.00\r\n1600.00\t800.00\r\n2400.00\t800.00\r\n");
+    ui.messages.clear();
+    ui.openChoices = {platform::ui::FileChoice{qrs, 10}, std::nullopt};
+    EXPECT_FALSE(RunFileOpen({}).Loaded) << "the box's default is No";
+    EXPECT_EQ(ui.lastText(), question);
+    EXPECT_EQ(testing_support::readFile(rri), "800.00\t800.00\r\n1600.00\t800.00\r\n2400.00\t800.00\r\n");
+}
+
 TEST_F(HolterOpenTest, RefusalsLeaveTheFolderAsItWas) {
     using Fn = TConvertResult (*)(const std::string&);
     struct Conv {

@@ -136,6 +136,60 @@ TEST_F(ConvertOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
     EXPECT_EQ(SystemIni.readString("Chart Format", "RRI column", ""), "1");
 }
 
+// A Polar session of heart rates sampled every 5 s (24 values, 2 minutes, one period without
+// signal): the dialog comes up on Heart Rate whatever the last choice; RR intervals are refused
+// with the reason and the dialog comes again; the record lasts the session, short of it by less
+// than one beat of the last rate (75 bpm: 800 ms), and both lap marks (0:00:50 and 0:01:55, less
+// the start delay of 1 s) lie inside it.
+TEST_F(ConvertOpenTest, PolarHeartRatesSampledEveryFewSecondsKeepTheSessionsTime) {
+    CommonOptions[101] = 0; // the last file held RR intervals
+    const std::string source = copy("polar_hr5.hrm");
+    std::vector<int> presets;
+    auto choose = [&](int item) {
+        return [&presets, item](QDialog& dlg) {
+            auto& d = dynamic_cast<TPolarSDlgForm&>(dlg);
+            presets.push_back(d.RadioGroup1->itemIndex());
+            d.RadioGroup1->setItemIndex(item);
+            return int(QDialog::Accepted);
+        };
+    };
+    ui.openChoices = {platform::ui::FileChoice{source, 18}};
+    ui.dialogHandlers = {choose(0), choose(1)};
+    const TLoadOutcome out = RunFileOpen({});
+    ASSERT_TRUE(out.Loaded) << (ui.messages.empty() ? std::string() : ui.lastText());
+    EXPECT_EQ(presets, (std::vector<int>{1, 1}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "The file holds heart rates sampled every 5 s, not RR intervals.\r\nChoose Heart Rate  (bpm).");
+    EXPECT_EQ(CommonOptions[101], 1);
+    const TBeatSeries& b = Beats();
+    const double session = 24 * 5.0, length = b.BeatTime[size_t(b.BeatCount)];
+    EXPECT_LE(length, session + 1e-3);
+    EXPECT_GT(length, session - 0.8);
+    // The first value, 60 bpm, is five beats of a second.
+    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(b.BeatRR[i], 1000) << i;
+    ASSERT_EQ(EventMarkers().Count, 2);
+    EXPECT_NEAR(EventMarkers().Times[1], 49, 1e-9);
+    EXPECT_NEAR(EventMarkers().Times[2], 114, 1e-9);
+    EXPECT_EQ(EventMarkers().Texts[2], "Cool-down");
+    for (int i = 1; i <= EventMarkers().Count; ++i) EXPECT_LT(EventMarkers().Times[size_t(i)], length);
+
+    // A beat-to-beat file (Interval 238) comes up on RR intervals after a heart-rate file and
+    // converts one beat a value.
+    testing_support::writeFile(dir.file("data/rr.hrm"),
+                               "[Params]\r\nInterval=238\r\n\r\n[HRData]\r\n812\r\n790\r\n805\r\n");
+    presets.clear();
+    ui.messages.clear();
+    ui.openChoices = {platform::ui::FileChoice{dir.file("data/rr.hrm"), 18}};
+    ui.dialogHandlers = {[&](QDialog& dlg) {
+        presets.push_back(dynamic_cast<TPolarSDlgForm&>(dlg).RadioGroup1->itemIndex());
+        return int(QDialog::Accepted);
+    }};
+    ASSERT_TRUE(RunFileOpen({}).Loaded) << (ui.messages.empty() ? std::string() : ui.lastText());
+    EXPECT_EQ(presets, std::vector<int>{0});
+    EXPECT_EQ(testing_support::readFile(RriFileName), "812.00\t812.00\r\n1602.00\t790.00\r\n2407.00\t805.00\r\n");
+}
+
 TEST_F(ConvertOpenTest, HourLongPowerLabExportWithItsEcgConverts) {
     // One hour at 1 kHz: time, the RR channel (a new whole-ms value at every beat, so each beat
     // changes the text) and the ECG channel: about 80 MB, more than a record file may hold.

@@ -1,6 +1,8 @@
 // The parse functions of the text beat formats: fixtures against RRI texts written by hand (the
 // generic text one by text_reference.py), and the edge cases of each format as tables.
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -66,6 +68,56 @@ TEST(Parsers, Polar) {
     many += "\r\n[HRData]\r\n800\r\n";
     EXPECT_EQ(ConvertPolar(many, false).Status, TConversion::Failed);
     EXPECT_EQ(ConvertPolar("[Params]\r\nDate=2004\r\n[HRData]\r\n", false).Status, TConversion::Failed);
+}
+
+// Heart rates sampled every Interval seconds: each value fills its period with beats of its rate,
+// the part of a period no whole beat fits carried into the next. Worked by hand for Interval 5:
+//   60 bpm: 1000 ms beats, 5000 / 1000 = 5 beats, nothing carried (cumulative 1000 .. 5000)
+//   75 bpm:  800 ms beats, 5000 / 800 = 6 beats (4800), 200 ms carried (5800 .. 9800)
+//   72 bpm:  833.33 ms beats, (200 + 5000) / 833.33 = 6.24: 6 beats (5000), 200 carried
+//            (10633.33, 11466.67, 12300.00, 13133.33, 13966.67, 14800.00)
+// 14800 ms of a 15000 ms session: short of it by less than one beat.
+TEST(Parsers, PolarSampledHeartRates) {
+    const std::string head = "[Params]\r\nVersion=106\r\nDate=20091104\r\nStartTime=17:02:10.0\r\n";
+    std::string expected = "2009/11/04\t17:02:10\r\n";
+    double cum = 0;
+    for (const auto& [rr, text, n] : {std::tuple{1000.0, "1000.00", 5}, {800.0, "800.00", 6}, {60000.0 / 72, "833.33", 6}})
+        for (int i = 0; i < n; ++i) {
+            cum += rr;
+            expected += Fixed2(cum) + "\t" + text + "\r\n";
+        }
+    EXPECT_NE(expected.find("\r\n10633.33\t833.33\r\n11466.67\t833.33\r\n12300.00\t833.33\r\n"), std::string::npos);
+    const std::string sampled = head + "Interval=5\r\n\r\n[HRData]\r\n60\r\n75\r\n72\r\n";
+    TConversion r = ConvertPolar(sampled, true);
+    ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
+    EXPECT_EQ(r.Rri, expected);
+    EXPECT_TRUE(r.Rri.ends_with("14800.00\t833.33\r\n"));
+    EXPECT_EQ(PolarPreview(sampled).Interval, 5);
+
+    // A period without signal (0) passes on its time: 60, 0, 60 at 5 s are 15 beats of 1000 ms.
+    r = ConvertPolar(head + "Interval=5\r\n[HRData]\r\n60\r\n0\r\n60\r\n", true);
+    ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
+    EXPECT_EQ(std::count(r.Rri.begin(), r.Rri.end(), '\n'), 1 + 15);
+    EXPECT_TRUE(r.Rri.ends_with("15000.00\t1000.00\r\n"));
+
+    // Read as RR intervals the file is refused, and the dialog comes again.
+    r = ConvertPolar(sampled, false);
+    EXPECT_EQ(r.Status, TConversion::Failed);
+    EXPECT_TRUE(r.BackToDialog);
+    EXPECT_EQ(r.Message, "The file holds heart rates sampled every 5 s, not RR intervals.\r\nChoose Heart Rate  (bpm).");
+    // No heart rate is that fast: the line is refused, not spread into a million beats.
+    EXPECT_EQ(ConvertPolar(head + "Interval=1\r\n[HRData]\r\n700\r\n", true).Status, TConversion::Failed);
+
+    // Interval 238 is beat-to-beat data: one beat a value, as in a file without the key.
+    const std::string beats = "[HRData]\r\n812\r\n0\r\n790\r\n";
+    for (bool hr : {false, true}) {
+        SCOPED_TRACE(hr);
+        EXPECT_EQ(ConvertPolar(head + "Interval=238\r\n" + beats, hr).Rri, ConvertPolar(head + beats, hr).Rri);
+    }
+    EXPECT_EQ(ConvertPolar(head + "Interval=238\r\n" + beats, false).Rri,
+              "2009/11/04\t17:02:10\r\n812.00\t812.00\r\n1602.00\t790.00\r\n");
+    EXPECT_EQ(PolarPreview(head + "Interval=238\r\n" + beats).Interval, kPolarBeatToBeat);
+    EXPECT_EQ(PolarPreview(head + beats).Interval, 0);
 }
 
 TEST(Parsers, SuuntoStartTimes) {
