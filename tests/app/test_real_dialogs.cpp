@@ -119,11 +119,11 @@ TEST_F(RealDialogsTest, FileOpenOpensTheFormatOfTheEntryChosen) {
         float firstRR;   // ms
     } cases[] = {
         {"Velantrix", "short.RRI", 1, "short.RRI", 4, 812},
-        // *.DAT is also the Del Mar Reynolds binary entry, before this one. Beats 812 and 820.5 ms.
-        {"Freeze-Framer", "RRI-L_FreezeFramer_example.DAT", 8, "RRI-L_FreezeFramer_example.RRI", 1, 812},
+        // *.DAT is also the Del Mar Reynolds binary entry, before this one. 100 beats from 805 ms.
+        {"Freeze-Framer", "RRI-L_FreezeFramer_example.DAT", 8, "RRI-L_FreezeFramer_example.RRI", 99, 805},
         // *.CSV is also the entry of two other formats, after this one. Its first line only gives
-        // the start time: beats 800 and 790 ms.
-        {"Biopac", "RRI-L_BioHarness_example.CSV", 2, "RRI-L_BioHarness_example.RRI", 1, 800},
+        // the start time: 100 beats from 840 ms.
+        {"Biopac", "RRI-L_BioHarness_example.CSV", 2, "RRI-L_BioHarness_example.RRI", 99, 840},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);

@@ -57,7 +57,7 @@ struct Example {
 //     808, 836.
 //   Marquette MIB: 100 lines after "End header"; the first ("Q 0885") is the format check, no
 //     beat: 99 from 933; 12.03.2004 2:05:30 PM is 12/03/2004 14:05:30.
-//   Marquette QRS: 100 records from 90 x 8 = 720 ms, 78 x 8 = 624, and the end mark read as a last
+//   Marquette QRS: 100 records from 90 x 8 = 720 ms, 98 x 8 = 784, and the end mark read as a last
 //     beat of 255 x 8 = 2040 ms: 101. Its record has the MIB's name: the question comes first.
 //   Mini Mitter: 3 heading lines; 100 rows from 843 and one empty row, the time-out marker "1".
 //   Mortara (1000 Hz): 101 beat times 0, 802, 1630: 100 intervals from 802; named after the
@@ -90,7 +90,7 @@ const std::map<std::string, Example>& examples() {
         {"RRI-L_Marquette_example.MIB",
          {9, false, "RRI-L_Marquette_example.RRI", "12/03/2004\t14:05:30\r\n933.00\t933.00\r\n", 99, 933, {}}},
         {"RRI-L_Marquette_example.QRS",
-         {10, false, "RRI-L_Marquette_example.RRI", "720.00\t720.00\r\n1344.00\t624.00\r\n", 101, 720, {}, true}},
+         {10, false, "RRI-L_Marquette_example.RRI", "720.00\t720.00\r\n1504.00\t784.00\r\n", 101, 720, {}, true}},
         {"RRI-L_MiniMitter_example.HR_",
          {12, true, "RRI-L_MiniMitter_example.RRI", "03/15/2004\t08:00:00\r\n843.00\t843.00\r\n", 100, 843, {"1"}}},
         {"RRI-L_Mortara_example.TXT",

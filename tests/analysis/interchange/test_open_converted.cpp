@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -163,7 +164,9 @@ TEST_F(ConvertOpenTest, PolarHeartRatesSampledEveryFewSecondsKeepTheSessionsTime
               "The file holds heart rates sampled every 5 s, not RR intervals.\r\nChoose Heart Rate  (bpm).");
     EXPECT_EQ(CommonOptions[101], 1);
     const TBeatSeries& b = Beats();
-    const double session = 24 * 5.0, length = b.BeatTime[size_t(b.BeatCount)];
+    // The record's length is the sum of its intervals (the loaded times start at the first beat).
+    const double session = 24 * 5.0,
+                 length = std::accumulate(b.BeatRR.begin(), b.BeatRR.begin() + b.BeatCount + 1, 0.0) / 1000;
     EXPECT_LE(length, session + 1e-3);
     EXPECT_GT(length, session - 0.8);
     // The first value, 60 bpm, is five beats of a second.
@@ -513,6 +516,7 @@ TEST_F(ConvertOpenTest, FullDiskChild) {
     if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) std::_Exit(4);
     ui.openChoices = {platform::ui::FileChoice{source, 18}, std::nullopt};
     ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
+    ui.answers = {platform::ui::Yes}; // replace the old record
     const bool loaded = RunFileOpen({}).Loaded;
     const std::string said = ui.lastText();
     std::_Exit(!loaded && said.rfind("The RRI file ", 0) == 0 && said.find("File too large") != std::string::npos ? 0 : 1);
