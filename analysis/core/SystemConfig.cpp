@@ -103,8 +103,9 @@ const std::vector<SystemKey>& SystemKeyTable() {
         {"Zymed Format", "AESC", Bo, 0, 0, "1", &BeaExcludeAESC},
         {"Zymed Format", "remove ect", Bo, 0, 0, "0", &ZymedRemoveEctopics},
         {"Zymed Format", "max. dRRI", In, -32768, 32767, "20", &ZymedMaxDRRI},
-        {"Finometer Format", "RRI column", In, 0, 255, "1", &FinometerColumn},
-        {"Finometer Format", "Markers column", In, 0, 255, "2", &FinometerMarkerColumn},
+        // A BeatScope export's first column is the beat time: "Time;Sys;Dia;Mean;HR;IBI;Marker".
+        {"Finometer Format", "RRI column", In, 0, 255, "6", &FinometerColumn},
+        {"Finometer Format", "Markers column", In, 0, 255, "7", &FinometerMarkerColumn},
         {"Finometer Format", "offset", In, kIntMin, kIntMax, "0", &FinometerOffset},
         {"Finometer Format", "gain", De, kNoMin, kNoMax, "1", &FinometerGain},
         {"Finometer Format", "ECG format", In, -32768, 32767, "0", &FinometerEcgFormat},

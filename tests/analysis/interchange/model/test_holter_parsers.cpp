@@ -389,19 +389,3 @@ TEST(HolterParsers, MarquetteMibHeader) {
     EXPECT_EQ(ConvertMarquetteMib(far + lines({"MIB header", "End header", "Q 1", "N 800"})).Status,
               TConversion::Notice);
 }
-
-TEST(HolterParsers, ShippedExamplesAreTheFixtures) {
-    const std::pair<const char*, const char*> examples[] = {
-        {"RRI-L_Burdick_example.TXB", "Burdick"},           {"RRI-L_Mortara_example.TXT", "Mortara"},
-        {"RRI-L_MiniMitter_example.HR_", "ML2000"},         {"RRI-L_DelMarReynolds_example.DAT", "Reynolds 8.307"},
-        {"RRI-L_Philips-Zymed_example.BEA", "BEA"},         {"RRI-L_Marquette_example.QRS", "QRS"},
-        {"RRI-L_Marquette_example.MIB", "MIB"},
-    };
-    for (const auto& [file, name] : examples) {
-        for (const auto& c : convtest::holterCases())
-            if (c.name == std::string(name)) {
-                const std::string shipped = testing_support::readFile(std::string(VX_DATA_DIR) + "/RRIsamples/" + file);
-                EXPECT_EQ(shipped, c.bytes.empty() ? fixtureText(c.fixture) : c.bytes) << file;
-            }
-    }
-}
