@@ -143,7 +143,8 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
             // The guard keeps a period that holds whole beats exactly from losing one to rounding.
             const auto fit = static_cast<size_t>(std::floor(uncovered / rr + 1e-9));
             beats += fit;
-            if (beats > kMaxSampledBeats) return FailureOf("The file holds more heart rates than a recording can.");
+            if (beats > kMaxSampledBeats) return FailureOf("The heart rates of the file would make more than " + std::to_string(kMaxSampledBeats) +
+                                 " beats; it cannot be converted.");
             for (size_t k = 0; k < fit; ++k) {
                 cum += rr;
                 AppendUsualLine(c.Rri, cum, rr);
