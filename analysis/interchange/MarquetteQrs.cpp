@@ -1,5 +1,5 @@
 // GE Marquette QRS beat files: a 512-byte header, then two bytes a beat, the first the RR interval
-// in units of 8 ms; the file ends with the mark FF FF, which is read as a last beat.
+// in units of 8 ms; the file ends with the mark FF FF, which is no beat.
 #include "analysis/interchange/HolterParsers.h"
 
 #define TM "\x99"
@@ -18,8 +18,10 @@ TConversion ConvertMarquetteQrs(std::string_view b) {
     TConversion c;
     ReserveOutput(c.Rri, b.size(), 10);
     double cum = 0;
-    // An odd last byte is no beat.
-    for (size_t i = 512; i + 1 < b.size(); i += 2) {
+    // The end mark is no beat (read as one it would add a 2040-ms interval to every record); a
+    // single byte before it is no beat either.
+    const size_t end = b.size() - 2;
+    for (size_t i = 512; i + 1 < end; i += 2) {
         const double rr = static_cast<uint8_t>(b[i]) * 8.0;
         cum += rr;
         AppendUsualLine(c.Rri, cum, rr);

@@ -57,8 +57,8 @@ struct Example {
 //     808, 836.
 //   Marquette MIB: 100 lines after "End header"; the first ("Q 0885") is the format check, no
 //     beat: 99 from 933; 12.03.2004 2:05:30 PM is 12/03/2004 14:05:30.
-//   Marquette QRS: 100 records from 90 x 8 = 720 ms, 98 x 8 = 784, and the end mark read as a last
-//     beat of 255 x 8 = 2040 ms: 101. Its record has the MIB's name: the question comes first.
+//   Marquette QRS: 100 records from 90 x 8 = 720 ms, 98 x 8 = 784; the end mark is no beat: 100.
+//     Its record has the MIB's name: the question comes first.
 //   Mini Mitter: 3 heading lines; 100 rows from 843 and one empty row, the time-out marker "1".
 //   Mortara (1000 Hz): 101 beat times 0, 802, 1630: 100 intervals from 802; named after the
 //     patient "Doe, Jane" and the date.
@@ -90,7 +90,7 @@ const std::map<std::string, Example>& examples() {
         {"RRI-L_Marquette_example.MIB",
          {9, false, "RRI-L_Marquette_example.RRI", "12/03/2004\t14:05:30\r\n933.00\t933.00\r\n", 99, 933, {}}},
         {"RRI-L_Marquette_example.QRS",
-         {10, false, "RRI-L_Marquette_example.RRI", "720.00\t720.00\r\n1504.00\t784.00\r\n", 101, 720, {}, true}},
+         {10, false, "RRI-L_Marquette_example.RRI", "720.00\t720.00\r\n1504.00\t784.00\r\n", 100, 720, {}, true}},
         {"RRI-L_MiniMitter_example.HR_",
          {12, true, "RRI-L_MiniMitter_example.RRI", "03/15/2004\t08:00:00\r\n843.00\t843.00\r\n", 100, 843, {"1"}}},
         {"RRI-L_Mortara_example.TXT",
@@ -218,10 +218,7 @@ TEST_F(ShippedExamples, EveryRriSampleOpensWithItsOwnType) {
         const TBeatSeries& b = Beats();
         ASSERT_EQ(b.BeatCount + 1, x.intervals);
         EXPECT_FLOAT_EQ(b.BeatRR[0], x.firstRR);
-        // The QRS end mark is read as a last beat of 2040 ms.
-        const int32_t last = x.format == 10 ? b.BeatCount - 1 : b.BeatCount;
-        if (x.format == 10) EXPECT_FLOAT_EQ(b.BeatRR[size_t(b.BeatCount)], 2040);
-        const auto [lo, hi] = std::minmax_element(b.BeatRR.begin(), b.BeatRR.begin() + last + 1);
+        const auto [lo, hi] = std::minmax_element(b.BeatRR.begin(), b.BeatRR.begin() + b.BeatCount + 1);
         EXPECT_GE(*lo, 300);
         EXPECT_LE(*hi, 2000);
         EXPECT_GE(b.BeatTime[size_t(b.BeatCount)], 60);

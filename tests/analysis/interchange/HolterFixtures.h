@@ -56,7 +56,7 @@ inline std::string marquetteQrs() {
     s += bytesOf({100, 0});                       // 100 x 8 = 800 ms
     s += bytesOf({102, 7});                       // 816 ms; byte 2 not used
     s += bytesOf({98, 0});                        // 784 ms
-    s += bytesOf({0xFF, 0xFF});                   // end mark, read as 255 x 8 = 2040 ms
+    s += bytesOf({0xFF, 0xFF});                   // end mark, no beat
     return s;
 }
 

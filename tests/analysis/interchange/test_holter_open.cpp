@@ -107,7 +107,7 @@ TEST_F(HolterOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
              return int(QDialog::Accepted);
          },
          "bea.RRI", 7, 800, 700, 5.1, {}},
-        {"QRS", 10, {}, "qrs.RRI", 3, 800, 2040, 3.64, {}},
+        {"QRS", 10, {}, "qrs.RRI", 2, 800, 784, 1.6, {}},
         {"MIB", 9, {}, "mib.RRI", 3, 800, 790, 4.602, {}},
     };
     for (auto& c : cases) {
@@ -326,7 +326,7 @@ TEST_F(HolterOpenTest, RefusalTextsOfEachFormat) {
             EXPECT_FALSE(fs::exists(dir.file("data/b.RRI")));
         }
     }
-    // A QRS file of one record (the end mark) parses to one beat: too few to open.
+    // A QRS file of the end mark alone holds no beat: too few to open.
     testing_support::writeFile(dir.file("data/one.qrs"), std::string(512, '\0') + "\xFF\xFF");
     ui.messages.clear();
     EXPECT_TRUE(NaloziMarquette(dir.file("data/one.qrs")).Retry);

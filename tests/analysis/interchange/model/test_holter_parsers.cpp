@@ -343,11 +343,12 @@ TEST(HolterParsers, BeaLabelMachine) {
 
 TEST(HolterParsers, MarquetteQrs) {
     auto qrs = [](std::initializer_list<int> tail) { return std::string(512, '\0') + bytesOf(tail); };
-    EXPECT_EQ(ConvertMarquetteQrs(qrs({0xFF, 0xFF})).Rri, "2040.00\t2040.00\r\n");
-    EXPECT_EQ(ConvertMarquetteQrs(qrs({100, 1, 0, 9, 0xFF, 0xFF})).Rri,
-              "800.00\t800.00\r\n800.00\t0.00\r\n2840.00\t2040.00\r\n");
-    EXPECT_EQ(ConvertMarquetteQrs(qrs({100, 1, 0xFF, 0xFF, 0xFF})).Rri, "800.00\t800.00\r\n2840.00\t2040.00\r\n")
-        << "an odd last byte";
+    // The end mark is no beat.
+    EXPECT_EQ(ConvertMarquetteQrs(qrs({0xFF, 0xFF})).Rri, "");
+    EXPECT_EQ(ConvertMarquetteQrs(qrs({100, 1, 0, 9, 0xFF, 0xFF})).Rri, "800.00\t800.00\r\n800.00\t0.00\r\n");
+    // 255 x 8 = 2040 ms before the end mark is a beat.
+    EXPECT_EQ(ConvertMarquetteQrs(qrs({100, 1, 0xFF, 0, 0xFF, 0xFF})).Rri, "800.00\t800.00\r\n2840.00\t2040.00\r\n");
+    EXPECT_EQ(ConvertMarquetteQrs(qrs({100, 1, 7, 0xFF, 0xFF})).Rri, "800.00\t800.00\r\n") << "an odd byte before the end mark";
     EXPECT_EQ(ConvertMarquetteQrs(qrs({100, 1, 0xFF, 0xFE})).Status, TConversion::Notice);
     EXPECT_EQ(ConvertMarquetteQrs("\xFF").Status, TConversion::Notice);
 }
