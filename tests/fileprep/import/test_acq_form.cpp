@@ -84,9 +84,11 @@ TEST_F(AcqFormTest, DrawsInTheChannelsFullScaleAndContinueWritesTheSampleAndMark
 }
 
 TEST_F(AcqFormTest, ARecordingWithoutMarkersLeavesNoMarkerFile) {
-    // Channel 2 one sample short: the marker block cannot be found.
+    // The marker block behind the samples counts 0 markers.
     std::string bytes = readertables::fixtureBytes("acq.acq");
-    bytes[256 + 252 + 88] = static_cast<char>(0x67); // 4200 = 0x1068 -> 0x1067
+    const std::size_t count = 256 + 252 + 108 + 160 + 10 + 12 + 4200 * 12 + 4;
+    ASSERT_EQ(bytes[count], 5);
+    bytes[count] = 0;
     testing_support::writeFile(SourceFileName, bytes);
     testing_support::writeFile(WorkFile(kMarkerFile), "1\told marker\r\n");
     TAcqWindow form;
