@@ -70,7 +70,7 @@ struct TAcqParse {
 
 // Refuses a compressed file, more than 32 channels, a channel header shorter than 108 bytes or
 // outside the file, a sample interval without a usable rate, no channel of 2- or 8-byte samples and
-// (the Part's "Data file is too short.") a first channel that spans fewer than 4000 base-rate ticks.
+// ("Data file is too short.") a first channel that spans fewer than 4000 base-rate ticks.
 TAcqParse ParseAcqHeader(const ByteSource& src);
 
 // Byte offset from the data start of sample k (from 0) of readable channel c (1-based), k below its
