@@ -1,5 +1,5 @@
 // Converting one hour of ECG at 1000 Hz into the sample file with the readers of the binary formats
-// (Custo med, DSI Ponemah raw; target under 1 s each) and of the text and XML formats (med-NATIC,
+// (Custo med, DSI Ponemah raw, AcqKnowledge with channels at their own rates; target under 1 s each) and of the text and XML formats (med-NATIC,
 // Mortara; target under 5 s each). Each recording is written once per run into a temporary folder; every iteration
 // parses the header, reads the preview the window shows and converts one channel from the file.
 #include <cmath>
@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "fileprep/import/AcqRecord.h"
 #include "fileprep/import/CustoRecord.h"
 #include "fileprep/import/DsiRecord.h"
 #include "fileprep/import/MedNaticRecord.h"
@@ -166,6 +167,59 @@ const std::string& mortaraHour() {
     return path;
 }
 
+// AcqKnowledge (version 38) at a base rate of 2000 Hz: four channels of the given sample dividers
+// (16-bit but for a 64-bit third), the ECG in channel 2 every second tick (1000 Hz), interleaved by
+// ticks, then an empty marker block.
+std::string acqHour(const char* name, const std::uint32_t (&dividers)[4]) {
+    const std::string p = (folder() / name).string();
+    std::ofstream f(p, std::ios::binary);
+    auto at = [](std::string& s, std::size_t o, const auto& v) { s.replace(o, sizeof v, reinterpret_cast<const char*>(&v), sizeof v); };
+    std::string h(256, '\0');
+    at(h, 2, std::int32_t{38});       // version
+    at(h, 6, std::int32_t{256});      // first channel header
+    at(h, 10, std::uint16_t{4});      // channels
+    at(h, 16, 0.5);                   // ms a tick
+    const int sizes[4] = {2, 2, 8, 2};
+    const std::uint64_t ticks = 2 * kSeconds * kRate;
+    for (int c = 0; c < 4; ++c) {
+        std::string ch(252, '\0');
+        at(ch, 0, std::int32_t{252});
+        at(ch, 60, 1000.0); // volt scale
+        at(ch, 88, static_cast<std::uint32_t>((ticks + dividers[c] - 1) / dividers[c]));
+        at(ch, 92, 1.0);    // amplitude scale
+        at(ch, 250, static_cast<std::uint16_t>(dividers[c]));
+        h += ch;
+    }
+    put(h, 4, 2, false);
+    put(h, 0, 2, false);
+    for (int c = 0; c < 4; ++c) {
+        put(h, static_cast<std::uint32_t>(sizes[c]), 2, false);
+        put(h, sizes[c] == 8 ? 1 : 2, 2, false);
+    }
+    f << h;
+    std::string block;
+    std::uint64_t taken[4] = {};
+    for (std::uint64_t t = 0; t < ticks; ++t) {
+        for (int c = 0; c < 4; ++c) {
+            if (t % dividers[c]) continue;
+            const long k = static_cast<long>(taken[c]++);
+            if (sizes[c] == 8) {
+                const double v = 0.001 * k;
+                block.append(reinterpret_cast<const char*>(&v), 8);
+            } else {
+                put(block, static_cast<std::uint32_t>(c == 1 ? ecg(k) : k % 1000), 2, false);
+            }
+        }
+        if (block.size() > (1 << 20)) {
+            f << block;
+            block.clear();
+        }
+    }
+    put(block, 0, 8, false);
+    f << block;
+    return p;
+}
+
 // Header, preview and conversion of one channel, as Continue runs them.
 void convertHour(benchmark::State& state, pramo::TRecordingReader& r, const std::string& recording,
                  pramo::TConversionSettings st) {
@@ -208,6 +262,26 @@ void DsiRawHour(benchmark::State& state) {
     convertHour(state, r, dsiHour(), st);
 }
 BENCHMARK(DsiRawHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Dividers 1, 2, 512, 1 as a real recording has them: one period of 512 ticks repeats.
+void AcqDividedHour(benchmark::State& state) {
+    static const std::string path = acqHour("hour_div.acq", {1, 2, 512, 1});
+    pramo::TAcqReader r;
+    pramo::TConversionSettings st;
+    st.channel = 2;
+    convertHour(state, r, path, st);
+}
+BENCHMARK(AcqDividedHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Dividers whose period (2 x 4001 x 4003 ticks) is too long to keep: every offset worked out on its own.
+void AcqDividedHourLongPeriod(benchmark::State& state) {
+    static const std::string path = acqHour("hour_div_long.acq", {1, 2, 4001, 4003});
+    pramo::TAcqReader r;
+    pramo::TConversionSettings st;
+    st.channel = 2;
+    convertHour(state, r, path, st);
+}
+BENCHMARK(AcqDividedHourLongPeriod)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void MedNaticHour(benchmark::State& state) {
     medNaticHour();

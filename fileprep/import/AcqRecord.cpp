@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 #include "fileprep/core/Variable.h" // kMaxMarkers, FloatToCfgText
 #include "fileprep/import/EdfRecord.h" // LongTimeText
@@ -13,6 +14,8 @@ namespace pramo {
 namespace {
 
 const char* const kTooShort = "Data file is too short.";
+const char* const kCompressed =
+    "The file is compressed: its samples are stored compressed, and this reader reads uncompressed AcqKnowledge files only.";
 
 // Blank + , - . digits and letters; every other byte (the zero padding too) is dropped.
 std::string kept(const unsigned char* p, std::size_t n) {
@@ -35,12 +38,130 @@ double sampleAt(const TAcqChannel& c, const unsigned char* p) {
 
 int TAcqHeader::roundedRate() const { return static_cast<int>(RoundHalfEven(rate())); }
 
-std::uint64_t TAcqHeader::channelOffset(int c) const {
+double TAcqHeader::channelRate(int c) const {
+    return c >= 1 && c <= channels ? rate() / at(c).divider : rate();
+}
+
+std::int64_t TAcqHeader::roundedChannelRate(int c) const { return RoundedRate(channelRate(c)); }
+
+std::uint64_t AcqSampleOffset(const TAcqHeader& h, int c, std::uint64_t k) {
+    const std::uint64_t tick = k * h.at(c).divider;
     std::uint64_t at = 0;
-    for (int i = 0; i < c - 1; ++i)
-        if (channel[static_cast<std::size_t>(i)].readable()) at += static_cast<unsigned>(channel[static_cast<std::size_t>(i)].size);
+    for (int j = 1; j <= h.channels; ++j) {
+        const TAcqChannel& ch = h.at(j);
+        if (!ch.readable()) continue;
+        const auto size = static_cast<std::uint64_t>(ch.size);
+        const std::uint64_t d = ch.divider, n = ch.samples;
+        at += size * std::min(n, (tick + d - 1) / d);
+        if (j < c && tick % d == 0 && tick / d < n) at += size;
+    }
     return at;
 }
+
+TAcqSampleWalk::TAcqSampleWalk(const TAcqHeader& h, int channel)
+    : h_(h), c_(channel), d_(h.at(channel).divider), n_(h.at(channel).samples) {
+    if (n_ > 0) enterPhase();
+}
+
+void TAcqSampleWalk::enterPhase() {
+    // Longest period kept: a table of at most this many samples.
+    constexpr std::uint64_t kMaxTable = 1 << 16;
+    const std::uint64_t tick = k_ * d_;
+    std::uint64_t end = ~std::uint64_t{0}, ended = 0, period = 1;
+    bool periodic = true;
+    for (const TAcqChannel& ch : h_.channel) {
+        if (!ch.readable()) continue;
+        if (ch.endTick() <= tick) {
+            ended += static_cast<std::uint64_t>(ch.size) * ch.samples;
+            continue;
+        }
+        end = std::min(end, ch.endTick());
+        if (periodic) {
+            period = period / std::gcd(period, std::uint64_t{ch.divider}) * ch.divider;
+            periodic = period / d_ <= kMaxTable;
+        }
+    }
+    // This channel ends no later than its own end tick, so the stretch ends within its samples.
+    phaseEnd_ = std::min(n_, (end + d_ - 1) / d_);
+    const std::uint64_t perPeriod = period / d_;
+    if (!periodic || phaseEnd_ - k_ < perPeriod) {
+        table_.clear();
+        offset_ = AcqSampleOffset(h_, c_, k_);
+        return;
+    }
+    table_.resize(perPeriod);
+    periodBytes_ = 0;
+    for (const TAcqChannel& ch : h_.channel)
+        if (ch.readable() && ch.endTick() > tick) periodBytes_ += static_cast<std::uint64_t>(ch.size) * (period / ch.divider);
+    for (std::size_t i = 0; i < table_.size(); ++i) {
+        const std::uint64_t t = i * d_;
+        std::uint64_t at = 0;
+        for (int j = 1; j <= h_.channels; ++j) {
+            const TAcqChannel& ch = h_.at(j);
+            if (!ch.readable() || ch.endTick() <= tick) continue;
+            const auto size = static_cast<std::uint64_t>(ch.size);
+            at += size * ((t + ch.divider - 1) / ch.divider);
+            if (j < c_ && t % ch.divider == 0) at += size;
+        }
+        table_[i] = at;
+    }
+    i_ = static_cast<std::size_t>((tick % period) / d_);
+    base_ = ended + tick / period * periodBytes_;
+    offset_ = base_ + table_[i_];
+}
+
+std::uint64_t AcqSamplesHeld(const TAcqHeader& h, int c, std::uint64_t sourceSize) {
+    const std::uint64_t avail = sourceSize > h.dataStart ? sourceSize - h.dataStart : 0;
+    const auto size = static_cast<std::uint64_t>(h.at(c).size);
+    std::uint64_t lo = 0, hi = h.at(c).samples;
+    while (lo < hi) {
+        const std::uint64_t mid = lo + (hi - lo + 1) / 2;
+        if (AcqSampleOffset(h, c, mid - 1) + size <= avail)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+namespace {
+
+// Reads samples [0, count) of readable channel c in order and hands each one's bytes to take (false
+// stops). Samples less than kGap bytes apart are read in one piece of at most kChunk bytes, a sample
+// farther away on its own, so a channel of a large divider does not read the whole file. After each
+// piece, done(samples so far). Returns the samples handed over; fewer than asked when the source ends.
+template <class Take, class Done>
+std::uint64_t readSamples(const ByteSource& src, const TAcqHeader& h, int c, std::uint64_t count, Take take, Done done) {
+    constexpr std::uint64_t kChunk = 1 << 18, kGap = 1 << 12;
+    const auto size = static_cast<std::uint64_t>(h.at(c).size);
+    TAcqSampleWalk walk(h, c);
+    std::vector<std::uint32_t> at; // offsets in the piece
+    at.reserve(kChunk / size);
+    std::vector<unsigned char> buf(kChunk);
+    std::uint64_t got = 0;
+    while (got < count && !walk.done()) {
+        at.clear();
+        const std::uint64_t first = walk.offset();
+        std::uint64_t end = first;
+        while (got + at.size() < count && !walk.done()) {
+            const std::uint64_t o = walk.offset();
+            if (!at.empty() && (o > end + kGap || o + size - first > kChunk)) break;
+            at.push_back(static_cast<std::uint32_t>(o - first));
+            end = o + size;
+            walk.next();
+        }
+        const std::size_t read = src.read(h.dataStart + first, buf.data(), static_cast<std::size_t>(end - first));
+        for (const std::uint32_t o : at) {
+            if (o + size > read) return got;
+            if (!take(&buf[o])) return got;
+            ++got;
+        }
+        done(got);
+    }
+    return got;
+}
+
+} // namespace
 
 TAcqParse ParseAcqHeader(const ByteSource& src) {
     TAcqParse r;
@@ -62,6 +183,12 @@ TAcqParse ParseAcqHeader(const ByteSource& src) {
         return refuse("The recording's sample interval gives no usable sampling rate.");
     if (std::string e = CheckSampleRate(h.roundedRate()); !e.empty()) return refuse(e);
     if (firstHeader < 0) return refuse("The recording's first channel header lies outside the file.");
+    // A graph header long enough to hold the flag says whether the samples are stored compressed.
+    if (h.version >= 41 && static_cast<std::uint32_t>(firstHeader) >= kAcqCompressedAt + 4) {
+        const auto compressed = src.u32(kAcqCompressedAt);
+        if (!compressed) return refuse(kTooShort);
+        if (*compressed != 0) return refuse(kCompressed);
+    }
     std::uint64_t at = static_cast<std::uint32_t>(firstHeader);
     for (int c = 1; c <= h.channels; ++c) {
         unsigned char b[kAcqMinChannelHeader];
@@ -78,6 +205,11 @@ TAcqParse ParseAcqHeader(const ByteSource& src) {
         ch.samples = Le32(b + 88);
         ch.ampScale = LeF64(b + 92);
         ch.ampOffset = LeF64(b + 100);
+        if (h.version >= 38 && length >= kAcqDividerAt + 2) {
+            unsigned char d[2];
+            if (!src.readExact(at + kAcqDividerAt, d, sizeof d)) return refuse(kTooShort);
+            ch.divider = std::max<std::uint32_t>(1, Le16(d)); // 0 and 1: every tick
+        }
         h.channel.push_back(std::move(ch));
         at += length;
     }
@@ -91,18 +223,19 @@ TAcqParse ParseAcqHeader(const ByteSource& src) {
     for (std::size_t c = 0; c < h.channel.size(); ++c) {
         h.channel[c].size = Le16(&types[4 * c]);
         h.channel[c].type = Le16(&types[4 * c + 2]);
-        if (h.channel[c].readable()) h.frameBytes += static_cast<unsigned>(h.channel[c].size);
+        if (h.channel[c].readable())
+            h.dataBytes += static_cast<std::uint64_t>(h.channel[c].size) * h.channel[c].samples;
     }
     h.dataStart = at + types.size();
-    if (h.frameBytes == 0) return refuse("The recording has no channel of 16-bit or 64-bit samples.");
-    if (h.channel[0].samples < static_cast<std::uint32_t>(kPreviewLength)) return refuse(kTooShort);
+    if (std::none_of(h.channel.begin(), h.channel.end(), [](const TAcqChannel& c) { return c.readable(); }))
+        return refuse("The recording has no channel of 16-bit or 64-bit samples.");
+    // The first channel spans the preview's 4000 ticks at least (at every tick: 4000 samples).
+    if (h.channel[0].endTick() < static_cast<std::uint64_t>(kPreviewLength)) return refuse(kTooShort);
 
-    // Markers follow the last frame, which is known only when every channel has as many samples.
-    const std::uint32_t n = h.channel[0].samples;
-    const bool even = std::all_of(h.channel.begin(), h.channel.end(), [n](const TAcqChannel& c) { return c.samples == n; });
-    const std::uint64_t end = h.dataStart + static_cast<std::uint64_t>(n) * h.frameBytes;
+    // Markers follow the last sample of every channel.
+    const std::uint64_t end = h.dataStart + h.dataBytes;
     unsigned char m[8];
-    if (even && src.readExact(end, m, sizeof m)) {
+    if (src.readExact(end, m, sizeof m)) {
         const std::uint32_t count = Le32(m + 4);
         std::uint64_t p = end + 8;
         unsigned char e[12];
@@ -151,19 +284,16 @@ TInfoPage AcqInfo(const TAcqHeader& h, int channel, const std::string& fileName,
               {"Created (time)", fileTime},
               {"File version", AcqVersionName(h.version)},
               {"Number of channels", std::to_string(h.channels)},
-              {"Sampling frequency", FloatToCfgText(h.rate()) + " Hz"}};
-    const TAcqChannel& c = h.channel[static_cast<std::size_t>(std::clamp(channel, 1, h.channels) - 1)];
+              {"Sampling frequency", FloatToCfgText(h.channelRate(std::clamp(channel, 1, h.channels))) + " Hz"}};
+    const int shown = std::clamp(channel, 1, h.channels);
+    const TAcqChannel& c = h.at(shown);
     p.channel = {{"Channel ID", std::to_string(c.number)},
                  {"Comment text", c.comment},
                  {"Units text", c.units},
                  {"Number of samples", std::to_string(c.samples)},
                  {"Data type", c.type == 1 ? "floating point" : c.type == 2 ? "binary" : ""},
-                 {"Duration (h:m:s)", LongTimeText(c.samples / h.rate(), LongTimePrecise())}};
+                 {"Duration (h:m:s)", LongTimeText(c.samples / h.channelRate(shown), LongTimePrecise())}};
     return p;
-}
-
-std::uint64_t TAcqReader::wholeFrames(const ByteSource& src) const {
-    return src.size() > header_.dataStart ? (src.size() - header_.dataStart) / header_.frameBytes : 0;
 }
 
 std::string TAcqReader::parse(const ByteSource& src, const TConversionSettings&) {
@@ -176,17 +306,19 @@ std::string TAcqReader::parse(const ByteSource& src, const TConversionSettings&)
 std::vector<std::vector<double>> TAcqReader::preview(const ByteSource& src, const TConversionSettings&) {
     const TAcqHeader& h = header_;
     std::vector<std::vector<double>> rows(h.channel.size());
-    const auto frames = static_cast<std::size_t>(std::min<std::uint64_t>(kPreviewLength, wholeFrames(src)));
-    std::vector<unsigned char> b(frames * h.frameBytes);
-    if (!src.readExact(h.dataStart, b.data(), b.size())) return rows;
-    for (std::size_t c = 0; c < rows.size(); ++c) {
-        const TAcqChannel& ch = h.channel[c];
+    for (int c = 1; c <= h.channels; ++c) {
+        const TAcqChannel& ch = h.at(c);
         if (!ch.readable()) continue;
-        const std::uint64_t off = h.channelOffset(static_cast<int>(c) + 1);
-        for (std::size_t f = 0; f < frames; ++f) {
-            const double v = sampleAt(ch, &b[f * h.frameBytes + off]) * ch.factor();
-            rows[c].push_back(std::isfinite(v) ? v : 0.0);
-        }
+        auto& row = rows[static_cast<std::size_t>(c - 1)];
+        row.reserve(kPreviewLength);
+        readSamples(
+            src, h, c, std::min<std::uint64_t>(kPreviewLength, ch.samples),
+            [&](const unsigned char* p) {
+                const double v = sampleAt(ch, p) * ch.factor();
+                row.push_back(std::isfinite(v) ? v : 0.0);
+                return true;
+            },
+            [](std::uint64_t) {});
     }
     return rows;
 }
@@ -210,27 +342,27 @@ TConversionOutcome TAcqReader::convert(const ByteSource& src, const TConversionS
         return failWith(which + " has a scaling value that is no number.");
     if (F == 0) return failWith("The full scale of channel " + std::to_string(st.channel) + " is 0; it cannot be scaled.");
     const double zero = st.zeroAdjust * F / 100;
-    const std::uint64_t frames = std::min<std::uint64_t>(c.samples, wholeFrames(src));
-    if (frames == 0) return failWith(kTooShort);
-    const std::uint64_t off = h.channelOffset(st.channel);
-    TProgressCounter bar(progress, frames);
-    const std::size_t perChunk = std::max<std::size_t>(1, (1u << 20) / h.frameBytes);
-    std::vector<unsigned char> b;
-    for (std::uint64_t f = 0; f < frames; f += perChunk) {
-        const auto m = static_cast<std::size_t>(std::min<std::uint64_t>(perChunk, frames - f));
-        b.resize(m * h.frameBytes);
-        if (!src.readExact(h.dataStart + f * h.frameBytes, b.data(), b.size())) return failWith("The recording could not be read.");
-        for (std::size_t i = 0; i < m; ++i) {
-            double v = sampleAt(c, &b[i * h.frameBytes + off]);
+    const std::int64_t rate = h.roundedChannelRate(st.channel);
+    if (std::string e = CheckSampleRate(rate); !e.empty()) return failWith(which + ": " + e);
+    const std::uint64_t held = AcqSamplesHeld(h, st.channel, src.size());
+    if (held == 0) return failWith(kTooShort);
+    TProgressCounter bar(progress, held);
+    bool failed = false;
+    const std::uint64_t got = readSamples(
+        src, h, st.channel, held,
+        [&](const unsigned char* p) {
+            double v = sampleAt(c, p);
             if (st.invert) v = -v;
             if (c.type == 2) v = v * c.ampScale + c.ampOffset;
-            if (!buf.add((v * st.gain + zero) * 2048 / F, out)) return out;
-        }
-        bar.update(f + m);
-    }
-    if (!buf.complete(h.roundedRate(), out)) return out;
-    if (frames < c.samples) {
-        out.leftOut = c.samples - frames;
+            failed = !buf.add((v * st.gain + zero) * 2048 / F, out);
+            return !failed;
+        },
+        [&](std::uint64_t done) { bar.update(done); });
+    if (failed) return out;
+    if (got < held) return failWith("The recording could not be read.");
+    if (!buf.complete(static_cast<std::int32_t>(rate), out)) return out;
+    if (held < c.samples) {
+        out.leftOut = c.samples - held;
         out.note = "The recording ends early: " + std::to_string(out.leftOut) + " of the channel's " + std::to_string(c.samples) +
                    " samples are missing and were not converted.";
     }

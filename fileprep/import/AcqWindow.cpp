@@ -35,9 +35,10 @@ std::string TAcqWindow::parseHeader() {
 void TAcqWindow::showHeaderLabels(int channel) {
     const TAcqHeader& h = reader_.header();
     LabelNC->setText(QString::number(h.channels));
-    LabelSR->setText(fromAnsi(FloatToCfgText(h.rate()) + " Hz"));
     if (channel < 1 || channel > h.channels) return;
-    const TAcqChannel& c = h.channel[static_cast<std::size_t>(channel - 1)];
+    // The channel's own rate: the base rate over its sample divider.
+    LabelSR->setText(fromAnsi(FloatToCfgText(h.channelRate(channel)) + " Hz"));
+    const TAcqChannel& c = h.at(channel);
     LabelCN->setText(QString::number(c.number));
     LabelCL->setText(fromAnsi(c.comment));
     LabelCU->setText(fromAnsi(c.units));

@@ -121,6 +121,7 @@ TEdfWindow::TEdfWindow(QWidget* parent) : QDialog(parent) {
     OKBtn = button(this, buttons, "Continue");
     OKBtn->setObjectName("OKBtn");
     CancelBtn->setObjectName("CancelBtn");
+    ButtonFI->setObjectName("ButtonFI");
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(OKBtn, &QPushButton::clicked, this, &TEdfWindow::OKBtnClick);
     connect(filtbox, &QCheckBox::clicked, this, &TEdfWindow::Filtriraj);

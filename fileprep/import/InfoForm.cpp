@@ -1,5 +1,7 @@
 #include "fileprep/import/InfoForm.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,20 +23,36 @@ QTableWidget* grid(QWidget* parent, QLayout* into, const char* name) {
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setColumnWidth(0, 140);
+    // The grid is as large as its rows and texts (fillGrid), so it never scrolls.
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->verticalHeader()->setMinimumSectionSize(1);
     g->horizontalHeader()->setStretchLastSection(true);
     into->addWidget(g);
     return g;
 }
 
+// Fills a grid and gives it the height of all its rows (each as high as its font needs, at least
+// 16 pixels) and the width of its longest texts.
 void fillGrid(QTableWidget* g, const TInfoRows& rows) {
-    g->setRowCount(static_cast<int>(rows.size()));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        g->setItem(static_cast<int>(r), 0, new QTableWidgetItem(fromAnsi(rows[r].first)));
-        g->setItem(static_cast<int>(r), 1, new QTableWidgetItem(fromAnsi(rows[r].second)));
-        g->setRowHeight(static_cast<int>(r), 16);
+    const int n = static_cast<int>(rows.size());
+    g->setRowCount(n);
+    const QFontMetrics fm(g->font());
+    const int rowHeight = std::max(16, fm.height() + 4);
+    int widths[2] = {100, 120};
+    for (int r = 0; r < n; ++r) {
+        const QString texts[2] = {fromAnsi(rows[static_cast<std::size_t>(r)].first), fromAnsi(rows[static_cast<std::size_t>(r)].second)};
+        for (int c = 0; c < 2; ++c) {
+            g->setItem(r, c, new QTableWidgetItem(texts[c]));
+            // The cell's text margins: 3 pixels each side and a little air.
+            widths[c] = std::max(widths[c], fm.horizontalAdvance(texts[c]) + 12);
+        }
+        g->setRowHeight(r, rowHeight);
     }
-    g->setFixedHeight(static_cast<int>(rows.size()) * 16 + 10);
+    g->setColumnWidth(0, widths[0]);
+    const int frame = 2 * g->frameWidth();
+    g->setFixedHeight(n * rowHeight + frame);
+    g->setMinimumWidth(widths[0] + widths[1] + frame);
 }
 } // namespace
 
@@ -53,7 +71,7 @@ TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
-    lay->addWidget(Memo1);
+    lay->addWidget(Memo1, 1);
     auto* ok = new QPushButton("OK", this);
     lay->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -2,9 +2,12 @@
 
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QMetaMethod>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 
 
@@ -22,9 +25,30 @@ NumEdit::NumEdit(QWidget* parent, double min, double max, int decimals, const st
 void NumEdit::setLimits(double min, double max) {
     min_ = min;
     max_ = max;
+    limitsSet_ = true;
+    updateGeometry();
 }
 
-void NumEdit::setDecimals(int decimals) { decimals_ = decimals; }
+void NumEdit::setDecimals(int decimals) {
+    decimals_ = decimals;
+    updateGeometry();
+}
+
+QSize NumEdit::minimumSizeHint() const {
+    const QSize base = QLineEdit::minimumSizeHint();
+    if (!limitsSet_) return base;
+    // Room for the widest value within the limits, as setValue writes it, inside frame and margins.
+    const QFontMetrics fm(font());
+    int text = 0;
+    for (double v : {min_, max_}) text = std::max(text, fm.horizontalAdvance(QString::number(v, 'f', decimals_)));
+    const QMargins m = textMargins();
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    // 2 pixels of the box's own margin each side and one for the cursor.
+    const QSize need = style()->sizeFromContents(QStyle::CT_LineEdit, &opt,
+                                                 QSize(text + m.left() + m.right() + 2 * 2 + 1, base.height()), this);
+    return {std::max(base.width(), need.width()), base.height()};
+}
 
 void NumEdit::setValue(double v) { setText(QString::number(v, 'f', decimals_)); }
 

@@ -16,11 +16,14 @@ public:
     // A box with its limits, decimals and the text it refuses an invalid entry with.
     NumEdit(QWidget* parent, double min, double max, int decimals, const std::string& refusal);
 
+    // Limits set here (or by the constructor) also give the box room for the widest of them.
     void setLimits(double min, double max);
     double minimum() const { return min_; }
     double maximum() const { return max_; }
     void setDecimals(int decimals);
     int decimals() const { return decimals_; }
+    // Never narrower than the widest value within the limits needs.
+    QSize minimumSizeHint() const override;
 
     void setValue(double v);
     // The entry, when it is a number within the limits; a comma counts as decimal point.
@@ -47,6 +50,7 @@ private:
     double parse(bool* ok) const;
     double min_ = 0, max_ = 1e9;
     int decimals_ = 0;
+    bool limitsSet_ = false;
     bool checking_ = false;
     bool refusalConnected_ = false;
     std::string refusal_;

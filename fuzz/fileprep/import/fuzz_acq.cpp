@@ -12,6 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string text = pramo::AcqMarkerFileText(p.header);
         if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) != p.header.markers.size()) std::abort();
         (void)pramo::AcqInfo(p.header, 1, "f", "d", "t");
+        // What the file holds of a channel never exceeds its sample count.
+        for (int c = 1; c <= p.header.channels; ++c)
+            if (p.header.at(c).readable() && pramo::AcqSamplesHeld(p.header, c, size) > p.header.at(c).samples) std::abort();
     }
     return pramo::FuzzReader<pramo::TAcqReader>(data, size);
 }

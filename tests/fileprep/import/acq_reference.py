@@ -11,7 +11,23 @@ even):
                 acq_ch1_expected.txt: channel 1, gain 1.7, zero line 15 %, inverted.
                 acq_ch2_expected.txt: channel 2, gain 0.9, zero line -20 %.
                 acq_expected.ema: the marker file (index / 333 x 1000 in whole ms, TAB, text, CR LF).
+                Channel 1's header holds a sample divider of 0 at byte 250 (every tick, as 1).
   acq_many.acq  1 channel of 64-bit floats, 2 ms, 4000 frames, 300 markers -> acq_many_expected.ema (255 lines).
+  acq_dividers.acq  version 38, base rate 2000 Hz (0.5 ms), 9001 ticks, 4 channels with sample dividers
+                (byte 250 of the channel header), interleaved tick by tick: at tick t every channel whose
+                divider divides t and whose buffer length is not reached gives its next sample:
+                channel 1 "Pulse": 16-bit, divider 1, 9001 samples, sample k = (k % 1600) x 5 - 4000 + k // 1600;
+                channel 2 "EKG":   16-bit, divider 2, 4501 samples (1000 Hz), sample k = (k % 800) x 10 - 4000
+                                   + k // 800, and 12000 where k % 800 = 100 (an R wave every 0.8 s);
+                channel 3 "Temp":  64-bit, divider 512, 18 samples (3.90625 Hz), sample k = (100 k - 900) / 1024;
+                channel 4 "Resp":  64-bit, divider 1, 8990 samples, sample k = ((13 k) % 4001 - 2000) / 1024:
+                                   it ends 11 ticks before the others, so the last ticks hold channels 1 and 2 only.
+                Channels 1 and 2: volt scale 1024, amplitude scale 1 (F = 2048), so a converted word (gain 1,
+                zero line 0) is the stored value; channels 3 and 4: volt scale 1 (F = 2), a word is 1024 x value.
+                Markers at ticks 0, 8618 and 9000 -> 0, 4309 and 4500 ms (tick / 2000 x 1000).
+                acq_div_ch<c>_expected.txt: channel c converted, trailer Round(2000 / divider).
+  acq_compressed.acq  the same recording as version 41 with a graph header of 2048 bytes whose
+                "compressed" flag (32-bit, byte 1936) is 1: refused.
 Expected sample files: one word a line, the trailer included."""
 import os
 import struct
@@ -27,26 +43,35 @@ def lcg(seed):
         yield state
 
 
-def channel_header(length, number, comment, vofs, vscale, units, samples, ascale, aofs):
+def channel_header(length, number, comment, vofs, vscale, units, samples, ascale, aofs, divider=0):
     h = struct.pack('<iH', length, number) + comment.ljust(40, b'\0')[:40] + b'\x07' * 6
     h += struct.pack('<dd', vofs, vscale) + units.ljust(20, b'\0')[:20]
     h += struct.pack('<idd', samples, ascale, aofs)
     assert len(h) == 108
-    return h.ljust(length, b'\xee')
+    h = h.ljust(length, b'\xee')
+    if length >= 252:
+        h = h[:250] + struct.pack('<H', divider) + h[252:]
+    return h
 
 
-def recording(version, interval, channels, sizes, frames, markers):
-    """channels: channel_header arguments; sizes: (size, type) a channel; frames: tuples of values."""
-    g = struct.pack('<HiiH', 0x28, version, 256, len(channels)) + b'\0' * 4 + struct.pack('<d', interval)
-    data = g.ljust(256, b'\0')
+def recording(version, interval, channels, sizes, frames, markers, graph=256, compressed=None):
+    """channels: channel_header arguments; sizes: (size, type) a channel; frames: tuples of values, or
+    bytes already interleaved."""
+    g = struct.pack('<HiiH', 0x28, version, graph, len(channels)) + b'\0' * 4 + struct.pack('<d', interval)
+    data = g.ljust(graph, b'\0')
+    if compressed is not None:
+        data = data[:1936] + struct.pack('<i', compressed) + data[1940:]
     for c in channels:
         data += channel_header(*c)
     data += struct.pack('<HH', 10, 0x1234) + b'\x55' * 6
     for size, typ in sizes:
         data += struct.pack('<HH', size, typ)
-    for f in frames:
-        for (size, _), v in zip(sizes, f):
-            data += struct.pack('<h', v) if size == 2 else struct.pack('<d', v)
+    if isinstance(frames, bytes):
+        data += frames
+    else:
+        for f in frames:
+            for (size, _), v in zip(sizes, f):
+                data += struct.pack('<h', v) if size == 2 else struct.pack('<d', v)
     data += struct.pack('<II', 0, len(markers))
     for index, text in markers:
         data += struct.pack('<IHHHH', index, 1, 2, 3, len(text)) + text + b'\0'
@@ -99,3 +124,45 @@ frames = [((next(g) % 2001 - 1000) / 1000.0,) for _ in range(4000)]
 markers = [(10 * k, b'm%d' % k) for k in range(1, 301)]
 write('acq_many.acq', recording(31, 2.0, [(108, 0, b'ECG', 0.0, 1.0, b'mV', 4000, 1.0, 0.0)], [(8, 1)], frames, markers))
 write('acq_many_expected.ema', ema(markers, 500))
+
+# Channels at their own rates, interleaved by base-rate ticks.
+def pulse(k):
+    return (k % 1600) * 5 - 4000 + k // 1600
+
+
+def ekg(k):
+    return 12000 if k % 800 == 100 else (k % 800) * 10 - 4000 + k // 800
+
+
+def temp(k):
+    return (100 * k - 900) / 1024
+
+
+def resp(k):
+    return ((13 * k) % 4001 - 2000) / 1024
+
+
+ticks = 9001
+divided = [(pulse, 1, 9001, 2), (ekg, 2, 4501, 2), (temp, 512, 18, 8), (resp, 1, 8990, 8)]
+data = b''
+taken = [0] * len(divided)
+for t in range(ticks):
+    for c, (value, divider, count, size) in enumerate(divided):
+        if t % divider == 0 and taken[c] < count:
+            v = value(taken[c])
+            data += struct.pack('<h', v) if size == 2 else struct.pack('<d', v)
+            taken[c] += 1
+assert taken == [c[2] for c in divided]
+channels = [(256, 1, b'Pulse', 0.0, 1024.0, b'mV', 9001, 1.0, 0.0, 1),
+            (252, 2, b'EKG', 0.0, 1024.0, b'mV', 4501, 1.0, 0.0, 2),
+            (260, 3, b'Temp', 0.0, 1.0, b'deg C', 18, 1.0, 0.0, 512),
+            (252, 4, b'Resp', 0.0, 1.0, b'V', 8990, 1.0, 0.0, 0)]
+sizes = [(2, 2), (2, 2), (8, 1), (8, 1)]
+markers = [(0, b'Start'), (8618, b'Tilt'), (9000, b'End')]
+write('acq_dividers.acq', recording(38, 0.5, channels, sizes, data, markers))
+write('acq_compressed.acq', recording(41, 0.5, channels, sizes, data, markers, graph=2048, compressed=1))
+for c, (value, divider, count, size) in enumerate(divided):
+    vs = [value(k) for k in range(count)]
+    F = 2048.0 if size == 2 else 2.0
+    words('acq_div_ch%d_expected.txt' % (c + 1), convert(vs, size == 2, 1.0, 0.0, F, 1.0, 0, False, round(2000 / divider)))
+write('acq_div_expected.ema', ema(markers, 2000))

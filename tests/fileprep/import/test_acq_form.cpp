@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "../core/PramoFixture.h"
 #include "ReaderTables.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/AcqWindow.h"
+#include "fileprep/import/InfoForm.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
@@ -84,9 +87,11 @@ TEST_F(AcqFormTest, DrawsInTheChannelsFullScaleAndContinueWritesTheSampleAndMark
 }
 
 TEST_F(AcqFormTest, ARecordingWithoutMarkersLeavesNoMarkerFile) {
-    // Channel 2 one sample short: the marker block cannot be found.
+    // The marker block behind the samples counts 0 markers.
     std::string bytes = readertables::fixtureBytes("acq.acq");
-    bytes[256 + 252 + 88] = static_cast<char>(0x67); // 4200 = 0x1068 -> 0x1067
+    const std::size_t count = 256 + 252 + 108 + 160 + 10 + 12 + 4200 * 12 + 4;
+    ASSERT_EQ(bytes[count], 5);
+    bytes[count] = 0;
     testing_support::writeFile(SourceFileName, bytes);
     testing_support::writeFile(WorkFile(kMarkerFile), "1\told marker\r\n");
     TAcqWindow form;
@@ -143,4 +148,149 @@ TEST_F(AcqOpen, ContinueLoadsTheMarkersAndSetsTheRate) {
     EXPECT_DOUBLE_EQ(MarkerTimes[1], 0.3);
     EXPECT_EQ(MarkerTexts[1], "R wave");
     EXPECT_EQ(MarkerTexts[4], "Line  break");
+}
+
+// acq_dividers.acq of acq_reference.py: base rate 2000 Hz, channel 1 "Pulse" every tick (9001
+// samples), channel 2 "EKG" every second tick (4501 samples, 1000 Hz). Each is shown, described and
+// converted at its own rate; the expected words are the values the script wrote (F = 2048, so a
+// word is the stored value).
+TEST_F(AcqFormTest, DividedChannelsAreShownAndConvertedAtTheirOwnRates) {
+    testing_support::writeFile(SourceFileName, readertables::fixtureBytes("acq_dividers.acq"));
+    std::vector<TInfoPage> pages;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* info = dynamic_cast<TInfoForm*>(&d);
+        if (!info) return int(QDialog::Rejected);
+        TInfoPage p;
+        for (auto [grid, rows] : {std::pair{info->StringGrid1, &p.file}, std::pair{info->StringGrid2, &p.channel}})
+            for (int r = 0; r < grid->rowCount(); ++r)
+                rows->emplace_back(grid->item(r, 0)->text().toStdString(), grid->item(r, 1)->text().toStdString());
+        pages.push_back(p);
+        return int(QDialog::Accepted);
+    }};
+    ui.dialogHandlers.push_back(ui.dialogHandlers.front());
+    const struct {
+        int channel;
+        const char *comment, *rate, *samples, *duration;
+        int trailer;
+        double lastX; // the 4000th preview sample's time
+    } cases[] = {{1, "Pulse", "2000 Hz", "9001", "00 : 00 : 04.500", 2000, 2.0},
+                 {2, "EKG", "1000 Hz", "4501", "00 : 00 : 04.501", 1000, 4.0}};
+    TAcqWindow form;
+    form.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        form.FnpEditCh->setText(QString::number(c.channel));
+        form.Filtriraj();
+        EXPECT_EQ(form.LabelCL->text(), c.comment);
+        EXPECT_EQ(form.LabelSR->text(), c.rate);
+        const auto expected = readertables::expectedWords("acq_div_ch" + std::to_string(c.channel) + "_expected.txt");
+        const auto& line = *form.Chart1->findSeries("Series1");
+        ASSERT_EQ(line.count(), 4000u);
+        for (std::size_t i : {0u, 100u, 1601u, 3999u}) EXPECT_EQ(line.y(i), expected[i]) << i; // drawn as stored: gain 1, F = 2048
+        EXPECT_NEAR(line.x(3999), c.lastX, 1e-9);
+        form.ButtonFIClick();
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.back().file[4].second, c.rate);
+        EXPECT_EQ(pages.back().channel[3].second, c.samples);
+        EXPECT_EQ(pages.back().channel[5].second, c.duration);
+    }
+    EXPECT_EQ(pages.size(), 2u);
+    form.SpinButton1DownClick(); // 2 -> 1
+    form.SpinButton1UpClick();   // 1 -> 2
+    EXPECT_EQ(form.FnpEditCh->text(), "2");
+    form.OKBtnClick();
+    ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+    std::vector<int16_t> samples;
+    TSampleTrailer trailer;
+    ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
+    EXPECT_EQ(trailer.Rate, 1000);
+    const auto expected = readertables::expectedWords("acq_div_ch2_expected.txt");
+    EXPECT_EQ(samples, std::vector<int16_t>(expected.begin(), expected.end() - 4));
+    // Markers at their base-rate ticks, whichever channel: tick 8618 of 2000 Hz is 4309 ms.
+    EXPECT_EQ(testing_support::readFile(WorkFile(kMarkerFile)), readertables::fixtureBytes("acq_div_expected.ema"));
+}
+
+// A file that stores its samples compressed: refused as the window comes up, with the reason; only
+// Back leads on and no sample file or marker file is written.
+TEST_F(AcqFormTest, ACompressedRecordingIsRefusedAndNothingIsConverted) {
+    testing_support::writeFile(SourceFileName, readertables::fixtureBytes("acq_compressed.acq"));
+    TAcqWindow form;
+    form.show();
+    EXPECT_EQ(ui.lastText(),
+              "The file is compressed: its samples are stored compressed, and this reader reads uncompressed AcqKnowledge files only.");
+    EXPECT_FALSE(form.OKBtn->isEnabled());
+    EXPECT_TRUE(form.CancelBtn->isEnabled());
+    form.OKBtnClick(); // a click that gets through anyway converts nothing
+    EXPECT_FALSE(form.outcome().ok);
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kMarkerFile)));
+}
+
+namespace {
+// File > Open on acq_dividers.acq (or another fixture) as rec.acq: in the reader window `act` runs,
+// then Continue. Returns whether the window came up.
+bool openAcq(TMainForm& f, testing_support::ScriptedUi& ui, const std::string& path, const std::string& fixture,
+             const std::function<void(TAcqWindow&)>& act) {
+    testing_support::writeFile(path, readertables::fixtureBytes(fixture));
+    ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfAcq)->filterIndex});
+    bool shown = false;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto* w = dynamic_cast<TAcqWindow*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        shown = true;
+        w->show();
+        act(*w);
+        if (w->OKBtn->isEnabled()) w->OKBtnClick();
+        if (w->isVisible()) w->CancelBtn->click();
+        w->hide();
+        return w->result();
+    }};
+    f.Open1Click();
+    return shown;
+}
+} // namespace
+
+// Through File > Open: the channel's own rate goes into RateFactor and the sample file's trailer; the
+// markers keep their base-rate times whichever channel is converted.
+TEST_F(AcqOpen, DividedChannelsOpenAtTheirOwnRates) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    const std::string path = prog.file("rec.acq");
+    for (int channel : {2, 1}) {
+        SCOPED_TRACE(channel);
+        Acq.EcgChannel = channel;
+        std::string rate;
+        ASSERT_TRUE(openAcq(f, ui, path, "acq_dividers.acq", [&](TAcqWindow& w) {
+            EXPECT_EQ(w.FnpEditCh->text().toInt(), channel);
+            rate = w.LabelSR->text().toStdString();
+        }));
+        EXPECT_EQ(rate, channel == 2 ? "1000 Hz" : "2000 Hz");
+        EXPECT_EQ(OpenedFilePath, path);
+        EXPECT_DOUBLE_EQ(RateFactor, channel == 2 ? 1000 / 500.0 : 2000 / 500.0);
+        std::vector<int16_t> samples;
+        TSampleTrailer trailer;
+        ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
+        EXPECT_EQ(trailer.Rate, channel == 2 ? 1000 : 2000);
+        const auto expected = readertables::expectedWords("acq_div_ch" + std::to_string(channel) + "_expected.txt");
+        EXPECT_EQ(samples, std::vector<int16_t>(expected.begin(), expected.end() - 4));
+        ASSERT_EQ(MarkerCount, 3);
+        EXPECT_DOUBLE_EQ(MarkerTimes[1], 0.0);
+        EXPECT_DOUBLE_EQ(MarkerTimes[2], 4.309);
+        EXPECT_EQ(MarkerTexts[2], "Tilt");
+        EXPECT_DOUBLE_EQ(MarkerTimes[3], 4.5);
+    }
+}
+
+TEST_F(AcqOpen, ACompressedRecordingIsRefusedAndNothingIsConverted) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    testing_support::writeFile(WorkFile(kMarkerFile), "1\told marker\r\n");
+    bool enabled = true;
+    ASSERT_TRUE(openAcq(f, ui, prog.file("rec.acq"), "acq_compressed.acq", [&](TAcqWindow& w) { enabled = w.OKBtn->isEnabled(); }));
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(ui.lastText(),
+              "The file is compressed: its samples are stored compressed, and this reader reads uncompressed AcqKnowledge files only.");
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kMarkerFile)));
+    EXPECT_EQ(MarkerCount, 0);
 }
