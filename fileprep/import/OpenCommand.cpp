@@ -60,8 +60,8 @@ struct TKeptRecording {
             sourceDuration = 0, wavRate = 0, pendingChoice = 1;
     int32_t nn = 0, r = 0, rr = 0, time2 = 0, no2 = 0;
     double scale = 1, low = 0, high = 0, rateFactor = 1, samplesPerMs = 0.5, wavDivisor = 1;
-    bool startTimeFormat = false, filterActive = false, pendingRecordName = false, intro = false, intro1 = false,
-         startTimeItem = false, onScreen = false;
+    bool startTimeFormat = false, filterActive = false, pendingRecordName = false, startTimeItem = false,
+         onScreen = false;
 
     explicit TKeptRecording(TMainForm& main)
         : workDir(WorkDir), sourceDir(SourceDir), sourceFile(SourceFileName), rriFile(RriFileName),
@@ -74,16 +74,15 @@ struct TKeptRecording {
           time2(DetectorConstTime2), no2(DetectorConstNo2), scale(DetectorScale), low(FilterLowFreq),
           high(FilterHighFreq), rateFactor(RateFactor), samplesPerMs(SamplesPerMs), wavDivisor(WavDisplayDivisor),
           startTimeFormat(StartTimeFormat), filterActive(EcgFilterActive),
-          pendingRecordName(PendingSourceAsksRecordName()), intro(main.panel("Uvod")->isVisibleTo(&main)),
-          intro1(main.panel("Uvod1")->isVisibleTo(&main)), startTimeItem(main.action("ime1")->isEnabled()),
+          pendingRecordName(PendingSourceAsksRecordName()), startTimeItem(main.action("ime1")->isEnabled()),
           onScreen(!RriFileName.empty() || HasBeatSeries(BeatRR.data(), BeatCount)) {}
 
-    // `entry` and `folder`: the open dialog's entry and the folder chosen last, which stay the
-    // default format and folder where no recording was on screen to keep its own.
-    void restore(TMainForm& main, int32_t entry, const std::string& folder) const {
+    // Where no recording was on screen there is nothing to keep: the format, folder and settings of
+    // the entry chosen last stay, for the next open.
+    void restore(TMainForm& main) const {
         WorkDir = workDir;
-        RecordingFormat = onScreen || !FormatInfo(entry) ? format : entry;
-        SourceDir = onScreen || folder.empty() ? sourceDir : folder;
+        if (!onScreen) return;
+        RecordingFormat = format, SourceDir = sourceDir;
         SourceFileName = sourceFile, RriFileName = rriFile, RriOutputDir = rriOutputDir;
         SampleFileName = sampleFile, BeatListFileName = beatListFile, MarkerFileName = markerFile;
         FilterScratchFile = filterScratch, RecordingDateText = dateText, RecordingTimeText = timeText;
@@ -95,8 +94,6 @@ struct TKeptRecording {
         StartTimeFormat = startTimeFormat, EcgFilterActive = filterActive;
         if (pendingPath.empty()) ClearPendingSourceDeletion();
         else SetPendingSourceDeletion(pendingPath, pendingChoice, pendingRecordName);
-        main.panel("Uvod")->setVisible(intro);
-        main.panel("Uvod1")->setVisible(intro1);
         main.action("ime1")->setEnabled(startTimeItem);
         main.Vrstavhoda();
     }
@@ -164,7 +161,7 @@ void OpenRecording(TMainForm& main) {
             req.initialDir = pre ? *SourceFolderOf(pre->code) : std::string();
             const auto choice = platform::ui::openFile(req);
             if (!choice) {
-                kept.restore(main, entry, folder);
+                kept.restore(main);
                 return;
             }
             path = choice->path;
@@ -185,12 +182,12 @@ void OpenRecording(TMainForm& main) {
         }
         if (!FormatInfo(entry)) {
             OpenFromCommandLine = false;
-            kept.restore(main, entry, folder);
+            kept.restore(main);
             return;
         }
         if (!replacing && !mayReplaceRecording(main)) {
             OpenFromCommandLine = false;
-            kept.restore(main, entry, folder);
+            kept.restore(main);
             return;
         }
         replacing = true;
@@ -200,7 +197,7 @@ void OpenRecording(TMainForm& main) {
             platform::ui::error("No work folder could be made for the recording in " +
                                 std::filesystem::temp_directory_path().string() + ".");
             OpenFromCommandLine = false;
-            kept.restore(main, entry, folder);
+            kept.restore(main);
             return;
         }
         RecordingFormat = entry;
@@ -225,7 +222,7 @@ void OpenRecording(TMainForm& main) {
         }
         // Nothing was accepted: the new work folder goes, the recording on screen stays.
         if (!RemoveWorkDir().empty()) platform::ui::error("File I/O error.");
-        kept.restore(main, entry, folder);
+        kept.restore(main);
         if (outcome == THandlerOutcome::Done) return;
     }
 }
