@@ -103,6 +103,18 @@ struct TKeptRecording {
 const TKeptRecording* keptRecording = nullptr;
 bool newRecordingAccepted = false;
 
+// Marks the handler's run; whatever way it ends, nothing stays kept outside it.
+class TReaderRun {
+public:
+    explicit TReaderRun(const TKeptRecording& kept) {
+        keptRecording = &kept;
+        newRecordingAccepted = false;
+    }
+    ~TReaderRun() { keptRecording = nullptr; }
+    TReaderRun(const TReaderRun&) = delete;
+    TReaderRun& operator=(const TReaderRun&) = delete;
+};
+
 // Before a new recording replaces beats that are not on disk: Yes saves them, No goes on without,
 // Cancel (or a save that did not happen) ends the command. False ends it.
 bool mayReplaceRecording(TMainForm& main) {
@@ -210,10 +222,11 @@ void OpenRecording(TMainForm& main) {
         SourceFileName = path;
         if (RecordingFormat == rfAdcMultichannel) ConversionMode = 0;
         const TFormatHandler* handler = FindFormatHandler(RecordingFormat);
-        newRecordingAccepted = false;
-        keptRecording = &kept;
-        const THandlerOutcome outcome = handler ? (*handler)(main) : NotYetOpenable(RecordingFormat);
-        keptRecording = nullptr;
+        THandlerOutcome outcome;
+        {
+            const TReaderRun run(kept);
+            outcome = handler ? (*handler)(main) : NotYetOpenable(RecordingFormat);
+        }
         // A recording named on the command line is taken once.
         OpenFromCommandLine = false;
         if (newRecordingAccepted) {
