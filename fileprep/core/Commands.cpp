@@ -185,7 +185,7 @@ void TMainForm::sbShowMarClick() {
 }
 
 void TMainForm::NarisiMarkerje(QPainter& painter, const chart::OverlayContext& ctx) {
-    if (ctx.onScreen) button("sbShowMar")->setChecked(ShowMarkers && MarkersPresent);
+    if (ctx.onScreen) button("sbShowMar")->setChecked(ShowMarkers && MarkersPresent && button("sbShowMar")->isEnabled());
     if (!(ShowMarkers && MarkersPresent)) return;
     painter.setPen(QPen(shared::OptionColor(EventMarkerColor), 1, Qt::SolidLine));
     const auto& m = ctx.map;

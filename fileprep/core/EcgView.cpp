@@ -100,8 +100,16 @@ void TMainForm::enableViewCommands() {
     const bool beats = HasBeatSeries(BeatRR.data(), BeatCount);
     for (const char* n : {"sbShowMar", "SbZoom", "SbUnzoom"}) button(n)->setEnabled(beats);
     action("ShowMarkers1")->setEnabled(beats);
+    pressMarkersButton();
     setEcgZoomButtons(EcgZoomed);
 }
+
+void TMainForm::pressMarkersButton() {
+    QToolButton* b = button("sbShowMar");
+    b->setChecked(ShowMarkers && b->isEnabled());
+}
+
+bool TMainForm::unsavedBeats() const { return beatsUnsaved_ && HasBeatSeries(BeatRR.data(), BeatCount); }
 
 void TMainForm::detectionFailed(const std::string& why) {
     panel7_->hide();
@@ -151,6 +159,8 @@ void TMainForm::RR() {
     for (const char* n : {"Analiza1", "Analiza2", "Analiza3", "HRTCompute1"}) action(n)->setEnabled(beats);
     enableRriWriters();
     enableViewCommands();
+    // Detected beats are on disk only once saved.
+    beatsUnsaved_ = true;
     if (!series) platform::ui::info(NoBeatsText());
 }
 
@@ -229,7 +239,7 @@ void TMainForm::DediClick() {
     Velikost();
     series("Series7")->clear();
     panel("EcgZoomButtons")->hide();
-    button("sbShowMar")->setChecked(ShowMarkers);
+    pressMarkersButton();
     action("ShowMarkers1")->setChecked(ShowMarkers);
     label("Memo1")->hide();
     label("Memo2")->show();
@@ -291,7 +301,6 @@ void TMainForm::NaloziSource() {
     mid->clear();
     const double xm = XOf((w.Start + w.Samples / 2) / perSecond);
     mid->setPenWidth(20);
-    mid->setColor(shared::OptionColor(15329769));
     mid->add(xm, -3000);
     mid->add(xm, 3000);
     LastInsertSample = -1;
@@ -427,6 +436,7 @@ void TMainForm::DodajNovega(float m) {
         break;
     }
     storeBeats(b);
+    beatsUnsaved_ = true;
     refillEditedSeries();
 }
 
@@ -435,6 +445,7 @@ void TMainForm::ZbrisiNajblizjega(float m) {
     if (pramo::ZbrisiNajblizjega(b, m, SecondsOfX(EcgViewMinX), SecondsOfX(EcgViewMaxX)) != TEditOutcome::Changed)
         return;
     storeBeats(b);
+    beatsUnsaved_ = true;
     refillEditedSeries();
 }
 

@@ -241,6 +241,9 @@ public:
     // The marker and zoom commands of the RR chart follow the beat series, the ECG panel's zoom and
     // paging the ECG window shown: off while there is nothing for them.
     void enableViewCommands();
+    // True while the beat series on screen is not on disk as it stands (detected or edited since the
+    // last save to an RRI file or the repository): a new recording asks before it replaces it.
+    bool unsavedBeats() const;
     // True once a failed start-up read was reported (tests read it).
     std::vector<std::string> StartupProblems;
 
@@ -287,6 +290,8 @@ private:
     // Presses one of the four view buttons (Edit, View, PVC, HRT) and releases the others.
     void pressViewButton(const QString& name);
     void setEcgZoomButtons(bool zoomed);
+    // The Markers button is drawn pressed while markers are shown, never while it is disabled.
+    void pressMarkersButton();
     // The ECG chart without a window: empty, its time axis over spanSeconds of the recording (no axis
     // when 0).
     void showNoEcg(double spanSeconds);
@@ -325,6 +330,7 @@ private:
     bool closing_ = false;
     // An autosave at exit failed: the next exit asks, so that the user can leave without saving.
     bool askRriAtExit_ = false;
+    bool beatsUnsaved_ = false;
 };
 
 // The main window of the run.

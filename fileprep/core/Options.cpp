@@ -119,7 +119,7 @@ void TMainForm::Opcija() {
     setTimeAxisForm();
     action("w2")->setText(fromAnsi("Binary Format - Single Channel File (*." + BinaryFileExt + ")"));
     action("w6")->setText(fromAnsi("Text Format (*." + TxtExtension + ")"));
-    button("sbShowMar")->setChecked(ShowMarkers);
+    pressMarkersButton();
     action("ShowMarkers1")->setChecked(ShowMarkers);
     EventMarkerColor = o[13];
     // The ECG window lengths apply once a beat list is loaded.

@@ -88,6 +88,8 @@ void TMainForm::buildCharts() {
     add(c2, chart::SeriesKind::FastLine, "FastLineSeries1");
     add(c2, chart::SeriesKind::Point, "Series2");
     series("Series2")->setVisible(false); // drawn as arrows by the overlay
+    // The amplitude scale is the detector's units, of no use to the reader: no left axis.
+    c2->leftAxis().setVisible(false);
     c2->setOverlay([this](QPainter& p, const chart::OverlayContext& ctx) { drawEcgOverlay(p, ctx); });
     connect(c2, &chart::Chart::mousePressed, this, &TMainForm::Chart2MouseDown);
     connect(c2, &chart::Chart::mouseMoved, this, &TMainForm::Chart2MouseMove);
@@ -405,6 +407,7 @@ TSaveResult TMainForm::FileSave() {
     }
     platform::ui::BusyCursor busy;
     if (!writeRri(RriFileName)) return TSaveResult::Failed;
+    beatsUnsaved_ = false;
     std::vector<std::string> written{RriFileName};
     // The marker copy goes beside the RRI file, where the analysis program looks for it.
     const std::string markers = WorkFile(kMarkerFile);
@@ -441,6 +444,7 @@ void TMainForm::FileSaveAs() {
     platform::ui::BusyCursor busy;
     chart(1)->refresh();
     if (!writeRri(choice->path)) return;
+    beatsUnsaved_ = false;
     // Save As copies no markers; while the recording has some, only Save RR File makes them safe.
     if (FileReadable(WorkFile(kMarkerFile)) && !sourceKeptText().empty()) {
         platform::ui::info("The event markers of the recording are copied beside the RRI file only by "

@@ -174,6 +174,8 @@ void TMainForm::Save1Click() {
                             ". Nothing was saved to the Repository.");
         return;
     }
+    // The beats are kept in the repository.
+    beatsUnsaved_ = false;
     if (rpdOut.isOpen()) {
         if (const int err = rpdOut.commit()) {
             platform::ui::error("The Repository file " + rpd + " could not be written: " +
@@ -268,6 +270,8 @@ void TMainForm::Open2Click() {
     SamplesPerMs = RateFactor * 0.5;
     PripraviGrafe();
     FileNalozi();
+    // The beats are the repository's, as stored there.
+    beatsUnsaved_ = false;
     // The restored entry opens in the editor, as after a detection: beats over the ECG.
     EDIClick();
     ComputeTimeOrigin();

@@ -91,16 +91,21 @@ bool MakeWorkDir() {
     return true;
 }
 
-std::vector<std::string> RemoveWorkDir() {
+std::vector<std::string> RemoveWorkFolder(const std::string& dir) {
     std::vector<std::string> failed;
-    if (WorkDir.empty()) return failed;
+    if (dir.empty()) return failed;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(WorkDir, ec)) {
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
         std::error_code rc;
         fs::remove_all(e.path(), rc);
         if (rc) failed.push_back(e.path().string());
     }
-    fs::remove(WorkDir, ec);
+    fs::remove(dir, ec);
+    return failed;
+}
+
+std::vector<std::string> RemoveWorkDir() {
+    std::vector<std::string> failed = RemoveWorkFolder(WorkDir);
     if (failed.empty()) WorkDir.clear();
     return failed;
 }

@@ -85,6 +85,8 @@ std::string WorkFile(const std::string& name);
 bool MakeWorkDir();
 // Removes the work folder and everything in it; returns the texts of files that could not go.
 std::vector<std::string> RemoveWorkDir();
+// The same for a work folder that is no longer WorkDir (a recording replaced by a new one).
+std::vector<std::string> RemoveWorkFolder(const std::string& dir);
 
 // The repository of prepared recordings.
 std::string RepositoryDir();

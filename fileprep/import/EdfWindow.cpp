@@ -21,6 +21,7 @@
 #include "fileprep/import/HeaderChecks.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/InfoRows.h"
+#include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
@@ -377,6 +378,7 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
         WriteStartTimeLine = Edf.RriFirstLine;
         return THandlerOutcome::Again;
     }
+    AcceptNewRecording(main);
     Edf.DeleteSource = form.deleteChoice();
     Edf.EcgChannel = form.FnpEditCh->text().toInt();
     Edf.Filter = form.filtbox->isChecked();

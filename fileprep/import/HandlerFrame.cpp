@@ -13,6 +13,7 @@
 #include "fileprep/core/MarkerFile.h"
 #include "fileprep/import/ByteSource.h"
 #include "fileprep/import/InfoRows.h"
+#include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/sys/Sys.h"
@@ -63,7 +64,7 @@ THeaderCheck CheckSourceFile(int code) {
     THeaderCheck check;
     if (code == rfEdf || code == rfEdf90) {
         if (const auto phrase = EdfRefusalPhrase(SourceFileName)) check.phrase = *phrase;
-        else check.verdict = TCheckVerdict::Silent;
+        else check.verdict = TCheckVerdict::OtherExtension;
     } else if (const TFormatInfo* f = FormatInfo(code)) {
         check.phrase = f->phrase;
     }
@@ -82,7 +83,10 @@ THandlerOutcome RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& 
         platform::ui::beep(platform::ui::BeepKind::Warning);
         platform::ui::info(check.info);
         break;
-    case TCheckVerdict::Silent:
+    case TCheckVerdict::OtherExtension:
+        platform::ui::beep(platform::ui::BeepKind::Warning);
+        platform::ui::info(OtherExtensionText(code, SourceFileName));
+        break;
     case TCheckVerdict::Accepted: break;
     }
     return THandlerOutcome::Again;
@@ -151,6 +155,7 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
         ReadFormatOptions(main.Ini(), setup.code, o);
         return THandlerOutcome::Again;
     }
+    AcceptNewRecording(main);
     if (!setup.markerFile.empty()) LoadMarkerFile(WorkFile(setup.markerFile));
     o.DeleteSource = w.deleteChoice();
     if (setup.channelText) o.EcgChannel = w.channel();

@@ -41,7 +41,8 @@ bool IsNotePlaceholder(const std::string& path);
 // The header check of SourceFileName for a format (a file that cannot be opened is refused).
 THeaderCheck CheckSourceFile(int code);
 // Acts on a failed check: the wrong-format notice (Refused), the information box with the alert
-// sound (TooShort) or nothing (Silent). Returns Again.
+// sound (TooShort) or, with the alert sound, the box naming the file and the extensions its entry
+// takes (OtherExtension). Returns Again.
 THandlerOutcome RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& check);
 
 // Reads a marker file into the program's markers; MarkersPresent tells whether it was there.

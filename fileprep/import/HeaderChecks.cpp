@@ -67,7 +67,7 @@ THeaderCheck checkEdf(int code, const ByteSource& src, const TCheckContext& ctx)
     THeaderCheck r;
     const auto phrase = EdfRefusalPhrase(ctx.fileName);
     if (!phrase) {
-        r.verdict = TCheckVerdict::Silent;
+        r.verdict = TCheckVerdict::OtherExtension;
         return r;
     }
     r.verdict = TCheckVerdict::Refused;

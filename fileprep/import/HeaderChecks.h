@@ -17,7 +17,7 @@ enum class TCheckVerdict {
     Accepted,
     Refused,  // the wrong-format message (phrase, note), then the open dialog again
     TooShort, // an information box with `info`, then the open dialog again
-    Silent,   // refused without a message (an EDF-family file of another extension)
+    OtherExtension, // a file of another extension under an EDF entry: says what the entry takes
 };
 
 struct THeaderCheck {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "fileprep/core/BeatFile.h"
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/AcqWindow.h"
@@ -50,35 +51,115 @@ std::string folderOf(const std::string& path) {
     return p == std::string::npos ? std::string() : path.substr(0, p);
 }
 
-// Step by step as a new recording replaces the one on screen.
-void resetPreviousRecording(TMainForm& main) {
+// What the open command and the readers change before a new recording is converted: kept so that
+// Cancel, Back, a refused file or a failed conversion leave the recording on screen as it was.
+struct TKeptRecording {
+    std::string workDir, sourceDir, sourceFile, rriFile, rriOutputDir, sampleFile, beatListFile, markerFile,
+        filterScratch, dateText, timeText, pendingPath;
+    int32_t format = 0, conversionMode = 0, zeroLineOffset = 0, adcChannelCount = 0, sourceFileSize = 0,
+            sourceDuration = 0, wavRate = 0, pendingChoice = 1;
+    int32_t nn = 0, r = 0, rr = 0, time2 = 0, no2 = 0;
+    double scale = 1, low = 0, high = 0, rateFactor = 1, samplesPerMs = 0.5, wavDivisor = 1;
+    bool startTimeFormat = false, filterActive = false, pendingRecordName = false, startTimeItem = false,
+         onScreen = false;
+
+    explicit TKeptRecording(TMainForm& main)
+        : workDir(WorkDir), sourceDir(SourceDir), sourceFile(SourceFileName), rriFile(RriFileName),
+          rriOutputDir(RriOutputDir), sampleFile(SampleFileName), beatListFile(BeatListFileName),
+          markerFile(MarkerFileName), filterScratch(FilterScratchFile), dateText(RecordingDateText),
+          timeText(RecordingTimeText), pendingPath(PendingSourcePath()), format(RecordingFormat),
+          conversionMode(ConversionMode), zeroLineOffset(ZeroLineOffset), adcChannelCount(AdcChannelCount),
+          sourceFileSize(SourceFileSize), sourceDuration(SourceDuration), wavRate(WavSamplingRate),
+          pendingChoice(PendingSourceChoice()), nn(DetectorConstNN), r(DetectorConstR), rr(DetectorConstRR),
+          time2(DetectorConstTime2), no2(DetectorConstNo2), scale(DetectorScale), low(FilterLowFreq),
+          high(FilterHighFreq), rateFactor(RateFactor), samplesPerMs(SamplesPerMs), wavDivisor(WavDisplayDivisor),
+          startTimeFormat(StartTimeFormat), filterActive(EcgFilterActive),
+          pendingRecordName(PendingSourceAsksRecordName()), startTimeItem(main.action("ime1")->isEnabled()),
+          onScreen(!RriFileName.empty() || HasBeatSeries(BeatRR.data(), BeatCount)) {}
+
+    // Where no recording was on screen there is nothing to keep: the format, folder and settings of
+    // the entry chosen last stay, for the next open.
+    void restore(TMainForm& main) const {
+        WorkDir = workDir;
+        if (!onScreen) return;
+        RecordingFormat = format, SourceDir = sourceDir;
+        SourceFileName = sourceFile, RriFileName = rriFile, RriOutputDir = rriOutputDir;
+        SampleFileName = sampleFile, BeatListFileName = beatListFile, MarkerFileName = markerFile;
+        FilterScratchFile = filterScratch, RecordingDateText = dateText, RecordingTimeText = timeText;
+        ConversionMode = conversionMode, ZeroLineOffset = zeroLineOffset;
+        AdcChannelCount = adcChannelCount, SourceFileSize = sourceFileSize, SourceDuration = sourceDuration;
+        WavSamplingRate = wavRate, WavDisplayDivisor = wavDivisor, RateFactor = rateFactor, SamplesPerMs = samplesPerMs;
+        DetectorConstNN = nn, DetectorConstR = r, DetectorConstRR = rr, DetectorConstTime2 = time2;
+        DetectorConstNo2 = no2, DetectorScale = scale, FilterLowFreq = low, FilterHighFreq = high;
+        StartTimeFormat = startTimeFormat, EcgFilterActive = filterActive;
+        if (pendingPath.empty()) ClearPendingSourceDeletion();
+        else SetPendingSourceDeletion(pendingPath, pendingChoice, pendingRecordName);
+        main.action("ime1")->setEnabled(startTimeItem);
+        main.Vrstavhoda();
+    }
+};
+
+// The recording kept while a reader works on a new one (none outside the open command).
+const TKeptRecording* keptRecording = nullptr;
+bool newRecordingAccepted = false;
+
+// Marks the handler's run; whatever way it ends, nothing stays kept outside it.
+class TReaderRun {
+public:
+    explicit TReaderRun(const TKeptRecording& kept) {
+        keptRecording = &kept;
+        newRecordingAccepted = false;
+    }
+    ~TReaderRun() { keptRecording = nullptr; }
+    TReaderRun(const TReaderRun&) = delete;
+    TReaderRun& operator=(const TReaderRun&) = delete;
+};
+
+// Before a new recording replaces beats that are not on disk: Yes saves them, No goes on without,
+// Cancel (or a save that did not happen) ends the command. False ends it.
+bool mayReplaceRecording(TMainForm& main) {
+    if (!main.unsavedBeats()) return true;
+    const int a = platform::ui::message(platform::ui::MsgKind::Confirmation, "Save RR Interval File?",
+                                        platform::ui::BtnYes | platform::ui::BtnNo | platform::ui::BtnCancel,
+                                        platform::ui::Yes);
+    if (a == platform::ui::No) return true;
+    return a == platform::ui::Yes && main.FileSave() == TSaveResult::Saved;
+}
+
+} // namespace
+
+void AcceptNewRecording(TMainForm& main) {
+    if (keptRecording && !newRecordingAccepted) {
+        // The new recording's work files are in a folder of their own; the old folder goes.
+        if (!RemoveWorkFolder(keptRecording->workDir).empty()) platform::ui::error("File I/O error.");
+    }
+    newRecordingAccepted = true;
     FromRepository = false;
     BeatCount = 0;
     LoadedBeatCount = 0;
     MarkerCount = 0;
     MarkersPresent = false;
     ZeroLineOffset = 0;
+    RriFileName.clear();
+    ClearPendingSourceDeletion();
     main.Velikost();
     // Nothing of the recording before stays to be shown, paged, exported or saved.
     main.forgetBeatSeries();
     for (const char* n : {"Label22", "Label24", "Label26"}) main.label(n)->clear();
-    const std::string markers = WorkFile(kMarkerFile);
-    if (FileReadable(markers)) {
-        std::error_code ec;
-        if (!std::filesystem::remove(markers, ec)) platform::ui::error("File I/O error.");
-    }
 }
 
-} // namespace
-
 void OpenRecording(TMainForm& main) {
+    const TKeptRecording kept(main);
+    // The entry the dialog offers first: the one chosen last, also when the reader sent the user back.
+    int32_t entry = RecordingFormat;
+    bool replacing = false; // the user agreed to replace the recording on screen
+    std::string folder;     // of the file chosen last
     main.panel("Uvod")->hide();
     main.panel("Uvod1")->hide();
     main.action("ime1")->setEnabled(false);
     for (;;) {
         std::string path;
         const TFormatInfo* chosen = nullptr;
-        if (const TFormatInfo* pre = FormatInfo(RecordingFormat)) SourceDir = *SourceFolderOf(pre->code);
         if (OpenFromCommandLine) {
             path = CommandLinePath;
             chosen = FormatInfo(RecordingFormat);
@@ -87,49 +168,75 @@ void OpenRecording(TMainForm& main) {
             req.title = "Open";
             req.filters = OpenDialogFilters(BinaryFileExt, TxtExtension);
             req.hideFilterDetails = true;
-            const TFormatInfo* pre = FormatInfo(RecordingFormat);
+            const TFormatInfo* pre = FormatInfo(entry);
             req.filterIndex = pre ? pre->filterIndex : 0;
-            req.initialDir = pre ? SourceDir : std::string();
+            req.initialDir = pre ? *SourceFolderOf(pre->code) : std::string();
             const auto choice = platform::ui::openFile(req);
-            if (!choice) return;
+            if (!choice) {
+                kept.restore(main);
+                return;
+            }
             path = choice->path;
             chosen = FormatOfFilterIndex(choice->filterIndex);
         }
-        // A FIFO, device or folder is refused before anything of the open recording is reset.
+        // A FIFO, device or folder is refused before anything of the open recording is touched.
         if (const int err = platform::sys::regularFileError(path);
             platform::sys::isNotRegularFile(err)) {
             platform::ui::error(platform::sys::cannotOpenText(path, err));
             OpenFromCommandLine = false;
             continue;
         }
-        SourceDir = folderOf(path);
+        folder = folderOf(path);
         if (chosen) {
-            RecordingFormat = chosen->code;
-            *SourceFolderOf(chosen->code) = SourceDir;
+            entry = chosen->code;
+            *SourceFolderOf(chosen->code) = folder;
+            WriteSourceFolders(main.Ini(), CurrentSourceFolders());
         }
-        RriFileName.clear();
+        if (!FormatInfo(entry)) {
+            OpenFromCommandLine = false;
+            kept.restore(main);
+            return;
+        }
+        if (!replacing && !mayReplaceRecording(main)) {
+            OpenFromCommandLine = false;
+            kept.restore(main);
+            return;
+        }
+        replacing = true;
+        // The reader converts into a work folder of its own: the recording on screen keeps its files
+        // until the new one is accepted.
+        if (!MakeWorkDir()) {
+            platform::ui::error("No work folder could be made for the recording in " +
+                                std::filesystem::temp_directory_path().string() + ".");
+            OpenFromCommandLine = false;
+            kept.restore(main);
+            return;
+        }
+        RecordingFormat = entry;
+        SourceDir = folder;
         main.Vrstavhoda();
-        WriteSourceFolders(main.Ini(), CurrentSourceFolders());
-        resetPreviousRecording(main);
-        ClearPendingSourceDeletion();
         ApplyDetectorSettingsFor(RecordingFormat);
         StartTimeFormat = FormatHasStartTime(RecordingFormat);
         main.action("ime1")->setEnabled(StartTimeFormat);
         RriOutputDir = RriPathIsSourcePath ? SourceDir : RriDir;
-        if (!FormatInfo(RecordingFormat)) {
-            OpenFromCommandLine = false;
-            return;
-        }
         SourceFileName = path;
         if (RecordingFormat == rfAdcMultichannel) ConversionMode = 0;
         const TFormatHandler* handler = FindFormatHandler(RecordingFormat);
-        const THandlerOutcome outcome = handler ? (*handler)(main) : NotYetOpenable(RecordingFormat);
+        THandlerOutcome outcome;
+        {
+            const TReaderRun run(kept);
+            outcome = handler ? (*handler)(main) : NotYetOpenable(RecordingFormat);
+        }
         // A recording named on the command line is taken once.
         OpenFromCommandLine = false;
-        if (outcome == THandlerOutcome::Done) {
+        if (newRecordingAccepted) {
             OpenedFilePath = path;
             return;
         }
+        // Nothing was accepted: the new work folder goes, the recording on screen stays.
+        if (!RemoveWorkDir().empty()) platform::ui::error("File I/O error.");
+        kept.restore(main);
+        if (outcome == THandlerOutcome::Done) return;
     }
 }
 

@@ -245,6 +245,25 @@ std::string WrongFormatText(const std::string& phrase) {
     return "Selected file is not " + phrase + " compatible file";
 }
 
+std::string OtherExtensionText(int code, const std::string& path) {
+    const TFormatInfo* f = FormatInfo(code);
+    if (!f) return {};
+    const auto slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // "*.S0*; *.POLY5" -> ".S0*, .POLY5"
+    std::string exts;
+    for (std::string rest = f->pattern; !rest.empty();) {
+        const auto semi = rest.find(';');
+        std::string p = rest.substr(0, semi);
+        rest = semi == std::string::npos ? std::string() : rest.substr(semi + 1);
+        while (!p.empty() && p.front() == ' ') p.erase(p.begin());
+        if (p.rfind("*", 0) == 0) p.erase(p.begin());
+        if (!p.empty()) exts += (exts.empty() ? "" : ", ") + p;
+    }
+    return "The file \"" + name + "\" was not opened: the entry \"" + f->entryText +
+           "\" takes files with the extension " + exts + ".";
+}
+
 std::optional<std::string> EdfRefusalPhrase(const std::string& fileName) {
     const std::string u = upper(fileName);
     auto endsWith = [&](const char* e) {

@@ -50,6 +50,8 @@ std::vector<std::string> OpenDialogFilters(const std::string& binaryExt, const s
 
 // The wrong-format message of a format: "Selected file is not " + phrase + " compatible file".
 std::string WrongFormatText(const std::string& phrase);
+// A file refused for its extension alone: names it and what the entry of `code` takes.
+std::string OtherExtensionText(int code, const std::string& path);
 // EDF-family refusal phrase by the file's extension: ".EDF" the EDF/EDF+ phrase, ".REC" the EDF90
 // one, anything else none (the open dialog simply comes back).
 std::optional<std::string> EdfRefusalPhrase(const std::string& fileName);

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "fileprep/core/Main.h"
+#include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/Sys.h"
@@ -252,19 +253,6 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
         refused.verdict = TCheckVerdict::Refused;
         return RefuseSourceFile(main, rfAdcMultichannel, refused);
     }
-    // The main window in the separator's state.
-    for (int i = 1; i <= 4; ++i) ViewFlags[static_cast<std::size_t>(i)] = false;
-    ViewFlags[1] = true;
-    for (int n = 1; n <= 5; ++n) main.chart(n)->hide();
-    main.panel("Panel5")->hide();
-    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "SaveECGAsTXT1", "Save1", "Clear1", "YScale1", "Grid1",
-                          "Grid2", "ECGWindow1", "ECGWindow2"})
-        main.action(n)->setEnabled(false);
-    for (const char* n : {"SbSaveAs", "SbEDI", "sbDedi", "sbPVC", "sbHRT"}) main.button(n)->setEnabled(false);
-    main.series("Series5")->clear();
-    ViewMode = 1;
-    main.setWindowTitle(fromAnsi("ADC File Separator - " + baseName(path)));
-
     std::int32_t bytes = 0;
     std::string created;
     GetSourceFileDateSize(path, bytes, created);
@@ -306,6 +294,18 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
         platform::ui::error(r.error);
         return THandlerOutcome::Again;
     }
+    AcceptNewRecording(main);
+    // The main window in the separator's state, until the detection has run.
+    for (int n = 1; n <= 5; ++n) main.chart(n)->hide();
+    main.panel("Panel5")->hide();
+    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "SaveECGAsTXT1", "Save1", "Clear1", "YScale1", "Grid1",
+                          "Grid2", "ECGWindow1", "ECGWindow2"})
+        main.action(n)->setEnabled(false);
+    for (const char* n : {"SbSaveAs", "SbEDI", "sbDedi", "sbPVC", "sbHRT"}) main.button(n)->setEnabled(false);
+    main.series("Series5")->clear();
+    ViewMode = 1;
+    main.setWindowTitle(fromAnsi("ADC File Separator - " + baseName(path)));
+
     SetPendingSourceDeletion(path, AdcDeleteSource);
     for (int i = 1; i <= 4; ++i) ViewFlags[static_cast<std::size_t>(i)] = false;
     ViewFlags[2] = true;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "fileprep/core/Main.h"
+#include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -181,6 +182,7 @@ THandlerOutcome extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWi
             ReadFormatOptions(main.Ini(), rfText, Txt);
             continue;
         }
+        AcceptNewRecording(main);
         Txt.DeleteSource = form.deleteChoice();
         Txt.SamplingRate = form.PBNumEdit2->intValue();
         Txt.Filter = form.filtbox->isChecked();

@@ -15,6 +15,7 @@
 
 #include "fileprep/core/Main.h"
 #include "fileprep/import/ByteSource.h"
+#include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
@@ -287,6 +288,7 @@ THandlerOutcome conversionHandler(TMainForm& main, TVitaportWindow& form, int co
         form.TXTsrEdit->setValue(o.SamplingRate);
     }
     if (platform::ui::execDialog(form) != QDialog::Accepted) return THandlerOutcome::Again;
+    AcceptNewRecording(main);
     o.Filter = form.filtbox->isChecked();
     EcgFilterActive = o.Filter;
     // The conversion acted on the choice applied last; the item as it stands is kept for the next one.

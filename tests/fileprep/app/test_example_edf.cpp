@@ -110,7 +110,17 @@ protected:
             r->hide();
             return r->result();
         }};
+        // "Save RR Interval File?" before the recording before is replaced: on without saving. The
+        // question is not what these tests look at.
+        const std::size_t before = ui.messages.size();
+        const bool asked = form->unsavedBeats();
+        if (asked) ui.answers = {platform::ui::No};
         form->Open1Click();
+        if (asked) {
+            ASSERT_GT(ui.messages.size(), before);
+            EXPECT_EQ(ui.messages[before].text, "Save RR Interval File?");
+            ui.messages.erase(ui.messages.begin() + static_cast<std::ptrdiff_t>(before));
+        }
         ui.dialogHandlers.clear();
         ASSERT_TRUE(shown);
         EXPECT_EQ(EcgFilterActive, c.filter);

@@ -325,3 +325,43 @@ TEST_F(RealDialogs, EdfWindowWithAStoredAnnotationChannelShowsEveryCaptionWhole)
     for (const std::string& c : cutAtBox) ADD_FAILURE() << "cut behind the box: " << c;
     for (const std::string& c : cut) ADD_FAILURE() << "cut: " << c;
 }
+
+// File > Open over edited beats, through the real file dialog and the real question box: the box
+// offers Yes, No and Cancel; Cancel ends the command before any reader window, with the beats, the
+// edit, the sample file, Save RR File As and the caption as they were.
+TEST_F(RealDialogs, CancelInTheQuestionBeforeReplacingEditedBeatsKeepsThem) {
+    std::filesystem::create_directories(prog.file("recs"));
+    fixtures::EdfFile e;
+    fixtures::EdfSignal ecg;
+    ecg.values = fixtures::wave(500 * 10, 400, 20000);
+    e.channels = {ecg};
+    writeFile(prog.file("recs/next.edf"), e.bytes());
+    TMainForm& f = detected(start(), prog.path(), {1280, 800}, true);
+    RegisterRecordingReaders(f);
+    const int32_t before = clickBetweenBeatsAfter(f, 12.0);
+    ASSERT_EQ(BeatCount, before + 1);
+    const std::vector<double> times(BeatTime.begin(), BeatTime.begin() + BeatCount);
+    const std::string sampleFile = SampleFileName, samples = testing_support::readFile(SampleFileName);
+    const QString caption = f.windowTitle();
+
+    testing_support::FileDialogPlay choose{13, prog.file("recs/next.edf")};
+    testing_support::MessageBoxPlay cancel{"Cancel"};
+    cancel.picture = testing_support::lookFile("pramo_open_save_question.png");
+    testing_support::playNextFileDialog(choose);
+    testing_support::playNextMessageBox(cancel);
+    real.realMessages = 1;
+    f.action("Open1")->trigger();
+    EXPECT_TRUE(choose.seen);
+    ASSERT_TRUE(cancel.seen);
+    EXPECT_EQ(cancel.shownText, "Save RR Interval File?");
+    ASSERT_EQ(real.messages.size(), 1u);
+    EXPECT_EQ(real.messages[0].buttons, platform::ui::BtnYes | platform::ui::BtnNo | platform::ui::BtnCancel);
+    EXPECT_EQ(real.fileRequests.size(), 1u); // the command ended: no open dialog again
+    EXPECT_TRUE(real.unexpectedDialogs.empty()); // and no reader window
+    EXPECT_EQ(std::vector<double>(BeatTime.begin(), BeatTime.begin() + BeatCount), times);
+    EXPECT_EQ(SampleFileName, sampleFile);
+    EXPECT_TRUE(testing_support::readFile(SampleFileName) == samples);
+    EXPECT_TRUE(f.action("SaveRRFileAs1")->isEnabled());
+    EXPECT_EQ(f.windowTitle(), caption);
+    EXPECT_TRUE(f.unsavedBeats());
+}

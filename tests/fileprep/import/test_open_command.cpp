@@ -808,6 +808,8 @@ TEST_F(OpenCommand, ANewRecordingStartsWithTheEcgPanelOfAFirstOne) {
     // File > Open, the binary reader at 1000 Hz, Continue.
     auto openAndContinue = [&](const std::string& path) {
         choose(path, 3);
+        // "Save RR Interval File?" before a recording with beats is replaced: on without saving.
+        if (f.unsavedBeats()) ui.answers = {platform::ui::No};
         ui.dialogHandlers = {[](QDialog& d) {
             auto* w = dynamic_cast<TBinWindow*>(&d);
             if (!w) return int(QDialog::Rejected);

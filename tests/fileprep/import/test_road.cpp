@@ -465,12 +465,17 @@ TEST_F(Road, FailedDetectionLeavesNoStaleState) {
         ASSERT_TRUE(f.action("SaveRRFile1")->isEnabled());
         ASSERT_GT(f.series("FastLineSeries1")->count(), 0u);
 
-        c.spoil();
         ui.messages.clear();
         ui.openChoices.push_back(platform::ui::FileChoice{prog.file("second.bin"), 3});
-        ui.dialogHandlers = {continueBinary(500, c.filter)};
+        // Spoiled in the reader window, where the new recording's work folder is in force.
+        ui.dialogHandlers = {[&c, play = continueBinary(500, c.filter)](QDialog& d) {
+            c.spoil();
+            return play(d);
+        }};
+        ui.answers = {platform::ui::No}; // "Save RR Interval File?": on without saving
         f.Open1Click();
-        ASSERT_EQ(ui.messages.size(), 1u);
+        ASSERT_EQ(ui.messages.size(), 2u);
+        EXPECT_EQ(ui.messages[0].text, "Save RR Interval File?");
         EXPECT_NE(ui.lastText().find(c.said), std::string::npos) << ui.lastText();
         EXPECT_FALSE(f.panel("Panel7")->isVisible());
         for (const char* a : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "Analiza1", "Analiza2", "Analiza3"})
@@ -492,11 +497,12 @@ TEST_F(Road, FailedDetectionLeavesNoStaleState) {
     }
 }
 
-// What the window offers with nothing to act on. At a bare start, after a refused open, after an open
-// given up in the reader window and after a failed detection, File > "Save ECG As TXT File", the
+// What the window offers with nothing to act on. At a bare start, after a refused open at start and
+// after a failed detection, File > "Save ECG As TXT File", the
 // markers, the RR chart's zoom and unzoom and the ECG panel's zoom and paging are off and do nothing
 // when chosen. After a run without beats all but the ECG export are off, the editor's button too: the
-// prepared ECG is there and is written as text. A recording with beats turns every one on again. An
+// prepared ECG is there and is written as text. A recording with beats turns every one on again; a
+// refused open or one given up in the reader window after it leaves it and its commands on. An
 // ECG chart without a window spans the recording (60 s here) or shows no time axis, never a whole day.
 TEST_F(Road, CommandsWithNothingToActOnAreOffAndDoNothing) {
     std::string ecg, flat;
@@ -517,8 +523,8 @@ TEST_F(Road, CommandsWithNothingToActOnAreOffAndDoNothing) {
         {"a bare start", {}, false, false},
         {"a refused open at start", {OpenRefused}, false, false},
         {"a recording with beats", {OpenBeats}, true, true},
-        {"a refused open after a recording", {OpenBeats, OpenRefused}, false, false},
-        {"an open given up in the reader window after a recording", {OpenBeats, OpenGivenUp}, false, false},
+        {"a refused open after a recording", {OpenBeats, OpenRefused}, true, true},
+        {"an open given up in the reader window after a recording", {OpenBeats, OpenGivenUp}, true, true},
         {"a run without beats", {OpenFlat}, true, false},
         {"a run without beats after a recording", {OpenBeats, OpenFlat}, true, false},
         {"a failed detection after a recording", {OpenBeats, SpoilDetector, OpenBeats}, false, false},
@@ -563,6 +569,9 @@ TEST_F(Road, CommandsWithNothingToActOnAreOffAndDoNothing) {
                 break;
             case SpoilDetector: DetectorConstNo2 = StdConstNo2 = StdConstNN + 1; continue;
             }
+            // "Save RR Interval File?" before a recording is replaced: on without saving.
+            ui.answers.clear();
+            if (f.unsavedBeats()) ui.answers = {platform::ui::No};
             f.action("Open1")->trigger();
             ui.dialogHandlers.clear();
         }

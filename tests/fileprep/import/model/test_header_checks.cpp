@@ -171,7 +171,7 @@ TEST(HeaderChecks, Edf) {
     EXPECT_EQ(check(rfEdf, bdf).verdict, TCheckVerdict::Refused);
     EXPECT_EQ(check(rfEdf, bdf).phrase, "an European Data Format (EDF/EDF+)");
     EXPECT_EQ(check(rfEdf90, bdf, context("old.rec")).phrase, "an European Data Format (EDF90)");
-    EXPECT_EQ(check(rfEdf, bdf, context("x.dat")).verdict, TCheckVerdict::Silent);
+    EXPECT_EQ(check(rfEdf, bdf, context("x.dat")).verdict, TCheckVerdict::OtherExtension);
 }
 
 TEST(HeaderChecks, BinaryFormats) {
