@@ -115,7 +115,7 @@ protected:
             }
             ++readerWindows;
             w->show();
-            QTest::qWaitForWindowExposed(w);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
             play(*w);
             w->hide();
             return w->result();
@@ -212,7 +212,9 @@ TEST_F(OpenKeeps, EveryWayOutWithoutANewRecordingKeepsTheRecording) {
         EXPECT_TRUE(ui.dialogHandlers.empty());
         EXPECT_TRUE(ui.openChoices.empty());
         EXPECT_EQ(readerWindows, w.window ? 1 : 0);
-        if (!w.file.empty() && !w.window) EXPECT_TRUE(notice);
+        if (!w.file.empty() && !w.window) {
+            EXPECT_TRUE(notice);
+        }
         EXPECT_EQ(questions(), w.file.empty() ? 0u : 1u);
         if (!w.message.empty()) {
             bool shown = false;

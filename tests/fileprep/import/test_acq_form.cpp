@@ -129,6 +129,8 @@ TEST_F(AcqOpen, ContinueLoadsTheMarkersAndSetsTheRate) {
     const std::string path = prog.file("rec.acq");
     testing_support::writeFile(path, readertables::fixtureBytes("acq.acq"));
     ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfAcq)->filterIndex});
+    // Beats of a recording before are not what these tests look at: on without saving them.
+    if (f.unsavedBeats()) ui.answers = {platform::ui::No};
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
         auto* w = dynamic_cast<TAcqWindow*>(&d);
@@ -233,6 +235,8 @@ bool openAcq(TMainForm& f, testing_support::ScriptedUi& ui, const std::string& p
              const std::function<void(TAcqWindow&)>& act) {
     testing_support::writeFile(path, readertables::fixtureBytes(fixture));
     ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfAcq)->filterIndex});
+    // Beats of a recording before are not what these tests look at: on without saving them.
+    if (f.unsavedBeats()) ui.answers = {platform::ui::No};
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
         auto* w = dynamic_cast<TAcqWindow*>(&d);
@@ -284,6 +288,7 @@ TEST_F(AcqOpen, DividedChannelsOpenAtTheirOwnRates) {
 TEST_F(AcqOpen, ACompressedRecordingIsRefusedAndNothingIsConverted) {
     TMainForm& f = start();
     RegisterRecordingReaders(f);
+    // The recording before keeps its work files.
     testing_support::writeFile(WorkFile(kMarkerFile), "1\told marker\r\n");
     bool enabled = true;
     ASSERT_TRUE(openAcq(f, ui, prog.file("rec.acq"), "acq_compressed.acq", [&](TAcqWindow& w) { enabled = w.OKBtn->isEnabled(); }));
@@ -291,6 +296,6 @@ TEST_F(AcqOpen, ACompressedRecordingIsRefusedAndNothingIsConverted) {
     EXPECT_EQ(ui.lastText(),
               "The file is compressed: its samples are stored compressed, and this reader reads uncompressed AcqKnowledge files only.");
     EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
-    EXPECT_FALSE(std::filesystem::exists(WorkFile(kMarkerFile)));
+    EXPECT_EQ(testing_support::readFile(WorkFile(kMarkerFile)), "1\told marker\r\n");
     EXPECT_EQ(MarkerCount, 0);
 }
