@@ -9,7 +9,10 @@ namespace tavrin {
 
 bool ComputeTimeDomainStats() {
     const TStatsRun run = RunTimeDomainStats();
-    if (run.Error != TStatsError::None) platform::ui::error(StatsErrorText(run.Error));
+    if (run.Error != TStatsError::None)
+        platform::ui::error(StatsErrorText(run.Error));
+    else if (!run.Notice.empty())
+        platform::ui::info(run.Notice);
     return run.Ok;
 }
 

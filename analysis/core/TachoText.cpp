@@ -80,6 +80,12 @@ AxisScale YAxisRule(bool autoScale, double scaleMin, double scaleMax, const floa
             a.min = std::min(a.min, v);
             a.max = std::max(a.max, v);
         }
+        // A record of equal values still gets an axis of its own, a tenth of the value either side.
+        if (a.max == a.min) {
+            const double half = a.min != 0 ? std::abs(a.min) / 10.0 : 1.0;
+            a.min -= half;
+            a.max += half;
+        }
     }
     a.increment = std::nearbyint((a.max - a.min) / 10.0);
     return a;

@@ -30,8 +30,8 @@ std::string SegmentLengthText(int segmentLength, bool timeAxisHMS);
 struct AxisScale {
     double min = 0, max = 0, increment = 0;
 };
-// Manual limits, or the smallest and largest value of the series, with a tenth of the span as
-// label increment.
+// Manual limits, or the smallest and largest value of the series (a tenth of the value either side
+// when all are equal), with a tenth of the span as label increment.
 AxisScale YAxisRule(bool autoScale, double scaleMin, double scaleMax, const float* values, int count,
                     bool heartRate);
 

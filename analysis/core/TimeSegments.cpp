@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
+#include <tuple>
 #include <vector>
-
-#include "platform/sys/Sys.h"
 
 namespace tavrin {
 
@@ -65,26 +63,44 @@ TBeatRange SegmentBeats(std::span<const float> beatTime, double s, double e) {
 }
 
 namespace {
-// Standard deviation (divisor count - 1) of v[1..count] about the given mean.
-double Deviation(const std::array<double, kMaxSegmentSlots + 1>& v, int32_t count, double mean) {
+using TSlots = std::array<double, kMaxSegmentSlots + 1>;
+// Mean and standard deviation (divisor count - 1) of the defined (not NaN) values of v[1..count]; NaN
+// where too few are defined.
+std::pair<double, double> MeanAndDeviation(const TSlots& v, int32_t count) {
     double sum = 0;
+    int32_t n = 0;
     for (int32_t k = 1; k <= count; ++k)
-        sum += (v[k] - mean) * (v[k] - mean);
-    return std::sqrt(sum / (count - 1));
-}
-double Mean(const std::array<double, kMaxSegmentSlots + 1>& v, int32_t count) {
-    double sum = 0;
+        if (!std::isnan(v[k])) sum += v[k], ++n;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (n < 1) return {nan, nan};
+    const double mean = sum / n;
+    double dev = 0;
     for (int32_t k = 1; k <= count; ++k)
-        sum += v[k];
-    return sum / count;
+        if (!std::isnan(v[k])) dev += (v[k] - mean) * (v[k] - mean);
+    return {mean, n < 2 ? nan : std::sqrt(dev / (n - 1))};
 }
 } // namespace
+
+TSegmentIndices SegmentPoincareIndices(double sd1, double sd2) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TSegmentIndices x{nan, nan, nan};
+    if (sd2 > 0) x.Ratio = sd1 / sd2;
+    if (sd1 > 0 && sd2 > 0) {
+        x.CSI = sd2 / sd1;
+        x.CVI = std::log10(16.0 * sd1 * sd2);
+    }
+    return x;
+}
 
 TSegmentOutcome ComputeSegmentStats(std::span<const float> rr, std::span<const float> beatTime,
                                     const TSegmentInput& in, TTimeDomainStats& stats, TSegmentStats& seg,
                                     TSegmentPoincareSummary& summary) {
     TSegmentOutcome out;
     out.Step = in.Step;
+    // Nothing of an earlier record or selection may stand beside this one's values.
+    ClearSegmentStats(seg);
+    summary = {};
+    stats.StatSegments = stats.StatSDANN = stats.StatSDNNIndex = stats.StatSDASD = {};
     if (in.Length < 1 || in.SelEnd - in.SelStart < 2.0 * in.Length) return out;
     const TSegmentGrid grid = CountTimeSegments(in.SelStart, in.SelEnd, in.Length, in.Step);
     out.Step = grid.Step;
@@ -97,7 +113,7 @@ TSegmentOutcome ComputeSegmentStats(std::span<const float> rr, std::span<const f
         return out;
     }
 
-    // Every segment is checked before anything is written, so a refusal leaves the tables whole.
+    // Every segment is checked before anything is written, so a refusal leaves the tables empty.
     const auto last = static_cast<int32_t>(std::min(rr.size(), beatTime.size())) - 1;
     std::vector<TBeatRange> ranges(c + 1);
     std::vector<int32_t> pairEnd(c + 1);
@@ -175,45 +191,38 @@ TSegmentOutcome ComputeSegmentStats(std::span<const float> rr, std::span<const f
             seg.SegPoincareSDnu[1][k] = p.SD1nu;
             seg.SegPoincareSDnu[2][k] = p.SD2nu;
             seg.SegMeanRR[k] = p.Centroid;
-            try {
-                platform::sys::log10Checked(16.0 * p.SD1 * p.SD2);
-            } catch (const std::domain_error&) {
-                out.Error = TStatsError::ValueNotPositive;
-                return out;
+            // A segment of equal beats has its own values; only its CSI and CVI are not defined.
+            if (!(p.SD1 > 0 && p.SD2 > 0)) {
+                if (out.UndefinedCount++ == 0) out.FirstUndefined = k;
             }
         }
     }
 
     for (int m = 1; m <= 2; ++m) {
-        stats.StatSDANN[m] = Deviation(seg.SegMean[m], c, Mean(seg.SegMean[m], c));
-        stats.StatSDNNIndex[m] = Mean(seg.SegSD[m], c);
-        stats.StatSDASD[m] = Deviation(seg.SegSD[m], c, stats.StatSDNNIndex[m]);
+        stats.StatSDANN[m] = MeanAndDeviation(seg.SegMean[m], c).second;
+        std::tie(stats.StatSDNNIndex[m], stats.StatSDASD[m]) = MeanAndDeviation(seg.SegSD[m], c);
     }
 
     if (in.LongTerm) {
         // The seven per-segment quantities, each summarised by its mean and deviation.
-        static std::array<std::array<double, kMaxSegmentSlots + 1>, 7> q;
+        static std::array<TSlots, 7> q;
         for (int32_t k = 1; k <= c; ++k) {
             const double sd1 = seg.SegPoincareSD[1][k], sd2 = seg.SegPoincareSD[2][k];
+            const TSegmentIndices x = SegmentPoincareIndices(sd1, sd2);
             q[0][k] = sd1;
             q[1][k] = sd2;
             q[2][k] = seg.SegPoincareSDnu[1][k];
             q[3][k] = seg.SegPoincareSDnu[2][k];
-            q[4][k] = sd1 / sd2;
-            q[5][k] = sd2 / sd1;
-            q[6][k] = std::log10(16.0 * sd1 * sd2);
+            q[4][k] = x.Ratio;
+            q[5][k] = x.CSI;
+            q[6][k] = x.CVI;
         }
         double* means[7] = {&summary.SD1Mean,   &summary.SD2Mean, &summary.SD1nuMean, &summary.SD2nuMean,
                             &summary.RatioMean, &summary.CSIMean, &summary.CVIMean};
         double* devs[7] = {&summary.SD1Dev,   &summary.SD2Dev, &summary.SD1nuDev, &summary.SD2nuDev,
                            &summary.RatioDev, &summary.CSIDev, &summary.CVIDev};
-        for (int j = 0; j < 7; ++j) {
-            *means[j] = Mean(q[j], c);
-            *devs[j] = Deviation(q[j], c, *means[j]);
-        }
-    } else {
-        summary.SD1Mean = summary.SD2Mean = summary.SD1nuMean = summary.SD2nuMean = 0;
-        summary.RatioMean = summary.CSIMean = summary.CVIMean = 0;
+        for (int j = 0; j < 7; ++j)
+            std::tie(*means[j], *devs[j]) = MeanAndDeviation(q[j], c);
     }
     out.Valid = true;
     return out;

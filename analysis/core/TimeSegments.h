@@ -40,13 +40,26 @@ struct TSegmentOutcome {
     int32_t Count = 0;  // segments of the selection (0 when shorter than two lengths)
     int32_t Step = 100; // the step in force afterwards
     TStatsError Error = TStatsError::None;
+    // Long-term edition: segments whose SD1 or SD2 is 0 (their CSI and CVI are not defined) and the
+    // first of them (1-based; 0 when none).
+    int32_t UndefinedCount = 0;
+    int32_t FirstUndefined = 0;
 };
 
-// Per-segment statistics of the selection and their summaries. Writes StatSegments, StatSDANN,
-// StatSDNNIndex and StatSDASD of stats, the tables of seg for segments 1..Count, and in the long-term
-// edition the Poincare summary (otherwise its seven means are set to 0). Fewer than two segments end
-// quietly (not valid); a segment with fewer than two beats, an RR interval not above 0 or more
-// segments than the tables hold end with an error before anything of seg is written.
+// SD1/SD2, CSI (SD2/SD1) and CVI (log10(16 SD1 SD2)) of one segment; NaN where not defined: the
+// ratio when SD2 is 0, CSI and CVI when SD1 or SD2 is 0.
+struct TSegmentIndices {
+    double Ratio, CSI, CVI;
+};
+TSegmentIndices SegmentPoincareIndices(double sd1, double sd2);
+
+// Per-segment statistics of the selection and their summaries. Starts by emptying StatSegments,
+// StatSDANN, StatSDNNIndex and StatSDASD of stats, every table of seg and the Poincare summary, then
+// writes them for segments 1..Count; the Poincare values and their summary only in the long-term
+// edition. Fewer than two segments end quietly (not valid); a segment with fewer than two beats, an
+// RR interval not above 0 or more segments than the tables hold end with an error and empty tables.
+// A segment whose SD1 or SD2 is 0 keeps all its values; its CSI and CVI are left out of the summary,
+// whose means and deviations are NaN where no (or one) segment defines them.
 TSegmentOutcome ComputeSegmentStats(std::span<const float> rr, std::span<const float> beatTime,
                                     const TSegmentInput& in, TTimeDomainStats& stats, TSegmentStats& seg,
                                     TSegmentPoincareSummary& summary);

@@ -148,14 +148,15 @@ void ResetSpectralResults() {
     PreviewBusyFFT = PreviewBusyAR = PreviewBusyLomb = PreviewBusyCZF = false;
 }
 
-void ClearSegmentStats() {
-    TSegmentStats& s = SegmentStats;
+void ClearSegmentStats(TSegmentStats& s) {
     for (TSegmentSeries* a : {&s.SegBeatCount, &s.SegMean, &s.SegSD, &s.SegStdErr, &s.SegConf95, &s.SegConf99,
                               &s.SegRMSSD, &s.SegPNN, &s.SegMeanDNN, &s.SegPoincareSD, &s.SegPoincareSDnu})
         for (auto& row : *a)
             row.fill(0.0);
     s.SegMeanRR.fill(0.0);
 }
+
+void ClearSegmentStats() { ClearSegmentStats(SegmentStats); }
 
 // ---- System configuration -----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 //
 // Arrays that the program numbers from 1 keep that numbering: element 0 is present but unused, so
 // option 85 is Options[85] everywhere.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -303,6 +304,7 @@ inline TSegmentPoincareSummary SegmentPoincareSummary;
 inline bool SegmentedDataValid = false;
 
 // Zeroes the segment tables in place (no temporary of their size).
+void ClearSegmentStats(TSegmentStats& s);
 void ClearSegmentStats();
 // ---- System configuration -----------------------------------------------------------------------
 
@@ -538,6 +540,14 @@ struct TSegmentSpectra {
         TotalPower.resize(n);
         TotalPowerNU.resize(n);
         NuDefined.resize(n);
+    }
+    // Every value back to 0, the slots kept.
+    void Clear() {
+        for (int b = 0; b < 5; ++b)
+            for (auto* v : {&BandPower[b], &BandPowerNU[b], &BandPeakFreq[b]}) std::fill(v->begin(), v->end(), 0.0);
+        std::fill(TotalPower.begin(), TotalPower.end(), 0.0);
+        std::fill(TotalPowerNU.begin(), TotalPowerNU.end(), 0.0);
+        std::fill(NuDefined.begin(), NuDefined.end(), uint8_t{0});
     }
 };
 inline TSegmentSpectra SegmentSpectra;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <vector>
 
+#include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
 #include "platform/sys/Sys.h"
 
@@ -188,14 +190,12 @@ std::optional<TPoincareAxes> ComputePoincareAxes(std::span<const float> rr, int3
     if (first < 0 || end >= static_cast<int64_t>(rr.size()) || end - first < 2) return std::nullopt;
     const double n = end - first;
     const double r2 = std::sqrt(2.0);
-    double sumX = 0, sumY = 0, sumRR = 0;
+    double sumRR = 0;
     double maxX = (rr[first + 1] - double(rr[first])) / r2, minX = maxX;
     double maxY = (rr[first + 1] + double(rr[first])) / r2, minY = maxY;
     for (int32_t i = first; i < end; ++i) {
         const double a = rr[i], b = rr[i + 1];
         const double x = (b - a) / r2, y = (b + a) / r2;
-        sumX += x;
-        sumY += y;
         maxX = std::max(maxX, x);
         minX = std::min(minX, x);
         maxY = std::max(maxY, y);
@@ -205,11 +205,21 @@ std::optional<TPoincareAxes> ComputePoincareAxes(std::span<const float> rr, int3
     TPoincareAxes p;
     p.Centroid = sumRR / n;
     if (!(p.Centroid > 0)) return std::nullopt;
-    const double meanX = sumX / n, meanY = sumY / n;
+    // Deviations of the coordinates taken from the first point's: equal points give a spread of
+    // exactly 0, where the rounded mean of their sum would leave a trace above it.
+    const double x0 = (rr[first + 1] - double(rr[first])) / r2, y0 = (rr[first + 1] + double(rr[first])) / r2;
+    double meanX = 0, meanY = 0;
+    for (int32_t i = first; i < end; ++i) {
+        const double a = rr[i], b = rr[i + 1];
+        meanX += (b - a) / r2 - x0;
+        meanY += (b + a) / r2 - y0;
+    }
+    meanX /= n;
+    meanY /= n;
     double devX = 0, devY = 0;
     for (int32_t i = first; i < end; ++i) {
         const double a = rr[i], b = rr[i + 1];
-        const double x = (b - a) / r2, y = (b + a) / r2;
+        const double x = (b - a) / r2 - x0, y = (b + a) / r2 - y0;
         devX += (x - meanX) * (x - meanX);
         devY += (y - meanY) * (y - meanY);
     }
@@ -254,18 +264,45 @@ void FindSelectionBeats() {
     SelBeatCount = r.Count;
 }
 
+namespace {
+// The notice for segments whose CSI and CVI are not defined, naming the first by its time as the
+// results grid shows it (the segment's centre).
+std::string UndefinedIndicesNotice(const TSegmentOutcome& o) {
+    const TSegmentGrid g = CountTimeSegments(SelStart, SelEnd, SegmentLength, o.Step);
+    const double centre =
+        SegmentStartTime(int64_t(g.FirstIndex) + o.FirstUndefined - 1, SegmentLength, o.Step) + SegmentLength / 2.0;
+    std::string at;
+    if (TimeAxisHMS) {
+        at = HmsText(RecordingStartTime + centre / 86400.0);
+    } else {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g s", RecordingStartTime * 86400.0 + centre);
+        at = buf;
+    }
+    std::string text = "SD1 or SD2 is 0 in the time segment at " + at;
+    if (o.UndefinedCount > 1) text += " and in " + std::to_string(o.UndefinedCount - 1) + " more";
+    return text + ": CSI and CVI are not defined there (shown as ---) and are left out of their means.";
+}
+} // namespace
+
 TStatsRun RunTimeDomainStats() {
     TStatsRun run;
     AnalysisDone[adTimeDomainStats] = true;
     FindSelectionBeats();
+    // Every run starts from empty values: nothing of an earlier record may stand in for this one's.
+    TimeDomainStats = {};
+    ClearSegmentStats();
+    SegmentPoincareSummary = {};
     const double threshold = NNThreshold();
     const TStatsError e = ComputeSelectionStats(RRSpan(), {SelFirstBeat, SelLastBeat, SelBeatCount},
                                                 threshold, TimeDomainStats);
     if (e != TStatsError::None) {
-        // Nothing here belongs to this selection: readers must not take it for a result.
+        // Readers must not take the values computed so far for a result.
         AnalysisDone[adTimeDomainStats] = false;
         SegmentedDataValid = false;
-        return {false, e};
+        run.Ok = false;
+        run.Error = e;
+        return run;
     }
     TSegmentInput in;
     in.SelStart = SelStart;
@@ -280,6 +317,7 @@ TStatsRun RunTimeDomainStats() {
     SegmentCount = o.Count;
     SegmentedDataValid = o.Valid;
     run.Error = o.Error;
+    if (o.Valid && o.UndefinedCount > 0) run.Notice = UndefinedIndicesNotice(o);
     ComputeMedians();
     return run;
 }

@@ -81,8 +81,9 @@ void FindSelectionBeats();
 struct TStatsRun {
     bool Ok = true;
     TStatsError Error = TStatsError::None;
+    std::string Notice; // segments whose CSI and CVI are not defined, the first named ("" when none)
 };
-// Computes TimeDomainStats and the segment results of the selection: sets
+// Computes TimeDomainStats and the segment results of the selection, starting from empty values: sets
 // AnalysisDone[adTimeDomainStats] and SelFirstBeat..SelBeatCount, writes every TTimeDomainStats
 // field, SegmentCount, SegmentStep (when raised), SegmentStats, SegmentPoincareSummary and
 // SegmentedDataValid. When the whole-selection statistics fail AnalysisDone[adTimeDomainStats] and
@@ -100,7 +101,7 @@ std::optional<TPoincareAxes> LoadedPoincareAxes(int32_t first, int32_t end, TSta
 // ---- As the windows run them: the failure shown as an error message ------------------------------
 // Defined with the forms (StatsShown.cpp): a model file calling them would not link.
 
-// RunTimeDomainStats, its error shown; returns Ok.
+// RunTimeDomainStats, its error or else its notice shown; returns Ok.
 bool ComputeTimeDomainStats();
 // LoadedPoincareAxes, its error shown.
 std::optional<TPoincareAxes> ComputePoincareAxes(int32_t first, int32_t end);

@@ -49,9 +49,12 @@ std::string CheckRriText(const std::string& rri, const std::string& sourceName) 
     in.next();
     if (!RriSecondLinePasses(std::string(in.next()))) return tooFew;
     const TRriReadResult r = ParseRriText(rri);
+    if (r.ok()) return {};
+    if (r.refused() || r.Message.empty()) return tooFew;
+    // The parser's own reason (a bad start time, an interval no record can hold), as File > Open
+    // gives it; its line numbers count lines of the converted text.
     if (r.Error == TRriError::BadTime) return r.Message;
-    if (!r.ok()) return tooFew;
-    return {};
+    return r.Message + "\n(in the RRI text converted from " + sourceName + ")";
 }
 
 bool ReadSource(const std::string& path, std::string& bytes) {

@@ -138,6 +138,8 @@ int32_t LargestPowerOfTwoAtMost(int64_t m) {
 TSegmentRun ComputeSegmentSpectra(const TSegmentSource& src, const TSegmentSpectrumSettings& settings,
                                   TSegmentSpectra& out) {
     TSegmentRun run;
+    // No value of an earlier record or selection may stand beside this run's.
+    out.Clear();
     const int32_t L = src.segmentLength;
     if (L < 1 || !(src.step > 0) || !(src.selEnd - src.selStart >= 2.0 * L)) return run;
     const int32_t step = std::max(src.segmentStep, 1);

@@ -370,7 +370,7 @@ void TFFTseqForm::Data2Series() {
         {"Label43", p.RatioDev},      {"Labelcsim", p.CSIMean},     {"Label49", p.CSIDev},
         {"Labelcvim", p.CVIMean},     {"Label50", p.CVIDev}};
     for (auto [n, v] : labels)
-        label(n)->setText(QString::fromStdString(FixedValue(v)));
+        label(n)->setText(std::isnan(v) ? QStringLiteral("---") : QString::fromStdString(FixedValue(v)));
     // Band-limit lines of the contour views.
     ContourView.bandLines = ContourBandLines(FrequencyBands);
     FSDmaxView.bandLines = FSDmaxBandLines(FrequencyBands, TimeAxisHMS, RecordingStartTime);

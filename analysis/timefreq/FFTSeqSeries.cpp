@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/core/TimeSegments.h"
 #include "analysis/timefreq/FFTSeqCalc.h"
 
 namespace tavrin {
@@ -53,9 +54,10 @@ TFFTSeqSeriesData FFTSeqSeriesValues(const TFFTSeqSeriesInput& in) {
         const double sd1 = st.SegPoincareSD[1][j], sd2 = st.SegPoincareSD[2][j];
         d.sd1.add(x, in.normalizedUnits ? st.SegPoincareSDnu[1][j] : sd1);
         d.sd2.add(x, in.normalizedUnits ? st.SegPoincareSDnu[2][j] : sd2);
-        if (sd2 != 0) d.sdRatio.add(x, sd1 / sd2);
-        if (sd1 != 0) d.csi.add(x, sd2 / sd1);
-        if (sd1 * sd2 > 0) d.cvi.add(x, std::log10(16 * sd1 * sd2));
+        const TSegmentIndices q = SegmentPoincareIndices(sd1, sd2);
+        if (!std::isnan(q.Ratio)) d.sdRatio.add(x, q.Ratio);
+        if (!std::isnan(q.CSI)) d.csi.add(x, q.CSI);
+        if (!std::isnan(q.CVI)) d.cvi.add(x, q.CVI);
     }
     return d;
 }

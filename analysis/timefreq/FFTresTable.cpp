@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "analysis/core/TimeSegments.h"
 #include "analysis/timefreq/PodatkiTabele.h"
 
 namespace tavrin {
@@ -24,6 +25,7 @@ std::string fixed(double v, int decimals) {
 }
 const std::string kNone = "---";
 std::string quotient(double q, double d, int decimals = 3) { return d == 0 ? kNone : fixed(q / d, decimals); }
+std::string defined(double v) { return std::isnan(v) ? kNone : fixed(v, 3); }
 
 // Headers and units of the 42 columns for the quantity `m`.
 void headers(int m, int nn, std::array<std::string, kResultsColumns + 1>& head,
@@ -147,9 +149,9 @@ TResultsTable BuildResultsTable(const TResultsTableInput& in) {
                 case 10: v = fixed(sd2, 3); break;
                 case 11: v = fixed(inSlots ? seg->SegPoincareSDnu[1][jj] : 0.0, 3); break;
                 case 12: v = fixed(inSlots ? seg->SegPoincareSDnu[2][jj] : 0.0, 3); break;
-                case 13: v = quotient(sd1, sd2); break;
-                case 14: v = quotient(sd2, sd1); break;
-                default: v = sd1 * sd2 > 0 ? fixed(std::log10(16.0 * sd1 * sd2), 3) : kNone;
+                case 13: v = defined(SegmentPoincareIndices(sd1, sd2).Ratio); break;
+                case 14: v = defined(SegmentPoincareIndices(sd1, sd2).CSI); break;
+                default: v = defined(SegmentPoincareIndices(sd1, sd2).CVI);
                 }
             } else if (c <= 35) {
                 const int b = ColumnBand(c);

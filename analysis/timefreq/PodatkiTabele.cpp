@@ -83,11 +83,13 @@ TTableData PodatkiTabele(const TTableDataInput& in) {
     v2[0] = "   " + fixed(in.sdann, in.statDecimals) + " " + in.unit;
     v2[1] = "   " + fixed(in.sdnnIndex, in.statDecimals) + " " + in.unit;
     v2[2] = "   " + fixed(in.sdasd, in.statDecimals) + " " + in.unit;
-    v2[3] = "   " + fixed(in.poincare.SD1Mean, 4) + " ms";
-    v2[4] = "   " + fixed(in.poincare.SD2Mean, 4) + " ms";
-    v2[5] = "   " + fixed(in.poincare.RatioMean, 4);
-    v2[6] = "   " + fixed(in.poincare.CSIMean, 4);
-    v2[7] = "   " + fixed(in.poincare.CVIMean, 4);
+    // A mean no segment defines reads as not defined.
+    auto mean = [](double v, const char* unit) { return std::isnan(v) ? "   ---" : "   " + fixed(v, 4) + unit; };
+    v2[3] = mean(in.poincare.SD1Mean, " ms");
+    v2[4] = mean(in.poincare.SD2Mean, " ms");
+    v2[5] = mean(in.poincare.RatioMean, "");
+    v2[6] = mean(in.poincare.CSIMean, "");
+    v2[7] = mean(in.poincare.CVIMean, "");
 
     auto& v3 = t.values[2];
     v3[0] = "   " + std::to_string(in.fftPoints);

@@ -115,8 +115,9 @@ void TMainForm::detectionFailed(const std::string& why) {
     panel7_->hide();
     forgetBeatSeries();
     series("Series5")->clear();
-    // Nothing of this recording can be saved: exit has nothing to offer.
+    // Nothing of this recording can be saved: exit has nothing to offer, the caption names no file.
     RriFileName.clear();
+    setWindowTitle(QStringLiteral("R-Wave Detector"));
     platform::ui::error(why);
 }
 
@@ -161,7 +162,11 @@ void TMainForm::RR() {
     enableViewCommands();
     // Detected beats are on disk only once saved.
     beatsUnsaved_ = true;
-    if (!series) platform::ui::info(NoBeatsText());
+    if (!series) {
+        // No RRI file can be written from no beats: the caption names none.
+        setWindowTitle(QStringLiteral("RR Interval Editor"));
+        platform::ui::info(NoBeatsText());
+    }
 }
 
 bool TMainForm::Data2RR() {

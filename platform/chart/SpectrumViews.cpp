@@ -15,8 +15,8 @@
 
 namespace platform::chart {
 
-std::string ViewAxis::label(double value) const {
-    return clock ? formatTimeOfDay(value, format) : formatAxisNumber(value, 3);
+std::string ViewAxis::label(double value, int decimals) const {
+    return clock ? formatTimeOfDay(value, format) : formatAxisNumber(value, decimals);
 }
 
 namespace {
@@ -94,17 +94,19 @@ std::vector<ViewLabel> boxLabels(const Box3D& b, const std::array<const ViewAxis
         if (align & Qt::AlignVCenter) r.moveTop(at.y() - lh / 2);
         out.push_back({axis, title, s, r});
     };
+    // As many decimals as the step needs, so neighbouring labels never read the same.
+    const int decX = std::max(3, tickDecimals(b.ticksX)), decY = std::max(3, tickDecimals(b.ticksY));
     if (axes[0]->visible)
         for (double t : b.ticksX)
             if (t >= b.x0 && t <= b.x1)
-                add(0, false, b.P(b.nx(t), 0, 0) + QPointF(0, 2), axes[0]->label(t), Qt::AlignHCenter);
+                add(0, false, b.P(b.nx(t), 0, 0) + QPointF(0, 2), axes[0]->label(t, decX), Qt::AlignHCenter);
     if (axes[2]->visible)
         for (const auto& d : b.depth)
             add(2, false, b.P(1, 0, b.nz(d.first)), d.second, Qt::AlignLeft | Qt::AlignVCenter);
     if (axes[1]->visible)
         for (double t : b.ticksY)
             if (t >= b.y0 && t <= b.y1)
-                add(1, false, b.P(0, b.ny(t), 0), axes[1]->label(t), Qt::AlignRight | Qt::AlignVCenter);
+                add(1, false, b.P(0, b.ny(t), 0), axes[1]->label(t, decY), Qt::AlignRight | Qt::AlignVCenter);
     if (camera.orthogonal) {
         // Clear of the labels next to them: below the frequency labels, above the top of the
         // value axis and above the last clock label.

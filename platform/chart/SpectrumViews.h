@@ -42,8 +42,8 @@ struct ViewAxis {
     bool visible = true;
     bool grid = true;
     QColor gridColor = QColor(160, 160, 160);
-    // Label text of a value (a clock text on a clock axis).
-    std::string label(double value) const;
+    // Label text of a value (a clock text on a clock axis), with at most `decimals` decimals.
+    std::string label(double value, int decimals = 3) const;
     // Labels of the caller's own at these values (the depth axis's six clock labels); when empty
     // the depth axis shows six evenly spaced labels.
     std::vector<double> labelValues;

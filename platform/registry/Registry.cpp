@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include <unistd.h>
 
-#include <QDir>
 #include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
@@ -106,7 +106,10 @@ bool change(const std::function<void(QSettings&)>& edit) {
     namespace sys = platform::sys;
     sys::ignoreFileSizeSignal();
     const std::string r = root();
-    QDir().mkpath(QString::fromStdString(r));
+    // A folder that cannot be made is the cause to name, not the file then missing in it.
+    std::error_code ec;
+    std::filesystem::create_directories(r, ec);
+    if (ec) return fail("the folder " + r + " cannot be made: " + sys::errorText(ec.value()));
     const std::string real = registryFile(r);
     delete reader();
     reader() = nullptr;

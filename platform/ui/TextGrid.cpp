@@ -76,6 +76,32 @@ private:
     QAbstractScrollArea* grid_;
 };
 
+// A fixed pane. The column pane follows the grid's rows down to where the grid stops, which with
+// whole rows can lie below the pane's own end of scrolling; its range is kept open that far.
+class PaneView : public QTableView {
+public:
+    using QTableView::QTableView;
+    void followOffset(int offset) {
+        rowOffset_ = offset;
+        keepOffset();
+    }
+
+protected:
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        keepOffset();
+    }
+
+private:
+    void keepOffset() {
+        if (rowOffset_ < 0) return;
+        QScrollBar* bar = verticalScrollBar();
+        bar->setRange(0, std::max(bar->maximum(), rowOffset_));
+        bar->setValue(rowOffset_);
+    }
+    int rowOffset_ = -1;
+};
+
 } // namespace
 
 TextGrid::TextGrid(QWidget* parent) : QTableView(parent), model_(new TextGridModel(this)) {
@@ -103,9 +129,21 @@ TextGrid::TextGrid(QWidget* parent) : QTableView(parent), model_(new TextGridMod
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRows(); });
 }
 
+void TextGrid::alignRows() {
+    // At its last value a table scrolled by rows puts the last row at the foot, cutting the row at
+    // the top; under fixed headings that row would show half. Rows start whole there too: the last
+    // one still fits, as the range is counted from the foot.
+    if (verticalScrollMode() != ScrollPerItem || model_->fixedRows <= 0) return;
+    const int value = verticalScrollBar()->value();
+    if (value <= 0 || value >= model_->rows) return;
+    if (verticalHeader()->offset() == verticalHeader()->sectionPosition(value)) return;
+    verticalHeader()->setOffsetToSectionPosition(value);
+    viewport()->update();
+}
+
 QTableView* TextGrid::pane(Pane which) {
     if (panes_[which]) return panes_[which];
-    auto* v = new QTableView(this);
+    auto* v = new PaneView(this);
     v->setModel(model_);
     v->horizontalHeader()->hide();
     v->verticalHeader()->hide();
@@ -189,12 +227,11 @@ void TextGrid::followColumns() {
 }
 
 void TextGrid::followRows() {
+    alignRows();
     QTableView* left = panes_[Left];
     if (!left) return;
     // The grid scrolls by whole rows; the pane by the pixels those rows take.
-    const int offset = verticalOffset();
-    left->verticalScrollBar()->setRange(0, std::max(offset, left->verticalScrollBar()->maximum()));
-    left->verticalScrollBar()->setValue(offset);
+    static_cast<PaneView*>(left)->followOffset(verticalOffset());
 }
 
 void TextGrid::updateGeometries() {

@@ -54,6 +54,7 @@ private:
     void syncPaneSizes();
     void followColumns();
     void followRows();
+    void alignRows();
     int fixedHeight() const;
     int fixedWidth() const;
 

@@ -180,10 +180,11 @@ TEST_F(TimeDomainStatsTest, RefusedSelectionsAreReportedAndMarkedInvalid) {
         ASSERT_EQ(ui.messages.size(), 1u) << c.name;
         EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error) << c.name;
         EXPECT_EQ(ui.messages[0].text, StatsErrorText(c.error)) << c.name;
-        EXPECT_EQ(TimeDomainStats.StatMean[1], c.meanStored ? 800.0 : -1.0) << c.name;
-        // Nothing after the failure point is written, the median included.
-        EXPECT_EQ(TimeDomainStats.StatCV[1], -1.0) << c.name;
-        EXPECT_EQ(TimeDomainStats.StatMedian[1], -1.0) << c.name;
+        EXPECT_EQ(TimeDomainStats.StatMean[1], c.meanStored ? 800.0 : 0.0) << c.name;
+        // Nothing after the failure point is written, the median included, and nothing of the
+        // computation before stays.
+        EXPECT_EQ(TimeDomainStats.StatCV[1], 0.0) << c.name;
+        EXPECT_EQ(TimeDomainStats.StatMedian[1], 0.0) << c.name;
     }
     EXPECT_EQ(StatsErrorText(TStatsError::ValueNotPositive), "Value must be > 0");
 }

@@ -297,10 +297,10 @@ TEST(SegmentStats, HeartRateMeanOfASegmentIsTheMeanOfItsHeartRates) {
     EXPECT_DOUBLE_EQ(seg->SegMean[2][1], 90);
     // Differences 500 - 800 and 1000 - 500 both qualify: 2 * 100 / 2 beats.
     EXPECT_DOUBLE_EQ(seg->SegPNN[1][1], 100);
-    // Outside the long-term edition the seven means are 0 and the deviations left alone.
+    // Outside the long-term edition the Poincare summary is empty: nothing of an earlier run stays.
     EXPECT_EQ(summary.SD1Mean, 0);
     EXPECT_EQ(summary.CVIMean, 0);
-    EXPECT_EQ(summary.SD1Dev, -1);
+    EXPECT_EQ(summary.SD1Dev, 0);
 }
 
 // Segment parts that give no segment values; the whole-selection statistics stay valid.
@@ -314,13 +314,11 @@ TEST_F(SegmentStatsTest, SegmentPartRefusalsLeaveTheTablesAndReport) {
         std::string message; // "" = no message
         int32_t segments;
     };
-    std::vector<float> alternating1500(20), varying(12600), flatStart(40);
+    std::vector<float> alternating1500(20), varying(12600);
     for (std::size_t i = 0; i < alternating1500.size(); ++i)
         alternating1500[i] = i % 2 ? 1600 : 1500;
     for (std::size_t i = 0; i < varying.size(); ++i)
         varying[i] = i % 2 ? 790 : 810;
-    for (std::size_t i = 0; i < flatStart.size(); ++i)
-        flatStart[i] = i <= 10 ? 800 : (i % 2 ? 760 : 840);
     const Case cases[] = {
         // (0, 1] holds only beat 1 (1.6 s): a one-beat segment.
         {"one-beat segment", alternating1500, 1, 0, 30, false, StatsErrorText(TStatsError::SegmentTooShort),
@@ -330,8 +328,6 @@ TEST_F(SegmentStatsTest, SegmentPartRefusalsLeaveTheTablesAndReport) {
          10001},
         // 300 s .. 600 s is the only whole segment of 100 .. 700 s: quietly not valid.
         {"one segment", varying, 300, 100, 700, false, "", 1},
-        // Beats 1..8 are all 800 ms: the first segment's SD1 is 0.
-        {"long-term SD1 of 0", flatStart, 5, 0, 30, true, "Value must be > 0", 6},
     };
     for (const Case& c : cases) {
         ResetProgramData();
@@ -346,6 +342,7 @@ TEST_F(SegmentStatsTest, SegmentPartRefusalsLeaveTheTablesAndReport) {
         ResampleStep = 0.5;
         AnalysedLast = static_cast<int32_t>(c.selEnd / 0.5) - 1;
         SegmentStats.SegMean[1][1] = -1;
+        SegmentPoincareSummary.SD1Mean = -1;
         SegmentedDataValid = true;
 
         ASSERT_TRUE(ComputeTimeDomainStats()) << c.name;
@@ -359,9 +356,72 @@ TEST_F(SegmentStatsTest, SegmentPartRefusalsLeaveTheTablesAndReport) {
             ASSERT_EQ(ui.messages.size(), 1u) << c.name;
             EXPECT_EQ(ui.messages[0].text, c.message) << c.name;
         }
-        // Refused before anything was written, except the long-term failure found while computing.
-        if (!c.longTerm) {
-            EXPECT_EQ(SegmentStats.SegMean[1][1], -1) << c.name;
-        }
+        // Nothing of the computation before is left beside the refusal.
+        EXPECT_EQ(SegmentStats.SegMean[1][1], 0) << c.name;
+        EXPECT_EQ(SegmentPoincareSummary.SD1Mean, 0) << c.name;
     }
+}
+
+// Long-term segments of 5 s, the second of them equal 1000-ms beats (RR values in quarter seconds, so
+// the 32-bit beat times are exact: 0.5, 1.5, 2.25, 3.5, 4.5, 5, 6, .., 11, 11.75, 13, ..). Every
+// segment gets its values; the equal one has SD1 = SD2 = 0, its CSI and CVI are not defined and are
+// left out of their means, and one notice names it. Expected values: numpy (std with ddof 1) over the
+// same segments.
+TEST_F(SegmentStatsTest, SegmentOfEqualBeatsGetsItsValuesAndLeavesCsiAndCviOut) {
+    const std::vector<float> rr = {1000, 500,  1000, 750, 1250, 1000, 500,  1000, 1000, 1000, 1000, 1000, 1000, 750,
+                                   1250, 500,  1000, 1500, 750, 1250, 1000, 500, 1000, 1250, 250,  1000, 1000};
+    testing_support::loadBeats(rr);
+    LongTerm = 1;
+    SegmentLength = 5;
+    SegmentStep = 100;
+    SelStart = 0;
+    SelEnd = 20;
+    RecordEnd = 1e6;
+    ResampleStep = 0.5;
+    AnalysedLast = 39;
+    // A computation before, of another record: nothing of it may remain.
+    SegmentStats.SegPoincareSD[1][3] = SegmentStats.SegMean[1][4] = -1;
+    SegmentPoincareSummary.CSIMean = SegmentPoincareSummary.CSIDev = -1;
+
+    ASSERT_TRUE(ComputeTimeDomainStats());
+    EXPECT_TRUE(SegmentedDataValid);
+    ASSERT_EQ(SegmentCount, 4);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_EQ(ui.messages[0].text, "SD1 or SD2 is 0 in the time segment at 7.5 s: CSI and CVI are not defined "
+                                   "there (shown as ---) and are left out of their means.");
+
+    const TSegmentStats& s = SegmentStats;
+    const double mean[] = {833.3333333333334, 1000, 1000, 1000};
+    const double sd[] = {302.76503540974915, 0, 353.5533905932738, 353.5533905932738};
+    const double sd1[] = {329.1402943021916, 0, 438.98557303553076, 377.76756522143785};
+    const double sd2[] = {223.60679774997894, 0, 260.2082499332666, 260.2082499332666};
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        expectClose(mean[k - 1], s.SegMean[1][k], "SegMean");
+        expectClose(sd[k - 1], s.SegSD[1][k], "SegSD");
+        expectClose(sd1[k - 1], s.SegPoincareSD[1][k], "SD1");
+        expectClose(sd2[k - 1], s.SegPoincareSD[2][k], "SD2");
+    }
+    // The equal segment's spreads are exactly 0, not a rounding trace above it.
+    EXPECT_EQ(s.SegPoincareSD[1][2], 0);
+    EXPECT_EQ(s.SegPoincareSD[2][2], 0);
+    const TSegmentIndices flat = SegmentPoincareIndices(0, 0);
+    EXPECT_TRUE(std::isnan(flat.Ratio) && std::isnan(flat.CSI) && std::isnan(flat.CVI));
+    // SD1 of 0 beside an SD2 above it (a steady trend): the ratio is 0, CSI and CVI are not defined.
+    const TSegmentIndices trend = SegmentPoincareIndices(0, 4);
+    EXPECT_EQ(trend.Ratio, 0);
+    EXPECT_TRUE(std::isnan(trend.CSI) && std::isnan(trend.CVI));
+
+    const TSegmentPoincareSummary& p = SegmentPoincareSummary;
+    expectClose(286.4733581397901, p.SD1Mean, "SD1Mean");
+    expectClose(196.1989299193094, p.SD1Dev, "SD1Dev");
+    expectClose(1.536934758611454, p.RatioMean, "RatioMean");
+    expectClose(0.13039835855691517, p.RatioDev, "RatioDev");
+    expectClose(0.6536401211416974, p.CSIMean, "CSIMean");
+    expectClose(0.052944044688424834, p.CSIDev, "CSIDev");
+    expectClose(6.176514347202939, p.CVIMean, "CVIMean");
+    expectClose(0.09703485008845739, p.CVIDev, "CVIDev");
+    expectClose(83.33333333333333, TimeDomainStats.StatSDANN[1], "SDANN");
+    expectClose(252.4679541490742, TimeDomainStats.StatSDNNIndex[1], "SDNN index");
 }

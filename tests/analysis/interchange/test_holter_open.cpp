@@ -175,6 +175,30 @@ TEST_F(HolterOpenTest, UncheckedLimitThatHoldsNoNumberKeepsTheOldOne) {
     EXPECT_EQ(BurdickMaxDRRI, 30);
 }
 
+// A Burdick file of 300 normal beats and one interval of 86,400,001 ms (a day and a millisecond,
+// more than any record holds): refused for that interval, not for "too few beats", nothing written.
+TEST_F(HolterOpenTest, RefusalNamesTheIntervalNoRecordCanHold) {
+    std::string txb = "Msec,Beat,RR,HR\r\n";
+    long long msec = 3723000;
+    for (int beat = 1; beat <= 301; ++beat) {
+        const long long rr = beat == 151 ? 86400001 : 800;
+        msec += rr;
+        txb += std::to_string(msec) + "," + std::to_string(beat) + "," + std::to_string(rr) + "," +
+               (beat == 151 ? "0" : "75") + "\r\n";
+    }
+    const std::string source = dir.file("data/x_day.TXB");
+    testing_support::writeFile(source, txb);
+    ui.openChoices = {platform::ui::FileChoice{source, 4}};
+    ui.dialogHandlers = {ectAnswer(false, 20)};
+    EXPECT_FALSE(RunFileOpen({}).Loaded);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().kind, platform::ui::MsgKind::Error);
+    EXPECT_THAT(ui.lastText(), ::testing::HasSubstr("\"86400001.00\", which no record can hold"));
+    EXPECT_THAT(ui.lastText(), ::testing::HasSubstr("x_day.TXB"));
+    EXPECT_THAT(ui.lastText(), ::testing::Not(::testing::HasSubstr("Too few")));
+    EXPECT_FALSE(fs::exists(dir.file("data/x_day.RRI")));
+}
+
 TEST_F(HolterOpenTest, ExistingPatientRecordsAndMarkerFilesFollowTheirRules) {
     // A patient record beside the RRI file may hold the user's edits: it stays.
     const std::string mib = copy("mib.mib");

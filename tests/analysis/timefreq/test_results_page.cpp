@@ -481,5 +481,13 @@ TEST_F(ResultsPageTest, TheTableKeepsItsHeadingsAndTimesInViewAsItScrolls) {
     EXPECT_EQ(shownAt(last.center()), grid->currentIndex());
     EXPECT_EQ(shownAt({2, last.center().y()}), grid->model()->index(rows - 1, 0));
     EXPECT_EQ(shownAt({last.center().x(), 2}), grid->model()->index(0, cols - 1));
+    // Scrolled to its end the rows are still whole: the first beneath the headings starts right
+    // under them, not half beneath them.
+    EXPECT_EQ(grid->visualRect(grid->indexAt({timeW + 3, headH + 1})).top(), headH);
     main->grab().save(QString::fromStdString(testing_support::lookFile("results_grid_scrolled_to_end.png")));
+    // The Time column stays level with the rows after the window has been laid out again.
+    settle();
+    const QModelIndex top = grid->indexAt({timeW + 3, headH + 1});
+    EXPECT_EQ(grid->visualRect(top).top(), headH);
+    EXPECT_EQ(shownAt({2, headH + 1}), grid->model()->index(top.row(), 0));
 }

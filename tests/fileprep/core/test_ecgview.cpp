@@ -109,6 +109,9 @@ TEST_F(EcgView, ShortSampleFileIsRefusedWithAMessage) {
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, "The recording is too short for R-wave detection: it holds fewer than 2048 samples.");
     EXPECT_EQ(BeatCount, 0);
+    // No RRI file will be written: the caption names none.
+    EXPECT_TRUE(RriFileName.empty());
+    EXPECT_EQ(f.windowTitle(), "R-Wave Detector");
 }
 
 // ---- Zoom, paging, window lengths, grid, cursor line, viewer, saving ---------------------------

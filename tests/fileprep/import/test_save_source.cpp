@@ -141,6 +141,8 @@ TEST_F(SaveSource, TheSourceGoesOnlyWhenItsRriAndMarkersAreSafeAndItIsNotTheNewF
         if (!series) {
             EXPECT_EQ(ui.lastText(), NoBeatsText());
         }
+        // The caption names the RRI file only when there are beats to write into it.
+        EXPECT_EQ(f.windowTitle(), series ? "RR Interval Editor - rec.rri" : "RR Interval Editor");
         ASSERT_TRUE(fs::exists(source)); // nothing goes before a save
 
         if (c.markers) writeFile(WorkFile(kMarkerFile), "1500\tStart\r\n");

@@ -216,6 +216,31 @@ TEST(WriteFaults, EachWriterWritesTheWholeFileOrSaysSoAndKeepsTheOld) {
     }
 }
 
+// The registry's folder does not exist yet and its parent refuses a new entry (the user's settings
+// folder is read-only): the reason named is the refused permission, not a file not found.
+TEST(WriteFaults, RegistryNamesTheFolderItCannotMake) {
+    TempDir tmp;
+    fs::permissions(tmp.path(), fs::perms(0755));
+    const std::string parent = tmp.file("config");
+    fs::create_directory(parent);
+    fs::permissions(parent, fs::perms(0555));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VX_WF_WRITER", "registry");
+    env.insert("VX_WF_PATH", QString::fromStdString(parent + "/Velantrix/registry.ini"));
+    env.insert("VX_WF_DROP", "1");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WriteFaultChild.Write", "--gtest_brief=1"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string said = child.readAllStandardOutput().toStdString();
+    fs::permissions(parent, fs::perms(0755));
+    ASSERT_EQ(child.exitCode(), 1) << said << child.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("the folder " + parent + "/Velantrix cannot be made: Access denied"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("File not found"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(parent + "/Velantrix"));
+}
+
 TEST(WriteFaults, AtomicWriterKeepsTheModeOfTheFileItReplaces) {
     TempDir tmp;
     const std::string path = tmp.file("f");

@@ -139,10 +139,11 @@ TEST(TextGrid, FixedRowsAndColumnStayInViewWhileTheKeysScrollTheRest) {
             const QModelIndex body = grid.indexAt({timeW + 2, y});
             EXPECT_EQ(shownAt(grid, {2, y}), grid.model()->index(body.row(), 0)) << y;
         }
-        // The rows scroll whole: the first one beneath the headings starts right under them, but
-        // at the end, where the last row ends at the foot.
-        if (grid.verticalScrollBar()->value() < grid.verticalScrollBar()->maximum()) {
-            EXPECT_EQ(grid.visualRect(grid.indexAt({timeW + 2, headH + 1})).top(), headH);
+        // The rows scroll whole: the first one beneath the headings starts right under them, at
+        // the end too (no row half under the headings), and the last row is then wholly in view.
+        EXPECT_EQ(grid.visualRect(grid.indexAt({timeW + 2, headH + 1})).top(), headH);
+        if (grid.verticalScrollBar()->value() == grid.verticalScrollBar()->maximum()) {
+            EXPECT_LE(grid.visualRect(grid.model()->index(rows - 1, 0)).bottom(), vp.height());
         }
         // The cell the keys reached shows beside them, whole.
         const QRect cell = grid.visualRect(current);

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "analysis/core/TachoText.h"
@@ -60,6 +62,15 @@ TEST(TachoText, YAxisRule) {
     // Halves round to even: a span of 25 gives 2, of 35 gives 4.
     EXPECT_EQ(YAxisRule(false, 0, 25, rr, 0, false).increment, 2);
     EXPECT_EQ(YAxisRule(false, 0, 35, rr, 0, false).increment, 4);
+    // Equal values: a tenth of the value either side (hand calculation). 800 ms: 720..880, increment 16;
+    // 75 bpm: 67.5..82.5, increment Round(1.5) = 2.
+    const float flat[] = {800, 800, 800};
+    for (const auto& [hr, min, max, increment] : {std::tuple{false, 720.0, 880.0, 16.0}, {true, 67.5, 82.5, 2.0}}) {
+        const AxisScale a = YAxisRule(true, 300, 1500, flat, 3, hr);
+        EXPECT_DOUBLE_EQ(a.min, min) << hr;
+        EXPECT_DOUBLE_EQ(a.max, max) << hr;
+        EXPECT_EQ(a.increment, increment) << hr;
+    }
 }
 
 TEST(TachoText, SegmentMarksAndStepNormalising) {

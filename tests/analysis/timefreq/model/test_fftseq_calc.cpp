@@ -256,10 +256,11 @@ TEST(SegmentSpectra, GridAndValidity) {
         if (c.valid) {
             EXPECT_EQ(run.FirstSegment + 1, c.firstNumber);
         }
-        // Exactly the rows of the run are written.
+        // Exactly the rows of the run are written; nothing of an earlier run stays in the others.
         for (int s = 1; s <= 20; ++s) {
             const bool written = s >= run.FirstSegment + 1 && s < run.FirstSegment + 1 + run.Count;
-            EXPECT_EQ(out.BandPower[2][s] != -1.0, written) << s;
+            EXPECT_NE(out.BandPower[2][s], -1.0) << s;
+            EXPECT_EQ(out.BandPower[2][s] != 0.0, written) << s;
         }
     }
 }

@@ -1,0 +1,437 @@
+// Every number the segment windows show belongs to the record open: a 95-minute record whose minutes
+// 30-45 are equal beats, opened as a new user opens it (File > Open, Analyse > Results, Segmented
+// Statistics, Poincare Analysis), shows the same values whether it is the first record or follows
+// the bundled 24-hour example, in the results grid, its page and its export.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "analysis/ProgramWindows.h"
+#include "analysis/core/Services.h"
+#include "analysis/core/Timedom.h"
+#include "analysis/core/Variable.h"
+#include "analysis/timefreq/FFTSeq.h"
+#include "analysis/timefreq/FFTres.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/SpectrumViews.h"
+#include "platform/registry/Registry.h"
+#include "platform/report/PrintEngine.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TextGrid.h"
+#include "support/ScriptedUi.h"
+#include "support/Settle.h"
+#include "support/TestFiles.h"
+
+using namespace tavrin;
+namespace fs = std::filesystem;
+namespace rep = platform::report;
+
+namespace {
+
+using testing_support::settle;
+using Row = std::vector<std::string>;
+
+// The record: beat 0 and then varied beats 760 + 9 (37 i mod 23) + 5 (i^2 mod 7) ms while the next
+// one stays before 1800 s, 1000-ms beats until the time reaches 2702 s, varied beats again until
+// 5710 s. Beat times add up in 32-bit floats, as the program loads them.
+std::vector<int> recordIntervals() {
+    auto varied = [](int i) { return 760 + (i * 37 % 23) * 9 + (i * i % 7) * 5; };
+    std::vector<int> rr{varied(0)};
+    float t = 0;
+    auto add = [&](int v) {
+        t = static_cast<float>(static_cast<double>(t) + v / 1000.0);
+        rr.push_back(v);
+    };
+    int i = 1;
+    while (static_cast<double>(t) + varied(i) / 1000.0 < 1800) add(varied(i++));
+    while (t < 2702) add(1000);
+    while (t < 5710) add(varied(i++));
+    return rr;
+}
+
+// The record as the program writes an RRI file: the date and start time, then the running time and
+// the interval of each beat in ms.
+std::string recordText() {
+    std::string text = "1/1/00\t0:0:0\r\n";
+    double elapsed = 0;
+    char line[64];
+    for (int rr : recordIntervals()) {
+        elapsed += rr;
+        std::snprintf(line, sizeof line, "%.2f\t%.2f\r\n", elapsed, double(rr));
+        text += line;
+    }
+    return text;
+}
+
+// Expected per segment (300 s, no overlap; 19 segments of the 95 minutes), from an independent
+// numpy calculation of the same record (beat times accumulated in float32): a segment (s, s + 300]
+// holds the beats after s up to the first at or after its end; mean and SD (n - 1) of their
+// intervals; SD1 and SD2 the SD (n - 1) of (b - a)/sqrt 2 and (b + a)/sqrt 2 over the pairs of
+// successive intervals from the segment's first beat up to the beat after its last; CSI = SD2/SD1,
+// CVI = log10(16 SD1 SD2); not defined ("---") where SD1 or SD2 is 0. Columns: time (segment
+// centre), Mean RRI, Std. Dev., SD1, SD2, CSI, CVI.
+const std::vector<Row> kExpected = {
+    {"0:02:30", "869.092", "60.002", "71.697", "45.465", "0.634", "4.717"},
+    {"0:07:30", "869.107", "60.147", "71.881", "45.568", "0.634", "4.719"},
+    {"0:12:30", "869.064", "60.089", "71.771", "45.568", "0.635", "4.719"},
+    {"0:17:30", "869.064", "60.172", "71.898", "45.602", "0.634", "4.720"},
+    {"0:22:30", "868.980", "60.156", "71.954", "45.489", "0.632", "4.719"},
+    {"0:27:30", "869.393", "60.474", "71.820", "46.900", "0.653", "4.732"},
+    {"0:32:30", "1000.000", "0.000", "0.000", "0.000", "---", "---"},
+    {"0:37:30", "1000.000", "0.000", "0.000", "0.000", "---", "---"},
+    {"0:42:30", "1000.000", "0.000", "0.000", "0.000", "---", "---"},
+    {"0:47:30", "870.414", "61.241", "72.073", "47.530", "0.659", "4.739"},
+    {"0:52:30", "869.101", "60.134", "71.732", "45.762", "0.638", "4.720"},
+    {"0:57:30", "868.962", "60.082", "71.781", "45.759", "0.637", "4.721"},
+    {"1:02:30", "868.977", "60.066", "71.818", "45.698", "0.636", "4.720"},
+    {"1:07:30", "868.934", "60.140", "71.855", "45.844", "0.638", "4.722"},
+    {"1:12:30", "868.648", "60.370", "72.037", "45.821", "0.636", "4.723"},
+    {"1:17:30", "868.743", "60.304", "71.912", "45.552", "0.633", "4.719"},
+    {"1:22:30", "868.699", "60.437", "72.032", "45.773", "0.635", "4.722"},
+    {"1:27:30", "868.699", "60.270", "71.804", "45.574", "0.635", "4.719"},
+    {"1:32:30", "868.850", "60.250", "71.912", "45.563", "0.634", "4.720"},
+};
+// The same calculation's summaries: SDANN (SD of the segment means), SDNN index (mean of the SDs)
+// and SDASD (SD of the SDs); the means of SD1, SD2 over all 19 segments, of SD1/SD2 over the 16
+// with SD2 above 0, and of CSI and CVI over the 16 segments that define them.
+constexpr double kSDANN = 49.0615, kSDNNIndex = 50.7545, kSDASD = 22.5811;
+constexpr double kSD1Mean = 60.5251, kSD2Mean = 38.6036, kRatioMean = 1.5681, kCSIMean = 0.6378,
+                 kCVIMean = 4.7219;
+
+// The columns shown: Mean RRI, Std. Dev., SD1, SD2, CSI, CVI.
+const std::vector<std::string> kColumns = {"t1", "t5", "p1", "p2", "p6", "p7"};
+
+// The first number in a text ("   49.062 ms" -> 49.062); NaN when there is none.
+double numberIn(const std::string& text) {
+    const std::size_t at = text.find_first_of("-0123456789");
+    if (at == std::string::npos) return std::nan("");
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str() + at, &end);
+    return end == text.c_str() + at ? std::nan("") : v;
+}
+
+// A value as a window shows it, with the decimals it chose, against the expected value (given to
+// four decimals): they agree to half a unit of the last decimal shown.
+void expectShown(const std::string& text, double expected, const std::string& what) {
+    const std::size_t dot = text.find('.');
+    std::size_t decimals = 0;
+    if (dot != std::string::npos)
+        while (dot + 1 + decimals < text.size() && std::isdigit(static_cast<unsigned char>(text[dot + 1 + decimals])))
+            ++decimals;
+    EXPECT_NEAR(numberIn(text), expected, 0.5 * std::pow(10.0, -double(decimals)) + 5e-5 + 1e-9) << what << ": " << text;
+}
+
+// The preview window as far as this test needs it: the report it was given.
+struct KeepReport : rep::PreviewInterface {
+    std::vector<rep::Report> shown;
+    QWidget* show(rep::PrintEngine&) override { return nullptr; }
+    void showModal(rep::PrintEngine& engine) override {
+        shown.push_back(static_cast<rep::ReportPrintEngine&>(engine).report());
+    }
+};
+
+// What the results window showed of a record.
+struct Shown {
+    std::vector<Row> grid, page, exported;
+    std::vector<std::string> settings; // the settings grid's third and fourth columns
+    std::vector<testing_support::ShownMessage> messages;
+};
+
+class RecordValues : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramData();
+        platform::registry::setRoot(reg.path());
+        EditionLetter = 'b'; // the shipped edition
+        fs::copy(VX_DATA_DIR, prog.path(), fs::copy_options::recursive);
+        platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
+        RegisterProgramWindows();
+        main = std::make_unique<TMainForm>();
+        CreateStartupDialogs(main.get());
+        main->resize(1280, 800);
+        main->show();
+        settle();
+        testing_support::writeFile(record, recordText());
+    }
+    void TearDown() override {
+        rep::setPreviewInterface(nullptr);
+        main.reset();
+        ForgetStartupDialogs();
+        platform::registry::setRoot({});
+    }
+    void open(const std::string& path) {
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+        ui.messages.clear();
+        ui.openChoices = {platform::ui::FileChoice{path, 1}};
+        main->action("Open1")->trigger();
+        settle();
+        ASSERT_EQ(RriFileName, path) << (ui.messages.empty() ? std::string() : ui.lastText());
+        for (const auto& m : ui.messages) ADD_FAILURE() << "message: " << m.text;
+        ui.messages.clear();
+    }
+    template <class W> W* shown() {
+        for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<W*>(s->widget())) return w;
+        return nullptr;
+    }
+    // Analyse > Results with the six columns ticked, then its page (File > Print Preview) and its
+    // export (Save As, text).
+    Shown results(const std::string& exportName) {
+        Shown out;
+        main->action("Results1")->trigger();
+        settle();
+        out.messages = ui.messages;
+        auto* w = shown<TFFTresForm>();
+        if (!w) {
+            ADD_FAILURE() << "no results window";
+            return out;
+        }
+        for (const TResultsBox& box : ResultsBoxes()) {
+            auto* b = w->findChild<QCheckBox*>(box.name);
+            const bool want = std::find(kColumns.begin(), kColumns.end(), std::string(box.name)) != kColumns.end();
+            if (b && b->isEnabled() && b->isChecked() != want) b->click();
+        }
+        settle();
+        const auto* grid = w->findChild<platform::ui::TextGrid*>("SGrid1");
+        const auto* settings = w->findChild<platform::ui::TextGrid*>("SGrid2");
+        for (int r = 2; r < grid->rowCount(); ++r) {
+            Row row;
+            for (int c = 0; c < grid->colCount(); ++c) row.push_back(grid->cell(c, r));
+            out.grid.push_back(row);
+        }
+        for (int r = 0; r < 8; ++r) out.settings.push_back(settings->cell(3, r));
+
+        KeepReport preview;
+        rep::setPreviewInterface(&preview);
+        w->action("PrintPreview1")->trigger();
+        rep::setPreviewInterface(nullptr);
+        if (preview.shown.size() == 1) {
+            rep::Report& page = preview.shown[0];
+            for (const rep::Page& p : page.pages) {
+                std::vector<const rep::Memo*> memos;
+                for (const char* name : {"QRMemo1", "QRMemo2", "QRMemo3", "QRMemo4", "QRMemo5", "QRMemo6", "QRMemo7"})
+                    for (const auto& item : p.items)
+                        if (const auto* m = std::get_if<rep::Memo>(&item); m && m->name == name) memos.push_back(m);
+                if (memos.size() != 7) continue;
+                for (std::size_t r = 2; r < memos[0]->lines.size(); ++r) {
+                    Row row;
+                    for (const rep::Memo* m : memos) row.push_back(r < m->lines.size() ? m->lines[r] : "");
+                    out.page.push_back(row);
+                }
+            }
+        } else {
+            ADD_FAILURE() << "no page previewed";
+        }
+
+        const std::string file = prog.file(exportName);
+        ui.saveChoices = {platform::ui::FileChoice{file, 1}};
+        w->button("SbSaveAs")->click();
+        settle();
+        const std::string text = testing_support::readFile(file);
+        for (std::size_t at = 0, next; at < text.size(); at = next + 2) {
+            next = text.find("\r\n", at);
+            if (next == std::string::npos) break;
+            Row row;
+            const std::string line = text.substr(at, next - at);
+            for (std::size_t f = 0, tab; (tab = line.find('\t', f)) != std::string::npos; f = tab + 1)
+                row.push_back(line.substr(f, tab - f));
+            out.exported.push_back(row);
+        }
+        return out;
+    }
+
+    testing_support::TempDir reg, prog;
+    testing_support::ScriptedUi ui;
+    std::unique_ptr<TMainForm> main;
+    const std::string record = prog.file("flat_stretch.RRI");
+};
+
+void expectRecordValues(const Shown& s, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(s.grid, kExpected);
+    EXPECT_EQ(s.page, kExpected);
+    ASSERT_GE(s.exported.size(), 2u);
+    EXPECT_EQ(std::vector<Row>(s.exported.begin() + 2, s.exported.end()), kExpected);
+    // One notice, naming the first segment whose CSI and CVI are not defined.
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_EQ(s.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_NE(s.messages[0].text.find("segment at 0:32:30 and in 2 more"), std::string::npos) << s.messages[0].text;
+    EXPECT_NE(s.messages[0].text.find("CSI and CVI are not defined"), std::string::npos) << s.messages[0].text;
+    // SDANN, SDNN index, SDASD, SD1 mean, SD2 mean, SD1/SD2 mean, CSI mean, CVI mean.
+    const double summary[8] = {kSDANN, kSDNNIndex, kSDASD, kSD1Mean, kSD2Mean, kRatioMean, kCSIMean, kCVIMean};
+    ASSERT_EQ(s.settings.size(), 8u);
+    for (int r = 0; r < 8; ++r) expectShown(s.settings[r], summary[r], "settings row " + std::to_string(r));
+}
+
+} // namespace
+
+TEST_F(RecordValues, SegmentValuesBelongToTheOpenRecordWhateverWasOpenBefore) {
+    open(record);
+    ASSERT_EQ(LongTerm, 1);
+    ASSERT_EQ(SegmentLength, 300);
+    ASSERT_EQ(SegmentStep, 100);
+    ASSERT_TRUE(TimeAxisHMS);
+    const Shown first = results("first.txt");
+    expectRecordValues(first, "opened first");
+
+    // The 24-hour example, then the record again.
+    open(prog.file("RRIsamples/RRI-L_Velantrix_example.RRI"));
+    const Shown example = results("example.txt");
+    ASSERT_GT(example.grid.size(), 250u);
+    ui.messages.clear();
+    open(record);
+    const Shown after = results("after.txt");
+    expectRecordValues(after, "opened after the example");
+    EXPECT_EQ(after.settings, first.settings);
+
+    // Segmented Statistics: the summaries of this record.
+    main->mdiArea()->closeAllSubWindows();
+    settle();
+    ui.messages.clear();
+    main->action("LTSegmented1")->trigger();
+    settle();
+    ASSERT_FALSE(main->mdiArea()->subWindowList().isEmpty());
+    QWidget* seg = main->mdiArea()->subWindowList().back()->widget();
+    const std::pair<const char*, double> fields[] = {
+        {"SegmentsValue", 19}, {"SDANNValue", kSDANN}, {"SDNNIndexValue", kSDNNIndex}, {"SDASDValue", kSDASD}};
+    for (const auto& [name, value] : fields) {
+        auto* l = seg->findChild<QLabel*>(name);
+        ASSERT_NE(l, nullptr) << name;
+        expectShown(l->text().toStdString(), value, name);
+    }
+
+    // Poincare Analysis: the means over the segments, CSI and CVI over those that define them, and
+    // the CSI and CVI lines without the three equal segments.
+    main->mdiArea()->closeAllSubWindows();
+    settle();
+    ui.messages.clear();
+    main->action("PC1")->trigger();
+    settle();
+    auto* pc = shown<TFFTseqForm>();
+    ASSERT_NE(pc, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
+    const std::pair<const char*, double> labels[] = {{"LabelSD1m", kSD1Mean},     {"LabelSD2m", kSD2Mean},
+                                                     {"LabelSD1SD2m", kRatioMean}, {"Labelcsim", kCSIMean},
+                                                     {"Labelcvim", kCVIMean}};
+    for (const auto& [name, value] : labels) {
+        auto* l = pc->findChild<QLabel*>(name);
+        ASSERT_NE(l, nullptr) << name;
+        expectShown(l->text().toStdString(), value, name);
+    }
+    EXPECT_EQ(pc->ChartPc->findSeries("Series60")->count(), 19u);
+    EXPECT_EQ(pc->ChartPc->findSeries("Series63")->count(), 16u);
+    EXPECT_EQ(pc->ChartPc->findSeries("Series64")->count(), 16u);
+}
+
+// A record of equal beats only: the whole selection has no variance and is refused with its
+// reason, and nothing of the record before it is left in the results.
+TEST_F(RecordValues, RecordOfEqualBeatsShowsNothingOfTheRecordBefore) {
+    open(prog.file("RRIsamples/RRI-L_Velantrix_example.RRI"));
+    const Shown example = results("example.txt");
+    ASSERT_GT(example.grid.size(), 250u);
+    std::string flat = "1/1/00\t0:0:0\r\n";
+    for (int i = 1; i <= 3000; ++i) flat += std::to_string(i * 800) + ".00\t800.00\r\n";
+    const std::string path = prog.file("flat.RRI");
+    testing_support::writeFile(path, flat);
+    open(path);
+    ui.messages.clear();
+    const Shown after = results("flat.txt");
+    ASSERT_FALSE(after.messages.empty());
+    EXPECT_EQ(after.messages[0].text, "Value must be > 0");
+    for (const Row& row : after.grid)
+        for (std::size_t c = 1; c < row.size(); ++c)
+            EXPECT_TRUE(row[c] == "0.000" || row[c] == "---") << row[0] << " column " << c << ": " << row[c];
+    EXPECT_EQ(after.settings[0].find("132.6"), std::string::npos) << after.settings[0];
+}
+
+// A record of 800 +- 3 ms: the value axis of the waterfall and the surface spans a few thousandths,
+// and its labels must tell the ticks apart (three decimals read 0, 0, 0.001, ..). Pictures of both
+// views go to build/tests/look.
+TEST_F(RecordValues, ThreeDValueAxisLabelsStayDistinctOnASmallSpread) {
+    std::string text = "1/1/00\t0:0:0\r\n";
+    double elapsed = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const int rr = 797 + (i * 5 + i * i) % 7; // 797 .. 803
+        elapsed += rr;
+        text += std::to_string(static_cast<long long>(elapsed)) + ".00\t" + std::to_string(rr) + ".00\r\n";
+    }
+    const std::string path = prog.file("small_spread.RRI");
+    testing_support::writeFile(path, text);
+    open(path);
+    for (const char* command : {"Waterfall1", "Surface1"}) {
+        SCOPED_TRACE(command);
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+        ui.messages.clear();
+        main->action(command)->trigger();
+        settle();
+        auto* f = shown<TFFTseqForm>();
+        ASSERT_NE(f, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
+        f->parentWidget()->showMaximized();
+        settle();
+        const bool waterfall = std::string(command) == "Waterfall1";
+        platform::chart::SpectrumView* view = waterfall ? static_cast<platform::chart::SpectrumView*>(f->WaterfallChart)
+                                                        : f->SurfaceChart;
+        ASSERT_TRUE(view->isVisible());
+        const QRectF target(QPointF(0, 0), QSizeF(view->size()));
+        const platform::chart::ViewLayout layout =
+            waterfall ? f->WaterfallChart->layout(target) : f->SurfaceChart->layout(target);
+        std::vector<std::string> values;
+        for (const auto& l : layout.labels)
+            if (l.axis == 1 && !l.title) values.push_back(l.text);
+        const auto [lo, hi] = view->range(1);
+        EXPECT_LT(hi - lo, 0.05) << "the spread this test is about";
+        ASSERT_GE(values.size(), 3u);
+        std::string all;
+        for (const std::string& v : values) all += v + " ";
+        std::vector<std::string> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << all;
+        // Each label reads its tick: a step of the labels is a step of the values.
+        for (std::size_t k = 1; k < values.size(); ++k)
+            EXPECT_NE(numberIn(values[k]), numberIn(values[k - 1])) << all;
+        main->grab().save(QString::fromStdString(
+            testing_support::lookFile(waterfall ? "value_axis_waterfall.png" : "value_axis_surface.png")));
+    }
+}
+
+// A record of equal 800-ms beats (75 bpm), opened first and after the 24-hour example: the
+// tachogram's value axis is a range around the trace in RR and in HR, not the range of the record
+// before nor the default one.
+TEST_F(RecordValues, TachogramAxisOfAFlatRecordHoldsItsTrace) {
+    std::string flat = "1/1/00\t0:0:0\r\n";
+    for (int i = 1; i <= 1500; ++i) flat += std::to_string(i * 800) + ".00\t800.00\r\n";
+    const std::string path = prog.file("flat800.RRI");
+    testing_support::writeFile(path, flat);
+    for (const bool afterExample : {false, true}) {
+        SCOPED_TRACE(afterExample ? "after the example" : "opened first");
+        if (afterExample) open(prog.file("RRIsamples/RRI-L_Velantrix_example.RRI"));
+        open(path);
+        for (const std::string b : {"sbHR", "sbRR"}) {
+            SCOPED_TRACE(b);
+            main->button(QString::fromStdString(b))->click();
+            settle();
+            const double value = b == "sbHR" ? 75 : 800;
+            const platform::chart::Axis& axis = main->chart()->leftAxis();
+            EXPECT_LT(axis.minimum(), value);
+            EXPECT_GT(axis.maximum(), value);
+            EXPECT_LE(axis.maximum() - axis.minimum(), value / 2) << axis.minimum() << " .. " << axis.maximum();
+        }
+    }
+}
