@@ -334,6 +334,8 @@ void TFFTseqForm::buildCharts(QWidget* area) {
         s.setAxisSide(AxisSide::Right);
     }
     ChartPc->leftAxis().setTitle("SD (ms)");
+    // The strip stands over each of these charts: one time at one x in both.
+    for (Chart* c : {ChartPower, ChartArea, ChartLFHF, ChartPc}) ChartRRI->alignPlotWith(*c);
 
     // The spectrum views, each filling its frame.
     auto frame = [&](const char* name, platform::chart::SpectrumView* view) {

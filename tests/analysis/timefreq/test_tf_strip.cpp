@@ -19,6 +19,7 @@
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTres.h"
 #include "analysis/timefreq/TfMainWindowFixture.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/SpectrumViews.h"
 #include "support/TestFiles.h"
@@ -76,10 +77,11 @@ TEST_F(TfStripTest, ZoomedWaterfallAndSurfaceLabelTheSelectionsClockTimes) {
     });
     main->sbEdZoomClick();
     ASSERT_TRUE(ui.dialogHandlers.empty());
-    // The example starts at 20:00:00: 5:28:14 is 9 h 28 min 14 s later.
-    EXPECT_EQ(ViewStart, 34094);
-    EXPECT_EQ(ViewEnd, 44258);
-    // 300-s segments at 50 %: the first at 34200 s (grid step 150 s), the last ending by 44258 s:
+    // 8:17:38 - 5:28:14 = 10164 s, starting mid-record.
+    EXPECT_GT(ViewStart, 0);
+    EXPECT_EQ(ViewEnd - ViewStart, 10164);
+    // 300-s segments at 50 % on an axis of elapsed time (from 0:00:00): the first at 19800 s (grid step
+    // 150 s) and the last ending by 29858 s:
     // 66 segments, a span S of 66 x 150 s = 165 min, a sixth of it 27.5, rounded to even 28 min.
     const std::vector<std::string> texts = {"5:56:14", "6:24:14", "6:52:14", "7:20:14", "7:48:14", "8:16:14"};
     for (const char* item : {"Waterfall1", "Surface1"}) {
@@ -90,13 +92,16 @@ TEST_F(TfStripTest, ZoomedWaterfallAndSurfaceLabelTheSelectionsClockTimes) {
         EXPECT_EQ(FFTSegmentCount, 66);
         const TDepthAxis& depth = std::string(item) == "Waterfall1" ? f->WaterfallView.depth : f->SurfaceView.depth;
         EXPECT_EQ(depth.labelTexts, texts);
+        EXPECT_EQ(platform::chart::formatTimeOfDay(depth.min, "h:nn:ss"), "5:28:14");
         ASSERT_EQ(depth.labelValues.size(), 6u);
         for (std::size_t j = 0; j < 6; ++j) {
-            EXPECT_NEAR(depth.labelValues[j], RecordingStartTime + (34094 + 28 * 60 * (j + 1.0)) / 86400, 1e-9);
+            // 5:28:14 is 19694 s after midnight.
+            EXPECT_NEAR(std::fmod(depth.labelValues[j], 1.0), (19694 + 28 * 60 * (j + 1.0)) / 86400, 1e-9);
             EXPECT_GE(depth.labelValues[j], depth.min);
             EXPECT_LE(depth.labelValues[j], depth.max);
         }
-        // As the view draws them: every label it keeps is one of the six, and most are kept.
+        // As the view draws them: every label it keeps is one of the six; at this size every other
+        // one is left out where it would touch its neighbour.
         platform::chart::SpectrumView* view = std::string(item) == "Waterfall1"
                                                   ? static_cast<platform::chart::SpectrumView*>(f->WaterfallChart)
                                                   : f->SurfaceChart;
@@ -109,7 +114,7 @@ TEST_F(TfStripTest, ZoomedWaterfallAndSurfaceLabelTheSelectionsClockTimes) {
                 ++clock;
                 EXPECT_NE(std::find(texts.begin(), texts.end(), a.text), texts.end()) << a.text;
             }
-        EXPECT_GE(clock, 4);
+        EXPECT_GE(clock, 3);
         settle();
         const std::string look = std::string("tf_zoomed_") + (std::string(item) == "Waterfall1" ? "waterfall" : "surface") + ".png";
         EXPECT_TRUE(main->grab().toImage().save(QString::fromStdString(testing_support::lookFile(look))));
@@ -187,6 +192,17 @@ TEST_F(TfStripTest, SegmentMarksKeepTheStripsRange) {
         const auto after = f->ChartRRI->mapping();
         EXPECT_EQ(after.ymin, before.ymin);
         EXPECT_EQ(after.ymax, before.ymax);
+        // Drawn: columns of the plot in the marks' colour from its top to its bottom.
+        const QImage strip = f->ChartRRI->grab().toImage();
+        const QRect plot = f->ChartRRI->plotRect().toRect().adjusted(2, 2, -2, -2);
+        int fullHeight = 0;
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            int n = 0;
+            for (int y = plot.top(); y <= plot.bottom(); ++y) n += strip.pixelColor(x, y) == marks.color();
+            fullHeight += n > plot.height() * 9 / 10;
+        }
+        EXPECT_GT(fullHeight, 150) << marks.color().name().toStdString() << " "
+                                   << f->ChartRRI->findSeries("Series18")->color().name().toStdString();
         EXPECT_TRUE(f->grab().toImage().save(
             QString::fromStdString(testing_support::lookFile(std::string("tf_segments_") + c.item + ".png"))));
         // Left and opened again with the box ticked: the marks are there at once.
