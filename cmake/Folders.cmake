@@ -70,8 +70,7 @@ function(vx_folder dir name)
   file(REMOVE ${CMAKE_BINARY_DIR}/${name}_autogen/timestamp)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${libs}
-    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::DataVisualization
-    PkgConfig::FFTW3)
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts PkgConfig::FFTW3)
   set(VX_ALL_LIBS ${VX_ALL_LIBS} ${name} CACHE INTERNAL "")
   set(VX_FOLDER_OF_${name} ${dir} CACHE INTERNAL "")
 endfunction()

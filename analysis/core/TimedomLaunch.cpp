@@ -201,6 +201,8 @@ void TMainForm::Timedomainplot1Click() {
                           "GroupedResults1"})
         action(n)->setChecked(false);
     applyRriHrMode();
+    // An analysis window may have switched RR/HR: the trace, its title and its scale follow.
+    sbRRClick();
 }
 
 void TMainForm::setLaunchCommandsAvailability() {

@@ -79,6 +79,7 @@ bool FFTSeqGraphAvailable(int graph);
 class TFFTseqForm : public TAnalysisForm {
     Q_OBJECT
     friend class TFFTSeqControls;
+    friend class TFFTSeqOutput;
 
 public:
     explicit TFFTseqForm(TMainForm* owner, QWidget* parent = nullptr);

@@ -37,6 +37,13 @@ double SegmentTimeValue(double seconds, bool hms, double recordingStartTime) {
     return hms ? recordingStartTime + seconds / 86400 : recordingStartTime * 86400 + seconds;
 }
 
+std::vector<double> DepthLabelTimes(double start, double increment) {
+    std::vector<double> out;
+    if (!(increment > 0)) return out;
+    for (int j = 1; j <= 6; ++j) out.push_back(start + j * increment);
+    return out;
+}
+
 // ---- One segment --------------------------------------------------------------------------------
 
 TSegmentBands SegmentBandResults(const TSegmentBandInput& in) {

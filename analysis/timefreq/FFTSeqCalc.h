@@ -129,4 +129,9 @@ TSegmentRun RunSegmentSpectra(const TSegmentSpectrumSettings& settings);
 // with hms, else seconds counted from the recording's start of day.
 double SegmentTimeValue(double seconds, bool hms, double recordingStartTime);
 
+// The clock labels of the waterfall's and surface's time axis: start + j x increment, j = 1..6,
+// counted from the start of the axis (the selection's, so a zoomed view has its labels too). None
+// for an increment of zero (a span under three minutes): the views then space their own labels.
+std::vector<double> DepthLabelTimes(double start, double increment);
+
 } // namespace tavrin

@@ -295,7 +295,8 @@ void TFFTseqForm::buildCharts(QWidget* area) {
     Series& s55 = ChartRRI->addSeries(SeriesKind::Point, "Series55");
     s55.setAxisSide(AxisSide::Right);
     s55.setVisible(false);
-    ChartRRI->addSeries(SeriesKind::Volume, "Series65");
+    // The segment marks run through the strip at any height: the strip's range stays the trace's.
+    ChartRRI->addSeries(SeriesKind::Volume, "Series65").setInAutoRange(false);
 
     ChartPower = newChart("ChartPower");
     for (int b = 0; b < 5; ++b)
@@ -333,6 +334,8 @@ void TFFTseqForm::buildCharts(QWidget* area) {
         s.setAxisSide(AxisSide::Right);
     }
     ChartPc->leftAxis().setTitle("SD (ms)");
+    // The strip stands over each of these charts: one time at one x in both.
+    for (Chart* c : {ChartPower, ChartArea, ChartLFHF, ChartPc}) ChartRRI->alignPlotWith(*c);
 
     // The spectrum views, each filling its frame.
     auto frame = [&](const char* name, platform::chart::SpectrumView* view) {

@@ -320,14 +320,8 @@ void TFFTseqForm::fillViews() {
     if (TimeAxisHMS) {
         const double S = FFTSegmentCount * SegmentLength * SegmentStep / 100.0;
         depth.increment = std::nearbyint(std::nearbyint(S / 60) / 6) / 1440;
-        for (int j = 1; j <= 6; ++j) {
-            const double v = RecordingStartTime + j * depth.increment;
-            const double secs = std::nearbyint(std::fmod(v, 1.0) * 86400);
-            const auto total = static_cast<int64_t>(secs);
-            depth.labelValues.push_back(v);
-            depth.labelTexts.push_back(std::to_string(total / 3600) + ":" + std::to_string(total / 60 % 60) +
-                                       ":" + std::to_string(total % 60));
-        }
+        depth.labelValues = DepthLabelTimes(FFTSeqDepthMin, depth.increment);
+        for (double v : depth.labelValues) depth.labelTexts.push_back(platform::chart::formatTimeOfDay(v, "h:nn:ss"));
     }
     WaterfallView.depth = SurfaceView.depth = depth;
 }
@@ -400,8 +394,9 @@ void TFFTseqForm::GrafAxe() {
                         check("CheckBox58")->isChecked();
     ChartRRI->findSeries("Series55")
         ->setVisible((FFTSeqGraph == gtSpectralResults && ccv) || (FFTSeqGraph == gtPoincare && ratios));
+    // Minutes and seconds with two digits each, so that 23:00:00 and 0:30:00 read alike.
     for (Chart* c : {ChartRRI, ChartPower, ChartArea, ChartLFHF, ChartPc})
-        c->bottomAxis().setDateTime(TimeAxisHMS);
+        c->bottomAxis().setDateTime(TimeAxisHMS, "h:nn:ss");
     TFFTSeqAxesInput in;
     in.spectrumKind = FFTSeqSpectrumType;
     in.normalizedUnits = NormalizedUnits;
@@ -550,6 +545,8 @@ void TFFTseqForm::SerijeChartiPaneli() {
         p->setVisible(button(kGraphs[g].button)->isChecked());
     PanelG->setVisible(grouped);
     Velikost();
+    // Each strip has its own "Segments" box: the one of the presentation shown decides.
+    if (const StripPanel* sp = stripPanelOf(FFTSeqGraph)) FFTSeqShowSegments = check(sp->segments)->isChecked();
     NarisiSegmente();
 }
 

@@ -96,12 +96,9 @@ TFFTSeqOutput::TFFTSeqOutput(TFFTseqForm& form) : QObject(&form), form_(form) {
     form.action("SaveAs1")->setShortcut(QKeySequence());
     form.action("SaveAs1")->setVisible(false);
     form.action("SaveBMP1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    auto* copy = new QToolButton(form.toolPanel());
-    copy->setObjectName("sbCopy");
-    copy->setText("Copy");
-    copy->setToolTip("Copy");
-    copy->setCursor(Qt::PointingHandCursor);
-    copy->setGeometry(4 + 5 * 32, 2, 30, 30);
+    // Made as the tool bar's other buttons are, so it has their font and size.
+    QToolButton* copy = form.addPanelButton("sbCopy", "Copy", "Copy");
+    copy->move(4 + 5 * 32, 2);
     connect(copy, &QToolButton::clicked, this, &TFFTSeqOutput::CopytoClipboard1Click);
 }
 

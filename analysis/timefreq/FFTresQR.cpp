@@ -43,9 +43,11 @@ double textMm(const rep::Font& font, const std::string& text) {
 struct PageGeometry {
     double tableTop, memoTop, memoHeight, memoWidth, barLeft, memoLeft;
 };
+// Later pages start the table higher and keep the first page's columns, so every heading that
+// fits there fits on every page.
 PageGeometry pageGeometry(bool first, bool letter) {
     if (first) return {343, 344, letter ? 429.0 : 485.0, 40, 62, 60};
-    return {131, 132, letter ? 644.0 : 697.0, 39, 66, 64};
+    return {131, 132, letter ? 644.0 : 697.0, 40, 62, 60};
 }
 
 } // namespace
@@ -120,7 +122,7 @@ rep::Report TFFTresForm::PrintPages() {
             if (m && m->chart()) CopyChartSeries(tacho, *m->chart());
             else tacho.visible = false;
         }
-        const double barWidth = table_.cols > kPrintColumns ? (first ? 524 : 511) : geo.memoWidth * table_.cols + 4;
+        const double barWidth = table_.cols > kPrintColumns ? 524 : geo.memoWidth * table_.cols + 4;
         page.add(rep::Shape{.name = "QRLa",
                             .rect = at(geo.barLeft, geo.tableTop, barWidth, 22),
                             .pen = QColor(192, 192, 192),

@@ -254,6 +254,7 @@ void Chart::copySeriesFrom(const Chart& source) {
         to.barWidth_ = from.barWidth_;
         to.errorWidth_ = from.errorWidth_;
         to.behind_ = from.behind_;
+        to.inAutoRange_ = from.inAutoRange_;
         to.brushStyle_ = from.brushStyle_;
         to.data_ = from.data_;
         to.setAxisSide(from.side_);

@@ -101,6 +101,10 @@ public:
     void setErrorWidth(double width);
     // Bar, volume and error series normally cover the lines; these are drawn behind them instead.
     void setDrawnBehind(bool behind);
+    // Marks drawn across the plot (segment bars of a fixed height): off, the series leaves the
+    // automatic ranges to the others and is clipped at the plot.
+    void setInAutoRange(bool in);
+    bool inAutoRange() const { return inAutoRange_; }
     // Fill pattern of area series (solid by default); Qt::NoBrush leaves only the line.
     void setBrushStyle(Qt::BrushStyle style);
     Qt::BrushStyle brushStyle() const { return brushStyle_; }
@@ -158,7 +162,7 @@ private:
     QColor pointBorder_{Qt::black}, pointFill_{};
     double barWidth_ = 0, errorWidth_ = 0;
     AxisSide side_ = AxisSide::Left;
-    bool behind_ = false;
+    bool behind_ = false, inAutoRange_ = true;
     Qt::BrushStyle brushStyle_ = Qt::SolidPattern;
     std::shared_ptr<SeriesData> data_;
     std::unique_ptr<Impl> impl_;
@@ -266,6 +270,11 @@ public:
     QPen zoomFramePen() const;
     QBrush zoomFrameFill() const;
 
+    // Charts stacked over one time axis (a strip above a chart): on screen each keeps its plot's
+    // left and right edges where the chart needing the most room for its axes puts them, so that
+    // one x value sits at one x in all of them. Works both ways; hidden charts take no part.
+    void alignPlotWith(Chart& other);
+
     // Pixels are those of this widget; values are those of the bottom axis and the given value axis.
     QRectF plotRect() const;
     Mapping mapping(AxisSide side = AxisSide::Left) const;
@@ -349,6 +358,8 @@ private:
     void sync() const;
     void syncRanges() const;
     void syncAxes() const;
+    // Meets the plot edges of the aligned charts; false when this chart's margins had to change.
+    bool alignPlotEdges() const;
     void syncSeries() const;
     void paintLayer(QPainter& painter, bool back) const;
     void paintOverlay(QPainter& painter, bool onScreen) const;

@@ -200,7 +200,7 @@ void Chart::syncRanges() const {
         bool any = false, anyLeft = false, anyRight = false;
         double ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0, ar0 = 0, ar1 = 0;
         for (auto& s : series_) {
-            if (!s->visible_ || s->count() == 0) continue;
+            if (!s->visible_ || s->count() == 0 || !s->inAutoRange_) continue;
             const SeriesData& sd = *s->data_;
             sd.stats();
             double lo = sd.minX, hi = sd.maxX, bl = s->minY(), bh = s->maxY();
@@ -251,11 +251,11 @@ void Chart::syncRanges() const {
     d.xmin = x0, d.xmax = x1, d.ymin = y0, d.ymax = y1, d.yrmin = r0, d.yrmax = r1;
 }
 
-// Ticks and labels of every axis; a plot area that changes with them asks for them again (three
-// passes at most).
+// Ticks and labels of every axis; a plot area that changes with them, or with the edges shared with
+// aligned charts, asks for them again (four passes at most).
 void Chart::syncAxes() const {
     auto& d = *impl_;
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 4; ++pass) {
         if (d.axesDirty) {
             d.axesDirty = false;
             double widest[2] = {0, 0}; // widest label of the left and the right value axis
@@ -300,7 +300,9 @@ void Chart::syncAxes() const {
             const auto spare = [](const Axis& a, double w) {
                 return a.visible_ && a.labelsSize_ > 0 ? std::max(0, int(std::lround(a.labelsSize_ - w))) : 0;
             };
-            d.chart->setMargins(QMargins(6 + spare(*left_, widest[0]), 6, 12 + spare(*right_, widest[1]), 6));
+            const bool align = d.columnScale == 0 && !d.aligned.empty();
+            d.chart->setMargins(QMargins(6 + spare(*left_, widest[0]) + (align ? d.extraLeft : 0), 6,
+                                         12 + spare(*right_, widest[1]) + (align ? d.extraRight : 0), 6));
         }
         d.chart->layout()->activate();
         const QRectF plot = d.chart->plotArea();
@@ -308,8 +310,48 @@ void Chart::syncAxes() const {
         d.plot = plot;
         d.layer->setRect(plot);
         d.backLayer->setRect(plot);
-        if (!d.axesDirty) break;
+        if (!d.axesDirty && alignPlotEdges()) break;
     }
+}
+
+bool Chart::alignPlotEdges() const {
+    auto& d = *impl_;
+    if (d.columnScale != 0 || d.aligned.empty() || d.plot.width() < 1) return true;
+    const double origin = mapTo(window(), QPoint(0, 0)).x();
+    d.ownLeft = origin + d.plot.left() - d.extraLeft;
+    d.ownRight = origin + d.plot.right() + d.extraRight;
+    double left = d.ownLeft, right = d.ownRight;
+    std::vector<Chart*> shown;
+    for (const QPointer<Chart>& c : d.aligned) {
+        if (!c || !c->isVisibleTo(window())) continue;
+        c->sync(); // a partner already syncing (it asked us) gives its edges of that pass
+        const auto& o = *c->impl_;
+        if (o.plot.width() < 1) continue;
+        shown.push_back(c);
+        left = std::max(left, o.ownLeft), right = std::min(right, o.ownRight);
+    }
+    // A partner whose plot does not meet the shared edges is drawn again.
+    for (Chart* c : shown) {
+        auto& o = *c->impl_;
+        if (std::abs(o.ownLeft + o.extraLeft - left) > 0.5 || std::abs(o.ownRight - o.extraRight - right) > 0.5) {
+            o.axesDirty = true;
+            c->update();
+        }
+    }
+    const int wantLeft = int(std::lround(left - d.ownLeft)), wantRight = int(std::lround(d.ownRight - right));
+    if (wantLeft == d.extraLeft && wantRight == d.extraRight) return true;
+    d.extraLeft = wantLeft, d.extraRight = wantRight;
+    d.axesDirty = true;
+    return false;
+}
+
+void Chart::alignPlotWith(Chart& other) {
+    if (&other == this) return;
+    impl_->aligned.push_back(&other);
+    other.impl_->aligned.push_back(this);
+    impl_->axesDirty = other.impl_->axesDirty = true;
+    update();
+    other.update();
 }
 
 // ---------------------------------------------------------------------------------------------

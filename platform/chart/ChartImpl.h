@@ -11,6 +11,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -118,6 +119,11 @@ struct Chart::Impl {
     QRectF plot;
     bool rangesDirty = true, axesDirty = true, contentDirty = true, inSync = false;
     double columnScale = 0; // device pixels per layout pixel while rendering; 0 on screen
+    // Charts whose plot edges this one shares (alignPlotWith); the edges its axes alone would give,
+    // in window pixels, and the room added to reach the shared ones.
+    std::vector<QPointer<Chart>> aligned;
+    double ownLeft = 0, ownRight = 0;
+    int extraLeft = 0, extraRight = 0;
 
     Overlay overlay;
     Series* drag = nullptr;

@@ -95,6 +95,10 @@ void Series::setDrawnBehind(bool behind) {
     behind_ = behind;
     changed(false);
 }
+void Series::setInAutoRange(bool in) {
+    inAutoRange_ = in;
+    changed(false);
+}
 void Series::setBrushStyle(Qt::BrushStyle style) {
     brushStyle_ = style;
     changed(false);

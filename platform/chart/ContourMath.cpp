@@ -98,6 +98,39 @@ std::vector<std::size_t> thinIndices(std::size_t count, std::size_t limit) {
     return out;
 }
 
+namespace {
+// The first index each pick stands for, and past the last one the end: picks[k] stands for
+// [bounds[k], bounds[k + 1]).
+std::vector<std::size_t> poolBounds(const std::vector<std::size_t>& picks) {
+    std::vector<std::size_t> b(picks.size() + 1);
+    if (picks.empty()) return b;
+    b[0] = picks.front();
+    for (std::size_t k = 1; k < picks.size(); ++k) b[k] = (picks[k - 1] + picks[k]) / 2 + 1;
+    b[picks.size()] = picks.back() + 1;
+    return b;
+}
+} // namespace
+
+std::vector<double> pooledMaxima(const GridView& g, const std::vector<std::size_t>& rows,
+                                 const std::vector<std::size_t>& cols) {
+    const std::size_t nr = rows.size(), nc = cols.size();
+    std::vector<double> out(nr * nc, std::nan(""));
+    if (nr == 0 || nc == 0) return out;
+    const auto rb = poolBounds(rows), cb = poolBounds(cols);
+    for (std::size_t i = 0; i < nr; ++i)
+        for (std::size_t r = rb[i]; r < rb[i + 1] && r < g.rows; ++r) {
+            const double* line = g.z + r * g.cols;
+            double* to = out.data() + i * nc;
+            for (std::size_t j = 0; j < nc; ++j)
+                for (std::size_t c = cb[j]; c < cb[j + 1] && c < g.cols; ++c) {
+                    const double v = line[c];
+                    // A NaN node never replaces a value; any value replaces the NaN the pick starts with.
+                    if (!std::isnan(v) && !(v <= to[j])) to[j] = v;
+                }
+        }
+    return out;
+}
+
 BoxProjection::BoxProjection(const Camera& camera, double left, double top, double width, double height)
     : cam_(camera) {
     const double rad = M_PI / 180;

@@ -49,6 +49,14 @@ Rgb paletteColour(const std::vector<Rgb>& steps, Rgb start, Rgb middle, Rgb end,
 // Indices 0..count-1 evenly spread, at most `limit` (>= 2) of them, first and last always kept.
 std::vector<std::size_t> thinIndices(std::size_t count, std::size_t limit);
 
+// The grid thinned to picked rows and columns (ascending indices, e.g. from thinIndices plus an
+// offset), rows.size() x cols.size() values: each picked node carries the largest value of the
+// nodes it stands for, those from past halfway to the previous pick up to halfway to the next
+// (the first and the last pick stand for nothing beyond themselves). So a thinned picture still
+// shows every row's and every column's peak. NaN only where all those nodes are NaN.
+std::vector<double> pooledMaxima(const GridView& grid, const std::vector<std::size_t>& rows,
+                                 const std::vector<std::size_t>& cols);
+
 // The 3-D look of the waterfall and surface views. Rotation 270..345 and elevation 270..360 turn
 // the box (360 is the straight front view); zoom is in percent. Orthogonal views ignore them and
 // shift the depth by `angle` degrees instead. The depth factor stretches the depth of the box.

@@ -197,12 +197,21 @@ void drawBoxLabels(QPainter& p, const Box3D& b) {
     for (const ViewLabel& l : b.labels) p.drawText(l.rect, Qt::AlignCenter, q(l.text));
 }
 
-// The columns of the grid inside [x0, x1].
-std::pair<std::size_t, std::size_t> columnsIn(const SpectrumGrid& g, double x0, double x1) {
-    std::size_t c0 = 0, c1 = g.cols;
-    while (c0 < c1 && g.x[c0] < x0) ++c0;
-    while (c1 > c0 && g.x[c1 - 1] > x1) --c1;
-    return {c0, c1};
+// The run [first, last) of an ascending axis inside [lo, hi]: the grid's columns inside the
+// frequency range, its rows inside the time range.
+std::pair<std::size_t, std::size_t> spanIn(const std::vector<double>& v, double lo, double hi) {
+    const double eps = (hi - lo) * 1e-9;
+    std::size_t first = 0, last = v.size();
+    while (first < last && v[first] < lo - eps) ++first;
+    while (last > first && v[last - 1] > hi + eps) --last;
+    return {first, last};
+}
+
+// `limit` indices thinned evenly from [first, last).
+std::vector<std::size_t> thinSpan(std::pair<std::size_t, std::size_t> span, std::size_t limit) {
+    auto v = thinIndices(span.second - span.first, limit);
+    for (std::size_t& i : v) i += span.first;
+    return v;
 }
 } // namespace
 
@@ -301,35 +310,34 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
 
     // Curtains, far ones first.
     const int plotWidth = std::max(2, int(b.box.width()));
-    // Curtains closer than two pixels along the depth hide each other: draw at most one per two.
+    // Curtains closer than two pixels along the depth hide each other: draw at most one per two,
+    // each the highest of the segments it stands for, so that no segment's peak is lost.
     const QPointF depthSpan = P(0, 0, 1) - P(0, 0, 0);
     const double depthPixels = std::hypot(depthSpan.x(), depthSpan.y());
     const std::size_t curtains = std::min(maxCurtains, std::size_t(depthPixels / 2));
-    const auto rows = thinIndices(grid_.rows, std::max<std::size_t>(2, curtains));
+    const auto rows = thinSpan(spanIn(grid_.y, b.z0, b.z1), std::max<std::size_t>(2, curtains));
     // Only the lines inside a fixed frequency range; the others would be drawn beyond the box.
-    const auto [c0, c1] = columnsIn(grid_, b.x0, b.x1);
-    auto inRange = [c0 = c0](std::vector<std::size_t> v) {
-        for (std::size_t& c : v) c += c0;
-        return v;
+    const auto cols = thinSpan(spanIn(grid_.x, b.x0, b.x1), std::size_t(plotWidth));
+    const std::size_t nr = rows.size(), nc = cols.size();
+    const std::vector<double> shown = pooledMaxima(grid_.view(), rows, cols);
+    auto level = [&](std::size_t i, std::size_t j) {
+        const double v = shown[i * nc + j];
+        return b.ny(std::isfinite(v) ? v : b.y0);
     };
-    const auto cols = inRange(thinIndices(c1 - c0, std::size_t(plotWidth)));
-    std::vector<std::size_t> order = rows;
-    std::vector<double> nearOf(grid_.rows);
-    for (std::size_t r : rows) nearOf[r] = b.proj.nearness(0.5, 0, b.nz(grid_.y[r]));
+    std::vector<std::size_t> order(nr);
+    std::vector<double> nearOf(nr);
+    for (std::size_t i = 0; i < nr; ++i) order[i] = i, nearOf[i] = b.proj.nearness(0.5, 0, b.nz(grid_.y[rows[i]]));
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) { return nearOf[a] < nearOf[c]; });
     QPen pen(penColor, penThick ? 2 : 1);
     QPen water(waterLineColor, waterLinesThick ? 2 : 1);
     QPolygonF poly;
-    poly.reserve(int(cols.size()) + 2);
-    for (std::size_t r : order) {
-        const double z = b.nz(grid_.y[r]);
-        if (cols.empty() || z < -1e-9 || z > 1 + 1e-9) continue;
+    poly.reserve(int(nc) + 2);
+    for (std::size_t i : order) {
+        if (nc == 0) break;
+        const double z = b.nz(grid_.y[rows[i]]);
         poly.clear();
         poly << P(b.nx(grid_.x[cols.front()]), 0, z);
-        for (std::size_t c : cols) {
-            const double v = grid_.values[r * grid_.cols + c];
-            poly << P(b.nx(grid_.x[c]), b.ny(std::isfinite(v) ? v : b.y0), z);
-        }
+        for (std::size_t j = 0; j < nc; ++j) poly << P(b.nx(grid_.x[cols[j]]), level(i, j), z);
         poly << P(b.nx(grid_.x[cols.back()]), 0, z);
         if (fill) {
             p.setBrush(fillColor);
@@ -345,16 +353,13 @@ void WaterfallView::render(QPainter& p, const QRectF& target) const {
             p.drawPolyline(poly.constData() + 1, poly.size() - 2);
         }
     }
-    if (!fill) { // wire frame: the lines along the depth
+    if (!fill && nc > 0) { // wire frame: the lines along the depth, through the curtains' points
         p.setPen(QPen(penVisible ? penColor : fillColor, 1));
         QPolygonF across;
-        const auto colsWire = inRange(thinIndices(c1 - c0, 64));
-        for (std::size_t c : colsWire) {
+        for (std::size_t j : thinIndices(nc, 64)) {
             across.clear();
-            for (std::size_t r : rows) {
-                const double v = grid_.values[r * grid_.cols + c];
-                across << P(b.nx(grid_.x[c]), b.ny(std::isfinite(v) ? v : b.y0), b.nz(grid_.y[r]));
-            }
+            for (std::size_t i = 0; i < nr; ++i)
+                across << P(b.nx(grid_.x[cols[j]]), level(i, j), b.nz(grid_.y[rows[i]]));
             p.drawPolyline(across);
         }
     }
@@ -547,30 +552,30 @@ void SurfaceView::render(QPainter& p, const QRectF& target) const {
     drawBoxWalls(p, b, {&axes_[0], &axes_[1], &axes_[2]});
 
     // A mesh of about a row per six pixels of depth and a column per two pixels of width (at most
-    // the rows and columns allowed); its wire along every row and along a column per eight pixels.
+    // the rows and columns allowed), each node the highest of the grid's nodes it stands for, so
+    // that every segment's peak is drawn; its wire along every row and along a column per eight pixels.
     const auto span = [&b](QPointF a, QPointF c) { return std::hypot(c.x() - a.x(), c.y() - a.y()); };
     const double depthPixels = span(b.P(0, 0, 0), b.P(0, 0, 1)), widthPixels = span(b.P(0, 0, 0), b.P(1, 0, 0));
     const auto limit = [](double wanted, std::size_t most) {
         return std::clamp<std::size_t>(std::size_t(wanted), 2, std::max<std::size_t>(2, most));
     };
-    const auto rows = thinIndices(grid_.rows, limit(depthPixels / 6, maxRows));
-    const auto [c0, c1] = columnsIn(grid_, b.x0, b.x1);
-    if (c1 - c0 < 2) {
+    const auto rows = thinSpan(spanIn(grid_.y, b.z0, b.z1), limit(depthPixels / 6, maxRows));
+    const auto cols = thinSpan(spanIn(grid_.x, b.x0, b.x1), limit(widthPixels / 2, maxCols));
+    if (rows.size() < 2 || cols.size() < 2) {
         drawBoxLabels(p, b);
         p.restore();
         return;
     }
-    auto cols = thinIndices(c1 - c0, limit(widthPixels / 2, maxCols));
-    for (std::size_t& c : cols) c += c0;
     const std::size_t nr = rows.size(), nc = cols.size();
+    const std::vector<double> shown = pooledMaxima(grid_.view(), rows, cols);
     std::vector<double> level(nr * nc); // 0..1 of the value axis
     std::vector<QPointF> at(nr * nc);
     for (std::size_t i = 0; i < nr; ++i)
         for (std::size_t j = 0; j < nc; ++j) {
-            const double v = grid_.values[rows[i] * grid_.cols + cols[j]];
+            const double v = shown[i * nc + j];
             const double y = b.ny(std::isfinite(v) ? v : b.y0);
             level[i * nc + j] = y;
-            at[i * nc + j] = b.P(b.nx(grid_.x[cols[j]]), y, std::clamp(b.nz(grid_.y[rows[i]]), 0.0, 1.0));
+            at[i * nc + j] = b.P(b.nx(grid_.x[cols[j]]), y, b.nz(grid_.y[rows[i]]));
         }
     // Cells far ones first.
     struct Cell {

@@ -354,9 +354,10 @@ TEST_F(ResultsPageTest, PrintedPageHoldsEveryElementAtItsPlaceScaledToThePaper) 
             const QRectF file = itemRect(page, "QRLabel2");
             EXPECT_NEAR(file.right(), (p == 0 ? 264 + 315 : 320 + 259) * u, 0.01);
             EXPECT_NEAR(file.top(), (p == 0 ? 96 : 106) * u, 0.01);
-            // The table: the silver bar and thirteen columns 40 (39) units wide side by side.
-            const double memoLeft = p == 0 ? 60 : 64, memoTop = p == 0 ? 344 : 132, memoWidth = p == 0 ? 40 : 39;
-            expectAt(itemRect(page, "QRLa"), p == 0 ? 62 : 66, p == 0 ? 343 : 131, memoWidth * 13 + 4, 22, "QRLa");
+            // The table: the silver bar and thirteen columns 40 units wide side by side, on page 2
+            // as on page 1 (only higher up).
+            const double memoLeft = 60, memoTop = p == 0 ? 344 : 132, memoWidth = 40;
+            expectAt(itemRect(page, "QRLa"), 62, p == 0 ? 343 : 131, memoWidth * 13 + 4, 22, "QRLa");
             const char* const memos[] = {"QRMemo1", "QRMemo2",  "QRMemo3",  "QRMemo4",  "QRMemo5", "QRMemo6", "QRMemo7",
                                          "QRMemo8", "QRMemo9", "QRMemo10", "QRMemo11", "QRMemo12", "QRMemo19"};
             for (int k = 0; k < 13; ++k) expectAt(itemRect(page, memos[k]), memoLeft + k * memoWidth, memoTop, memoWidth, -1, memos[k]);
@@ -404,7 +405,8 @@ TEST_F(ResultsPageTest, PrintedPageHoldsEveryElementAtItsPlaceScaledToThePaper) 
         EXPECT_GE(labelLeft / perMm, 520 * u);
         EXPECT_LE(labelLeft / perMm, 527 * u + 0.5);
 
-        // No heading is shortened or broken where it fits its 40 units with a blank's room.
+        // No heading is shortened or broken where it fits its 40 units with a blank's room, on
+        // page 1 and on page 2 alike ("HF/(LF+HF)" among them).
         QImage probe(8, 8, QImage::Format_RGB32);
         probe.setDotsPerMeterX(static_cast<int>(1200 / 0.0254));
         probe.setDotsPerMeterY(static_cast<int>(1200 / 0.0254));
@@ -412,22 +414,28 @@ TEST_F(ResultsPageTest, PrintedPageHoldsEveryElementAtItsPlaceScaledToThePaper) 
         f.setPointSizeF(8);
         const QFontMetricsF fm(f, &probe);
         auto widthMm = [&](const std::string& t) { return fm.horizontalAdvance(platform::ui::fromAnsi(t)) / 1200 * 25.4; };
-        int whole = 0;
-        for (int k = 0; k < 13; ++k) {
-            const char* const memos[] = {"QRMemo1", "QRMemo2",  "QRMemo3",  "QRMemo4",  "QRMemo5", "QRMemo6", "QRMemo7",
-                                         "QRMemo8", "QRMemo9", "QRMemo10", "QRMemo11", "QRMemo12", "QRMemo19"};
-            const rep::Memo* m = nullptr;
-            for (const auto& item : first.items)
-                if (auto* mm = std::get_if<rep::Memo>(&item); mm && mm->name == memos[k]) m = mm;
-            ASSERT_NE(m, nullptr);
-            const std::string heading = w->table().at(k, 0), unit = w->table().at(k, 1);
-            if (widthMm(heading) + widthMm(" ") > 40 * u) continue;
-            ++whole;
-            EXPECT_EQ(m->lines[0], heading);
-            EXPECT_EQ(m->lines[1], unit);
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p + 1);
+            int whole = 0;
+            bool hfShare = false;
+            for (int k = 0; k < 13; ++k) {
+                const char* const memos[] = {"QRMemo1", "QRMemo2",  "QRMemo3",  "QRMemo4",  "QRMemo5", "QRMemo6", "QRMemo7",
+                                             "QRMemo8", "QRMemo9", "QRMemo10", "QRMemo11", "QRMemo12", "QRMemo19"};
+                const rep::Memo* m = nullptr;
+                for (const auto& item : r.pages[static_cast<std::size_t>(p)].items)
+                    if (auto* mm = std::get_if<rep::Memo>(&item); mm && mm->name == memos[k]) m = mm;
+                ASSERT_NE(m, nullptr);
+                const std::string heading = w->table().at(k, 0), unit = w->table().at(k, 1);
+                if (widthMm(heading) + widthMm(" ") > 40 * u) continue;
+                ++whole;
+                hfShare = hfShare || heading == "HF/(LF+HF)";
+                EXPECT_EQ(m->lines[0], heading);
+                EXPECT_EQ(m->lines[1], unit);
+            }
+            // Most headings of these columns fit: "Mean RR", "Std. Dev.", "LF/(LF+HF)", ...
+            EXPECT_GE(whole, 9);
+            EXPECT_TRUE(hfShare);
         }
-        // Most headings of these columns fit: "Mean RR", "Std. Dev.", "LF/(LF+HF)", ...
-        EXPECT_GE(whole, 9);
         main->mdiArea()->closeAllSubWindows();
         settle();
     }

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes a CED SON recording laid out field by field from the format's description, with the sample
 files expected from it (plain Python, round half to even), and reads the recording back with
-python3-neo's Spike2RawIO (Debian's python3; `tools/install-deps` installs it) as an independent
-check of the layout: its channels, rates, scales, offsets and raw samples must equal what was written.
+neo's Spike2RawIO as an independent check of the layout: its channels, rates, scales, offsets and
+raw samples must equal what was written.
   son.smr   system 3, 2 us per time unit, 5 time units per tick, created 14.12.2026 9:05:07.37,
             5 channels:
             1 waveform "ECG" (title field "ECGlead", length 3), comment "Lead II", scale 2.5,
@@ -15,7 +15,9 @@ check of the layout: its channels, rates, scales, offsets and raw samples must e
             5 waveform "Short", divide 400, 1500 samples in blocks of 600.
             son_ch1_expected.txt: channel 1, gain 1.3, zero line -10 %, inverted.
             son_ch3_expected.txt: channel 3, gain 1, zero line 0.
-Expected sample files: one word a line, the trailer included."""
+Expected sample files: one word a line, the trailer included.
+Run by hand only (no test runs it), so tools/install-deps leaves neo out; on Debian 12 get it once
+with `sudo apt-get install python3-neo`, then run `python3 tests/fileprep/import/son_reference.py`."""
 import os
 import struct
 

@@ -2,6 +2,8 @@
 // are written to tests/look/spectrum_*.png in the build folder for a look.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include <QTemporaryDir>
@@ -337,6 +339,66 @@ TEST(SpectrumViews, LongGridsAreThinnedForDrawingOnly) {
     con.setGrid(g);
     con.toImage(QSize(1200, 800)).save(QString::fromStdString(testing_support::lookFile("spectrum_contour_long.png")));
     EXPECT_EQ(con.grid().rows, 10000u);
+}
+
+// A day of 300-s segments (287 at 50 % overlap, 129 lines) lying flat at 1, one segment raised to
+// 10 at one line. Drawn against a fixed value axis of 0..10 at the main window's size and at a
+// grouped quarter's, each 3-D view shows the raise wherever it sits: the topmost pixel that differs
+// from the flat picture lies at or above 85 % of the box's height at that segment's depth and
+// line (the raise's full height is 100 %; a thinned picture that left the segment out would differ
+// nowhere, one that averaged it with its neighbours would stay far lower).
+TEST(SpectrumViews, EverySegmentsPeakIsDrawnAtEverySize) {
+    SpectrumGrid flat;
+    flat.rows = 287;
+    flat.cols = 129;
+    for (std::size_t c = 0; c < flat.cols; ++c) flat.x.push_back(c / 256.0);
+    for (std::size_t r = 0; r < flat.rows; ++r) flat.y.push_back(kStart + (150.0 * r + 150) / 86400);
+    flat.values.assign(flat.rows * flat.cols, 1.0);
+    // The first row that differs, from the top; -1 when none does.
+    auto firstDifferentRow = [](const QImage& a, const QImage& b) {
+        for (int y = 0; y < a.height(); ++y)
+            if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.bytesPerLine())) != 0) return y;
+        return -1;
+    };
+    WaterfallView wf;
+    SurfaceView sur;
+    struct View {
+        const char* name;
+        SpectrumView* view;
+        const Camera* camera;
+        std::function<ViewLayout(const QRectF&)> layout;
+    };
+    const View views[] = {{"waterfall", &wf, &wf.camera, [&](const QRectF& r) { return wf.layout(r); }},
+                          {"surface", &sur, &sur.camera, [&](const QRectF& r) { return sur.layout(r); }}};
+    for (const View& v : views) {
+        v.view->yAxis().automatic = false;
+        v.view->yAxis().min = 0, v.view->yAxis().max = 10;
+        for (const QSize size : {QSize(985, 660), QSize(560, 330)}) {
+            SCOPED_TRACE(std::string(v.name) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            v.view->setGrid(flat);
+            const QImage base = v.view->toImage(size).convertToFormat(QImage::Format_RGB32);
+            const QRectF box = v.layout(QRectF(QPointF(0, 0), QSizeF(size))).box;
+            const BoxProjection proj(*v.camera, box.left(), box.top(), box.width(), box.height());
+            const double z0 = flat.y.front(), z1 = flat.y.back(), x1 = flat.x.back();
+            int missed = 0;
+            for (std::size_t r = 0; r < flat.rows; ++r) {
+                SpectrumGrid raised = flat;
+                const std::size_t c = 8 + (r * 37) % 112; // a line inside the frequency range
+                raised.values[r * flat.cols + c] = 10;
+                v.view->setGrid(std::move(raised));
+                const QImage img = v.view->toImage(size).convertToFormat(QImage::Format_RGB32);
+                const int top = firstDifferentRow(base, img);
+                const double reach = proj.project(flat.x[c] / x1, 0.85, (flat.y[r] - z0) / (z1 - z0)).y;
+                if (top < 0 || top > reach) {
+                    ++missed;
+                    ADD_FAILURE() << "segment " << r << " at line " << c << ": top " << top << ", 85 % at " << reach;
+                    if (missed > 5) return;
+                }
+                if (r == 143 && size.width() == 985)
+                    img.save(QString::fromStdString(testing_support::lookFile(std::string("spectrum_raise_") + v.name + ".png")));
+            }
+        }
+    }
 }
 
 TEST(SpectrumViews, GroupedPicturesTakeTheirSizesAndQuadrants) {

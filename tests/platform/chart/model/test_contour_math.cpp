@@ -129,6 +129,36 @@ TEST(ContourMath, ThinningKeepsEndsAndLimit) {
     EXPECT_TRUE(std::is_sorted(t.begin(), t.end()));
 }
 
+// Picks 0, 3, 6 of rows 0..6 stand for {0, 1}, {2, 3, 4} and {5, 6} (ties of halfway go to the
+// earlier pick); picks 1, 3 of columns 0..4 for {1, 2} and {3} only: columns 0 and 4 lie outside
+// the picked run. Expected maxima worked out by hand from the table below.
+TEST(ContourMath, PooledMaximaCarryTheHighestNodeEachPickStandsFor) {
+    // z[r][c] = 10 r + c, with a peak of 500 at (4, 2), NaN at (1, 1), and row 6 all NaN.
+    const std::size_t rows = 7, cols = 5;
+    std::vector<double> z(rows * cols), x(cols), y(rows);
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < cols; ++c) z[r * cols + c] = 10.0 * r + c;
+    z[4 * cols + 2] = 500;
+    z[1 * cols + 1] = std::nan("");
+    for (std::size_t c = 0; c < cols; ++c) z[6 * cols + c] = std::nan("");
+    const GridView g{rows, cols, z.data(), x.data(), y.data()};
+    const auto m = pooledMaxima(g, {0, 3, 6}, {1, 3});
+    ASSERT_EQ(m.size(), 6u);
+    EXPECT_EQ(m[0], 12); // rows 0-1, columns 1-2: max(1, 2, NaN, 12)
+    EXPECT_EQ(m[1], 13); // rows 0-1, column 3
+    EXPECT_EQ(m[2], 500); // rows 2-4, columns 1-2: the peak
+    EXPECT_EQ(m[3], 43);
+    EXPECT_EQ(m[4], 52); // rows 5-6 (6 all NaN), columns 1-2
+    EXPECT_EQ(m[5], 53);
+    // Every pick alone: the grid itself; a pick standing only for NaN stays NaN.
+    const auto same = pooledMaxima(g, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4});
+    for (std::size_t k = 0; k < z.size(); ++k)
+        if (std::isnan(z[k])) EXPECT_TRUE(std::isnan(same[k])) << k;
+        else EXPECT_EQ(same[k], z[k]) << k;
+    // Thinned as the views thin, the largest value of the grid survives.
+    EXPECT_EQ(*std::max_element(m.begin(), m.end()), 500);
+}
+
 TEST(ContourMath, CameraFitsTheBoxAndEachSettingMovesIt) {
     auto corners = [](const Camera& c) {
         BoxProjection p(c, 0, 0, 400, 300);
