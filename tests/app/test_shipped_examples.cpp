@@ -230,12 +230,16 @@ TEST_F(ShippedExamples, EveryRriSampleOpensWithItsOwnType) {
         }
         EXPECT_EQ(marks, x.marks);
         // The MIB's patient is not the QRS record's.
-        if (x.format == 9) EXPECT_EQ(PatientRecord[1], "Smith John");
+        if (x.format == 9) {
+            EXPECT_EQ(PatientRecord[1], "Smith John");
+        }
         if (x.format == 10) {
             EXPECT_EQ(PatientRecord[1], "");
             EXPECT_FALSE(fs::exists(folder / "RRI-L_Marquette_example.rec"));
         }
-        if (x.format == 13) EXPECT_EQ(PatientRecord[1], "Doe, Jane");
+        if (x.format == 13) {
+            EXPECT_EQ(PatientRecord[1], "Doe, Jane");
+        }
         ++opened;
     }
     EXPECT_EQ(opened, int(examples().size()) - 1);
