@@ -236,10 +236,23 @@ void SpectrumView::setEmptyNote(const std::string& note) { note_ = note, refresh
 std::pair<double, double> SpectrumView::range(int axis) const {
     const ViewAxis& a = axes_[axis];
     if (!a.automatic || grid_.empty()) return {a.min, a.max};
-    const std::vector<double>& v = axis == 0 ? grid_.x : axis == 2 ? grid_.y : grid_.values;
     double lo = 1e300, hi = -1e300;
-    for (double d : v)
+    auto take = [&](double d) {
         if (std::isfinite(d)) lo = std::min(lo, d), hi = std::max(hi, d);
+    };
+    if (axis == 1) {
+        // Only the values drawn: lines outside a fixed frequency or time range would scale the
+        // axis above everything in the picture.
+        const auto [f0, f1] = range(0);
+        const auto [t0, t1] = range(2);
+        const auto [c0, c1] = spanIn(grid_.x, f0, f1);
+        const auto [r0, r1] = spanIn(grid_.y, t0, t1);
+        const GridView g = grid_.view();
+        for (std::size_t r = r0; r < r1; ++r)
+            for (std::size_t c = c0; c < c1; ++c) take(g.at(r, c));
+    } else {
+        for (double d : axis == 0 ? grid_.x : grid_.y) take(d);
+    }
     if (lo > hi) return {0, 1};
     if (axis == 1) lo = std::min(lo, 0.0);
     if (hi == lo) hi = lo + 1;

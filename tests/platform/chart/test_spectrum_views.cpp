@@ -99,6 +99,31 @@ TEST(SpectrumViews, WaterfallKeepsToAFixedFrequencyRange) {
     EXPECT_TRUE(sameImage(a.toImage(QSize(800, 600)), b.toImage(QSize(800, 600))));
 }
 
+// The automatic value axis spans what is drawn: with the frequency range fixed at 0..0.2 Hz the
+// 0.25-Hz ridge (and a spike at 0.4 Hz) is not drawn and does not scale the axis; with the time
+// range fixed, neither do the rows outside it.
+TEST(SpectrumViews, AutomaticValueAxisSpansTheLinesDrawn) {
+    SpectrumGrid g = ridges();
+    g.values[10 * g.cols + 102] = 1e6; // row 10, 102/256 Hz
+    WaterfallView v;
+    v.setGrid(g);
+    EXPECT_DOUBLE_EQ(v.range(1).second, 1e6);
+    v.xAxis().automatic = false;
+    v.xAxis().min = 0, v.xAxis().max = 0.2;
+    // Largest line up to 0.2 Hz: the LF ridge at 0.1 Hz (column 25.6: nearest 26), highest where
+    // sin(r * 0.2) is: r = 8 (sin 1.6 = 0.99957).
+    double expected = 0;
+    for (std::size_t r = 0; r < g.rows; ++r)
+        for (std::size_t c = 0; c <= 51; ++c) expected = std::max(expected, g.values[r * g.cols + c]);
+    EXPECT_DOUBLE_EQ(v.range(1).second, expected);
+    EXPECT_NEAR(expected, 1000 * (1 + 0.3 * 0.99957) * std::exp(-std::pow((26 / 256.0 - 0.1) / 0.012, 2)) + 5, 1);
+    // The spike inside the frequency range, its row outside the time range.
+    v.xAxis().automatic = true;
+    v.zAxis().automatic = false;
+    v.zAxis().min = g.y[20], v.zAxis().max = g.y[47];
+    EXPECT_LT(v.range(1).second, 2000);
+}
+
 TEST(SpectrumViews, ContourLinesGatherAroundTheRidges) {
     ContourView con;
     con.setGrid(ridges());
