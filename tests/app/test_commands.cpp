@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "Launchers.h"
+#include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
@@ -81,11 +82,7 @@ const std::set<QString> kTimeFreqViews = {"sbPC",    "sbWF",          "sbSur",  
 class ShippedCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProgramData();
-        platform::registry::setRoot(reg.path());
-        EditionLetter = 'b'; // the shipped edition
-        std::filesystem::copy(VX_DATA_DIR, prog.path(), std::filesystem::copy_options::recursive);
-        platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
+        testing_support::InstallShippedProgram(prog.path(), reg.path());
         RegisterProgramWindows();
         main = std::make_unique<TMainForm>();
         CreateStartupDialogs(main.get()); // as the program does after its main window

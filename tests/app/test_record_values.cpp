@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
@@ -156,11 +157,7 @@ struct Shown {
 class RecordValues : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProgramData();
-        platform::registry::setRoot(reg.path());
-        EditionLetter = 'b'; // the shipped edition
-        fs::copy(VX_DATA_DIR, prog.path(), fs::copy_options::recursive);
-        platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
+        testing_support::InstallShippedProgram(prog.path(), reg.path());
         RegisterProgramWindows();
         main = std::make_unique<TMainForm>();
         CreateStartupDialogs(main.get());

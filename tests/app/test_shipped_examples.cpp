@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
@@ -118,12 +119,7 @@ const std::map<std::string, Example>& examples() {
 class ShippedExamples : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProgramData();
-        platform::registry::setRoot(reg.path());
-        EditionLetter = 'b'; // the shipped edition
-        // What the build puts into a program folder that has none yet.
-        fs::copy(VX_DATA_DIR, prog.path(), fs::copy_options::recursive);
-        platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
+        testing_support::InstallShippedProgram(prog.path(), reg.path());
     }
     void TearDown() override {
         main.reset();
