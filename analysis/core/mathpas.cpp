@@ -142,7 +142,8 @@ TStatsError ComputeSelectionStats(std::span<const float> rr, TBeatRange sel, dou
     st.StatSDNN[2] = std::sqrt(st.StatVariance[2]);
     // Equal intervals have no variance and so no logarithm of it; every other value stands.
     for (int k = 1; k <= 2; ++k)
-        st.StatLnHRV[k] = st.StatVariance[k] > 0 ? std::log(st.StatVariance[k]) : std::numeric_limits<double>::quiet_NaN();
+        st.StatLnHRV[k] =
+            st.StatVariance[k] > 0 ? std::log(st.StatVariance[k]) : std::numeric_limits<double>::quiet_NaN();
     const TStudentT t = LookUpStudentT(sel.Count);
     for (int k = 1; k <= 2; ++k) {
         st.StatSE[k] = st.StatSDNN[k] / std::sqrt(n);
@@ -284,7 +285,8 @@ std::string UndefinedValuesNotice(const TSegmentOutcome& o, bool equalIntervals)
     const int32_t undefined = o.Valid ? o.UndefinedCount : 0;
     if (!equalIntervals) return undefined > 0 ? UndefinedIndicesNotice(o) : std::string();
     const std::string lead = "The RR intervals of the selection are all equal: ";
-    if (undefined > 0 && undefined == o.Count) return lead + "lnHRV, CSI and CVI are not defined (shown as ---).";
+    if (undefined > 0 && undefined == o.Count)
+        return lead + "lnHRV, CSI and CVI are not defined (shown as ---).";
     std::string text = lead + "lnHRV is not defined (shown as ---).";
     return undefined > 0 ? text + " " + UndefinedIndicesNotice(o) : text;
 }

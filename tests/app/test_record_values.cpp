@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -117,7 +118,8 @@ constexpr double kSD1Mean = 60.5251, kSD2Mean = 38.6036, kRatioMean = 1.5681, kC
 // A record of `count` equal 800-ms beats as an RRI file (a paced record).
 std::string equalBeatsText(int count) {
     std::string text = "1/1/00\t0:0:0\r\n";
-    for (int i = 1; i <= count; ++i) text += std::to_string(i * 800) + ".00\t800.00\r\n";
+    for (int i = 1; i <= count; ++i)
+        text += std::to_string(i * 800) + ".00\t800.00\r\n";
     return text;
 }
 const std::string kEqualIntervalsNotice =
@@ -382,8 +384,10 @@ TEST_F(RecordValues, RecordOfEqualBeatsHasItsOwnStatisticsInEverySegment) {
         EXPECT_EQ(s.messages[0].text, kEqualIntervalsNotice);
         // SDANN, SDNN index, SDASD, SD1 and SD2 means 0; SD1/SD2, CSI and CVI means not defined.
         ASSERT_EQ(s.settings.size(), 8u);
-        for (int r = 0; r < 5; ++r) expectShown(s.settings[r], 0, "settings row " + std::to_string(r));
-        for (int r = 5; r < 8; ++r) EXPECT_EQ(s.settings[r], "   ---") << "settings row " << r;
+        for (int r = 0; r < 5; ++r)
+            expectShown(s.settings[r], 0, "settings row " + std::to_string(r));
+        for (int r = 5; r < 8; ++r)
+            EXPECT_EQ(s.settings[r], "   ---") << "settings row " << r;
     }
 
     // Segmented Statistics: twelve segments, their deviations 0.
@@ -425,12 +429,11 @@ TEST_F(RecordValues, EveryLongTermCommandShowsARecordOfEqualBeatsWithoutGarbage)
     const std::string path = prog.file("paced.RRI");
     testing_support::writeFile(path, equalBeatsText(4510));
     open(path);
-    auto garbage = [](std::string t) {
-        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
-        return t.find("nan") != std::string::npos || t.find("inf") != std::string::npos;
-    };
-    for (const char* command : {"Tachogram1", "LTSegmented1", "PC1", "Waterfall1", "Surface1", "Contour1", "Fmax1",
-                                "Power1", "StackedPower1", "LFHF1", "Group1", "Results1"}) {
+    // A number that is not one, as printf or std::to_chars writes it.
+    const std::regex notANumber("(^|[^a-z])-?(nan|inf)([^a-z]|$)", std::regex::icase);
+    auto garbage = [&](const std::string& t) { return std::regex_search(t, notANumber); };
+    for (const char* command : {"Tachogram1", "LTSegmented1", "PC1", "Waterfall1", "Surface1", "Contour1",
+                                "Fmax1", "Power1", "StackedPower1", "LFHF1", "Group1", "Results1"}) {
         SCOPED_TRACE(command);
         main->mdiArea()->closeAllSubWindows();
         settle();
@@ -439,44 +442,52 @@ TEST_F(RecordValues, EveryLongTermCommandShowsARecordOfEqualBeatsWithoutGarbage)
         settle();
         for (const auto& m : ui.messages) {
             EXPECT_NE(m.kind, platform::ui::MsgKind::Error) << m.text;
-            if (m.kind == platform::ui::MsgKind::Information) EXPECT_EQ(m.text, kEqualIntervalsNotice);
+            if (m.kind == platform::ui::MsgKind::Information) {
+                EXPECT_EQ(m.text, kEqualIntervalsNotice);
+            }
         }
-        main->grab(); // every view draws
-        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
-            for (const QLabel* l : sub->findChildren<QLabel*>())
-                if (l->isVisibleTo(sub)) EXPECT_FALSE(garbage(l->text().toStdString())) << l->objectName().toStdString() << ": " << l->text().toStdString();
-            for (const auto* g : sub->findChildren<platform::ui::TextGrid*>())
-                for (int r = 0; r < g->rowCount(); ++r)
-                    for (int c = 0; c < g->colCount(); ++c)
-                        EXPECT_FALSE(garbage(g->cell(c, r))) << g->objectName().toStdString() << " " << c << "," << r
-                                                              << ": " << g->cell(c, r);
-            // Charts: finite axis ranges and values at every visible point.
-            for (const auto* c : sub->findChildren<platform::chart::Chart*>()) {
-                for (const platform::chart::Axis* a : {&c->leftAxis(), &c->bottomAxis(), &c->rightAxis()}) {
-                    EXPECT_TRUE(std::isfinite(a->minimum()) && std::isfinite(a->maximum()))
-                        << c->objectName().toStdString() << ": " << a->minimum() << " .. " << a->maximum();
-                    EXPECT_FALSE(garbage(a->labelText(a->minimum()) + a->labelText(a->maximum())));
-                }
-                for (std::size_t k = 0; k < c->seriesCount(); ++k) {
-                    const platform::chart::Series& s = c->series(k);
-                    if (!s.isVisible()) continue;
-                    for (std::size_t i = 0; i < s.count(); ++i)
-                        if (!std::isfinite(s.y(i))) {
-                            ADD_FAILURE() << c->objectName().toStdString() << " " << s.name() << " point " << i
-                                          << ": " << s.y(i);
-                            break;
-                        }
-                }
+        // Every view draws; the pictures go to build/tests/look.
+        main->grab().save(
+            QString::fromStdString(testing_support::lookFile(std::string("paced_") + command + ".png")));
+        QWidget* const root = main.get(); // the tachogram page and the windows over it
+        for (const QLabel* l : root->findChildren<QLabel*>()) {
+            if (!l->isVisible()) continue;
+            EXPECT_FALSE(garbage(l->text().toStdString()))
+                << l->objectName().toStdString() << ": " << l->text().toStdString();
+        }
+        for (const auto* g : root->findChildren<platform::ui::TextGrid*>())
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->colCount(); ++c)
+                    EXPECT_FALSE(garbage(g->cell(c, r)))
+                        << g->objectName().toStdString() << " " << c << "," << r << ": " << g->cell(c, r);
+        // Charts: finite axis ranges and values at every visible point.
+        for (const auto* c : root->findChildren<platform::chart::Chart*>()) {
+            if (!c->isVisible()) continue;
+            for (const platform::chart::Axis* a : {&c->leftAxis(), &c->bottomAxis(), &c->rightAxis()}) {
+                EXPECT_TRUE(std::isfinite(a->minimum()) && std::isfinite(a->maximum()))
+                    << c->objectName().toStdString() << ": " << a->minimum() << " .. " << a->maximum();
+                EXPECT_FALSE(garbage(a->labelText(a->minimum()) + a->labelText(a->maximum())));
             }
-            // The 3-D views' axis labels as drawn.
-            for (auto* v : sub->findChildren<platform::chart::SpectrumView*>()) {
-                if (!v->isVisible()) continue;
-                const QRectF target(QPointF(0, 0), QSizeF(v->size()));
-                std::vector<platform::chart::ViewLabel> labels;
-                if (auto* w = qobject_cast<platform::chart::WaterfallView*>(v)) labels = w->layout(target).labels;
-                if (auto* f = qobject_cast<platform::chart::SurfaceView*>(v)) labels = f->layout(target).labels;
-                for (const auto& l : labels) EXPECT_FALSE(garbage(l.text)) << l.text;
+            for (std::size_t k = 0; k < c->seriesCount(); ++k) {
+                const platform::chart::Series& s = c->series(k);
+                if (!s.isVisible()) continue;
+                for (std::size_t i = 0; i < s.count(); ++i)
+                    if (!std::isfinite(s.y(i))) {
+                        ADD_FAILURE() << c->objectName().toStdString() << " " << s.name() << " point " << i
+                                      << ": " << s.y(i);
+                        break;
+                    }
             }
+        }
+        // The 3-D views' axis labels as drawn.
+        for (auto* v : root->findChildren<platform::chart::SpectrumView*>()) {
+            if (!v->isVisible()) continue;
+            const QRectF target(QPointF(0, 0), QSizeF(v->size()));
+            std::vector<platform::chart::ViewLabel> labels;
+            if (auto* w = qobject_cast<platform::chart::WaterfallView*>(v)) labels = w->layout(target).labels;
+            if (auto* f = qobject_cast<platform::chart::SurfaceView*>(v)) labels = f->layout(target).labels;
+            for (const auto& l : labels)
+                EXPECT_FALSE(garbage(l.text)) << l.text;
         }
     }
 }

@@ -190,7 +190,7 @@ TEST_F(TimeDomainStatsTest, RefusedSelectionsAreReportedAndMarkedInvalid) {
 // Equal intervals (a paced record) are no error: their variance is 0, so only lnHRV (the log of it)
 // is not defined; by hand, five 800-ms beats: mean 800 ms = 75 bpm, every spread 0, max/min 1.
 TEST_F(TimeDomainStatsTest, EqualIntervalsGiveEveryValueButLnHRV) {
-    testing_support::loadBeats({800, 800, 800, 800, 800});
+    testing_support::loadBeats(std::vector<float>(5, 800));
     SelStart = 0;
     SelEnd = RecordEnd = 100;
     fillStats(TimeDomainStats, -1);
@@ -208,8 +208,9 @@ TEST_F(TimeDomainStatsTest, EqualIntervalsGiveEveryValueButLnHRV) {
         EXPECT_EQ(s.StatMean[k], k == 1 ? 800.0 : 75.0);
         EXPECT_EQ(s.StatMedian[k], k == 1 ? 800.0 : 75.0);
         EXPECT_EQ(s.StatMaxMin[k], 1.0);
-        for (const TStatPair* zero : {&s.StatRange, &s.StatVariance, &s.StatSDNN, &s.StatSE, &s.StatCI95, &s.StatCI99,
-                                      &s.StatCV, &s.StatRMSSD, &s.StatSDSD, &s.StatMeanDiff, &s.StatNN, &s.StatPNN})
+        for (const TStatPair* zero :
+             {&s.StatRange, &s.StatVariance, &s.StatSDNN, &s.StatSE, &s.StatCI95, &s.StatCI99, &s.StatCV,
+              &s.StatRMSSD, &s.StatSDSD, &s.StatMeanDiff, &s.StatNN, &s.StatPNN})
             EXPECT_EQ((*zero)[k], 0.0);
     }
 }
