@@ -352,8 +352,10 @@ TEST_F(RecordValues, SegmentValuesBelongToTheOpenRecordWhateverWasOpenBefore) {
 
 // A record of equal beats only (a paced record): its variance is 0, so lnHRV, and in every segment
 // CSI and CVI, are not defined; everything else is computed, and nothing of the record before is
-// left. By hand: 4510 beats of 800 ms end at 3608 s, so the 300-s segments without overlap are the
-// twelve whole ones of the first hour (centres 0:02:30 .. 0:57:30); each holds only 800-ms beats:
+// left. By hand: 4510 beats of 800 ms end at 3608 s (an hour and a few beats, so the end of the
+// twelfth segment does not fall on the last beat, whose time the program sums in 32-bit floats), so
+// the 300-s segments without overlap are the twelve whole ones of the first hour (centres 0:02:30 ..
+// 0:57:30); each holds only 800-ms beats:
 // mean 800, SD 0, and Poincare points that all lie on (800, 800): SD1 = SD2 = 0, so CSI = SD2/SD1 and
 // CVI = log10(16 SD1 SD2) are not defined, and so are the means of SD1/SD2, CSI and CVI; SDANN,
 // SDNN index and SDASD are deviations and means of equal values: 0.
