@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <stdexcept>
 #include <vector>
 
 #include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
-#include "platform/sys/Sys.h"
 
 namespace tavrin {
 
@@ -128,7 +126,6 @@ TStatsError ComputeSelectionStats(std::span<const float> rr, TBeatRange sel, dou
         prevHr = hr;
     }
 
-    // Stored in this order so that a failing logarithm leaves the later values as they were.
     st.StatMax = {0, mx, 60000.0 / mn};
     st.StatMin = {0, mn, 60000.0 / mx};
     st.StatMaxMin[1] = mx / mn;
@@ -143,12 +140,10 @@ TStatsError ComputeSelectionStats(std::span<const float> rr, TBeatRange sel, dou
     st.StatSDNN[1] = std::sqrt(st.StatVariance[1]);
     st.StatVariance[2] = devHr / (n - 1);
     st.StatSDNN[2] = std::sqrt(st.StatVariance[2]);
-    try {
-        st.StatLnHRV[1] = platform::sys::logE(st.StatVariance[1]);
-        st.StatLnHRV[2] = platform::sys::logE(st.StatVariance[2]);
-    } catch (const std::domain_error&) {
-        return TStatsError::ValueNotPositive;
-    }
+    // Equal intervals have no variance and so no logarithm of it; every other value stands.
+    for (int k = 1; k <= 2; ++k)
+        st.StatLnHRV[k] =
+            st.StatVariance[k] > 0 ? std::log(st.StatVariance[k]) : std::numeric_limits<double>::quiet_NaN();
     const TStudentT t = LookUpStudentT(sel.Count);
     for (int k = 1; k <= 2; ++k) {
         st.StatSE[k] = st.StatSDNN[k] / std::sqrt(n);
@@ -283,6 +278,18 @@ std::string UndefinedIndicesNotice(const TSegmentOutcome& o) {
     if (o.UndefinedCount > 1) text += " and in " + std::to_string(o.UndefinedCount - 1) + " more";
     return text + ": CSI and CVI are not defined there (shown as ---) and are left out of their means.";
 }
+
+// One notice for every value the run could not define ("" when none): lnHRV of a selection of equal
+// intervals, and CSI and CVI of segments whose SD1 or SD2 is 0.
+std::string UndefinedValuesNotice(const TSegmentOutcome& o, bool equalIntervals) {
+    const int32_t undefined = o.Valid ? o.UndefinedCount : 0;
+    if (!equalIntervals) return undefined > 0 ? UndefinedIndicesNotice(o) : std::string();
+    const std::string lead = "The RR intervals of the selection are all equal: ";
+    if (undefined > 0 && undefined == o.Count)
+        return lead + "lnHRV, CSI and CVI are not defined (shown as ---).";
+    std::string text = lead + "lnHRV is not defined (shown as ---).";
+    return undefined > 0 ? text + " " + UndefinedIndicesNotice(o) : text;
+}
 } // namespace
 
 TStatsRun RunTimeDomainStats() {
@@ -317,7 +324,7 @@ TStatsRun RunTimeDomainStats() {
     SegmentCount = o.Count;
     SegmentedDataValid = o.Valid;
     run.Error = o.Error;
-    if (o.Valid && o.UndefinedCount > 0) run.Notice = UndefinedIndicesNotice(o);
+    run.Notice = UndefinedValuesNotice(o, !(TimeDomainStats.StatVariance[1] > 0));
     ComputeMedians();
     return run;
 }

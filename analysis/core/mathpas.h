@@ -55,7 +55,8 @@ TStudentT LookUpStudentT(int32_t count);
 
 // The whole-selection statistics of rr[sel.First..sel.Last] with the NN threshold in ms. Writes the
 // fields in computing order; on an error the fields not reached keep their values. StatSegments,
-// StatSDANN, StatSDNNIndex, StatSDASD and StatMedian are not touched here.
+// StatSDANN, StatSDNNIndex, StatSDASD and StatMedian are not touched here. Equal intervals (variance
+// 0) are no error: their StatLnHRV is NaN (not defined), every other value is computed.
 TStatsError ComputeSelectionStats(std::span<const float> rr, TBeatRange sel, double threshold,
                                   TTimeDomainStats& stats);
 
@@ -81,7 +82,8 @@ void FindSelectionBeats();
 struct TStatsRun {
     bool Ok = true;
     TStatsError Error = TStatsError::None;
-    std::string Notice; // segments whose CSI and CVI are not defined, the first named ("" when none)
+    // Values not defined: lnHRV of equal intervals, CSI and CVI of segments (the first named); "" when none.
+    std::string Notice;
 };
 // Computes TimeDomainStats and the segment results of the selection, starting from empty values: sets
 // AnalysisDone[adTimeDomainStats] and SelFirstBeat..SelBeatCount, writes every TTimeDomainStats

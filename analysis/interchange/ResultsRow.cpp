@@ -36,6 +36,7 @@ struct Cell {
 Cell num(double v, int decimals, int width = 0) { return Cell{false, {}, v, decimals, width}; }
 Cell txt(std::string t) { return Cell{true, std::move(t), 0, 0, 0}; }
 const Cell kBlank = txt(" ");
+const Cell kUndefined = txt("---"); // a value the data do not define (lnHRV of equal intervals)
 
 class Row {
 public:
@@ -154,7 +155,7 @@ TResultsRow BuildResultsRow(const TResultsSnapshot& s) {
             case 8: c = num(st.StatMedian[m], B); break;
             case 9: c = num(st.StatCI95[m], E); break;
             case 10: c = num(st.StatCI99[m], E); break;
-            case 11: c = num(st.StatLnHRV[m], E); break;
+            case 11: c = std::isnan(st.StatLnHRV[m]) ? kUndefined : num(st.StatLnHRV[m], E); break;
             case 12: c = num(st.StatCV[m], E); break;
             case 13: c = num(st.StatVariance[m], E); break;
             case 14: c = num(st.StatSDNN[m], E); break;

@@ -294,7 +294,7 @@ void TScatForm::FormCreate() {
     // 1.
     if (!AnalysisDone[adTimeDomainStats]) {
         platform::ui::BusyCursor busy;
-        // Without statistics of the selection (too few beats, equal or non-positive intervals) the
+        // Without statistics of the selection (too few beats, non-positive intervals) the
         // plot has nothing true to show either; the reason has been shown.
         if (!ComputeTimeDomainStats()) {
             AnalysisDone[adPoincare] = false;

@@ -23,6 +23,13 @@ TStatRange MakeStatRange(double selStart, double selEnd, double analysedEnd, dou
 
 namespace {
 const std::string kCellLead = "   ";
+const std::string kUndefined = "---";
+// A value right-aligned in width characters; "---" for one not defined (NaN, as lnHRV of equal
+// intervals).
+std::string ValueField(double v, int width, int decimals) {
+    if (!std::isnan(v)) return FixedField(v, width, decimals);
+    return std::string(std::max<std::size_t>(width, kUndefined.size()) - kUndefined.size(), ' ') + kUndefined;
+}
 std::string caption(const TStatRowNames& names, int row) {
     return "     " + names[row];
 }
@@ -45,6 +52,7 @@ TStatGridTexts MakeStatGridTexts(const TStatGridInput& in, const TStatRowNames& 
                            {&s.StatRMSSD, false, 1}, {&s.StatNN, false, 4}, {&s.StatPNN, false, 2}};
     auto cellText = [&](const Cell& c, int k) {
         const double v = (*c.value)[k];
+        if (std::isnan(v)) return kCellLead + kUndefined;
         const std::string& unit = UnitTexts[k];
         switch (c.suffix) {
         case 1:
@@ -124,8 +132,8 @@ std::vector<std::string> MakeStatExportLines(const TStatGridInput& in, const TSt
     l.push_back(withUnits("  Median           = ", s.StatMedian, b));
     l.push_back(withUnits("  95% Conf. Interv.= ", s.StatCI95, e));
     l.push_back(withUnits("  99% Conf. Interv.= ", s.StatCI99, e));
-    l.push_back("  logHRV           = " + FixedField(s.StatLnHRV[1], 12, e) +
-                FixedField(s.StatLnHRV[2], 15, e));
+    l.push_back("  logHRV           = " + ValueField(s.StatLnHRV[1], 12, e) +
+                ValueField(s.StatLnHRV[2], 15, e));
     l.push_back("  Coef. of Variance= " + FixedField(s.StatCV[1], 12, e) + " %" +
                 FixedField(s.StatCV[2], 13, e) + " %");
     l.push_back("  Variance         = " + FixedField(s.StatVariance[1], 12, e) + " " + rr + "*" + rr +

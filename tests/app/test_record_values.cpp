@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -114,6 +115,16 @@ const std::vector<Row> kExpected = {
 constexpr double kSDANN = 49.0615, kSDNNIndex = 50.7545, kSDASD = 22.5811;
 constexpr double kSD1Mean = 60.5251, kSD2Mean = 38.6036, kRatioMean = 1.5681, kCSIMean = 0.6378,
                  kCVIMean = 4.7219;
+
+// A record of `count` equal 800-ms beats as an RRI file (a paced record).
+std::string equalBeatsText(int count) {
+    std::string text = "1/1/00\t0:0:0\r\n";
+    for (int i = 1; i <= count; ++i)
+        text += std::to_string(i * 800) + ".00\t800.00\r\n";
+    return text;
+}
+const std::string kEqualIntervalsNotice =
+    "The RR intervals of the selection are all equal: lnHRV, CSI and CVI are not defined (shown as ---).";
 
 // The columns shown: Mean RRI, Std. Dev., SD1, SD2, CSI, CVI.
 const std::vector<std::string> kColumns = {"t1", "t5", "p1", "p2", "p6", "p7"};
@@ -336,25 +347,148 @@ TEST_F(RecordValues, SegmentValuesBelongToTheOpenRecordWhateverWasOpenBefore) {
     EXPECT_EQ(pc->ChartPc->findSeries("Series64")->count(), 16u);
 }
 
-// A record of equal beats only: the whole selection has no variance and is refused with its
-// reason, and nothing of the record before it is left in the results.
-TEST_F(RecordValues, RecordOfEqualBeatsShowsNothingOfTheRecordBefore) {
-    open(prog.file("RRIsamples/RRI-L_Velantrix_example.RRI"));
-    const Shown example = results("example.txt");
-    ASSERT_GT(example.grid.size(), 250u);
-    std::string flat = "1/1/00\t0:0:0\r\n";
-    for (int i = 1; i <= 3000; ++i) flat += std::to_string(i * 800) + ".00\t800.00\r\n";
-    const std::string path = prog.file("flat.RRI");
-    testing_support::writeFile(path, flat);
-    open(path);
+// A record of equal beats only (a paced record): its variance is 0, so lnHRV, and in every segment
+// CSI and CVI, are not defined; everything else is computed, and nothing of the record before is
+// left. By hand: 4510 beats of 800 ms end at 3608 s (an hour and a few beats, so the end of the
+// twelfth segment does not fall on the last beat, whose time the program sums in 32-bit floats), so
+// the 300-s segments without overlap are the twelve whole ones of the first hour (centres 0:02:30 ..
+// 0:57:30); each holds only 800-ms beats:
+// mean 800, SD 0, and Poincare points that all lie on (800, 800): SD1 = SD2 = 0, so CSI = SD2/SD1 and
+// CVI = log10(16 SD1 SD2) are not defined, and so are the means of SD1/SD2, CSI and CVI; SDANN,
+// SDNN index and SDASD are deviations and means of equal values: 0.
+TEST_F(RecordValues, RecordOfEqualBeatsHasItsOwnStatisticsInEverySegment) {
+    const std::string path = prog.file("paced.RRI");
+    testing_support::writeFile(path, equalBeatsText(4510));
+    std::vector<Row> expected;
+    for (int k = 0; k < 12; ++k) {
+        char centre[16];
+        std::snprintf(centre, sizeof centre, "0:%02d:30", 5 * k + 2);
+        expected.push_back({centre, "800.000", "0.000", "0.000", "0.000", "---", "---"});
+    }
+    for (const bool afterExample : {false, true}) {
+        SCOPED_TRACE(afterExample ? "opened after the example" : "opened first");
+        if (afterExample) {
+            open(prog.file("RRIsamples/RRI-L_Velantrix_example.RRI"));
+            ASSERT_GT(results("example.txt").grid.size(), 250u);
+        }
+        open(path);
+        const Shown s = results(afterExample ? "after.txt" : "first.txt");
+        EXPECT_EQ(s.grid, expected);
+        EXPECT_EQ(s.page, expected);
+        ASSERT_GE(s.exported.size(), 2u);
+        EXPECT_EQ(std::vector<Row>(s.exported.begin() + 2, s.exported.end()), expected);
+        // One notice in place of a refusal.
+        ASSERT_EQ(s.messages.size(), 1u);
+        EXPECT_EQ(s.messages[0].kind, platform::ui::MsgKind::Information);
+        EXPECT_EQ(s.messages[0].text, kEqualIntervalsNotice);
+        // SDANN, SDNN index, SDASD, SD1 and SD2 means 0; SD1/SD2, CSI and CVI means not defined.
+        ASSERT_EQ(s.settings.size(), 8u);
+        for (int r = 0; r < 5; ++r)
+            expectShown(s.settings[r], 0, "settings row " + std::to_string(r));
+        for (int r = 5; r < 8; ++r)
+            EXPECT_EQ(s.settings[r], "   ---") << "settings row " << r;
+    }
+
+    // Segmented Statistics: twelve segments, their deviations 0.
+    main->mdiArea()->closeAllSubWindows();
+    settle();
     ui.messages.clear();
-    const Shown after = results("flat.txt");
-    ASSERT_FALSE(after.messages.empty());
-    EXPECT_EQ(after.messages[0].text, "Value must be > 0");
-    for (const Row& row : after.grid)
-        for (std::size_t c = 1; c < row.size(); ++c)
-            EXPECT_TRUE(row[c] == "0.000" || row[c] == "---") << row[0] << " column " << c << ": " << row[c];
-    EXPECT_EQ(after.settings[0].find("132.6"), std::string::npos) << after.settings[0];
+    main->action("LTSegmented1")->trigger();
+    settle();
+    ASSERT_FALSE(main->mdiArea()->subWindowList().isEmpty());
+    QWidget* seg = main->mdiArea()->subWindowList().back()->widget();
+    const std::pair<const char*, double> fields[] = {
+        {"SegmentsValue", 12}, {"SDANNValue", 0}, {"SDNNIndexValue", 0}, {"SDASDValue", 0}};
+    for (const auto& [name, value] : fields) {
+        auto* l = seg->findChild<QLabel*>(name);
+        ASSERT_NE(l, nullptr) << name;
+        expectShown(l->text().toStdString(), value, name);
+    }
+
+    // Poincare Analysis: SD1 and SD2 at 0 in every segment, no CSI or CVI point, their means not defined.
+    main->mdiArea()->closeAllSubWindows();
+    settle();
+    ui.messages.clear();
+    main->action("PC1")->trigger();
+    settle();
+    auto* pc = shown<TFFTseqForm>();
+    ASSERT_NE(pc, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
+    expectShown(pc->findChild<QLabel*>("LabelSD1m")->text().toStdString(), 0, "LabelSD1m");
+    expectShown(pc->findChild<QLabel*>("LabelSD2m")->text().toStdString(), 0, "LabelSD2m");
+    for (const char* name : {"LabelSD1SD2m", "Labelcsim", "Labelcvim"})
+        EXPECT_EQ(pc->findChild<QLabel*>(name)->text().toStdString(), "---") << name;
+    EXPECT_EQ(pc->ChartPc->findSeries("Series60")->count(), 12u);
+    EXPECT_EQ(pc->ChartPc->findSeries("Series63")->count(), 0u);
+    EXPECT_EQ(pc->ChartPc->findSeries("Series64")->count(), 0u);
+}
+
+// Every command of the long-term Analyse menu on the paced record: each opens, draws and shows no
+// error and no number that is not one ("nan", "inf") in its labels, grids or 3-D axis labels.
+TEST_F(RecordValues, EveryLongTermCommandShowsARecordOfEqualBeatsWithoutGarbage) {
+    const std::string path = prog.file("paced.RRI");
+    testing_support::writeFile(path, equalBeatsText(4510));
+    open(path);
+    // A number that is not one, as printf or std::to_chars writes it.
+    const std::regex notANumber("(^|[^a-z])-?(nan|inf)([^a-z]|$)", std::regex::icase);
+    auto garbage = [&](const std::string& t) { return std::regex_search(t, notANumber); };
+    for (const char* command : {"Tachogram1", "LTSegmented1", "PC1", "Waterfall1", "Surface1", "Contour1",
+                                "Fmax1", "Power1", "StackedPower1", "LFHF1", "Group1", "Results1"}) {
+        SCOPED_TRACE(command);
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+        ui.messages.clear();
+        main->action(command)->trigger();
+        settle();
+        for (const auto& m : ui.messages) {
+            EXPECT_NE(m.kind, platform::ui::MsgKind::Error) << m.text;
+            if (m.kind == platform::ui::MsgKind::Information) {
+                EXPECT_EQ(m.text, kEqualIntervalsNotice);
+            }
+        }
+        // Every view draws; the pictures go to build/tests/look.
+        main->grab().save(
+            QString::fromStdString(testing_support::lookFile(std::string("paced_") + command + ".png")));
+        QWidget* const root = main.get(); // the tachogram page and the windows over it
+        for (const QLabel* l : root->findChildren<QLabel*>()) {
+            if (!l->isVisible()) continue;
+            EXPECT_FALSE(garbage(l->text().toStdString()))
+                << l->objectName().toStdString() << ": " << l->text().toStdString();
+        }
+        for (const auto* g : root->findChildren<platform::ui::TextGrid*>())
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->colCount(); ++c)
+                    EXPECT_FALSE(garbage(g->cell(c, r)))
+                        << g->objectName().toStdString() << " " << c << "," << r << ": " << g->cell(c, r);
+        // Charts: finite axis ranges and values at every visible point.
+        for (const auto* c : root->findChildren<platform::chart::Chart*>()) {
+            if (!c->isVisible()) continue;
+            for (const platform::chart::Axis* a : {&c->leftAxis(), &c->bottomAxis(), &c->rightAxis()}) {
+                EXPECT_TRUE(std::isfinite(a->minimum()) && std::isfinite(a->maximum()))
+                    << c->objectName().toStdString() << ": " << a->minimum() << " .. " << a->maximum();
+                EXPECT_FALSE(garbage(a->labelText(a->minimum()) + a->labelText(a->maximum())));
+            }
+            for (std::size_t k = 0; k < c->seriesCount(); ++k) {
+                const platform::chart::Series& s = c->series(k);
+                if (!s.isVisible()) continue;
+                for (std::size_t i = 0; i < s.count(); ++i)
+                    if (!std::isfinite(s.y(i))) {
+                        ADD_FAILURE() << c->objectName().toStdString() << " " << s.name() << " point " << i
+                                      << ": " << s.y(i);
+                        break;
+                    }
+            }
+        }
+        // The 3-D views' axis labels as drawn.
+        for (auto* v : root->findChildren<platform::chart::SpectrumView*>()) {
+            if (!v->isVisible()) continue;
+            const QRectF target(QPointF(0, 0), QSizeF(v->size()));
+            std::vector<platform::chart::ViewLabel> labels;
+            if (auto* w = qobject_cast<platform::chart::WaterfallView*>(v)) labels = w->layout(target).labels;
+            if (auto* f = qobject_cast<platform::chart::SurfaceView*>(v)) labels = f->layout(target).labels;
+            for (const auto& l : labels)
+                EXPECT_FALSE(garbage(l.text)) << l.text;
+        }
+    }
 }
 
 // A record of 800 +- 3 ms: the value axis of the waterfall and the surface spans a few thousandths,
@@ -412,10 +546,8 @@ TEST_F(RecordValues, ThreeDValueAxisLabelsStayDistinctOnASmallSpread) {
 // tachogram's value axis is a range around the trace in RR and in HR, not the range of the record
 // before nor the default one.
 TEST_F(RecordValues, TachogramAxisOfAFlatRecordHoldsItsTrace) {
-    std::string flat = "1/1/00\t0:0:0\r\n";
-    for (int i = 1; i <= 1500; ++i) flat += std::to_string(i * 800) + ".00\t800.00\r\n";
     const std::string path = prog.file("flat800.RRI");
-    testing_support::writeFile(path, flat);
+    testing_support::writeFile(path, equalBeatsText(1500));
     for (const bool afterExample : {false, true}) {
         SCOPED_TRACE(afterExample ? "after the example" : "opened first");
         if (afterExample) open(prog.file("RRIsamples/RRI-L_Velantrix_example.RRI"));

@@ -158,12 +158,10 @@ TEST_F(TimeDomainStatsTest, RefusedSelectionsAreReportedAndMarkedInvalid) {
         const char* name;
         std::vector<float> rr;
         TStatsError error;
-        bool meanStored; // the constant series stops at the logarithm, after the mean
     };
     const Case cases[] = {
-        {"two beats", {800, 820}, TStatsError::TooFewBeats, false},
-        {"zero RR", {800, 810, 0, 820, 830}, TStatsError::NonPositiveRR, false},
-        {"constant RR", {800, 800, 800, 800, 800}, TStatsError::ValueNotPositive, true},
+        {"two beats", {800, 820}, TStatsError::TooFewBeats},
+        {"zero RR", {800, 810, 0, 820, 830}, TStatsError::NonPositiveRR},
     };
     for (const Case& c : cases) {
         ResetProgramData();
@@ -180,13 +178,41 @@ TEST_F(TimeDomainStatsTest, RefusedSelectionsAreReportedAndMarkedInvalid) {
         ASSERT_EQ(ui.messages.size(), 1u) << c.name;
         EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error) << c.name;
         EXPECT_EQ(ui.messages[0].text, StatsErrorText(c.error)) << c.name;
-        EXPECT_EQ(TimeDomainStats.StatMean[1], c.meanStored ? 800.0 : 0.0) << c.name;
         // Nothing after the failure point is written, the median included, and nothing of the
         // computation before stays.
+        EXPECT_EQ(TimeDomainStats.StatMean[1], 0.0) << c.name;
         EXPECT_EQ(TimeDomainStats.StatCV[1], 0.0) << c.name;
         EXPECT_EQ(TimeDomainStats.StatMedian[1], 0.0) << c.name;
     }
     EXPECT_EQ(StatsErrorText(TStatsError::ValueNotPositive), "Value must be > 0");
+}
+
+// Equal intervals (a paced record) are no error: their variance is 0, so only lnHRV (the log of it)
+// is not defined; by hand, five 800-ms beats: mean 800 ms = 75 bpm, every spread 0, max/min 1.
+TEST_F(TimeDomainStatsTest, EqualIntervalsGiveEveryValueButLnHRV) {
+    testing_support::loadBeats(std::vector<float>(5, 800));
+    SelStart = 0;
+    SelEnd = RecordEnd = 100;
+    fillStats(TimeDomainStats, -1);
+
+    ASSERT_TRUE(ComputeTimeDomainStats());
+    EXPECT_TRUE(AnalysisDone[adTimeDomainStats]);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_EQ(ui.messages[0].text,
+              "The RR intervals of the selection are all equal: lnHRV is not defined (shown as ---).");
+    const TTimeDomainStats& s = TimeDomainStats;
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(std::isnan(s.StatLnHRV[k]));
+        EXPECT_EQ(s.StatMean[k], k == 1 ? 800.0 : 75.0);
+        EXPECT_EQ(s.StatMedian[k], k == 1 ? 800.0 : 75.0);
+        EXPECT_EQ(s.StatMaxMin[k], 1.0);
+        for (const TStatPair* zero :
+             {&s.StatRange, &s.StatVariance, &s.StatSDNN, &s.StatSE, &s.StatCI95, &s.StatCI99, &s.StatCV,
+              &s.StatRMSSD, &s.StatSDSD, &s.StatMeanDiff, &s.StatNN, &s.StatPNN})
+            EXPECT_EQ((*zero)[k], 0.0);
+    }
 }
 
 // Hand-built times 0, 0.5, .., 2.5 s (exact in 32-bit floats).

@@ -213,6 +213,21 @@ TEST_F(ResultsFileTest, StatisticsOfAFixtureRecordAgainstNumpy) {
     EXPECT_EQ(readFile(ExportFileName), "\r\n41,968.00,745.00,842.56,61.763,56.241,3,7.317,");
 }
 
+// A paced record of 41 beats of 800 ms, by hand: mean 800, every spread 0; lnHRV, the log of the
+// variance 0, is not defined and written as such.
+TEST_F(ResultsFileTest, EqualIntervalsWriteLnHRVAsNotDefined) {
+    testing_support::loadBeats(std::vector<float>(41, 800));
+    SelStart = 0;
+    SelEnd = RecordEnd = 100;
+    AnalysisDone[adTimeDomainStats] = false; // the export computes them
+    ExportInfoFlags = {};
+    ExportStatFlags = {};
+    for (int k : {1, 6, 11, 12, 14, 17}) ExportStatFlags[k] = true;
+    ui.answers = {platform::ui::Yes};
+    ASSERT_TRUE(ExportResultsToExcel());
+    EXPECT_EQ(readFile(ExportFileName), "\r\n41,800.00,---,0.000,0.000,0.000,");
+}
+
 TEST(ResultsRow, LabelsAndCellsOfEveryGroup) {
     TResultsSnapshot s = baseSnapshot();
     s.nnThreshold = 27;

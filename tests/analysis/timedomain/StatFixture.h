@@ -14,9 +14,9 @@ inline const std::vector<float> kFixtureRR = {
     812, 790, 805, 843, 901, 876, 820, 760, 880, 745, 778, 830, 869, 915, 880, 812, 770, 752, 801, 856, 910,
     948, 835, 790, 765, 788, 845, 905, 960, 930, 860, 800, 771, 796, 850, 912, 968, 940, 872, 815, 790};
 
-inline void loadStatFixture(int segmentLength) {
+inline void loadStatFixture(int segmentLength, const std::vector<float>& rr = kFixtureRR) {
     using namespace tavrin;
-    loadBeats(kFixtureRR);
+    loadBeats(rr);
     ResampleStep = 0.5;
     const TResampleResult rs = ResampleBeatSeries(ResampleStep);
     Resampled().ResampledCount = rs.Count;

@@ -176,6 +176,27 @@ TEST_F(StatFormTest, SegmentsShorterThanTheSelectionAllowShowZerosAndTheExportSt
     EXPECT_NE(text.find("\r\n  NN100 Count       =            3\r\n"), std::string::npos);
 }
 
+// A paced record (41 beats of 800 ms), by hand: mean 800 ms = 75 bpm, every spread 0, and lnHRV, the
+// log of the variance 0, not defined: "---" in the grid and the export, with one notice.
+TEST_F(StatFormTest, EqualIntervalsShowLnHRVAsNotDefined) {
+    testing_support::loadStatFixture(10, std::vector<float>(41, 800));
+    TStatForm form(nullptr);
+    ASSERT_TRUE(form.Created());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The RR intervals of the selection are all equal: lnHRV is not defined (shown as ---).");
+    EXPECT_EQ(cell(form.SGrid2, 0, 4), "   ---");
+    EXPECT_EQ(cell(form.SGrid2, 0, 5), "   ---");
+    EXPECT_EQ(cell(form.SGrid2, 4, 1), "   800.00  ms");
+    EXPECT_EQ(cell(form.SGrid2, 4, 2), "   75.00  bpm");
+    EXPECT_EQ(cell(form.SGrid2, 1, 4), "   0.000  %");
+    EXPECT_EQ(cell(form.SGrid2, 3, 4), "   0.000  ms");
+    EXPECT_EQ(cell(form.SGrid2, 6, 5), "   0.000  bpm");
+    const std::string text = exportTo(form, "paced.txt");
+    EXPECT_NE(text.find("\r\n  logHRV           =          ---            ---\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n  Std. Deviation   =        0.000 ms       0.000 bpm\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+}
+
 TEST_F(StatFormTest, ExportFailureIsReportedAndLeavesNoFile) {
     testing_support::loadStatFixture(10);
     TStatForm form(nullptr);
