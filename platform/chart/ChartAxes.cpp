@@ -321,9 +321,16 @@ bool Chart::alignPlotEdges() const {
     d.ownLeft = origin + d.plot.left() - d.extraLeft;
     d.ownRight = origin + d.plot.right() + d.extraRight;
     double left = d.ownLeft, right = d.ownRight;
+    // Only charts stacked in one column share their edges: side by side (a grouped view's quarters)
+    // the shared edges would squeeze both plots to nothing.
+    const auto stacked = [&](const Chart& c) {
+        const double x0 = c.mapTo(window(), QPoint(0, 0)).x();
+        const double overlap = std::min(origin + width(), x0 + c.width()) - std::max(origin, x0);
+        return overlap >= 0.5 * std::min(width(), c.width());
+    };
     std::vector<Chart*> shown;
     for (const QPointer<Chart>& c : d.aligned) {
-        if (!c || !c->isVisibleTo(window())) continue;
+        if (!c || !c->isVisibleTo(window()) || !stacked(*c)) continue;
         c->sync(); // a partner already syncing (it asked us) gives its edges of that pass
         const auto& o = *c->impl_;
         if (o.plot.width() < 1) continue;

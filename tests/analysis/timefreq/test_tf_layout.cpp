@@ -23,6 +23,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTres.h"
+#include "platform/chart/Chart.h"
 #include "analysis/timefreq/TfMainWindowFixture.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/ui/TextGrid.h"
@@ -208,6 +209,16 @@ TEST_F(TfLayoutTest, ThreeDViewsShowWholeWithTheirLabels) {
                 EXPECT_GE(perAxis[k], 2) << "axis " << k;
         }
         EXPECT_EQ(checked, std::string(item) == "Group1" ? 2 : 1);
+        // The 2-D quarters side by side (tachogram, Poincare) each keep a plot of their own width.
+        if (std::string(item) == "Group1") {
+            int charts = 0;
+            for (const auto* c : f->findChildren<platform::chart::Chart*>()) {
+                if (!c->isVisibleTo(f)) continue;
+                ++charts;
+                EXPECT_GT(c->plotRect().width(), c->width() * 0.6) << c->objectName().toStdString();
+            }
+            EXPECT_EQ(charts, 2);
+        }
         const std::string look = std::string("tf_fit_") + item + ".png";
         EXPECT_TRUE(f->grab().toImage().save(QString::fromStdString(testing_support::lookFile(look))));
         f->Timedomainplot1Click();
