@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -429,8 +428,15 @@ TEST_F(RecordValues, EveryLongTermCommandShowsARecordOfEqualBeatsWithoutGarbage)
     testing_support::writeFile(path, equalBeatsText(4510));
     open(path);
     // A number that is not one, as printf or std::to_chars writes it.
-    const std::regex notANumber("(^|[^a-z])-?(nan|inf)([^a-z]|$)", std::regex::icase);
-    auto garbage = [&](const std::string& t) { return std::regex_search(t, notANumber); };
+    // "nan" or "inf" as a word of its own, in any case.
+    auto garbage = [](std::string t) {
+        for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const auto letter = [&](std::size_t i) { return i < t.size() && std::isalpha(static_cast<unsigned char>(t[i])); };
+        for (const char* w : {"nan", "inf"})
+            for (std::size_t p = t.find(w); p != std::string::npos; p = t.find(w, p + 1))
+                if ((p == 0 || !letter(p - 1)) && !letter(p + 3)) return true;
+        return false;
+    };
     for (const char* command : {"Tachogram1", "LTSegmented1", "PC1", "Waterfall1", "Surface1", "Contour1",
                                 "Fmax1", "Power1", "StackedPower1", "LFHF1", "Group1", "Results1"}) {
         SCOPED_TRACE(command);
