@@ -427,8 +427,8 @@ TEST_F(RecordValues, EveryLongTermCommandShowsARecordOfEqualBeatsWithoutGarbage)
     const std::string path = prog.file("paced.RRI");
     testing_support::writeFile(path, equalBeatsText(4510));
     open(path);
-    // A number that is not one, as printf or std::to_chars writes it.
-    // "nan" or "inf" as a word of its own, in any case.
+    // A number that is not one, as printf or std::to_chars writes it: "nan" or "inf" as a word of
+    // its own, in any case.
     auto garbage = [](std::string t) {
         for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
         const auto letter = [&](std::size_t i) { return i < t.size() && std::isalpha(static_cast<unsigned char>(t[i])); };
