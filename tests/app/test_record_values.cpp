@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -148,6 +149,18 @@ void expectShown(const std::string& text, double expected, const std::string& wh
     EXPECT_NEAR(numberIn(text), expected, 0.5 * std::pow(10.0, -double(decimals)) + 5e-5 + 1e-9) << what << ": " << text;
 }
 
+// Each named label of `w` shows its value.
+void expectLabels(const QWidget* w, std::span<const std::pair<const char*, double>> values) {
+    for (const auto& [name, value] : values) {
+        const auto* l = w->findChild<QLabel*>(name);
+        ASSERT_NE(l, nullptr) << name;
+        expectShown(l->text().toStdString(), value, name);
+    }
+}
+void expectLabels(const QWidget* w, std::initializer_list<std::pair<const char*, double>> values) {
+    expectLabels(w, std::span(values.begin(), values.size()));
+}
+
 // The preview window as far as this test needs it: the report it was given.
 struct KeepReport : rep::PreviewInterface {
     std::vector<rep::Report> shown;
@@ -181,6 +194,14 @@ protected:
         main.reset();
         ForgetStartupDialogs();
         platform::registry::setRoot({});
+    }
+    // `command` alone in the main window: the windows before closed, no message left from them.
+    void runAlone(const char* command) {
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+        ui.messages.clear();
+        main->action(command)->trigger();
+        settle();
     }
     void open(const std::string& path) {
         main->mdiArea()->closeAllSubWindows();
@@ -309,38 +330,22 @@ TEST_F(RecordValues, SegmentValuesBelongToTheOpenRecordWhateverWasOpenBefore) {
     EXPECT_EQ(after.settings, first.settings);
 
     // Segmented Statistics: the summaries of this record.
-    main->mdiArea()->closeAllSubWindows();
-    settle();
-    ui.messages.clear();
-    main->action("LTSegmented1")->trigger();
-    settle();
+    runAlone("LTSegmented1");
     ASSERT_FALSE(main->mdiArea()->subWindowList().isEmpty());
     QWidget* seg = main->mdiArea()->subWindowList().back()->widget();
     const std::pair<const char*, double> fields[] = {
         {"SegmentsValue", 19}, {"SDANNValue", kSDANN}, {"SDNNIndexValue", kSDNNIndex}, {"SDASDValue", kSDASD}};
-    for (const auto& [name, value] : fields) {
-        auto* l = seg->findChild<QLabel*>(name);
-        ASSERT_NE(l, nullptr) << name;
-        expectShown(l->text().toStdString(), value, name);
-    }
+    expectLabels(seg, fields);
 
     // Poincare Analysis: the means over the segments, CSI and CVI over those that define them, and
     // the CSI and CVI lines without the three equal segments.
-    main->mdiArea()->closeAllSubWindows();
-    settle();
-    ui.messages.clear();
-    main->action("PC1")->trigger();
-    settle();
+    runAlone("PC1");
     auto* pc = shown<TFFTseqForm>();
     ASSERT_NE(pc, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
     const std::pair<const char*, double> labels[] = {{"LabelSD1m", kSD1Mean},     {"LabelSD2m", kSD2Mean},
                                                      {"LabelSD1SD2m", kRatioMean}, {"Labelcsim", kCSIMean},
                                                      {"Labelcvim", kCVIMean}};
-    for (const auto& [name, value] : labels) {
-        auto* l = pc->findChild<QLabel*>(name);
-        ASSERT_NE(l, nullptr) << name;
-        expectShown(l->text().toStdString(), value, name);
-    }
+    expectLabels(pc, labels);
     EXPECT_EQ(pc->ChartPc->findSeries("Series60")->count(), 19u);
     EXPECT_EQ(pc->ChartPc->findSeries("Series63")->count(), 16u);
     EXPECT_EQ(pc->ChartPc->findSeries("Series64")->count(), 16u);
@@ -389,31 +394,18 @@ TEST_F(RecordValues, RecordOfEqualBeatsHasItsOwnStatisticsInEverySegment) {
     }
 
     // Segmented Statistics: twelve segments, their deviations 0.
-    main->mdiArea()->closeAllSubWindows();
-    settle();
-    ui.messages.clear();
-    main->action("LTSegmented1")->trigger();
-    settle();
+    runAlone("LTSegmented1");
     ASSERT_FALSE(main->mdiArea()->subWindowList().isEmpty());
     QWidget* seg = main->mdiArea()->subWindowList().back()->widget();
     const std::pair<const char*, double> fields[] = {
         {"SegmentsValue", 12}, {"SDANNValue", 0}, {"SDNNIndexValue", 0}, {"SDASDValue", 0}};
-    for (const auto& [name, value] : fields) {
-        auto* l = seg->findChild<QLabel*>(name);
-        ASSERT_NE(l, nullptr) << name;
-        expectShown(l->text().toStdString(), value, name);
-    }
+    expectLabels(seg, fields);
 
     // Poincare Analysis: SD1 and SD2 at 0 in every segment, no CSI or CVI point, their means not defined.
-    main->mdiArea()->closeAllSubWindows();
-    settle();
-    ui.messages.clear();
-    main->action("PC1")->trigger();
-    settle();
+    runAlone("PC1");
     auto* pc = shown<TFFTseqForm>();
     ASSERT_NE(pc, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
-    expectShown(pc->findChild<QLabel*>("LabelSD1m")->text().toStdString(), 0, "LabelSD1m");
-    expectShown(pc->findChild<QLabel*>("LabelSD2m")->text().toStdString(), 0, "LabelSD2m");
+    expectLabels(pc, {{"LabelSD1m", 0}, {"LabelSD2m", 0}});
     for (const char* name : {"LabelSD1SD2m", "Labelcsim", "Labelcvim"})
         EXPECT_EQ(pc->findChild<QLabel*>(name)->text().toStdString(), "---") << name;
     EXPECT_EQ(pc->ChartPc->findSeries("Series60")->count(), 12u);
@@ -440,11 +432,7 @@ TEST_F(RecordValues, EveryLongTermCommandShowsARecordOfEqualBeatsWithoutGarbage)
     for (const char* command : {"Tachogram1", "LTSegmented1", "PC1", "Waterfall1", "Surface1", "Contour1",
                                 "Fmax1", "Power1", "StackedPower1", "LFHF1", "Group1", "Results1"}) {
         SCOPED_TRACE(command);
-        main->mdiArea()->closeAllSubWindows();
-        settle();
-        ui.messages.clear();
-        main->action(command)->trigger();
-        settle();
+        runAlone(command);
         for (const auto& m : ui.messages) {
             EXPECT_NE(m.kind, platform::ui::MsgKind::Error) << m.text;
             if (m.kind == platform::ui::MsgKind::Information) {
@@ -513,11 +501,7 @@ TEST_F(RecordValues, ThreeDValueAxisLabelsStayDistinctOnASmallSpread) {
     open(path);
     for (const char* command : {"Waterfall1", "Surface1"}) {
         SCOPED_TRACE(command);
-        main->mdiArea()->closeAllSubWindows();
-        settle();
-        ui.messages.clear();
-        main->action(command)->trigger();
-        settle();
+        runAlone(command);
         auto* f = shown<TFFTseqForm>();
         ASSERT_NE(f, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
         f->parentWidget()->showMaximized();

@@ -123,11 +123,12 @@ TEST_F(AcqFormTest, AShortFirstChannelLeavesOnlyBack) {
 // Through File > Open: after Continue the handler loads the marker file and takes the rate.
 class AcqOpen : public PramoFixture {};
 
-TEST_F(AcqOpen, ContinueLoadsTheMarkersAndSetsTheRate) {
-    TMainForm& f = start();
-    RegisterRecordingReaders(f);
-    const std::string path = prog.file("rec.acq");
-    testing_support::writeFile(path, readertables::fixtureBytes("acq.acq"));
+namespace {
+// File > Open on a fixture copied to `path`: in the reader window `act` runs,
+// then Continue. Returns whether the window came up.
+bool openAcq(TMainForm& f, testing_support::ScriptedUi& ui, const std::string& path, const std::string& fixture,
+             const std::function<void(TAcqWindow&)>& act) {
+    testing_support::writeFile(path, readertables::fixtureBytes(fixture));
     ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfAcq)->filterIndex});
     // Beats of a recording before are not what these tests look at: on without saving them.
     if (f.unsavedBeats()) ui.answers = {platform::ui::No};
@@ -137,13 +138,24 @@ TEST_F(AcqOpen, ContinueLoadsTheMarkersAndSetsTheRate) {
         if (!w) return int(QDialog::Rejected);
         shown = true;
         w->show();
-        EXPECT_EQ(w->windowTitle().toStdString(), "AcqKnowledge Format - rec.acq");
-        w->OKBtnClick();
+        act(*w);
+        if (w->OKBtn->isEnabled()) w->OKBtnClick();
+        if (w->isVisible()) w->CancelBtn->click();
         w->hide();
         return w->result();
     }};
     f.Open1Click();
-    ASSERT_TRUE(shown);
+    return shown;
+}
+} // namespace
+
+TEST_F(AcqOpen, ContinueLoadsTheMarkersAndSetsTheRate) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    const std::string path = prog.file("rec.acq");
+    ASSERT_TRUE(openAcq(f, ui, path, "acq.acq", [](TAcqWindow& w) {
+        EXPECT_EQ(w.windowTitle().toStdString(), "AcqKnowledge Format - rec.acq");
+    }));
     EXPECT_EQ(OpenedFilePath, path);
     EXPECT_DOUBLE_EQ(RateFactor, 333 / 500.0);
     ASSERT_EQ(MarkerCount, 5);
@@ -227,32 +239,6 @@ TEST_F(AcqFormTest, ACompressedRecordingIsRefusedAndNothingIsConverted) {
     EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
     EXPECT_FALSE(std::filesystem::exists(WorkFile(kMarkerFile)));
 }
-
-namespace {
-// File > Open on acq_dividers.acq (or another fixture) as rec.acq: in the reader window `act` runs,
-// then Continue. Returns whether the window came up.
-bool openAcq(TMainForm& f, testing_support::ScriptedUi& ui, const std::string& path, const std::string& fixture,
-             const std::function<void(TAcqWindow&)>& act) {
-    testing_support::writeFile(path, readertables::fixtureBytes(fixture));
-    ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfAcq)->filterIndex});
-    // Beats of a recording before are not what these tests look at: on without saving them.
-    if (f.unsavedBeats()) ui.answers = {platform::ui::No};
-    bool shown = false;
-    ui.dialogHandlers = {[&](QDialog& d) {
-        auto* w = dynamic_cast<TAcqWindow*>(&d);
-        if (!w) return int(QDialog::Rejected);
-        shown = true;
-        w->show();
-        act(*w);
-        if (w->OKBtn->isEnabled()) w->OKBtnClick();
-        if (w->isVisible()) w->CancelBtn->click();
-        w->hide();
-        return w->result();
-    }};
-    f.Open1Click();
-    return shown;
-}
-} // namespace
 
 // Through File > Open: the channel's own rate goes into RateFactor and the sample file's trailer; the
 // markers keep their base-rate times whichever channel is converted.
