@@ -185,9 +185,11 @@ std::optional<TPoincareAxes> ComputePoincareAxes(std::span<const float> rr, int3
     if (first < 0 || end >= static_cast<int64_t>(rr.size()) || end - first < 2) return std::nullopt;
     const double n = end - first;
     const double r2 = std::sqrt(2.0);
-    double sumRR = 0;
-    double maxX = (rr[first + 1] - double(rr[first])) / r2, minX = maxX;
-    double maxY = (rr[first + 1] + double(rr[first])) / r2, minY = maxY;
+    // Coordinates are summed as deviations from the first point's: equal points give a spread of
+    // exactly 0, where the rounded mean of their sum would leave a trace above it.
+    const double x0 = (rr[first + 1] - double(rr[first])) / r2, y0 = (rr[first + 1] + double(rr[first])) / r2;
+    double sumRR = 0, meanX = 0, meanY = 0;
+    double maxX = x0, minX = x0, maxY = y0, minY = y0;
     for (int32_t i = first; i < end; ++i) {
         const double a = rr[i], b = rr[i + 1];
         const double x = (b - a) / r2, y = (b + a) / r2;
@@ -196,19 +198,12 @@ std::optional<TPoincareAxes> ComputePoincareAxes(std::span<const float> rr, int3
         maxY = std::max(maxY, y);
         minY = std::min(minY, y);
         sumRR += a;
+        meanX += x - x0;
+        meanY += y - y0;
     }
     TPoincareAxes p;
     p.Centroid = sumRR / n;
     if (!(p.Centroid > 0)) return std::nullopt;
-    // Deviations of the coordinates taken from the first point's: equal points give a spread of
-    // exactly 0, where the rounded mean of their sum would leave a trace above it.
-    const double x0 = (rr[first + 1] - double(rr[first])) / r2, y0 = (rr[first + 1] + double(rr[first])) / r2;
-    double meanX = 0, meanY = 0;
-    for (int32_t i = first; i < end; ++i) {
-        const double a = rr[i], b = rr[i + 1];
-        meanX += (b - a) / r2 - x0;
-        meanY += (b + a) / r2 - y0;
-    }
     meanX /= n;
     meanY /= n;
     double devX = 0, devY = 0;
