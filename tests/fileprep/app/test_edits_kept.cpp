@@ -192,6 +192,10 @@ TEST_F(EditsKept, TimeAxisAndTimeFormatCommandsKeepTheEdits) {
         EXPECT_GT(inside, 0u);
         EXPECT_EQ(arrows.count(), inside);
 
+        if (std::string(c.item) == "HMS1") {
+            QTest::qWait(100);
+            ASSERT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile("pramo_edits_on_hms_axis.png"))));
+        }
         const std::string out = prog.file(std::string("edited-") + c.item + ".rri");
         saveAs(out);
         expectLines(linesOf(out), rriOf(want));
