@@ -113,37 +113,64 @@ void TMainForm::Yscale1Click() {
     chart(1)->refresh();
 }
 
-void TMainForm::reloadAfterTimeChange(bool allCharts) {
+void TMainForm::changeTimeDisplay(const std::function<void()>& change, bool allCharts) {
+    // The beats on screen may hold edits that are in memory only: the series are drawn again from
+    // the times of their points, not read again from the beat list file.
+    const std::vector<std::string> drawn{"Series1", "Series3"};
+    std::vector<std::vector<double>> seconds;
+    ComputeTimeOrigin();
+    for (const std::string& name : drawn) {
+        const chart::Series& s = *series(name);
+        std::vector<double> t(s.count());
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = SecondsOfX(s.x(i));
+        seconds.push_back(std::move(t));
+    }
+    const bool markerLine = series("Series7")->count() > 0;
+    change();
     setTimeAxisForm();
     if (BeatListFileName.empty()) return;
-    FileNalozi();
+    ComputeTimeOrigin();
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        chart::Series& s = *series(drawn[k]);
+        std::vector<double> x(seconds[k].size()), y(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            x[i] = XOf(seconds[k][i]);
+            y[i] = s.y(i);
+        }
+        s.setData(std::move(x), std::move(y));
+    }
     FileNarisi();
     NaloziSource();
+    if (markerLine) DrawMarkerLine();
     for (int n : allCharts ? std::vector<int>{1, 3, 4, 5} : std::vector<int>{1, 3}) chart(n)->refresh();
 }
 
 void TMainForm::Seconds1Click() {
-    TimeAxisHMS = false;
-    ini_.writeBool("General", "time axis format", false);
-    reloadAfterTimeChange(true);
+    changeTimeDisplay([this] {
+        TimeAxisHMS = false;
+        ini_.writeBool("General", "time axis format", false);
+    }, true);
 }
 
 void TMainForm::HMS1Click() {
-    TimeAxisHMS = true;
-    ini_.writeBool("General", "time axis format", true);
-    reloadAfterTimeChange(true);
+    changeTimeDisplay([this] {
+        TimeAxisHMS = true;
+        ini_.writeBool("General", "time axis format", true);
+    }, true);
 }
 
 void TMainForm::Elapsed1Click() {
-    ActualTime = false;
-    ini_.writeBool("General", "time", false);
-    reloadAfterTimeChange(false);
+    changeTimeDisplay([this] {
+        ActualTime = false;
+        ini_.writeBool("General", "time", false);
+    }, false);
 }
 
 void TMainForm::Actual1Click() {
-    ActualTime = true;
-    ini_.writeBool("General", "time", true);
-    reloadAfterTimeChange(false);
+    changeTimeDisplay([this] {
+        ActualTime = true;
+        ini_.writeBool("General", "time", true);
+    }, false);
 }
 
 void TMainForm::Grid1Click() {

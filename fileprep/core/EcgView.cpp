@@ -90,7 +90,10 @@ void TMainForm::forgetBeatSeries() {
     for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "Save1", "SaveECGAsTXT1"}) action(n)->setEnabled(false);
     button("SbSaveAs")->setEnabled(false);
     setLaunchersEnabled(false);
-    for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) button(n)->setEnabled(false);
+    for (const char* n : {"SbEDI", "sbDedi", "sbPVC", "sbHRT"}) {
+        button(n)->setEnabled(false);
+        button(n)->setChecked(false);
+    }
     action("HRTCompute1")->setEnabled(false);
     showNoEcg(0);
     enableViewCommands();
@@ -110,6 +113,15 @@ void TMainForm::pressMarkersButton() {
 }
 
 bool TMainForm::unsavedBeats() const { return beatsUnsaved_ && HasBeatSeries(BeatRR.data(), BeatCount); }
+
+bool TMainForm::mayReplaceBeats() {
+    if (!unsavedBeats()) return true;
+    const int a = platform::ui::message(platform::ui::MsgKind::Confirmation, "Save RR Interval File?",
+                                        platform::ui::BtnYes | platform::ui::BtnNo | platform::ui::BtnCancel,
+                                        platform::ui::Yes);
+    if (a == platform::ui::No) return true;
+    return a == platform::ui::Yes && FileSave() == TSaveResult::Saved;
+}
 
 void TMainForm::detectionFailed(const std::string& why) {
     panel7_->hide();
@@ -152,8 +164,10 @@ void TMainForm::RR() {
     BeatRrMax = series("Series1")->count() ? series("Series1")->maxY() : 0;
     DrawMarkerLine();
     const bool series = HasBeatSeries(BeatRR.data(), BeatCount);
-    // Without beats the editor has nothing to show: no ECG window and no beat to edit.
+    // Without beats the editor has nothing to show: no ECG window and no beat to edit. A disabled
+    // button is not drawn pressed.
     button("SbEDI")->setEnabled(series);
+    if (!series) button("SbEDI")->setChecked(false);
     const bool beats = BeatListEndTime != 0 && series;
     for (const char* n : {"sbDedi", "sbPVC", "sbHRT", "SpeedButton1", "SpeedButton4", "SpeedButton5"})
         button(n)->setEnabled(beats);
@@ -364,7 +378,9 @@ void DrawArrowSeries(QPainter& painter, const chart::Mapping& m, const chart::Se
 }
 
 void TMainForm::drawEcgOverlay(QPainter& painter, const chart::OverlayContext& ctx) {
-    if (ViewFlags[3]) DrawArrowSeries(painter, ctx.map, *series("Series2"), EcgAxisMin, EcgAxisMax, Qt::red);
+    // The arrows take the R marker colour of the preferences, which their series carries.
+    const chart::Series& arrows = *series("Series2");
+    if (ViewFlags[3]) DrawArrowSeries(painter, ctx.map, arrows, EcgAxisMin, EcgAxisMax, arrows.color());
     // The cursor line of the ECG chart (drawn in XOR, gone with every redraw).
     if (ctx.onScreen && EcgCrosshairX >= 0) {
         painter.save();

@@ -573,7 +573,8 @@ bool TMainForm::FormClose() {
         platform::ui::error("The configuration file " + ini_.path() + " could not be written.");
     }
     if (FormCloseHook) FormCloseHook();
-    if (!RriFileName.empty()) {
+    // Without a beat series there is nothing to save (a detection that found no beats).
+    if (!RriFileName.empty() && HasBeatSeries(BeatRR.data(), BeatCount)) {
         const int rriMode = AutosaveRri == 0 && askRriAtExit_ ? 2 : AutosaveRri;
         const bool wanted =
             rriMode == 0 || (rriMode == 2 && platform::ui::confirm("Save RR Interval File?") == platform::ui::Yes);

@@ -244,6 +244,10 @@ public:
     // True while the beat series on screen is not on disk as it stands (detected or edited since the
     // last save to an RRI file or the repository): a new recording asks before it replaces it.
     bool unsavedBeats() const;
+    // Before something replaces the beat series: while it is not on disk, "Save RR Interval File?"
+    // Yes saves it, No goes on without; Cancel, or a save that did not happen, gives false (nothing
+    // is to be replaced).
+    bool mayReplaceBeats();
     // True once a failed start-up read was reported (tests read it).
     std::vector<std::string> StartupProblems;
 
@@ -265,7 +269,8 @@ private:
     bool storePlacement();
     void setLaunchersEnabled(bool on);
     void setTimeAxisForm();
-    void reloadAfterTimeChange(bool allCharts);
+    // Runs `change` (a switch of the time axis or format) and draws the beats on the new axis.
+    void changeTimeDisplay(const std::function<void()>& change, bool allCharts);
     bool writeRri(const std::string& path);
     // Save RR File, its button and Save As: enabled only while there is a beat series.
     void enableRriWriters();

@@ -34,7 +34,7 @@ using platform::ui::toAnsi;
 
 TRepositForm::TRepositForm(QWidget* parent) : QDialog(parent) {
     setObjectName("RepositForm");
-    setWindowTitle(QStringLiteral("Reposirory"));
+    setWindowTitle(QStringLiteral("Repository"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* lay = new QGridLayout(this);
     FileListBox1 = new QListWidget(this);
@@ -204,12 +204,18 @@ void TMainForm::Save1Click() {
 void TMainForm::Open2Click() {
     uvod_->hide();
     uvod1_->hide();
+    const bool timeFormat = action("ime1")->isEnabled();
     action("ime1")->setEnabled(false);
     do {
         reposit_->Prepare(true);
         if (platform::ui::execDialog(*reposit_) == QDialog::Rejected) return;
     } while (!FileReadable(RepositSelection));
     const std::string selected = RepositSelection;
+    // The entry replaces the beats on screen: those not on disk are offered for saving first.
+    if (!mayReplaceBeats()) {
+        action("ime1")->setEnabled(timeFormat);
+        return;
+    }
     RriFileName = OpenedFilePath = BeatListFileName = selected;
     speedBarMar_->hide();
     button("sbShowMar")->setEnabled(false);

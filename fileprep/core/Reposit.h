@@ -1,5 +1,5 @@
 #pragma once
-// "Reposirory": the dialog over the repository folder, in open mode (choose an entry to restore) or
+// "Repository": the dialog over the repository folder, in open mode (choose an entry to restore) or
 // manage mode (delete one entry or all of them).
 #include <QDialog>
 

@@ -55,15 +55,17 @@ bool IsNotePlaceholder(const std::string& path) {
     return stem.size() >= 4 && stem.compare(stem.size() - 4, 4, "NOTE") == 0;
 }
 
-THeaderCheck CheckSourceFile(int code) {
-    FileSource src(SourceFileName);
+THeaderCheck CheckSourceFile(int code) { return CheckRecordingFile(code, SourceFileName, SourceDir); }
+
+THeaderCheck CheckRecordingFile(int code, const std::string& path, const std::string& folder) {
+    FileSource src(path);
     TCheckContext ctx;
-    ctx.fileName = SourceFileName;
-    ctx.folder = SourceDir;
+    ctx.fileName = path;
+    ctx.folder = folder;
     if (src.ok()) return CheckRecordingHeader(code, src, ctx);
     THeaderCheck check;
     if (code == rfEdf || code == rfEdf90) {
-        if (const auto phrase = EdfRefusalPhrase(SourceFileName)) check.phrase = *phrase;
+        if (const auto phrase = EdfRefusalPhrase(path)) check.phrase = *phrase;
         else check.verdict = TCheckVerdict::OtherExtension;
     } else if (const TFormatInfo* f = FormatInfo(code)) {
         check.phrase = f->phrase;

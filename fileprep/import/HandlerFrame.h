@@ -40,6 +40,8 @@ bool IsNotePlaceholder(const std::string& path);
 
 // The header check of SourceFileName for a format (a file that cannot be opened is refused).
 THeaderCheck CheckSourceFile(int code);
+// The same check of any file; folder: where it lies.
+THeaderCheck CheckRecordingFile(int code, const std::string& path, const std::string& folder);
 // Acts on a failed check: the wrong-format notice (Refused), the information box with the alert
 // sound (TooShort) or, with the alert sound, the box naming the file and the extensions its entry
 // takes (OtherExtension). Returns Again.

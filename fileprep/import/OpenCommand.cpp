@@ -13,11 +13,13 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/AcqWindow.h"
+#include "fileprep/import/AdcSplit.h"
 #include "fileprep/import/BinWindow.h"
 #include "fileprep/import/CustoWindow.h"
 #include "fileprep/import/VagusWindow.h"
 #include "fileprep/import/DsiWindow.h"
 #include "fileprep/import/DsiAsciiWindow.h"
+#include "fileprep/import/EdfRecord.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
@@ -115,15 +117,22 @@ public:
     TReaderRun& operator=(const TReaderRun&) = delete;
 };
 
-// Before a new recording replaces beats that are not on disk: Yes saves them, No goes on without,
-// Cancel (or a save that did not happen) ends the command. False ends it.
-bool mayReplaceRecording(TMainForm& main) {
-    if (!main.unsavedBeats()) return true;
-    const int a = platform::ui::message(platform::ui::MsgKind::Confirmation, "Save RR Interval File?",
-                                        platform::ui::BtnYes | platform::ui::BtnNo | platform::ui::BtnCancel,
-                                        platform::ui::Yes);
-    if (a == platform::ui::No) return true;
-    return a == platform::ui::Yes && main.FileSave() == TSaveResult::Saved;
+// Whether the format's handler will take the file as far as its reader window: the header check
+// it runs first and, for the formats that have one, the further check before the window. The
+// question about the beats on screen waits for a file that passes, so that a refused file never
+// follows an answer that gave the beats up.
+bool fileGetsReaderWindow(int code, const std::string& path, const std::string& folder) {
+    if (!CheckRecordingFile(code, path, folder).accepted()) return false;
+    if (code == rfEdf || code == rfEdf90) {
+        FileSource src(path);
+        return src.ok() && EdfUnreadableReason(src, std::filesystem::path(path).filename().string()).empty();
+    }
+    if (code == rfAdcMultichannel) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        return !ec && AdcFileInfo(path, size, AdcSamplingRate).has_value();
+    }
+    return true;
 }
 
 } // namespace
@@ -197,12 +206,15 @@ void OpenRecording(TMainForm& main) {
             kept.restore(main);
             return;
         }
-        if (!replacing && !mayReplaceRecording(main)) {
-            OpenFromCommandLine = false;
-            kept.restore(main);
-            return;
+        // A file the handler refuses is refused before anything is asked; the handler says why.
+        if (!replacing && fileGetsReaderWindow(entry, path, folder)) {
+            if (!main.mayReplaceBeats()) {
+                OpenFromCommandLine = false;
+                kept.restore(main);
+                return;
+            }
+            replacing = true;
         }
-        replacing = true;
         // The reader converts into a work folder of its own: the recording on screen keeps its files
         // until the new one is accepted.
         if (!MakeWorkDir()) {

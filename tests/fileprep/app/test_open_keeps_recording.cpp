@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../core/PramoFixture.h"
+#include "ExampleOnScreen.h"
 #include "fileprep/core/Desktop.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/OpenCommand.h"
@@ -22,138 +22,8 @@
 #include "shared/Exampel.h"
 #include "shared/OptionControls.h"
 
-using namespace pramo;
-namespace fs = std::filesystem;
-using testing_support::readFile;
+using namespace example_on_screen;
 using testing_support::writeFile;
-
-namespace {
-
-constexpr int kEdfEntry = 13; // "European Data Format - EDF/EDF+ (*.EDF)" in the open dialog's type list
-
-// What the user has of the recording on screen.
-struct Recording {
-    int32_t beats = 0;
-    std::vector<double> times, rr;
-    std::string sampleFile, samples, beatList, workDir;
-    bool saveAs = false, save = false;
-    QString caption;
-    std::size_t rrPoints = 0, editedPoints = 0, ecgPoints = 0;
-    int32_t format = 0;
-    std::string rriFile;
-};
-
-Recording onScreen(TMainForm& f) {
-    Recording r;
-    r.beats = BeatCount;
-    r.times.assign(BeatTime.begin(), BeatTime.begin() + BeatCount);
-    r.rr.assign(BeatRR.begin(), BeatRR.begin() + BeatCount);
-    r.sampleFile = SampleFileName;
-    r.samples = readFile(SampleFileName);
-    r.beatList = readFile(BeatListFileName);
-    r.workDir = WorkDir;
-    r.saveAs = f.action("SaveRRFileAs1")->isEnabled();
-    r.save = f.button("SbSaveAs")->isEnabled();
-    r.caption = f.windowTitle();
-    r.rrPoints = f.series("Series1")->count();
-    r.editedPoints = f.series("Series3")->count();
-    r.ecgPoints = f.series("FastLineSeries1")->count();
-    r.format = RecordingFormat;
-    r.rriFile = RriFileName;
-    return r;
-}
-
-void expectSame(const Recording& a, const Recording& b) {
-    EXPECT_EQ(a.beats, b.beats);
-    EXPECT_EQ(a.times, b.times);
-    EXPECT_EQ(a.rr, b.rr);
-    EXPECT_EQ(a.sampleFile, b.sampleFile);
-    EXPECT_EQ(a.samples.size(), b.samples.size());
-    EXPECT_TRUE(a.samples == b.samples);
-    EXPECT_TRUE(a.beatList == b.beatList);
-    EXPECT_EQ(a.workDir, b.workDir);
-    EXPECT_EQ(a.saveAs, b.saveAs);
-    EXPECT_EQ(a.save, b.save);
-    EXPECT_EQ(a.caption, b.caption);
-    EXPECT_EQ(a.rrPoints, b.rrPoints);
-    EXPECT_EQ(a.editedPoints, b.editedPoints);
-    EXPECT_EQ(a.ecgPoints, b.ecgPoints);
-    EXPECT_EQ(a.format, b.format);
-    EXPECT_EQ(a.rriFile, b.rriFile);
-}
-
-// The work folders Pramo has made under the temporary folder.
-std::size_t workFolders() {
-    std::size_t n = 0;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
-        if (e.path().filename().string().rfind("pramo-", 0) == 0) ++n;
-    return n;
-}
-
-class OpenKeeps : public PramoFixture {
-protected:
-    void SetUp() override {
-        PramoFixture::SetUp();
-        fs::create_directories(prog.file("recs"));
-        fs::create_directories(prog.file("RRIsamples"));
-        fs::copy_file(VX_ECG_EXAMPLE, prog.file("recs/example.edf"));
-        TMainForm& f = start();
-        RegisterRecordingReaders(f);
-        f.resize(1280, 800);
-        f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    }
-
-    // The reader window as the user meets it: shown, then `play` presses its buttons.
-    std::function<int(QDialog&)> edfWindow(std::function<void(TEdfWindow&)> play) {
-        return [this, play](QDialog& d) {
-            auto* w = dynamic_cast<TEdfWindow*>(&d);
-            if (!w) {
-                ADD_FAILURE() << "not the EDF window: " << d.metaObject()->className();
-                return int(QDialog::Rejected);
-            }
-            ++readerWindows;
-            w->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-            play(*w);
-            w->hide();
-            return w->result();
-        };
-    }
-
-    // File > Open on the example EDF, Continue; then a right click at 15 s on the RR chart and a beat
-    // inserted in the ECG window: a recording with an edit that is not on disk.
-    void openAndEdit() {
-        TMainForm& f = *form;
-        ui.openChoices = {platform::ui::FileChoice{prog.file("recs/example.edf"), kEdfEntry}};
-        ui.answers.clear();
-        if (f.unsavedBeats()) ui.answers = {platform::ui::No}; // a recording before it goes unsaved
-        ui.dialogHandlers.push_back(edfWindow([](TEdfWindow& w) { QTest::mouseClick(w.OKBtn, Qt::LeftButton); }));
-        f.action("Open1")->trigger();
-        ASSERT_TRUE(ui.dialogHandlers.empty());
-        ASSERT_EQ(BeatCount, 2088); // the example's beats as the detector finds them
-        f.Chart1MouseDown(Qt::RightButton, f.chart(1)->toPixel(QPointF(TMainForm::XOf(15.0), 800)).toPoint());
-        ASSERT_GT(f.series("FastLineSeries1")->count(), 0u);
-        const double middle = TMainForm::SecondsOfX((EcgViewMinX + EcgViewMaxX) / 2);
-        const int32_t before = clickBetweenBeatsAfter(f, middle);
-        ASSERT_EQ(BeatCount, before + 1);
-        ASSERT_TRUE(f.unsavedBeats());
-        ui.messages.clear();
-        ui.answers.clear();
-        readerWindows = 0;
-    }
-
-    std::size_t questions() const {
-        std::size_t n = 0;
-        for (const auto& m : ui.messages) n += m.text == "Save RR Interval File?";
-        return n;
-    }
-
-    int readerWindows = 0;
-};
-
-} // namespace
 
 // Cancel in the open dialog, Back in the reader window, a file the reader refuses and a conversion
 // that fails: the beats with the inserted one, both charts, the sample file and the beat list in the
@@ -215,7 +85,8 @@ TEST_F(OpenKeeps, EveryWayOutWithoutANewRecordingKeepsTheRecording) {
         if (!w.file.empty() && !w.window) {
             EXPECT_TRUE(notice);
         }
-        EXPECT_EQ(questions(), w.file.empty() ? 0u : 1u);
+        // Only a file the reader takes (its window shows) brings the question.
+        EXPECT_EQ(questions(), w.window ? 1u : 0u);
         if (!w.message.empty()) {
             bool shown = false;
             for (const auto& m : ui.messages) shown = shown || m.text.rfind(w.message, 0) == 0;
@@ -313,7 +184,7 @@ TEST_F(OpenKeeps, EditedBeatsAreOfferedForSavingFirst) {
 }
 
 // A text file chosen under the EDF entry: one message naming the file and the extension the entry
-// takes, the open dialog again, and the recording kept.
+// takes (no question about the beats on screen), the open dialog again, and the recording kept.
 TEST_F(OpenKeeps, ATextFileUnderTheEdfEntryIsNamedInAMessage) {
     TMainForm& f = *form;
     openAndEdit();
@@ -322,8 +193,8 @@ TEST_F(OpenKeeps, ATextFileUnderTheEdfEntryIsNamedInAMessage) {
     ui.openChoices = {platform::ui::FileChoice{prog.file("recs/notes.txt"), kEdfEntry}, std::nullopt};
     ui.answers = {platform::ui::No};
     f.action("Open1")->trigger();
-    ASSERT_EQ(ui.messages.size(), 2u) << testing::PrintToString(ui.texts());
-    EXPECT_EQ(ui.messages[1].text, "The file \"notes.txt\" was not opened: the entry \"European Data Format - "
+    ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
+    EXPECT_EQ(ui.messages[0].text, "The file \"notes.txt\" was not opened: the entry \"European Data Format - "
                                    "EDF/EDF+ (*.EDF)\" takes files with the extension .EDF.");
     EXPECT_EQ(ui.fileRequests.size(), 1u + 2u); // the dialog came back after the message
     expectSame(onScreen(f), before);

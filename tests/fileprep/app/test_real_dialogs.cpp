@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "support/RealDialogs.h"
 #include "support/TestFiles.h"
 #include "fileprep/core/Dialogs.h"
+#include "fileprep/core/Reposit.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "fileprep/import/EdfWindow.h"
@@ -364,4 +366,39 @@ TEST_F(RealDialogs, CancelInTheQuestionBeforeReplacingEditedBeatsKeepsThem) {
     EXPECT_TRUE(f.action("SaveRRFileAs1")->isEnabled());
     EXPECT_EQ(f.windowTitle(), caption);
     EXPECT_TRUE(f.unsavedBeats());
+}
+
+// Repository > Open over beats edited since they went into the repository, through the real question
+// box: it offers Yes, No and Cancel; Cancel keeps the beats with the edit and leaves the entry unread.
+TEST_F(RealDialogs, RepositoryOpenOverEditedBeatsAsksInARealMessageBox) {
+    TMainForm& f = detected(start(), prog.path(), {1280, 800}, true);
+    OpenedFilePath = prog.file("record.bin");
+    f.action("Save1")->trigger();
+    ASSERT_EQ(real.lastText(), "Data successfully saved to the Repository.");
+    EXPECT_FALSE(f.unsavedBeats());
+    const int32_t before = clickBetweenBeatsAfter(f, 12.0);
+    ASSERT_EQ(BeatCount, before + 1);
+    const std::vector<double> times(BeatTime.begin(), BeatTime.begin() + BeatCount);
+    const QString caption = f.windowTitle();
+
+    real.dialogHandlers.push_back([](QDialog& d) {
+        auto& r = dynamic_cast<TRepositForm&>(d);
+        r.FileListBox1->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    });
+    testing_support::MessageBoxPlay cancel{"Cancel"};
+    testing_support::playNextMessageBox(cancel);
+    real.realMessages = 1;
+    real.messages.clear();
+    f.action("Open2")->trigger();
+    EXPECT_TRUE(real.dialogHandlers.empty());
+    ASSERT_TRUE(cancel.seen);
+    EXPECT_EQ(cancel.shownText, "Save RR Interval File?");
+    ASSERT_EQ(real.messages.size(), 1u);
+    EXPECT_EQ(real.messages[0].buttons, platform::ui::BtnYes | platform::ui::BtnNo | platform::ui::BtnCancel);
+    EXPECT_EQ(std::vector<double>(BeatTime.begin(), BeatTime.begin() + BeatCount), times);
+    EXPECT_FALSE(FromRepository);
+    EXPECT_EQ(f.windowTitle(), caption);
+    EXPECT_TRUE(f.unsavedBeats());
+    EXPECT_TRUE(real.unexpectedDialogs.empty());
 }

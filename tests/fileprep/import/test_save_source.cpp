@@ -89,7 +89,8 @@ TEST_F(SaveSource, TheSourceGoesOnlyWhenItsRriAndMarkersAreSafeAndItIsNotTheNewF
         {"Save As with markers", Rec::Beats, Cmd::SaveAs, true, false, false, true, "is kept"},
         {"no beats, Save", Rec::Flat, Cmd::Save, false, false, false, false, "No beats were found"},
         {"no beats, Save As", Rec::Flat, Cmd::SaveAs, false, false, false, false, "No beats were found"},
-        {"no beats, exit autosave", Rec::Flat, Cmd::Exit, false, false, false, false, "No beats were found"},
+        // Nothing to save at exit: the notice of the detection is not shown again.
+        {"no beats, exit autosave", Rec::Flat, Cmd::Exit, false, false, false, false, ""},
         {"MIT record", Rec::Mit, Cmd::Save, false, false, true, true, ""},
         {"link as the source", Rec::Link, Cmd::Save, false, false, false, true, "is not a file"},
     };
