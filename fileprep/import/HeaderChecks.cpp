@@ -64,8 +64,8 @@ THeaderCheck checkEdf(int code, const ByteSource& src, const TCheckContext& ctx)
         v = LeadingInteger(*version);
         ns = LeadingInteger(*signals);
     }
-    const bool version = v && *v >= 0 && *v <= 50;
-    if (version && ns && *ns >= 1 && *ns <= kEdfMaxSignals) return accepted(code);
+    const bool versionOk = v && *v >= 0 && *v <= 50;
+    if (versionOk && ns && *ns >= 1 && *ns <= kEdfMaxSignals) return accepted(code);
     THeaderCheck r;
     const auto phrase = EdfRefusalPhrase(ctx.fileName);
     if (!phrase) {
@@ -76,7 +76,7 @@ THeaderCheck checkEdf(int code, const ByteSource& src, const TCheckContext& ctx)
     r.phrase = *phrase;
     // An EDF header with more signals than the reader holds (a sleep study of 140) says so; a file
     // without a version is simply not EDF.
-    if (version) r.note = kEdfSignalCountRefusal;
+    if (versionOk) r.note = kEdfSignalCountRefusal;
     return r;
 }
 

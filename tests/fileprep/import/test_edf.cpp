@@ -308,7 +308,9 @@ TEST(Edf, AnEmptyPhysicalOrDigitalRangeIsRefused) {
         TMemorySampleSink sink;
         const auto out = convert(r, e.bytes(), {}, sink);
         EXPECT_EQ(out.ok, c.ok) << c.physMin << " " << c.physMax;
-        if (!c.ok) EXPECT_EQ(out.error, "Signal 1 has an empty digital or physical range; it cannot be scaled.");
+        if (!c.ok) {
+            EXPECT_EQ(out.error, "Signal 1 has an empty digital or physical range; it cannot be scaled.");
+        }
     }
 }
 
