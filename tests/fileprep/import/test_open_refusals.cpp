@@ -42,6 +42,15 @@ protected:
         ui.dialogHandlers = {std::move(handler)};
         f.Open1Click();
     }
+    // The notice File > Open shows for `path` under the entry of `code`.
+    std::string refusalOf(TMainForm& f, const std::string& path, int code) {
+        std::string seen = "no notice";
+        openAs(f, path, code, [&](QDialog& d) {
+            seen = notice(d);
+            return int(QDialog::Rejected);
+        });
+        return seen;
+    }
     // The texts of the wrong-format notice's labels, one a line, and whether its AcqKnowledge memo shows.
     static std::string notice(QDialog& d) {
         std::string s;
@@ -98,11 +107,7 @@ TEST_F(OpenRefusals, MitHeadersOpenOrSayWhyNot) {
     }
     // An unsupported storage format, written with its blank.
     writeFile(dir + "/100.hea", "100 1 360 8000\r\n100.dat 999 200 16 0\r\n");
-    std::string seen;
-    openAs(f, dir + "/100.hea", rfMit, [&](QDialog& d) {
-        seen = notice(d);
-        return int(QDialog::Rejected);
-    });
+    const std::string seen = refusalOf(f, dir + "/100.hea", rfMit);
     EXPECT_TRUE(holds(seen, "Format 999 is not supported.\n")) << seen;
 }
 
@@ -122,11 +127,7 @@ TEST_F(OpenRefusals, EdfWithMoreThan36SignalsSaysSo) {
         SCOPED_TRACE(name);
         const std::string path = prog.file(name);
         writeFile(path, e.bytes());
-        std::string seen;
-        openAs(f, path, code, [&](QDialog& d) {
-            seen = notice(d);
-            return int(QDialog::Rejected);
-        });
+        const std::string seen = refusalOf(f, path, code);
         EXPECT_TRUE(holds(seen, "compatible file")) << seen;
         EXPECT_TRUE(holds(seen, "The number of signals must be 1 to 36.\n")) << seen;
     }
@@ -165,11 +166,7 @@ TEST_F(OpenRefusals, AcqKnowledgeInMacintoshByteOrderSaysSo) {
     TMainForm& f = open();
     const std::string path = prog.file("mac rec.acq");
     writeFile(path, readertables::fixtureBytes("acq_mac.acq"));
-    std::string seen;
-    openAs(f, path, rfAcq, [&](QDialog& d) {
-        seen = notice(d);
-        return int(QDialog::Rejected);
-    });
+    const std::string seen = refusalOf(f, path, rfAcq);
     EXPECT_TRUE(holds(seen, "Selected file is not an AcqKnowledge\u2122 (ver.<4.0) format compatible file\n")) << seen;
     EXPECT_TRUE(holds(seen, "The file is in Macintosh byte order (high byte first), which this reader does not read.\n"))
         << seen;
@@ -178,11 +175,8 @@ TEST_F(OpenRefusals, AcqKnowledgeInMacintoshByteOrderSaysSo) {
     std::string v4 = readertables::fixtureBytes("acq.acq");
     v4[2] = 84;
     writeFile(path, v4);
-    openAs(f, path, rfAcq, [&](QDialog& d) {
-        seen = notice(d);
-        return int(QDialog::Rejected);
-    });
-    EXPECT_TRUE(holds(seen, "[memo]")) << seen;
+    const std::string newer = refusalOf(f, path, rfAcq);
+    EXPECT_TRUE(holds(newer, "[memo]")) << newer;
 }
 
 // A rate typed into a reader window that the trailer cannot hold is refused naming what was typed.
