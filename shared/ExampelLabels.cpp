@@ -34,6 +34,8 @@ TExLabels BuildExLabels(bool notePlaceholder, std::string_view formatName, std::
         return l;
     }
     l.Label2 = "Selected file is not " + std::string(formatName) + " compatible file.";
+    // The reason is said whether or not the edition has an example of the format.
+    l.Label3 = std::string(secondLine);
     l.Label4 = "The example file is not included in the downloaded package.";
     return l;
 }

@@ -1,6 +1,8 @@
 #include "fileprep/core/BeatFile.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -57,6 +59,7 @@ void parseBeatLines(std::string_view bytes, bool skipFirstLine, double* time, do
             return;
         }
         r.lastTime = t;
+        ++r.lines;
         if (v == 0) continue;
         if (r.count >= capacity) {
             ++r.leftOut;
@@ -171,6 +174,28 @@ std::string NoBeatsText(const TNoBeatsSettings& settings) {
 }
 
 std::string NoBeatsText() { return NoBeatsText({EcgFilterActive, ZeroLineOffset}); }
+
+std::string FewBeatsText(int64_t beats, double seconds, const TNoBeatsSettings& settings) {
+    if (!(seconds > 0) || beats * 60.0 >= kFewBeatsPerMinute * seconds) return {};
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", beats * 60.0 / seconds);
+    const double shown = std::nearbyint(seconds);
+    const std::string duration = shown < 120 ? std::to_string(static_cast<long long>(shown)) + " s"
+                                             : std::to_string(static_cast<long long>(std::nearbyint(seconds / 60))) + " min";
+    std::vector<std::string> changes;
+    if (settings.zeroLineOffset != 0)
+        changes.push_back("set \"Zero Line Offset\" (now " + std::to_string(settings.zeroLineOffset) + ") back to 0");
+    if (!settings.filterOn) changes.push_back("tick \"Filter*\"");
+    changes.push_back("raise the ECG gain (\"Rescale:\")");
+    changes.push_back("choose the channel that holds the ECG");
+    std::string advice;
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        advice += (i == 0 ? "" : i + 1 == changes.size() ? " or " : ", ") + changes[i];
+    advice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(advice[0])));
+    return "Only " + std::to_string(beats) + (beats == 1 ? " beat was" : " beats were") + " found in " + duration +
+           " of recording (" + rate + " a minute): the detector missed most R waves.\n" + advice +
+           " in the reader window and open the recording again.";
+}
 
 std::string SaveRefusedText(int32_t loadedKept) {
     if (loadedKept < kMinSavedBeats) return NoBeatsText();

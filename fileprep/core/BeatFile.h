@@ -13,6 +13,7 @@ namespace pramo {
 struct TBeatListRead {
     int32_t count = 0;          // beats stored (lines with RR not 0, up to the capacity)
     int32_t leftOut = 0;        // beats beyond the capacity
+    int64_t lines = 0;          // beat lines read, those with RR 0 included
     double lastTime = 0;        // time column (ms) of the last line read
     bool ok = true;
     std::string problem;        // why the list was refused (ok false)
@@ -45,6 +46,12 @@ struct TNoBeatsSettings {
 std::string NoBeatsText(const TNoBeatsSettings& settings);
 // For the recording in hand (EcgFilterActive, ZeroLineOffset).
 std::string NoBeatsText();
+// Fewer beats a minute than this over the whole recording: the detector missed most R waves.
+constexpr double kFewBeatsPerMinute = 20;
+// Said after a detection whose beats imply a mean rate below kFewBeatsPerMinute over the recording,
+// before anything is written: the count, the duration and what can still change in the reader
+// window. Empty when the rate is not that low or the duration is not known.
+std::string FewBeatsText(int64_t beats, double durationSeconds, const TNoBeatsSettings& settings);
 // Said when a save is refused: loadedKept is the kept beats of the beat list as loaded. When it held
 // a series, editing took it below two beats and the detector is not to blame.
 std::string SaveRefusedText(int32_t loadedKept);

@@ -146,6 +146,7 @@ void TMainForm::RR() {
     }
     SampleWordCount = static_cast<int32_t>(std::min<int64_t>(in.WordCount(), INT32_MAX));
     const auto rf = RateFactorFor(in.Trailer().Present, in.Trailer().Rate, RecordingFormat, RateFactor, AdcSamplingRate);
+    const int64_t recordedSamples = in.WordCount() - (in.Trailer().Present ? 4 : 0);
     in.Close();
     if (!rf) {
         detectionFailed("The sample file " + SampleFileName + " gives no valid sampling rate.");
@@ -180,6 +181,12 @@ void TMainForm::RR() {
         // No RRI file can be written from no beats: the caption names none.
         setWindowTitle(QStringLiteral("RR Interval Editor"));
         platform::ui::info(NoBeatsText());
+    } else if (const std::string few = FewBeatsText(LoadedBeatLines, recordedSamples / (RateFactor * 500.0),
+                                                    {EcgFilterActive, ZeroLineOffset});
+               !few.empty()) {
+        // A series this thin is most likely the detector missing beats, not the heart: said before a
+        // file is written from it.
+        platform::ui::warning(few);
     }
 }
 

@@ -675,7 +675,9 @@ void TMainForm::ExMessage(bool Placeholder, const std::string& FormatText, const
     const std::string path = ProgramDir + "/ECGsamples/" + name;
     exForm_->apply(shared::BuildExLabels(Placeholder, FormatText, NoteText, name, path,
                                          !name.empty() && FileReadable(path), shared::ExampleLinkPrefix()));
-    const bool acqNote = (!Placeholder || !name.empty()) && FormatText == "an AcqKnowledge\x99 (ver.<4.0) format";
+    // The export hint for newer AcqKnowledge files, unless the refusal names another reason.
+    const bool acqNote = (!Placeholder || !name.empty()) && NoteText.empty() &&
+                         FormatText == "an AcqKnowledge\x99 (ver.<4.0) format";
     exForm_->Memo1->setVisible(acqNote);
     exForm_->adjustSize();
     platform::ui::execDialog(*exForm_);

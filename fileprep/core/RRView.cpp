@@ -164,6 +164,7 @@ void TMainForm::FileNalozi() {
     platform::ui::BusyCursor busy;
     BeatCount = 0;
     LoadedBeatCount = 0;
+    LoadedBeatLines = 0;
     BeatListFileName = JeCD(BeatListFileName, false);
     if (static_cast<int32_t>(BeatTime.size()) < kMaxBeats) {
         BeatTime.assign(kMaxBeats, 0.0);
@@ -184,6 +185,7 @@ void TMainForm::FileNalozi() {
     series("Series1")->setData(std::move(x), std::move(y));
     BeatCount = r.count;
     LoadedBeatCount = KeptBeatCount(BeatRR.data(), r.count);
+    LoadedBeatLines = r.lines;
     LastBeatIndex = r.count - 1;
     LastBeatListTime = r.lastTime;
     BeatRrMin = r.count ? series("Series1")->minY() : 0;

@@ -200,6 +200,8 @@ inline int32_t BeatCount = 0, LastBeatIndex = -1;
 // Kept beats of the beat list as loaded, before any editing: tells a save refused after editing from
 // a recording in which the detector found too few.
 inline int32_t LoadedBeatCount = 0;
+// Beats of the beat list as loaded, those that carry no interval (the first) included.
+inline int64_t LoadedBeatLines = 0;
 inline double BeatRrMin = 0, BeatRrMax = 0;
 inline double LastBeatListTime = 0, BeatListEndTime = 0;
 inline int32_t SourceFileSize = 0, SourceDuration = 0;

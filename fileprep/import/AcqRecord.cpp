@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "fileprep/core/Variable.h" // kMaxMarkers, FloatToCfgText
+#include "fileprep/core/Variable.h" // kMaxMarkers
 #include "fileprep/import/EdfRecord.h" // LongTimeText
 
 namespace pramo {
@@ -284,7 +284,7 @@ TInfoPage AcqInfo(const TAcqHeader& h, int channel, const std::string& fileName,
               {"Created (time)", fileTime},
               {"File version", AcqVersionName(h.version)},
               {"Number of channels", std::to_string(h.channels)},
-              {"Sampling frequency", FloatToCfgText(h.channelRate(std::clamp(channel, 1, h.channels))) + " Hz"}};
+              {"Sampling frequency", RateText(h.channelRate(std::clamp(channel, 1, h.channels))) + " Hz"}};
     const int shown = std::clamp(channel, 1, h.channels);
     const TAcqChannel& c = h.at(shown);
     p.channel = {{"Channel ID", std::to_string(c.number)},

@@ -37,7 +37,7 @@ void TAcqWindow::showHeaderLabels(int channel) {
     LabelNC->setText(QString::number(h.channels));
     if (channel < 1 || channel > h.channels) return;
     // The channel's own rate: the base rate over its sample divider.
-    LabelSR->setText(fromAnsi(FloatToCfgText(h.channelRate(channel)) + " Hz"));
+    LabelSR->setText(fromAnsi(RateText(h.channelRate(channel)) + " Hz"));
     const TAcqChannel& c = h.at(channel);
     LabelCN->setText(QString::number(c.number));
     LabelCL->setText(fromAnsi(c.comment));

@@ -19,9 +19,7 @@ namespace pramo {
 TBinWindow::TBinWindow(QWidget* parent)
     : TReaderWindow("BinFileForm", "One Channel Binary Source", Bin, false, parent) {
     headerGrid->addWidget(new QLabel("Smpl. rate (Hz):", this), 0, 0);
-    // The trailer word holds the rate: 1 to 32767 Hz.
-    PBNumEdit2 = new platform::ui::NumEdit(this, 1, 32767, 0, CheckSampleRate(0));
-    PBNumEdit2->setObjectName("PBNumEdit2");
+    PBNumEdit2 = NewRateEntry(this);
     headerGrid->addWidget(PBNumEdit2, 0, 1);
     headerGrid->addWidget(new QLabel("Offset (sampl.):", this), 0, 2);
     PBNumEdit1 = new platform::ui::NumEdit(this, 0, 100000, 0, "Invalid OFFSET entry!");

@@ -12,6 +12,8 @@
 namespace pramo {
 
 const char* const kEdfLowRateWarning = "Sampling rate is TOO LOW for the HRV Analysis!";
+const char* const kEdfVersionRefusal = "The EDF version field holds no version number 0 to 50.";
+const char* const kEdfSignalCountRefusal = "The number of signals must be 1 to 36.";
 
 namespace {
 
@@ -97,8 +99,8 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
 
     const auto v = LeadingInteger(h.version);
     const auto ns = LeadingInteger(channels);
-    if (!v || *v < 0 || *v > 50) return fail("The EDF version field holds no version number 0 to 50.");
-    if (!ns || *ns < 1 || *ns > kEdfMaxSignals) return fail("The number of signals must be 1 to 36.");
+    if (!v || *v < 0 || *v > 50) return fail(kEdfVersionRefusal);
+    if (!ns || *ns < 1 || *ns > kEdfMaxSignals) return fail(kEdfSignalCountRefusal);
     h.signalCount = static_cast<int>(*ns);
     const auto hb = integerNoBlanks(headerBytes);
     const std::int64_t need = 256 + 256 * static_cast<std::int64_t>(h.signalCount);
@@ -160,7 +162,8 @@ TEdfScale EdfSignalScale(const TEdfSignal& s) {
     sc.axisMin = pmin;
     sc.axisMax = pmax;
     sc.scale = dmax != dmin ? (pmax - pmin) / (dmax - dmin) : 0;
-    sc.ok = dmax != dmin && sc.span() > 0 && std::isfinite(sc.scale) && std::isfinite(sc.span());
+    // Equal physical limits scale every sample to 0 however far from 0 they lie.
+    sc.ok = dmax != dmin && pmax != pmin && sc.span() > 0 && std::isfinite(sc.scale) && std::isfinite(sc.span());
     return sc;
 }
 

@@ -42,6 +42,11 @@ struct TEdfParse {
     TEdfHeader header;
 };
 
+// Why a header is refused for its version field or its number of signals (the handler's check says
+// the same before the reader window opens).
+extern const char* const kEdfVersionRefusal;     // "The EDF version field holds no version number 0 to 50."
+extern const char* const kEdfSignalCountRefusal; // "The number of signals must be 1 to 36."
+
 // Reads and checks the header: version digits 0..50, 1..36 channels, a header length that holds every
 // signal header and lies within the file, a record duration above 0, samples per record above 0.
 TEdfParse ParseEdfHeader(const ByteSource& src);
@@ -62,7 +67,7 @@ std::string EdfUnreadableReason(const ByteSource& src, const std::string& fileNa
 // Vertical scale of a signal's drawing and conversion: digital minimum and maximum both 0 give scale 1
 // over +-32760; otherwise (physical max - min) / (digital max - min) over physical min..max.
 struct TEdfScale {
-    bool ok = false; // false when the digital or physical range is empty
+    bool ok = false; // false when the digital or the physical range is empty
     double scale = 1, axisMin = 0, axisMax = 0;
     double span() const;
 };

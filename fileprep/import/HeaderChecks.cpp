@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fileprep/import/EdfRecord.h"
 #include "fileprep/import/MitRecord.h"
 #include "fileprep/import/RecordingFormat.h"
 
@@ -63,7 +64,8 @@ THeaderCheck checkEdf(int code, const ByteSource& src, const TCheckContext& ctx)
         v = LeadingInteger(*version);
         ns = LeadingInteger(*signals);
     }
-    if (v && ns && *v >= 0 && *v <= 50 && *ns >= 1 && *ns <= 36) return accepted(code);
+    const bool versionOk = v && *v >= 0 && *v <= 50;
+    if (versionOk && ns && *ns >= 1 && *ns <= kEdfMaxSignals) return accepted(code);
     THeaderCheck r;
     const auto phrase = EdfRefusalPhrase(ctx.fileName);
     if (!phrase) {
@@ -72,15 +74,26 @@ THeaderCheck checkEdf(int code, const ByteSource& src, const TCheckContext& ctx)
     }
     r.verdict = TCheckVerdict::Refused;
     r.phrase = *phrase;
+    // An EDF header with more signals than the reader holds (a sleep study of 140) says so; a file
+    // without a version is simply not EDF.
+    if (versionOk) r.note = kEdfSignalCountRefusal;
     return r;
+}
+
+std::uint32_t byteSwapped32(std::uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
 THeaderCheck checkAcq(const ByteSource& src) {
     const auto version = src.u32(2);
     const auto channels = src.u16(10);
     if (!version || !channels) return refused(rfAcq);
-    if (*version < 30 || *version > 50 || *channels < 1 || *channels > 128) return refused(rfAcq);
-    return accepted(rfAcq);
+    auto fits = [](std::uint32_t v, unsigned n) { return v >= 30 && v <= 50 && n >= 1 && n <= 128; };
+    if (fits(*version, *channels)) return accepted(rfAcq);
+    // The Macintosh versions write the same header with the high byte first.
+    const unsigned swappedChannels = static_cast<unsigned>((*channels >> 8) | ((*channels & 0xFF) << 8));
+    if (fits(byteSwapped32(*version), swappedChannels)) return refused(rfAcq, kAcqMacintoshRefusal);
+    return refused(rfAcq);
 }
 
 THeaderCheck checkWdq(const ByteSource& src) {

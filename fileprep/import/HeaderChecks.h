@@ -51,6 +51,10 @@ struct TCheckContext {
 
 THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckContext& context);
 
+// Why an AcqKnowledge file of the older layout written on a Macintosh (high byte first) is refused.
+inline constexpr const char* kAcqMacintoshRefusal =
+    "The file is in Macintosh byte order (high byte first), which this reader does not read.";
+
 // The leading integer of a text field: blanks, an optional sign, the digits that follow; nothing
 // when the field holds no digit there.
 std::optional<std::int64_t> LeadingInteger(std::string_view field);

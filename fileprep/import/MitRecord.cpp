@@ -1,5 +1,7 @@
 #include "fileprep/import/MitRecord.h"
 
+#include <cmath>
+
 #include "fileprep/import/RecordingFormat.h"
 #include "shared/StrCon.h"
 
@@ -40,6 +42,22 @@ bool knownFormat(const std::string& f) { return f == "8" || f == "16" || f == "6
 
 } // namespace
 
+TMitFrequency MitFrequency(const std::string& field) {
+    TMitFrequency f;
+    const std::string text = field.substr(0, field.find('/'));
+    const auto v = ParseDecimal(text);
+    if (!v) {
+        f.note = "The record line gives no sampling frequency (\"" + field + "\").";
+    } else if (*v != std::floor(*v)) {
+        f.note = "The sampling frequency " + text + " Hz is not a whole number.";
+    } else if (*v < MinTrailerRate || *v > MaxTrailerRate) {
+        f.note = "The sampling frequency must be 1 to 32767 Hz.";
+    } else {
+        f.hz = *v;
+    }
+    return f;
+}
+
 TMitParse ParseMitHeader(const ByteSource& src) {
     TMitParse r;
     TMitHeader& h = r.header;
@@ -47,24 +65,35 @@ TMitParse ParseMitHeader(const ByteSource& src) {
     std::optional<std::string> line;
     while ((line = lines.next()) && (line->empty() || (*line)[0] == '#' || (*line)[0] == ' ' || (*line)[0] == '\t')) {
     }
-    if (!line) return r;
+    if (!line) {
+        r.note = "The file holds no record line.";
+        return r;
+    }
     const auto rec = fields(*line);
-    if (rec.empty()) return r;
+    if (rec.empty()) {
+        r.note = "The file holds no record line.";
+        return r;
+    }
     h.recordName = rec[0];
     if (h.recordName.find('/') != std::string::npos) {
         r.note = "The file is a multi-segment record!";
         return r;
     }
-    if (rec.size() < 3) return r;
-    const auto freq = ParseWholeInteger(rec[2]);
-    if (!freq) return r;
-    if (!CheckSampleRate(*freq).empty()) {
-        r.note = "The sampling frequency must be 1 to 32767 Hz.";
+    if (rec.size() < 3) {
+        r.note = "The record line gives no sampling frequency.";
         return r;
     }
-    h.frequency = *freq;
+    const auto freq = MitFrequency(rec[2]);
+    if (!freq.note.empty()) {
+        r.note = freq.note;
+        return r;
+    }
+    h.frequency = freq.hz;
     const auto n = ParseWholeInteger(rec[1]);
-    if (!n || *n < 1) return r;
+    if (!n || *n < 1) {
+        r.note = "The record line gives no number of signals from 1 to 32 (\"" + rec[1] + "\").";
+        return r;
+    }
     if (*n > kMitMaxSignals) {
         r.note = "The record has more than 32 signals.";
         return r;
@@ -89,7 +118,8 @@ TMitParse ParseMitHeader(const ByteSource& src) {
         TMitSignal s;
         s.fileName = f.empty() ? std::string() : f[0];
         if (f.size() < 2 || !knownFormat(f[1])) {
-            r.note = "Format" + (f.size() >= 2 ? f[1] : std::string()) + " is not supported.";
+            r.note = f.size() < 2 ? "Signal line " + std::to_string(i + 1) + " gives no storage format."
+                                  : "Format " + f[1] + " is not supported.";
             if (i == 0) r.unsupportedIn = s.fileName;
             return r;
         }

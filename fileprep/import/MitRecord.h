@@ -38,16 +38,26 @@ struct TMitHeader {
 
 struct TMitParse {
     bool ok = false;
-    std::string note; // under the wrong-format phrase when refused; may be empty
+    std::string note; // under the wrong-format phrase when refused: why
     TMitHeader header;
     // Refused for the first signal line's storage format: the signal file it names.
     std::optional<std::string> unsupportedIn;
 };
 
+// The record line's sampling frequency field: a whole number of Hz, written "360" or "360.0", and
+// optionally followed by "/" and the counter frequency ("250/24000"), which is not used. hz is 0 and
+// note says why when the field gives none.
+struct TMitFrequency {
+    double hz = 0;
+    std::string note;
+};
+TMitFrequency MitFrequency(const std::string& field);
+
 // Parses a header. Lines that begin with "#" or a blank, and empty lines, before the record line are
-// skipped. Refused: multi-segment records, a frequency that is no whole number or does not fit the
-// sample file, 0 or more than 32 channels, missing signal lines, channels in more than one file or in
-// different formats, a format other than 8, 16, 61, 80 and 212, a signal file name with a folder part.
+// skipped. Refused, each with its reason in note: no record line, multi-segment records, a frequency
+// that is no whole number or does not fit the sample file, 0 or more than 32 channels, missing signal
+// lines, channels in more than one file or in different formats, a format other than 8, 16, 61, 80
+// and 212, a signal file name with a folder part.
 TMitParse ParseMitHeader(const ByteSource& header);
 
 // The handler's check: the header parses and its signal file lies in the context's folder (found

@@ -5,10 +5,19 @@
 
 namespace pramo {
 
+std::string SampleRateEntryRefusal(const std::string& typed) {
+    return "Invalid sampling rate: " + typed + " Hz.\r\n(The sampling rate must be 1 to 32767 Hz.)";
+}
+
 std::string CheckSampleRate(std::int64_t rate) {
-    if (rate < MinTrailerRate || rate > MaxTrailerRate)
-        return "Invalid sampling rate: " + std::to_string(rate) + " Hz.\r\n(The sampling rate must be 1 to 32767 Hz.)";
+    if (rate < MinTrailerRate || rate > MaxTrailerRate) return SampleRateEntryRefusal(std::to_string(rate));
     return {};
+}
+
+std::string RateText(double rate) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7g", rate);
+    return buf;
 }
 
 std::int64_t RoundedRate(double rate) {

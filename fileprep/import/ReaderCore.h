@@ -19,6 +19,11 @@ constexpr int kPreviewLength = 4000;
 
 // "" when the rate fits the trailer, else the message that refuses it.
 std::string CheckSampleRate(std::int64_t rate);
+// The refusal of a rate typed into a reader window's rate entry: the text typed and the range allowed.
+std::string SampleRateEntryRefusal(const std::string& typed);
+// A rate for a label, to 7 significant digits as the readers of rates that need not be whole show
+// them: "1000", "312.5", "333.3333" (a 3-ms sample interval).
+std::string RateText(double rate);
 // A rate in Hz rounded half to even as every reader rounds it (312.5 gives 312); what lies beyond
 // the int64 range or is no number gives a value CheckSampleRate refuses.
 std::int64_t RoundedRate(double rate);

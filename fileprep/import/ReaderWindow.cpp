@@ -77,6 +77,17 @@ QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, in
     return value;
 }
 
+platform::ui::NumEdit* NewRateEntry(QWidget* parent) {
+    auto* entry = new platform::ui::NumEdit(parent);
+    entry->setObjectName("PBNumEdit2");
+    entry->setLimits(MinTrailerRate, MaxTrailerRate);
+    entry->setDecimals(0);
+    QObject::connect(entry, &platform::ui::NumEdit::invalidEntry, entry, [entry] {
+        entry->refuse(SampleRateEntryRefusal(platform::ui::toAnsi(entry->text().trimmed())));
+    });
+    return entry;
+}
+
 platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into) {
     auto* chart = new platform::chart::Chart(parent);
     chart->setObjectName("Chart1");

@@ -163,4 +163,8 @@ QLabel* AddWaitPanel(QWidget* parent);
 // A label pair "caption" + value in a grid; returns the value label.
 QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column);
 
+// The rate entry "PBNumEdit2" of the readers whose rate is typed: whole Hz in the trailer's range,
+// an entry refused with the text typed and the range.
+platform::ui::NumEdit* NewRateEntry(QWidget* parent);
+
 } // namespace pramo

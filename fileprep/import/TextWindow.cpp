@@ -92,8 +92,7 @@ void TTextDlgWindow::OKBtnClick() {
 
 TTextWindow::TTextWindow(QWidget* parent) : TReaderWindow("TXTFileForm", "TXT file", Txt, false, parent) {
     headerGrid->addWidget(new QLabel("Smpl. rate (Hz):", this), 0, 0);
-    PBNumEdit2 = new platform::ui::NumEdit(this, 1, 32767, 0, CheckSampleRate(0));
-    PBNumEdit2->setObjectName("PBNumEdit2");
+    PBNumEdit2 = NewRateEntry(this);
     headerGrid->addWidget(PBNumEdit2, 0, 1);
     headerGrid->addWidget(new QLabel("CH:", this), 0, 2);
     Label2 = new QLabel(this);

@@ -28,6 +28,16 @@ even):
                 acq_div_ch<c>_expected.txt: channel c converted, trailer Round(2000 / divider).
   acq_compressed.acq  the same recording as version 41 with a graph header of 2048 bytes whose
                 "compressed" flag (32-bit, byte 1936) is 1: refused.
+  acq_few_beats.acq  version 38, 1 ms (1000 Hz), one 16-bit channel "ECG" of 62,000 samples (62 s), volt
+                scale 1024, amplitude scale 1 (F = 2048: a converted word is the stored value), no markers.
+                A clean ECG (no noise): P, Q, R, S and T as Gaussian bumps, R 600 units high, beats 0.85 s
+                +- 0.04 s apart (72 a minute, 73 beats), on the offset of a DC-coupled amplifier that
+                drifts with breathing: -385 + 40 sin(2 pi t / 31 s) units. An R peak thus reaches 175 to
+                255 units; the detector takes a candidate only from a scaled sample of 248 on, so without
+                the band-pass it finds only the beats at the crests of the drift. The band-pass removes
+                the offset and finds the beats.
+  acq_mac.acq   acq_many.acq's header and channel written high byte first, as AcqKnowledge 3 on a
+                Macintosh writes it: refused for its byte order.
 Expected sample files: one word a line, the trailer included."""
 import os
 import struct
@@ -43,38 +53,39 @@ def lcg(seed):
         yield state
 
 
-def channel_header(length, number, comment, vofs, vscale, units, samples, ascale, aofs, divider=0):
-    h = struct.pack('<iH', length, number) + comment.ljust(40, b'\0')[:40] + b'\x07' * 6
-    h += struct.pack('<dd', vofs, vscale) + units.ljust(20, b'\0')[:20]
-    h += struct.pack('<idd', samples, ascale, aofs)
+def channel_header(length, number, comment, vofs, vscale, units, samples, ascale, aofs, divider=0, order='<'):
+    h = struct.pack(order + 'iH', length, number) + comment.ljust(40, b'\0')[:40] + b'\x07' * 6
+    h += struct.pack(order + 'dd', vofs, vscale) + units.ljust(20, b'\0')[:20]
+    h += struct.pack(order + 'idd', samples, ascale, aofs)
     assert len(h) == 108
     h = h.ljust(length, b'\xee')
     if length >= 252:
-        h = h[:250] + struct.pack('<H', divider) + h[252:]
+        h = h[:250] + struct.pack(order + 'H', divider) + h[252:]
     return h
 
 
-def recording(version, interval, channels, sizes, frames, markers, graph=256, compressed=None):
+def recording(version, interval, channels, sizes, frames, markers, graph=256, compressed=None, order='<'):
     """channels: channel_header arguments; sizes: (size, type) a channel; frames: tuples of values, or
-    bytes already interleaved."""
-    g = struct.pack('<HiiH', 0x28, version, graph, len(channels)) + b'\0' * 4 + struct.pack('<d', interval)
+    bytes already interleaved; order: '<' little endian, '>' high byte first."""
+    o = order
+    g = struct.pack(o + 'HiiH', 0x28, version, graph, len(channels)) + b'\0' * 4 + struct.pack(o + 'd', interval)
     data = g.ljust(graph, b'\0')
     if compressed is not None:
-        data = data[:1936] + struct.pack('<i', compressed) + data[1940:]
+        data = data[:1936] + struct.pack(o + 'i', compressed) + data[1940:]
     for c in channels:
-        data += channel_header(*c)
-    data += struct.pack('<HH', 10, 0x1234) + b'\x55' * 6
+        data += channel_header(*c, order=o)
+    data += struct.pack(o + 'HH', 10, 0x1234) + b'\x55' * 6
     for size, typ in sizes:
-        data += struct.pack('<HH', size, typ)
+        data += struct.pack(o + 'HH', size, typ)
     if isinstance(frames, bytes):
         data += frames
     else:
         for f in frames:
             for (size, _), v in zip(sizes, f):
-                data += struct.pack('<h', v) if size == 2 else struct.pack('<d', v)
-    data += struct.pack('<II', 0, len(markers))
+                data += struct.pack(o + 'h', v) if size == 2 else struct.pack(o + 'd', v)
+    data += struct.pack(o + 'II', 0, len(markers))
     for index, text in markers:
-        data += struct.pack('<IHHHH', index, 1, 2, 3, len(text)) + text + b'\0'
+        data += struct.pack(o + 'IHHHH', index, 1, 2, 3, len(text)) + text + b'\0'
     return data
 
 
@@ -123,6 +134,8 @@ write('acq_expected.ema', ema(markers, rate))
 frames = [((next(g) % 2001 - 1000) / 1000.0,) for _ in range(4000)]
 markers = [(10 * k, b'm%d' % k) for k in range(1, 301)]
 write('acq_many.acq', recording(31, 2.0, [(108, 0, b'ECG', 0.0, 1.0, b'mV', 4000, 1.0, 0.0)], [(8, 1)], frames, markers))
+write('acq_mac.acq', recording(31, 2.0, [(108, 0, b'ECG', 0.0, 1.0, b'mV', 4000, 1.0, 0.0)], [(8, 1)], frames, markers,
+                               order='>'))
 write('acq_many_expected.ema', ema(markers, 500))
 
 # Channels at their own rates, interleaved by base-rate ticks.
@@ -166,3 +179,31 @@ for c, (value, divider, count, size) in enumerate(divided):
     F = 2048.0 if size == 2 else 2.0
     words('acq_div_ch%d_expected.txt' % (c + 1), convert(vs, size == 2, 1.0, 0.0, F, 1.0, 0, False, round(2000 / divider)))
 write('acq_div_expected.ema', ema(markers, 2000))
+
+
+# A clean ECG at 1000 Hz on a drifting amplifier offset.
+def few_beats():
+    import math
+    rate, seconds, units_per_mv = 1000, 62, 480.0  # R: 1.25 mV, 600 units
+    waves = [(-0.20, 0.025, 0.12), (-0.030, 0.010, -0.12), (0.0, 0.011, 1.25), (0.030, 0.011, -0.28), (0.28, 0.045, 0.30)]
+    beats, t = [], 0.5
+    while t < seconds:
+        beats.append(t)
+        t += 0.85 + 0.04 * math.sin(2 * math.pi * 0.25 * t)
+    values = []
+    for i in range(rate * seconds):
+        x = i / rate
+        v = -385 + 40 * math.sin(2 * math.pi * x / 31.0)
+        for b in beats:
+            if abs(x - b) < 0.5:
+                for at, width, mv in waves:
+                    d = x - b - at
+                    v += mv * units_per_mv * math.exp(-d * d / (2 * width * width))
+        values.append(round(v))
+    return beats, values
+
+
+beats, values = few_beats()
+assert len(beats) == 73, len(beats)
+write('acq_few_beats.acq', recording(38, 1.0, [(108, 0, b'ECG', 0.0, 1024.0, b'mV', len(values), 1.0, 0.0)], [(2, 2)],
+                                     [(v,) for v in values], []))

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "../core/PramoFixture.h"
 #include "ReaderTables.h"
@@ -48,7 +51,7 @@ TEST_F(AcqFormTest, DrawsInTheChannelsFullScaleAndContinueWritesTheSampleAndMark
     form.show();
     ASSERT_TRUE(form.OKBtn->isEnabled());
     EXPECT_EQ(form.LabelNC->text(), "3");
-    EXPECT_EQ(form.LabelSR->text(), "333.3333333333333 Hz");
+    EXPECT_EQ(form.LabelSR->text(), "333.3333 Hz");
     EXPECT_EQ(form.LabelCN->text(), "0");
     EXPECT_EQ(form.LabelCL->text(), "ECG Lead IIx");
     EXPECT_EQ(form.LabelCU->text(), "mV");
@@ -284,4 +287,49 @@ TEST_F(AcqOpen, ACompressedRecordingIsRefusedAndNothingIsConverted) {
     EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
     EXPECT_EQ(testing_support::readFile(WorkFile(kMarkerFile)), "1\told marker\r\n");
     EXPECT_EQ(MarkerCount, 0);
+}
+
+// acq_few_beats.acq of acq_reference.py: 62 s of a clean 1000-Hz ECG, 73 beats, on an amplifier
+// offset that keeps most R peaks below the detector's smallest peak. At the delivered settings
+// without the band-pass the detector finds few of them: said with the count the beat list holds, the
+// duration and the rate a minute, before any RRI file is written. With the band-pass it finds the
+// beats and nothing is said. The folder is named with blanks, as users name them.
+TEST_F(AcqOpen, TooFewBeatsForTheRecordingAreSaid) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    std::filesystem::create_directories(prog.file("Labor Aufnahmen"));
+    const std::string path = prog.file("Labor Aufnahmen/ecg 62 s.acq");
+    auto beatLines = [] {
+        int n = 0;
+        for (const char c : testing_support::readFile(BeatListFileName)) n += c == '\n';
+        return n;
+    };
+    auto fewBeatNotices = [&] {
+        std::vector<std::string> few;
+        for (const std::string& t : ui.texts())
+            if (t.rfind("Only ", 0) == 0) few.push_back(t);
+        return few;
+    };
+    ASSERT_TRUE(openAcq(f, ui, path, "acq_few_beats.acq", [](TAcqWindow& w) {
+        EXPECT_FALSE(w.filtbox->isChecked());
+        EXPECT_EQ(w.LabelSR->text(), "1000 Hz");
+    }));
+    const int found = beatLines();
+    EXPECT_GE(found, 3);
+    EXPECT_LT(found * 60.0 / 62.0, 20.0);
+    char rate[16];
+    std::snprintf(rate, sizeof rate, "%.1f", found * 60.0 / 62.0);
+    EXPECT_EQ(fewBeatNotices(),
+              (std::vector<std::string>{"Only " + std::to_string(found) + " beats were found in 62 s of recording (" +
+                                        rate + " a minute): the detector missed most R waves.\n"
+                                        "Tick \"Filter*\", raise the ECG gain (\"Rescale:\") or choose the channel "
+                                        "that holds the ECG in the reader window and open the recording again."}));
+    EXPECT_FALSE(std::filesystem::exists(RriFileName));
+
+    ui.messages.clear();
+    ASSERT_TRUE(openAcq(f, ui, path, "acq_few_beats.acq", [](TAcqWindow& w) { QTest::mouseClick(w.filtbox, Qt::LeftButton); }));
+    EXPECT_TRUE(EcgFilterActive);
+    EXPECT_TRUE(fewBeatNotices().empty());
+    // All 73 beats but the one in the detector's first second, in which it learns.
+    EXPECT_GE(beatLines(), 70);
 }

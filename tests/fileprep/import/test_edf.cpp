@@ -289,6 +289,31 @@ TEST(Edf, DigitalRangeZeroIsDrawnAndConvertedRaw) {
         ASSERT_EQ(sink.words[i], expected(e.channels[0].values[i], -1000, 1000, 0, 0, 1.0, 0, false));
 }
 
+// Equal physical limits would scale every sample to 0: refused as equal digital limits are.
+TEST(Edf, AnEmptyPhysicalOrDigitalRangeIsRefused) {
+    const struct {
+        const char *physMin, *physMax, *digMin, *digMax;
+        bool ok;
+    } cases[] = {{"5", "5", "-32768", "32767", false},
+                 {"0", "0", "-32768", "32767", false},
+                 {"-1000", "1000", "7", "7", false},
+                 {"1000", "-1000", "-32768", "32767", true}}; // inverted limits scale by a negative factor
+    for (const auto& c : cases) {
+        EdfFile e = twoRates();
+        e.channels[0].physMin = c.physMin;
+        e.channels[0].physMax = c.physMax;
+        e.channels[0].digMin = c.digMin;
+        e.channels[0].digMax = c.digMax;
+        TEdfReader r;
+        TMemorySampleSink sink;
+        const auto out = convert(r, e.bytes(), {}, sink);
+        EXPECT_EQ(out.ok, c.ok) << c.physMin << " " << c.physMax;
+        if (!c.ok) {
+            EXPECT_EQ(out.error, "Signal 1 has an empty digital or physical range; it cannot be scaled.");
+        }
+    }
+}
+
 TEST(Edf, BigEndianSamples) {
     const unsigned char zero[2] = {0x00, 0x00}, full[2] = {0xFF, 0xFF}, mid[2] = {0x10, 0x00};
     EXPECT_EQ(EdfDecode(zero, false), -2048);

@@ -105,7 +105,11 @@ TEST(Mit, RefusedHeaders) {
         {"100 2 360\r\n100.dat 212\r\n", "The header lists fewer signals than its record line gives."},
         {"100 1 360\r\n../x.dat 16\r\n", "File ../x.dat must lie in the folder of the header file."},
         {"100 1 360\r\n/etc/x.dat 16\r\n", "File /etc/x.dat must lie in the folder of the header file."},
-        {"100 1 360\r\n100.dat 311\r\n", "Format311 is not supported."},
+        {"100 1 360\r\n100.dat 311\r\n", "Format 311 is not supported."},
+        {"100 1 360\r\n100.dat\r\n", "Signal line 1 gives no storage format."},
+        {"100 x 360\r\n100.dat 16\r\n", "The record line gives no number of signals from 1 to 32 (\"x\")."},
+        {"100 1\r\n100.dat 16\r\n", "The record line gives no sampling frequency."},
+        {"# only a comment\r\n", "The file holds no record line."},
         {"100 1 40000\r\n100.dat 16\r\n", "The sampling frequency must be 1 to 32767 Hz."},
         {"100/2 3 250\r\n", "The file is a multi-segment record!"},
     };
@@ -119,6 +123,34 @@ TEST(Mit, RefusedHeaders) {
     std::string h = "r 1 250\r\nr.dat 16\r\n";
     for (int i = 0; i < 40; ++i) h += "# c" + std::to_string(i) + "\r\n";
     EXPECT_EQ(ParseMitHeader(MemorySource(h)).header.comments.size(), 32u);
+}
+
+// The record line's frequency as WFDB headers write it: whole, with decimals, or with the counter
+// frequency after "/".
+TEST(Mit, SamplingFrequencyField) {
+    const struct {
+        const char* field;
+        double hz;
+        const char* note;
+    } cases[] = {
+        {"360", 360, ""},
+        {"360.0", 360, ""},
+        {"250/24000", 250, ""},
+        {"128/1000(0)", 128, ""},
+        {"360.5", 0, "The sampling frequency 360.5 Hz is not a whole number."},
+        {"360.5/1000", 0, "The sampling frequency 360.5 Hz is not a whole number."},
+        {"abc", 0, "The record line gives no sampling frequency (\"abc\")."},
+        {"/360", 0, "The record line gives no sampling frequency (\"/360\")."},
+        {"40000", 0, "The sampling frequency must be 1 to 32767 Hz."},
+        {"0.0", 0, "The sampling frequency must be 1 to 32767 Hz."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const TMitParse p = ParseMitHeader(MemorySource("100 1 " + std::string(c.field) + " 7200\r\n100.dat 16 200 11 0\r\n"));
+        EXPECT_EQ(p.ok, c.hz != 0);
+        EXPECT_EQ(p.header.frequency, c.hz);
+        EXPECT_EQ(p.note, c.note);
+    }
 }
 
 TEST(Mit, AHeaderNamingAFileOutsideItsFolderReadsAndDeletesNothing) {

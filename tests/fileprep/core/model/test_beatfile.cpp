@@ -67,8 +67,10 @@ TEST(BeatList, SkipsDeletedBeatsAndTheHeaderAndCountsWhatDoesNotFit) {
     EXPECT_DOUBLE_EQ(t[1], 2.4);
     EXPECT_DOUBLE_EQ(rr[2], 750);
     EXPECT_DOUBLE_EQ(r.lastTime, 3900);
+    EXPECT_EQ(r.lines, 5); // the beats without an interval too
     r = ParseBeatList(list, true, t, rr, 2);
     EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(r.lines, 5);
     EXPECT_EQ(r.leftOut, 1);
     // Without skipping, the date line is no pair of numbers.
     r = ParseBeatList(list, false, t, rr, 4);
@@ -198,4 +200,34 @@ TEST(BeatFile, NoBeatsAdviceFitsTheSettings) {
         {{true, 7}, "Set \"Zero Line Offset\" (now 7) back to 0"},
     };
     for (const Case& c : cases) EXPECT_EQ(NoBeatsText(c.settings), head + c.advice + tail);
+}
+
+// Below 20 beats a minute over the recording the detector has missed beats: said with the count, the
+// duration (seconds below two minutes, else minutes) and the rate, and what can change.
+TEST(BeatFile, FewBeatsAreSaidBelowTwentyAMinute) {
+    const std::string tail = " in the reader window and open the recording again.";
+    const struct {
+        int64_t beats;
+        double seconds;
+        TNoBeatsSettings settings;
+        std::string text; // empty: nothing is said
+    } cases[] = {
+        {20, 60, {false, 0}, ""},
+        {65, 62, {false, 0}, ""},
+        {3, 0, {false, 0}, ""},
+        {19, 60, {false, 0},
+         "Only 19 beats were found in 60 s of recording (19.0 a minute): the detector missed most R waves.\n"
+         "Tick \"Filter*\", raise the ECG gain (\"Rescale:\") or choose the channel that holds the ECG" + tail},
+        {5, 62, {false, 0},
+         "Only 5 beats were found in 62 s of recording (4.8 a minute): the detector missed most R waves.\n"
+         "Tick \"Filter*\", raise the ECG gain (\"Rescale:\") or choose the channel that holds the ECG" + tail},
+        {100, 3600, {true, 10},
+         "Only 100 beats were found in 60 min of recording (1.7 a minute): the detector missed most R waves.\n"
+         "Set \"Zero Line Offset\" (now 10) back to 0, raise the ECG gain (\"Rescale:\") or choose the channel "
+         "that holds the ECG" + tail},
+        {1, 119.6, {true, 0},
+         "Only 1 beat was found in 2 min of recording (0.5 a minute): the detector missed most R waves.\n"
+         "Raise the ECG gain (\"Rescale:\") or choose the channel that holds the ECG" + tail},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FewBeatsText(c.beats, c.seconds, c.settings), c.text) << c.beats;
 }

@@ -72,7 +72,7 @@ TEST(Acq, HeaderChannelsAndInformation) {
     const TInfoPage page = AcqInfo(h, 2, "acq.acq", "14.12.2026", "10:00:00");
     EXPECT_EQ(page.selected, "Selected channel  =  2");
     const TInfoRows file = {{"Created (date)", "14.12.2026"}, {"Created (time)", "10:00:00"}, {"File version", "3.7.x"},
-                            {"Number of channels", "3"}, {"Sampling frequency", "333.3333333333333 Hz"}};
+                            {"Number of channels", "3"}, {"Sampling frequency", "333.3333 Hz"}};
     EXPECT_EQ(page.file, file);
     const TInfoRows channel = {{"Channel ID", "1"},           {"Comment text", "Resp. belt, chest+"},
                                {"Units text", "Volts"},        {"Number of samples", "4200"},

@@ -174,6 +174,33 @@ TEST(HeaderChecks, Edf) {
     EXPECT_EQ(check(rfEdf, bdf, context("x.dat")).verdict, TCheckVerdict::OtherExtension);
 }
 
+// Each refusal of a header that is of the format says why; a file that is not (no version) is only
+// said not to be.
+TEST(HeaderChecks, RefusalsOfHeadersOfTheFormatNameTheirReason) {
+    const struct {
+        const char* what;
+        int code;
+        std::string bytes;
+        const char* context;
+        const char* note;
+    } cases[] = {
+        {"EDF of 140 signals", rfEdf, edfHeader("0", "140"), "psg.edf", "The number of signals must be 1 to 36."},
+        {"EDF90 of 37 signals", rfEdf90, edfHeader("0", "37"), "old.rec", "The number of signals must be 1 to 36."},
+        {"EDF of 0 signals", rfEdf, edfHeader("0", "0"), "x.edf", "The number of signals must be 1 to 36."},
+        {"EDF without a version", rfEdf, edfHeader("X", "140"), "x.edf", ""},
+        // Version 31 and one channel, high byte first.
+        {"AcqKnowledge 3 of a Macintosh", rfAcq,
+         std::string("\0\x28\0\0\0\x1F\0\0\0\x80\0\x01", 12) + std::string(100, '\0'), "x.acq",
+         "The file is in Macintosh byte order (high byte first), which this reader does not read."},
+        {"AcqKnowledge 4", rfAcq, acq(84, 2), "x.acq", ""},
+    };
+    for (const auto& c : cases) {
+        const THeaderCheck r = check(c.code, c.bytes, context(c.context));
+        EXPECT_EQ(r.verdict, TCheckVerdict::Refused) << c.what;
+        EXPECT_EQ(r.note, c.note) << c.what;
+    }
+}
+
 TEST(HeaderChecks, BinaryFormats) {
     EXPECT_FALSE(check(rfBinary, std::string(7998, '\0')).accepted());
     EXPECT_TRUE(check(rfBinary, std::string(8000, '\0')).accepted());
@@ -248,13 +275,14 @@ TEST(HeaderChecks, Mit) {
     EXPECT_EQ(check(rfMit, "100/2 3 250\r\n", context("100.hea")).note, "The file is a multi-segment record!");
     const auto frac = check(rfMit, "100 2 360.5\r\n100.dat 212\r\n100.dat 212\r\n", context("100.hea"));
     EXPECT_FALSE(frac.accepted());
-    EXPECT_EQ(frac.note, "");
+    EXPECT_EQ(frac.note, "The sampling frequency 360.5 Hz is not a whole number.");
     EXPECT_EQ(check(rfMit, kMitHeader, context("100.hea", false)).note, "File /rec/100.dat is missing.");
-    EXPECT_EQ(check(rfMit, "100 1 360\r\n100.dat 311 200\r\n", context("100.hea")).note, "Format311 is not supported.");
+    EXPECT_EQ(check(rfMit, "100 1 360\r\n100.dat 311 200\r\n", context("100.hea")).note, "Format 311 is not supported.");
     EXPECT_TRUE(check(rfMit, "# made by hand\r\n\r\n" + kMitHeader, context("100.hea")).accepted());
     EXPECT_FALSE(check(rfMit, "100 1 360\r\n../x.dat 16\r\n", context("100.hea")).accepted());
     EXPECT_FALSE(check(rfMit, "100 33 360\r\n", context("100.hea")).accepted());
     EXPECT_EQ(check(rfMit, "", context("100.hea")).verdict, TCheckVerdict::Refused);
+    EXPECT_EQ(check(rfMit, "", context("100.hea")).note, "The file holds no record line.");
 }
 
 TEST(HeaderChecks, DynaVisionMedNaticDsiAscii) {

@@ -1,0 +1,226 @@
+// File > Open of the delivered Pramo on recordings of the MIT, EDF and AcqKnowledge formats that
+// are refused: the message the user sees names the reason; headers as other programs write them
+// open. Also the rate labels and rate entries of the reader windows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../core/PramoFixture.h"
+#include "ReaderTables.h"
+#include "RecordingFixtures.h"
+#include "fileprep/import/AcqWindow.h"
+#include "fileprep/import/BinWindow.h"
+#include "fileprep/import/EdfWindow.h"
+#include "fileprep/import/MitWindow.h"
+#include "fileprep/import/OpenCommand.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/TextWindow.h"
+#include "platform/ui/NumEdit.h"
+
+using namespace pramo;
+using testing_support::writeFile;
+
+namespace {
+
+class OpenRefusals : public PramoFixture {
+protected:
+    TMainForm& open() {
+        TMainForm& f = start();
+        RegisterRecordingReaders(f);
+        return f;
+    }
+    // File > Open on `path` under the entry of `code`; `handler` plays the first dialog that comes up
+    // (the reader window or the wrong-format notice), the open dialog then comes back and is cancelled.
+    void openAs(TMainForm& f, const std::string& path, int code, std::function<int(QDialog&)> handler) {
+        ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(code)->filterIndex});
+        ui.dialogHandlers = {std::move(handler)};
+        f.Open1Click();
+    }
+    // The notice File > Open shows for `path` under the entry of `code`.
+    std::string refusalOf(TMainForm& f, const std::string& path, int code) {
+        std::string seen = "no notice";
+        openAs(f, path, code, [&](QDialog& d) {
+            seen = notice(d);
+            return int(QDialog::Rejected);
+        });
+        return seen;
+    }
+    // The texts of the wrong-format notice's labels, one a line, and whether its AcqKnowledge memo shows.
+    static std::string notice(QDialog& d) {
+        std::string s;
+        for (const QLabel* l : d.findChildren<QLabel*>())
+            if (!l->text().isEmpty()) s += l->text().toStdString() + "\n";
+        const auto* memo = d.findChild<QPlainTextEdit*>("Memo1");
+        if (memo && !memo->isHidden()) s += "[memo]\n";
+        return s;
+    }
+};
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+// The record line's frequency as WFDB writes it: whole, with decimals, with the counter frequency.
+TEST_F(OpenRefusals, MitHeadersOpenOrSayWhyNot) {
+    TMainForm& f = open();
+    const std::string dir = prog.file("MIT records");
+    std::filesystem::create_directories(dir);
+    writeFile(dir + "/100.dat", std::string(2 * 8000, '\x01'));
+    const struct {
+        const char* frequency;
+        const char* seen; // "window <rate label>" or the reason under the wrong-format phrase
+    } cases[] = {
+        {"360", "window 360 Hz"},
+        {"360.0", "window 360 Hz"},
+        {"250/24000", "window 250 Hz"},
+        {"360.5", "The sampling frequency 360.5 Hz is not a whole number."},
+        {"abc", "The record line gives no sampling frequency (\"abc\")."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        const std::string hea = dir + "/100.hea";
+        writeFile(hea, "100 1 " + std::string(c.frequency) + " 8000 10:11:12 14/12/2026\r\n100.dat 16 200 16 0 0 0 0 ECG\r\n");
+        std::string seen = "nothing";
+        openAs(f, hea, rfMit, [&](QDialog& d) {
+            if (auto* w = dynamic_cast<TMitWindow*>(&d)) {
+                w->show();
+                seen = "window " + w->LabelSR->text().toStdString();
+                w->hide();
+            } else {
+                seen = notice(d);
+            }
+            return int(QDialog::Rejected);
+        });
+        if (holds(c.seen, "window")) {
+            EXPECT_EQ(seen, c.seen);
+        } else {
+            EXPECT_TRUE(holds(seen, "Selected file is not an MIT format compatible file\n")) << seen;
+            EXPECT_TRUE(holds(seen, std::string(c.seen) + "\n")) << seen;
+        }
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    }
+    // An unsupported storage format, written with its blank.
+    writeFile(dir + "/100.hea", "100 1 360 8000\r\n100.dat 999 200 16 0\r\n");
+    const std::string seen = refusalOf(f, dir + "/100.hea", rfMit);
+    EXPECT_TRUE(holds(seen, "Format 999 is not supported.\n")) << seen;
+}
+
+// A sleep study of 140 signals, an ECG among them: refused for its number of signals, also as EDF90,
+// whose entry has no example file.
+TEST_F(OpenRefusals, EdfWithMoreThan36SignalsSaysSo) {
+    TMainForm& f = open();
+    fixtures::EdfFile e;
+    e.records = 2;
+    e.channels.resize(140);
+    e.channels[0].values = fixtures::wave(1000, 400, 20000);
+    for (std::size_t i = 1; i < e.channels.size(); ++i) {
+        e.channels[i].label = "EEG " + std::to_string(i);
+        e.channels[i].samplesPerRecord = 10;
+    }
+    for (const auto& [name, code] : {std::pair{"psg night 1.edf", rfEdf}, std::pair{"psg night 1.rec", rfEdf90}}) {
+        SCOPED_TRACE(name);
+        const std::string path = prog.file(name);
+        writeFile(path, e.bytes());
+        const std::string seen = refusalOf(f, path, code);
+        EXPECT_TRUE(holds(seen, "compatible file")) << seen;
+        EXPECT_TRUE(holds(seen, "The number of signals must be 1 to 36.\n")) << seen;
+    }
+}
+
+// Equal physical limits would scale the signal to a flat line: Continue refuses it as it refuses
+// equal digital limits, the window stays and nothing is detected.
+TEST_F(OpenRefusals, EdfSignalWithEqualPhysicalLimitsIsRefusedAtContinue) {
+    TMainForm& f = open();
+    fixtures::EdfFile e;
+    fixtures::EdfSignal ecg;
+    ecg.physMin = "5";
+    ecg.physMax = "5";
+    ecg.values = fixtures::wave(500 * 10, 400, 20000);
+    e.channels = {ecg};
+    const std::string path = prog.file("flat range.edf");
+    writeFile(path, e.bytes());
+    bool stayed = false;
+    openAs(f, path, rfEdf, [&](QDialog& d) {
+        auto* w = dynamic_cast<TEdfWindow*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        w->show();
+        QTest::mouseClick(w->OKBtn, Qt::LeftButton);
+        stayed = w->isVisible();
+        w->hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Signal 1 has an empty digital or physical range; it cannot be scaled."}));
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}
+
+// AcqKnowledge 3 as a Macintosh writes it (high byte first): the notice says so, without the hint
+// about exporting newer files that other AcqKnowledge refusals carry.
+TEST_F(OpenRefusals, AcqKnowledgeInMacintoshByteOrderSaysSo) {
+    TMainForm& f = open();
+    const std::string path = prog.file("mac rec.acq");
+    writeFile(path, readertables::fixtureBytes("acq_mac.acq"));
+    const std::string seen = refusalOf(f, path, rfAcq);
+    EXPECT_TRUE(holds(seen, "Selected file is not an AcqKnowledge\u2122 (ver.<4.0) format compatible file\n")) << seen;
+    EXPECT_TRUE(holds(seen, "The file is in Macintosh byte order (high byte first), which this reader does not read.\n"))
+        << seen;
+    EXPECT_FALSE(holds(seen, "[memo]")) << seen;
+    // A file of a newer version still gets the hint.
+    std::string v4 = readertables::fixtureBytes("acq.acq");
+    v4[2] = 84;
+    writeFile(path, v4);
+    const std::string newer = refusalOf(f, path, rfAcq);
+    EXPECT_TRUE(holds(newer, "[memo]")) << newer;
+}
+
+// A rate typed into a reader window that the trailer cannot hold is refused naming what was typed.
+TEST_F(OpenRefusals, ARateEntryRefusedNamesTheValueTyped) {
+    TMainForm& f = open();
+    std::string text;
+    for (int i = 0; i < 12000; ++i) text += std::to_string(i % 500 < 4 ? 900 : i % 5) + "\n";
+    const std::string src = prog.file("ecg export.txt");
+    writeFile(src, text);
+    bool stayed = false;
+    ui.openChoices.push_back(platform::ui::FileChoice{src, FormatInfo(rfText)->filterIndex});
+    ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); },
+                         [&](QDialog& d) {
+                             auto* w = dynamic_cast<TTextWindow*>(&d);
+                             if (!w) return int(QDialog::Rejected);
+                             w->show();
+                             w->PBNumEdit2->clear();
+                             QTest::keyClicks(w->PBNumEdit2, "9999999");
+                             QTest::mouseClick(w->OKBtn, Qt::LeftButton);
+                             stayed = w->isVisible();
+                             w->hide();
+                             return int(QDialog::Rejected);
+                         },
+                         [](QDialog&) { return int(QDialog::Rejected); }};
+    f.Open1Click();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(ui.lastText(), "Invalid sampling rate: 9999999 Hz.\r\n(The sampling rate must be 1 to 32767 Hz.)");
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}
+
+// acq.acq of acq_reference.py samples every 3 ms: 333.3333 Hz to seven digits, not every digit the
+// division gives.
+TEST_F(OpenRefusals, AcqKnowledgeRateLabelShowsSevenDigits) {
+    TMainForm& f = open();
+    const std::string path = prog.file("rec.acq");
+    writeFile(path, readertables::fixtureBytes("acq.acq"));
+    std::string rate;
+    openAs(f, path, rfAcq, [&](QDialog& d) {
+        auto* w = dynamic_cast<TAcqWindow*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        w->show();
+        rate = w->LabelSR->text().toStdString();
+        w->hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(rate, "333.3333 Hz");
+}
