@@ -273,8 +273,11 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     TRriReadResult r;
     TRriContent& c = r.Content;
     TRriHeader& h = c.Header;
-    c.LineCount =
-        std::count(text.begin(), text.end(), '\n') + ((!text.empty() && text.back() != '\n') ? 1 : 0);
+    {
+        // Lines as the reader takes them, whatever their ends.
+        LineReader counter{text};
+        for (std::string_view line; counter.next(line);) ++c.LineCount;
+    }
 
     // Probe the first two lines for the separator, a header and a clock-time column.
     const TRriFirstLines head = RriFirstLines(text);

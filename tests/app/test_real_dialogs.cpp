@@ -283,7 +283,7 @@ TEST_F(RealDialogsTest, ACancelledSaveOfTheEditsAtExitKeepsTheProgramOpen) {
 // the record; what the new source does not write of its own (the patient record, the markers) goes
 // with the old record instead of standing beside the new one.
 TEST_F(RealDialogsTest, AReplacedRecordTakesItsMarkersAndPatientRecordWithIt) {
-    const std::string folder = prog.path() + "/Übungen Herz";
+    const std::string folder = prog.path() + "/Herz Uebungen";
     fs::create_directories(folder);
     for (const char* ext : {"MIB", "HRV", "QRS"})
         fs::copy_file(samples + "/RRI-L_" + (std::string(ext) == "HRV" ? "NerveExpress" : "Marquette") +
@@ -353,7 +353,7 @@ TEST_F(RealDialogsTest, AReplacedRecordTakesItsMarkersAndPatientRecordWithIt) {
 // editors save) and one whose header line runs past 64 KiB (padded with blanks). By hand: the header
 // gives the start 10:25:00, the beats 812, 790, 805 and 843 ms follow.
 TEST_F(RealDialogsTest, FileOpenTakesWhatTheReaderTakes) {
-    const std::string folder = prog.path() + "/Röntgen Daten";
+    const std::string folder = prog.path() + "/Roentgen Daten";
     fs::create_directories(folder);
     const std::string beats = "0.00\t812.00|812.00\t790.00|1602.00\t805.00|2407.00\t843.00|";
     auto withEnds = [&](const std::string& head, const std::string& end) {
@@ -388,6 +388,6 @@ TEST_F(RealDialogsTest, FileOpenTakesWhatTheReaderTakes) {
         ASSERT_EQ(Beats().BeatCount, 3);
         EXPECT_EQ(Beats().BeatRR[0], 812.0f);
         EXPECT_EQ(Beats().BeatRR[3], 843.0f);
-        EXPECT_NEAR(RecordingStartTime, (10 * 3600 + 25 * 60) / 86400.0, 1e-9);
+        EXPECT_NEAR(RecordingTimeValue, (10 * 3600 + 25 * 60) / 86400.0, 1e-9);
     }
 }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "analysis/timedomain/statgrph.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTres.h"
 #include "platform/chart/Chart.h"
@@ -351,6 +353,34 @@ TEST_F(RecordValues, SegmentValuesBelongToTheOpenRecordWhateverWasOpenBefore) {
     EXPECT_EQ(pc->ChartPc->findSeries("Series64")->count(), 16u);
 }
 
+// The notice of CSI and CVI not defined comes once for a record and selection, and only from the
+// windows that show CSI and CVI: Segmented Statistics, with its NN thresholds chosen one after the
+// other, says nothing of them; the results window says it once, and not again when opened again.
+TEST_F(RecordValues, UndefinedIndicesNoticeComesOnceAndWhereTheyAreShown) {
+    open(record);
+    runAlone("LTSegmented1");
+    ASSERT_FALSE(main->mdiArea()->subWindowList().isEmpty());
+    auto* seg = qobject_cast<TSegStatForm*>(main->mdiArea()->subWindowList().back()->widget());
+    ASSERT_NE(seg, nullptr);
+    for (int i : {1, 0, 1}) {
+        seg->RadioItems[i]->click();
+        settle();
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+
+    runAlone("Results1");
+    ASSERT_NE(shown<TFFTresForm>(), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("CSI and CVI are not defined"), std::string::npos) << ui.messages[0].text;
+    runAlone("Results1");
+    ASSERT_NE(shown<TFFTresForm>(), nullptr);
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    // The Poincare view shows them too, for the same selection: nothing new to tell.
+    runAlone("PC1");
+    ASSERT_NE(shown<TFFTseqForm>(), nullptr);
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+}
+
 // A record of equal beats only (a paced record): its variance is 0, so lnHRV, and in every segment
 // CSI and CVI, are not defined; everything else is computed, and nothing of the record before is
 // left. By hand: 4510 beats of 800 ms end at 3608 s (an hour and a few beats, so the end of the
@@ -589,7 +619,7 @@ TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
     }
 }
 
-// A 95-minute record whose minutes 30 to 37 are one interval of 420 s (a gap in the recording): the
+// A 96-minute record whose minutes 30 to 37 are one interval of 420 s (a gap in the recording): the
 // 300-s segment inside it holds a single beat, so no segmented statistics are computed and the
 // program says so. The results window still opens for its spectra, but the columns made of segment
 // statistics show "---" in every row, in the grid, the page and the export, and so do the summaries:
@@ -597,7 +627,7 @@ TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
 TEST_F(RecordValues, ResultsWithoutSegmentStatisticsShowThemAsNotDefined) {
     std::string text = "1/1/00\t0:0:0\r\n";
     double elapsed = 0;
-    for (int i = 0; elapsed < 95 * 60000.0; ++i) {
+    for (int i = 0; elapsed < 96 * 60000.0; ++i) {
         const int rr = elapsed >= 30 * 60000.0 && elapsed < 31 * 60000.0 ? 420000 : 800 + (i * 37 % 23) * 9;
         elapsed += rr;
         char line[64];

@@ -255,7 +255,7 @@ TEST(RriContentTest, FileTakesTheLinesTheReaderTakes) {
     } cases[] = {
         {"CR LF", "12.03.2009 10:25:00\r\n0.00\t812.00\r\n812.00\t790.00\r\n", true},
         {"CR only", "12.03.2009 10:25:00\r0.00\t812.00\r812.00\t790.00\r", true},
-        {"CR CR LF", "12.03.2009 10:25:00\r\r\n0.00\t812.00\r\r\n", true},
+        {"CR CR LF", "12.03.2009 10:25:00\r\r\n0.00\t812.00\r\r\n812.00\t790.00\r\r\n", true},
         {"first line beyond 64 KiB", padded + "\r\n0.00\t812.00\r\n812.00\t790.00\r\n", true},
         {"first line beyond 64 KiB, CR only", padded + "\r0.00\t812.00\r812.00\t790.00\r", true},
         // The first read ends inside the CRs before the LF of the second line's end.
@@ -270,7 +270,10 @@ TEST(RriContentTest, FileTakesTheLinesTheReaderTakes) {
         EXPECT_EQ(PassesRriContentTest(path), c.passes) << c.name;
         const auto r = ParseRriText(c.text);
         EXPECT_EQ(RriTextPassesContentTest(c.text), c.passes) << c.name;
-        if (c.passes) EXPECT_TRUE(r.ok()) << c.name;
+        if (c.passes) {
+            EXPECT_TRUE(r.ok()) << c.name;
+            EXPECT_EQ(r.Content.LineCount, 3) << c.name; // the header (or first) line and two beats
+        }
     }
     EXPECT_FALSE(PassesRriContentTest(dir.file("missing.RRI")));
 }
