@@ -28,18 +28,29 @@ constexpr char kTimeSeparator = ':';
 // A marker lies within the longest record: every beat a day long.
 constexpr double kMaxMarkerMs = kMaxRRms * (kMaxBeatIndex + 1);
 
-// Lines of a text, CR LF or LF ended; a final line break adds no empty line.
+// Lines of a text. A line ends at LF, at a run of CRs followed by LF (CR LF, and CR CR LF as some
+// tools write), or at a CR followed by anything else (files with CR line ends); a final line break
+// adds no empty line.
 struct LineReader {
     std::string_view text;
     size_t pos = 0;
+    bool ended = false; // the last line read ended with a line break, not with the text
     bool next(std::string_view& line) {
         if (pos >= text.size()) return false;
-        size_t e = text.find('\n', pos);
-        if (e == std::string_view::npos) e = text.size();
+        const size_t e = text.find_first_of("\r\n", pos);
+        ended = e != std::string_view::npos;
+        if (!ended) {
+            line = text.substr(pos);
+            pos = text.size();
+            return true;
+        }
         line = text.substr(pos, e - pos);
-        pos = e + 1;
-        while (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        size_t last = e;
+        if (text[e] == '\r') {
+            const size_t k = text.find_first_not_of('\r', e);
+            if (k != std::string_view::npos && text[k] == '\n') last = k;
+        }
+        pos = last + 1;
         return true;
     }
 };
@@ -262,14 +273,16 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     TRriReadResult r;
     TRriContent& c = r.Content;
     TRriHeader& h = c.Header;
-    c.LineCount =
-        std::count(text.begin(), text.end(), '\n') + ((!text.empty() && text.back() != '\n') ? 1 : 0);
+    {
+        // Lines as the reader takes them, whatever their ends.
+        LineReader counter{text};
+        for (std::string_view line; counter.next(line);) ++c.LineCount;
+    }
 
     // Probe the first two lines for the separator, a header and a clock-time column.
-    LineReader probe{text};
-    std::string_view raw1, raw2;
-    const bool has1 = probe.next(raw1);
-    const bool has2 = probe.next(raw2);
+    const TRriFirstLines head = RriFirstLines(text);
+    const std::string_view raw1 = head.First, raw2 = head.Second;
+    const bool has1 = head.HasFirst, has2 = head.HasSecond;
     const std::string l1 = has1 ? trimCollapse(raw1) : std::string();
     char sep = 0;
     if (l1.find(' ') != std::string::npos) sep = ' ';
@@ -318,7 +331,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         r.Error = TRriError::NoPositiveValue;
         return r;
     }
-    size_t bodyEnd = text.find('\n', lastChar);
+    size_t bodyEnd = text.find_first_of("\r\n", lastChar);
     if (bodyEnd == std::string_view::npos) bodyEnd = text.size();
     LineReader rd{text.substr(0, bodyEnd)};
     std::string_view line;
@@ -420,6 +433,7 @@ void CommitRriContent(const TRriContent& c) {
     RecordingTime = c.Header.RecordingTime;
     RecordingTimeValue = c.Header.RecordingTimeValue;
     RecordingStartTime = RecordingTimeValue;
+    ShownStatsNotice.clear();
 }
 
 bool RriSecondLinePasses(std::string_view line) {
@@ -429,27 +443,46 @@ bool RriSecondLinePasses(std::string_view line) {
     return isWholeNumber(cut(beforeFirst(t, '\t'))) || isWholeNumber(cut(afterFirst(t, '\t')));
 }
 
+TRriFirstLines RriFirstLines(std::string_view text) {
+    TRriFirstLines h;
+    LineReader rd{text};
+    h.HasFirst = rd.next(h.First);
+    h.HasSecond = h.HasFirst && rd.next(h.Second);
+    return h;
+}
+
+bool RriTextPassesContentTest(std::string_view text) {
+    return RriSecondLinePasses(RriFirstLines(text).Second);
+}
+
+namespace {
+// Whether the start of a file holds its first two lines as the whole file would: both ended, and the
+// second not by CRs at the very end, which the next bytes could still turn into a CR LF.
+bool holdsFirstTwoLines(std::string_view head) {
+    LineReader rd{head};
+    std::string_view line;
+    for (int n = 0; n < 2; ++n)
+        if (!rd.next(line) || !rd.ended) return false;
+    return head.find_first_not_of('\r', rd.pos - 1) != std::string_view::npos;
+}
+} // namespace
+
 bool PassesRriContentTest(const std::string& path) {
-    // Only the first two lines are looked at: read a bounded prefix through the non-blocking open.
+    // Only the first two lines are looked at, however long they are: read through the non-blocking
+    // open until they are whole (a record file is never larger than the reader takes).
     int err = 0;
     const int fd = platform::sys::openRegularFile(path, err);
     if (fd < 0) return false;
-    constexpr std::size_t kPrefix = 1 << 16;
     std::string head;
-    char buf[4096];
-    while (head.size() < kPrefix && std::count(head.begin(), head.end(), '\n') < 2) {
+    char buf[1 << 16];
+    while (head.size() < kMaxRriFileBytes && !holdsFirstTwoLines(head)) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         head.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    const std::size_t first = head.find('\n');
-    std::string line;
-    if (first != std::string::npos) line = head.substr(first + 1, head.find('\n', first + 1) - (first + 1));
-    while (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return RriSecondLinePasses(line);
+    return RriTextPassesContentTest(head);
 }
 
 std::optional<double> ParseTimeOfDay(std::string_view text) {

@@ -69,6 +69,16 @@ void CommitRriContent(const TRriContent& content);
 // first or the second field, each cut before its first "," and then its first ".", must read as a
 // whole number.
 bool RriSecondLinePasses(std::string_view line);
+
+// The first two lines of an RRI text as the reader takes them (lines end at LF, CR LF or CR).
+struct TRriFirstLines {
+    std::string_view First, Second;
+    bool HasFirst = false, HasSecond = false;
+};
+TRriFirstLines RriFirstLines(std::string_view text);
+// The open dialog's content test of an RRI text: its second line, as the reader takes it, passes.
+bool RriTextPassesContentTest(std::string_view text);
+// The same test of a file, read only as far as its first two lines reach.
 bool PassesRriContentTest(const std::string& path);
 
 // Reads h:m[:s] with an optional AM/PM as a fraction of a day.

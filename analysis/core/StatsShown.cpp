@@ -1,18 +1,30 @@
 // The program-wide statistics as the windows run them: the computation (mathpas.cpp), then its
 // failure shown as an error message.
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "analysis/core/mathpas.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
 
-bool ComputeTimeDomainStats() {
+bool ComputeTimeDomainStats(unsigned shown) {
     const TStatsRun run = RunTimeDomainStats();
-    if (run.Error != TStatsError::None)
+    if (run.Error != TStatsError::None) {
         platform::ui::error(StatsErrorText(run.Error));
-    else if (!run.Notice.empty())
-        platform::ui::info(run.Notice);
+        return run.Ok;
+    }
+    const std::string notice = UndefinedValuesNotice(run, shown);
+    if (notice.empty()) return run.Ok;
+    // The same notice of the same record, selection and segments was read already.
+    char where[96];
+    std::snprintf(where, sizeof where, "%.17g %.17g %d %d\n", SelStart, SelEnd, int(SegmentLength), int(SegmentStep));
+    const std::string key = where + notice;
+    if (key != ShownStatsNotice) {
+        ShownStatsNotice = key;
+        platform::ui::info(notice);
+    }
     return run.Ok;
 }
 

@@ -123,7 +123,8 @@ void ResetProgramData() {
     TimeDomainStats = {};
     ClearSegmentStats();
     SegmentPoincareSummary = {};
-    SegmentedDataValid = false;
+    SegmentedDataValid = SegmentStatsValid = false;
+    ShownStatsNotice.clear();
     ResetSystemConfigData();
     PoincareResults = {};
     ResetTrendData();

@@ -302,6 +302,13 @@ inline TSegmentPoincareSummary SegmentPoincareSummary;
 
 // True when the segment values belong to the current selection.
 inline bool SegmentedDataValid = false;
+// True when the segment statistics (SegmentStats, SDANN, SDNN index, SDASD and the Poincare summary)
+// were computed for the current selection; SegmentedDataValid also follows the segment spectra.
+inline bool SegmentStatsValid = false;
+
+// The notice of values not defined last shown, with the selection and segmentation it was about;
+// emptied when a record is loaded, so that each record and selection tells it once.
+inline std::string ShownStatsNotice;
 
 // Zeroes the segment tables in place (no temporary of their size).
 void ClearSegmentStats(TSegmentStats& s);

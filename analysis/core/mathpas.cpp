@@ -16,7 +16,6 @@ const std::string& StatsErrorText(TStatsError error) {
         "",
         "The selection holds fewer than 3 beats: no statistics can be computed.",
         "An RR interval of 0 ms or less lies in the selection: no statistics can be computed.",
-        "Value must be > 0",
         "Fewer than 2 beat pairs: no Poincare values can be computed.",
         "A time segment holds fewer than 2 beats: no segmented statistics are computed. "
         "Choose a longer segment length.",
@@ -255,37 +254,36 @@ void FindSelectionBeats() {
 }
 
 namespace {
-// The notice for segments whose CSI and CVI are not defined, naming the first by its time as the
-// results grid shows it (the segment's centre).
-std::string UndefinedIndicesNotice(const TSegmentOutcome& o) {
+// The time of a segment as the results grid shows it (its centre).
+std::string SegmentTimeText(const TSegmentOutcome& o, int32_t segment) {
     const TSegmentGrid g = CountTimeSegments(SelStart, SelEnd, SegmentLength, o.Step);
     const double centre =
-        SegmentStartTime(int64_t(g.FirstIndex) + o.FirstUndefined - 1, SegmentLength, o.Step) + SegmentLength / 2.0;
-    std::string at;
-    if (TimeAxisHMS) {
-        at = HmsText(RecordingStartTime + centre / 86400.0);
-    } else {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%g s", RecordingStartTime * 86400.0 + centre);
-        at = buf;
-    }
-    std::string text = "SD1 or SD2 is 0 in the time segment at " + at;
-    if (o.UndefinedCount > 1) text += " and in " + std::to_string(o.UndefinedCount - 1) + " more";
-    return text + ": CSI and CVI are not defined there (shown as ---) and are left out of their means.";
-}
-
-// One notice for every value the run could not define ("" when none): lnHRV of a selection of equal
-// intervals, and CSI and CVI of segments whose SD1 or SD2 is 0.
-std::string UndefinedValuesNotice(const TSegmentOutcome& o, bool equalIntervals) {
-    const int32_t undefined = o.Valid ? o.UndefinedCount : 0;
-    if (!equalIntervals) return undefined > 0 ? UndefinedIndicesNotice(o) : std::string();
-    const std::string lead = "The RR intervals of the selection are all equal: ";
-    if (undefined > 0 && undefined == o.Count)
-        return lead + "lnHRV, CSI and CVI are not defined (shown as ---).";
-    std::string text = lead + "lnHRV is not defined (shown as ---).";
-    return undefined > 0 ? text + " " + UndefinedIndicesNotice(o) : text;
+        SegmentStartTime(int64_t(g.FirstIndex) + segment - 1, SegmentLength, o.Step) + SegmentLength / 2.0;
+    if (TimeAxisHMS) return HmsText(RecordingStartTime + centre / 86400.0);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g s", RecordingStartTime * 86400.0 + centre);
+    return buf;
 }
 } // namespace
+
+std::string UndefinedValuesNotice(const TStatsRun& run, unsigned shown) {
+    const bool lnHRV = run.EqualIntervals && (shown & ShowsLnHRV);
+    const int32_t undefined = (shown & ShowsSegmentIndices) ? run.UndefinedSegments : 0;
+    if (!lnHRV && undefined == 0) return {};
+    std::string segments;
+    if (undefined > 0) {
+        segments = "SD1 or SD2 is 0 in the time segment at " + run.FirstUndefinedAt;
+        if (undefined > 1) segments += " and in " + std::to_string(undefined - 1) + " more";
+        segments += ": CSI and CVI are not defined there (shown as ---) and are left out of their means.";
+    }
+    if (!run.EqualIntervals) return segments;
+    const std::string lead = "The RR intervals of the selection are all equal: ";
+    if (undefined > 0 && undefined == run.Segments)
+        return lead + (lnHRV ? "lnHRV, CSI and CVI are" : "CSI and CVI are") + " not defined (shown as ---).";
+    if (!lnHRV) return segments;
+    const std::string text = lead + "lnHRV is not defined (shown as ---).";
+    return undefined > 0 ? text + " " + segments : text;
+}
 
 TStatsRun RunTimeDomainStats() {
     TStatsRun run;
@@ -301,7 +299,7 @@ TStatsRun RunTimeDomainStats() {
     if (e != TStatsError::None) {
         // Readers must not take the values computed so far for a result.
         AnalysisDone[adTimeDomainStats] = false;
-        SegmentedDataValid = false;
+        SegmentedDataValid = SegmentStatsValid = false;
         run.Ok = false;
         run.Error = e;
         return run;
@@ -317,9 +315,14 @@ TStatsRun RunTimeDomainStats() {
         ComputeSegmentStats(RRSpan(), TimeSpan(), in, TimeDomainStats, SegmentStats, SegmentPoincareSummary);
     SegmentStep = o.Step;
     SegmentCount = o.Count;
-    SegmentedDataValid = o.Valid;
+    SegmentedDataValid = SegmentStatsValid = o.Valid;
     run.Error = o.Error;
-    run.Notice = UndefinedValuesNotice(o, !(TimeDomainStats.StatVariance[1] > 0));
+    run.EqualIntervals = !(TimeDomainStats.StatVariance[1] > 0);
+    if (o.Valid && o.UndefinedCount > 0) {
+        run.Segments = o.Count;
+        run.UndefinedSegments = o.UndefinedCount;
+        run.FirstUndefinedAt = SegmentTimeText(o, o.FirstUndefined);
+    }
     ComputeMedians();
     return run;
 }

@@ -19,7 +19,6 @@ enum class TStatsError {
     None,
     TooFewBeats,      // fewer than 3 beats in the selection
     NonPositiveRR,    // an RR interval of 0 (or less): heart rate undefined
-    ValueNotPositive, // logarithm of a value not above 0
     TooFewPairs,      // fewer than 2 beat pairs for the Poincare axes
     SegmentTooShort,  // a time segment with fewer than 2 beats
     TooManySegments,  // more segments than the tables hold
@@ -82,15 +81,28 @@ void FindSelectionBeats();
 struct TStatsRun {
     bool Ok = true;
     TStatsError Error = TStatsError::None;
-    // Values not defined: lnHRV of equal intervals, CSI and CVI of segments (the first named); "" when none.
-    std::string Notice;
+    // Values not defined: lnHRV of equal intervals (all of the selection's intervals equal), CSI and
+    // CVI of the segments whose SD1 or SD2 is 0 (the first of them named by its time).
+    bool EqualIntervals = false;
+    int32_t Segments = 0, UndefinedSegments = 0;
+    std::string FirstUndefinedAt;  // the time of the first, as the results grid shows it
 };
+
+// Which values a window shows of those a run can leave undefined: its notice names only these.
+enum TUndefinedShown : unsigned {
+    ShowsNone = 0,
+    ShowsLnHRV = 1,
+    ShowsSegmentIndices = 2, // the segments' CSI and CVI
+    ShowsAll = ShowsLnHRV | ShowsSegmentIndices,
+};
+// The notice of the values not defined that `shown` names; "" when there is none.
+std::string UndefinedValuesNotice(const TStatsRun& run, unsigned shown);
 // Computes TimeDomainStats and the segment results of the selection, starting from empty values: sets
 // AnalysisDone[adTimeDomainStats] and SelFirstBeat..SelBeatCount, writes every TTimeDomainStats
 // field, SegmentCount, SegmentStep (when raised), SegmentStats, SegmentPoincareSummary and
-// SegmentedDataValid. When the whole-selection statistics fail AnalysisDone[adTimeDomainStats] and
-// SegmentedDataValid are cleared and Ok is false. A failure of the segment part only clears
-// SegmentedDataValid.
+// SegmentedDataValid and SegmentStatsValid. When the whole-selection statistics fail
+// AnalysisDone[adTimeDomainStats] and both flags are cleared and Ok is false. A failure of the segment
+// part only clears the flags.
 TStatsRun RunTimeDomainStats();
 
 // StatMedian of beats SelFirstBeat..SelLastBeat as they stand; false (nothing written) when the range
@@ -103,8 +115,10 @@ std::optional<TPoincareAxes> LoadedPoincareAxes(int32_t first, int32_t end, TSta
 // ---- As the windows run them: the failure shown as an error message ------------------------------
 // Defined with the forms (StatsShown.cpp): a model file calling them would not link.
 
-// RunTimeDomainStats, its error or else its notice shown; returns Ok.
-bool ComputeTimeDomainStats();
+// RunTimeDomainStats, its error or else its notice of the values `shown` not defined, the notice only
+// once for a record, selection and segmentation (a recomputation, such as a new NN threshold, does
+// not repeat it); returns Ok.
+bool ComputeTimeDomainStats(unsigned shown = ShowsAll);
 // LoadedPoincareAxes, its error shown.
 std::optional<TPoincareAxes> ComputePoincareAxes(int32_t first, int32_t end);
 

@@ -45,9 +45,7 @@ std::string JeCD(const std::string& path, bool warn) {
 
 std::string CheckRriText(const std::string& rri, const std::string& sourceName) {
     const std::string tooFew = "Too few beats were found in " + sourceName + ".";
-    TLineReader in(rri);
-    in.next();
-    if (!RriSecondLinePasses(std::string(in.next()))) return tooFew;
+    if (!RriTextPassesContentTest(rri)) return tooFew;
     const TRriReadResult r = ParseRriText(rri);
     if (r.ok()) return {};
     if (r.refused() || r.Message.empty()) return tooFew;
@@ -123,16 +121,12 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
             platform::ui::error("The patient-record file " + recPath + " cannot be written:\n" + *err);
             return {};
         }
-    // The patient of the replaced record is not this source's patient.
-    if (replacing && !c.HasRec) {
-        std::error_code ec;
-        std::filesystem::remove(recPath, ec);
-    }
-    // An old event-marker file would belong to another conversion of the source.
-    if (c.DropEma && !c.HasEma) {
-        std::error_code ec;
-        std::filesystem::remove(emaPath, ec);
-    }
+    // What this source did not write of its own belongs to the record it replaced (another format's
+    // markers and patient), or to another conversion of the source: it goes with it, whatever the
+    // converter.
+    std::error_code ec;
+    if (replacing && !c.HasRec) std::filesystem::remove(recPath, ec);
+    if ((replacing || c.DropEma) && !c.HasEma) std::filesystem::remove(emaPath, ec);
     return TConvertResult{false, rriPath};
 }
 

@@ -175,7 +175,7 @@ void TARAnForm::buildMenus() {
 void TARAnForm::FormCreate() {
     LayOutFrame();
     for (const char* n : {"PrintSlide1", "SaveBMP1", "CopyClipboard1"}) action(n)->setEnabled(true);
-    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats(ShowsNone);
     AnalysisDone[adAutoregressive] = true;
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     ChartFFT->leftAxis().setLabelsSize(40);

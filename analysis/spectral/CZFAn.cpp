@@ -254,7 +254,7 @@ void TCZFanForm::buildMenus() {
 
 void TCZFanForm::FormCreate() {
     LayOutFrame();
-    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats(ShowsNone);
     // Which ratios can be given is settled now: a later FFT spectrum is seen by a new window.
     const bool fft = AnalysisDone[adFft];
     LabelVLH->setVisible(!fft);

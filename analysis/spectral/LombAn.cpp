@@ -249,7 +249,7 @@ void TLombAnForm::FormCreate() {
         }
         LombRunning = false;
     }
-    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
+    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats(ShowsNone);
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     ChartFFT->leftAxis().setLabelsSize(60);
     Opcija();

@@ -336,7 +336,7 @@ void THistForm::FormCreate() {
     // 1. Without statistics of this selection there is nothing true to show.
     if (!AnalysisDone[adTimeDomainStats]) {
         platform::ui::BusyCursor busy;
-        ComputeTimeDomainStats();
+        ComputeTimeDomainStats(ShowsNone);
     }
     if (!AnalysisDone[adTimeDomainStats]) return;
     // 2-4.

@@ -296,7 +296,7 @@ void TScatForm::FormCreate() {
         platform::ui::BusyCursor busy;
         // Without statistics of the selection (too few beats, non-positive intervals) the
         // plot has nothing true to show either; the reason has been shown.
-        if (!ComputeTimeDomainStats()) {
+        if (!ComputeTimeDomainStats(ShowsNone)) {
             AnalysisDone[adPoincare] = false;
             return;
         }

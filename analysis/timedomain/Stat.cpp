@@ -294,7 +294,7 @@ void TStatForm::FormCreate() {
     // 3.
     {
         platform::ui::BusyCursor busy;
-        if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
+        if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats(ShowsLnHRV);
         Opcija();
     }
     // Without statistics of this selection there is nothing true to show.
@@ -382,7 +382,7 @@ void TStatForm::RadioGroup1Click() {
     if (NEdit1->entryValid()) NNThresholds[2] = static_cast<uint16_t>(std::abs(NEdit1->intValue()));
     {
         platform::ui::BusyCursor busy;
-        ComputeTimeDomainStats();
+        ComputeTimeDomainStats(ShowsLnHRV);
     }
     NarisiStat();
 }

@@ -530,7 +530,7 @@ void TSegStatForm::FormCreate() {
     // 10.
     SegStatReady = true;
     // 11: always, so the tables belong to this selection, segment grid and threshold.
-    const bool computed = ComputeTimeDomainStats();
+    const bool computed = ComputeTimeDomainStats(ShowsNone);
     created_ = computed && SegmentedDataValid && segments() >= 2;
     if (!created_) return;
     // A result kept from an earlier window names segments this selection may not have.
@@ -839,7 +839,7 @@ void TSegStatForm::RadioGroup2Click() {
     if (NEdit1->entryValid()) NNThresholds[2] = static_cast<uint16_t>(std::min(999, std::abs(NEdit1->intValue())));
     {
         platform::ui::BusyCursor busy;
-        if (!ComputeTimeDomainStats()) return;
+        if (!ComputeTimeDomainStats(ShowsNone)) return;
     }
     IzracunajGraf();
     NarisiGraf();

@@ -181,7 +181,10 @@ void TFFTseqForm::FormCreate() {
     Velikost();
     button(RriHrMode == 2 ? "sbHR" : "sbRR")->setChecked(true);
     sbRRClick();
-    ComputeTimeDomainStats();
+    // A refused selection (an interval of 0 ms or less): its segment spectra would come from the same
+    // broken series; the reason has been shown and nothing opens.
+    if (!ComputeTimeDomainStats(ShowsSegmentIndices)) return;
+    created_ = true;
     FFTSeqReady = true;
     LayOutFrame();
     for (const char* n : {"sbTD", "SbStatistics", "sbEBars", "SbTrend", "sbhistogram", "sbScat", "sbCZF",

@@ -83,6 +83,8 @@ class TFFTseqForm : public TAnalysisForm {
 
 public:
     explicit TFFTseqForm(TMainForm* owner, QWidget* parent = nullptr);
+    // False when the statistics of the selection were refused: the window does not open.
+    bool Created() const { return created_; }
 
     // The charts by presentation (FFTSeqChartTable): 2-D charts, the spectrum views' frames.
     platform::chart::Chart *ChartRRI = nullptr, *ChartPower = nullptr, *ChartArea = nullptr,
@@ -206,6 +208,7 @@ private:
     TSegmentAnalyser analyser_;
     bool applying_ = false;
     bool inUnits_ = false, unitsRan_ = false;
+    bool created_ = false;
     QColor stripGrid_;
 
 public:

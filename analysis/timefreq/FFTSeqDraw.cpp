@@ -329,7 +329,8 @@ void TFFTseqForm::fillViews() {
 void TFFTseqForm::Data2Series() {
     TFFTSeqSeriesInput in;
     in.spectra = &SegmentSpectra;
-    in.stats = &SegmentStats;
+    // Segment statistics that were not computed draw no CCV or Poincare points.
+    in.stats = SegmentStatsValid ? &SegmentStats : nullptr;
     in.firstSegment = FFTSeqFirstSegment;
     in.count = SegmentedDataValid ? FFTSegmentCount : 0;
     in.segmentLength = SegmentLength;
@@ -364,7 +365,8 @@ void TFFTseqForm::Data2Series() {
         {"Label43", p.RatioDev},      {"Labelcsim", p.CSIMean},     {"Label49", p.CSIDev},
         {"Labelcvim", p.CVIMean},     {"Label50", p.CVIDev}};
     for (auto [n, v] : labels)
-        label(n)->setText(std::isnan(v) ? QStringLiteral("---") : QString::fromStdString(FixedValue(v)));
+        label(n)->setText(std::isnan(v) || !SegmentStatsValid ? QStringLiteral("---")
+                                                               : QString::fromStdString(FixedValue(v)));
     // Band-limit lines of the contour views.
     ContourView.bandLines = ContourBandLines(FrequencyBands);
     FSDmaxView.bandLines = FSDmaxBandLines(FrequencyBands, TimeAxisHMS, RecordingStartTime);

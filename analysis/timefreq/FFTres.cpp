@@ -1,6 +1,7 @@
 #include "analysis/timefreq/FFTres.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <QAction>
@@ -273,12 +274,15 @@ void TFFTresForm::FormCreate() {
     button("sbRR")->setChecked(RriHrMode == 1);
     button("sbHR")->setChecked(RriHrMode == 2);
     sbRRClick();
-    ComputeTimeDomainStats();
+    // A refused selection (an interval of 0 ms or less) has no values of its own to tabulate, and
+    // its spectra would come from the same broken series: the reason has been shown, nothing opens.
+    if (!ComputeTimeDomainStats(ShowsSegmentIndices)) return;
     Opcija();
     SeqFFT();
     fillSettings();
     LayOutFrame();
     FFTResReady = true;
+    created_ = true;
     p0Click();
 }
 
@@ -348,7 +352,8 @@ void TFFTresForm::sbRRClick() {
         // SDANN, SDNN Index and SDASD of the quantity now shown, with three decimals.
         const TStatPair* pairs[3] = {&TimeDomainStats.StatSDANN, &TimeDomainStats.StatSDNNIndex, &TimeDomainStats.StatSDASD};
         for (int r = 0; r < 3; ++r)
-            SGrid2->setCell(3, r, "   " + platform::sys::fixedNumberText((*pairs[r])[RriHrMode], 3) + " " + SeriesUnits[RriHrMode]);
+            SGrid2->setCell(3, r, SummaryText(SegmentStatsValid ? (*pairs[r])[RriHrMode] : std::nan(""), 3,
+                                              SeriesUnits[RriHrMode]));
     }
     p0Click();
 }
@@ -375,7 +380,9 @@ void TFFTresForm::p0Click() {
     in.segmentStep = SegmentStep;
     in.timeAxisHMS = TimeAxisHMS;
     in.recordingStartTime = RecordingStartTime;
-    in.seg = &SegmentStats;
+    // Segment values that were not computed are shown as not defined, never as the zeros they were
+    // cleared to.
+    in.seg = SegmentStatsValid ? &SegmentStats : nullptr;
     SegmentSpectra.EnsureSlots(FFTResFirstSegment + FFTSegmentCount);
     const TSegmentSpectra& sp = SegmentSpectra;
     for (int b = 0; b < 5; ++b) {

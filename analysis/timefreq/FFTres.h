@@ -37,6 +37,8 @@ class TFFTresForm : public TAnalysisForm {
     Q_OBJECT
 public:
     explicit TFFTresForm(TMainForm* owner, QWidget* parent = nullptr);
+    // False when the statistics of the selection were refused: the window does not open.
+    bool Created() const { return created_; }
 
     QCheckBox* box(const QString& name) const;
     QLabel* bandLabel(int band) const { return bandLabels_[static_cast<std::size_t>(band)]; }
@@ -87,6 +89,7 @@ private:
     std::array<QLabel*, 5> bandLabels_{};
     QWidget* speedLT_ = nullptr;
     TResultsTable table_;
+    bool created_ = false;
 };
 
 void RegisterResultsWindow();

@@ -110,7 +110,9 @@ TResultsTable BuildResultsTable(const TResultsTableInput& in) {
 
     const double spacing = in.segmentLength * in.segmentStep / 100.0;
     static const TSegmentStats kNoStats{};
-    const TSegmentStats* seg = in.seg ? in.seg : &kNoStats;
+    // Without segment statistics the columns made of them are not defined.
+    const bool haveSeg = in.seg != nullptr;
+    const TSegmentStats* seg = haveSeg ? in.seg : &kNoStats;
     const TSegmentBandArrays& bands = in.bands;
     auto at = [](std::span<const double> a, int s) {
         return s >= 0 && static_cast<std::size_t>(s) < a.size() ? a[static_cast<std::size_t>(s)] : 0.0;
@@ -139,7 +141,9 @@ TResultsTable BuildResultsTable(const TResultsTableInput& in) {
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const int c = shown[i];
             std::string v;
-            if (c <= 8) {
+            if (!haveSeg && (c <= 15 || c >= 41)) {
+                v = kNone;
+            } else if (c <= 8) {
                 const TSegmentSeries* arrays[8] = {&seg->SegMean,   &seg->SegMeanDNN, &seg->SegConf95, &seg->SegConf99,
                                                    &seg->SegSD,     &seg->SegStdErr,  &seg->SegRMSSD,  &seg->SegPNN};
                 v = fixed(inSlots ? (*arrays[c - 1])[static_cast<std::size_t>(m)][jj] : 0.0, 3);

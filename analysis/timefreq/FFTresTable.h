@@ -33,7 +33,9 @@ struct TResultsTableInput {
     int segmentLength = 0, segmentStep = 100;
     bool timeAxisHMS = false;
     double recordingStartTime = 0;
-    const TSegmentStats* seg = nullptr; // indexed by the segment's place in the selection (1..)
+    // Indexed by the segment's place in the selection (1..); none: the time-domain, Poincare and CCV
+    // columns show "---".
+    const TSegmentStats* seg = nullptr;
     TSegmentBandArrays bands;
 };
 

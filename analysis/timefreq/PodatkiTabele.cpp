@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/sys/Sys.h"
 
@@ -52,6 +53,11 @@ std::string BandRangeText(const TFrequencyBands& bands, int b) {
     return "   " + ShortestText(bands.Low[b]) + " Hz to " + ShortestText(bands.High[b]) + " Hz";
 }
 
+std::string SummaryText(double v, int decimals, const std::string& unit) {
+    if (std::isnan(v)) return "   ---";
+    return "   " + fixed(v, decimals) + (unit.empty() ? "" : " " + unit);
+}
+
 TTableData PodatkiTabele(const TTableDataInput& in) {
     TTableData t;
     t.labels[0] = {"     Created:        ", "     Record Duration:", "     Zoom:           ",
@@ -80,16 +86,15 @@ TTableData PodatkiTabele(const TTableDataInput& in) {
     v1[7] = in.smoothing ? "   Yes (Index = " + std::to_string(in.smoothIndex) + ")" : "   None";
 
     auto& v2 = t.values[1];
-    v2[0] = "   " + fixed(in.sdann, in.statDecimals) + " " + in.unit;
-    v2[1] = "   " + fixed(in.sdnnIndex, in.statDecimals) + " " + in.unit;
-    v2[2] = "   " + fixed(in.sdasd, in.statDecimals) + " " + in.unit;
+    v2[0] = SummaryText(in.sdann, in.statDecimals, in.unit);
+    v2[1] = SummaryText(in.sdnnIndex, in.statDecimals, in.unit);
+    v2[2] = SummaryText(in.sdasd, in.statDecimals, in.unit);
     // A mean no segment defines reads as not defined.
-    auto mean = [](double v, const char* unit) { return std::isnan(v) ? "   ---" : "   " + fixed(v, 4) + unit; };
-    v2[3] = mean(in.poincare.SD1Mean, " ms");
-    v2[4] = mean(in.poincare.SD2Mean, " ms");
-    v2[5] = mean(in.poincare.RatioMean, "");
-    v2[6] = mean(in.poincare.CSIMean, "");
-    v2[7] = mean(in.poincare.CVIMean, "");
+    v2[3] = SummaryText(in.poincare.SD1Mean, 4, "ms");
+    v2[4] = SummaryText(in.poincare.SD2Mean, 4, "ms");
+    v2[5] = SummaryText(in.poincare.RatioMean, 4, "");
+    v2[6] = SummaryText(in.poincare.CSIMean, 4, "");
+    v2[7] = SummaryText(in.poincare.CVIMean, 4, "");
 
     auto& v3 = t.values[2];
     v3[0] = "   " + std::to_string(in.fftPoints);
@@ -122,6 +127,14 @@ TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int wi
     in.sdasd = TimeDomainStats.StatSDASD[m];
     in.unit = SeriesUnits[m];
     in.poincare = SegmentPoincareSummary;
+    if (!SegmentStatsValid) {
+        // The segment part was refused or not run: its summaries are cleared values, not results.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        in.sdann = in.sdnnIndex = in.sdasd = nan;
+        for (double* v : {&in.poincare.SD1Mean, &in.poincare.SD2Mean, &in.poincare.RatioMean, &in.poincare.CSIMean,
+                          &in.poincare.CVIMean})
+            *v = nan;
+    }
     in.fftPoints = FftPoints;
     in.spectrumType = spectrumType;
     in.window = window;

@@ -40,6 +40,10 @@ struct TTableData {
 
 TTableData PodatkiTabele(const TTableDataInput& in);
 
+// A summary value as the grids show it: three blanks, the value with its decimals and, when given, a
+// blank and the unit; "   ---" for a value not defined (NaN).
+std::string SummaryText(double v, int decimals, const std::string& unit);
+
 // The program-wide values of the record, selection, statistics and bands, with the window's own
 // spectrum settings.
 TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int window, bool smoothing,

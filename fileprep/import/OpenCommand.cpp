@@ -234,10 +234,13 @@ void OpenRecording(TMainForm& main) {
         SourceFileName = path;
         if (RecordingFormat == rfAdcMultichannel) ConversionMode = 0;
         const TFormatHandler* handler = FindFormatHandler(RecordingFormat);
-        THandlerOutcome outcome;
         {
+            // Whatever the handler answers, only an accepted recording ends the command.
             const TReaderRun run(kept);
-            outcome = handler ? (*handler)(main) : NotYetOpenable(RecordingFormat);
+            if (handler)
+                (*handler)(main);
+            else
+                NotYetOpenable(RecordingFormat);
         }
         // A recording named on the command line is taken once.
         OpenFromCommandLine = false;
@@ -248,7 +251,6 @@ void OpenRecording(TMainForm& main) {
         // Nothing was accepted: the new work folder goes, the recording on screen stays.
         if (!RemoveWorkDir().empty()) platform::ui::error("File I/O error.");
         kept.restore(main);
-        if (outcome == THandlerOutcome::Done) return;
     }
 }
 

@@ -159,14 +159,4 @@ std::string fixedNumberText(double value, int decimals) {
 
 std::string fileVersion() { return VX_FILE_VERSION; }
 
-double logE(double x) {
-    if (!(x > 0)) throw std::domain_error("Value must be > 0");
-    return std::log(x);
-}
-
-double log10Checked(double x) {
-    if (!(x > 0)) throw std::domain_error("Value must be > 0");
-    return std::log10(x);
-}
-
 } // namespace platform::sys

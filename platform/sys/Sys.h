@@ -57,8 +57,4 @@ std::string fixedNumberText(double value, int decimals);
 // The program's file version ("1.2.3.4"), as the build set it.
 std::string fileVersion();
 
-// Natural and base-10 logarithms that refuse values not above 0 with "Value must be > 0".
-double logE(double x);
-double log10Checked(double x);
-
 } // namespace platform::sys

@@ -119,8 +119,8 @@ TEST_F(RealDialogsTest, FileOpenOpensTheFormatOfTheEntryChosen) {
         float firstRR;   // ms
     } cases[] = {
         {"Velantrix", "short.RRI", 1, "short.RRI", 4, 812},
-        // *.DAT is also the Del Mar Reynolds binary entry, before this one. 100 beats from 805 ms.
-        {"Freeze-Framer", "RRI-L_FreezeFramer_example.DAT", 8, "RRI-L_FreezeFramer_example.RRI", 99, 805},
+        // *.DAT is also the Del Mar Reynolds binary entry, before this one. 150 beats from 805 ms.
+        {"Freeze-Framer", "RRI-L_FreezeFramer_example.DAT", 8, "RRI-L_FreezeFramer_example.RRI", 149, 805},
         // *.CSV is also the entry of two other formats, after this one. Its first line only gives
         // the start time: 100 beats from 840 ms.
         {"Biopac", "RRI-L_BioHarness_example.CSV", 2, "RRI-L_BioHarness_example.RRI", 99, 840},
@@ -275,4 +275,119 @@ TEST_F(RealDialogsTest, ACancelledSaveOfTheEditsAtExitKeepsTheProgramOpen) {
     EXPECT_EQ(testing_support::readFile(path), rri);
     dialogs.realMessages = 0;
     for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+}
+
+// Three exports of one recording name in a folder named as users name them: the Marquette MIB export
+// (with its patient record), the Nerve-Express file (with four stage markers) and the Marquette QRS
+// file all become <name>.RRI. Each later conversion asks in the real box and, answered Yes, replaces
+// the record; what the new source does not write of its own (the patient record, the markers) goes
+// with the old record instead of standing beside the new one.
+TEST_F(RealDialogsTest, AReplacedRecordTakesItsMarkersAndPatientRecordWithIt) {
+    const std::string folder = prog.path() + "/Herz Uebungen";
+    fs::create_directories(folder);
+    for (const char* ext : {"MIB", "HRV", "QRS"})
+        fs::copy_file(samples + "/RRI-L_" + (std::string(ext) == "HRV" ? "NerveExpress" : "Marquette") +
+                          "_example." + ext,
+                      folder + "/Jana Novak." + ext);
+    const std::string rri = folder + "/Jana Novak.RRI", ema = folder + "/Jana Novak.ema",
+                      rec = folder + "/Jana Novak.rec";
+    auto nonEmptyPatientLines = [] {
+        int n = 0;
+        for (int i = 1; i <= 12; ++i) n += !PatientRecord[static_cast<std::size_t>(i)].empty();
+        return n;
+    };
+    // File > Open with the entry and file; `replace`: the question comes and is answered Yes.
+    auto open = [&](const char* entry, const char* ext, bool replace) {
+        testing_support::FileDialogPlay play;
+        play.entry = entryOf(entry);
+        play.path = folder + "/Jana Novak." + ext;
+        testing_support::playNextFileDialog(play);
+        testing_support::MessageBoxPlay yes{"&Yes"};
+        if (replace) {
+            testing_support::playNextMessageBox(yes);
+            dialogs.realMessage = true;
+        }
+        main->action("Open1")->trigger();
+        settle();
+        EXPECT_TRUE(play.seen);
+        if (replace) {
+            EXPECT_TRUE(yes.seen);
+            EXPECT_EQ(yes.shownText, "RRI file " + rri + " already exists!\n\nDo you want to replace it?");
+        }
+        dialogs.realMessage = false;
+        for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+        dialogs.unexpected.clear();
+        EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
+        EXPECT_EQ(RriFileName, rri);
+    };
+
+    {
+        SCOPED_TRACE("MIB");
+        open("GE\x99 Marquette\x99 holter files (*.MIB)", "MIB", false);
+        EXPECT_TRUE(fs::exists(rec));
+        EXPECT_GT(nonEmptyPatientLines(), 0);
+        EXPECT_FALSE(fs::exists(ema));
+    }
+    {
+        SCOPED_TRACE("Nerve-Express after MIB");
+        open("Nerve-Express", "HRV", true);
+        EXPECT_EQ(InputFormat, 15);
+        EXPECT_FALSE(fs::exists(rec));
+        EXPECT_EQ(nonEmptyPatientLines(), 0);
+        EXPECT_TRUE(MarkerFileExists);
+        EXPECT_EQ(EventMarkers().Count, 4);
+    }
+    {
+        SCOPED_TRACE("QRS after Nerve-Express");
+        open("GE\x99 Marquette\x99 holter files (*.QRS)", "QRS", true);
+        EXPECT_EQ(InputFormat, 10);
+        EXPECT_FALSE(fs::exists(ema));
+        EXPECT_FALSE(fs::exists(rec));
+        EXPECT_FALSE(MarkerFileExists);
+        EXPECT_EQ(EventMarkers().Count, 0);
+        EXPECT_EQ(nonEmptyPatientLines(), 0);
+    }
+}
+
+// Files that the reader takes open through File > Open too: one with CR line ends (as old Mac
+// editors save) and one whose header line runs past 64 KiB (padded with blanks). By hand: the header
+// gives the start 10:25:00, the beats 812, 790, 805 and 843 ms follow.
+TEST_F(RealDialogsTest, FileOpenTakesWhatTheReaderTakes) {
+    const std::string folder = prog.path() + "/Roentgen Daten";
+    fs::create_directories(folder);
+    const std::string beats = "0.00\t812.00|812.00\t790.00|1602.00\t805.00|2407.00\t843.00|";
+    auto withEnds = [&](const std::string& head, const std::string& end) {
+        std::string t = head + end;
+        for (char c : beats) t += c == '|' ? end : std::string(1, c);
+        return t;
+    };
+    const struct {
+        const char* file;
+        std::string text;
+    } cases[] = {
+        {"CR ends.RRI", withEnds("12.03.2009 10:25:00", "\r")},
+        {"long header.RRI", withEnds("12.03.2009 10:25:00" + std::string(70000, ' '), "\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder + "/" + c.file;
+        testing_support::writeFile(path, c.text);
+        AnalysisDone[adRecordLoaded] = false;
+        RriFileName.clear();
+        testing_support::FileDialogPlay play;
+        play.entry = entryOf("Velantrix");
+        play.path = path;
+        testing_support::playNextFileDialog(play);
+        main->action("Open1")->trigger();
+        settle();
+        EXPECT_TRUE(play.seen);
+        for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+        dialogs.unexpected.clear();
+        EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
+        EXPECT_EQ(RriFileName, path);
+        ASSERT_EQ(Beats().BeatCount, 3);
+        EXPECT_EQ(Beats().BeatRR[0], 812.0f);
+        EXPECT_EQ(Beats().BeatRR[3], 843.0f);
+        EXPECT_NEAR(RecordingTimeValue, (10 * 3600 + 25 * 60) / 86400.0, 1e-9);
+    }
 }

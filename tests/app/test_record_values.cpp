@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "analysis/timedomain/statgrph.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTres.h"
 #include "platform/chart/Chart.h"
@@ -124,7 +126,7 @@ std::string equalBeatsText(int count) {
     return text;
 }
 const std::string kEqualIntervalsNotice =
-    "The RR intervals of the selection are all equal: lnHRV, CSI and CVI are not defined (shown as ---).";
+    "The RR intervals of the selection are all equal: CSI and CVI are not defined (shown as ---).";
 
 // The columns shown: Mean RRI, Std. Dev., SD1, SD2, CSI, CVI.
 const std::vector<std::string> kColumns = {"t1", "t5", "p1", "p2", "p6", "p7"};
@@ -351,6 +353,34 @@ TEST_F(RecordValues, SegmentValuesBelongToTheOpenRecordWhateverWasOpenBefore) {
     EXPECT_EQ(pc->ChartPc->findSeries("Series64")->count(), 16u);
 }
 
+// The notice of CSI and CVI not defined comes once for a record and selection, and only from the
+// windows that show CSI and CVI: Segmented Statistics, with its NN thresholds chosen one after the
+// other, says nothing of them; the results window says it once, and not again when opened again.
+TEST_F(RecordValues, UndefinedIndicesNoticeComesOnceAndWhereTheyAreShown) {
+    open(record);
+    runAlone("LTSegmented1");
+    ASSERT_FALSE(main->mdiArea()->subWindowList().isEmpty());
+    auto* seg = qobject_cast<TSegStatForm*>(main->mdiArea()->subWindowList().back()->widget());
+    ASSERT_NE(seg, nullptr);
+    for (int i : {1, 0, 1}) {
+        seg->RadioItems[i]->click();
+        settle();
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+
+    runAlone("Results1");
+    ASSERT_NE(shown<TFFTresForm>(), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("CSI and CVI are not defined"), std::string::npos) << ui.messages[0].text;
+    runAlone("Results1");
+    ASSERT_NE(shown<TFFTresForm>(), nullptr);
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    // The Poincare view shows them too, for the same selection: nothing new to tell.
+    runAlone("PC1");
+    ASSERT_NE(shown<TFFTseqForm>(), nullptr);
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+}
+
 // A record of equal beats only (a paced record): its variance is 0, so lnHRV, and in every segment
 // CSI and CVI, are not defined; everything else is computed, and nothing of the record before is
 // left. By hand: 4510 beats of 800 ms end at 3608 s (an hour and a few beats, so the end of the
@@ -553,4 +583,84 @@ TEST_F(RecordValues, TachogramAxisOfAFlatRecordHoldsItsTrace) {
             EXPECT_LE(axis.maximum() - axis.minimum(), value / 2) << axis.minimum() << " .. " << axis.maximum();
         }
     }
+}
+
+// A 100-minute record holding two intervals of 0 ms and two negative ones (the reader keeps them as
+// beats): the statistics of the selection are refused, and no window shows numbers made of that
+// broken series: Results, the time-frequency presentations and Segmented Statistics each give the
+// refusal once and open nothing.
+TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
+    std::string text = "1/1/00\t0:0:0\r\n";
+    double elapsed = 0;
+    const std::pair<int, int> bad[] = {{700, 0}, {2600, -400}, {4100, 0}, {6000, -812}}; // beat, RR
+    for (int i = 0; i < 7000; ++i) {
+        int rr = 800 + (i * 37 % 23) * 9;
+        for (const auto& [beat, value] : bad)
+            if (i == beat) rr = value;
+        elapsed += rr;
+        char line[64];
+        std::snprintf(line, sizeof line, "%.2f\t%.2f\r\n", elapsed, double(rr));
+        text += line;
+    }
+    const std::string path = prog.file("Zdeněk Holub 100 min.RRI");
+    testing_support::writeFile(path, text);
+    open(path);
+    ASSERT_EQ(Beats().BeatRR[700], 0.0f);
+    ASSERT_EQ(Beats().BeatRR[2600], -400.0f);
+    const std::string refusal = "An RR interval of 0 ms or less lies in the selection: no statistics can be computed.";
+    for (const char* command : {"Results1", "Waterfall1", "Power1", "LFHF1", "Group1", "PC1", "LTSegmented1"}) {
+        SCOPED_TRACE(command);
+        runAlone(command);
+        EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+        EXPECT_EQ(ui.messages[0].text, refusal);
+        EXPECT_TRUE(main->chart()->isVisible()) << "the tachogram stays";
+    }
+}
+
+// A 96-minute record whose minutes 30 to 37 are one interval of 420 s (a gap in the recording): the
+// 300-s segment inside it holds a single beat, so no segmented statistics are computed and the
+// program says so. The results window still opens for its spectra, but the columns made of segment
+// statistics show "---" in every row, in the grid, the page and the export, and so do the summaries:
+// nothing stands there as the 0.000 the tables were cleared to.
+TEST_F(RecordValues, ResultsWithoutSegmentStatisticsShowThemAsNotDefined) {
+    std::string text = "1/1/00\t0:0:0\r\n";
+    double elapsed = 0;
+    for (int i = 0; elapsed < 96 * 60000.0; ++i) {
+        const int rr = elapsed >= 30 * 60000.0 && elapsed < 31 * 60000.0 ? 420000 : 800 + (i * 37 % 23) * 9;
+        elapsed += rr;
+        char line[64];
+        std::snprintf(line, sizeof line, "%.2f\t%.2f\r\n", elapsed, double(rr));
+        text += line;
+    }
+    const std::string path = prog.file("gap.RRI");
+    testing_support::writeFile(path, text);
+    open(path);
+    const Shown s = results("gap.txt");
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_EQ(s.messages[0].kind, platform::ui::MsgKind::Error);
+    EXPECT_EQ(s.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << s.messages[0].text;
+    ASSERT_EQ(s.grid.size(), 19u);
+    for (const auto* rows : {&s.grid, &s.page}) {
+        ASSERT_EQ(rows->size(), 19u);
+        for (const Row& r : *rows) {
+            ASSERT_EQ(r.size(), 7u);
+            for (std::size_t c = 1; c < r.size(); ++c) EXPECT_EQ(r[c], "---") << r[0] << " column " << c;
+        }
+    }
+    ASSERT_EQ(s.exported.size(), 21u);
+    for (std::size_t k = 2; k < s.exported.size(); ++k)
+        EXPECT_EQ(std::vector<std::string>(s.exported[k].begin() + 1, s.exported[k].end()),
+                  std::vector<std::string>(6, "---"));
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(s.settings[static_cast<std::size_t>(r)], "   ---") << "settings row " << r;
+
+    // The time-frequency window's Poincare view: no means and no points of segment statistics.
+    runAlone("PC1");
+    auto* pc = shown<TFFTseqForm>();
+    ASSERT_NE(pc, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
+    for (const char* name : {"LabelSD1m", "LabelSD2m", "LabelSD1SD2m", "Labelcsim", "Labelcvim"})
+        EXPECT_EQ(pc->findChild<QLabel*>(name)->text().toStdString(), "---") << name;
+    for (const char* series : {"Series60", "Series61", "Series63", "Series64"})
+        EXPECT_EQ(pc->ChartPc->findSeries(series)->count(), 0u) << series;
 }

@@ -53,7 +53,7 @@ struct Example {
 //     (class 3, aberrant) is removed as delivered: 99.
 //   Finometer (IBI column 6, marks column 7, 2 header lines): 110 beats from 37800.859 s =
 //     10:30:0, IBI 859; marks "Start", "Deep breathing", "Rest".
-//   Freeze-Framer: 100 IBI lines from 805, 855.
+//   Freeze-Framer: 150 IBI lines from 805, 855; taken as samples every 0.5 s, 75 s.
 //   MS-Excel (offset 1, column 2, running times): 101 times from 1000, 1808, 2644: 100 intervals
 //     808, 836.
 //   Marquette MIB: 100 lines after "End header"; the first ("Q 0885") is the format check, no
@@ -87,7 +87,7 @@ const std::map<std::string, Example>& examples() {
          {7, true, "RRI-L_Finometer-Beatscope_example.RRI", "1/1/00\t10:30:0\r\n859.00\t859.00\r\n", 110, 859,
           {"Start", "Deep breathing", "Rest"}}},
         {"RRI-L_FreezeFramer_example.DAT",
-         {8, false, "RRI-L_FreezeFramer_example.RRI", "805.00\t805.00\r\n1660.00\t855.00\r\n", 100, 805, {}}},
+         {8, false, "RRI-L_FreezeFramer_example.RRI", "805.00\t805.00\r\n1660.00\t855.00\r\n", 150, 805, {}}},
         {"RRI-L_Marquette_example.MIB",
          {9, false, "RRI-L_Marquette_example.RRI", "12/03/2004\t14:05:30\r\n933.00\t933.00\r\n", 99, 933, {}}},
         {"RRI-L_Marquette_example.QRS",
@@ -218,6 +218,9 @@ TEST_F(ShippedExamples, EveryRriSampleOpensWithItsOwnType) {
         EXPECT_GE(*lo, 300);
         EXPECT_LE(*hi, 2000);
         EXPECT_GE(b.BeatTime[size_t(b.BeatCount)], 60);
+        // So long is the record the windows analyse: the resampled series, or the intervals
+        // themselves as samples (Freeze-Framer).
+        EXPECT_GE(Resampled().ResampledCount * ResampleStep, 60);
         std::vector<std::string> marks;
         for (int i = 1; i <= EventMarkers().Count; ++i) {
             marks.push_back(EventMarkers().Texts[size_t(i)]);

@@ -148,12 +148,13 @@ void finometer(Files& out) {
 }
 
 void freezeFramer(Files& out) {
-    const std::vector<int> rr = intervals(15, 100, 820);
+    // The program samples the trend every 0.5 s: 150 values are 75 s, a record of more than a minute.
+    const std::vector<int> rr = intervals(15, 150, 820);
     std::string s = std::string("Freeze-Framer export") + kEnd + "faTrendIBI" + kEnd;
     for (int v : rr) s += num(v) + kEnd;
     s += std::string("faTrendTRG") + kEnd;
     // The coherence trend, one value every 5 s.
-    for (int i = 0; i < 16; ++i) s += num(1 + i % 3) + kEnd;
+    for (int i = 0; i < 15; ++i) s += num(1 + i % 3) + kEnd;
     out["RRI-L_FreezeFramer_example.DAT"] = s;
 }
 

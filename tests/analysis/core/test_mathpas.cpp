@@ -184,7 +184,6 @@ TEST_F(TimeDomainStatsTest, RefusedSelectionsAreReportedAndMarkedInvalid) {
         EXPECT_EQ(TimeDomainStats.StatCV[1], 0.0) << c.name;
         EXPECT_EQ(TimeDomainStats.StatMedian[1], 0.0) << c.name;
     }
-    EXPECT_EQ(StatsErrorText(TStatsError::ValueNotPositive), "Value must be > 0");
 }
 
 // Equal intervals (a paced record) are no error: their variance is 0, so only lnHRV (the log of it)

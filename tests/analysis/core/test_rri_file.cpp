@@ -126,6 +126,11 @@ TEST(ReadRri, BeatLines) {
     } cases[] = {
         {"blank separators, runs of blanks", "  0.00    812.00  \r\n  812.00   790.00\r\n", {812, 790}},
         {"LF line ends", "0.00\t812.00\n812.00\t790.00\n", {812, 790}},
+        {"CR line ends", "0.00\t812.00\r812.00\t790.00\r1602.00\t805.00\r", {812, 790, 805}},
+        {"CR CR LF line ends", "0.00\t812.00\r\r\n812.00\t790.00\r\r\n", {812, 790}},
+        {"mixed line ends", "0.00\t812.00\r812.00\t790.00\n1602.00\t805.00\r\n2407.00\t843.00", {812, 790, 805, 843}},
+        {"inner empty line between CRs is a zero beat", "0 812\r\r2 790\r", {812, 0, 790}},
+        {"trailing CRs add nothing", "0 812\r1 790\r\r\r", {812, 790}},
         {"blank after the tab", "0.00\t 812.00\r\n812.00\t 790.00\r\n", {812, 790}},
         {"more than two fields", "1 0.00 812.00\r\n2 812.00 790.00\r\n", {812, 790}},
         {"leading zero and negative values skipped", "0 0\r\n0 -5\r\n0 812\r\n1 790\r\n", {812, 790}},
@@ -236,6 +241,41 @@ TEST(RriContentTest, SecondLine) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(RriSecondLinePasses(c.line), c.passes) << c.line;
+}
+
+// The content test of a file takes its second line as the reader does, whatever the line ends and
+// however long the first line is; a file whose second line the reader refuses fails it.
+TEST(RriContentTest, FileTakesTheLinesTheReaderTakes) {
+    testing_support::TempDir dir;
+    const std::string padded = "12.03.2009 10:25:00" + std::string(70000, ' ');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool passes;
+    } cases[] = {
+        {"CR LF", "12.03.2009 10:25:00\r\n0.00\t812.00\r\n812.00\t790.00\r\n", true},
+        {"CR only", "12.03.2009 10:25:00\r0.00\t812.00\r812.00\t790.00\r", true},
+        {"CR CR LF", "12.03.2009 10:25:00\r\r\n0.00\t812.00\r\r\n812.00\t790.00\r\r\n", true},
+        {"first line beyond 64 KiB", padded + "\r\n0.00\t812.00\r\n812.00\t790.00\r\n", true},
+        {"first line beyond 64 KiB, CR only", padded + "\r0.00\t812.00\r812.00\t790.00\r", true},
+        // The first read ends inside the CRs before the LF of the second line's end.
+        {"second line ends at the first read's end", "a b\n0.00\t812.00" + std::string(65520, ' ') + "\r\r\n790", true},
+        {"one line", "0.00\t812.00\r\n", false},
+        {"words on the second line", "Header\rhello world\r0 812\r", false},
+        {"second line after 64 KiB of words", padded + "\r\nhello world\r\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file("x.RRI");
+        testing_support::writeFile(path, c.text);
+        EXPECT_EQ(PassesRriContentTest(path), c.passes) << c.name;
+        const auto r = ParseRriText(c.text);
+        EXPECT_EQ(RriTextPassesContentTest(c.text), c.passes) << c.name;
+        if (c.passes) {
+            EXPECT_TRUE(r.ok()) << c.name;
+            EXPECT_EQ(r.Content.LineCount, 3) << c.name; // the header (or first) line and two beats
+        }
+    }
+    EXPECT_FALSE(PassesRriContentTest(dir.file("missing.RRI")));
 }
 
 TEST(RriFileTime, ParseAndFormat) {

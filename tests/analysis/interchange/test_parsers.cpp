@@ -76,22 +76,31 @@ TEST(Parsers, Polar) {
 //   75 bpm:  800 ms beats, 5000 / 800 = 6 beats (4800), 200 ms carried (5800 .. 9800)
 //   72 bpm:  833.33 ms beats, (200 + 5000) / 833.33 = 6.24: 6 beats (5000), 200 carried
 //            (10633.33, 11466.67, 12300.00, 13133.33, 13966.67, 14800.00)
-// 14800 ms of a 15000 ms session: short of it by less than one beat.
+//   70 bpm:  857.14 ms beats; 5000 / 857.14 = 5.83 would be 5 beats, but with the 200 carried
+//            (200 + 5000) / 857.14 = 6.07: 6 beats (5142.86), 57.14 carried
+//            (15657.14, 16514.29, 17371.43, 18228.57, 19085.71, 19942.86)
+// 19942.86 ms of a 20000 ms session: short of it by less than one beat.
 TEST(Parsers, PolarSampledHeartRates) {
     const std::string head = "[Params]\r\nVersion=106\r\nDate=20091104\r\nStartTime=17:02:10.0\r\n";
     std::string expected = "2009/11/04\t17:02:10\r\n";
     double cum = 0;
-    for (const auto& [rr, text, n] : {std::tuple{1000.0, "1000.00", 5}, {800.0, "800.00", 6}, {60000.0 / 72, "833.33", 6}})
+    for (const auto& [rr, text, n] : {std::tuple{1000.0, "1000.00", 5}, {800.0, "800.00", 6}, {60000.0 / 72, "833.33", 6},
+                                      {60000.0 / 70, "857.14", 6}})
         for (int i = 0; i < n; ++i) {
             cum += rr;
             expected += Fixed2(cum) + "\t" + text + "\r\n";
         }
     EXPECT_NE(expected.find("\r\n10633.33\t833.33\r\n11466.67\t833.33\r\n12300.00\t833.33\r\n"), std::string::npos);
-    const std::string sampled = head + "Interval=5\r\n\r\n[HRData]\r\n60\r\n75\r\n72\r\n";
+    EXPECT_NE(expected.find("\r\n14800.00\t833.33\r\n15657.14\t857.14\r\n16514.29\t857.14\r\n17371.43\t857.14\r\n"
+                            "18228.57\t857.14\r\n19085.71\t857.14\r\n19942.86\t857.14\r\n"),
+              std::string::npos);
+    const std::string sampled = head + "Interval=5\r\n\r\n[HRData]\r\n60\r\n75\r\n72\r\n70\r\n";
     TConversion r = ConvertPolar(sampled, true);
     ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
     EXPECT_EQ(r.Rri, expected);
-    EXPECT_TRUE(r.Rri.ends_with("14800.00\t833.33\r\n"));
+    // The carried 200 ms give the 70-bpm period its sixth beat: 23 beats, not 22.
+    EXPECT_EQ(std::count(r.Rri.begin(), r.Rri.end(), '\n'), 1 + 23);
+    EXPECT_TRUE(r.Rri.ends_with("19942.86\t857.14\r\n"));
     EXPECT_EQ(PolarPreview(sampled).Interval, 5);
 
     // A period without signal (0) passes on its time: 60, 0, 60 at 5 s are 15 beats of 1000 ms.

@@ -243,11 +243,10 @@ TEST_F(ScatFormTest, RecordsWithoutAPlotDoNotOpenTheWindow) {
         {{800, 810, 820}, {"The selection holds fewer than 3 beat pairs: no Poincare plot can be computed."}},
         {{800, 800, 800, 900},
          {"The RR intervals of the selection do not vary: no Poincare regression can be computed."}},
-        // Equal intervals: the statistics are computed with their notice (lnHRV not defined), then
-        // the plot refuses for its own reason.
+        // Equal intervals: the statistics are computed (the window shows no lnHRV, so no notice of
+        // it), then the plot refuses for its own reason.
         {{800, 800, 800, 800, 800},
-         {"The RR intervals of the selection are all equal: lnHRV is not defined (shown as ---).",
-          "The RR intervals of the selection do not vary: no Poincare regression can be computed."}},
+         {"The RR intervals of the selection do not vary: no Poincare regression can be computed."}},
     };
     for (const auto& c : cases) {
         loadRecord(c.rr);

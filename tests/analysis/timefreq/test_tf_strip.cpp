@@ -220,6 +220,42 @@ TEST_F(TfStripTest, SegmentMarksKeepTheStripsRange) {
     }
 }
 
+// Each presentation's own Segments box decides for it: LF/HF shows the segment marks with its box
+// ticked though Power's is not, and none with its box unticked though Power's is ticked, each time it
+// is opened from the main window. Half an hour in segments of 120 s: a mark at every segment's end.
+TEST_F(TfStripTest, LfHfFollowsItsOwnSegmentsBoxNotPowers) {
+    // Opens `item`, sets `box` as asked and leaves the window again.
+    auto set = [&](const char* item, const char* box, bool ticked) {
+        main->action(item)->trigger();
+        TFFTseqForm* f = shown<TFFTseqForm>();
+        ASSERT_NE(f, nullptr) << ui.lastText();
+        if (f->check(box)->isChecked() != ticked) f->check(box)->click();
+        ASSERT_EQ(f->check(box)->isChecked(), ticked);
+        f->Timedomainplot1Click();
+        settle();
+    };
+    // Opens LF/HF and tells whether the strip shows marks.
+    auto lfhfMarks = [&]() -> std::size_t {
+        main->action("LFHF1")->trigger();
+        TFFTseqForm* f = shown<TFFTseqForm>();
+        if (!f) {
+            ADD_FAILURE() << ui.lastText();
+            return 0;
+        }
+        const auto& marks = *f->ChartRRI->findSeries("Series65");
+        const std::size_t n = marks.isVisible() ? marks.count() : 0;
+        f->Timedomainplot1Click();
+        settle();
+        return n;
+    };
+    set("Power1", "CheckBox70", false);
+    set("LFHF1", "CheckBox72", true);
+    EXPECT_GE(lfhfMarks(), 10u) << "LF/HF's box ticked, Power's not";
+    set("LFHF1", "CheckBox72", false);
+    set("Power1", "CheckBox70", true);
+    EXPECT_EQ(lfhfMarks(), 0u) << "Power's box ticked, LF/HF's not";
+}
+
 // Power, LF/HF (with a line on its right axis too) and Poincare: the strip and the chart under it
 // start and end their plots at the same x, so one time sits at one x in both; the time axes write
 // their clock times with two-digit minutes and seconds.
