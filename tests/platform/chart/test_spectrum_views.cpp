@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/SpectrumViews.h"
+#include "support/SurfaceRuns.h"
 #include "support/TestFiles.h"
 
 using namespace platform::chart;
@@ -423,6 +424,47 @@ TEST(SpectrumViews, EverySegmentsPeakIsDrawnAtEverySize) {
                     img.save(QString::fromStdString(testing_support::lookFile(std::string("spectrum_raise_") + v.name + ".png")));
             }
         }
+    }
+}
+
+namespace {
+// A day of 300-s segments, 288 of them, whose spectra lie low except for four segments (0:50,
+// 8:20, 12:30, 20:50) with a strong peak at 0.1 Hz.
+const std::size_t kRaised[] = {10, 100, 150, 250};
+SpectrumGrid fourPeakDay() {
+    SpectrumGrid g;
+    g.rows = 288;
+    g.cols = 129;
+    for (std::size_t c = 0; c < g.cols; ++c) g.x.push_back(c / 256.0);
+    for (std::size_t r = 0; r < g.rows; ++r) g.y.push_back((300.0 * r + 300) / 86400);
+    for (std::size_t r = 0; r < g.rows; ++r)
+        for (std::size_t c = 0; c < g.cols; ++c) {
+            const double f = g.x[c];
+            const bool raised = std::find(std::begin(kRaised), std::end(kRaised), r) != std::end(kRaised);
+            g.values.push_back(2 + 3 * std::exp(-f * 20) + (raised ? 100 * std::exp(-std::pow((f - 0.1) / 0.01, 2)) : 0));
+        }
+    return g;
+}
+
+} // namespace
+
+// Four peaks drawn as four from the main window's size down to a small quarter of the grouped
+// view: each raised segment gives a run of drawn rows of its own, standing for no other raised
+// segment, and between two runs the surface comes down to the floor.
+TEST(SpectrumViews, SurfaceKeepsSeparatePeaksApartAtEverySize) {
+    SurfaceView sur;
+    sur.setGrid(fourPeakDay());
+    for (const QSize size : {QSize(1200, 800), QSize(500, 400), QSize(320, 240), QSize(240, 180)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        sur.toImage(size).save(QString::fromStdString(
+            testing_support::lookFile("spectrum_surface_four_peaks_" + std::to_string(size.width()) + ".png")));
+        const testing_support::SurfaceRuns r = testing_support::raisedRuns(sur.mesh(QRectF(QPointF(0, 0), QSizeF(size))));
+        ASSERT_EQ(r.rows.size(), 4u);
+        EXPECT_TRUE(r.partedByFloor);
+        for (std::size_t k = 0; k < 4; ++k)
+            for (std::size_t j = 0; j < 4; ++j) {
+                EXPECT_EQ(r.holds(k, kRaised[j]), j == k) << "run " << k << ", raised segment " << kRaised[j];
+            }
     }
 }
 
