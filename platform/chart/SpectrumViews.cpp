@@ -138,7 +138,9 @@ Box3D fitBox(const SpectrumView& v, const Camera& camera, const QRectF& target, 
     Camera plain = camera;
     plain.zoom = 100;
     QRectF box = inner;
-    for (int round = 0; round < 8; ++round) {
+    // A box whose height sets its scale only moves sideways as its sides come in, by half as much,
+    // until its width takes over: labels hanging out on both sides take a few dozen rounds to fit.
+    for (int round = 0; round < 40; ++round) {
         b.proj = BoxProjection(plain, box.left(), box.top(), box.width(), box.height());
         QRectF all;
         for (int k = 0; k < 8; ++k) {

@@ -503,3 +503,23 @@ TEST(SpectrumViews, SavedBitmapHasTheViewsSize) {
     EXPECT_FALSE(wf.saveBmp(dir.filePath("no/such/wf.bmp").toStdString(), &why));
     EXPECT_FALSE(why.empty());
 }
+
+// The time-frequency window's camera (rotation 330, elevation 340) in charts as a 700 x 500 window
+// leaves them, some limited by their height: the box and its labels are fitted until every value
+// label lies inside, so the value axis keeps two labels besides the 0 the frequency axis takes.
+TEST(SpectrumViews, ValueAxisKeepsItsLabelsWhenTheHeightLimitsTheBox) {
+    WaterfallView wf;
+    SurfaceView sur;
+    for (Camera* c : {&wf.camera, &sur.camera}) c->rotation = 330, c->elevation = 340;
+    wf.setGrid(ridges());
+    sur.setGrid(ridges());
+    for (const QSize size : {QSize(412, 380), QSize(412, 330), QSize(350, 300), QSize(600, 300)}) {
+        const QRectF target(QPointF(0, 0), QSizeF(size));
+        for (const ViewLayout& lay : {wf.layout(target), sur.layout(target)}) {
+            int values = 0;
+            for (const ViewLabel& l : lay.labels) values += l.axis == 1 && !l.title;
+            EXPECT_GE(values, 2) << size.width() << "x" << size.height();
+        }
+    }
+    wf.toImage(QSize(412, 380)).save(QString::fromStdString(testing_support::lookFile("spectrum_waterfall_412x380.png")));
+}
