@@ -214,3 +214,25 @@ TEST_F(ZoomedScaleTest, HeartRateChosenInAnAnalysisWindowShowsOnTheZoomedTachogr
     }
     for (const auto& d : ui.unexpectedDialogs) ADD_FAILURE() << "dialog: " << d;
 }
+
+// Zoom between the two measuring markers (as two clicks leave them), then HR: the time range is
+// the markers', the value axis the heart rate's.
+TEST_F(ZoomedScaleTest, ZoomBetweenTheMarkersFollowsHr) {
+    main->Seconds1Click();
+    const double t1 = 20000, t2 = 30000;
+    const auto x = [&](double t) { return int(main->chart()->toPixel({t, 1000}).x()); };
+    main->Marker1X = x(t2), main->Marker2X = x(t1); // right to left
+    main->Marker1Index = main->Marker1Sample = int(t2 / ResampleStep);
+    main->Marker2Index = main->Marker2Sample = int(t1 / ResampleStep);
+    main->Marker1Seconds = t2, main->Marker2Seconds = t1;
+    main->action("Zoom1")->trigger();
+    settle();
+    ASSERT_TRUE(Zoomed);
+    // Whole pixels: about 60 s of the day per pixel.
+    EXPECT_NEAR(main->chart()->bottomAxis().minimum(), t1, 120);
+    EXPECT_NEAR(main->chart()->bottomAxis().maximum(), t2, 120);
+    expectHoldsShown(false, "zoomed between the markers");
+    QTest::mouseClick(main->button("sbHR"), Qt::LeftButton);
+    expectHoldsShown(true, "HR");
+    EXPECT_LT(axis().second, 400);
+}
