@@ -1,5 +1,6 @@
 // Spectrum views of a 24-hour record (575 segments of 300 s at 50 % overlap, 256 lines up to 1 Hz),
-// each drawn into a 1200 x 800 image: the waterfall, the surface in both colourings and the contour.
+// each drawn into a 1200 x 800 image: the waterfall, the surface in both colourings and the contour;
+// the surface also at 500 x 400, the smallest size its window is used at.
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -34,12 +35,12 @@ SpectrumGrid dayGrid() {
     return g;
 }
 
-// Draws the view into a 1200 x 800 image, once per iteration.
-void drawRepeatedly(benchmark::State& state, const SpectrumView& view) {
-    QImage img(1200, 800, QImage::Format_RGB32);
+// Draws the view into an image of the size given (1200 x 800 by default), once per iteration.
+void drawRepeatedly(benchmark::State& state, const SpectrumView& view, QSize size = {1200, 800}) {
+    QImage img(size, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter p(&img);
-        view.render(p, QRectF(0, 0, 1200, 800));
+        view.render(p, QRectF(QPointF(0, 0), QSizeF(size)));
         p.end();
         benchmark::DoNotOptimize(img.bits());
     }
@@ -52,13 +53,15 @@ void BM_Waterfall24h(benchmark::State& state) {
 }
 BENCHMARK(BM_Waterfall24h)->Unit(benchmark::kMillisecond);
 
+// Arguments: range colouring (0 single, 1 range), image width (height 2/3 of it, 400 at 500).
 void BM_Surface24h(benchmark::State& state) {
     SurfaceView view;
     view.rangeColors = state.range(0) != 0;
     view.setGrid(dayGrid());
-    drawRepeatedly(state, view);
+    const int w = int(state.range(1));
+    drawRepeatedly(state, view, QSize(w, w == 500 ? 400 : w * 2 / 3));
 }
-BENCHMARK(BM_Surface24h)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Surface24h)->Args({0, 1200})->Args({1, 1200})->Args({0, 500})->Unit(benchmark::kMillisecond);
 
 void BM_Contour24h(benchmark::State& state) {
     ContourView view;

@@ -105,9 +105,9 @@ void TMainForm::Zoom1Click() {
         SelFirstSample = ClampSample(int64_t(swap ? Marker2Sample : Marker1Sample) - 1, count);
         SelLastSample = ClampSample(int64_t(swap ? Marker1Sample : Marker2Sample) - 1, count);
     }
-    const QRectF plot = chart1_->plotRect();
-    chart1_->zoomToPixels(QRectF(QPointF(std::min(Marker1X, Marker2X), plot.top()),
-                                 QPointF(std::max(Marker1X, Marker2X), plot.bottom())));
+    // A time zoom: the value axis keeps following the RR/HR display and the scale in force.
+    chart1_->zoomX(chart1_->toValue(QPointF(std::min(Marker1X, Marker2X), 0)).x(),
+                   chart1_->toValue(QPointF(std::max(Marker1X, Marker2X), 0)).x());
     Zoomed = true;
     SelStart = ViewStart;
     SelEnd = ViewEnd;

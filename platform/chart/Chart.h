@@ -281,8 +281,10 @@ public:
     QPointF toValue(const QPointF& pixel, AxisSide side = AxisSide::Left) const;
     QPointF toPixel(const QPointF& value, AxisSide side = AxisSide::Left) const;
 
-    // Zoom: both axes to the values under a pixel rectangle, or the bottom axis to a value range.
-    // Undo returns to the ranges in force before the first zoom.
+    // Zoom: both axes to the values under a pixel rectangle (they stay fixed there until undone),
+    // or the bottom axis alone to a value range, a time zoom: the value axes go on following their
+    // own settings, fixed or automatic, as they change. A time zoom of a chart zoomed to a rectangle
+    // keeps the rectangle's values. Undo returns to the ranges in force before the first zoom.
     void zoomToPixels(const QRectF& rect);
     void zoomX(double min, double max);
     void undoZoom();
@@ -368,7 +370,7 @@ private:
     std::unique_ptr<Axis> left_, bottom_, right_;
     std::vector<std::unique_ptr<Series>> series_;
     std::unique_ptr<Impl> impl_;
-    bool zoomed_ = false, mouseZoom_ = false;
+    bool zoomed_ = false, zoomedY_ = false, mouseZoom_ = false;
     int perPage_ = 0, page_ = 1;
     bool scaleLastPage_ = false;
 };

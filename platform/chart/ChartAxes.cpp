@@ -158,13 +158,14 @@ void settleRange(double& lo, double& hi, double unit) {
 
 } // namespace
 
-// The ranges shown: the zoom, else the page, the fixed axis ranges or what the visible series span.
+// The ranges shown: the zoom rectangle, else the zoomed time range, the page, the fixed axis ranges
+// or what the visible series span.
 void Chart::syncRanges() const {
     auto& d = *impl_;
     d.rangesDirty = false;
     d.axesDirty = true;
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0, r0 = 0, r1 = 0;
-    if (zoomed_) {
+    if (zoomed_ && zoomedY_) {
         x0 = d.zx0, x1 = d.zx1, y0 = d.zy0, y1 = d.zy1, r0 = d.zr0, r1 = d.zr1;
     } else {
         bool haveX = false;
@@ -244,6 +245,7 @@ void Chart::syncRanges() const {
             r0 = ar0, r1 = ar1;
         else
             r0 = right_->min_, r1 = right_->max_;
+        if (zoomed_) x0 = d.zx0, x1 = d.zx1;
     }
     settleRange(x0, x1, bottom_->dateTime_ ? 1.0 / 86400 : 1.0);
     settleRange(y0, y1, 1.0);
@@ -408,7 +410,7 @@ void Chart::zoomToPixels(const QRectF& rect) {
     auto& d = *impl_;
     d.zx0 = x0, d.zx1 = x1, d.zy0 = y0, d.zy1 = y1;
     d.zr0 = mr.pixelToY(r.bottom()), d.zr1 = mr.pixelToY(r.top());
-    zoomed_ = true;
+    zoomed_ = zoomedY_ = true;
     d.rangesDirty = true;
     invalidate();
     emit zoomChanged(true);
@@ -416,9 +418,8 @@ void Chart::zoomToPixels(const QRectF& rect) {
 
 void Chart::zoomX(double min, double max) {
     if (!(max > min)) return;
-    sync();
     auto& d = *impl_;
-    d.zx0 = min, d.zx1 = max, d.zy0 = d.ymin, d.zy1 = d.ymax, d.zr0 = d.yrmin, d.zr1 = d.yrmax;
+    d.zx0 = min, d.zx1 = max;
     zoomed_ = true;
     d.rangesDirty = true;
     invalidate();
@@ -431,7 +432,7 @@ void Chart::setZoomRectColors(const QColor& border, const QColor& area) {
 
 void Chart::undoZoom() {
     if (!zoomed_) return;
-    zoomed_ = false;
+    zoomed_ = zoomedY_ = false;
     impl_->rangesDirty = true;
     invalidate();
     emit zoomChanged(false);

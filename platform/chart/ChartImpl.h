@@ -113,7 +113,8 @@ struct Chart::Impl {
     Layer* layer = nullptr;
     Layer* backLayer = nullptr; // series drawn behind the lines
 
-    // Ranges shown now, and the zoom ranges; yr: the right value axis.
+    // Ranges shown now, and the zoom ranges (the value axes' only for a rectangle); yr: the right
+    // value axis.
     double xmin = 0, xmax = 1, ymin = 0, ymax = 1, yrmin = 0, yrmax = 1;
     double zx0 = 0, zx1 = 1, zy0 = 0, zy1 = 1, zr0 = 0, zr1 = 1;
     QRectF plot;

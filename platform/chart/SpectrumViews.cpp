@@ -138,7 +138,9 @@ Box3D fitBox(const SpectrumView& v, const Camera& camera, const QRectF& target, 
     Camera plain = camera;
     plain.zoom = 100;
     QRectF box = inner;
-    for (int round = 0; round < 8; ++round) {
+    // A box whose height sets its scale only moves sideways as its sides come in, by half as much,
+    // until its width takes over: labels hanging out on both sides take a few dozen rounds to fit.
+    for (int round = 0; round < 40; ++round) {
         b.proj = BoxProjection(plain, box.left(), box.top(), box.width(), box.height());
         QRectF all;
         for (int k = 0; k < 8; ++k) {
@@ -559,37 +561,60 @@ ViewLayout SurfaceView::layout(const QRectF& target) const {
     return {b.box, b.labels};
 }
 
-void SurfaceView::render(QPainter& p, const QRectF& target) const {
-    if (!beginPicture(p, target, grid_.rows >= 2 && grid_.cols >= 2)) return;
-    const Box3D b = fitBox(*this, camera, target, QFontMetricsF(p.font()), titleHeight(p.font()));
-    drawBoxWalls(p, b, {&axes_[0], &axes_[1], &axes_[2]});
-
-    // A mesh of about a row per six pixels of depth and a column per two pixels of width (at most
-    // the rows and columns allowed), each node the highest of the grid's nodes it stands for, so
-    // that every segment's peak is drawn; its wire along every row and along a column per eight pixels.
+namespace {
+// A mesh of about a row and a column per two pixels of depth and width (at most the rows and columns
+// allowed), each node the highest of the grid's nodes it stands for, so that every segment's peak
+// is drawn. Rows as close as the waterfall's curtains keep peaks apart that the picture can part: a
+// row carries only its own segments' maxima, and one standing for none of a peak's lies low between
+// two peaks.
+SurfaceMesh meshOf(const SpectrumGrid& grid, const Box3D& b, std::size_t maxRows, std::size_t maxCols) {
     const auto span = [&b](QPointF a, QPointF c) { return std::hypot(c.x() - a.x(), c.y() - a.y()); };
     const double depthPixels = span(b.P(0, 0, 0), b.P(0, 0, 1)), widthPixels = span(b.P(0, 0, 0), b.P(1, 0, 0));
     const auto limit = [](double wanted, std::size_t most) {
         return std::clamp<std::size_t>(std::size_t(wanted), 2, std::max<std::size_t>(2, most));
     };
-    const auto rows = thinSpan(spanIn(grid_.y, b.z0, b.z1), limit(depthPixels / 6, maxRows));
-    const auto cols = thinSpan(spanIn(grid_.x, b.x0, b.x1), limit(widthPixels / 2, maxCols));
+    SurfaceMesh m;
+    m.rows = thinSpan(spanIn(grid.y, b.z0, b.z1), limit(depthPixels / 2, maxRows));
+    m.cols = thinSpan(spanIn(grid.x, b.x0, b.x1), limit(widthPixels / 2, maxCols));
+    const std::size_t nr = m.rows.size(), nc = m.cols.size();
+    if (nr < 2 || nc < 2) return m;
+    m.rowPixels = depthPixels * std::abs(b.nz(grid.y[m.rows.back()]) - b.nz(grid.y[m.rows.front()])) / double(nr - 1);
+    const std::vector<double> shown = pooledMaxima(grid.view(), m.rows, m.cols);
+    m.level.resize(nr * nc);
+    m.at.resize(nr * nc);
+    for (std::size_t i = 0; i < nr; ++i)
+        for (std::size_t j = 0; j < nc; ++j) {
+            const double v = shown[i * nc + j];
+            const double y = b.ny(std::isfinite(v) ? v : b.y0);
+            m.level[i * nc + j] = y;
+            m.at[i * nc + j] = b.P(b.nx(grid.x[m.cols[j]]), y, b.nz(grid.y[m.rows[i]]));
+        }
+    return m;
+}
+} // namespace
+
+SurfaceMesh SurfaceView::mesh(const QRectF& target) const {
+    if (grid_.rows < 2 || grid_.cols < 2) return {};
+    return meshOf(grid_, fitBox(*this, camera, target, QFontMetricsF(font()), titleHeight(font())), maxRows, maxCols);
+}
+
+void SurfaceView::render(QPainter& p, const QRectF& target) const {
+    if (!beginPicture(p, target, grid_.rows >= 2 && grid_.cols >= 2)) return;
+    const Box3D b = fitBox(*this, camera, target, QFontMetricsF(p.font()), titleHeight(p.font()));
+    drawBoxWalls(p, b, {&axes_[0], &axes_[1], &axes_[2]});
+
+    const SurfaceMesh m = meshOf(grid_, b, maxRows, maxCols);
+    const auto& rows = m.rows;
+    const auto& cols = m.cols;
     if (rows.size() < 2 || cols.size() < 2) {
         drawBoxLabels(p, b);
         p.restore();
         return;
     }
     const std::size_t nr = rows.size(), nc = cols.size();
-    const std::vector<double> shown = pooledMaxima(grid_.view(), rows, cols);
-    std::vector<double> level(nr * nc); // 0..1 of the value axis
-    std::vector<QPointF> at(nr * nc);
-    for (std::size_t i = 0; i < nr; ++i)
-        for (std::size_t j = 0; j < nc; ++j) {
-            const double v = shown[i * nc + j];
-            const double y = b.ny(std::isfinite(v) ? v : b.y0);
-            level[i * nc + j] = y;
-            at[i * nc + j] = b.P(b.nx(grid_.x[cols[j]]), y, b.nz(grid_.y[rows[i]]));
-        }
+    const std::vector<double>& level = m.level;
+    const std::vector<QPointF>& at = m.at;
+    const double widthPixels = std::hypot(b.P(1, 0, 0).x() - b.P(0, 0, 0).x(), b.P(1, 0, 0).y() - b.P(0, 0, 0).y());
     // Cells far ones first.
     struct Cell {
         double nearness;
@@ -610,7 +635,9 @@ void SurfaceView::render(QPainter& p, const QRectF& target) const {
     const std::vector<Rgb> steps =
         paletteStepCount > 0 ? paletteSteps(hi, mid, lo, paletteStepCount) : std::vector<Rgb>{};
     p.setRenderHint(QPainter::Antialiasing, false);
+    // Wires about eight pixels apart across and six along the depth.
     const auto wireEvery = std::max<std::size_t>(1, std::size_t(std::round(nc * 8 / std::max(8.0, widthPixels))));
+    const auto rowWireEvery = std::max<std::size_t>(1, std::size_t(std::round(6 / std::max(m.rowPixels, 0.5))));
     const QPen wire(wireColor, 0);
     for (const Cell& c : cells) {
         const std::size_t k = c.i * nc + c.j;
@@ -627,12 +654,14 @@ void SurfaceView::render(QPainter& p, const QRectF& target) const {
             colour = singleColor.darker(100 + int(std::min(80.0, 4 * slope)));
         }
         const QPointF quad[4] = {at[k], at[k + 1], at[k + nc + 1], at[k + nc]};
-        p.setPen(Qt::NoPen);
+        // Outlined in its own colour: a cell thinner than a pixel (the flank of a one-segment peak
+        // between rows two pixels apart) still reaches its top.
+        p.setPen(QPen(colour, 0));
         p.setBrush(colour);
         p.drawPolygon(quad, 4);
         // The wire on this cell's edges, covered again by the nearer cells drawn after it.
         p.setPen(wire);
-        p.drawLine(at[k], at[k + 1]);
+        if (c.i % rowWireEvery == 0) p.drawLine(at[k], at[k + 1]);
         if (c.i + 2 == nr) p.drawLine(at[k + nc], at[k + nc + 1]);
         if (c.j % wireEvery == 0) p.drawLine(at[k], at[k + nc]);
         if (c.j + 2 == nc) p.drawLine(at[k + 1], at[k + nc + 1]);

@@ -165,6 +165,16 @@ public:
     void render(QPainter& painter, const QRectF& target) const override;
 };
 
+// The mesh a surface draws into a target: the grid rows and columns it picked (ascending), and for
+// each node (row-major) its height, 0..1 of the value axis, and its place in the target.
+struct SurfaceMesh {
+    std::vector<std::size_t> rows, cols;
+    std::vector<double> level;
+    std::vector<QPointF> at;
+    // Pixels between neighbouring drawn rows along the depth (0 with fewer than two rows).
+    double rowPixels = 0;
+};
+
 // The surface: the spectra as one mesh over the floor, drawn back to front in the single colour
 // (shaded by its slope) or in the range of colours by height, with the waterfall's box and labels.
 class SurfaceView : public SpectrumView {
@@ -184,6 +194,7 @@ public:
     void refreshCamera();
     void render(QPainter& painter, const QRectF& target) const override;
     ViewLayout layout(const QRectF& target) const;
+    SurfaceMesh mesh(const QRectF& target) const;
     // The depth axis's labels as the graph shows them.
     std::vector<std::string> depthLabels() const;
 };

@@ -7,6 +7,10 @@
 #include <numbers>
 
 #include <QAbstractButton>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -325,3 +329,57 @@ TEST_F(TfLayoutTest, ResultsWindowShowsItsSettingsCaptionsWhole) {
 }
 
 } // namespace
+
+// The shipped example in a time-frequency window of 700 x 500: the waterfall keeps labels on its value axis,
+// and the Power chart's legend leaves every label of the value axis uncovered (the top one reaches
+// half its height above the plot).
+TEST_F(TfLayoutTest, SmallWindowKeepsWaterfallValueLabelsAndPowerAxisLabelsClearOfTheLegend) {
+    main->HistoryListClick(prog.path() + "/RRIsamples/RRI-L_Velantrix_example.RRI");
+    settle();
+    main->action("Waterfall1")->trigger();
+    TFFTseqForm* f = shown<TFFTseqForm>();
+    ASSERT_NE(f, nullptr) << ui.lastText();
+    // The window brought down to 700 x 500 inside the main window.
+    const auto smaller = [&](TFFTseqForm* w) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        sub->showNormal();
+        sub->resize(700, 500);
+        settle();
+    };
+    smaller(f);
+    platform::chart::WaterfallView& wf = *f->WaterfallChart;
+    ASSERT_TRUE(wf.isVisibleTo(f));
+    int values = 0;
+    for (const platform::chart::ViewLabel& l : wf.layout(QRectF(wf.rect())).labels)
+        values += l.axis == 1 && !l.title;
+    EXPECT_GE(values, 2) << wf.width() << "x" << wf.height();
+    EXPECT_TRUE(f->grab().save(QString::fromStdString(testing_support::lookFile("tf_waterfall_700.png"))));
+    f->Timedomainplot1Click();
+    settle();
+
+    main->action("Power1")->trigger();
+    f = shown<TFFTseqForm>();
+    ASSERT_NE(f, nullptr) << ui.lastText();
+    smaller(f);
+    ASSERT_TRUE(f->ChartPower->isVisibleTo(f));
+    EXPECT_TRUE(f->grab().save(QString::fromStdString(testing_support::lookFile("tf_power_700.png"))));
+    const QChart* qc = f->ChartPower->findChild<QChartView*>()->chart();
+    ASSERT_TRUE(qc->legend()->isVisible());
+    const QRectF legend = qc->legend()->geometry(), plot = qc->plotArea();
+    int labels = 0;
+    for (QAbstractAxis* a : qc->axes(Qt::Vertical)) {
+        auto* cat = qobject_cast<QCategoryAxis*>(a);
+        if (!cat || !a->isVisible() || a->alignment() != Qt::AlignLeft) continue;
+        const QFontMetricsF fm(cat->labelsFont());
+        for (const QString& text : cat->categoriesLabels()) {
+            const double v = cat->endValue(text);
+            const double y = plot.top() + (cat->max() - v) / (cat->max() - cat->min()) * plot.height();
+            const double w = fm.horizontalAdvance(text);
+            const QRectF label(plot.left() - w - 4, y - fm.height() / 2, w, fm.height());
+            ++labels;
+            EXPECT_FALSE(label.intersects(legend)) << text.toStdString() << " under the legend";
+        }
+    }
+    EXPECT_GE(labels, 2);
+}

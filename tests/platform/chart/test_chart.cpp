@@ -135,6 +135,45 @@ TEST(Chart, ZoomToPixelRectangleAndUndo) {
     EXPECT_FALSE(c.isZoomed());
 }
 
+// A time zoom narrows the bottom axis only: the value axes go on following their settings, a fixed
+// range set while zoomed and a return to automatic included. A rectangle keeps its values.
+TEST(Chart, TimeZoomLeavesTheValueAxesToTheirOwnSettings) {
+    Chart c;
+    Series& a = c.addSeries(SeriesKind::Line, "Series1");
+    Series& b = c.addSeries(SeriesKind::Line, "Series2");
+    a.setData(std::vector<double>{0, 50, 100}, std::vector<double>{400, 1600, 800});
+    b.setData(std::vector<double>{0, 50, 100}, std::vector<double>{150, 37.5, 75});
+    b.setVisible(false);
+    c.leftAxis().setRange(400, 1600);
+    showChart(c);
+
+    c.zoomX(20, 60);
+    EXPECT_TRUE(c.isZoomed());
+    EXPECT_DOUBLE_EQ(c.bottomAxis().minimum(), 20);
+    EXPECT_DOUBLE_EQ(c.bottomAxis().maximum(), 60);
+    // Another quantity with its own fixed range, while zoomed.
+    a.setVisible(false);
+    b.setVisible(true);
+    c.leftAxis().setRange(37.5, 150);
+    EXPECT_DOUBLE_EQ(c.leftAxis().minimum(), 37.5);
+    EXPECT_DOUBLE_EQ(c.leftAxis().maximum(), 150);
+    // Automatic: what the visible series span.
+    c.leftAxis().setAutomatic(true);
+    EXPECT_DOUBLE_EQ(c.leftAxis().minimum(), 37.5);
+    EXPECT_DOUBLE_EQ(c.leftAxis().maximum(), 150);
+    EXPECT_DOUBLE_EQ(c.bottomAxis().maximum(), 60);
+    c.undoZoom();
+    EXPECT_DOUBLE_EQ(c.bottomAxis().maximum(), 100);
+
+    // A rectangle fixes both axes until undone, whatever the value axis is set to meanwhile.
+    c.zoomToPixels(QRectF(c.toPixel({20, 140}), c.toPixel({60, 50})));
+    c.leftAxis().setRange(0, 1000);
+    EXPECT_NEAR(c.leftAxis().minimum(), 50, 1e-9);
+    EXPECT_NEAR(c.leftAxis().maximum(), 140, 1e-9);
+    c.undoZoom();
+    EXPECT_DOUBLE_EQ(c.leftAxis().maximum(), 1000);
+}
+
 TEST(Chart, PagingShowsPagesOfPoints) {
     Chart c;
     Series& s = c.addSeries(SeriesKind::FastLine, "Series1");

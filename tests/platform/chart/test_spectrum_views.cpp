@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/SpectrumViews.h"
+#include "support/SurfaceRuns.h"
 #include "support/TestFiles.h"
 
 using namespace platform::chart;
@@ -426,6 +427,47 @@ TEST(SpectrumViews, EverySegmentsPeakIsDrawnAtEverySize) {
     }
 }
 
+namespace {
+// A day of 300-s segments, 288 of them, whose spectra lie low except for four segments (0:50,
+// 8:20, 12:30, 20:50) with a strong peak at 0.1 Hz.
+const std::size_t kRaised[] = {10, 100, 150, 250};
+SpectrumGrid fourPeakDay() {
+    SpectrumGrid g;
+    g.rows = 288;
+    g.cols = 129;
+    for (std::size_t c = 0; c < g.cols; ++c) g.x.push_back(c / 256.0);
+    for (std::size_t r = 0; r < g.rows; ++r) g.y.push_back((300.0 * r + 300) / 86400);
+    for (std::size_t r = 0; r < g.rows; ++r)
+        for (std::size_t c = 0; c < g.cols; ++c) {
+            const double f = g.x[c];
+            const bool raised = std::find(std::begin(kRaised), std::end(kRaised), r) != std::end(kRaised);
+            g.values.push_back(2 + 3 * std::exp(-f * 20) + (raised ? 100 * std::exp(-std::pow((f - 0.1) / 0.01, 2)) : 0));
+        }
+    return g;
+}
+
+} // namespace
+
+// Four peaks drawn as four from the main window's size down to a small quarter of the grouped
+// view: each raised segment gives a run of drawn rows of its own, standing for no other raised
+// segment, and between two runs the surface comes down to the floor.
+TEST(SpectrumViews, SurfaceKeepsSeparatePeaksApartAtEverySize) {
+    SurfaceView sur;
+    sur.setGrid(fourPeakDay());
+    for (const QSize size : {QSize(1200, 800), QSize(500, 400), QSize(320, 240), QSize(240, 180)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        sur.toImage(size).save(QString::fromStdString(
+            testing_support::lookFile("spectrum_surface_four_peaks_" + std::to_string(size.width()) + ".png")));
+        const testing_support::SurfaceRuns r = testing_support::raisedRuns(sur.mesh(QRectF(QPointF(0, 0), QSizeF(size))));
+        ASSERT_EQ(r.rows.size(), 4u);
+        EXPECT_TRUE(r.partedByFloor);
+        for (std::size_t k = 0; k < 4; ++k)
+            for (std::size_t j = 0; j < 4; ++j) {
+                EXPECT_EQ(r.holds(k, kRaised[j]), j == k) << "run " << k << ", raised segment " << kRaised[j];
+            }
+    }
+}
+
 TEST(SpectrumViews, GroupedPicturesTakeTheirSizesAndQuadrants) {
     auto fill = [](QColor c) { return Painter([c](QPainter& p, const QRectF& r) { p.fillRect(r, c); }); };
     const std::array<Painter, 4> four = {fill(Qt::red), fill(Qt::green), fill(Qt::blue), fill(Qt::yellow)};
@@ -460,4 +502,24 @@ TEST(SpectrumViews, SavedBitmapHasTheViewsSize) {
     EXPECT_EQ(QImage(QString::fromStdString(path)).size(), QSize(400, 300));
     EXPECT_FALSE(wf.saveBmp(dir.filePath("no/such/wf.bmp").toStdString(), &why));
     EXPECT_FALSE(why.empty());
+}
+
+// The time-frequency window's camera (rotation 330, elevation 340) in charts as a 700 x 500 window
+// leaves them, some limited by their height: the box and its labels are fitted until every value
+// label lies inside, so the value axis keeps two labels besides the 0 the frequency axis takes.
+TEST(SpectrumViews, ValueAxisKeepsItsLabelsWhenTheHeightLimitsTheBox) {
+    WaterfallView wf;
+    SurfaceView sur;
+    for (Camera* c : {&wf.camera, &sur.camera}) c->rotation = 330, c->elevation = 340;
+    wf.setGrid(ridges());
+    sur.setGrid(ridges());
+    for (const QSize size : {QSize(412, 380), QSize(412, 330), QSize(350, 300), QSize(600, 300)}) {
+        const QRectF target(QPointF(0, 0), QSizeF(size));
+        for (const ViewLayout& lay : {wf.layout(target), sur.layout(target)}) {
+            int values = 0;
+            for (const ViewLabel& l : lay.labels) values += l.axis == 1 && !l.title;
+            EXPECT_GE(values, 2) << size.width() << "x" << size.height();
+        }
+    }
+    wf.toImage(QSize(412, 380)).save(QString::fromStdString(testing_support::lookFile("spectrum_waterfall_412x380.png")));
 }
