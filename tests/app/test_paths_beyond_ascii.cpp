@@ -3,13 +3,17 @@
 // caption, and starts the next dialog in their folder. A file it may not read is refused with the
 // reason.
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"
@@ -146,6 +150,12 @@ TEST_F(PathsBeyondAscii, FileOpenThroughTheDialogAndRecentFilesAfterARestart) {
     for (QAction* a : main->menu("RecentFiles1")->actions())
         if (a->text() == QString::fromUtf8(path.c_str())) entry = a;
     ASSERT_NE(entry, nullptr) << "Recent Files: " << main->menu("RecentFiles1")->actions().size() << " entries";
+    // The menu as shown, for a look at its entry.
+    main->menu("RecentFiles1")->popup(main->mapToGlobal(QPoint(10, 30)));
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 800)
+        .save(QString::fromStdString(testing_support::lookFile("tavrin_recent_menu_beyond_ascii.png")));
+    main->menu("RecentFiles1")->hide();
     entry->trigger();
     settle();
     for (const auto& m : dialogs.messages) ADD_FAILURE() << m;
@@ -188,7 +198,19 @@ TEST_F(PathsBeyondAscii, AFileWithoutReadPermissionSaysSoOnEveryRoute) {
     }
     const std::string denied = "The file " + path + " cannot be opened: Access denied.";
 
-    openThroughDialog(path);
+    // The refusal brings the dialog again: cancelled once the first one has gone.
+    testing_support::FileDialogPlay choose, again;
+    choose.entry = 1;
+    choose.path = path;
+    std::function<void()> whenGone = [&] {
+        if (!choose.seen || QApplication::activeModalWidget()) return QTimer::singleShot(10, whenGone);
+        testing_support::playNextFileDialog(again);
+    };
+    testing_support::playNextFileDialog(choose);
+    QTimer::singleShot(10, whenGone);
+    main->action("Open1")->trigger();
+    settle();
+    EXPECT_TRUE(again.seen);
     EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{denied});
 

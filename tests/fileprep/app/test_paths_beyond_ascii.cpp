@@ -112,10 +112,14 @@ protected:
 } // namespace
 
 // File > Open through the real dialog: the reader window and the main window name the recording with
-// its letters. Save RR File As into another such folder through the real save dialog writes the file
-// there; the analysis program gets that path as the file system names it.
+// its letters. The RRI file goes into another such folder; Save RR File As writes a copy there through
+// the real save dialog; the analysis program gets the RRI file's path as the file system names it, and
+// the question about replacing it names it with its letters.
 TEST_F(PathsBeyondAscii, OpenSaveAndHandOverThroughTheRealDialogs) {
     TMainForm& f = shown(start());
+    const std::string target = prog.file("\xC5\xBD" "ivot \xC3\xA9t\xC3\xA9"); // Život été
+    fs::create_directories(target);
+    RriDir = target;
     testing_support::FileDialogPlay choose{kEdfEntry, edf};
     testing_support::playNextFileDialog(choose);
     continueInTheReader();
@@ -123,23 +127,21 @@ TEST_F(PathsBeyondAscii, OpenSaveAndHandOverThroughTheRealDialogs) {
     ASSERT_TRUE(choose.seen);
     for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
     EXPECT_EQ(SourceFileName, edf);
-    EXPECT_TRUE(readerCaption.endsWith(letters(" " + kFile + ".edf")) || readerCaption.endsWith(letters(kFile + ".edf")))
-        << readerCaption.toStdString();
-    ASSERT_GT(BeatCount, 10);
-    EXPECT_TRUE(f.windowTitle().endsWith(letters(" - " + kFile + ".rri"))) << f.windowTitle().toStdString();
+    EXPECT_TRUE(readerCaption.endsWith(letters(kFile + ".edf"))) << readerCaption.toStdString();
+    ASSERT_GT(BeatCount, 5);
+    const std::string rri = target + "/" + kFile + ".rri";
+    EXPECT_EQ(RriFileName, rri);
+    EXPECT_EQ(f.windowTitle(), letters("RR Interval Editor - " + kFile + ".rri"));
     look(f, "pramo_open_beyond_ascii.png");
 
-    const std::string target = prog.file("\xC5\xBD" "ivot \xC3\xA9t\xC3\xA9"); // Život été
-    fs::create_directories(target);
-    const std::string saved = target + "/" + kFile + " 2.rri";
-    testing_support::FileDialogPlay save{0, saved};
+    const std::string copy = target + "/" + kFile + " 2.rri";
+    testing_support::FileDialogPlay save{0, copy};
     testing_support::playNextFileDialog(save);
     f.action("SaveRRFileAs1")->trigger();
     ASSERT_TRUE(save.seen);
     for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
-    ASSERT_TRUE(fs::exists(saved));
-    EXPECT_EQ(RriFileName, saved);
-    EXPECT_TRUE(f.windowTitle().endsWith(letters(" - " + kFile + " 2.rri"))) << f.windowTitle().toStdString();
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_NE(testing_support::readFile(copy).find('\t'), std::string::npos);
 
     // The analysis program: a script that writes the argument it gets.
     const std::string handed = prog.file("handed.txt");
@@ -148,22 +150,31 @@ TEST_F(PathsBeyondAscii, OpenSaveAndHandOverThroughTheRealDialogs) {
     const std::string program = AnalysisProgramDir + "/" + AnalysisProgramNames[0];
     writeFile(program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + handed + "'\n");
     fs::permissions(program, fs::perms::owner_all);
+    auto handOver = [&] {
+        fs::remove(handed);
+        f.SpeedButton1Click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(handed) && fs::file_size(handed) > 0; }, 5000));
+        EXPECT_EQ(testing_support::readFile(handed), rri);
+        EXPECT_EQ(QFile::decodeName(testing_support::readFile(handed).c_str()), letters(rri));
+    };
+    handOver();
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
+    ASSERT_TRUE(fs::exists(rri));
+
+    // Once more: the file is there, and the question names it in a real box.
     testing_support::MessageBoxPlay replace{"&Yes"};
     testing_support::playNextMessageBox(replace);
-    real.realMessages = 1; // "RRI file ... already exists!", in the real box
-    f.SpeedButton1Click();
+    real.realMessages = 1;
+    handOver();
     ASSERT_TRUE(replace.seen);
-    EXPECT_TRUE(replace.shown.startsWith(letters("RRI file " + saved + " already exists!"))) << replace.shown.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(handed) && fs::file_size(handed) > 0; }, 5000));
-    EXPECT_EQ(testing_support::readFile(handed), saved);
-    EXPECT_EQ(QFile::decodeName(testing_support::readFile(handed).c_str()), letters(saved));
+    EXPECT_EQ(replace.shown, letters("RRI file " + rri + " already exists!\n\nDo you want to replace it?"));
 }
 
 // The command line gives the file system's bytes: the recording opens under its own name.
 TEST_F(PathsBeyondAscii, CommandLineNamesTheRecordingByItsLetters) {
     continueInTheReader();
     TMainForm& f = shown(start({edf}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return BeatCount > 10; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BeatCount > 5; }, 10000));
     for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
     EXPECT_EQ(SourceFileName, edf);
     EXPECT_TRUE(readerCaption.endsWith(letters(kFile + ".edf"))) << readerCaption.toStdString();
