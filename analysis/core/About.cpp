@@ -58,7 +58,7 @@ void ShowAboutBox() {
 
 void HelpContents() {
     const std::string path = ProgramDir + "/" + HelpProgramNames[Edition()];
-    const QFileInfo fi(QString::fromStdString(path));
+    const QFileInfo fi(platform::ui::fromPath(path));
     if (fi.isFile() && fi.isReadable()) {
         platform::exec::start(path, {}, false, ProgramDir);
         return;

@@ -288,7 +288,7 @@ int TDesktopForm::ShowModal() {
 
 void TDesktopForm::FormCreate() {
     // 1: the System page's texts and save mode.
-    ResultsDirEdit->setText(fromAnsi(ResultsFolder));
+    ResultsDirEdit->setText(platform::ui::fromPath(ResultsFolder));
     TXTextEdit->setText(fromAnsi(TextFileExtension));
     OUTextEdit->setText(fromAnsi(FinometerExtension));
     RadioGroup3->setItemIndex(SaveSettingsMode);
@@ -426,8 +426,8 @@ void TDesktopForm::CheckRGClick() {
 
 void TDesktopForm::ResultsDirButton1Click() {
     const auto folder =
-        platform::ui::chooseFolder("Results File Path", platform::ui::toAnsi(ResultsDirEdit->text()));
-    if (folder) ResultsDirEdit->setText(fromAnsi(*folder));
+        platform::ui::chooseFolder("Results File Path", platform::ui::toPath(ResultsDirEdit->text()));
+    if (folder) ResultsDirEdit->setText(platform::ui::fromPath(*folder));
 }
 
 void TDesktopForm::SREditInvalidEntry() {

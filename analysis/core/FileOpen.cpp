@@ -334,9 +334,9 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
         const auto choice = platform::ui::openFile(req);
         if (!choice || choice->path.empty()) return {};
 
-        // A FIFO, device or folder would hang or fail deep in a reader: refuse it here.
-        if (const int err = platform::sys::regularFileError(choice->path);
-            platform::sys::isNotRegularFile(err)) {
+        // A file that cannot be read is refused with the reason (no permission, gone since it was
+        // chosen); a FIFO, device or folder would hang or fail deep in a reader.
+        if (const int err = platform::sys::regularFileError(choice->path); err != 0) {
             platform::ui::error(platform::sys::cannotOpenText(choice->path, err));
             continue;
         }

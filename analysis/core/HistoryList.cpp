@@ -32,9 +32,9 @@ void THistoryList::Load(const std::string& editionKeyName) {
     const std::string key = RegistryKey(editionKeyName);
     entries_.clear();
     for (int n = 0; n < kMaxEntries; ++n) {
-        const auto file = platform::registry::readString(key, "File" + std::to_string(n));
+        const auto file = platform::registry::readPath(key, "File" + std::to_string(n));
         if (!file || file->empty()) continue;
-        const auto name = platform::registry::readString(key, "Name" + std::to_string(n));
+        const auto name = platform::registry::readPath(key, "Name" + std::to_string(n));
         if (std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.File == *file; }))
             continue;
         entries_.push_back(Entry{*file, name && !name->empty() ? *name : namePart(*file)});
@@ -47,8 +47,8 @@ bool THistoryList::Save(const std::string& editionKeyName) const {
     for (const auto& v : platform::registry::valueNames(key))
         ok = platform::registry::deleteValue(key, v) && ok;
     for (size_t n = 0; n < entries_.size(); ++n) {
-        ok = platform::registry::writeString(key, "File" + std::to_string(n), entries_[n].File) && ok;
-        ok = platform::registry::writeString(key, "Name" + std::to_string(n), entries_[n].Name) && ok;
+        ok = platform::registry::writePath(key, "File" + std::to_string(n), entries_[n].File) && ok;
+        ok = platform::registry::writePath(key, "Name" + std::to_string(n), entries_[n].Name) && ok;
     }
     return ok;
 }

@@ -30,7 +30,7 @@ bool ReadInstallRegistry(std::string& ProgramDirValue) {
     if (!reg::keyExists(reg::makerKey())) return false;
     const std::string key = reg::editionKey(EditionKeyNames[Edition()]);
     if (!reg::keyExists(key)) reg::createKey(key);
-    ProgramDirValue = reg::readString(key, "ProgramDir").value_or("");
+    ProgramDirValue = reg::readPath(key, "ProgramDir").value_or("");
     ProductVersionText = reg::readString(key, "Product version").value_or("");
     if (reg::readString(key, "Ainst").value_or("") == "1") {
         const std::string folder = FolderFromRegistryValue(ProgramDirValue);

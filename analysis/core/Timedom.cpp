@@ -79,7 +79,7 @@ std::string TMainForm::Verzija() {
 }
 
 void TMainForm::ZbrisiTemp(const std::string& name) {
-    const QString path = QString::fromStdString(InProgramDir(name));
+    const QString path = platform::ui::fromPath(InProgramDir(name));
     if (QFileInfo(path).isFile()) QFile::remove(path);
 }
 
@@ -432,7 +432,7 @@ void TMainForm::FormCreate() {
     HistoryList().Load(EditionKeyNames[Edition()]);
     rebuildRecentMenu();
     // 10: the program folder: the registry's, else the executable's own (never the working folder).
-    LocateProgramDir(QCoreApplication::applicationDirPath().toStdString());
+    LocateProgramDir(platform::ui::toPath(QCoreApplication::applicationDirPath()));
     // 12: names and version.
     VersionText = ("Ver. " + Verzija()).substr(0, 20);
     QApplication::setApplicationName(fromAnsi(ProgramName));

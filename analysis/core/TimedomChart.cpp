@@ -276,7 +276,7 @@ void TMainForm::rebuildRecentMenu() {
     QMenu* m = menu("RecentFiles1");
     m->clear();
     for (const auto& e : HistoryList().Entries()) {
-        QAction* a = m->addAction(fromAnsi(e.File));
+        QAction* a = m->addAction(platform::ui::fromPath(e.File));
         const std::string path = e.File;
         connect(a, &QAction::triggered, this, [this, path] { HistoryListClick(path); });
     }

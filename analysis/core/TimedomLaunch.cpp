@@ -109,7 +109,7 @@ bool TMainForm::sbLombClick() {
     if (auto r = SampleGuard(SpectrumKind::Lomb, SelFirstSample, SelLastSample)) return refuse(*r);
     FindSelectionBeats();
     LombRunning = false;
-    const bool resultReadable = QFileInfo(QString::fromStdString(InProgramDir(WorkLombOutput))).isReadable();
+    const bool resultReadable = QFileInfo(platform::ui::fromPath(InProgramDir(WorkLombOutput))).isReadable();
     LombRecompute = LombMustRecompute(SelFirstBeat, SelLastBeat, LombPower, LombSmooth, LombLastFirstBeat,
                                       LombLastLastBeat, LombLastPower, LombLastSmooth, resultReadable);
     if (LombRecompute) {

@@ -396,7 +396,7 @@ void TMainForm::FormCreate() {
     EnsurePositionStateKey();
     restorePlacement();
     VersionText = ("Ver. " + Verzija()).substr(0, 20);
-    LocateFolders(QCoreApplication::applicationDirPath().toStdString());
+    LocateFolders(platform::ui::toPath(QCoreApplication::applicationDirPath()));
     if (!MakeWorkDir()) StartupProblems.push_back("no work folder could be made in the temporary folder");
     platform::ui::setApplicationTitle(EditionAppTitle());
     QApplication::setApplicationName(fromAnsi(EditionAppTitle()));

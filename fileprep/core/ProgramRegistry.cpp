@@ -18,7 +18,7 @@ bool readFolderOf(const std::string& product, std::string& Folder) {
     if (!makerKeyThere()) return false;
     const std::string key = reg::editionKey(product);
     reg::createKey(key);
-    Folder = reg::readString(key, "ProgramDir").value_or("");
+    Folder = reg::readPath(key, "ProgramDir").value_or("");
     return true;
 }
 
@@ -37,7 +37,7 @@ bool ReadProgramRegistry(std::string& Folder) {
     if (!makerKeyThere()) return false;
     const std::string key = reg::editionKey(ProgramProductKey());
     reg::createKey(key);
-    Folder = reg::readString(key, "ProgramDir").value_or("");
+    Folder = reg::readPath(key, "ProgramDir").value_or("");
     if (reg::readString(key, "Binst").value_or("") == "1") {
         // The restore works in the folder the registry names.
         const std::string keep = ProgramDir;

@@ -29,8 +29,6 @@
 namespace pramo {
 
 namespace fs = std::filesystem;
-using platform::ui::fromAnsi;
-using platform::ui::toAnsi;
 
 TRepositForm::TRepositForm(QWidget* parent) : QDialog(parent) {
     setObjectName("RepositForm");
@@ -81,8 +79,9 @@ void TRepositForm::Refresh() {
     FileListBox1->blockSignals(true);
     FileListBox1->clear();
     for (const std::string& p : RepositoryEntries(RepositoryDir())) {
-        auto* item = new QListWidgetItem(fromAnsi(fs::path(p).filename().string()), FileListBox1);
-        item->setData(Qt::UserRole, fromAnsi(p));
+        auto* item = new QListWidgetItem(platform::ui::fromPath(fs::path(p).filename().string()), FileListBox1);
+        // The bytes themselves: a name the file system holds need not be valid UTF-8.
+        item->setData(Qt::UserRole, QByteArray::fromStdString(p));
     }
     FileListBox1->blockSignals(false);
     Edit1->clear();
@@ -91,7 +90,7 @@ void TRepositForm::Refresh() {
 
 void TRepositForm::Spremeni() {
     QListWidgetItem* item = FileListBox1->currentItem();
-    RepositSelection = item ? toAnsi(item->data(Qt::UserRole).toString()) : std::string();
+    RepositSelection = item ? item->data(Qt::UserRole).toByteArray().toStdString() : std::string();
     Edit1->setText(item ? item->text() : QString());
 }
 

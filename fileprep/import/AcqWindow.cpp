@@ -65,7 +65,7 @@ bool TAcqWindow::checkBeforeConversion() {
 }
 
 void TAcqWindow::showInformation() {
-    const QDateTime when = QFileInfo(fromAnsi(SourceFileName)).lastModified();
+    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
     ShowInformation(
         [&] {
             return AcqInfo(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),

@@ -44,11 +44,11 @@ std::size_t MemorySource::read(std::uint64_t offset, void* dst, std::size_t n) c
 
 FileSource::FileSource(const std::string& path) {
     // A FIFO or device is refused at once instead of being waited on.
-    int err = 0;
-    fd_ = platform::sys::openRegularFile(path, err);
+    fd_ = platform::sys::openRegularFile(path, error_);
     if (fd_ < 0) return;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
+        error_ = errno;
         ::close(fd_);
         fd_ = -1;
         return;

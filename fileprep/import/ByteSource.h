@@ -44,6 +44,8 @@ public:
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
     bool ok() const { return fd_ >= 0; }
+    // The errno of a failed open (or kNotRegularFile, EISDIR); 0 when open.
+    int error() const { return error_; }
     std::uint64_t size() const override { return size_; }
     std::size_t read(std::uint64_t offset, void* dst, std::size_t n) const override;
     // True when a read failed for another reason than the end of the file.
@@ -51,6 +53,7 @@ public:
 
 private:
     int fd_ = -1;
+    int error_ = 0;
     std::uint64_t size_ = 0;
     mutable bool failed_ = false;
 };

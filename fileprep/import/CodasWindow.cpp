@@ -52,7 +52,7 @@ bool TCodasWindow::checkBeforeConversion() {
 }
 
 void TCodasWindow::showInformation() {
-    const QDateTime when = QFileInfo(fromAnsi(SourceFileName)).lastModified();
+    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
     ShowInformation(
         [&] {
             return CodasInfo(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),

@@ -45,7 +45,7 @@ void TDquestWindow::showHeaderLabels(int) {
 }
 
 void TDquestWindow::showInformation() {
-    const QDateTime when = QFileInfo(fromAnsi(SourceFileName)).lastModified();
+    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
     ShowInformation(
         [&] {
             TInfoPage page;

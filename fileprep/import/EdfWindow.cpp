@@ -336,7 +336,7 @@ void TEdfWindow::OKBtnClick() {
 
 void TEdfWindow::ButtonFIClick() {
     if (!ready_) return;
-    const QFileInfo fi(fromAnsi(SourceFileName));
+    const QFileInfo fi(platform::ui::fromPath(SourceFileName));
     const QDateTime when = fi.lastModified();
     ShowInformation(
         [&] {

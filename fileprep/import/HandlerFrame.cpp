@@ -16,6 +16,7 @@
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -63,13 +64,11 @@ THeaderCheck CheckRecordingFile(int code, const std::string& path, const std::st
     ctx.fileName = path;
     ctx.folder = folder;
     if (src.ok()) return CheckRecordingHeader(code, src, ctx);
+    // A file that cannot be read (no permission, gone since it was chosen) says why, not that it is
+    // of another format.
     THeaderCheck check;
-    if (code == rfEdf || code == rfEdf90) {
-        if (const auto phrase = EdfRefusalPhrase(path)) check.phrase = *phrase;
-        else check.verdict = TCheckVerdict::OtherExtension;
-    } else if (const TFormatInfo* f = FormatInfo(code)) {
-        check.phrase = f->phrase;
-    }
+    check.verdict = TCheckVerdict::CannotOpen;
+    check.info = platform::sys::cannotOpenText(path, src.error());
     return check;
 }
 
@@ -89,6 +88,7 @@ THandlerOutcome RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& 
         platform::ui::beep(platform::ui::BeepKind::Warning);
         platform::ui::info(OtherExtensionText(code, SourceFileName));
         break;
+    case TCheckVerdict::CannotOpen: platform::ui::error(check.info); break;
     case TCheckVerdict::Accepted: break;
     }
     return THandlerOutcome::Again;

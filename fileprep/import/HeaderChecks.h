@@ -18,6 +18,7 @@ enum class TCheckVerdict {
     Refused,  // the wrong-format message (phrase, note), then the open dialog again
     TooShort, // an information box with `info`, then the open dialog again
     OtherExtension, // a file of another extension under an EDF entry: says what the entry takes
+    CannotOpen, // an error box with `info` (the file and the system's reason), then the open dialog again
 };
 
 struct THeaderCheck {

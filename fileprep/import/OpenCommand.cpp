@@ -188,9 +188,9 @@ void OpenRecording(TMainForm& main) {
             path = choice->path;
             chosen = FormatOfFilterIndex(choice->filterIndex);
         }
-        // A FIFO, device or folder is refused before anything of the open recording is touched.
-        if (const int err = platform::sys::regularFileError(path);
-            platform::sys::isNotRegularFile(err)) {
+        // A file that cannot be read (no permission, gone, a FIFO, device or folder) is refused with
+        // the reason before anything of the open recording is touched.
+        if (const int err = platform::sys::regularFileError(path); err != 0) {
             platform::ui::error(platform::sys::cannotOpenText(path, err));
             OpenFromCommandLine = false;
             continue;

@@ -45,7 +45,7 @@ void TPoly5Window::showHeaderLabels(int channel) {
 }
 
 void TPoly5Window::showInformation() {
-    const QDateTime when = QFileInfo(fromAnsi(SourceFileName)).lastModified();
+    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
     ShowInformation(
         [&] {
             return Poly5Info(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),

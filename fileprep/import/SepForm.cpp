@@ -93,8 +93,8 @@ TSepSetForm::TSepSetForm(QWidget* parent) : QDialog(parent) {
 
 void TSepSetForm::bCHClick(int c) {
     QLineEdit* e = dirEdits[static_cast<std::size_t>(c - 1)];
-    if (const auto folder = platform::ui::chooseFolder("Channel " + std::to_string(c), toAnsi(e->text())))
-        e->setText(fromAnsi(*folder));
+    if (const auto folder = platform::ui::chooseFolder("Channel " + std::to_string(c), platform::ui::toPath(e->text())))
+        e->setText(platform::ui::fromPath(*folder));
 }
 
 TSepForm::TSepForm(QWidget* parent) : QDialog(parent) {
@@ -166,7 +166,7 @@ TSepForm::TSepForm(QWidget* parent) : QDialog(parent) {
 int TSepForm::deleteChoice() const { return std::max(0, RadioGroup1->checkedId()); }
 
 void TSepForm::showChannelLines() {
-    const std::string folder = folderOf(Lname->text().toStdString());
+    const std::string folder = folderOf(platform::ui::toPath(Lname->text()));
     const TAdcSettings s = CurrentAdcSettings(folder);
     for (int c = 1; c <= kAdcMaxChannels; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
@@ -189,7 +189,7 @@ void TSepForm::Button1Click() {
     set.setWindowTitle("ADC Separator - Folders settings");
     for (int c = 1; c <= kAdcMaxChannels; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
-        set.dirEdits[i]->setText(fromAnsi(SepChannelDirs[c]));
+        set.dirEdits[i]->setText(platform::ui::fromPath(SepChannelDirs[c]));
         set.extEdits[i]->setText(fromAnsi(SepChannelExts[c]));
     }
     set.Lecg->setText(QStringLiteral("ECG is recorded in Channel %1 !").arg(AdcEcgChannel + 1));
@@ -205,7 +205,7 @@ void TSepForm::Button1Click() {
         }
         for (int c = 1; c <= kAdcMaxChannels; ++c) {
             const auto i = static_cast<std::size_t>(c - 1);
-            ChannelDirs[c] = toAnsi(set.dirEdits[i]->text());
+            ChannelDirs[c] = platform::ui::toPath(set.dirEdits[i]->text());
             ChannelExts[c] = exts[i];
             SepChannelDirs[c] = ChannelDirs[c];
             SepChannelExts[c] = AdcWorkingExt(exts[i]);
@@ -250,7 +250,7 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     const auto file = ec ? std::nullopt : AdcFileInfo(path, size, AdcSamplingRate);
     if (!check.accepted() || !file) {
         THeaderCheck refused = check;
-        refused.verdict = TCheckVerdict::Refused;
+        if (check.verdict != TCheckVerdict::CannotOpen) refused.verdict = TCheckVerdict::Refused;
         return RefuseSourceFile(main, rfAdcMultichannel, refused);
     }
     std::int32_t bytes = 0;
@@ -262,7 +262,7 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     AdcChannelCount = file->channelCount;
 
     form.setWindowTitle("File Separator Settings");
-    form.Lname->setText(fromAnsi(path));
+    form.Lname->setText(platform::ui::fromPath(path));
     form.Lsize->setText(QString::number(SourceDuration));
     form.Lcreated->setText(fromAnsi(created));
     form.Lnch->setText(QString::number(file->channelCount));

@@ -68,8 +68,8 @@ TReaderWindow::TPlotScale TSonWindow::plotScale(int channel) const {
 }
 
 void TSonWindow::showInformation() {
-    const QDateTime when = QFileInfo(fromAnsi(SourceFileName)).lastModified();
-    const std::string name = QFileInfo(fromAnsi(SourceFileName)).fileName().toStdString();
+    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
+    const std::string name = platform::ui::toPath(QFileInfo(platform::ui::fromPath(SourceFileName)).fileName());
     const std::string caption = "SMR File Information - " + name;
     ShowInformation(
         [&] { return SonInfo(reader_.header(), when.toString("d.M.yyyy").toStdString(), when.toString("hh:mm:ss").toStdString()); },

@@ -71,9 +71,9 @@ bool TVagusWindow::checkBeforeConversion() {
 }
 
 void TVagusWindow::showInformation() {
-    const QFileInfo file(fromAnsi(SourceFileName));
+    const QFileInfo file(platform::ui::fromPath(SourceFileName));
     const QDateTime when = file.lastModified();
-    const std::string name = file.fileName().toStdString();
+    const std::string name = platform::ui::toPath(file.fileName());
     ShowInformation(
         [&] {
             const TVagusInfo info = VagusInfo(reader_.header(), static_cast<std::uint64_t>(file.size()),

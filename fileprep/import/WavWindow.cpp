@@ -86,7 +86,7 @@ void TWavWindow::Risi() {
     Label2->setText(QString::number(h.rate) + " Hz");
     Label7->setText(QString::number(kWavRate) + " Hz");
     Label4->setText(QString::fromStdString(WavDurationText(h.sampleCount / h.rate)));
-    Label6->setText(QFileInfo(fromAnsi(SourceFileName)).lastModified().toString("d.M.yyyy"));
+    Label6->setText(QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified().toString("d.M.yyyy"));
 
     reader_.setSmoothing(opts_.Smooth);
     reader_.findHeartSounds();

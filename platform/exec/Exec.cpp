@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -13,15 +14,17 @@ namespace {
 
 QStringList toList(const std::vector<std::string>& args) {
     QStringList l;
-    for (const auto& a : args) l << QString::fromLocal8Bit(a.c_str());
+    for (const auto& a : args) l << QFile::decodeName(a.c_str());
     return l;
 }
 
 Result realStart(const std::string& program, const std::vector<std::string>& args, bool wait,
                  const std::string& workingDir) {
     Result r;
-    const QString prog = QString::fromLocal8Bit(program.c_str());
-    const QString wd = QString::fromLocal8Bit(workingDir.c_str());
+    // Program, paths among the arguments and folder are file system bytes; QProcess encodes them back
+    // the same way.
+    const QString prog = QFile::decodeName(program.c_str());
+    const QString wd = QFile::decodeName(workingDir.c_str());
     if (!wait) {
         r.started = QProcess::startDetached(prog, toList(args), wd);
         return r;
@@ -47,7 +50,7 @@ Starter g_starter = nullptr;
 DocumentOpener g_opener = nullptr;
 
 bool realOpen(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
 }
 
 } // namespace

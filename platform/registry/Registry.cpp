@@ -55,7 +55,7 @@ QSettings& store() {
     const std::string r = root();
     if (!s || openedFor != r) {
         delete s;
-        s = new QSettings(QString::fromStdString(registryFile(r)), QSettings::IniFormat);
+        s = new QSettings(ui::fromPath(registryFile(r)), QSettings::IniFormat);
         openedFor = r;
     }
     return *s;
@@ -121,7 +121,7 @@ bool change(const std::function<void(QSettings&)>& edit) {
     QMap<QString, QVariant> expected;
     bool good = true;
     {
-        QSettings s(QString::fromStdString(scratch), QSettings::IniFormat);
+        QSettings s(ui::fromPath(scratch), QSettings::IniFormat);
         edit(s);
         s.sync();
         good = s.status() == QSettings::NoError;
@@ -134,7 +134,7 @@ bool change(const std::function<void(QSettings&)>& edit) {
     if (good) check = freshCopy(r, bytes, err);
     if (!check.empty()) {
         {
-            QSettings back(QString::fromStdString(check), QSettings::IniFormat);
+            QSettings back(ui::fromPath(check), QSettings::IniFormat);
             const QStringList keys = back.allKeys();
             good = keys.size() == expected.size();
             for (const QString& k : keys)
@@ -155,7 +155,7 @@ void setRoot(const std::string& folder) { g_root = folder; }
 
 std::string root() {
     if (!g_root.empty()) return g_root;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/Velantrix";
+    return ui::toPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + "/Velantrix";
 }
 
 bool keyExists(const std::string& key) {
@@ -177,19 +177,43 @@ bool deleteKey(const std::string& key) {
     return change([&](QSettings& s) { s.remove(group(key)); });
 }
 
-std::optional<std::string> readString(const std::string& key, const std::string& name) {
+namespace {
+
+std::optional<QString> readValue(const std::string& key, const std::string& name) {
     Group g(key);
     const QString n = ui::fromAnsi(name);
     if (!store().contains(n)) return std::nullopt;
-    return ui::toAnsi(store().value(n).toString());
+    return store().value(n).toString();
+}
+
+bool writeValue(const std::string& key, const std::string& name, const QString& value) {
+    return change([&](QSettings& s) {
+        s.beginGroup(group(key));
+        s.setValue(ui::fromAnsi(name), value);
+        s.endGroup();
+    });
+}
+
+} // namespace
+
+std::optional<std::string> readString(const std::string& key, const std::string& name) {
+    const auto v = readValue(key, name);
+    if (!v) return std::nullopt;
+    return ui::toAnsi(*v);
 }
 
 bool writeString(const std::string& key, const std::string& name, const std::string& value) {
-    return change([&](QSettings& s) {
-        s.beginGroup(group(key));
-        s.setValue(ui::fromAnsi(name), ui::fromAnsi(value));
-        s.endGroup();
-    });
+    return writeValue(key, name, ui::fromAnsi(value));
+}
+
+std::optional<std::string> readPath(const std::string& key, const std::string& name) {
+    const auto v = readValue(key, name);
+    if (!v) return std::nullopt;
+    return ui::toPath(*v);
+}
+
+bool writePath(const std::string& key, const std::string& name, const std::string& path) {
+    return writeValue(key, name, ui::fromPath(path));
 }
 
 bool deleteValue(const std::string& key, const std::string& name) {

@@ -18,6 +18,9 @@ bool createKey(const std::string& key);
 bool deleteKey(const std::string& key);
 std::optional<std::string> readString(const std::string& key, const std::string& name);
 bool writeString(const std::string& key, const std::string& name, const std::string& value);
+// Values that are paths: file system bytes in the programs, kept in the file as the letters they name.
+std::optional<std::string> readPath(const std::string& key, const std::string& name);
+bool writePath(const std::string& key, const std::string& name, const std::string& path);
 bool deleteValue(const std::string& key, const std::string& name);
 std::string filePath();
 std::string writeErrorText();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -63,9 +64,9 @@ public:
     std::optional<FileChoice> openFile(const FileRequest& req) override { return fileDialog(req, true); }
     std::optional<FileChoice> saveFile(const FileRequest& req) override { return fileDialog(req, false); }
     std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) override {
-        const QString dir = QFileDialog::getExistingDirectory(activeParent(), fromAnsi(title), fromAnsi(initial));
+        const QString dir = QFileDialog::getExistingDirectory(activeParent(), fromAnsi(title), fromPath(initial));
         if (dir.isEmpty()) return std::nullopt;
-        return toAnsi(dir);
+        return toPath(dir);
     }
     std::optional<std::string> inputText(const std::string& title, const std::string& prompt,
                                          const std::string& initial) override {
@@ -85,13 +86,13 @@ public:
 
 private:
     std::optional<FileChoice> fileDialog(const FileRequest& req, bool open) {
-        QFileDialog dlg(activeParent(), fromAnsi(req.title), fromAnsi(req.initialDir), qtFilter(req.filters));
+        QFileDialog dlg(activeParent(), fromAnsi(req.title), fromPath(req.initialDir), qtFilter(req.filters));
         dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(open && req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!req.defaultExt.empty()) dlg.setDefaultSuffix(fromAnsi(req.defaultExt));
         if (!req.confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
         if (req.hideFilterDetails) dlg.setOption(QFileDialog::HideNameFilterDetails);
-        if (!req.fileName.empty()) dlg.selectFile(fromAnsi(req.fileName));
+        if (!req.fileName.empty()) dlg.selectFile(fromPath(req.fileName));
         // Entries are picked by position in the dialog's own list: with the details hidden the
         // dialog compares and reports the shortened texts, which match none of ours.
         const QStringList listed = dlg.nameFilters();
@@ -99,7 +100,7 @@ private:
             dlg.selectNameFilter(listed.at(req.filterIndex - 1));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
         FileChoice c;
-        c.path = toAnsi(dlg.selectedFiles().front());
+        c.path = toPath(dlg.selectedFiles().front());
         c.filterIndex = chosenFilterIndex(dlg, listed);
         return c;
     }
@@ -136,17 +137,53 @@ int g_busy = 0;
 
 Prompter& defaultPrompter() { return qtPrompter(); }
 
+namespace {
+
+// Length of the well-formed multi-byte UTF-8 sequence at the start of `s` and its code point in `cp`;
+// 0 when there is none (a lone byte, an overlong form, a surrogate, beyond U+10FFFF).
+std::size_t utf8Sequence(std::string_view s, char32_t& cp) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = b(0);
+    std::size_t n = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) { n = 2; cp = lead & 0x1F; }
+    else if (lead >= 0xE0 && lead <= 0xEF) { n = 3; cp = lead & 0x0F; }
+    else if (lead >= 0xF0 && lead <= 0xF4) { n = 4; cp = lead & 0x07; }
+    else return 0;
+    if (s.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i) & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
 QString fromAnsi(std::string_view text) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char32_t cp = 0;
+        if (const std::size_t n = c >= 0x80 ? utf8Sequence(text.substr(i), cp) : 0; n > 0) {
+            out.append(QString::fromUcs4(&cp, 1));
+            i += n;
+            continue;
+        }
         if (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] != 0)
             out.append(QChar(kHigh[c - 0x80]));
         else
             out.append(QChar(static_cast<char16_t>(c)));
+        ++i;
     }
     return out;
 }
+
+QString fromPath(std::string_view path) { return fromAnsi(path); }
+
+std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::string toAnsi(const QString& text) {
     std::string out;

@@ -15,9 +15,19 @@ class QWidget;
 
 namespace platform::ui {
 
-// Texts are 8-bit Windows-1252 byte strings inside the programs; Qt wants Unicode.
+// Texts are 8-bit Windows-1252 byte strings inside the programs; Qt wants Unicode. A text may carry
+// a path (a caption "Tavrin - Müller.RRI", a message naming a file): fromAnsi reads a well-formed
+// multi-byte UTF-8 sequence as the letter it encodes and every other byte as Windows-1252, which
+// text of its own almost never forms.
 QString fromAnsi(std::string_view text);
 std::string toAnsi(const QString& text);
+
+// Paths are the file system's bytes (UTF-8 on Linux), never Windows-1252: what a dialog, the command
+// line or a folder listing gives is handed to open() as it is. fromPath decodes like fromAnsi, so a
+// path an older version kept in Windows-1252 still shows its letters; toPath encodes as the file
+// system names files.
+QString fromPath(std::string_view path);
+std::string toPath(const QString& path);
 
 enum class MsgKind { Information, Warning, Error, Confirmation };
 
@@ -37,6 +47,8 @@ enum ButtonFlag : int {
 
 enum class BeepKind { Default, Warning, Error, Information, Question };
 
+// Paths in requests and choices (initialDir, fileName, path) are file system bytes; the other fields
+// are texts. Every prompter, the scripted ones of the tests too, keeps to that.
 struct FileRequest {
     std::string title;
     std::vector<std::string> filters; // "RRI Files (*.rri)", one entry per filter index
@@ -63,6 +75,7 @@ public:
     virtual void beep(BeepKind kind) = 0;
     virtual std::optional<FileChoice> openFile(const FileRequest& req) = 0;
     virtual std::optional<FileChoice> saveFile(const FileRequest& req) = 0;
+    // `initial` and the folder chosen are paths.
     virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) = 0;
     virtual std::optional<std::string> inputText(const std::string& title, const std::string& prompt,
                                                  const std::string& initial) = 0;

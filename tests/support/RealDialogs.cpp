@@ -39,6 +39,7 @@ void playNextFileDialog(FileDialogPlay& play) {
     whenModal<QFileDialog>([&play](QFileDialog& dlg) {
         play.seen = true;
         play.shownFilters = dlg.nameFilters();
+        play.shownFolder = dlg.directory().absolutePath();
         auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         if (combo) play.shownEntry = combo->currentIndex() + 1;
         if (combo && play.entry > 0) {
@@ -52,7 +53,7 @@ void playNextFileDialog(FileDialogPlay& play) {
         // The dialog enables its button for names its model has listed; the model reads the folder
         // in the background, so the name is given once the listing is there. It is set rather than
         // typed: typing opens the completer's popup, which takes the Return meant for the dialog.
-        const QString path = platform::ui::fromAnsi(play.path);
+        const QString path = platform::ui::fromPath(play.path);
         if (auto* model = dlg.findChild<QFileSystemModel*>()) {
             const QString folder = QFileInfo(path).absolutePath();
             // A listing that never comes shows as a disabled button below.
@@ -75,6 +76,7 @@ namespace {
 // Queued, the click comes after the caller has set up what follows it.
 void answerBox(QMessageBox& box, MessageBoxPlay& play, bool queued = false) {
     play.seen = true;
+    play.shown = box.text();
     play.shownText = platform::ui::toAnsi(box.text());
     if (!play.picture.empty()) box.grab().save(QString::fromStdString(play.picture));
     if (play.button.empty()) {

@@ -13,9 +13,10 @@ namespace testing_support {
 
 struct FileDialogPlay {
     int entry = 0;            // 1-based filter entry to pick with the keyboard; 0 keeps the shown one
-    std::string path;         // typed into the file-name field; empty cancels the dialog
+    std::string path;         // file system bytes, typed into the file-name field; empty cancels the dialog
     int shownEntry = 0;       // filled in: the entry the dialog opened with
     QStringList shownFilters{}; // filled in: the entries as the dialog lists them
+    QString shownFolder{};      // filled in: the folder the dialog opened in
     bool seen = false;        // filled in: a file dialog did open
 };
 
@@ -24,7 +25,8 @@ void playNextFileDialog(FileDialogPlay& play);
 
 struct MessageBoxPlay {
     std::string button;       // text of the button to click, e.g. "&Yes" or "OK" ('&' aside); empty presses Escape
-    std::string shownText{};  // filled in
+    std::string shownText{};  // filled in, as a program text (Windows-1252)
+    QString shown{};          // filled in: the text as the box shows it
     bool seen = false;
     std::string picture{};    // when set, the box is saved there as shown, before the click
 };

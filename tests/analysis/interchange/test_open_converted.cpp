@@ -383,6 +383,7 @@ TEST_F(ConvertOpenTest, OutputRulesAndFaults) {
     // A converter that fails midway: the message names the file, the old RRI file stays, the cursor
     // and the main window are restored and the open dialog comes again.
     testing_support::writeFile(dir.file("data/t.RRI"), before);
+    testing_support::writeFile(dir.file("data/t.hrm"), "a file the open can read"); // the converter is a stand-in
     int ends = 0;
     SetConversionView(TConversionView{[] {}, [](int) {}, [&] { ++ends; }});
     SetConverter(18, [&](const std::string&, TInputFormat) -> TConvertResult {

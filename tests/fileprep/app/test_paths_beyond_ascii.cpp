@@ -1,0 +1,223 @@
+// An EDF recording in a folder named as people name folders ("Čas ä ö"): Pramo opens it through the
+// real file dialog and from the command line, names it right in its captions, saves the RRI file into
+// such a folder through the real save dialog and hands that file to the analysis program as the file
+// system names it. A recording it may not read is refused with the reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "../core/PramoFixture.h"
+#include "../import/RecordingFixtures.h"
+#include "fileprep/import/EdfWindow.h"
+#include "fileprep/import/HandlerFrame.h"
+#include "fileprep/import/OpenCommand.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "support/PermissionBits.h"
+#include "support/RealDialogs.h"
+#include "support/TestFiles.h"
+
+using namespace pramo;
+using testing_support::writeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEdfEntry = 13; // "European Data Format" in the open dialog's type list
+// UTF-8, as the file system holds the names.
+const std::string kFolder = "\xC4\x8C" "as \xC3\xA4 \xC3\xB6"; // Čas ä ö
+const std::string kFile = "M\xC3\xBCller";                      // Müller
+
+QString letters(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
+
+// File dialogs and the first `realMessages` message boxes are the real ones; the reader window is
+// played by the test, everything else stays scripted.
+class RealFileDialogs : public testing_support::ScriptedUi {
+public:
+    int realMessages = 0;
+    std::optional<platform::ui::FileChoice> openFile(const platform::ui::FileRequest& req) override {
+        fileRequests.push_back(req);
+        return platform::ui::defaultPrompter().openFile(req);
+    }
+    std::optional<platform::ui::FileChoice> saveFile(const platform::ui::FileRequest& req) override {
+        fileRequests.push_back(req);
+        return platform::ui::defaultPrompter().saveFile(req);
+    }
+    int message(platform::ui::MsgKind kind, const std::string& title, const std::string& text, int buttons,
+                int defaultAnswer) override {
+        if (realMessages <= 0) return ScriptedUi::message(kind, title, text, buttons, defaultAnswer);
+        --realMessages;
+        messages.push_back({kind, title, text, buttons});
+        return platform::ui::defaultPrompter().message(kind, title, text, buttons, defaultAnswer);
+    }
+};
+
+class PathsBeyondAscii : public PramoFixture {
+protected:
+    void SetUp() override {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        PramoFixture::SetUp();
+        platform::ui::setPrompter(&real);
+        folder = prog.file(kFolder);
+        fs::create_directories(folder);
+        edf = folder + "/" + kFile + ".edf";
+        fixtures::EdfFile e;
+        fixtures::EdfSignal ecg;
+        ecg.values = fixtures::wave(500 * 20, 400, 20000);
+        e.channels = {ecg};
+        writeFile(edf, e.bytes());
+    }
+    void TearDown() override {
+        PramoFixture::TearDown();
+        platform::ui::setPrompter(nullptr);
+    }
+    TMainForm& shown(TMainForm& f) {
+        RegisterRecordingReaders(f);
+        f.resize(1280, 800);
+        f.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        return f;
+    }
+    // The EDF reader window, when it comes: its caption, then Continue.
+    void continueInTheReader() {
+        real.dialogHandlers = {[this](QDialog& d) {
+            readerCaption = d.windowTitle();
+            auto* r = dynamic_cast<TEdfWindow*>(&d);
+            if (!r) return int(QDialog::Rejected);
+            r->show();
+            QTest::mouseClick(r->OKBtn, Qt::LeftButton);
+            r->hide();
+            return r->result();
+        }};
+    }
+    void look(TMainForm& f, const char* name) {
+        QTest::qWait(100);
+        EXPECT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile(name))));
+    }
+
+    RealFileDialogs real;
+    std::string folder, edf;
+    QString readerCaption;
+};
+
+} // namespace
+
+// File > Open through the real dialog: the reader window and the main window name the recording with
+// its letters. The RRI file goes into another such folder; Save RR File As writes a copy there through
+// the real save dialog; the analysis program gets the RRI file's path as the file system names it, and
+// the question about replacing it names it with its letters.
+TEST_F(PathsBeyondAscii, OpenSaveAndHandOverThroughTheRealDialogs) {
+    TMainForm& f = shown(start());
+    const std::string target = prog.file("\xC5\xBD" "ivot \xC3\xA9t\xC3\xA9"); // Život été
+    fs::create_directories(target);
+    RriDir = target;
+    testing_support::FileDialogPlay choose{kEdfEntry, edf};
+    testing_support::playNextFileDialog(choose);
+    continueInTheReader();
+    f.Open1Click();
+    ASSERT_TRUE(choose.seen);
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
+    EXPECT_EQ(SourceFileName, edf);
+    EXPECT_TRUE(readerCaption.endsWith(letters(kFile + ".edf"))) << readerCaption.toStdString();
+    ASSERT_GT(BeatCount, 5);
+    const std::string rri = target + "/" + kFile + ".rri";
+    EXPECT_EQ(RriFileName, rri);
+    EXPECT_EQ(f.windowTitle(), letters("RR Interval Editor - " + kFile + ".rri"));
+    look(f, "pramo_open_beyond_ascii.png");
+
+    const std::string copy = target + "/" + kFile + " 2.rri";
+    testing_support::FileDialogPlay save{0, copy};
+    testing_support::playNextFileDialog(save);
+    f.action("SaveRRFileAs1")->trigger();
+    ASSERT_TRUE(save.seen);
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_NE(testing_support::readFile(copy).find('\t'), std::string::npos);
+
+    // The analysis program: a script that writes the argument it gets.
+    const std::string handed = prog.file("handed.txt");
+    AnalysisProgramDir = prog.file("analysis");
+    fs::create_directories(AnalysisProgramDir);
+    const std::string program = AnalysisProgramDir + "/" + AnalysisProgramNames[0];
+    writeFile(program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + handed + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    auto handOver = [&] {
+        fs::remove(handed);
+        f.SpeedButton1Click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(handed) && fs::file_size(handed) > 0; }, 5000));
+        EXPECT_EQ(testing_support::readFile(handed), rri);
+        EXPECT_EQ(QFile::decodeName(testing_support::readFile(handed).c_str()), letters(rri));
+    };
+    handOver();
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
+    ASSERT_TRUE(fs::exists(rri));
+
+    // Once more: the file is there, and the question names it in a real box.
+    testing_support::MessageBoxPlay replace{"&Yes"};
+    testing_support::playNextMessageBox(replace);
+    real.realMessages = 1;
+    handOver();
+    ASSERT_TRUE(replace.seen);
+    EXPECT_EQ(replace.shown, letters("RRI file " + rri + " already exists!\n\nDo you want to replace it?"));
+}
+
+// The command line gives the file system's bytes: the recording opens under its own name.
+TEST_F(PathsBeyondAscii, CommandLineNamesTheRecordingByItsLetters) {
+    continueInTheReader();
+    TMainForm& f = shown(start({edf}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BeatCount > 5; }, 10000));
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
+    EXPECT_EQ(SourceFileName, edf);
+    EXPECT_TRUE(readerCaption.endsWith(letters(kFile + ".edf"))) << readerCaption.toStdString();
+    EXPECT_TRUE(f.windowTitle().endsWith(letters(" - " + kFile + ".rri"))) << f.windowTitle().toStdString();
+    look(f, "pramo_command_line_beyond_ascii.png");
+}
+
+// A recording without read permission chosen in File > Open: the message names the file and the
+// permission, and the dialog comes again.
+TEST_F(PathsBeyondAscii, ARecordingWithoutReadPermissionSaysSo) {
+    TMainForm& f = shown(start());
+    ASSERT_EQ(::chmod(edf.c_str(), 0), 0);
+    testing_support::PermissionBitsApply bits;
+    if (FILE* file = std::fopen(edf.c_str(), "rb")) {
+        std::fclose(file);
+        GTEST_SKIP() << "running with rights that permission bits do not limit";
+    }
+    testing_support::FileDialogPlay choose{kEdfEntry, edf}, again; // again: Cancel
+    testing_support::MessageBoxPlay ok{"OK"};
+    testing_support::playNextFileDialog(choose);
+    testing_support::playNextMessageBox(ok);
+    real.realMessages = 1;
+    bool againPlayed = false;
+    std::function<void()> whenOk = [&] {
+        if (!ok.seen) return QTimer::singleShot(10, whenOk);
+        testing_support::playNextFileDialog(again);
+        againPlayed = true;
+    };
+    QTimer::singleShot(10, whenOk);
+    f.Open1Click();
+    ASSERT_TRUE(choose.seen);
+    ASSERT_TRUE(ok.seen);
+    EXPECT_EQ(ok.shown, letters("The file " + edf + " cannot be opened: Access denied."));
+    EXPECT_TRUE(againPlayed && again.seen);
+    EXPECT_TRUE(real.unexpectedDialogs.empty()); // no reader window
+    EXPECT_EQ(BeatCount, 0);
+}
+
+// A recording gone between the choice and the reader's look at it: the reason, not another format.
+TEST_F(PathsBeyondAscii, ARecordingGoneBeforeItsCheckIsNamedAsGone) {
+    SourceFileName = folder + "/gone.edf";
+    SourceDir = folder;
+    const THeaderCheck check = CheckSourceFile(rfEdf);
+    EXPECT_EQ(check.verdict, TCheckVerdict::CannotOpen);
+    EXPECT_EQ(check.info, "The file " + SourceFileName + " cannot be opened: File not found.");
+}
