@@ -175,7 +175,8 @@ void TARAnForm::buildMenus() {
 void TARAnForm::FormCreate() {
     LayOutFrame();
     for (const char* n : {"PrintSlide1", "SaveBMP1", "CopyClipboard1"}) action(n)->setEnabled(true);
-    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats(ShowsNone);
+    if (!SelectionStatistics()) return;
+    created_ = true;
     AnalysisDone[adAutoregressive] = true;
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     ChartFFT->leftAxis().setLabelsSize(40);

@@ -254,7 +254,8 @@ void TCZFanForm::buildMenus() {
 
 void TCZFanForm::FormCreate() {
     LayOutFrame();
-    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats(ShowsNone);
+    if (!SelectionStatistics()) return;
+    created_ = true;
     // Which ratios can be given is settled now: a later FFT spectrum is seen by a new window.
     const bool fft = AnalysisDone[adFft];
     LabelVLH->setVisible(!fft);

@@ -232,7 +232,7 @@ void TFFTAnForm::FormCreate() {
     for (const char* n : {"PrintSlide1", "SaveBMP1", "CopyClipboard1"}) action(n)->setEnabled(true);
     platform::ui::BusyCursor busy;
     // 1. The CCV values need the selection's mean.
-    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats(ShowsNone);
+    if (!SelectionStatistics()) return;
     AnalysisDone[adFft] = true;
     // 2-5.
     const int32_t n = FFTAnalysedCount(SelStart, SelEnd, ResampleStep);

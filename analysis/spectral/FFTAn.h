@@ -37,9 +37,6 @@ class TFFTAnForm : public TSpectrumForm {
 public:
     explicit TFFTAnForm(TMainForm* owner, QWidget* parent = nullptr);
 
-    // False when the input could not be prepared; the window is then not opened.
-    bool Created() const { return created_; }
-
     TSpectrumPoint SpectrumPoint1;
     TFFTAnalysis FFTAnalysis1;
 
@@ -109,7 +106,6 @@ private:
     void buildMenus();
     void showResultsGrid();
     bool nuInForce() const;
-    bool created_ = false;
 };
 
 } // namespace tavrin

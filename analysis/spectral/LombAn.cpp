@@ -229,6 +229,9 @@ void TLombAnForm::FormCreate() {
     button("sbHRVres")->setVisible(false);
     button("sbHRVres")->setEnabled(false);
     LombReady = false;
+    // Before the periodogram program: the beats of a refused selection are no input for it.
+    if (!SelectionStatistics()) return;
+    created_ = true;
     bool ran = true;
     if (LombRecompute) {
         LombInputPath = InProgramDir(WorkLombInput);
@@ -249,7 +252,6 @@ void TLombAnForm::FormCreate() {
         }
         LombRunning = false;
     }
-    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats(ShowsNone);
     ChartFFT->bottomAxis().setTitle("Frequency (Hz)");
     ChartFFT->leftAxis().setLabelsSize(60);
     Opcija();

@@ -19,6 +19,7 @@
 
 #include "analysis/core/OptionColor.h"
 #include "analysis/core/Variable.h"
+#include "analysis/core/mathpas.h"
 #include "analysis/frame/AreaDlg.h"
 #include "analysis/frame/FFTAnCalc.h"
 #include "analysis/frame/FrameText.h"
@@ -180,6 +181,10 @@ void TSpectrumForm::clearReadouts() {
     freqLabel->setText(QStringLiteral("0"));
     SpectrumLabel->setText(QStringLiteral("0"));
     if (!spectrum_.smoothKeptOutside) SmoothLabel->setText(QStringLiteral("0"));
+}
+
+bool TSpectrumForm::SelectionStatistics() {
+    return AnalysisDone[adTimeDomainStats] || ComputeTimeDomainStats(ShowsNone);
 }
 
 void TSpectrumForm::SetReadout(TSpectrumReadout r) {

@@ -78,6 +78,9 @@ class TSpectrumForm : public TAnalysisForm {
 public:
     TSpectrumForm(TMainForm* owner, TFrameConfig config, TSpectrumFrameConfig spectrum, QWidget* parent = nullptr);
 
+    // False when the window could not be opened; it is then deleted unshown.
+    bool Created() const { return created_; }
+
     platform::chart::Chart* ChartFFT = nullptr;
     QFrame* Panel3 = nullptr; // side panel
     QLabel* SpectrumLabel = nullptr;
@@ -113,6 +116,11 @@ public slots:
     void NarisiTimeDiagram() override;
 
 protected:
+    // The selection's statistics (the CCV needs its mean), computed when not done yet. False, the
+    // reason shown, when they are refused (an interval of 0 ms or less): a spectrum of that series
+    // would show numbers of a broken record.
+    static bool SelectionStatistics();
+    bool created_ = false;
     // The window's drawing routine (NarisiFFT).
     virtual void Recompute() = 0;
     // The window's n.u. low-frequency limit (Hz).

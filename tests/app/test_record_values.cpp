@@ -608,7 +608,9 @@ TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
     ASSERT_EQ(Beats().BeatRR[700], 0.0f);
     ASSERT_EQ(Beats().BeatRR[2600], -400.0f);
     const std::string refusal = "An RR interval of 0 ms or less lies in the selection: no statistics can be computed.";
-    for (const char* command : {"Results1", "Waterfall1", "Power1", "LFHF1", "Group1", "PC1", "LTSegmented1"}) {
+    // The spectra of the short-term editions (FFT, autoregressive, CZF, Lomb) refuse as well.
+    for (const char* command : {"Results1", "Waterfall1", "Power1", "LFHF1", "Group1", "PC1", "LTSegmented1", "FFT1",
+                                "AR1", "CZF1", "Lomb1"}) {
         SCOPED_TRACE(command);
         runAlone(command);
         EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
