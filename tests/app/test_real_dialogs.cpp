@@ -96,6 +96,21 @@ protected:
         ADD_FAILURE() << "no entry " << start;
         return 1;
     }
+    // File > Open through the real dialog, `path` typed under the entry starting with `entry`; no
+    // other dialog comes up. The caller checks what was loaded.
+    void openThroughDialog(const std::string& entry, const std::string& path) {
+        AnalysisDone[adRecordLoaded] = false;
+        RriFileName.clear();
+        testing_support::FileDialogPlay play;
+        play.entry = entryOf(entry);
+        play.path = path;
+        testing_support::playNextFileDialog(play);
+        main->action("Open1")->trigger();
+        settle();
+        EXPECT_TRUE(play.seen);
+        for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+        dialogs.unexpected.clear();
+    }
 
     testing_support::TempDir reg, prog;
     RealFileDialogs dialogs;
@@ -127,17 +142,7 @@ TEST_F(RealDialogsTest, FileOpenOpensTheFormatOfTheEntryChosen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        AnalysisDone[adRecordLoaded] = false;
-        RriFileName.clear();
-        testing_support::FileDialogPlay play;
-        play.entry = entryOf(c.entry);
-        play.path = samples + "/" + c.file;
-        testing_support::playNextFileDialog(play);
-        main->action("Open1")->trigger();
-        settle();
-        EXPECT_TRUE(play.seen);
-        for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
-        dialogs.unexpected.clear();
+        openThroughDialog(c.entry, samples + "/" + c.file);
         EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
         EXPECT_EQ(InputFormat, c.format);
         EXPECT_EQ(RriFileName, samples + "/" + c.rri);
@@ -372,17 +377,7 @@ TEST_F(RealDialogsTest, FileOpenTakesWhatTheReaderTakes) {
         SCOPED_TRACE(c.file);
         const std::string path = folder + "/" + c.file;
         testing_support::writeFile(path, c.text);
-        AnalysisDone[adRecordLoaded] = false;
-        RriFileName.clear();
-        testing_support::FileDialogPlay play;
-        play.entry = entryOf("Velantrix");
-        play.path = path;
-        testing_support::playNextFileDialog(play);
-        main->action("Open1")->trigger();
-        settle();
-        EXPECT_TRUE(play.seen);
-        for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
-        dialogs.unexpected.clear();
+        openThroughDialog("Velantrix", path);
         EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
         EXPECT_EQ(RriFileName, path);
         ASSERT_EQ(Beats().BeatCount, 3);
