@@ -22,6 +22,7 @@
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
+#include "ShippedProgram.h"
 #include "support/PermissionBits.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
@@ -66,11 +67,7 @@ class PathsBeyondAscii : public ::testing::Test {
 protected:
     void SetUp() override {
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        ResetProgramData();
-        platform::registry::setRoot(reg.path());
-        EditionLetter = 'b';
-        fs::copy(VX_DATA_DIR, prog.path(), fs::copy_options::recursive);
-        platform::registry::writeString("\\Software\\Velantrix\\LT-Vexa", "ProgramDir", prog.path() + "/");
+        testing_support::InstallShippedProgram(prog.path(), reg.path());
         RegisterProgramWindows();
         folder = data.path() + "/" + kFolder;
         fs::create_directories(folder);
@@ -86,13 +83,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         settle();
     }
-    void restart() {
+    // The program closed and started again, with `args` on its command line.
+    void restart(const std::vector<std::string>& args = {}) {
         main->close();
         main.reset();
         ForgetStartupDialogs();
         ResetProgramData();
         EditionLetter = 'b';
-        start();
+        start(args);
     }
     void TearDown() override {
         if (main) main->close();
@@ -221,13 +219,8 @@ TEST_F(PathsBeyondAscii, AFileWithoutReadPermissionSaysSoOnEveryRoute) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "Access denied\n" + path);
 
-    main->close();
-    main.reset();
-    ForgetStartupDialogs();
-    ResetProgramData();
-    EditionLetter = 'b';
     dialogs.messages.clear();
-    start({path});
+    restart({path});
     EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "Access denied\n" + path);

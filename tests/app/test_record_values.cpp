@@ -69,19 +69,21 @@ std::vector<int> recordIntervals() {
     return rr;
 }
 
-// The record as the program writes an RRI file: the date and start time, then the running time and
+// A record as the program writes an RRI file: the date and start time, then the running time and
 // the interval of each beat in ms.
-std::string recordText() {
+std::string recordText(const std::vector<int>& intervals) {
     std::string text = "1/1/00\t0:0:0\r\n";
     double elapsed = 0;
     char line[64];
-    for (int rr : recordIntervals()) {
+    for (int rr : intervals) {
         elapsed += rr;
         std::snprintf(line, sizeof line, "%.2f\t%.2f\r\n", elapsed, double(rr));
         text += line;
     }
     return text;
 }
+
+std::string recordText() { return recordText(recordIntervals()); }
 
 // Expected per segment (300 s, no overlap; 19 segments of the 95 minutes), from an independent
 // numpy calculation of the same record (beat times accumulated in float32): a segment (s, s + 300]
@@ -590,20 +592,16 @@ TEST_F(RecordValues, TachogramAxisOfAFlatRecordHoldsItsTrace) {
 // broken series: Results, the time-frequency presentations and Segmented Statistics each give the
 // refusal once and open nothing.
 TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
-    std::string text = "1/1/00\t0:0:0\r\n";
-    double elapsed = 0;
+    std::vector<int> intervals;
     const std::pair<int, int> bad[] = {{700, 0}, {2600, -400}, {4100, 0}, {6000, -812}}; // beat, RR
     for (int i = 0; i < 7000; ++i) {
         int rr = 800 + (i * 37 % 23) * 9;
         for (const auto& [beat, value] : bad)
             if (i == beat) rr = value;
-        elapsed += rr;
-        char line[64];
-        std::snprintf(line, sizeof line, "%.2f\t%.2f\r\n", elapsed, double(rr));
-        text += line;
+        intervals.push_back(rr);
     }
     const std::string path = prog.file("Zdeněk Holub 100 min.RRI");
-    testing_support::writeFile(path, text);
+    testing_support::writeFile(path, recordText(intervals));
     open(path);
     ASSERT_EQ(Beats().BeatRR[700], 0.0f);
     ASSERT_EQ(Beats().BeatRR[2600], -400.0f);
@@ -627,17 +625,15 @@ TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
 // statistics show "---" in every row, in the grid, the page and the export, and so do the summaries:
 // nothing stands there as the 0.000 the tables were cleared to.
 TEST_F(RecordValues, ResultsWithoutSegmentStatisticsShowThemAsNotDefined) {
-    std::string text = "1/1/00\t0:0:0\r\n";
-    double elapsed = 0;
-    for (int i = 0; elapsed < 96 * 60000.0; ++i) {
+    std::vector<int> intervals;
+    for (double elapsed = 0; elapsed < 96 * 60000.0;) {
+        const int i = static_cast<int>(intervals.size());
         const int rr = elapsed >= 30 * 60000.0 && elapsed < 31 * 60000.0 ? 420000 : 800 + (i * 37 % 23) * 9;
         elapsed += rr;
-        char line[64];
-        std::snprintf(line, sizeof line, "%.2f\t%.2f\r\n", elapsed, double(rr));
-        text += line;
+        intervals.push_back(rr);
     }
     const std::string path = prog.file("gap.RRI");
-    testing_support::writeFile(path, text);
+    testing_support::writeFile(path, recordText(intervals));
     open(path);
     const Shown s = results("gap.txt");
     ASSERT_EQ(s.messages.size(), 1u);

@@ -18,6 +18,7 @@
 
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
+#include "RealFileDialogs.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/OpenCommand.h"
@@ -39,25 +40,12 @@ const std::string kFile = "M\xC3\xBCller";                      // Müller
 
 QString letters(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 
-// File dialogs and the first `realMessages` message boxes are the real ones; the reader window is
-// played by the test, everything else stays scripted.
-class RealFileDialogs : public testing_support::ScriptedUi {
+// The save dialog is the real one too; the reader window is played by the test.
+class RealFileDialogs : public pramo_real_dialogs::RealFileDialogs {
 public:
-    int realMessages = 0;
-    std::optional<platform::ui::FileChoice> openFile(const platform::ui::FileRequest& req) override {
-        fileRequests.push_back(req);
-        return platform::ui::defaultPrompter().openFile(req);
-    }
     std::optional<platform::ui::FileChoice> saveFile(const platform::ui::FileRequest& req) override {
         fileRequests.push_back(req);
         return platform::ui::defaultPrompter().saveFile(req);
-    }
-    int message(platform::ui::MsgKind kind, const std::string& title, const std::string& text, int buttons,
-                int defaultAnswer) override {
-        if (realMessages <= 0) return ScriptedUi::message(kind, title, text, buttons, defaultAnswer);
-        --realMessages;
-        messages.push_back({kind, title, text, buttons});
-        return platform::ui::defaultPrompter().message(kind, title, text, buttons, defaultAnswer);
     }
 };
 

@@ -17,6 +17,7 @@
 
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
+#include "RealFileDialogs.h"
 #include "support/CutCaptions.h"
 #include "support/RealDialogs.h"
 #include "support/TestFiles.h"
@@ -32,28 +33,7 @@ using testing_support::writeFile;
 
 namespace {
 
-// File dialogs and the first `realMessages` message boxes are the real ones; reader windows and
-// everything else stay scripted.
-class RealFileDialogs : public testing_support::ScriptedUi {
-public:
-    int realMessages = 0;
-    bool realExec = false; // the program's own dialogs run modally, for the test to play them
-    int execDialog(QDialog& dialog) override {
-        if (realExec) return platform::ui::defaultPrompter().execDialog(dialog);
-        return ScriptedUi::execDialog(dialog);
-    }
-    std::optional<platform::ui::FileChoice> openFile(const platform::ui::FileRequest& req) override {
-        fileRequests.push_back(req);
-        return platform::ui::defaultPrompter().openFile(req);
-    }
-    int message(platform::ui::MsgKind kind, const std::string& title, const std::string& text, int buttons,
-                int defaultAnswer) override {
-        if (realMessages <= 0) return ScriptedUi::message(kind, title, text, buttons, defaultAnswer);
-        --realMessages;
-        messages.push_back({kind, title, text, buttons});
-        return platform::ui::defaultPrompter().message(kind, title, text, buttons, defaultAnswer);
-    }
-};
+using pramo_real_dialogs::RealFileDialogs;
 
 class RealDialogs : public PramoFixture {
 protected:

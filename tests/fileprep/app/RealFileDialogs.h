@@ -1,0 +1,36 @@
+#pragma once
+// A prompter for Pramo's real-dialog tests: file-open dialogs and the first `realMessages` message
+// boxes are the real Qt ones, the program's own dialogs run modally when `realExec` is set, and
+// everything else stays scripted.
+#include <optional>
+#include <string>
+
+#include <QDialog>
+
+#include "platform/ui/Ui.h"
+#include "support/ScriptedUi.h"
+
+namespace pramo_real_dialogs {
+
+class RealFileDialogs : public testing_support::ScriptedUi {
+public:
+    int realMessages = 0;
+    bool realExec = false; // the program's own dialogs run modally, for the test to play them
+    int execDialog(QDialog& dialog) override {
+        if (realExec) return platform::ui::defaultPrompter().execDialog(dialog);
+        return ScriptedUi::execDialog(dialog);
+    }
+    std::optional<platform::ui::FileChoice> openFile(const platform::ui::FileRequest& req) override {
+        fileRequests.push_back(req);
+        return platform::ui::defaultPrompter().openFile(req);
+    }
+    int message(platform::ui::MsgKind kind, const std::string& title, const std::string& text, int buttons,
+                int defaultAnswer) override {
+        if (realMessages <= 0) return ScriptedUi::message(kind, title, text, buttons, defaultAnswer);
+        --realMessages;
+        messages.push_back({kind, title, text, buttons});
+        return platform::ui::defaultPrompter().message(kind, title, text, buttons, defaultAnswer);
+    }
+};
+
+} // namespace pramo_real_dialogs
