@@ -1,5 +1,7 @@
 #include "analysis/core/About.h"
 
+#include <filesystem>
+#include <unistd.h>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -58,8 +60,8 @@ void ShowAboutBox() {
 
 void HelpContents() {
     const std::string path = ProgramDir + "/" + HelpProgramNames[Edition()];
-    const QFileInfo fi(platform::ui::fromPath(path));
-    if (fi.isFile() && fi.isReadable()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) == 0) {
         platform::exec::start(path, {}, false, ProgramDir);
         return;
     }

@@ -288,7 +288,7 @@ int TDesktopForm::ShowModal() {
 
 void TDesktopForm::FormCreate() {
     // 1: the System page's texts and save mode.
-    ResultsDirEdit->setText(platform::ui::fromPath(ResultsFolder));
+    platform::ui::setPathText(*ResultsDirEdit, ResultsFolder);
     TXTextEdit->setText(fromAnsi(TextFileExtension));
     OUTextEdit->setText(fromAnsi(FinometerExtension));
     RadioGroup3->setItemIndex(SaveSettingsMode);
@@ -318,7 +318,7 @@ void TDesktopForm::FormCreate() {
         }
     }
     // 6: caption.
-    setWindowTitle(fromAnsi(PreferencesCaption(ActiveOptionSet, PreferencesPage)));
+    setWindowTitle(platform::ui::fromShown(PreferencesCaption(ActiveOptionSet, PreferencesPage)));
 }
 
 void TDesktopForm::ButtonOKClick() {
@@ -426,8 +426,8 @@ void TDesktopForm::CheckRGClick() {
 
 void TDesktopForm::ResultsDirButton1Click() {
     const auto folder =
-        platform::ui::chooseFolder("Results File Path", platform::ui::toPath(ResultsDirEdit->text()));
-    if (folder) ResultsDirEdit->setText(platform::ui::fromPath(*folder));
+        platform::ui::chooseFolder("Results File Path", platform::ui::pathText(*ResultsDirEdit));
+    if (folder) platform::ui::setPathText(*ResultsDirEdit, *folder);
 }
 
 void TDesktopForm::SREditInvalidEntry() {

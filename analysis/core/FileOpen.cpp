@@ -12,6 +12,7 @@
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/Resample.h"
 #include "analysis/core/RriFile.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
@@ -259,7 +260,7 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     } catch (const std::bad_alloc&) {
         rri = TRriReadResult{};
         rri.Error = TRriError::NoMemory;
-        rri.Message = "Not enough memory to read the file\n" + path;
+        rri.Message = "Not enough memory to read the file\n" + platform::sys::pathInText(path);
     }
     if (!rri.ok()) {
         if (rri.refused()) {
@@ -312,7 +313,7 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     }
 
     out.Loaded = true;
-    out.Caption = ProgramTitle + " - " + DataFileName;
+    out.Caption = ProgramTitle + " - " + platform::sys::pathInText(DataFileName);
     out.MarkerBarVisible = EventMarkers().Count != 0 && MarkerFileExists && ShowMarkers;
     out.ActualTimeChecked = RecordingStartTime != 0 && ActualTime;
     tellLeftOut(rri.Content.BeatsLeftOut, markersExist ? markers.LeftOut : 0, resampled.Truncated,

@@ -79,7 +79,7 @@ TfrmNetScapePreview::TfrmNetScapePreview(PrintEngine& engine, QWidget* parent)
     connect(QRPreview1, &platform::report::PagePreview::pageChanged, this, [this] { showPagePanels(); });
     ProgressPanel->installEventFilter(this);
 
-    if (!engine.title().empty()) setWindowTitle(platform::ui::fromAnsi(engine.title()));
+    if (!engine.title().empty()) setWindowTitle(platform::ui::fromShown(engine.title()));
     // Restored from maximised it still shows a whole page on this screen.
     QRPreview1->fitWindowToPage();
     setWindowState(Qt::WindowMaximized);

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
@@ -404,15 +405,15 @@ TRriReadResult ReadRriFile(const std::string& path, int32_t maxBeatIndex) {
             r.Error = err == ENOMEM ? TRriError::NoMemory : TRriError::CannotOpen;
             r.Message = (err == EFBIG ? std::string("File too large: a record file holds at most 64 MB")
                                       : errorText(err)) +
-                        "\n" + path;
+                        "\n" + platform::sys::pathInText(path);
             return r;
         }
         r = ParseRriText(bytes, maxBeatIndex);
-        if (r.Error == TRriError::BadValue) r.Message += "\n" + path;
+        if (r.Error == TRriError::BadValue) r.Message += "\n" + platform::sys::pathInText(path);
     } catch (const std::bad_alloc&) {
         r = TRriReadResult{};
         r.Error = TRriError::NoMemory;
-        r.Message = errorText(ENOMEM) + "\n" + path;
+        r.Message = errorText(ENOMEM) + "\n" + platform::sys::pathInText(path);
     }
     return r;
 }
@@ -592,7 +593,7 @@ bool ReadMarkerFile(const std::string& path, TMarkerContent& out, std::string* m
     }
     out = ParseMarkerText(bytes);
     if (!out.Refusal.empty()) {
-        if (message) *message = out.Refusal + "\n" + path;
+        if (message) *message = out.Refusal + "\n" + platform::sys::pathInText(path);
         return false;
     }
     return true;
@@ -663,7 +664,7 @@ std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount,
 }
 
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    if (const int err = platform::sys::writeFileAtomically(path, bytes)) return errorText(err) + "\n" + path;
+    if (const int err = platform::sys::writeFileAtomically(path, bytes)) return errorText(err) + "\n" + platform::sys::pathInText(path);
     return std::nullopt;
 }
 
@@ -684,7 +685,7 @@ std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRang
 // ---- Files and names ----------------------------------------------------------------------------
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& bytes) {
-    if (const int err = platform::sys::readWholeFile(path, bytes)) return errorText(err) + "\n" + path;
+    if (const int err = platform::sys::readWholeFile(path, bytes)) return errorText(err) + "\n" + platform::sys::pathInText(path);
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #include "analysis/core/Notation.h"
 #include "analysis/core/Timedom.h"
 
+#include <unistd.h>
+#include <filesystem>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,8 +81,9 @@ std::string TMainForm::Verzija() {
 }
 
 void TMainForm::ZbrisiTemp(const std::string& name) {
-    const QString path = platform::ui::fromPath(InProgramDir(name));
-    if (QFileInfo(path).isFile()) QFile::remove(path);
+    const std::string path = InProgramDir(name);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
 }
 
 TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QMainWindow(parent), args_(args) {
@@ -432,7 +435,12 @@ void TMainForm::FormCreate() {
     HistoryList().Load(EditionKeyNames[Edition()]);
     rebuildRecentMenu();
     // 10: the program folder: the registry's, else the executable's own (never the working folder).
-    LocateProgramDir(platform::ui::toPath(QCoreApplication::applicationDirPath()));
+    {
+        // The executable's folder as the file system names it (Qt would give its shown name).
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        LocateProgramDir(ec ? platform::ui::toPath(QCoreApplication::applicationDirPath()) : exe.parent_path().string());
+    }
     // 12: names and version.
     VersionText = ("Ver. " + Verzija()).substr(0, 20);
     QApplication::setApplicationName(fromAnsi(ProgramName));
@@ -443,7 +451,7 @@ void TMainForm::FormCreate() {
     nameFormatItems();
     // 16-17: default input format, caption.
     VrstaVhoda();
-    setWindowTitle(fromAnsi(ProgramTitle));
+    setWindowTitle(platform::ui::fromShown(ProgramTitle));
     // 18: the option set in force.
     Opcija();
     // 19: RR/HR selector.

@@ -288,7 +288,7 @@ void TMainForm::applyLoadOutcome(const TLoadOutcome& outcome) {
     segmentMarksKey_.clear();
     PagingOn = false;
     chart1_->setPointsPerPage(0);
-    setWindowTitle(fromAnsi(outcome.Caption));
+    setWindowTitle(platform::ui::fromShown(outcome.Caption));
     chart1_->setTitle("Data File: " + DataFileName);
     action("Actual1")->setChecked(outcome.ActualTimeChecked);
     action("Elapsed1")->setChecked(!outcome.ActualTimeChecked);

@@ -1,5 +1,7 @@
 // The main window's launchers: guards, opening an analysis window inside the main window, and
 // the way back to the tachogram.
+#include <filesystem>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/Ui.h"
 
@@ -109,7 +112,7 @@ bool TMainForm::sbLombClick() {
     if (auto r = SampleGuard(SpectrumKind::Lomb, SelFirstSample, SelLastSample)) return refuse(*r);
     FindSelectionBeats();
     LombRunning = false;
-    const bool resultReadable = QFileInfo(platform::ui::fromPath(InProgramDir(WorkLombOutput))).isReadable();
+    const bool resultReadable = ::access(InProgramDir(WorkLombOutput).c_str(), R_OK) == 0;
     LombRecompute = LombMustRecompute(SelFirstBeat, SelLastBeat, LombPower, LombSmooth, LombLastFirstBeat,
                                       LombLastLastBeat, LombLastPower, LombLastSmooth, resultReadable);
     if (LombRecompute) {
@@ -191,7 +194,7 @@ void TMainForm::Timedomainplot1Click() {
     if (speedBarMar_) speedBarMar_->setVisible(ShowMarkers && MarkerFileExists);
     Opcija();
     chart1_->show();
-    setWindowTitle(platform::ui::fromAnsi(ProgramTitle + " - " + DataFileName));
+    setWindowTitle(platform::ui::fromShown(ProgramTitle + " - " + platform::sys::pathInText(DataFileName)));
     speedBar_->setEnabled(true);
     speedBar_->show();
     speedLT_->setVisible(LongTerm == 1);

@@ -47,14 +47,14 @@ void TMainForm::Preferences1Click() {
 void TMainForm::System1Click() {
     PreferencesPage = ppSystem;
     TDesktopForm* d = DesktopForm();
-    d->ResultsDirEdit->setText(platform::ui::fromPath(ResultsFolder));
+    platform::ui::setPathText(*d->ResultsDirEdit, ResultsFolder);
     d->RadioGroup3->setItemIndex(SaveSettingsMode);
     d->RadioGroup1->setItemIndex(ReportFormat != 0 ? 1 : 0);
     d->TXTsrEdit->setDecimals(5);
     d->TXTsrEdit->setLimits(0.01, 10000);
     d->TXTsrEdit->setValue(TextScale);
     if (d->ShowModal() != 2) {
-        ResultsFolder = platform::ui::toPath(d->ResultsDirEdit->text());
+        ResultsFolder = platform::ui::pathText(*d->ResultsDirEdit);
         TextFileExtension = KeptExtension(toAnsi(d->TXTextEdit->text()));
         FinometerExtension = KeptExtension(toAnsi(d->OUTextEdit->text()));
         nameFormatItems();

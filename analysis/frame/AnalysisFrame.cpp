@@ -109,7 +109,7 @@ bool HasPreferencesHook() {
 
 TAnalysisForm::TAnalysisForm(TMainForm* owner, TFrameConfig config, QWidget* parent)
     : QMainWindow(parent), owner_(owner), config_(std::move(config)) {
-    setWindowTitle(fromAnsi(config_.caption));
+    setWindowTitle(platform::ui::fromShown(config_.caption));
     buildMenus();
     auto* central = new QWidget(this);
     auto* col = new QVBoxLayout(central);

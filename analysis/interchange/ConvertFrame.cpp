@@ -9,6 +9,7 @@
 
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Variable.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -44,7 +45,7 @@ std::string JeCD(const std::string& path, bool warn) {
 }
 
 std::string CheckRriText(const std::string& rri, const std::string& sourceName) {
-    const std::string tooFew = "Too few beats were found in " + sourceName + ".";
+    const std::string tooFew = "Too few beats were found in " + platform::sys::pathInText(sourceName) + ".";
     if (!RriTextPassesContentTest(rri)) return tooFew;
     const TRriReadResult r = ParseRriText(rri);
     if (r.ok()) return {};
@@ -52,12 +53,12 @@ std::string CheckRriText(const std::string& rri, const std::string& sourceName) 
     // The parser's own reason (a bad start time, an interval no record can hold), as File > Open
     // gives it; its line numbers count lines of the converted text.
     if (r.Error == TRriError::BadTime) return r.Message;
-    return r.Message + "\n(in the RRI text converted from " + sourceName + ")";
+    return r.Message + "\n(in the RRI text converted from " + platform::sys::pathInText(sourceName) + ")";
 }
 
 bool ReadSource(const std::string& path, std::string& bytes) {
     if (const int err = platform::sys::readWholeFile(path, bytes, kMaxConverterSourceBytes)) {
-        platform::ui::error("The file " + path + " cannot be read:\n" + platform::sys::errorText(err) + "\n" + path);
+        platform::ui::error("The file " + platform::sys::pathInText(path) + " cannot be read:\n" + platform::sys::errorText(err) + "\n" + platform::sys::pathInText(path));
         return false;
     }
     return true;
@@ -87,10 +88,10 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
     if (samePath(rriPath, sourcePath)) {
         std::error_code ec;
         if (std::filesystem::is_symlink(rriPath, ec))
-            platform::ui::error("The RRI file " + rriPath + " is a link that points at the file being converted, " +
-                                sourcePath + ":\nwriting it would replace that file. Remove or rename the link.");
+            platform::ui::error("The RRI file " + platform::sys::pathInText(rriPath) + " is a link that points at the file being converted, " +
+                                platform::sys::pathInText(sourcePath) + ":\nwriting it would replace that file. Remove or rename the link.");
         else
-            platform::ui::error("The converted file would replace the file being converted:\n" + sourcePath +
+            platform::ui::error("The converted file would replace the file being converted:\n" + platform::sys::pathInText(sourcePath) +
                                 "\nRename the file so that its extension is not RRI.");
         return {};
     }

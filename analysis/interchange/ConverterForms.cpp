@@ -29,6 +29,7 @@
 #include "analysis/interchange/FormParts.h"
 #include "analysis/interchange/HolterForms.h"
 #include "analysis/interchange/Parsers.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -447,8 +448,8 @@ TConvertResult runCsv(TCsvKind kind, const std::string& source) {
     auto preview = [&](TCSVFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
         st = vars.get();
         d.Label4->setText(QStringLiteral("ze"));
-        d.setWindowTitle(fromAnsi(kind == TCsvKind::Excel    ? "MS-Excel" TM " CSV file - " + source
-                                  : kind == TCsvKind::Nexfin ? "Nexfin" TM " Data File - " + source
+        d.setWindowTitle(platform::ui::fromShown(kind == TCsvKind::Excel    ? "MS-Excel" TM " CSV file - " + platform::sys::pathInText(source)
+                                  : kind == TCsvKind::Nexfin ? "Nexfin" TM " Data File - " + platform::sys::pathInText(source)
                                                              : "Finometer" TM " " + FinometerExtension + " file - " +
                                                                    FileNamePart(source)));
         d.RadioGroup1->setVisible(true);
@@ -591,7 +592,7 @@ TConvertResult NaloziCHT(const std::string& source) {
     return RunConverterDialog<TCHTFileDlgForm>(
         source, "TCHTFileDlgForm",
         [&](TCHTFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
-            d.setWindowTitle(fromAnsi("PowerLab" TM " Chart file - " + FileNamePart(source)));
+            d.setWindowTitle(platform::ui::fromShown("PowerLab" TM " Chart file - " + platform::sys::pathInText(FileNamePart(source))));
             const TChartPreview p = ChartPreview(bytes);
             if (!p.Accepted) return ChartNotice();
             ChartOffset = p.Offset;
@@ -652,7 +653,7 @@ TConvertResult NaloziTXTmult(const std::string& source) {
         [&](TTXTFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
             const TTextPreview p = TextPreview(bytes);
             if (!p.Accepted) return TextNotice(false);
-            d.setWindowTitle(fromAnsi("Text File - " + source));
+            d.setWindowTitle(platform::ui::fromShown("Text File - " + platform::sys::pathInText(source)));
             d.RadioGroup1->setVisible(true);
             d.HeaderEdit->setValue(TextOffset[2]);
             d.GainEdit->setValue(TextGain[2]);

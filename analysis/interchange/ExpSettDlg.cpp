@@ -314,10 +314,10 @@ void TfrmExpSettDlg::Button97Click() {
     platform::ui::FileRequest req;
     req.title = "Export/Append to Excel CSV file";
     req.filters = {"MS Excel\x99 files (*.CSV)"};
-    req.fileName = platform::ui::toPath(Edit49->text());
+    req.fileName = platform::ui::pathText(*Edit49);
     req.defaultExt = "CSV";
     req.mustExist = false;
-    if (auto choice = platform::ui::saveFile(req)) Edit49->setText(platform::ui::fromPath(choice->path));
+    if (auto choice = platform::ui::saveFile(req)) platform::ui::setPathText(*Edit49, choice->path);
 }
 
 void TfrmExpSettDlg::Button1Click() {
@@ -349,12 +349,12 @@ void RunExportSettingsDialog() {
     TfrmExpSettDlg dlg(MainForm());
     dlg.CheckBox8->setChecked(ExportEnabled);
     dlg.CheckBox8Click();
-    dlg.Edit49->setText(platform::ui::fromPath(ExportFileName));
+    platform::ui::setPathText(*dlg.Edit49, ExportFileName);
     dlg.exex1->setChecked(ExportOnExit);
     const int result = platform::ui::execDialog(dlg);
     if (result == QDialog::Accepted) ExportEnabled = dlg.CheckBox8->isChecked();
     ExportOnExit = dlg.exex1->isChecked();
-    ExportFileName = platform::ui::toPath(dlg.Edit49->text());
+    ExportFileName = platform::ui::pathText(*dlg.Edit49);
     ExportTextsFromFlags();
 }
 

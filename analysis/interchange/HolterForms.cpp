@@ -19,6 +19,7 @@
 #include "analysis/interchange/ConverterForms.h"
 #include "analysis/interchange/FormParts.h"
 #include "analysis/interchange/HolterParsers.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -52,7 +53,7 @@ void THolterDlg::accept() {
 
 TTXTSDlgForm::TTXTSDlgForm(QWidget* parent) : THolterDlg(parent) {
     setObjectName("TXTSDlgForm");
-    setWindowTitle(fromAnsi("Zymed" TM " TXT file"));
+    setWindowTitle(platform::ui::fromShown("Zymed" TM " TXT file"));
     auto* col = new QVBoxLayout(this);
     Memo1 = memo(this);
     col->addWidget(Memo1, 1);
@@ -62,7 +63,7 @@ TTXTSDlgForm::TTXTSDlgForm(QWidget* parent) : THolterDlg(parent) {
 
 TBurFileDlgForm::TBurFileDlgForm(QWidget* parent) : THolterDlg(parent) {
     setObjectName("BurFileDlgForm");
-    setWindowTitle(fromAnsi("Burdick" TM " holter file"));
+    setWindowTitle(platform::ui::fromShown("Burdick" TM " holter file"));
     auto* col = new QVBoxLayout(this);
     Label1 = label(this, "Label1", {});
     col->addWidget(Label1);
@@ -76,7 +77,7 @@ TBurFileDlgForm::TBurFileDlgForm(QWidget* parent) : THolterDlg(parent) {
 
 TMorFileDlgForm::TMorFileDlgForm(QWidget* parent) : THolterDlg(parent) {
     setObjectName("MorFileDlgForm");
-    setWindowTitle(fromAnsi("Mortara" TM " holter file"));
+    setWindowTitle(platform::ui::fromShown("Mortara" TM " holter file"));
     auto* col = new QVBoxLayout(this);
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
@@ -154,7 +155,7 @@ TRayDlgForm::TRayDlgForm(QWidget* parent) : THolterDlg(parent) {
 
 TBEAFileDlgForm::TBEAFileDlgForm(QWidget* parent) : THolterDlg(parent) {
     setObjectName("BEAFileDlgForm");
-    setWindowTitle(fromAnsi("Philips" TM " Zymed" TM " holter file"));
+    setWindowTitle(platform::ui::fromShown("Philips" TM " Zymed" TM " holter file"));
     auto* col = new QVBoxLayout(this);
     Label2 = label(this, "Label2", {});
     col->addWidget(Label2);
@@ -203,8 +204,8 @@ TConvertResult NaloziBurdick(const std::string& source) {
     return RunConverterDialog<TBurFileDlgForm>(
         source, "TBurFileDlgForm",
         [&](TBurFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
-            d.setWindowTitle(fromAnsi("Burdick" TM " holter file"));
-            d.Label1->setText(fromAnsi(FileNamePart(source)));
+            d.setWindowTitle(platform::ui::fromShown("Burdick" TM " holter file"));
+            d.Label1->setText(platform::ui::fromPath(FileNamePart(source)));
             presetEct(d.Ect, 1, BurdickMaxDRRI, BurdickRemoveEctopics);
             d.Memo1->clear();
             const TBurdickPreview p = BurdickPreview(bytes);
@@ -237,7 +238,7 @@ TConvertResult NaloziMortara(const std::string& source) {
     return RunConverterDialog<TMorFileDlgForm>(
         source, "TMorFileDlgForm",
         [](TMorFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
-            d.setWindowTitle(fromAnsi("Mortara" TM " holter file"));
+            d.setWindowTitle(platform::ui::fromShown("Mortara" TM " holter file"));
             presetEct(d.Ect, 1, MortaraMaxDRRI, MortaraRemoveEctopics);
             d.Memo1->clear();
             d.Memo2->clear();
@@ -265,7 +266,7 @@ TConvertResult NaloziML2000(const std::string& source) {
     return RunConverterDialog<TMLFileDlgForm>(
         source, "TMLFileDlgForm",
         [&](TMLFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
-            d.setWindowTitle(fromAnsi("Mini-Logger Data File - " + source));
+            d.setWindowTitle(platform::ui::fromShown("Mini-Logger Data File - " + platform::sys::pathInText(source)));
             d.HeaderEdit->setValue(MiniLoggerOffset);
             d.Memo1->clear();
             const TMiniLoggerPreview p = MiniLoggerPreview(bytes);
@@ -291,7 +292,7 @@ TConvertResult runReynolds(const std::string& source, THolterPreview (*preview)(
     return RunConverterDialog<TRayDlgForm>(
         source, "TRayDlgForm",
         [&](TRayDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
-            d.setWindowTitle(fromAnsi("File: " + FileNamePart(source)));
+            d.setWindowTitle(platform::ui::fromShown("File: " + platform::sys::pathInText(FileNamePart(source))));
             d.Memo1->clear();
             const THolterPreview p = preview(bytes);
             if (!p.Accepted) return notice();
@@ -335,8 +336,8 @@ TConvertResult NaloziBEAZymed(const std::string& source) {
     return RunConverterDialog<TBEAFileDlgForm>(
         source, "TBEAFileDlgForm",
         [&](TBEAFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
-            d.setWindowTitle(fromAnsi("Philips" TM " Zymed" TM " holter file"));
-            d.Label2->setText(fromAnsi(FileNamePart(source)));
+            d.setWindowTitle(platform::ui::fromShown("Philips" TM " Zymed" TM " holter file"));
+            d.Label2->setText(platform::ui::fromPath(FileNamePart(source)));
             d.Memo1->clear();
             const TBeaPreview p = BeaPreview(bytes);
             if (!p.Accepted) return BeaNotice();

@@ -25,6 +25,7 @@
 #include "analysis/frame/XYscDlg.h"
 #include "analysis/spectral/CZFText.h"
 #include "analysis/spectral/CZFanQR.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 #include "platform/ui/NumEdit.h"
@@ -565,7 +566,7 @@ void TCZFanForm::mxLinkLabel2Click() {
         return;
     }
     platform::ui::beep(platform::ui::BeepKind::Information);
-    platform::ui::info("File " + path + "\r\n" + "is NOT installed on this computer!");
+    platform::ui::info("File " + platform::sys::pathInText(path) + "\r\n" + "is NOT installed on this computer!");
 }
 
 // ---- Export and report --------------------------------------------------------------------------------

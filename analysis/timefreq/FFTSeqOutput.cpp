@@ -14,6 +14,7 @@
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTSeqQR.h"
 #include "analysis/timefreq/PodatkiTabele.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/report/Preview.h"
 #include "platform/report/PrintEngine.h"
@@ -52,7 +53,7 @@ void saveImage(const std::function<bool(const std::string&, std::string*)>& save
         platform::ui::BusyCursor busy;
         ok = save(path, &why);
     }
-    if (!ok) platform::ui::error("Cannot write " + path + "\n" + why);
+    if (!ok) platform::ui::error("Cannot write " + platform::sys::pathInText(path) + "\n" + why);
 }
 } // namespace
 

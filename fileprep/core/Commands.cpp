@@ -14,6 +14,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/MarkerFile.h"
 #include "fileprep/core/Variable.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 #include "platform/sys/Sys.h"
@@ -62,7 +63,7 @@ void TMainForm::HelpContents1Click() {
     const std::string path = JoinFolder(folder, HelpProgramName());
     if (FileReadable(path)) {
         if (!platform::exec::start(path, {}, false).started)
-            platform::ui::error("The program " + path + " could not be started.");
+            platform::ui::error("The program " + platform::sys::pathInText(path) + " could not be started.");
         return;
     }
     platform::ui::beep(platform::ui::BeepKind::Warning);

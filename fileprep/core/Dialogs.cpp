@@ -77,7 +77,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::FormCreate() {
-    setWindowTitle(fromAnsi("About " + (NoxaEdition ? EditionCaptions[3] : EditionCaptions[LongTerm * 4 + SmallAnimal])));
+    setWindowTitle(platform::ui::fromShown("About " + (NoxaEdition ? EditionCaptions[3] : EditionCaptions[LongTerm * 4 + SmallAnimal])));
     const TEditionNames n = AboutNames();
     LabelPrgName->setText(fromAnsi(n.prgName));
     LabelPrg->setText(fromAnsi(n.prg));

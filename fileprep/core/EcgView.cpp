@@ -22,6 +22,7 @@
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 #include "shared/OptionControls.h"
 
@@ -138,7 +139,7 @@ void TMainForm::RR() {
     forgetBeatSeries();
     action("Clear1")->setEnabled(true);
     ViewMode = 2;
-    setWindowTitle(fromStd("R-Wave Detector - " + fileNameOf(RriFileName)));
+    setWindowTitle(platform::ui::fromShown("R-Wave Detector - " + platform::sys::pathInText(fileNameOf(RriFileName))));
     TSampleFileReader in;
     if (auto err = in.Open(SampleFileName)) {
         detectionFailed(*err);
@@ -241,7 +242,7 @@ void TMainForm::maliEDI() {
     for (const char* n : {"Save1", "Clear1"}) action(n)->setEnabled(true);
     enableRriWriters();
     ViewMode = 3;
-    setWindowTitle(fromStd("RR Interval Editor - " + fileNameOf(RriFileName)));
+    setWindowTitle(platform::ui::fromShown("RR Interval Editor - " + platform::sys::pathInText(fileNameOf(RriFileName))));
     FileNarisi();
     NaloziSource();
     enableViewCommands();
@@ -275,7 +276,7 @@ void TMainForm::DediClick() {
     action("ECGWindow1")->setEnabled(false);
     action("ECGWindow2")->setEnabled(true);
     ViewMode = 4;
-    setWindowTitle(fromStd("ECG Viewer - " + fileNameOf(RriFileName)));
+    setWindowTitle(platform::ui::fromShown("ECG Viewer - " + platform::sys::pathInText(fileNameOf(RriFileName))));
     FileNarisi();
     NaloziSource();
     enableViewCommands();

@@ -396,7 +396,12 @@ void TMainForm::FormCreate() {
     EnsurePositionStateKey();
     restorePlacement();
     VersionText = ("Ver. " + Verzija()).substr(0, 20);
-    LocateFolders(platform::ui::toPath(QCoreApplication::applicationDirPath()));
+    {
+        // The executable's folder as the file system names it (Qt would give its shown name).
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        LocateFolders(ec ? platform::ui::toPath(QCoreApplication::applicationDirPath()) : exe.parent_path().string());
+    }
     if (!MakeWorkDir()) StartupProblems.push_back("no work folder could be made in the temporary folder");
     platform::ui::setApplicationTitle(EditionAppTitle());
     QApplication::setApplicationName(fromAnsi(EditionAppTitle()));
@@ -405,7 +410,7 @@ void TMainForm::FormCreate() {
     std::string problem;
     if (!LoadCfgOptionSet(CustomCfgNames[SmallAnimal], 3, &problem)) StartupProblems.push_back(problem);
     if (!LoadCfgOptionSet(StandardCfgNames[SmallAnimal], 1, &problem)) StartupProblems.push_back(problem);
-    setWindowTitle(fromAnsi(MainCaption()));
+    setWindowTitle(platform::ui::fromShown(MainCaption()));
     const std::string sysPath = ProgramDir + "/" + SystemCfgNames[SmallAnimal];
     if (const auto bytes = platform::sys::readWholeFile(sysPath)) {
         SystemCfgLines = platform::ini::splitLines(*bytes, &SystemCfgLineEnds);

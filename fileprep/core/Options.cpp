@@ -160,7 +160,7 @@ void TMainForm::Preferences1Click() {
     d.checkBox("CheckBox4")->setChecked(o[76] == 1);
     d.comboBox("ComboBox1")->setCurrentIndex(o[46]);
     d.comboBox("ComboBox2")->setCurrentIndex(o[96]);
-    d.RRDirEdit->setText(platform::ui::fromPath(RriDir));
+    platform::ui::setPathText(*d.RRDirEdit, RriDir);
     d.eecgext->setText(fromAnsi(BinaryFileExt));
     d.TXTextEdit->setText(fromAnsi(TxtExtension));
     d.RRIGraphBox->setChecked(ShowDetectorGraph);
@@ -197,7 +197,7 @@ void TMainForm::Preferences1Click() {
         FilterHighFreq = StdFilterHighFreq = hi;
     }
     ShowDetectorGraph = d.RRIGraphBox->isChecked();
-    RrDir = platform::ui::toPath(d.RRDirEdit->text());
+    RrDir = platform::ui::pathText(*d.RRDirEdit);
     RriPathIsSourcePath = d.CheckBoxRRIpath->isChecked();
     RriOutputDir = RriPathIsSourcePath ? SourceDir : RriDir;
     HmsLeadingZero = d.CheckBoxLzero->isChecked();
@@ -434,7 +434,7 @@ platform::ui::NumEdit* TDesktopForm::nEdit(int n) const {
 }
 
 void TDesktopForm::FormCreate() {
-    RRDirEdit->setText(platform::ui::fromPath(RrDir));
+    platform::ui::setPathText(*RRDirEdit, RrDir);
     SpeedButton1->setChecked(false);
     SpeedButton1Click();
     setWindowTitle(ActiveOptionSet == 1 ? QStringLiteral("Standard Settings") : QStringLiteral("Custom Preferences"));
@@ -464,8 +464,8 @@ void TDesktopForm::CheckBoxRRIpathClick() {
 }
 
 void TDesktopForm::ResultsDirButton1Click() {
-    if (const auto f = platform::ui::chooseFolder("RRI path", platform::ui::toPath(RRDirEdit->text())))
-        RRDirEdit->setText(platform::ui::fromPath(*f));
+    if (const auto f = platform::ui::chooseFolder("RRI path", platform::ui::pathText(*RRDirEdit)))
+        platform::ui::setPathText(*RRDirEdit, *f);
 }
 
 void TDesktopForm::FilterCheckBoxClick() {

@@ -15,6 +15,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/MarkerFile.h"
 #include "fileprep/core/Variable.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
@@ -362,7 +363,7 @@ namespace {
 std::string sourceKeptText() {
     const std::string& source = PendingSourcePath();
     return source.empty() || PendingSourceChoice() == 1 ? std::string()
-                                                        : "\nThe source file " + source + " is kept.";
+                                                        : "\nThe source file " + platform::sys::pathInText(source) + " is kept.";
 }
 } // namespace
 
@@ -380,7 +381,7 @@ bool TMainForm::writeRri(const std::string& path) {
     const std::string text =
         FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, withHeader && !header.empty() ? &header : nullptr);
     if (const int err = platform::sys::writeFileAtomically(path, text)) {
-        platform::ui::error("The RRI file " + path + " could not be written: " + platform::sys::errorText(err) + "." +
+        platform::ui::error("The RRI file " + platform::sys::pathInText(path) + " could not be written: " + platform::sys::errorText(err) + "." +
                             sourceKeptText());
         return false;
     }
@@ -401,7 +402,7 @@ TSaveResult TMainForm::FileSave() {
         std::error_code ec;
         const bool recording = !SourceFileName.empty() && fs::equivalent(RriFileName, SourceFileName, ec);
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
-                                            "RRI file " + RriFileName + " already exists!" +
+                                            "RRI file " + platform::sys::pathInText(RriFileName) + " already exists!" +
                                                 (recording ? "\nIt is the recording being prepared." : "") +
                                                 "\n\nDo you want to replace it?",
                                             platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
@@ -417,7 +418,7 @@ TSaveResult TMainForm::FileSave() {
         const std::string target = JeCD(fs::path(RriFileName).replace_extension("ema").string(), false);
         if (const int err = platform::sys::copyFileReason(markers, target)) {
             // The markers live only in the work folder, which goes at exit: the source must stay.
-            platform::ui::error("The event markers could not be copied to " + target + ": " +
+            platform::ui::error("The event markers could not be copied to " + platform::sys::pathInText(target) + ": " +
                                 platform::sys::errorText(err) + "." + sourceKeptText());
             return TSaveResult::Saved;
         }

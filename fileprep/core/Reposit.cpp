@@ -20,6 +20,7 @@
 #include "fileprep/core/Repository.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
@@ -97,7 +98,7 @@ void TRepositForm::Spremeni() {
 void TRepositForm::DeleteClick() {
     if (FileReadable(RepositSelection)) {
         const std::string name = fs::path(RepositSelection).filename().string();
-        if (platform::ui::confirm("Are you sure you want to delete " + name + " in the Repository?") ==
+        if (platform::ui::confirm("Are you sure you want to delete " + platform::sys::pathInText(name) + " in the Repository?") ==
             platform::ui::Yes) {
             std::string problem;
             DeleteRepositoryEntry(RepositoryDir(), RepositSelection, &problem);

@@ -1,4 +1,5 @@
 #include "fileprep/core/SampleFile.h"
+#include "platform/sys/PathText.h"
 
 #include <algorithm>
 #include <bit>
@@ -69,12 +70,12 @@ std::optional<std::string> TSampleFileReader::Open(const std::string& path) {
     Close();
     path_ = path;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "Cannot open the sample file " + path + ": " + reason(errno);
+    if (fd < 0) return "Cannot open the sample file " + platform::sys::pathInText(path) + ": " + reason(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        return "Cannot open the sample file " + path + ": " + reason(err ? err : EINVAL);
+        return "Cannot open the sample file " + platform::sys::pathInText(path) + ": " + reason(err ? err : EINVAL);
     }
     fd_ = fd;
     words_ = static_cast<int64_t>(st.st_size) / 2;
@@ -87,7 +88,7 @@ std::optional<std::string> TSampleFileReader::Open(const std::string& path) {
         }
         if (got != last.size()) {
             Close();
-            return "Cannot read the sample file " + path + ": it ended early";
+            return "Cannot read the sample file " + platform::sys::pathInText(path) + ": it ended early";
         }
         lastFour_ = last;
         trailer_ = SampleTrailerOf(lastFour_);
@@ -97,7 +98,7 @@ std::optional<std::string> TSampleFileReader::Open(const std::string& path) {
 
 std::optional<std::string> TSampleFileReader::Read(int64_t first, std::span<int16_t> out, std::size_t& got) {
     got = 0;
-    if (fd_ < 0) return "Cannot read the sample file " + path_ + ": it is not open";
+    if (fd_ < 0) return "Cannot read the sample file " + platform::sys::pathInText(path_) + ": it is not open";
     if (first < 0 || first >= words_ || out.empty()) return std::nullopt;
     const auto want = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(out.size()), words_ - first));
     // The file's little-endian words are the machine's own on most machines: read straight into out.
@@ -110,7 +111,7 @@ std::optional<std::string> TSampleFileReader::Read(int64_t first, std::span<int1
                                   static_cast<off_t>(first * 2 + static_cast<int64_t>(have)));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return "Cannot read the sample file " + path_ + ": " + reason(errno);
+            return "Cannot read the sample file " + platform::sys::pathInText(path_) + ": " + reason(errno);
         }
         if (n == 0) break; // the file shrank under us
         have += static_cast<std::size_t>(n);
@@ -125,7 +126,7 @@ std::optional<std::string> TSampleFileReader::Read(int64_t first, std::span<int1
 std::optional<std::string> TSampleFileWriter::failure(int err) {
     file_.abandon();
     pending_.clear();
-    return "Cannot write the sample file " + path_ + ": " + reason(err);
+    return "Cannot write the sample file " + platform::sys::pathInText(path_) + ": " + reason(err);
 }
 
 std::optional<std::string> TSampleFileWriter::Create(const std::string& path) {
@@ -185,7 +186,7 @@ std::optional<std::string> TSampleFileWriter::Append(std::span<const int16_t> wo
 }
 
 std::optional<std::string> TSampleFileWriter::Finish(std::optional<int32_t> trailerRate) {
-    if (!file_.isOpen()) return "Cannot write the sample file " + path_ + ": it is not open";
+    if (!file_.isOpen()) return "Cannot write the sample file " + platform::sys::pathInText(path_) + ": it is not open";
     if (trailerRate) {
         if (*trailerRate < MinTrailerRate || *trailerRate > MaxTrailerRate) {
             Abandon();
@@ -229,7 +230,7 @@ std::optional<std::string> ReadSampleFile(const std::string& path, std::vector<i
     }
     if (got != samples.size()) {
         samples.clear();
-        return "Cannot read the sample file " + path + ": it ended early";
+        return "Cannot read the sample file " + platform::sys::pathInText(path) + ": it ended early";
     }
     trailer = r.Trailer();
     return std::nullopt;

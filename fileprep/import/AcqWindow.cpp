@@ -10,6 +10,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -28,7 +29,7 @@ std::string TAcqWindow::parseHeader() {
     // A refused file leaves no labels of the recording before it.
     for (QLabel* l : {LabelCN, LabelCL, LabelCU, LabelSR, LabelNC}) l->clear();
     FileSource src(SourceFileName);
-    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     return reader_.parse(src, settings());
 }
 
@@ -65,7 +66,7 @@ bool TAcqWindow::checkBeforeConversion() {
 }
 
 void TAcqWindow::showInformation() {
-    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
+    const QDateTime when = platform::ui::fileModified(SourceFileName);
     ShowInformation(
         [&] {
             return AcqInfo(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
 
 namespace pramo {
@@ -99,7 +100,7 @@ TAdcSplitResult SplitAdcFile(const ByteSource& src, const std::string& sourcePat
         }
         out.push_back(std::make_unique<platform::sys::AtomicFileWriter>());
         if (const int err = out.back()->open(path)) {
-            r.error = "Cannot create " + path + ": " + platform::sys::errorText(err);
+            r.error = "Cannot create " + platform::sys::pathInText(path) + ": " + platform::sys::errorText(err);
             return r;
         }
         r.files.push_back(path);

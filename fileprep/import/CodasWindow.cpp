@@ -12,6 +12,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
@@ -28,7 +29,7 @@ TCodasWindow::TCodasWindow(QWidget* parent) : TReaderWindow("WDQFileForm", "CODA
 
 std::string TCodasWindow::parseHeader() {
     FileSource src(SourceFileName);
-    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     if (std::string e = reader_.parse(src, settings()); !e.empty()) return e;
     RecordingTimeText = reader_.header().timeText();
     invbox->setChecked(Wdq.Invert);
@@ -52,7 +53,7 @@ bool TCodasWindow::checkBeforeConversion() {
 }
 
 void TCodasWindow::showInformation() {
-    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
+    const QDateTime when = platform::ui::fileModified(SourceFileName);
     ShowInformation(
         [&] {
             return CodasInfo(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),

@@ -12,6 +12,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -29,7 +30,7 @@ TDquestWindow::TDquestWindow(QWidget* parent) : TReaderWindow("DquestFileForm", 
 std::string TDquestWindow::parseHeader() {
     invbox->setChecked(Dquest.Invert);
     FileSource src(SourceFileName);
-    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     if (std::string e = reader_.parse(src, settings()); !e.empty()) return e;
     RecordingTimeText = reader_.header().timeText();
     return {};
@@ -45,7 +46,7 @@ void TDquestWindow::showHeaderLabels(int) {
 }
 
 void TDquestWindow::showInformation() {
-    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
+    const QDateTime when = platform::ui::fileModified(SourceFileName);
     ShowInformation(
         [&] {
             TInfoPage page;

@@ -11,7 +11,7 @@ namespace pramo {
 
 TDsiInfoWindow::TDsiInfoWindow(QWidget* parent) : TInfoForm(parent) {
     setObjectName("DSIInfoForm");
-    setWindowTitle(platform::ui::fromAnsi("DSI-Ponemah\xAE File Information"));
+    setWindowTitle(platform::ui::fromShown("DSI-Ponemah\xAE File Information"));
     // One grid only: the header has no values per channel.
     Label1->hide();
     StringGrid2->hide();

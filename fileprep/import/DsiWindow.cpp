@@ -10,6 +10,7 @@
 
 #include "fileprep/import/DsiInfoWindow.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/Ui.h"
 
@@ -25,7 +26,7 @@ TDsiWindow::TDsiWindow(QWidget* parent) : TReaderWindow("DSIFileForm", "DSI Pone
 
 std::string TDsiWindow::parseHeader() {
     FileSource src(SourceFileName);
-    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     if (std::string e = reader_.parse(src, settings()); !e.empty()) return e;
     const TDsiHeader& h = reader_.header();
     char t[16];

@@ -52,7 +52,7 @@ void TDynaWindow::showHeaderLabels(int channel) {
 }
 
 void TDynaWindow::showInformation() {
-    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
+    const QDateTime when = platform::ui::fileModified(SourceFileName);
     TDynaInfoWindow info(this);
     info.fillPage(DynaInfo(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),
                        when.toString("hh:mm:ss").toStdString()));

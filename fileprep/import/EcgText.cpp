@@ -3,6 +3,7 @@
 #include <array>
 
 #include "fileprep/import/ReaderCore.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
 
 namespace pramo {
@@ -30,7 +31,7 @@ TEcgTextResult SaveEcgAsText(const ByteSource& src, std::int32_t fallbackRate, c
     }
     platform::sys::AtomicFileWriter out;
     if (const int err = out.open(path)) {
-        r.error = "Cannot create " + path + ": " + platform::sys::errorText(err);
+        r.error = "Cannot create " + platform::sys::pathInText(path) + ": " + platform::sys::errorText(err);
         return r;
     }
     std::vector<unsigned char> block(1 << 16);
@@ -53,7 +54,7 @@ TEcgTextResult SaveEcgAsText(const ByteSource& src, std::int32_t fallbackRate, c
         i += n;
     }
     if (const int err = out.commit()) {
-        r.error = "Cannot write " + path + ": " + platform::sys::errorText(err);
+        r.error = "Cannot write " + platform::sys::pathInText(path) + ": " + platform::sys::errorText(err);
         return r;
     }
     r.ok = true;

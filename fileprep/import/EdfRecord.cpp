@@ -8,6 +8,7 @@
 #include "shared/StrCon.h"
 
 #include "fileprep/core/Variable.h"
+#include "platform/sys/PathText.h"
 
 namespace pramo {
 
@@ -65,10 +66,10 @@ bool EdfAnnotationsOnly(const ByteSource& src) {
 
 std::string EdfUnreadableReason(const ByteSource& src, const std::string& fileName) {
     if (EdfAnnotationsOnly(src))
-        return "The file " + fileName + " holds no signal to read: it has EDF+ annotations only.";
+        return "The file " + platform::sys::pathInText(fileName) + " holds no signal to read: it has EDF+ annotations only.";
     TEdfReader probe;
     const std::string error = probe.parse(src, {});
-    return error.empty() ? std::string() : "The file " + fileName + " cannot be read.\n" + error;
+    return error.empty() ? std::string() : "The file " + platform::sys::pathInText(fileName) + " cannot be read.\n" + error;
 }
 
 TEdfParse ParseEdfHeader(const ByteSource& src) {

@@ -1,5 +1,7 @@
 #include "fileprep/import/EdfWindow.h"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +29,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -183,7 +186,7 @@ void TEdfWindow::FormCreate() {
     ready_ = false;
     rows_.clear();
     FileSource src(SourceFileName);
-    const std::string error = src.ok() ? reader_.parse(src, {}) : "Cannot open " + SourceFileName + ".";
+    const std::string error = src.ok() ? reader_.parse(src, {}) : "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     if (!error.empty()) {
         Chart1->findSeries("Series1")->clear();
         platform::ui::error(error);
@@ -336,11 +339,12 @@ void TEdfWindow::OKBtnClick() {
 
 void TEdfWindow::ButtonFIClick() {
     if (!ready_) return;
-    const QFileInfo fi(platform::ui::fromPath(SourceFileName));
-    const QDateTime when = fi.lastModified();
+    const QDateTime when = platform::ui::fileModified(SourceFileName);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(SourceFileName, ec);
     ShowInformation(
         [&] {
-            return EdfInfo(reader_.header(), channel(), static_cast<std::uint64_t>(fi.size()), SourceFileName,
+            return EdfInfo(reader_.header(), channel(), static_cast<std::uint64_t>(ec ? 0 : size), SourceFileName,
                            when.toString("d.M.yyyy").toStdString(), when.toString("hh:mm:ss").toStdString());
         },
         "EDF File Information", this);
@@ -357,7 +361,7 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
         // A header the window cannot show is refused before the window opens.
         FileSource src(SourceFileName);
         const std::string why = src.ok() ? EdfUnreadableReason(src, baseName(SourceFileName))
-                                         : "Cannot open " + SourceFileName + ".";
+                                         : "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
         if (!why.empty()) {
             OpenFromCommandLine = false;
             platform::ui::beep(platform::ui::BeepKind::Warning);
@@ -366,7 +370,7 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
         }
     }
     SampleFileName = WorkFile(kSampleFile);
-    form.setWindowTitle(fromAnsi(std::string(FormatInfo(code)->captionPrefix) + baseName(SourceFileName)));
+    form.setWindowTitle(platform::ui::fromShown(std::string(FormatInfo(code)->captionPrefix) + platform::sys::pathInText(baseName(SourceFileName))));
     form.FnpEditCh->setText(QString::number(Edf.EcgChannel));
     form.filtbox->setChecked(Edf.Filter);
     form.setDeleteChoice(Edf.DeleteSource);

@@ -16,6 +16,7 @@
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
@@ -145,8 +146,8 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     if (!check.accepted()) return RefuseSourceFile(main, setup.code, check);
     if (setup.accepted) setup.accepted(check);
     SampleFileName = WorkFile(kSampleFile);
-    w.setWindowTitle(fromAnsi(std::string(FormatInfo(setup.code)->captionPrefix) +
-                              (setup.captionNamesFile ? baseName(SourceFileName) : std::string())));
+    w.setWindowTitle(platform::ui::fromShown(std::string(FormatInfo(setup.code)->captionPrefix) +
+                              (setup.captionNamesFile ? platform::sys::pathInText(baseName(SourceFileName)) : std::string())));
     if (setup.channelText) w.setChannel(o.EcgChannel);
     w.FnpNumericEdit1->setValue(o.EcgGain);
     w.setDeleteChoice(o.DeleteSource);

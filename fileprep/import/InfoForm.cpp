@@ -13,7 +13,7 @@
 
 namespace pramo {
 
-using platform::ui::fromAnsi;
+using platform::ui::fromShown;
 
 namespace {
 QTableWidget* grid(QWidget* parent, QLayout* into, const char* name) {
@@ -41,7 +41,7 @@ void fillGrid(QTableWidget* g, const TInfoRows& rows) {
     const int rowHeight = std::max(16, fm.height() + 4);
     int widths[2] = {100, 120};
     for (int r = 0; r < n; ++r) {
-        const QString texts[2] = {fromAnsi(rows[static_cast<std::size_t>(r)].first), fromAnsi(rows[static_cast<std::size_t>(r)].second)};
+        const QString texts[2] = {fromShown(rows[static_cast<std::size_t>(r)].first), fromShown(rows[static_cast<std::size_t>(r)].second)};
         for (int c = 0; c < 2; ++c) {
             g->setItem(r, c, new QTableWidgetItem(texts[c]));
             // The cell's text margins: 3 pixels each side and a little air.
@@ -78,20 +78,20 @@ TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TInfoForm::fill(const TInfoPage& page) {
-    Label2->setText(fromAnsi(page.name));
-    Label1->setText(fromAnsi(page.selected));
+    Label2->setText(fromShown(page.name));
+    Label1->setText(fromShown(page.selected));
     fillGrid(StringGrid1, page.file);
     fillGrid(StringGrid2, page.channel);
     StringGrid2->setVisible(!page.channel.empty());
     QString memo;
-    for (const auto& line : page.memo) memo += fromAnsi(line) + "\n";
+    for (const auto& line : page.memo) memo += fromShown(line) + "\n";
     Memo1->setPlainText(memo);
     Memo1->setVisible(!page.memo.empty());
 }
 
 void ShowInformationPage(const TInfoPage& page, const char* caption, QWidget* parent) {
     TInfoForm form(parent);
-    form.setWindowTitle(fromAnsi(caption));
+    form.setWindowTitle(platform::ui::fromShown(caption));
     form.fill(page);
     platform::ui::execDialog(form);
 }

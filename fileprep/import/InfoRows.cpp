@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
 #include "shared/StrCon.h"
 
@@ -29,7 +30,7 @@ TInfoPage EdfInfo(const TEdfHeader& h, int channel, std::uint64_t fileSize, cons
                   const std::string& fileDate, const std::string& fileTime) {
     TInfoPage p;
     p.selected = "Selected channel  =  " + std::to_string(channel);
-    p.name = baseName(fileName);
+    p.name = platform::sys::pathInText(baseName(fileName));
     p.file = {{"Patient ID", h.patient},
               {"Comment text", h.recording},
               {"Created (Date/Time)", fileDate + "       " + fileTime},
@@ -84,14 +85,14 @@ TInfoPage MitInfo(const TMitHeader& h, int channel) {
 std::string DeleteSourceQuestion(const std::string& path, bool recordName) {
     std::string name = baseName(path);
     if (const auto dot = name.rfind('.'); recordName && dot != std::string::npos) name.resize(dot);
-    return "Do you really want to delete " + shared::MakeUpper(name) + "?";
+    return "Do you really want to delete " + platform::sys::pathInText(shared::MakeUpper(name)) + "?";
 }
 
 std::string DeleteSourceFile(const std::string& path) {
     struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return "The file " + path + " no longer exists.";
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return "The file " + platform::sys::pathInText(path) + " no longer exists.";
     if (!S_ISREG(st.st_mode)) return path + " is not a file; it was not deleted.";
-    if (::unlink(path.c_str()) != 0) return "Cannot delete " + path + ": " + platform::sys::errorText(errno);
+    if (::unlink(path.c_str()) != 0) return "Cannot delete " + platform::sys::pathInText(path) + ": " + platform::sys::errorText(errno);
     return {};
 }
 

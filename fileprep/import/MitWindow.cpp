@@ -7,6 +7,7 @@
 
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -22,7 +23,7 @@ TMitWindow::TMitWindow(QWidget* parent) : TReaderWindow("MITFileForm", "MIT Form
 
 std::string TMitWindow::parseHeader() {
     FileSource header(SourceFileName);
-    if (!header.ok()) return "Cannot open " + SourceFileName + ".";
+    if (!header.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     if (std::string e = reader_.parse(header, settings()); !e.empty()) return e;
     FileSource data(signalFile_);
     if (!data.ok()) return "File " + signalFile_ + " is missing.";

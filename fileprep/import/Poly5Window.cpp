@@ -10,6 +10,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -27,7 +28,7 @@ TPoly5Window::TPoly5Window(QWidget* parent)
 
 std::string TPoly5Window::parseHeader() {
     FileSource src(SourceFileName);
-    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     if (std::string e = reader_.parse(src, settings()); !e.empty()) return e;
     RecordingDateText = reader_.header().dateText();
     RecordingTimeText = reader_.header().timeText();
@@ -45,7 +46,7 @@ void TPoly5Window::showHeaderLabels(int channel) {
 }
 
 void TPoly5Window::showInformation() {
-    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
+    const QDateTime when = platform::ui::fileModified(SourceFileName);
     ShowInformation(
         [&] {
             return Poly5Info(reader_.header(), channel(), SourceFileName, when.toString("d.M.yyyy").toStdString(),

@@ -17,6 +17,7 @@
 
 #include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/import/ByteSource.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
@@ -64,8 +65,8 @@ std::string TReaderWindow::parseBehindWaitPanel(QLabel* panel, const std::string
     panel->hide();
     if (e.empty()) {
         const auto slash = SourceFileName.find_last_of("/\\");
-        setWindowTitle(fromAnsi(captionPrefix +
-                                (slash == std::string::npos ? SourceFileName : SourceFileName.substr(slash + 1))));
+        setWindowTitle(platform::ui::fromShown(captionPrefix + platform::sys::pathInText(
+                                (slash == std::string::npos ? SourceFileName : SourceFileName.substr(slash + 1)))));
     }
     return e;
 }
@@ -111,7 +112,7 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
                              QWidget* parent)
     : QDialog(parent), opts_(options), multichannel_(multichannel) {
     setObjectName(objectName);
-    setWindowTitle(fromAnsi(caption));
+    setWindowTitle(platform::ui::fromShown(caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(610, 420);
     auto* main = new QVBoxLayout(this);
@@ -220,7 +221,7 @@ void TReaderWindow::showEvent(QShowEvent* event) {
 
 std::string TReaderWindow::parseHeader() {
     FileSource src(SourceFileName);
-    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     return reader().parse(src, settings());
 }
 
@@ -387,7 +388,7 @@ void TReaderWindow::OKBtnClick() {
             outcome_ = reader().convert(src, settings(), sink, progress);
         } else {
             outcome_ = {};
-            outcome_.error = "Cannot open " + dataPath() + ".";
+            outcome_.error = "Cannot open " + platform::sys::pathInText(dataPath()) + ".";
         }
     }
     delete progress_;

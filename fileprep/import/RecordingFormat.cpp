@@ -7,6 +7,7 @@
 #include "fileprep/import/ByteSource.h"
 
 #include "fileprep/core/Variable.h"
+#include "platform/sys/PathText.h"
 
 namespace pramo {
 
@@ -260,7 +261,7 @@ std::string OtherExtensionText(int code, const std::string& path) {
         if (p.rfind("*", 0) == 0) p.erase(p.begin());
         if (!p.empty()) exts += (exts.empty() ? "" : ", ") + p;
     }
-    return "The file \"" + name + "\" was not opened: the entry \"" + f->entryText +
+    return "The file \"" + platform::sys::pathInText(name) + "\" was not opened: the entry \"" + f->entryText +
            "\" takes files with the extension " + exts + ".";
 }
 

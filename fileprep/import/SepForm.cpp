@@ -20,6 +20,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
@@ -93,8 +94,8 @@ TSepSetForm::TSepSetForm(QWidget* parent) : QDialog(parent) {
 
 void TSepSetForm::bCHClick(int c) {
     QLineEdit* e = dirEdits[static_cast<std::size_t>(c - 1)];
-    if (const auto folder = platform::ui::chooseFolder("Channel " + std::to_string(c), platform::ui::toPath(e->text())))
-        e->setText(platform::ui::fromPath(*folder));
+    if (const auto folder = platform::ui::chooseFolder("Channel " + std::to_string(c), platform::ui::pathText(*e)))
+        platform::ui::setPathText(*e, *folder);
 }
 
 TSepForm::TSepForm(QWidget* parent) : QDialog(parent) {
@@ -166,7 +167,7 @@ TSepForm::TSepForm(QWidget* parent) : QDialog(parent) {
 int TSepForm::deleteChoice() const { return std::max(0, RadioGroup1->checkedId()); }
 
 void TSepForm::showChannelLines() {
-    const std::string folder = folderOf(platform::ui::toPath(Lname->text()));
+    const std::string folder = folderOf(sourcePath);
     const TAdcSettings s = CurrentAdcSettings(folder);
     for (int c = 1; c <= kAdcMaxChannels; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
@@ -189,7 +190,7 @@ void TSepForm::Button1Click() {
     set.setWindowTitle("ADC Separator - Folders settings");
     for (int c = 1; c <= kAdcMaxChannels; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
-        set.dirEdits[i]->setText(platform::ui::fromPath(SepChannelDirs[c]));
+        platform::ui::setPathText(*set.dirEdits[i], SepChannelDirs[c]);
         set.extEdits[i]->setText(fromAnsi(SepChannelExts[c]));
     }
     set.Lecg->setText(QStringLiteral("ECG is recorded in Channel %1 !").arg(AdcEcgChannel + 1));
@@ -205,7 +206,7 @@ void TSepForm::Button1Click() {
         }
         for (int c = 1; c <= kAdcMaxChannels; ++c) {
             const auto i = static_cast<std::size_t>(c - 1);
-            ChannelDirs[c] = platform::ui::toPath(set.dirEdits[i]->text());
+            ChannelDirs[c] = platform::ui::pathText(*set.dirEdits[i]);
             ChannelExts[c] = exts[i];
             SepChannelDirs[c] = ChannelDirs[c];
             SepChannelExts[c] = AdcWorkingExt(exts[i]);
@@ -222,7 +223,7 @@ TAdcSplitResult Separiraj(TMainForm& main, const std::string& path, const TAdcFi
     FileSource src(path);
     if (!src.ok()) {
         TAdcSplitResult failed;
-        failed.error = "Cannot open " + path + ".";
+        failed.error = "Cannot open " + platform::sys::pathInText(path) + ".";
         return failed;
     }
     auto* bar = new QProgressBar(&main);
@@ -262,6 +263,7 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     AdcChannelCount = file->channelCount;
 
     form.setWindowTitle("File Separator Settings");
+    form.sourcePath = path;
     form.Lname->setText(platform::ui::fromPath(path));
     form.Lsize->setText(QString::number(SourceDuration));
     form.Lcreated->setText(fromAnsi(created));
@@ -304,7 +306,7 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     for (const char* n : {"SbSaveAs", "SbEDI", "sbDedi", "sbPVC", "sbHRT"}) main.button(n)->setEnabled(false);
     main.series("Series5")->clear();
     ViewMode = 1;
-    main.setWindowTitle(fromAnsi("ADC File Separator - " + baseName(path)));
+    main.setWindowTitle(platform::ui::fromShown("ADC File Separator - " + platform::sys::pathInText(baseName(path))));
 
     SetPendingSourceDeletion(path, AdcDeleteSource);
     for (int i = 1; i <= 4; ++i) ViewFlags[static_cast<std::size_t>(i)] = false;

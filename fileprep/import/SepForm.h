@@ -37,6 +37,8 @@ class TSepForm : public QDialog {
 public:
     explicit TSepForm(QWidget* parent = nullptr);
     QLabel *Lname, *Lsize, *Lcreated, *Lnch;
+    // The file shown in Lname, as the file system names it.
+    std::string sourcePath;
     std::array<QLabel*, kAdcMaxChannels> Lch{}, markers{}; // Lch1.., l1..
     QComboBox* DropDown;
     QButtonGroup* RadioGroup1;

@@ -10,6 +10,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -26,7 +27,7 @@ TSonWindow::TSonWindow(QWidget* parent) : TReaderWindow("SONFileForm", "SON Form
 std::string TSonWindow::parseHeader() {
     for (QLabel* l : {LabelNC, LabelECG, LabelNCh, LabelSR}) l->clear();
     FileSource src(SourceFileName);
-    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     if (std::string e = reader_.parse(src, settings()); !e.empty()) return e;
     const TSonHeader& h = reader_.header();
     RecordingDateText = h.dateText();
@@ -68,9 +69,8 @@ TReaderWindow::TPlotScale TSonWindow::plotScale(int channel) const {
 }
 
 void TSonWindow::showInformation() {
-    const QDateTime when = QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified();
-    const std::string name = platform::ui::toPath(QFileInfo(platform::ui::fromPath(SourceFileName)).fileName());
-    const std::string caption = "SMR File Information - " + name;
+    const QDateTime when = platform::ui::fileModified(SourceFileName);
+    const std::string caption = "SMR File Information - " + platform::sys::pathInText(SourceFileName.substr(SourceFileName.rfind('/') + 1));
     ShowInformation(
         [&] { return SonInfo(reader_.header(), when.toString("d.M.yyyy").toStdString(), when.toString("hh:mm:ss").toStdString()); },
         caption.c_str(), this);

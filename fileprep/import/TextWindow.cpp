@@ -11,6 +11,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -141,7 +142,7 @@ THandlerOutcome extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWi
     for (;;) {
         // The options dialog until its first data line reads as a number.
         SampleFileName = WorkFile(kSampleFile);
-        dialog.setWindowTitle(fromAnsi(std::string(f->captionPrefix) + baseName(SourceFileName)));
+        dialog.setWindowTitle(platform::ui::fromShown(std::string(f->captionPrefix) + platform::sys::pathInText(baseName(SourceFileName))));
         TTextLayout layout;
         for (;;) {
             FileSource src(SourceFileName);
@@ -171,7 +172,7 @@ THandlerOutcome extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWi
             break;
         }
         SampleFileName = WorkFile(kSampleFile);
-        form.setWindowTitle(fromAnsi(std::string(f->captionPrefix) + baseName(SourceFileName)));
+        form.setWindowTitle(platform::ui::fromShown(std::string(f->captionPrefix) + platform::sys::pathInText(baseName(SourceFileName))));
         form.setDeleteChoice(Txt.DeleteSource);
         form.FnpNumericEdit1->setValue(Txt.EcgGain);
         form.invbox->setChecked(Txt.Invert);

@@ -14,6 +14,7 @@
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/sys/Sys.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -31,7 +32,7 @@ std::string TVagusWindow::parseHeader() {
     eventFile_.clear();
     counts_.clear();
     FileSource src(SourceFileName);
-    if (!src.ok()) return "Cannot open " + SourceFileName + ".";
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     if (std::string e = reader_.parse(src, settings()); !e.empty()) return e;
     const std::filesystem::path named(VagusEventFileName(SourceFileName));
     const auto found = FindFileNoCase(named.parent_path().string(), named.filename().string());
@@ -71,12 +72,13 @@ bool TVagusWindow::checkBeforeConversion() {
 }
 
 void TVagusWindow::showInformation() {
-    const QFileInfo file(platform::ui::fromPath(SourceFileName));
-    const QDateTime when = file.lastModified();
-    const std::string name = platform::ui::toPath(file.fileName());
+    const QDateTime when = platform::ui::fileModified(SourceFileName);
+    const std::string name = platform::sys::pathInText(SourceFileName.substr(SourceFileName.rfind('/') + 1));
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(SourceFileName, ec);
     ShowInformation(
         [&] {
-            const TVagusInfo info = VagusInfo(reader_.header(), static_cast<std::uint64_t>(file.size()),
+            const TVagusInfo info = VagusInfo(reader_.header(), static_cast<std::uint64_t>(ec ? 0 : size),
                                               when.toString("d.M.yyyy").toStdString(),
                                               when.toString("hh:mm:ss").toStdString(), eventFile_, counts_);
             TInfoPage page;

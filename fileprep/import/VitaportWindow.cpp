@@ -18,6 +18,7 @@
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -174,7 +175,7 @@ bool TVitaportWindow::preview() {
     auto& line = *Chart1->findSeries("Series1");
     line.clear();
     FileSource src(SourceFileName);
-    std::string error = src.ok() ? reader().parse(src, settings()) : "Cannot open " + SourceFileName + ".";
+    std::string error = src.ok() ? reader().parse(src, settings()) : "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     if (error.empty()) {
         shown_ = vitaport() ? vitaportReader_.previewValues(src, settings()) : emblaReader_.previewValues(src, settings());
         if (shown_.empty()) error = "The recording could not be read.";
@@ -240,7 +241,7 @@ void TVitaportWindow::OKBtnClick() {
     {
         platform::ui::BusyCursor busy;
         outcome_ = {};
-        if (!src.ok()) outcome_.error = "Cannot open " + SourceFileName + ".";
+        if (!src.ok()) outcome_.error = "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
         else if (std::string e = reader().parse(src, settings()); !e.empty()) outcome_.error = e;
         else outcome_ = reader().convert(src, settings(), sink, progress);
         if (!outcome_.ok) sink.abandon();
@@ -275,7 +276,7 @@ THandlerOutcome conversionHandler(TMainForm& main, TVitaportWindow& form, int co
     const THeaderCheck check = CheckSourceFile(code);
     if (!check.accepted()) return RefuseSourceFile(main, code, check);
     SampleFileName = WorkFile(kSampleFile);
-    form.setWindowTitle(fromAnsi(std::string(FormatInfo(code)->captionPrefix) + baseName(SourceFileName)));
+    form.setWindowTitle(platform::ui::fromShown(std::string(FormatInfo(code)->captionPrefix) + platform::sys::pathInText(baseName(SourceFileName))));
     form.OffsetEdit->setValue(o.Offset);
     form.FnpNumericEdit1->setValue(o.EcgGain);
     form.setDeleteChoice(ConverterDeleteSource);

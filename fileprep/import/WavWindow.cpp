@@ -11,6 +11,7 @@
 
 #include "fileprep/core/Main.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
@@ -86,7 +87,7 @@ void TWavWindow::Risi() {
     Label2->setText(QString::number(h.rate) + " Hz");
     Label7->setText(QString::number(kWavRate) + " Hz");
     Label4->setText(QString::fromStdString(WavDurationText(h.sampleCount / h.rate)));
-    Label6->setText(QFileInfo(platform::ui::fromPath(SourceFileName)).lastModified().toString("d.M.yyyy"));
+    Label6->setText(platform::ui::fileModified(SourceFileName).toString("d.M.yyyy"));
 
     reader_.setSmoothing(opts_.Smooth);
     reader_.findHeartSounds();
@@ -124,7 +125,7 @@ bool TWavWindow::checkBeforeConversion() {
 bool TWavWindow::afterConversion() {
     const std::string path = WorkFile(kBeatListFile);
     if (const int err = platform::sys::writeFileAtomically(path, reader_.beatList()); err != 0) {
-        platform::ui::error("The beat list " + path + " cannot be written: " + platform::sys::errorText(err) + ".");
+        platform::ui::error("The beat list " + platform::sys::pathInText(path) + " cannot be written: " + platform::sys::errorText(err) + ".");
         return false;
     }
     WavDisplayDivisor = reader_.displayDivisor();

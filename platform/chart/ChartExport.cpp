@@ -1,4 +1,5 @@
 // A chart as a picture: drawn into any painter, an image, a BMP file or the clipboard.
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 
 #include <cmath>
@@ -83,7 +84,7 @@ bool SaveImageAsBmp(const QImage& image, const std::string& path, std::string* e
         return false;
     }
     if (const int err = platform::sys::writeFileAtomically(path, std::string_view(bytes.constData(), bytes.size()))) {
-        if (error) *error = platform::sys::errorText(err) + "\n" + path;
+        if (error) *error = platform::sys::errorText(err) + "\n" + platform::sys::pathInText(path);
         return false;
     }
     return true;

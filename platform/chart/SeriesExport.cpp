@@ -1,3 +1,4 @@
+#include "platform/sys/PathText.h"
 #include "platform/chart/SeriesExport.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ bool SaveSeriesData(const std::vector<ExportSeries>& series, const std::string& 
         bytes = SeriesText(series);
     }
     if (const int err = platform::sys::writeFileAtomically(path, bytes)) {
-        if (error) *error = platform::sys::errorText(err) + "\n" + path;
+        if (error) *error = platform::sys::errorText(err) + "\n" + platform::sys::pathInText(path);
         return false;
     }
     return true;

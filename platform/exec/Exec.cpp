@@ -8,6 +8,13 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace platform::exec {
 
 namespace {
@@ -18,6 +25,51 @@ QStringList toList(const std::vector<std::string>& args) {
     return l;
 }
 
+// True when Qt can carry the bytes: QProcess encodes names back as UTF-8, so any other byte would
+// reach the program changed.
+bool qtCarries(const std::string& bytes) { return QFile::encodeName(QFile::decodeName(bytes.c_str())).toStdString() == bytes; }
+
+// Starts a program detached with its arguments as the exact bytes given (a file named in Latin-1
+// by an old archive stays that file). The grandchild reports a failed exec through a pipe that
+// closes on a successful one.
+bool startDetachedBytes(const std::string& program, const std::vector<std::string>& args, const std::string& workingDir) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        ::setsid();
+        if (::fork() != 0) ::_exit(0);
+        int err = 0;
+        if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) err = errno;
+        if (err == 0) {
+            ::execvp(program.c_str(), argv.data());
+            err = errno;
+        }
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], &err, sizeof err);
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int err = 0;
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    ::close(fds[0]);
+    return n == 0;
+}
+
 Result realStart(const std::string& program, const std::vector<std::string>& args, bool wait,
                  const std::string& workingDir) {
     Result r;
@@ -26,6 +78,12 @@ Result realStart(const std::string& program, const std::vector<std::string>& arg
     const QString prog = QFile::decodeName(program.c_str());
     const QString wd = QFile::decodeName(workingDir.c_str());
     if (!wait) {
+        const bool bytesOnly = !qtCarries(program) || !qtCarries(workingDir) ||
+                               std::any_of(args.begin(), args.end(), [](const std::string& a) { return !qtCarries(a); });
+        if (bytesOnly) {
+            r.started = startDetachedBytes(program, args, workingDir);
+            return r;
+        }
         r.started = QProcess::startDetached(prog, toList(args), wd);
         return r;
     }

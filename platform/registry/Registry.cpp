@@ -1,3 +1,4 @@
+#include "platform/sys/PathText.h"
 #include "platform/registry/Registry.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <QFile>
 #include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
@@ -55,7 +57,7 @@ QSettings& store() {
     const std::string r = root();
     if (!s || openedFor != r) {
         delete s;
-        s = new QSettings(ui::fromPath(registryFile(r)), QSettings::IniFormat);
+        s = new QSettings(QFile::decodeName(registryFile(r).c_str()), QSettings::IniFormat);
         openedFor = r;
     }
     return *s;
@@ -121,7 +123,7 @@ bool change(const std::function<void(QSettings&)>& edit) {
     QMap<QString, QVariant> expected;
     bool good = true;
     {
-        QSettings s(ui::fromPath(scratch), QSettings::IniFormat);
+        QSettings s(QFile::decodeName(scratch.c_str()), QSettings::IniFormat);
         edit(s);
         s.sync();
         good = s.status() == QSettings::NoError;
@@ -134,7 +136,7 @@ bool change(const std::function<void(QSettings&)>& edit) {
     if (good) check = freshCopy(r, bytes, err);
     if (!check.empty()) {
         {
-            QSettings back(ui::fromPath(check), QSettings::IniFormat);
+            QSettings back(QFile::decodeName(check.c_str()), QSettings::IniFormat);
             const QStringList keys = back.allKeys();
             good = keys.size() == expected.size();
             for (const QString& k : keys)
@@ -179,14 +181,14 @@ bool deleteKey(const std::string& key) {
 
 namespace {
 
-std::optional<QString> readValue(const std::string& key, const std::string& name) {
+std::optional<QVariant> readValue(const std::string& key, const std::string& name) {
     Group g(key);
     const QString n = ui::fromAnsi(name);
     if (!store().contains(n)) return std::nullopt;
-    return store().value(n).toString();
+    return store().value(n);
 }
 
-bool writeValue(const std::string& key, const std::string& name, const QString& value) {
+bool writeValue(const std::string& key, const std::string& name, const QVariant& value) {
     return change([&](QSettings& s) {
         s.beginGroup(group(key));
         s.setValue(ui::fromAnsi(name), value);
@@ -194,26 +196,35 @@ bool writeValue(const std::string& key, const std::string& name, const QString& 
     });
 }
 
+bool validUtf8(const std::string& bytes) {
+    const QByteArray b(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QString::fromUtf8(b).toUtf8() == b;
+}
+
 } // namespace
 
 std::optional<std::string> readString(const std::string& key, const std::string& name) {
     const auto v = readValue(key, name);
     if (!v) return std::nullopt;
-    return ui::toAnsi(*v);
+    return ui::toAnsi(v->toString());
 }
 
 bool writeString(const std::string& key, const std::string& name, const std::string& value) {
     return writeValue(key, name, ui::fromAnsi(value));
 }
 
+// A path that is UTF-8 is kept as the letters it names (as earlier versions kept every path); any
+// other is kept as its bytes, which the file holds as @ByteArray(...).
 std::optional<std::string> readPath(const std::string& key, const std::string& name) {
     const auto v = readValue(key, name);
     if (!v) return std::nullopt;
-    return ui::toPath(*v);
+    if (v->typeId() == QMetaType::QByteArray) return v->toByteArray().toStdString();
+    return ui::toPath(v->toString());
 }
 
 bool writePath(const std::string& key, const std::string& name, const std::string& path) {
-    return writeValue(key, name, ui::fromPath(path));
+    if (validUtf8(path)) return writeValue(key, name, QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    return writeValue(key, name, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 bool deleteValue(const std::string& key, const std::string& name) {
@@ -229,7 +240,7 @@ std::string filePath() {
 }
 
 std::string writeErrorText() {
-    return "The registry file could not be written: " + filePath() + " (" + g_writeError + ")";
+    return "The registry file could not be written: " + sys::pathInText(filePath()) + " (" + g_writeError + ")";
 }
 
 std::vector<std::string> valueNames(const std::string& key) {

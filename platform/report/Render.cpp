@@ -1,3 +1,4 @@
+#include "platform/sys/PathText.h"
 #include "platform/report/Render.h"
 
 #include <algorithm>
@@ -343,7 +344,7 @@ bool writePdf(const Report& report, const std::string& path, int copies, std::st
         if (!paintReport(report, writer, copies)) return fail("The PDF file could not be written.");
     }
     if (const int err = platform::sys::writeFileAtomically(path, std::string_view(bytes.constData(), bytes.size())))
-        return fail(platform::sys::errorText(err) + "\n" + path);
+        return fail(platform::sys::errorText(err) + "\n" + platform::sys::pathInText(path));
     return true;
 }
 

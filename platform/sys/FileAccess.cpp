@@ -1,3 +1,4 @@
+#include "platform/sys/PathText.h"
 #include "platform/sys/FileAccess.h"
 
 #include <cerrno>
@@ -44,7 +45,7 @@ int regularFileError(const std::string& path) {
 bool isNotRegularFile(int err) { return err == kNotRegularFile || err == EISDIR; }
 
 std::string cannotOpenText(const std::string& path, int err) {
-    return "The file " + path + " cannot be opened: " + errorText(err) + ".";
+    return "The file " + pathInText(path) + " cannot be opened: " + errorText(err) + ".";
 }
 
 int appendFileTo(const std::string& from, AtomicFileWriter& out) {

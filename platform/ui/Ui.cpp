@@ -2,13 +2,19 @@
 
 #include <array>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+
+#include "platform/sys/PathText.h"
 
 namespace platform::ui {
 
@@ -39,8 +45,8 @@ public:
         case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
         case MsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
         }
-        box.setWindowTitle(fromAnsi(title));
-        box.setText(fromAnsi(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        box.setWindowTitle(fromShown(title));
+        box.setText(fromShown(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         struct Map { int flag; QMessageBox::StandardButton qt; int answer; };
         const Map maps[] = {{BtnOk, QMessageBox::Ok, Ok},         {BtnCancel, QMessageBox::Cancel, Cancel},
                             {BtnYes, QMessageBox::Yes, Yes},      {BtnNo, QMessageBox::No, No},
@@ -64,7 +70,7 @@ public:
     std::optional<FileChoice> openFile(const FileRequest& req) override { return fileDialog(req, true); }
     std::optional<FileChoice> saveFile(const FileRequest& req) override { return fileDialog(req, false); }
     std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) override {
-        const QString dir = QFileDialog::getExistingDirectory(activeParent(), fromAnsi(title), fromPath(initial));
+        const QString dir = QFileDialog::getExistingDirectory(activeParent(), fromShown(title), fromPath(initial));
         if (dir.isEmpty()) return std::nullopt;
         return toPath(dir);
     }
@@ -86,7 +92,7 @@ public:
 
 private:
     std::optional<FileChoice> fileDialog(const FileRequest& req, bool open) {
-        QFileDialog dlg(activeParent(), fromAnsi(req.title), fromPath(req.initialDir), qtFilter(req.filters));
+        QFileDialog dlg(activeParent(), fromShown(req.title), fromPath(req.initialDir), qtFilter(req.filters));
         dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(open && req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!req.defaultExt.empty()) dlg.setDefaultSuffix(fromAnsi(req.defaultExt));
@@ -164,24 +170,72 @@ std::size_t utf8Sequence(std::string_view s, char32_t& cp) {
 QString fromAnsi(std::string_view text) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0;
-        if (const std::size_t n = c >= 0x80 ? utf8Sequence(text.substr(i), cp) : 0; n > 0) {
-            out.append(QString::fromUcs4(&cp, 1));
-            i += n;
-            continue;
-        }
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] != 0)
             out.append(QChar(kHigh[c - 0x80]));
         else
             out.append(QChar(static_cast<char16_t>(c)));
+    }
+    return out;
+}
+
+QString fromPath(std::string_view path) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(path.size()));
+    for (std::size_t i = 0; i < path.size();) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        char32_t cp = 0;
+        if (const std::size_t n = c >= 0x80 ? utf8Sequence(path.substr(i), cp) : 0; n > 0) {
+            out.append(QString::fromUcs4(&cp, 1));
+            i += n;
+            continue;
+        }
+        out.append(fromAnsi(path.substr(i, 1)));
         ++i;
     }
     return out;
 }
 
-QString fromPath(std::string_view path) { return fromAnsi(path); }
+QString fromShown(std::string_view text) {
+    QString out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t open = text.find(sys::kPathOpen, i);
+        out.append(fromAnsi(text.substr(i, open == std::string_view::npos ? open : open - i)));
+        if (open == std::string_view::npos) break;
+        const std::size_t close = text.find(sys::kPathClose, open + 1);
+        out.append(fromPath(text.substr(open + 1, close == std::string_view::npos ? close : close - open - 1)));
+        if (close == std::string_view::npos) break;
+        i = close + 1;
+    }
+    // A close mark without its opening one.
+    out.remove(QChar(sys::kPathClose));
+    return out;
+}
+
+namespace {
+constexpr const char* kPathBytes = "vxPathBytes";
+constexpr const char* kPathShown = "vxPathShown";
+} // namespace
+
+void setPathText(QLineEdit& edit, const std::string& path) {
+    const QString shown = fromPath(path);
+    edit.setText(shown);
+    edit.setProperty(kPathBytes, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    edit.setProperty(kPathShown, shown);
+}
+
+std::string pathText(const QLineEdit& edit) {
+    const QVariant bytes = edit.property(kPathBytes);
+    if (bytes.isValid() && edit.property(kPathShown).toString() == edit.text()) return bytes.toByteArray().toStdString();
+    return toPath(edit.text());
+}
+
+QDateTime fileModified(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+}
 
 std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 

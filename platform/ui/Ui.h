@@ -10,24 +10,40 @@
 
 #include <QString>
 
+class QDateTime;
 class QDialog;
+class QLineEdit;
 class QWidget;
 
 namespace platform::ui {
 
-// Texts are 8-bit Windows-1252 byte strings inside the programs; Qt wants Unicode. A text may carry
-// a path (a caption "Tavrin - Müller.RRI", a message naming a file): fromAnsi reads a well-formed
-// multi-byte UTF-8 sequence as the letter it encodes and every other byte as Windows-1252, which
-// text of its own almost never forms.
+// Texts are 8-bit Windows-1252 byte strings inside the programs and in their files; Qt wants
+// Unicode. fromAnsi reads every byte as Windows-1252 (the five bytes it leaves undefined as the
+// control codes U+0081, U+008D, U+008F, U+0090, U+009D) and toAnsi writes them back, so a text read
+// from a file and written again keeps its bytes. A letter Windows-1252 lacks is written as '?'.
 QString fromAnsi(std::string_view text);
 std::string toAnsi(const QString& text);
 
-// Paths are the file system's bytes (UTF-8 on Linux), never Windows-1252: what a dialog, the command
-// line or a folder listing gives is handed to open() as it is. fromPath decodes like fromAnsi, so a
-// path an older version kept in Windows-1252 still shows its letters; toPath encodes as the file
-// system names files.
+// Paths are the file system's bytes (UTF-8 on Linux, though an old archive may hold Latin-1 names)
+// and stay so wherever they are kept; only what is shown is decoded. fromPath shows a well-formed
+// UTF-8 sequence as its letter and any other byte as Windows-1252 reads it. What it gives is for the
+// eye only: it is never turned back into a path (use the bytes kept beside it, see PathEdit). toPath
+// encodes a name that only exists as Unicode (a Qt dialog's answer) as the file system names files.
 QString fromPath(std::string_view path);
 std::string toPath(const QString& path);
+
+// A text for a message box or a caption: Windows-1252, with the paths in it marked by
+// platform::sys::pathInText; each part is decoded its own way.
+QString fromShown(std::string_view text);
+
+// A path in an edit box the user may change: the box shows its letters and keeps its bytes, which
+// pathText gives back as they were unless the text was edited since (then as toPath encodes it).
+void setPathText(QLineEdit& edit, const std::string& path);
+std::string pathText(const QLineEdit& edit);
+
+// The last-write time of a file named by its bytes (Qt's file classes would take its shown name);
+// invalid when the file cannot be looked at.
+QDateTime fileModified(const std::string& path);
 
 enum class MsgKind { Information, Warning, Error, Confirmation };
 

@@ -27,6 +27,7 @@
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
+#include "platform/sys/PathText.h"
 
 using namespace tavrin;
 using testing_support::settle;
@@ -45,9 +46,11 @@ class RealFileDialogs : public ui::Prompter {
 public:
     RealFileDialogs() { ui::setPrompter(this); }
     ~RealFileDialogs() override { ui::setPrompter(nullptr); }
-    std::vector<std::string> messages;
+    std::vector<std::string> messages; // as bytes
+    std::vector<QString> shown;        // as the box shows them
     int message(ui::MsgKind, const std::string&, const std::string& text, int buttons, int defaultAnswer) override {
-        messages.push_back(text);
+        messages.push_back(platform::sys::plainText(text));
+        shown.push_back(ui::fromShown(text));
         return (buttons & ui::BtnCancel) ? ui::Cancel : defaultAnswer;
     }
     void beep(ui::BeepKind) override {}
@@ -224,4 +227,50 @@ TEST_F(PathsBeyondAscii, AFileWithoutReadPermissionSaysSoOnEveryRoute) {
     EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "Access denied\n" + path);
+}
+
+// A name that is not UTF-8 (Latin-1 "M\xFCller.RRI", as an old archive holds it) opens from the command
+// line and, after a restart, again from Recent Files: the file system's bytes are kept everywhere,
+// only the caption and the menu show them decoded.
+TEST_F(PathsBeyondAscii, ALatin1NameOpensFromTheCommandLineAndFromRecentFiles) {
+    const std::string latin1 = folder + "/M\xFCller.RRI";
+    fs::rename(path, latin1);
+    const QString shownName = QString::fromUtf8("M\u00fcller.RRI");
+    start({latin1});
+    for (const auto& m : dialogs.messages) ADD_FAILURE() << m;
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+    EXPECT_EQ(RriFileName, latin1);
+    EXPECT_EQ(Beats().BeatCount, 4);
+    EXPECT_EQ(main->windowTitle(), ui::fromAnsi(ProgramTitle) + " - " + shownName);
+
+    restart();
+    ASSERT_FALSE(AnalysisDone[adRecordLoaded]);
+    QAction* entry = nullptr;
+    for (QAction* a : main->menu("RecentFiles1")->actions())
+        if (a->text() == QString::fromUtf8(folder.c_str()) + "/" + shownName) entry = a;
+    ASSERT_NE(entry, nullptr) << "Recent Files: " << main->menu("RecentFiles1")->actions().size() << " entries";
+    entry->trigger();
+    settle();
+    for (const auto& m : dialogs.messages) ADD_FAILURE() << m;
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+    EXPECT_EQ(RriFileName, latin1);
+    EXPECT_EQ(main->windowTitle(), ui::fromAnsi(ProgramTitle) + " - " + shownName);
+    look("tavrin_recent_latin1.png");
+}
+
+// A message that names a file shows the program's text as Windows-1252 and the path as UTF-8, each
+// its own way: the refusal of a file in the folder "Čas ä ö" that is gone.
+TEST_F(PathsBeyondAscii, AMessageShowsTextAndPathEachTheirWay) {
+    start();
+    openThroughDialog(path); // into Recent Files
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+    restart();
+    fs::remove(path);
+    dialogs.messages.clear();
+    dialogs.shown.clear();
+    main->menu("RecentFiles1")->actions().front()->trigger();
+    settle();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "File not found\n" + path);
+    EXPECT_EQ(dialogs.shown[0], QString::fromUtf8(("File not found\n" + path).c_str()));
 }

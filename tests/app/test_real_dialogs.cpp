@@ -22,6 +22,7 @@
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
+#include "platform/sys/PathText.h"
 
 using namespace tavrin;
 using testing_support::settle;
@@ -46,7 +47,7 @@ public:
                 int defaultAnswer) override {
         if (std::exchange(realMessage, false) || realMessages-- > 0)
             return real_.message(kind, title, text, buttons, defaultAnswer);
-        unexpected.push_back(text);
+        unexpected.push_back(platform::sys::plainText(text));
         return (buttons & ui::BtnCancel) ? ui::Cancel : defaultAnswer;
     }
     void beep(ui::BeepKind) override {}

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "platform/sys/PathText.h"
+
 namespace testing_support {
 
 ScriptedUi::ScriptedUi() { platform::ui::setPrompter(this); }
@@ -9,7 +11,8 @@ ScriptedUi::~ScriptedUi() { platform::ui::setPrompter(nullptr); }
 
 int ScriptedUi::message(platform::ui::MsgKind kind, const std::string& title, const std::string& text,
                         int buttons, int defaultAnswer) {
-    messages.push_back({kind, title, text, buttons});
+    messages.push_back({kind, platform::sys::plainText(title), platform::sys::plainText(text), buttons,
+                        platform::ui::fromShown(text)});
     if (answers.empty()) return defaultAnswer;
     const int a = answers.front();
     answers.pop_front();

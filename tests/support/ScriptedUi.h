@@ -9,11 +9,14 @@
 
 namespace testing_support {
 
+// A message as the program gave it: title and text as bytes (a path in them as the file system
+// names it, without the marks that set it apart), and the text as the real box shows it.
 struct ShownMessage {
     platform::ui::MsgKind kind;
     std::string title;
     std::string text;
     int buttons;
+    QString shown = {};
 };
 
 class ScriptedUi : public platform::ui::Prompter {

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Ui.h"
 #include "support/ScriptedUi.h"
+#include "platform/sys/PathText.h"
 
 namespace pramo_real_dialogs {
 
@@ -28,7 +29,7 @@ public:
                 int defaultAnswer) override {
         if (realMessages <= 0) return ScriptedUi::message(kind, title, text, buttons, defaultAnswer);
         --realMessages;
-        messages.push_back({kind, title, text, buttons});
+        messages.push_back({kind, platform::sys::plainText(title), platform::sys::plainText(text), buttons});
         return platform::ui::defaultPrompter().message(kind, title, text, buttons, defaultAnswer);
     }
 };

@@ -38,6 +38,7 @@
 #include "platform/ui/Command.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
+#include "platform/sys/PathText.h"
 
 using namespace pramo;
 using testing_support::writeFile;
@@ -84,7 +85,7 @@ public:
 
     int message(platform::ui::MsgKind kind, const std::string& title, const std::string& text, int buttons,
                 int defaultAnswer) override {
-        messages.push_back({kind, title, text, buttons});
+        messages.push_back({kind, platform::sys::plainText(title), platform::sys::plainText(text), buttons});
         using namespace platform::ui;
         if (yes) return buttons & BtnYes ? Yes : Ok;
         return buttons & BtnNo ? No : buttons & BtnCancel ? Cancel : Ok;

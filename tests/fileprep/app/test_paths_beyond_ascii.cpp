@@ -23,6 +23,7 @@
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "support/PermissionBits.h"
 #include "support/RealDialogs.h"
 #include "support/TestFiles.h"
@@ -207,5 +208,37 @@ TEST_F(PathsBeyondAscii, ARecordingGoneBeforeItsCheckIsNamedAsGone) {
     SourceDir = folder;
     const THeaderCheck check = CheckSourceFile(rfEdf);
     EXPECT_EQ(check.verdict, TCheckVerdict::CannotOpen);
-    EXPECT_EQ(check.info, "The file " + SourceFileName + " cannot be opened: File not found.");
+    EXPECT_EQ(platform::sys::plainText(check.info), "The file " + SourceFileName + " cannot be opened: File not found.");
+}
+
+// A recording whose name is not UTF-8 (Latin-1 "M\xFCller.edf", as an old archive holds it) opens from
+// the command line; the captions show its letters, the RRI file keeps the byte in its name, and the
+// analysis program gets that name as its bytes.
+TEST_F(PathsBeyondAscii, ALatin1RecordingOpensAndGoesOverByItsBytes) {
+    const std::string latin1 = folder + "/M\xFCller.edf";
+    fs::rename(edf, latin1);
+    const std::string target = prog.file("RRI Dateien");
+    fs::create_directories(target);
+    RriDir = target;
+    continueInTheReader();
+    TMainForm& f = shown(start({latin1}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BeatCount > 5; }, 10000));
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
+    EXPECT_EQ(SourceFileName, latin1);
+    EXPECT_TRUE(readerCaption.endsWith(QString::fromUtf8("M\u00fcller.edf"))) << readerCaption.toStdString();
+    EXPECT_TRUE(f.windowTitle().endsWith(QString::fromUtf8(" - M\u00fcller.rri"))) << f.windowTitle().toStdString();
+    const std::string rri = RriFileName;
+    EXPECT_EQ(fs::path(rri).filename().string(), "M\xFCller.rri");
+
+    const std::string handed = prog.file("handed.txt");
+    AnalysisProgramDir = prog.file("analysis");
+    fs::create_directories(AnalysisProgramDir);
+    const std::string program = AnalysisProgramDir + "/" + AnalysisProgramNames[0];
+    writeFile(program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + handed + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    f.SpeedButton1Click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(handed) && fs::file_size(handed) > 0; }, 5000));
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
+    EXPECT_EQ(testing_support::readFile(handed), rri);
+    EXPECT_TRUE(fs::exists(rri));
 }

@@ -41,6 +41,7 @@
 #include "support/RealDialogs.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
+#include "platform/sys/PathText.h"
 
 using namespace pramo;
 
@@ -55,7 +56,7 @@ public:
     std::vector<std::vector<std::string>> cutAtBox;
     int message(platform::ui::MsgKind kind, const std::string& title, const std::string& text, int buttons,
                 int defaultAnswer) override {
-        messages.push_back({kind, title, text, buttons});
+        messages.push_back({kind, platform::sys::plainText(title), platform::sys::plainText(text), buttons});
         if (shown) {
             sizesAtBox.push_back(shown->size());
             cutAtBox.push_back(testing_support::cutCaptions(*shown));
