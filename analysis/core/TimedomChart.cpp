@@ -33,6 +33,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/core/YscDlg.h"
 #include "analysis/core/ZoomRange.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
@@ -289,7 +290,7 @@ void TMainForm::applyLoadOutcome(const TLoadOutcome& outcome) {
     PagingOn = false;
     chart1_->setPointsPerPage(0);
     setWindowTitle(platform::ui::fromShown(outcome.Caption));
-    chart1_->setTitle("Data File: " + DataFileName);
+    chart1_->setTitle("Data File: " + platform::sys::pathInText(DataFileName));
     action("Actual1")->setChecked(outcome.ActualTimeChecked);
     action("Elapsed1")->setChecked(!outcome.ActualTimeChecked);
     speedBarMar_->setVisible(outcome.MarkerBarVisible);

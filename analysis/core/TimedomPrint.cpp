@@ -16,6 +16,7 @@
 #include "analysis/core/TimedQR.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
@@ -256,7 +257,7 @@ void TMainForm::fillReportHeader(rep::Report& r) {
     std::transform(maker.begin(), maker.end(), maker.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     setText(r, "QRLogo", maker);
-    setText(r, "QRLabel2", DataFileName);
+    setText(r, "QRLabel2", platform::sys::pathInText(DataFileName));
     setText(r, "QRLabel1", "TACHOGRAM");
 }
 
@@ -340,7 +341,7 @@ void TMainForm::sbPreviewClick() {
 
 void TMainForm::PrintPreview1Click() {
     rep::Report r(ReportFormat);
-    r.title = "Print Preview / Data File = " + DataFileName;
+    r.title = "Print Preview / Data File = " + platform::sys::pathInText(DataFileName);
     const QRectF content = r.contentRect();
     // The chart in the proportions it has on screen, as wide as the paper allows.
     double aspect = chart1_->width() > 0 ? double(chart1_->height()) / chart1_->width() : 0.6;

@@ -27,6 +27,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/frame/FrameGuards.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/Named.h"
@@ -667,7 +668,7 @@ void TAnalysisForm::PrintSlide1Click() {
     platform::chart::Chart* chart = MainChart();
     if (!chart) return;
     rep::Report r(ReportFormat);
-    r.title = "Print Preview / Data File = " + DataFileName;
+    r.title = "Print Preview / Data File = " + platform::sys::pathInText(DataFileName);
     const QRectF content = r.contentRect();
     auto& item = r.addPage().add(
         rep::Chart{.name = "Slide",
@@ -854,7 +855,7 @@ rep::Report TAnalysisForm::PrintForm1Click() {
     if (auto* l = r.tryFind<rep::Label>("QRprogram"))
         l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
     if (auto* l = r.tryFind<rep::Label>("QRLogo")) l->text = "velantrix";
-    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = DataFileName;
+    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = platform::sys::pathInText(DataFileName);
     if (auto* l = r.tryFind<rep::Label>("QRLabel1")) l->text = config_.reportTitle;
     FillReport(r);
     return r;

@@ -22,6 +22,7 @@
 #include "analysis/core/TachoText.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timedomain/TrendQR.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/Ui.h"
@@ -769,7 +770,7 @@ void TTrendForm::fillHeader(rep::Report& r) const {
     if (auto* l = r.tryFind<rep::Label>("QRprogram"))
         l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
     if (auto* l = r.tryFind<rep::Label>("QRLogo")) l->text = "velantrix";
-    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = DataFileName;
+    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = platform::sys::pathInText(DataFileName);
     if (auto* l = r.tryFind<rep::Label>("QRLabel1")) l->text = frameConfig().reportTitle;
 }
 

@@ -28,6 +28,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
 #include "analysis/timedomain/StatgrQR.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/NumEdit.h"
@@ -1082,7 +1083,7 @@ void TSegStatForm::fillHeader(rep::Report& r) const {
     if (auto* l = r.tryFind<rep::Label>("QRprogram"))
         l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
     if (auto* l = r.tryFind<rep::Label>("QRLogo")) l->text = "velantrix";
-    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = DataFileName;
+    if (auto* l = r.tryFind<rep::Label>("QRLabel2")) l->text = platform::sys::pathInText(DataFileName);
     if (auto* l = r.tryFind<rep::Label>("QRLabel1")) l->text = "Segmented Statistics";
 }
 

@@ -186,7 +186,7 @@ void TFFTSeqOutput::PrintSlide1Click() {
     SpectrumView* view = ViewOf(shown);
     if (!view) return;
     rep::Report r(ReportFormat);
-    r.title = "Print Preview / Data File = " + DataFileName;
+    r.title = "Print Preview / Data File = " + platform::sys::pathInText(DataFileName);
     const QRectF content = r.contentRect();
     // The view's own proportions across the page.
     const double aspect = view->width() > 0 ? double(view->height()) / view->width() : 0.7;

@@ -2,6 +2,7 @@
 
 #include "analysis/core/Variable.h"
 #include "analysis/frame/AnalysisFrame.h"
+#include "platform/sys/PathText.h"
 
 namespace tavrin {
 
@@ -91,7 +92,7 @@ void FillFFTSeqReport(rep::Report& r, int page, const TTableData& t,
                       const std::vector<rep::ChartPainter>& charts) {
     if (auto* l = r.tryFind<rep::Label>("QRprogram")) l->text = ProgramName + " - " + ProgramTitle + " / " + VersionText;
     if (auto* l = r.tryFind<rep::Label>("QRLogo")) l->text = "velantrix";
-    if (auto* l = r.tryFind<rep::Label>("QRLabel3")) l->text = DataFileName;
+    if (auto* l = r.tryFind<rep::Label>("QRLabel3")) l->text = platform::sys::pathInText(DataFileName);
     if (auto* l = r.tryFind<rep::Label>("QRLabel1")) l->text.clear();
     if (page == 1) {
         auto* labels = r.find<rep::Memo>("QRMemo13");

@@ -10,6 +10,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTres.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
@@ -98,7 +99,7 @@ rep::Report TFFTresForm::PrintPages() {
         AddReportBanner(page, {.strip = at(64, 56, 513, 38), .program = at(86, 70, 347, 16), .logo = at(433, 59, 132, 30)});
         page.add(rep::Label{.name = "QRLabel2",
                             .rect = first ? at(264, 96, 315, 16) : at(320, 106, 259, 19),
-                            .text = DataFileName,
+                            .text = platform::sys::pathInText(DataFileName),
                             .font = {.family = "News Gothic MT", .size = pxFont(first ? 16 : 19)},
                             .align = Qt::AlignRight | Qt::AlignTop});
         // A page label longer than the layout's "Page 1/2" ends at the banner's right end.

@@ -38,8 +38,9 @@ inline QFont layoutFont(QFont f) {
     return f;
 }
 
+// Chart texts are Windows-1252; a title that names a file marks it (platform/sys/PathText.h).
 inline QString text(const std::string& s) {
-    return platform::ui::fromAnsi(s);
+    return platform::ui::fromShown(s);
 }
 
 } // namespace detail

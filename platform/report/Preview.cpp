@@ -17,7 +17,7 @@ class PlainPreview final : public QDialog {
 public:
     explicit PlainPreview(PrintEngine& engine) {
         setWindowTitle(engine.title().empty() ? QStringLiteral("Print Preview")
-                                              : platform::ui::fromAnsi(engine.title()));
+                                              : platform::ui::fromShown(engine.title()));
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
         auto* pages = new PagePreview(this);

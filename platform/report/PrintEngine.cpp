@@ -127,7 +127,7 @@ bool ReportPrintEngine::print() {
     printer.setPageSize(QPageSize(report_.paper == PaperSize::A4 ? QPageSize::A4 : QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setCopyCount(copies);
-    printer.setDocName(ui::fromAnsi(report_.title));
+    printer.setDocName(ui::fromShown(report_.title));
     if (!printer.isValid() || !paintReport(report_, printer, 1)) {
         ui::error("The report could not be printed on " + name + ".");
         return false;

@@ -47,8 +47,9 @@ QRectF map(const Ctx& c, const QRectF& mm) {
                   mm.height() * c.sy);
 }
 
+// Report texts are Windows-1252; a label that names a file marks it (platform/sys/PathText.h).
 QString text(std::string_view ansi) {
-    QString s = platform::ui::fromAnsi(ansi);
+    QString s = platform::ui::fromShown(ansi);
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
@@ -339,7 +340,7 @@ bool writePdf(const Report& report, const std::string& path, int copies, std::st
         writer.setPageOrientation(QPageLayout::Portrait);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(600);
-        writer.setTitle(platform::ui::fromAnsi(report.title));
+        writer.setTitle(platform::ui::fromShown(report.title));
         writer.setCreator(QStringLiteral("Velantrix"));
         if (!paintReport(report, writer, copies)) return fail("The PDF file could not be written.");
     }

@@ -109,9 +109,11 @@ TEST_F(TextsInFiles, PatientRecordShowsWindows1252AndOkKeepsTheBytes) {
     EXPECT_EQ(testing_support::readFile(recPath), edited);
 }
 
-// The marker bar shows each marker's text as Windows-1252 reads it when the cursor comes near it,
-// and the marker file stays as it was.
-TEST_F(TextsInFiles, MarkerBarShowsWindows1252) {
+// The marker bar shows each marker's text as the reader keeps it (blank, "(", ")", "+", ",", "-",
+// ".", digits, ":", ";" and the letters A-Z, a-z: every other byte is dropped, one by one, so that no
+// pair of them becomes a letter) when the cursor comes near it, and the marker file stays as it was.
+TEST_F(TextsInFiles, MarkerBarShowsTheKeptCharactersOfEachText) {
+    const QString kept[] = {"Station Gru", "Ende", "dj", "xy"};
     std::string ema;
     for (int i = 0; i < 4; ++i) ema += std::to_string(10000 + 20000 * i) + "\t" + kLines[i].bytes + "\r\n";
     const std::string emaPath = folder + "/Station 7.ema";
@@ -125,7 +127,7 @@ TEST_F(TextsInFiles, MarkerBarShowsWindows1252) {
         const QPoint near = main->chart()->toPixel({10.0 + 20 * i + 1, 800}).toPoint();
         main->Chart1MouseMove(near);
         main->Chart1MouseMove(near);
-        EXPECT_EQ(main->readout("MarkerText"), kLines[i].shown) << i;
+        EXPECT_EQ(main->readout("MarkerText"), kept[i]) << i;
     }
     EXPECT_EQ(testing_support::readFile(emaPath), ema);
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();

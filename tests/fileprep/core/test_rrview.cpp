@@ -309,3 +309,37 @@ TEST(SourceFile, DateAndSize) {
     EXPECT_EQ(size, 1234);
     EXPECT_TRUE(isFileDate(date)) << date;
 }
+
+// Marker texts are read from the marker file byte by byte and keep only blank, "(", ")", "+", ",",
+// "-", ".", digits, ":", ";" and the letters A-Z, a-z: no pair of other bytes becomes a letter, also
+// where two of them happen to form a UTF-8 sequence (DF 93, E0 A0 BB).
+TEST_F(RRView, TheMarkerBarShowsTheKeptCharactersOfMarkerTexts) {
+    TMainForm& f = start();
+    f.resize(1200, 800);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    TimeAxisHMS = false;
+    std::string list;
+    for (int i = 1; i <= 100; ++i) list += std::to_string(i * 1000) + "\t1000\r\n";
+    writeFile(WorkFile(kBeatListFile), list);
+    BeatListFileName = WorkFile(kBeatListFile);
+    SetProgramMarkers(ParseMarkerFile("10000\tStation \x84Gru\xDF\x93\r\n60000\td\xE9j\xE0\xA0\xBB\r\n"));
+    MarkersPresent = ShowMarkers = true;
+    f.PripraviGrafe();
+    f.FileNalozi();
+    f.FileNarisi();
+    f.Velikost();
+    QTest::qWait(100);
+    const QRectF r = f.chart(1)->plotRect();
+    ASSERT_FALSE(r.isEmpty());
+    const struct {
+        double at; // share of the plot's width
+        const char* shown;
+    } cases[] = {{0.05, "Station Gru"}, {0.8, "dj"}};
+    for (const auto& c : cases) {
+        const QPoint at(int(r.left() + r.width() * c.at), int(r.center().y()));
+        f.Chart1MouseMove(at);
+        f.Chart1MouseMove(at);
+        EXPECT_EQ(f.label("Label26")->text(), QString::fromUtf8(c.shown)) << c.at;
+    }
+}
