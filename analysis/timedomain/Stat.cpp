@@ -351,7 +351,7 @@ void TStatForm::NarisiStat() {
         for (int c = 0; c < 3; ++c)
             SGrid1->item(r, c)->setText(fromAnsi(g.segmented[r][c]));
         for (int c = 0; c < 2; ++c)
-            SGrid3->item(r, c)->setText(fromAnsi(g.fileInfo[r][c]));
+            SGrid3->item(r, c)->setText(platform::ui::fromShown(g.fileInfo[r][c]));
     }
     for (QTableWidget* t : {SGrid1, SGrid2, SGrid3})
         fitGrid(t);

@@ -1,4 +1,5 @@
 #include "analysis/timedomain/StatText.h"
+#include "platform/sys/PathText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,7 @@ TStatGridTexts MakeStatGridTexts(const TStatGridInput& in, const TStatRowNames& 
 
     for (int r = 0; r < 5; ++r)
         g.fileInfo[r][0] = caption(names, r + 24);
-    g.fileInfo[0][1] = kCellLead + in.dataFileName;
+    g.fileInfo[0][1] = kCellLead + platform::sys::pathInText(in.dataFileName);
     g.fileInfo[1][1] = kCellLead + in.range.duration;
     g.fileInfo[2][1] = kCellLead + "from " + in.range.from + " to " + in.range.to;
     g.fileInfo[3][1] = kCellLead + in.fileDate + "  -  " + in.fileTime;

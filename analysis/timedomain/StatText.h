@@ -32,7 +32,8 @@ struct TStatGridInput {
     std::string dataFileName, fileDate, fileTime;
 };
 
-// Cell texts [row][column] of the three grids; column 0 (and 3 of All Data) hold the captions.
+// Cell texts [row][column] of the three grids; column 0 (and 3 of All Data) hold the captions. The
+// file name in fileInfo is marked as a path (platform/sys/PathText.h): the cells are for showing.
 struct TStatGridTexts {
     std::array<std::array<std::string, 6>, 9> allData;
     std::array<std::array<std::string, 3>, 5> segmented;

@@ -1,4 +1,5 @@
 #include "fileprep/import/AcqRecord.h"
+#include "platform/sys/PathText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,7 +280,7 @@ TInfoPage AcqInfo(const TAcqHeader& h, int channel, const std::string& fileName,
                   const std::string& fileTime) {
     TInfoPage p;
     p.selected = "Selected channel  =  " + std::to_string(channel);
-    p.name = fileName;
+    p.name = platform::sys::pathInText(fileName);
     p.file = {{"Created (date)", fileDate},
               {"Created (time)", fileTime},
               {"File version", AcqVersionName(h.version)},

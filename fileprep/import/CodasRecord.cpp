@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fileprep/import/EdfRecord.h"
+#include "platform/sys/PathText.h"
 
 namespace pramo {
 
@@ -134,7 +135,7 @@ TInfoPage CodasInfo(const TCodasHeader& h, int channel, const std::string& fileN
                     const std::string& fileTime) {
     TInfoPage p;
     p.selected = "ECG channel = " + std::to_string(channel);
-    p.name = fileName;
+    p.name = platform::sys::pathInText(fileName);
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.15g", 1.0 / h.interval);
     p.file = {{"Created (date)", fileDate},

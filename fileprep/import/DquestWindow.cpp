@@ -50,7 +50,7 @@ void TDquestWindow::showInformation() {
     ShowInformation(
         [&] {
             TInfoPage page;
-            page.name = SourceFileName;
+            page.name = platform::sys::pathInText(SourceFileName);
             page.file = DquestInfoRows(reader_.header(), when.toString("d.M.yyyy").toStdString(),
                                        when.toString("hh:mm:ss").toStdString());
             return page;

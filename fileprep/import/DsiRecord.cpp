@@ -1,4 +1,5 @@
 #include "fileprep/import/DsiRecord.h"
+#include "platform/sys/PathText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,7 @@ TInfoPage DsiInfo(const TDsiHeader& h, const std::string& fileName) {
                                           "extended, V3.30 and on (AA5555AA)"};
     TInfoPage p;
     const auto slash = fileName.find_last_of("/\\");
-    p.name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    p.name = platform::sys::pathInText(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
     char started[64], rate[32];
     std::snprintf(started, sizeof started, "%d.%d.%04d   %02d:%02d:%02d", h.day, h.month, h.year, h.hour, h.minute,
                   h.second);

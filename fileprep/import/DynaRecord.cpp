@@ -4,6 +4,7 @@
 
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/XmlLines.h"
+#include "platform/sys/PathText.h"
 
 namespace pramo {
 
@@ -188,7 +189,7 @@ TInfoPage DynaInfo(const TDynaHeader& h, int channel, const std::string& fileNam
                    const std::string& fileTime) {
     TInfoPage p;
     const auto slash = fileName.find_last_of("/\\");
-    p.name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    p.name = platform::sys::pathInText(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
     p.selected = "Selected channel  =  " + std::to_string(channel);
     p.file = {{"File Created (date)", fileDate},
               {"File Created (time)", fileTime},

@@ -21,7 +21,7 @@ using TInfoRows = std::vector<std::pair<std::string, std::string>>;
 
 struct TInfoPage {
     std::string selected; // "Selected channel  =  " + number
-    std::string name;     // file or record name
+    std::string name;     // file or record name; a file name is marked as a path (platform/sys/PathText.h)
     TInfoRows file, channel;
     std::vector<std::string> memo;
 };

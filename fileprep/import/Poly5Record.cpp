@@ -1,4 +1,5 @@
 #include "fileprep/import/Poly5Record.h"
+#include "platform/sys/PathText.h"
 
 #include <cctype>
 #include <cmath>
@@ -128,7 +129,7 @@ TInfoPage Poly5Info(const TPoly5Header& h, int channel, const std::string& fileN
                     const std::string& fileTime) {
     TInfoPage p;
     p.selected = "Selected channel  =  " + std::to_string(channel);
-    p.name = fileName;
+    p.name = platform::sys::pathInText(fileName);
     char rate[32];
     std::snprintf(rate, sizeof rate, "%g", static_cast<double>(h.rate));
     p.file = {{"Created (date)", fileDate},

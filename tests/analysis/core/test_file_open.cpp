@@ -19,6 +19,7 @@
 #include "platform/registry/Registry.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
+#include "platform/sys/PathText.h"
 
 #include <sys/stat.h>
 
@@ -127,7 +128,7 @@ TEST_F(FileOpenTest, LoadsRecordWithCompanionFiles) {
     const TLoadOutcome out = LoadRecordFile(path, kRriFormat);
     ASSERT_TRUE(out.Loaded);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(out.Caption, "Long-Term Vexa Analysis - Rec1.RRI");
+    EXPECT_EQ(out.Caption, "Long-Term Vexa Analysis - " + platform::sys::pathInText("Rec1.RRI"));
     EXPECT_TRUE(out.MarkerBarVisible);
     EXPECT_TRUE(out.ActualTimeChecked);
 

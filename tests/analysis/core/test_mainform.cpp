@@ -19,6 +19,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/report/Report.h"
 #include "MainFormFixture.h"
+#include "platform/sys/PathText.h"
 
 using namespace tavrin;
 using testing_support::ScriptedUi;
@@ -166,11 +167,11 @@ TEST_F(MainFormTest, FormatMenuTachogramTitleAndGraphMenuCaptions) {
 
     form.HistoryListClick(writeRecord("walk.rri", std::vector<double>(400, 800.0)));
     ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
-    EXPECT_EQ(form.chart()->title(), "Data File: walk.rri");
+    EXPECT_EQ(form.chart()->title(), "Data File: " + platform::sys::pathInText("walk.rri"));
     platform::report::Report r = form.TachogramReport();
     const platform::chart::Chart* copy = TMainForm::ReportChartCopy(*r.find<platform::report::Chart>("QRChart1"));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->title(), "Data File: walk.rri");
+    EXPECT_EQ(copy->title(), "Data File: " + platform::sys::pathInText("walk.rri"));
 
     EXPECT_EQ(form.action("HMS1")->text(), "Hours : Minutes : Seconds");
     QMenu* show = form.menu("Show1");

@@ -21,6 +21,7 @@
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Render.h"
 #include "platform/ui/NumEdit.h"
+#include "platform/sys/PathText.h"
 
 using namespace tavrin;
 namespace rep = platform::report;
@@ -430,7 +431,7 @@ TEST_F(TachoPrintTest, CommandsWaitForARecordThenPreviewAndSlideOpenThePreview) 
     form.action("PrintSlide1")->trigger();
     ASSERT_EQ(preview.shown.size(), 2u);
     rep::Report& slide = preview.shown[1];
-    EXPECT_EQ(slide.title, "Print Preview / Data File = alt.rri");
+    EXPECT_EQ(slide.title, "Print Preview / Data File = " + platform::sys::pathInText("alt.rri"));
     ASSERT_EQ(slide.pageCount(), 1);
     platform::chart::Chart* copy = TMainForm::ReportChartCopy(*slide.find<rep::Chart>("Slide"));
     ASSERT_NE(copy, nullptr);

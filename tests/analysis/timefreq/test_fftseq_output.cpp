@@ -26,6 +26,7 @@
 #include "platform/report/Preview.h"
 #include "platform/report/PreviewProbe.h"
 #include "platform/report/PrintEngine.h"
+#include "platform/sys/PathText.h"
 
 using namespace tavrin;
 using testing_support::RecordingPreview;
@@ -166,7 +167,7 @@ TEST_F(FFTSeqOutputTest, PrintSlideShowsTheShownChartTitledWithTheFile) {
     f->action("PrintSlide1")->trigger();
     ASSERT_EQ(preview.shown.size(), 2u);
     for (rep::Report& r : preview.shown) {
-        EXPECT_EQ(r.title, "Print Preview / Data File = night.rri");
+        EXPECT_EQ(r.title, "Print Preview / Data File = " + platform::sys::pathInText("night.rri"));
         ASSERT_NE(r.find<rep::Chart>("Slide"), nullptr);
         EXPECT_TRUE(r.find<rep::Chart>("Slide")->draw);
     }

@@ -217,9 +217,6 @@ TEST_F(PathsBeyondAscii, ARecordingGoneBeforeItsCheckIsNamedAsGone) {
 TEST_F(PathsBeyondAscii, ALatin1RecordingOpensAndGoesOverByItsBytes) {
     const std::string latin1 = folder + "/M\xFCller.edf";
     fs::rename(edf, latin1);
-    const std::string target = prog.file("RRI Dateien");
-    fs::create_directories(target);
-    RriDir = target;
     continueInTheReader();
     TMainForm& f = shown(start({latin1}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return BeatCount > 5; }, 10000));
@@ -229,6 +226,8 @@ TEST_F(PathsBeyondAscii, ALatin1RecordingOpensAndGoesOverByItsBytes) {
     EXPECT_TRUE(f.windowTitle().endsWith(QString::fromUtf8(" - M\u00fcller.rri"))) << f.windowTitle().toStdString();
     const std::string rri = RriFileName;
     EXPECT_EQ(fs::path(rri).filename().string(), "M\xFCller.rri");
+    // The RRI folder of the shipped settings, as an installation has it.
+    fs::create_directories(fs::path(rri).parent_path());
 
     const std::string handed = prog.file("handed.txt");
     AnalysisProgramDir = prog.file("analysis");

@@ -15,6 +15,7 @@
 #include "fileprep/import/DsiInfoWindow.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
+#include "platform/sys/PathText.h"
 
 using namespace pramo;
 
@@ -147,7 +148,7 @@ TEST(DsiInfo, RowsOfEachVariant) {
     };
     for (const Case& c : cases) {
         const TInfoPage page = DsiInfo(parsed(c.bytes), "/data/rec.raw");
-        EXPECT_EQ(page.name, "rec.raw");
+        EXPECT_EQ(page.name, platform::sys::pathInText("rec.raw"));
         EXPECT_EQ(page.file, c.rows);
         EXPECT_EQ(page.memo, c.memo);
     }

@@ -4,6 +4,7 @@
 #include "fileprep/import/DynaRecord.h"
 #include "fileprep/import/HeaderChecks.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 
 using namespace pramo;
 using readertables::expectedWords;
@@ -67,7 +68,7 @@ TEST(Dyna, HeaderOfTheFixture) {
     EXPECT_EQ(h.patient, (std::vector<std::string>{"  name = Doe", "  firstname = Jane", "  birth = 19700101",
                                                    "  sex = F", "  height = 170", "  weight = 60"}));
     const TInfoPage page = DynaInfo(h, 4, "/data/rec.xml", "14.12.2026", "10:00:00");
-    EXPECT_EQ(page.name, "rec.xml");
+    EXPECT_EQ(page.name, platform::sys::pathInText("rec.xml"));
     EXPECT_EQ(page.selected, "Selected channel  =  4");
     const TInfoRows file = {{"File Created (date)", "14.12.2026"}, {"File Created (time)", "10:00:00"},
                             {"Record Created (date)", "2026/12/14"}, {"Record Created (time)", "08:30:15"},

@@ -5,6 +5,7 @@
 #include "RecordingFixtures.h"
 #include "fileprep/import/InfoRows.h"
 #include "support/TestFiles.h"
+#include "platform/sys/PathText.h"
 
 using namespace pramo;
 
@@ -44,7 +45,7 @@ TEST(InfoRows, MitPage) {
 TEST(InfoRows, DeletingTheSourceTakesOnlyARegularFile) {
     testing_support::TempDir dir;
     testing_support::writeFile(dir.file("rec.edf"), "x");
-    EXPECT_EQ(DeleteSourceQuestion(dir.file("rec.edf")), "Do you really want to delete REC.EDF?");
+    EXPECT_EQ(DeleteSourceQuestion(dir.file("rec.edf")), "Do you really want to delete " + platform::sys::pathInText("REC.EDF") + "?");
     EXPECT_EQ(DeleteSourceFile(dir.file("rec.edf")), "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("rec.edf")));
     EXPECT_NE(DeleteSourceFile(dir.file("rec.edf")), "");
