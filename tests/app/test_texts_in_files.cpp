@@ -86,6 +86,10 @@ TEST_F(TextsInFiles, PatientRecordShowsWindows1252AndOkKeepsTheBytes) {
     ui.dialogHandlers.push_back([&](QDialog& d) {
         auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
         for (int k = 1; k <= 12; ++k) shown << dlg.Edit[static_cast<std::size_t>(k)]->text();
+        dlg.show();
+        QTest::qWait(100);
+        EXPECT_TRUE(dlg.grab().save(QString::fromStdString(testing_support::lookFile("tavrin_patient_record_1252.png"))));
+        dlg.hide();
         return int(QDialog::Accepted);
     });
     main->action("PatientRecord1")->trigger();
