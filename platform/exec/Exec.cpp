@@ -29,26 +29,31 @@ QStringList toList(const std::vector<std::string>& args) {
 // reach the program changed.
 bool qtCarries(const std::string& bytes) { return QFile::encodeName(QFile::decodeName(bytes.c_str())).toStdString() == bytes; }
 
-// Starts a program detached with its arguments as the exact bytes given (a file named in Latin-1
-// by an old archive stays that file). The grandchild reports a failed exec through a pipe that
-// closes on a successful one.
-bool startDetachedBytes(const std::string& program, const std::vector<std::string>& args, const std::string& workingDir) {
+// Starts a program with its arguments as the exact bytes given (a file named in Latin-1 by an old
+// archive stays that file). The child reports a failed exec through a pipe that closes on a
+// successful one. Detached, a middle child exits at once so that nothing waits for the program;
+// waited for, the event loop keeps running until it ends.
+Result startBytes(const std::string& program, const std::vector<std::string>& args, bool wait,
+                  const std::string& workingDir) {
+    Result r;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (::pipe2(fds, O_CLOEXEC) != 0) return r;
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return false;
+        return r;
     }
     if (child == 0) {
         ::close(fds[0]);
-        ::setsid();
-        if (::fork() != 0) ::_exit(0);
+        if (!wait) {
+            ::setsid();
+            if (::fork() != 0) ::_exit(0);
+        }
         int err = 0;
         if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) err = errno;
         if (err == 0) {
@@ -59,31 +64,39 @@ bool startDetachedBytes(const std::string& program, const std::vector<std::strin
         ::_exit(127);
     }
     ::close(fds[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
     int err = 0;
     ssize_t n = 0;
     while ((n = ::read(fds[0], &err, sizeof err)) < 0 && errno == EINTR) {
     }
     ::close(fds[0]);
-    return n == 0;
+    r.started = n == 0;
+    int status = 0;
+    if (!wait || !r.started) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return r;
+    }
+    pid_t done = 0;
+    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 || (done < 0 && errno == EINTR)) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ::usleep(20000);
+    }
+    r.exitCode = done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
 }
 
 Result realStart(const std::string& program, const std::vector<std::string>& args, bool wait,
                  const std::string& workingDir) {
     Result r;
     // Program, paths among the arguments and folder are file system bytes; QProcess encodes them back
-    // the same way.
+    // as UTF-8, so what is not UTF-8 goes the other way.
     const QString prog = QFile::decodeName(program.c_str());
     const QString wd = QFile::decodeName(workingDir.c_str());
+    if (!qtCarries(program) || !qtCarries(workingDir) ||
+        std::any_of(args.begin(), args.end(), [](const std::string& a) { return !qtCarries(a); }))
+        return startBytes(program, args, wait, workingDir);
     if (!wait) {
-        const bool bytesOnly = !qtCarries(program) || !qtCarries(workingDir) ||
-                               std::any_of(args.begin(), args.end(), [](const std::string& a) { return !qtCarries(a); });
-        if (bytesOnly) {
-            r.started = startDetachedBytes(program, args, workingDir);
-            return r;
-        }
         r.started = QProcess::startDetached(prog, toList(args), wd);
         return r;
     }
