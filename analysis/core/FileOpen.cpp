@@ -371,7 +371,7 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
             }
             ConversionEnd();
             if (!fault.empty()) {
-                platform::ui::error("The file " + choice->path + " could not be converted:\n" + fault);
+                platform::ui::error("The file " + platform::sys::pathInText(choice->path) + " could not be converted:\n" + fault);
                 continue;
             }
             if (converted.Retry) continue;

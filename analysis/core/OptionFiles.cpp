@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/sys/PathText.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Sys.h"
 
@@ -633,7 +634,7 @@ std::string WriteAllOptionFiles() {
         if (state.failed && same()) continue; // keep the user's faulty file for him to mend
         std::string reason;
         if (!WriteOptionFile(InProgramDir(name), values, &reason))
-            failedNames += "\n" + InProgramDir(name) + " (" + reason + ")";
+            failedNames += "\n" + platform::sys::pathInText(InProgramDir(name)) + " (" + reason + ")";
     }
     return failedNames;
 }
@@ -654,7 +655,7 @@ bool RestoreDefaultFile(const std::string& Folder, const std::string& Name, std:
     for (const std::string& l : lines)
         out += l + "\r\n";
     const int err = platform::sys::writeFileAtomically(target, out);
-    if (err != 0 && failure) *failure = target + " (" + platform::sys::errorText(err) + ")";
+    if (err != 0 && failure) *failure = platform::sys::pathInText(target) + " (" + platform::sys::errorText(err) + ")";
     return err == 0;
 }
 

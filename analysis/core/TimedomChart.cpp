@@ -712,7 +712,7 @@ void TMainForm::SaveAsBMP1Click() {
     if (!choice) return;
     std::string err;
     if (!chart1_->saveBmp(choice->path, &err))
-        platform::ui::error("The bitmap could not be written to " + choice->path + (err.empty() ? "" : ":\r\n" + err));
+        platform::ui::error("The bitmap could not be written to " + platform::sys::pathInText(choice->path) + (err.empty() ? "" : ":\r\n" + err));
 }
 
 void TMainForm::CopytoClipboard1Click() { chart1_->copyToClipboard(); }

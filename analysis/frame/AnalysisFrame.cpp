@@ -656,7 +656,7 @@ void TAnalysisForm::SaveAsBMP1Click() {
         platform::ui::BusyCursor busy;
         ok = chart->saveBmp(choice->path, &why);
     }
-    if (!ok) platform::ui::error("Cannot write " + choice->path + "\n" + why);
+    if (!ok) platform::ui::error("Cannot write " + platform::sys::pathInText(choice->path) + "\n" + why);
     chart->update();
 }
 

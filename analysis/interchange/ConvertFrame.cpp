@@ -38,7 +38,7 @@ std::string JeCD(const std::string& path, bool warn) {
         platform::ui::beep(platform::ui::BeepKind::Default);
         platform::ui::message(platform::ui::MsgKind::Information,
                               "A data file from the CD-ROM drive was selected!\r\nThe RRI file will be written on " +
-                                  ResultsFolder +
+                                  platform::sys::pathInText(ResultsFolder) +
                                   "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
     }
     return ResultsFolder + "/" + FileNamePart(path);
@@ -107,19 +107,19 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
     // The RRI file first, then what belongs to it: a failure (a full disk) hits the largest file
     // before anything of the old set was replaced.
     if (const auto err = WriteFileAtomically(rriPath, c.Rri)) {
-        platform::ui::error("The RRI file " + rriPath + " cannot be written:\n" + *err);
+        platform::ui::error("The RRI file " + platform::sys::pathInText(rriPath) + " cannot be written:\n" + *err);
         return {};
     }
     const std::string emaPath = CompanionFile(rriPath, "ema");
     if (c.HasEma)
         if (const auto err = WriteFileAtomically(emaPath, c.Ema)) {
-            platform::ui::error("The event-marker file " + emaPath + " cannot be written:\n" + *err);
+            platform::ui::error("The event-marker file " + platform::sys::pathInText(emaPath) + " cannot be written:\n" + *err);
             return {};
         }
     const std::string recPath = CompanionFile(rriPath, "rec");
     if (c.HasRec && !FileReadable(recPath))
         if (const auto err = WriteFileAtomically(recPath, c.Rec)) {
-            platform::ui::error("The patient-record file " + recPath + " cannot be written:\n" + *err);
+            platform::ui::error("The patient-record file " + platform::sys::pathInText(recPath) + " cannot be written:\n" + *err);
             return {};
         }
     // What this source did not write of its own belongs to the record it replaced (another format's

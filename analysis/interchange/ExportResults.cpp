@@ -18,6 +18,7 @@
 #include "analysis/core/mathpas.h"
 #include "analysis/interchange/ExpSettDlg.h"
 #include "analysis/interchange/ResultsRow.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
@@ -43,7 +44,7 @@ bool ExportResultsToExcel() {
     std::error_code ec;
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         if (!fs::create_directory(folder, ec) || ec) {
-            platform::ui::error("Cannot create " + folder.string() + "/");
+            platform::ui::error("Cannot create " + platform::sys::pathInText(folder.string() + "/"));
             return false;
         }
     }
@@ -51,7 +52,7 @@ bool ExportResultsToExcel() {
     const bool exists = FileReadable(ExportFileName);
     const std::string ask = exists ? "Do you want to APPEND the results to a file:\r\n\r\n"
                                    : "Do you want to save the results to a NEW file:\r\n\r\n";
-    if (platform::ui::confirm(ask + ExportFileName) != platform::ui::Yes) return false;
+    if (platform::ui::confirm(ask + platform::sys::pathInText(ExportFileName)) != platform::ui::Yes) return false;
 
     const std::string newRow = "\r\n" + row.data;
     const TAppendResult r = exists ? AppendThroughCopy(ExportFileName, newRow)
@@ -59,7 +60,7 @@ bool ExportResultsToExcel() {
                                                        ExportFileName, (ExportInfoFlags[0] ? row.labels : std::string()) + newRow),
                                                    false};
     if (r.Error != 0) {
-        platform::ui::error((r.Reading ? "Cannot read " : "Cannot write ") + ExportFileName + "\r\n" +
+        platform::ui::error((r.Reading ? "Cannot read " : "Cannot write ") + platform::sys::pathInText(ExportFileName) + "\r\n" +
                             platform::sys::errorText(r.Error));
         return false;
     }

@@ -31,6 +31,7 @@
 #include "analysis/spectral/LombText.h"
 #include "analysis/spectral/SmDlg.h"
 #include "analysis/spectral/YscLOSpect.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 #include "platform/sys/Sys.h"
@@ -245,7 +246,7 @@ void TLombAnForm::FormCreate() {
         const TBeatSeries& b = Beats();
         const std::string input = LombWorkInput(b.BeatRR, SelFirstBeat, SelLastBeat);
         if (const int err = platform::sys::writeFileAtomically(LombInputPath, input); err != 0) {
-            platform::ui::error("Cannot write " + LombInputPath + ": " + std::strerror(err));
+            platform::ui::error("Cannot write " + platform::sys::pathInText(LombInputPath) + ": " + std::strerror(err));
             ran = false;
         } else {
             ran = runProgram();

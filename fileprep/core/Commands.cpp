@@ -40,7 +40,7 @@ void TMainForm::launch(const std::string& program, const std::string& notInstall
     // The RRI file on disk is what the program gets, also when the user kept an existing one.
     if (FileSave() == TSaveResult::Failed) return;
     const auto r = platform::exec::start(program, {RriFileName}, false);
-    if (!r.started) platform::ui::error("The program " + program + " could not be started.");
+    if (!r.started) platform::ui::error("The program " + platform::sys::pathInText(program) + " could not be started.");
 }
 
 void TMainForm::SpeedButton1Click() {

@@ -25,6 +25,7 @@
 #include "fileprep/core/ProgramRegistry.h"
 #include "fileprep/core/Reposit.h"
 #include "fileprep/core/Variable.h"
+#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/FileAccess.h"
@@ -562,9 +563,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::saveConfigFile() {
     std::string failed;
-    if (!SaveCfgOptionSets(&failed)) platform::ui::error("The option file " + failed + " could not be written.");
+    if (!SaveCfgOptionSets(&failed)) platform::ui::error("The option file " + platform::sys::pathInText(failed) + " could not be written.");
     if (SystemCfgLoaded && !ini_.save())
-        platform::ui::error("The configuration file " + ini_.path() + " could not be written.");
+        platform::ui::error("The configuration file " + platform::sys::pathInText(ini_.path()) + " could not be written.");
 }
 
 bool TMainForm::FormClose() {
@@ -575,7 +576,7 @@ bool TMainForm::FormClose() {
     if (mode == 0) {
         saveConfigFile();
     } else if (SystemCfgLoaded && !RewriteSaveSettingsLine()) {
-        platform::ui::error("The configuration file " + ini_.path() + " could not be written.");
+        platform::ui::error("The configuration file " + platform::sys::pathInText(ini_.path()) + " could not be written.");
     }
     if (FormCloseHook) FormCloseHook();
     // Without a beat series there is nothing to save (a detection that found no beats).
@@ -662,7 +663,7 @@ std::string TMainForm::JeCD(const std::string& Path, bool Warn) {
     if (!platform::sys::isCdRom(Path)) return Path;
     if (Warn)
         platform::ui::info("A data file from the CD-ROM drive was selected!\nThe RRI file will be written on " +
-                           RriDir + "\n(The Results File Path can be modified in the Options/System/Results menu)");
+                           platform::sys::pathInText(RriDir) + "\n(The Results File Path can be modified in the Options/System/Results menu)");
     return RriDir + "/" + std::filesystem::path(Path).filename().string();
 }
 

@@ -177,7 +177,7 @@ void TMainForm::FileNalozi() {
     if (const int err = ReadBeatListFile(BeatListFileName, skip, BeatTime.data(), BeatRR.data(), kMaxBeats, r)) {
         LastBeatIndex = -1;
         series("Series1")->clear();
-        platform::ui::error("The beat list " + BeatListFileName + " cannot be read: " + platform::sys::errorText(err) + ".");
+        platform::ui::error("The beat list " + platform::sys::pathInText(BeatListFileName) + " cannot be read: " + platform::sys::errorText(err) + ".");
         return;
     }
     ComputeTimeOrigin();

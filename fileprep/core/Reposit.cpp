@@ -144,7 +144,7 @@ void TMainForm::Save1Click() {
     platform::sys::AtomicFileWriter rpdOut;
     const int sampleErr = platform::sys::regularFileError(sampleFile);
     if (sampleErr != 0 && sampleErr != ENOENT) {
-        platform::ui::error("The sample file " + sampleFile + " cannot be read: " +
+        platform::ui::error("The sample file " + platform::sys::pathInText(sampleFile) + " cannot be read: " +
                             platform::sys::errorText(sampleErr) + ". Nothing was saved to the Repository.");
         return;
     }
@@ -163,14 +163,14 @@ void TMainForm::Save1Click() {
             err = rpdOut.write(SampleTrailer(static_cast<int16_t>(std::nearbyint(RateFactor * 500.0))));
         if (err != 0) {
             rpdOut.abandon();
-            platform::ui::error("The Repository file " + rpd + " could not be written: " +
+            platform::ui::error("The Repository file " + platform::sys::pathInText(rpd) + " could not be written: " +
                                 platform::sys::errorText(err) + ". Nothing was saved to the Repository.");
             return;
         }
     }
     if (const int err =
             platform::sys::writeFileAtomically(rpr, FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, nullptr))) {
-        platform::ui::error("The Repository file " + rpr + " could not be written: " + platform::sys::errorText(err) +
+        platform::ui::error("The Repository file " + platform::sys::pathInText(rpr) + " could not be written: " + platform::sys::errorText(err) +
                             ". Nothing was saved to the Repository.");
         return;
     }
@@ -178,7 +178,7 @@ void TMainForm::Save1Click() {
     beatsUnsaved_ = false;
     if (rpdOut.isOpen()) {
         if (const int err = rpdOut.commit()) {
-            platform::ui::error("The Repository file " + rpd + " could not be written: " +
+            platform::ui::error("The Repository file " + platform::sys::pathInText(rpd) + " could not be written: " +
                                 platform::sys::errorText(err) + ".");
             return;
         }
@@ -189,7 +189,7 @@ void TMainForm::Save1Click() {
     const std::string markers = WorkFile(kMarkerFile);
     if (FileReadable(markers)) {
         if (const int err = platform::sys::copyFileReason(markers, rpe)) {
-            platform::ui::error("The Repository file " + rpe + " could not be written: " +
+            platform::ui::error("The Repository file " + platform::sys::pathInText(rpe) + " could not be written: " +
                                 platform::sys::errorText(err) + ".");
             return;
         }
@@ -227,11 +227,11 @@ void TMainForm::Open2Click() {
         fs::remove(to, ec);
         if (ec) platform::ui::error("File I/O error.");
         if (!fs::exists(from, ec)) {
-            if (required) platform::ui::error("The Repository file " + from + " is missing.");
+            if (required) platform::ui::error("The Repository file " + platform::sys::pathInText(from) + " is missing.");
             return !required;
         }
         if (const int err = platform::sys::copyFileReason(from, to)) {
-            platform::ui::error("The Repository file " + from + " could not be restored: " +
+            platform::ui::error("The Repository file " + platform::sys::pathInText(from) + " could not be restored: " +
                                 platform::sys::errorText(err) + ".");
             return false;
         }
@@ -265,7 +265,7 @@ void TMainForm::Open2Click() {
     if (!SampleFileName.empty() && samples.Open(SampleFileName)) SampleFileName.clear();
     if (samples.WordCount() > MaxSampleFileWords) {
         // The views count sample positions in 32 bits.
-        platform::ui::warning("The Repository file " + fs::path(selected).replace_extension("rpd").string() +
+        platform::ui::warning("The Repository file " + platform::sys::pathInText(fs::path(selected).replace_extension("rpd").string()) +
                               " holds more samples than the ECG view can show; the beats are shown without the ECG.");
         samples.Close();
         SampleFileName.clear();

@@ -11,6 +11,7 @@
 #include "fileprep/core/SampleFile.h"
 
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -58,7 +59,7 @@ bool TBinWindow::checkBeforeConversion() {
     const auto bytes = std::filesystem::file_size(dataPath(), ec);
     const int64_t samples = ec ? 0 : static_cast<int64_t>(bytes / 2) - Bin.Offset;
     if (samples > MaxSampleFileWords - SampleTrailerWords) {
-        platform::ui::error("The recording " + dataPath() + " is too long: it holds " + std::to_string(samples) +
+        platform::ui::error("The recording " + platform::sys::pathInText(dataPath()) + " is too long: it holds " + std::to_string(samples) +
                             " samples from the offset on, and at most " +
                             std::to_string(MaxSampleFileWords - SampleTrailerWords) + " can be prepared.");
         return false;

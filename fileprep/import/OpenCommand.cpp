@@ -38,6 +38,7 @@
 #include "fileprep/import/TextWindow.h"
 #include "fileprep/import/VitaportWindow.h"
 #include "fileprep/import/WavWindow.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
@@ -219,7 +220,7 @@ void OpenRecording(TMainForm& main) {
         // until the new one is accepted.
         if (!MakeWorkDir()) {
             platform::ui::error("No work folder could be made for the recording in " +
-                                std::filesystem::temp_directory_path().string() + ".");
+                                platform::sys::pathInText(std::filesystem::temp_directory_path().string()) + ".");
             OpenFromCommandLine = false;
             kept.restore(main);
             return;

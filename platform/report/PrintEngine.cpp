@@ -1,3 +1,4 @@
+#include "platform/sys/PathText.h"
 #include "platform/report/PrintEngine.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ bool ReportPrintEngine::print() {
         ui::BusyCursor busy;
         std::string why;
         if (!writePdf(report_, choice->path, copies, &why)) {
-            ui::error("The report could not be written to " + choice->path + ".\r\n" + why);
+            ui::error("The report could not be written to " + platform::sys::pathInText(choice->path) + ".\r\n" + why);
             return false;
         }
         return true;
