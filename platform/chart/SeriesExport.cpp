@@ -1,4 +1,3 @@
-#include "platform/sys/PathText.h"
 #include "platform/chart/SeriesExport.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 
 namespace platform::chart {

@@ -1,4 +1,3 @@
-#include "platform/sys/PathText.h"
 #include "platform/registry/Registry.h"
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 

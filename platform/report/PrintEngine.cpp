@@ -1,4 +1,3 @@
-#include "platform/sys/PathText.h"
 #include "platform/report/PrintEngine.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/report/Render.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace platform::report {

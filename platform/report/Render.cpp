@@ -1,4 +1,3 @@
-#include "platform/sys/PathText.h"
 #include "platform/report/Render.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <QBuffer>
 
 #include "platform/report/Fonts.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 

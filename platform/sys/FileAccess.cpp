@@ -1,4 +1,3 @@
-#include "platform/sys/PathText.h"
 #include "platform/sys/FileAccess.h"
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 
 namespace platform::sys {
