@@ -78,11 +78,11 @@ TEdfWindow::TEdfWindow(QWidget* parent) : QDialog(parent) {
         grid->addWidget(l, row, col + 1);
         return l;
     };
-    LabelCN = label("Channel ID:", 0, 0);
-    LabelCL = label("Comment text:", 1, 0);
-    LabelCU = label("Units text:", 2, 0);
-    LabelSR = label("Sampling rate:", 0, 2);
-    LabelNC = label("Num. of ch.:", 1, 2);
+    LabelCN = AddInfoLabel(this, grid, "Channel ID:", 0, 0);
+    LabelCL = AddInfoLabel(this, grid, "Comment text:", 1, 0);
+    LabelCU = AddInfoLabel(this, grid, "Units text:", 2, 0);
+    LabelSR = AddInfoLabel(this, grid, "Sampling rate:", 0, 2);
+    LabelNC = AddInfoLabel(this, grid, "Num. of ch.:", 1, 2);
     FnpEditCh = label("ECG is recorded in channel:", 2, 2);
     FnpEditCh->setObjectName("FnpEditCh");
     FnpNumericEdit2 = label("Zero Line Offset (%):", 3, 0);
@@ -182,10 +182,10 @@ void TEdfWindow::FormCreate() {
     EDFgainEdit->setValue(Edf.EcgGain);
     ready_ = false;
     rows_.clear();
+    ClearFileTexts(*this);
     FileSource src(SourceFileName);
     const std::string error = src.ok() ? reader_.parse(src, {}) : "Cannot open " + SourceFileName + ".";
     if (!error.empty()) {
-        Chart1->findSeries("Series1")->clear();
         platform::ui::error(error);
         return;
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -109,6 +110,58 @@ TEST_F(OpenRefusals, MitHeadersOpenOrSayWhyNot) {
     writeFile(dir + "/100.hea", "100 1 360 8000\r\n100.dat 999 200 16 0\r\n");
     const std::string seen = refusalOf(f, dir + "/100.hea", rfMit);
     EXPECT_TRUE(holds(seen, "Format 999 is not supported.\n")) << seen;
+}
+
+// File > Open of an MIT record, Back, then File > Open of one the window refuses (three signals of
+// fewer than 4000 samples): behind the refusal and after it the window shows the new file's caption
+// and nothing of the record before it, neither its header texts nor its trace.
+TEST_F(OpenRefusals, ARecordRefusedInTheWindowShowsNothingOfTheOneBefore) {
+    TMainForm& f = open();
+    const std::string dir = prog.file("MIT Aufnahmen ä");
+    std::filesystem::create_directories(dir);
+    writeFile(dir + "/first.hea", "first 2 360 8000\r\nfirst.dat 16 200 16 0 0 0 0 ECG lead II\r\n"
+                                  "first.dat 16 200 16 0 0 0 0 Respiration belt\r\n# Patient kept apart\r\n");
+    writeFile(dir + "/first.dat", std::string(2 * 2 * 8000, '\x01'));
+    writeFile(dir + "/short.hea", "short 3 360 3000\r\nshort.dat 16 200 16 0 0 0 0 V1\r\n"
+                                  "short.dat 16 200 16 0 0 0 0 V2\r\nshort.dat 16 200 16 0 0 0 0 V3\r\n");
+    writeFile(dir + "/short.dat", std::string(3 * 2 * 3000, '\x01'));
+
+    // Every text the window shows, one a line.
+    const auto texts = [](QWidget& w) {
+        std::string s;
+        for (const QLabel* l : w.findChildren<QLabel*>())
+            if (l->isVisibleTo(&w)) s += l->text().toStdString() + "\n";
+        return s;
+    };
+    std::string first, refused, after;
+    std::size_t tracePoints = 0;
+    openAs(f, dir + "/first.hea", rfMit, [&](QDialog& d) {
+        auto& w = dynamic_cast<TMitWindow&>(d);
+        w.show();
+        first = texts(w);
+        w.hide();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(holds(first, "ECG lead II\n")) << first;
+    ASSERT_TRUE(holds(first, "Patient kept apart\n")) << first;
+    ASSERT_TRUE(holds(first, "Number of channels:\n2\n")) << first;
+    ui.messages.clear();
+    openAs(f, dir + "/short.hea", rfMit, [&](QDialog& d) {
+        auto& w = dynamic_cast<TMitWindow&>(d);
+        w.show();
+        QApplication::processEvents();
+        after = texts(w);
+        EXPECT_EQ(w.windowTitle().toStdString(), std::string(FormatInfo(rfMit)->captionPrefix) + "short.hea");
+        for (const char* name : {"Series1", "Series2"}) tracePoints += w.Chart1->findSeries(name)->count();
+        EXPECT_FALSE(w.OKBtn->isEnabled());
+        w.hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"The signal file holds fewer than 4000 samples of each signal."});
+    for (const char* earlier : {"ECG lead II", "Respiration belt", "Patient kept apart", "360 Hz"})
+        EXPECT_FALSE(holds(after, earlier)) << earlier << " in\n" << after;
+    EXPECT_TRUE(holds(after, "Number of channels:\n\n")) << after;
+    EXPECT_EQ(tracePoints, 0u);
 }
 
 // A sleep study of 140 signals, an ECG among them: refused for its number of signals, also as EDF90,
