@@ -76,7 +76,8 @@ constexpr const char* kFileText = "fileText";
 
 QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column) {
     grid->addWidget(new QLabel(fromAnsi(caption), parent), row, column);
-    auto* value = new QLabel(parent);
+    // A header text of any length leaves the window's buttons on the screen; File Info shows it whole.
+    auto* value = new platform::ui::ElidedLabel(parent);
     value->setProperty(kFileText, true);
     grid->addWidget(value, row, column + 1);
     return value;

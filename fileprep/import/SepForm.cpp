@@ -22,6 +22,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Layouts.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -104,9 +105,11 @@ TSepForm::TSepForm(QWidget* parent) : QDialog(parent) {
     auto* lay = new QVBoxLayout(this);
     auto* info = new QGroupBox("File Info:", this);
     auto* grid = new QGridLayout(info);
+    // A long folder or file name leaves the window's buttons on the screen (whole in the tool tip).
+    constexpr int kPathChars = 60;
     auto value = [&](const char* caption, int row) {
         grid->addWidget(new QLabel(caption, info), row, 0);
-        auto* l = new QLabel(info);
+        auto* l = new platform::ui::ElidedLabel(info, kPathChars);
         grid->addWidget(l, row, 1, 1, 2);
         return l;
     };
@@ -120,7 +123,7 @@ TSepForm::TSepForm(QWidget* parent) : QDialog(parent) {
         markers[i] = new QLabel(info);
         markers[i]->setObjectName(QStringLiteral("l%1").arg(c));
         markers[i]->setStyleSheet("color: red");
-        Lch[i] = new QLabel(info);
+        Lch[i] = new platform::ui::ElidedLabel(info, kPathChars);
         Lch[i]->setObjectName(QStringLiteral("Lch%1").arg(c));
         grid->addWidget(markers[i], 4 + c, 0);
         grid->addWidget(Lch[i], 4 + c, 1, 1, 2);
