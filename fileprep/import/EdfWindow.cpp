@@ -346,24 +346,18 @@ void TEdfWindow::ButtonFIClick() {
         "EDF File Information", this);
 }
 
-THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
+void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     const int code = RecordingFormat;
     const THeaderCheck check = CheckSourceFile(code);
     if (!check.accepted()) {
         OpenFromCommandLine = false;
         return RefuseSourceFile(main, code, check);
     }
-    {
-        // A header the window cannot show is refused before the window opens.
-        FileSource src(SourceFileName);
-        const std::string why = src.ok() ? EdfUnreadableReason(src, baseName(SourceFileName))
-                                         : "Cannot open " + SourceFileName + ".";
-        if (!why.empty()) {
-            OpenFromCommandLine = false;
-            platform::ui::beep(platform::ui::BeepKind::Warning);
-            platform::ui::error(why);
-            return THandlerOutcome::Again;
-        }
+    if (const std::string why = WindowCheckRefusal(code, SourceFileName); !why.empty()) {
+        OpenFromCommandLine = false;
+        platform::ui::beep(platform::ui::BeepKind::Warning);
+        platform::ui::error(why);
+        return;
     }
     SampleFileName = WorkFile(kSampleFile);
     form.setWindowTitle(fromAnsi(std::string(FormatInfo(code)->captionPrefix) + baseName(SourceFileName)));
@@ -376,7 +370,7 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
         // Back: the window's changes to the options are undone from the configuration file.
         ReadFormatOptions(main.Ini(), rfEdf, Edf);
         WriteStartTimeLine = Edf.RriFirstLine;
-        return THandlerOutcome::Again;
+        return;
     }
     AcceptNewRecording(main);
     Edf.DeleteSource = form.deleteChoice();
@@ -392,13 +386,17 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     SampleFileName = WorkFile(kSampleFile);
     ConversionMode = 7;
     main.RRDClick();
-    return THandlerOutcome::Done;
 }
 
 void RegisterEdfReader(TMainForm& main) {
     auto* edf = new TEdfWindow(&main);
-    for (int code : {rfEdf, rfEdf90})
-        RegisterFormatHandler(code, [edf](TMainForm& m) { return EDFEuropedataformat1Click(m, *edf); });
+    // A header the window cannot show is refused before the window opens.
+    const TWindowCheck showable = [](const std::string& path) {
+        FileSource src(path);
+        return src.ok() ? EdfUnreadableReason(src, baseName(path)) : "Cannot open " + path + ".";
+    };
+    const TFormatHandler handler = [edf](TMainForm& m) { EDFEuropedataformat1Click(m, *edf); };
+    for (int code : {rfEdf, rfEdf90}) RegisterFormatHandler(code, handler, showable);
 }
 
 } // namespace pramo

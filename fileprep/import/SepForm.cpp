@@ -243,14 +243,20 @@ TAdcSplitResult Separiraj(TMainForm& main, const std::string& path, const TAdcFi
     return r;
 }
 
-} // namespace
-
-THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
-    const std::string path = SourceFileName;
-    const THeaderCheck check = CheckSourceFile(rfAdcMultichannel);
+// The multichannel file's layout, or nothing where its name, size or the stored rate do not fit:
+// the check before the window, which the open command makes too.
+std::optional<TAdcFile> adcFileOf(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    const auto file = ec ? std::nullopt : AdcFileInfo(path, size, AdcSamplingRate);
+    return ec ? std::nullopt : AdcFileInfo(path, size, AdcSamplingRate);
+}
+
+} // namespace
+
+void SepClick(TMainForm& main, TSepForm& form) {
+    const std::string path = SourceFileName;
+    const THeaderCheck check = CheckSourceFile(rfAdcMultichannel);
+    const auto file = adcFileOf(path);
     if (!check.accepted() || !file) {
         THeaderCheck refused = check;
         if (check.verdict != TCheckVerdict::CannotOpen) refused.verdict = TCheckVerdict::Refused;
@@ -259,7 +265,7 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     std::int32_t bytes = 0;
     std::string created;
     GetSourceFileDateSize(path, bytes, created);
-    SourceFileSize = static_cast<std::int32_t>(std::min<std::uintmax_t>(size, INT32_MAX));
+    SourceFileSize = static_cast<std::int32_t>(std::min<std::uintmax_t>(file->size, INT32_MAX));
     SetRateFactor(AdcSamplingRate);
     SourceDuration = static_cast<std::int32_t>(file->durationSeconds);
     AdcChannelCount = file->channelCount;
@@ -275,7 +281,7 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     form.ECGch();
     if (auto* b = form.RadioGroup1->button(std::clamp<int>(AdcDeleteSource, 0, 2))) b->setChecked(true);
     form.invbox->setChecked(AdcInvert);
-    if (platform::ui::execDialog(form) != QDialog::Accepted) return THandlerOutcome::Again;
+    if (platform::ui::execDialog(form) != QDialog::Accepted) return;
 
     AdcInvert = form.invbox->isChecked();
     AdcDeleteSource = static_cast<std::uint8_t>(form.deleteChoice());
@@ -295,7 +301,7 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     const TAdcSplitResult r = Separiraj(main, path, *file, split);
     if (!r.ok) {
         platform::ui::error(r.error);
-        return THandlerOutcome::Again;
+        return;
     }
     AcceptNewRecording(main);
     // The main window in the separator's state, until the detection has run.
@@ -319,16 +325,18 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     if (!platform::sys::copyFile(SourceFileName, SampleFileName)) {
         platform::ui::error("File I/O error.");
         ClearPendingSourceDeletion();
-        return THandlerOutcome::Done;
+        return;
     }
     RriFileName = TMainForm::JeCD(RriOutputDir + "/" + file->baseName + "rri", true);
     main.RR();
-    return THandlerOutcome::Done;
 }
 
 void RegisterAdcSeparator(TMainForm& main) {
     auto* form = new TSepForm(&main);
-    RegisterFormatHandler(rfAdcMultichannel, [form](TMainForm& m) { return SepClick(m, *form); });
+    const TWindowCheck laidOut = [](const std::string& path) {
+        return adcFileOf(path) ? std::string() : WrongFormatText(FormatInfo(rfAdcMultichannel)->phrase);
+    };
+    RegisterFormatHandler(rfAdcMultichannel, [form](TMainForm& m) { return SepClick(m, *form); }, laidOut);
 }
 
 } // namespace pramo

@@ -269,7 +269,7 @@ void TVitaportWindow::SREditInvalidEntry() {
 
 namespace {
 
-THandlerOutcome conversionHandler(TMainForm& main, TVitaportWindow& form, int code) {
+void conversionHandler(TMainForm& main, TVitaportWindow& form, int code) {
     ConversionMode = code == rfVitaport ? 1 : 4;
     TFormatOptions& o = *FormatOptionsOf(code);
     const THeaderCheck check = CheckSourceFile(code);
@@ -287,7 +287,7 @@ THandlerOutcome conversionHandler(TMainForm& main, TVitaportWindow& form, int co
     } else {
         form.TXTsrEdit->setValue(o.SamplingRate);
     }
-    if (platform::ui::execDialog(form) != QDialog::Accepted) return THandlerOutcome::Again;
+    if (platform::ui::execDialog(form) != QDialog::Accepted) return;
     AcceptNewRecording(main);
     o.Filter = form.filtbox->isChecked();
     EcgFilterActive = o.Filter;
@@ -299,13 +299,12 @@ THandlerOutcome conversionHandler(TMainForm& main, TVitaportWindow& form, int co
     WriteFormatOptions(main.Ini(), code, o);
     SampleFileName = WorkFile(kSampleFile);
     main.RRDClick();
-    return THandlerOutcome::Done;
 }
 
 } // namespace
 
-THandlerOutcome Vitaport1Click(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfVitaport); }
-THandlerOutcome EMBformat(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfEmbla); }
+void Vitaport1Click(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfVitaport); }
+void EMBformat(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfEmbla); }
 
 void RegisterConversionDialog(TMainForm& main) {
     auto* form = new TVitaportWindow(&main);
