@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kStartTimeBox = "Write the start time (if available) from the source file to the RRI file";
+constexpr const char* kStartTimeBox = "Write the start time (if available) from the source file to the RRI file.";
 
 // One ECG signal at 500 Hz, 30 records of 1 s, a beat every 0.8 s; starts 14.12.26 at 10.20.30.
 std::string edfRecording() {
@@ -101,7 +102,8 @@ protected:
         return ticked;
     }
 
-    // The reader window as the user meets it: shown, the gain typed, then Back. The configuration
+    // The reader window as the user meets it: shown, the gain typed (and applied where the window
+    // has Apply), then Back. The configuration
     // as the window found it goes to `before`.
     std::function<int(QDialog&)> gainThenBack(std::string& before) {
         return [this, &before](QDialog& d) {
@@ -116,6 +118,9 @@ protected:
                 gain->selectAll();
                 QTest::keyClicks(gain, "3.5");
             }
+            // The RAW window takes its entries with Apply.
+            if (auto* apply = d.findChild<QPushButton*>(QStringLiteral("Apply"))) QTest::mouseClick(apply, Qt::LeftButton);
+            gainTaken = FormatOptionsOf(RecordingFormat) && FormatOptionsOf(RecordingFormat)->EcgGain == 3.5;
             QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
             d.hide();
             return d.result();
@@ -123,6 +128,7 @@ protected:
     }
 
     std::string folder;
+    bool gainTaken = false; // the window took the typed gain into its format's options
 };
 
 } // namespace
@@ -143,6 +149,7 @@ TEST_F(BackKeeps, TheStartTimePreferenceOutlivesBackInTheEdfWindow) {
     f.action("Open1")->trigger();
     EXPECT_TRUE(ui.dialogHandlers.empty());
     EXPECT_TRUE(ui.openChoices.empty()); // Back brought the open dialog again
+    EXPECT_TRUE(gainTaken);
     EXPECT_TRUE(WriteStartTimeLine);
     EXPECT_TRUE(startTimeTicked());
     EXPECT_EQ(Edf.EcgGain, gain); // the window's change is undone
@@ -198,7 +205,7 @@ TEST_F(BackKeeps, EveryReaderWindowsBackLeavesThePreferenceAndUndoesItsOwnChange
         {rfMortara, "Aufnahme 2.xml", fixture("mortara.xml")},
     };
     for (const Reader& r : readers) {
-        SCOPED_TRACE(FormatInfo(r.code)->entryText);
+        SCOPED_TRACE(FormatInfo(r.code)->enumerator);
         const std::string path = folder + "/" + r.name;
         testing_support::writeFile(path, r.bytes);
         TFormatOptions& options = *FormatOptionsOf(r.code);
@@ -216,6 +223,7 @@ TEST_F(BackKeeps, EveryReaderWindowsBackLeavesThePreferenceAndUndoesItsOwnChange
         }
         f.action("Open1")->trigger();
         EXPECT_TRUE(ui.dialogHandlers.empty()) << "no reader window";
+        EXPECT_TRUE(gainTaken);
         ui.dialogHandlers.clear();
         EXPECT_TRUE(ui.openChoices.empty());
         EXPECT_TRUE(WriteStartTimeLine);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "../core/PramoFixture.h"
 #include "ReaderTables.h"
@@ -270,6 +271,10 @@ TEST_F(ConversionOpen, VitaportOpensOnTheShippedSettingsAndOnARateNotOffered) {
             EXPECT_EQ(w->divisor(), 16);
             // The preview: the first 10000 bytes, 5000 samples.
             EXPECT_EQ(w->shown(), std::vector<double>(v.begin(), v.begin() + 5000));
+            if (rate.empty()) {
+                QTest::qWait(50);
+                EXPECT_TRUE(w->grab().save(QString::fromStdString(testing_support::lookFile("pramo_vitaport_shipped.png"))));
+            }
             w->OKBtnClick();
             EXPECT_TRUE(w->outcome().ok) << w->outcome().error;
             std::vector<std::int16_t> want;
