@@ -359,6 +359,7 @@ void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
         platform::ui::error(why);
         return;
     }
+    TValuesAtOpen atOpen(Edf);
     SampleFileName = WorkFile(kSampleFile);
     form.setWindowTitle(fromAnsi(std::string(FormatInfo(code)->captionPrefix) + baseName(SourceFileName)));
     form.FnpEditCh->setText(QString::number(Edf.EcgChannel));
@@ -367,9 +368,8 @@ void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     const int result = platform::ui::execDialog(form);
     OpenFromCommandLine = false;
     if (result != QDialog::Accepted) {
-        // Back: the window's changes to the options are undone from the configuration file.
-        ReadFormatOptions(main.Ini(), rfEdf, Edf);
-        WriteStartTimeLine = Edf.RriFirstLine;
+        // The start-time line is a preference: Back leaves it as the Preferences dialog set it.
+        atOpen.restore();
         return;
     }
     AcceptNewRecording(main);

@@ -157,6 +157,7 @@ void RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     TReaderWindow& w = *setup.window;
     const THeaderCheck check = CheckSourceFile(setup.code);
     if (!check.accepted()) return RefuseSourceFile(main, setup.code, check);
+    TValuesAtOpen atOpen(o);
     if (setup.accepted) setup.accepted(check);
     SampleFileName = WorkFile(kSampleFile);
     w.setWindowTitle(fromAnsi(std::string(FormatInfo(setup.code)->captionPrefix) +
@@ -167,8 +168,7 @@ void RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     if (setup.invertBox) w.invbox->setChecked(o.Invert);
     w.filtbox->setChecked(o.Filter);
     if (platform::ui::execDialog(w) != QDialog::Accepted) {
-        // Back: what the window changed in the options is undone from the configuration file.
-        ReadFormatOptions(main.Ini(), setup.code, o);
+        atOpen.restore();
         return;
     }
     AcceptNewRecording(main);

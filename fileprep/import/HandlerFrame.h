@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fileprep/core/Main.h"
@@ -68,6 +69,20 @@ void SetRateFactor(double rate);
 // the files just written (same device and inode, whatever the name) is not deleted.
 void DeletePendingSource(const std::vector<std::string>& written = {});
 
+// Values a reader window may change (its format's options, the separator's switches), as they stood
+// when it opened. Back puts them back: what the window changed is undone and nothing else is touched,
+// so a preference set since the configuration file was last written stays as the user chose it.
+template <class... T>
+class TValuesAtOpen {
+public:
+    explicit TValuesAtOpen(T&... values) : where_(values...), kept_(values...) {}
+    void restore() { where_ = kept_; }
+
+private:
+    std::tuple<T&...> where_;
+    std::tuple<T...> kept_;
+};
+
 // One format of the common frame: its window, its options and what the handler sets and takes back.
 struct TFrameSetup {
     int code = 0;
@@ -88,8 +103,8 @@ struct TFrameSetup {
     bool captionNamesFile = true;
 };
 
-// The common frame: check, caption, controls from the options, the window; Back reloads the options
-// from the configuration file; Continue takes them back, stores them and starts the detection.
+// The common frame: check, caption, controls from the options, the window; Back puts the options back
+// as they were when the window opened; Continue takes them back, stores them and starts the detection.
 void RunFormatFrame(TMainForm& main, const TFrameSetup& setup);
 
 } // namespace pramo

@@ -270,6 +270,8 @@ void SepClick(TMainForm& main, TSepForm& form) {
     SourceDuration = static_cast<std::int32_t>(file->durationSeconds);
     AdcChannelCount = file->channelCount;
 
+    // The channel list and the invert box act at once; Back puts them back.
+    TValuesAtOpen atOpen(AdcEcgChannel, AdcInvert);
     form.setWindowTitle("File Separator Settings");
     form.Lname->setText(platform::ui::fromPath(path));
     form.Lsize->setText(QString::number(SourceDuration));
@@ -281,7 +283,10 @@ void SepClick(TMainForm& main, TSepForm& form) {
     form.ECGch();
     if (auto* b = form.RadioGroup1->button(std::clamp<int>(AdcDeleteSource, 0, 2))) b->setChecked(true);
     form.invbox->setChecked(AdcInvert);
-    if (platform::ui::execDialog(form) != QDialog::Accepted) return;
+    if (platform::ui::execDialog(form) != QDialog::Accepted) {
+        atOpen.restore();
+        return;
+    }
 
     AdcInvert = form.invbox->isChecked();
     AdcDeleteSource = static_cast<std::uint8_t>(form.deleteChoice());

@@ -178,8 +178,9 @@ void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form)
         form.invbox->setChecked(Txt.Invert);
         form.filtbox->setChecked(Txt.Filter);
         form.setTextLayout(layout);
+        TValuesAtOpen atOpen(Txt);
         if (platform::ui::execDialog(form) != QDialog::Accepted) {
-            ReadFormatOptions(main.Ini(), rfText, Txt);
+            atOpen.restore();
             continue;
         }
         AcceptNewRecording(main);

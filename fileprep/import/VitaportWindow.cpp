@@ -283,6 +283,8 @@ void conversionHandler(TMainForm& main, TVitaportWindow& form, int code) {
     if (code == rfVitaport) {
         const auto* rate = std::find(std::begin(kRates), std::end(kRates), o.SamplingRate);
         if (rate != std::end(kRates)) form.setRateItem(static_cast<int>(rate - std::begin(kRates)));
+        // A stored rate the dialog does not offer (0 in older settings files): the one it shows.
+        else o.SamplingRate = kRates[std::clamp(form.rateItem(), 0, 2)];
         form.setFormatItem(o.Format);
     } else {
         form.TXTsrEdit->setValue(o.SamplingRate);
