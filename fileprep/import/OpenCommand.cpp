@@ -149,6 +149,7 @@ void AcceptNewRecording(TMainForm& main) {
     MarkerCount = 0;
     MarkersPresent = false;
     ZeroLineOffset = 0;
+    EcgScaleReversed = EcgInverted = false;
     RriFileName.clear();
     ClearPendingSourceDeletion();
     main.Velikost();
