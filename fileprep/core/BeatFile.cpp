@@ -166,12 +166,14 @@ bool HasBeatSeries(const double* rr, int32_t count) { return KeptBeatCount(rr, c
 
 namespace {
 
-// The invert box's advice when the recording's scale turned the signal over: an R wave pointing down
-// reaches no threshold.
+// The invert box's advice when the recording's scale or the box turned the signal over: an R wave
+// pointing down reaches no threshold.
 void adviseInvert(std::vector<std::string>& changes, const TNoBeatsSettings& settings) {
     if (settings.scaleReversed)
         changes.push_back(std::string(settings.inverted ? "untick" : "tick") +
                           " \"Invert signal:\" (the recording's scale turns this signal upside down)");
+    else if (settings.inverted)
+        changes.push_back("untick \"Invert signal:\"");
 }
 
 // "A, B or C" with its first letter capital.

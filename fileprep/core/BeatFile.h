@@ -44,8 +44,8 @@ struct TNoBeatsSettings {
     bool inverted = false;      // "Invert signal:" was ticked
 };
 // Said when detection found no series and when a save is refused for it: the advice names what can
-// still change: the invert box first when the recording's scale turned the signal upside down, the
-// zero line when it is moved and the gain otherwise, and the filter while it is off.
+// still change: the invert box first when the recording's scale or the box turned the signal upside
+// down, the zero line when it is moved and the gain otherwise, and the filter while it is off.
 std::string NoBeatsText(const TNoBeatsSettings& settings);
 // For the recording in hand (EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted).
 std::string NoBeatsText();

@@ -187,3 +187,37 @@ TEST_F(EdfOpen, DiscontinuousRecordingWithoutAGapGivesTheBeatsOfTheContinuousOne
     ASSERT_TRUE(openAndContinue(discontinuous(30).bytes()));
     EXPECT_EQ(beatsOnScreen(), continuous);
 }
+
+// An ECG whose physical minimum lies above its maximum comes out of the conversion upside down, and
+// unfiltered its R waves reach no threshold: the advice names the invert box first, and with the box
+// ticked the beats are found.
+TEST_F(EdfOpen, NoBeatsInASignalTurnedOverByItsScaleAdviseInvert) {
+    fixtures::EdfFile e = ecgRecording();
+    e.channels[0].physMin = "1000";
+    e.channels[0].physMax = "-1000";
+    Edf.Invert = false;
+    Edf.Filter = false;
+    ASSERT_TRUE(openAndContinue(e.bytes()));
+    EXPECT_EQ(BeatCount, 0);
+    EXPECT_EQ(ui.lastText(), "No beats were found in this recording: no R wave reached the detector's threshold.\n"
+                             "Tick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the "
+                             "ECG gain (\"Rescale:\") or tick \"Filter*\" in the reader window and open the recording "
+                             "again.\nNo RRI file is written.");
+    Edf.Invert = true; // as the box left ticked
+    ASSERT_TRUE(openAndContinue(e.bytes()));
+    EXPECT_GT(BeatCount, 30); // a beat every 0.8 s over 30 s
+    // The same signal written the right way up is turned over by the ticked box alone: untick it.
+    e.channels[0].physMin = "-1000";
+    e.channels[0].physMax = "1000";
+    ui.answers = {platform::ui::No};
+    ASSERT_TRUE(openAndContinue(e.bytes()));
+    EXPECT_EQ(BeatCount, 0);
+    EXPECT_EQ(ui.lastText(), "No beats were found in this recording: no R wave reached the detector's threshold.\n"
+                             "Untick \"Invert signal:\", raise the ECG gain (\"Rescale:\") or tick \"Filter*\" in the "
+                             "reader window and open the recording again.\nNo RRI file is written.");
+    // Unticked, nothing turns it over and the box is not named.
+    Edf.Invert = false;
+    ui.answers = {platform::ui::No};
+    ASSERT_TRUE(openAndContinue(e.bytes()));
+    EXPECT_GT(BeatCount, 30);
+}

@@ -185,8 +185,8 @@ TEST(Repository, DeleteRemovesExactlyTheEntry) {
 }
 
 // The advice names what the user can still change: the invert box first when the recording's own
-// scale turned the signal upside down (to tick or untick as it was), the filter box only while it is
-// unticked, the zero line while it is moved, the gain otherwise.
+// scale turned the signal upside down (to tick or untick as it was) or the box was ticked, the filter
+// box only while it is unticked, the zero line while it is moved, the gain otherwise.
 TEST(BeatFile, NoBeatsAdviceFitsTheSettings) {
     const std::string head = "No beats were found in this recording: no R wave reached the detector's threshold.\n";
     const std::string tail = " in the reader window and open the recording again.\nNo RRI file is written.";
@@ -199,7 +199,7 @@ TEST(BeatFile, NoBeatsAdviceFitsTheSettings) {
         {{true, 0}, "Raise the ECG gain (\"Rescale:\")"},
         {{false, -50}, "Set \"Zero Line Offset\" (now -50) back to 0 or tick \"Filter*\""},
         {{true, 7}, "Set \"Zero Line Offset\" (now 7) back to 0"},
-        {{true, 7, false, true}, "Set \"Zero Line Offset\" (now 7) back to 0"},
+        {{true, 7, false, true}, "Untick \"Invert signal:\" or set \"Zero Line Offset\" (now 7) back to 0"},
         {{false, 0, true, false},
          "Tick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the ECG gain "
          "(\"Rescale:\") or tick \"Filter*\""},

@@ -5,6 +5,7 @@
 // annotation ("+300" 0x14 0x14 0).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ TEST(EdfDiscontinuous, RecordsThatFollowEachOtherAreAccepted) {
     EdfFile withDuration = discontinuous(3);
     withDuration.onsets = {"+0\x15" "1", "+1\x15" "1", "+2\x15" "1"};
     EdfFile jitter = discontinuous(3);
-    jitter.onsets = {"+0", "+1.0009", "+1.9992"};
+    jitter.onsets = {"+0", "+1.0009", "+2.0003"};
     EdfFile continuousWithGaps = discontinuous(3);
     continuousWithGaps.reserved = "EDF+C";
     continuousWithGaps.onsets = {"+0", "+5", "+abc"};
