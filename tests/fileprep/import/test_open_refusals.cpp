@@ -22,6 +22,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/TextWindow.h"
 #include "platform/ui/NumEdit.h"
+#include "support/TestFiles.h"
 
 using namespace pramo;
 using testing_support::writeFile;
@@ -168,6 +169,14 @@ TEST_F(OpenRefusals, WavRefusalsSayWhyInWords) {
         EXPECT_TRUE(holds(seen, c.note + "\n")) << seen;
         EXPECT_FALSE(holds(seen, "Code=")) << seen;
     }
+    // For a look: the notice with the longest reason.
+    openAs(f, prog.file("with list.wav"), rfWav, [](QDialog& d) {
+        d.show();
+        QTest::qWait(50);
+        d.grab().save(QString::fromStdString(testing_support::lookFile("pramo_wav_refusal.png")));
+        d.hide();
+        return int(QDialog::Rejected);
+    });
 }
 
 // Equal physical limits would scale the signal to a flat line: Continue refuses it as it refuses
