@@ -378,6 +378,8 @@ void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     Edf.Filter = form.filtbox->isChecked();
     EcgFilterActive = Edf.Filter;
     ZeroLineOffset = Edf.ZeroAdjust;
+    EcgScaleReversed = form.outcome().scaleReversed;
+    EcgInverted = Edf.Invert;
     SetRateFactor(EdfSamplingRate);
     Edf.RriFirstLine = WriteStartTimeLine;
     WriteFormatOptions(main.Ini(), rfEdf, Edf);

@@ -179,6 +179,8 @@ void RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     o.Filter = w.filtbox->isChecked();
     EcgFilterActive = o.Filter;
     ZeroLineOffset = o.ZeroAdjust;
+    EcgScaleReversed = w.outcome().scaleReversed;
+    EcgInverted = setup.invertBox && o.Invert;
     SetRateFactor(setup.rate ? setup.rate() : w.outcome().rate);
     WriteFormatOptions(main.Ini(), setup.code, o);
     // The file the samples came from (an MIT record's signal file, not its header).

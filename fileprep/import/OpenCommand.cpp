@@ -129,6 +129,7 @@ void AcceptNewRecording(TMainForm& main) {
     MarkerCount = 0;
     MarkersPresent = false;
     ZeroLineOffset = 0;
+    EcgScaleReversed = EcgInverted = false;
     RriFileName.clear();
     ClearPendingSourceDeletion();
     main.Velikost();

@@ -23,6 +23,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/TextWindow.h"
 #include "platform/ui/NumEdit.h"
+#include "support/TestFiles.h"
 
 using namespace pramo;
 using testing_support::writeFile;
@@ -184,6 +185,51 @@ TEST_F(OpenRefusals, EdfWithMoreThan36SignalsSaysSo) {
         EXPECT_TRUE(holds(seen, "compatible file")) << seen;
         EXPECT_TRUE(holds(seen, "The number of signals must be 1 to 36.\n")) << seen;
     }
+}
+
+// WAV files as other programs write them that the heart-sound reader cannot take: the notice says
+// in words what stands in the file.
+TEST_F(OpenRefusals, WavRefusalsSayWhyInWords) {
+    TMainForm& f = open();
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    auto wav = [&](std::uint32_t rate, int channels, int bits, const std::string& chunk = "data") {
+        return "RIFF" + le(1036, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(static_cast<std::uint32_t>(channels), 2) +
+               le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(static_cast<std::uint32_t>(bits), 2) + chunk +
+               le(1000, 4) + std::string(1000, '\0');
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string note;
+    } cases[] = {
+        {"heart sounds 44 kHz.wav", wav(44100, 1, 16), "Its sampling rate of 44100 Hz is no multiple of 500 Hz."},
+        {"stereo.wav", wav(8000, 2, 16), "It holds 2 sound channels; only a mono recording (one channel) can be read."},
+        {"8 bit.wav", wav(8000, 1, 8), "Its samples have 8 bits; only 16-bit samples can be read."},
+        {"with list.wav", wav(8000, 1, 16, "LIST"),
+         "Its format chunk is followed by \"LIST\" where the \"data\" chunk of its samples belongs."},
+        {"not a sound.wav", std::string(4000, 'x'), "It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = prog.file(c.name);
+        writeFile(path, c.bytes);
+        const std::string seen = refusalOf(f, path, rfWav);
+        EXPECT_TRUE(holds(seen, "compatible file")) << seen;
+        EXPECT_TRUE(holds(seen, c.note + "\n")) << seen;
+        EXPECT_FALSE(holds(seen, "Code=")) << seen;
+    }
+    // For a look: the notice with the longest reason.
+    openAs(f, prog.file("with list.wav"), rfWav, [](QDialog& d) {
+        d.show();
+        QTest::qWait(50);
+        d.grab().save(QString::fromStdString(testing_support::lookFile("pramo_wav_refusal.png")));
+        d.hide();
+        return int(QDialog::Rejected);
+    });
 }
 
 // Equal physical limits would scale the signal to a flat line: Continue refuses it as it refuses
