@@ -288,7 +288,9 @@ TEST(RecordingFormat, ShippedSettingsHoldValuesEveryWindowOffers) {
                 EXPECT_LE(o.EcgChannel, o.ChannelCount);
             }
             // 0 stands for the default of 10; otherwise the entry's 4 .. 200.
-            if (code == rfWav) EXPECT_TRUE(o.Smooth == 0 || (o.Smooth >= 4 && o.Smooth <= 200)) << o.Smooth;
+            if (code == rfWav) {
+                EXPECT_TRUE(o.Smooth == 0 || (o.Smooth >= 4 && o.Smooth <= 200)) << o.Smooth;
+            }
         }
     }
 }
