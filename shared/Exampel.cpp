@@ -88,14 +88,14 @@ TExForm::TExForm(QWidget* parent, bool withMemo1) : QDialog(parent) {
 }
 
 void TExForm::apply(const TExLabels& l) {
-    Label1->setText(platform::ui::fromAnsi(l.Label1));
-    Label2->setText(platform::ui::fromAnsi(l.Label2));
-    Label3->setText(platform::ui::fromAnsi(l.Label3));
+    Label1->setText(platform::ui::fromShown(l.Label1));
+    Label2->setText(platform::ui::fromShown(l.Label2));
+    Label3->setText(platform::ui::fromShown(l.Label3));
     QFont f = Label3->font();
     f.setBold(l.Label3Bold);
     Label3->setFont(f);
-    Label4->setText(platform::ui::fromAnsi(l.Label4));
-    Label5->setText(platform::ui::fromAnsi(l.Label5));
+    Label4->setText(platform::ui::fromShown(l.Label4));
+    Label5->setText(platform::ui::fromShown(l.Label5));
     for (QLabel* x : {Label1, Label2, Label3, Label4, Label5}) x->setVisible(!x->text().isEmpty());
     linkTarget_ = platform::ui::fromAnsi(l.LinkTarget);
     mxLinkLabel2->setText(QStringLiteral("<a href=\"link\" style=\"color:blue\">%1</a>")

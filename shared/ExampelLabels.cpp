@@ -1,5 +1,7 @@
 #include "shared/ExampelLabels.h"
 
+#include "platform/sys/PathText.h"
+
 #ifndef VX_EXAMPLES_URL
 #define VX_EXAMPLES_URL "https://www.velantrix.example/samples/"
 #endif
@@ -22,7 +24,7 @@ TExLabels BuildExLabels(bool notePlaceholder, std::string_view formatName, std::
         l.Label2 = std::string(secondLine);
         if (exampleReadable) {
             l.Label3 = "The file format should be identical to the format of the example file:";
-            l.Label4 = std::string(examplePath) + ".";
+            l.Label4 = platform::sys::pathInText(examplePath) + ".";
         } else {
             l.Label3 = "The file format should be identical to the format of the example file.";
             l.Label4 = "For technical reasons the full example file is not included in the downloaded package.";

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fileprep/import/RecordingFormat.h"
+#include "platform/sys/PathText.h"
 #include "shared/StrCon.h"
 
 namespace pramo {
@@ -169,7 +170,7 @@ THeaderCheck CheckMitHeader(const ByteSource& header, const TCheckContext& ctx) 
     r.phrase = FormatInfo(rfMit)->phrase;
     const TMitParse p = ParseMitHeader(header);
     auto find = [&](const std::string& name) { return ctx.findFile ? ctx.findFile(ctx.folder, name) : std::nullopt; };
-    auto missing = [&](const std::string& name) { return "File " + ctx.folder + "/" + name + " is missing."; };
+    auto missing = [&](const std::string& name) { return "File " + platform::sys::pathInText(ctx.folder + "/" + name) + " is missing."; };
     if (!p.ok) {
         // A missing signal file is told before its storage format is judged.
         r.note = p.unsupportedIn && bareName(*p.unsupportedIn) && !find(*p.unsupportedIn) ? missing(*p.unsupportedIn)

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 #include "shared/Exampel.h"
 
@@ -59,13 +60,16 @@ TEST(ExLabels, Cases) {
         EXPECT_EQ(l.Label1, c.want.Label1) << c.name;
         EXPECT_EQ(l.Label2, c.want.Label2) << c.name;
         EXPECT_EQ(l.Label3, c.want.Label3) << c.name;
-        EXPECT_EQ(l.Label4, c.want.Label4) << c.name;
+        EXPECT_EQ(platform::sys::plainText(l.Label4), c.want.Label4) << c.name;
         EXPECT_EQ(l.Label5, c.want.Label5) << c.name;
         EXPECT_EQ(l.Label3Bold, c.want.Label3Bold) << c.name;
         EXPECT_EQ(l.LinkVisible, c.want.LinkVisible) << c.name;
         EXPECT_EQ(l.LinkCaption, c.want.LinkCaption) << c.name;
         EXPECT_EQ(l.LinkTarget, c.want.LinkTarget) << c.name;
     }
+    // The example's path is marked as one, so that the notice shows it as the file system names it.
+    EXPECT_EQ(BuildExLabels(false, kPolar, "", "RRI-Polar_example.HRM", "/p/\xC3\xA4/ex", true, kPrefix).Label4,
+              platform::sys::pathInText("/p/\xC3\xA4/ex") + ".");
 }
 
 TEST(ExForm, LabelsLinkAndMemoVariant) {
