@@ -28,6 +28,7 @@
 #include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/Services.h"
+#include "analysis/core/TachoText.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timedomain/Stat.h"
@@ -808,3 +809,44 @@ TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefin
         EXPECT_EQ(text.find(line), std::string::npos) << line;
 }
 
+// A record with a long interval near its end, opened with File > Open: an hour of 1000-ms beats, one
+// interval of 7,200,000 ms (2 h, which the reader takes) and 10 more beats, the last at 10810 s
+// (3:00:10). By hand: the samples run from 1.0 s to the last grid point before the last beat,
+// 10809.5 s: 21618 samples, so the tachogram ends at 21618 x 0.5 = 10809 s (3:00:09; without the
+// fix it ended at 1:03:44). Results covers the whole record: the 300-s segments without overlap
+// that lie in 0 .. 10809 s are 36, centred at 0:02:30 .. 2:57:30. 50 beats of an hour each (the last
+// at 49 h): the first sample is at 25.5 s, the last at 176399.5 s, 352749 samples, so the tachogram
+// ends at 176374.5 s (48:59:34.5; it ended at 0:16:20).
+TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
+    std::vector<int> intervals(3601, 1000);
+    intervals.push_back(7200000);
+    intervals.insert(intervals.end(), 10, 1000);
+    const std::string path = prog.file("Pause 2 h.RRI");
+    testing_support::writeFile(path, recordText(intervals)); // beat 0 at 0 s, beat 1 at 1 s
+    open(path);
+    ASSERT_EQ(Beats().BeatCount, 3611);
+    EXPECT_EQ(Beats().BeatTime[3611], 10810.0f);
+    EXPECT_EQ(Resampled().ResampledCount, 21618);
+    EXPECT_DOUBLE_EQ(RecordEnd, 10809.0);
+    EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(10809.0, RecordingStartTime, TimeAxisHMS) - 1e-9);
+    settle();
+    EXPECT_TRUE(main->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_pause_to_last_beat.png"))));
+
+    const Shown s = results("pause.txt");
+    EXPECT_EQ(s.grid.size(), 36u);
+    if (!s.grid.empty()) {
+        EXPECT_EQ(s.grid.front()[0], "0:02:30");
+        EXPECT_EQ(s.grid.back()[0], "2:57:30");
+    }
+    EXPECT_EQ(s.exported.size(), 38u); // two heading lines
+    if (!s.exported.empty()) EXPECT_EQ(s.exported.back()[0], "2:57:30");
+
+    // 50 beats of an hour each.
+    const std::string hours = prog.file("50 h.RRI");
+    testing_support::writeFile(hours, recordText(std::vector<int>(50, 3600000)));
+    open(hours);
+    ASSERT_EQ(Beats().BeatCount, 49);
+    EXPECT_EQ(Resampled().ResampledCount, 352749);
+    EXPECT_DOUBLE_EQ(RecordEnd, 176374.5);
+    EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(176374.5, RecordingStartTime, TimeAxisHMS) - 1e-9);
+}
