@@ -22,6 +22,7 @@ namespace {
 
 using bench::SilentUi;
 using bench::record;
+namespace fs = std::filesystem;
 
 const std::string& day() { return bench::dayRecord(); }
 const std::string& million() { return bench::millionRecord(); }
@@ -94,8 +95,35 @@ void BM_LoadRecordFile_1M(benchmark::State& s) {
     LoadRecord(s, million());
 }
 
+// File > Open's look at a file before it is read: a file of `mib` MiB without a line break, which the
+// look reads to its end and refuses. Time proportional to the size: about the time reading it takes.
+const std::string& unbrokenFile(int mib) {
+    static std::string paths[65];
+    std::string& path = paths[mib];
+    if (path.empty()) {
+        const fs::path dir = fs::path(VX_BINARY_DIR) / "bench_rri";
+        fs::create_directories(dir);
+        path = (dir / ("unbroken_" + std::to_string(mib) + "MiB.RRI")).string();
+        std::ofstream f(path, std::ios::binary);
+        const std::string block(std::size_t(1) << 20, '7');
+        for (int i = 0; i < mib; ++i) f << block;
+    }
+    return path;
+}
+
+void BM_ContentTest_NoLineBreak(benchmark::State& state) {
+    const std::string& path = unbrokenFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const bool passes = tavrin::PassesRriContentTest(path);
+        if (passes) state.SkipWithError("a file without a line break passed");
+        benchmark::DoNotOptimize(passes);
+    }
+    state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+}
+
 } // namespace
 
+BENCHMARK(BM_ContentTest_NoLineBreak)->Arg(4)->Arg(16)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resample_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndResample_24h)->Unit(benchmark::kMillisecond);

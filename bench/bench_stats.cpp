@@ -40,7 +40,7 @@ void LoadSyntheticRecord() {
 void BM_TimeDomainStats(benchmark::State& state) {
     LoadSyntheticRecord();
     for (auto _ : state) {
-        if (!ComputeTimeDomainStats() || !SegmentedDataValid) {
+        if (!ComputeTimeDomainStats() || !SegmentStatsValid) {
             state.SkipWithError("statistics refused");
             break;
         }

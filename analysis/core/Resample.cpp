@@ -255,6 +255,8 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     // with the beats the one before carries), fitted side by side, then sampled in turn. Each is the
     // window the one-by-one walk would make.
     Window* before = &win;
+    const Window* last = &win; // the last window sampled, and its number
+    int32_t lastW = 0;
     for (int32_t w = 1;;) {
         int32_t got = 0;
         bool end = false;
@@ -281,8 +283,22 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         Window::fitGroup(group, got, lanes);
         for (int32_t g = 0; g < got; ++g)
             if (!sample(group[g], w + g, 11)) return res;
+        if (got > 0) {
+            last = &group[got - 1];
+            lastW = w + got - 1;
+        }
         if (end) break;
         w += got;
+    }
+
+    // Each window takes at least one beat, so after an interval much longer than a window the beats
+    // run out before the windows reach the last one: the last window sampled then ends long before
+    // it. Its spline (knots from the end of the record) goes on over the grid up to the last beat,
+    // window by window, so that the record is shown to its end. An ordinary record's last window
+    // reaches its last beat and nothing is added.
+    if (static_cast<double>(tEnd) > lastW * S + W && last->intervals() >= 0) {
+        for (int32_t w = lastW + 1; static_cast<float>(w * S) + offset[11] < tEnd; ++w)
+            if (!sample(*last, w, 11)) return res;
     }
     return res;
 }

@@ -457,30 +457,49 @@ bool RriTextPassesContentTest(std::string_view text) {
 }
 
 namespace {
-// Whether the start of a file holds its first two lines as the whole file would: both ended, and the
-// second not by CRs at the very end, which the next bytes could still turn into a CR LF.
-bool holdsFirstTwoLines(std::string_view head) {
-    LineReader rd{head};
-    std::string_view line;
-    for (int n = 0; n < 2; ++n)
-        if (!rd.next(line) || !rd.ended) return false;
-    return head.find_first_not_of('\r', rd.pos - 1) != std::string_view::npos;
-}
+// Whether the bytes read so far hold the file's first two lines as the whole file would: both ended,
+// and the second not by CRs at the very end, which the next bytes could still turn into a CR LF.
+// Fed each read in turn, it looks at every byte once. Line ends as the reader takes them: LF; a run
+// of CRs followed by LF is one line end; a run of CRs followed by anything else is one line end per
+// CR. A run of CRs is counted once the byte after it is known.
+class FirstTwoLines {
+public:
+    bool feed(std::string_view bytes) {
+        for (char c : bytes) {
+            if (ends_ >= 2) break;
+            if (c == '\r') {
+                ++crs_;
+            } else {
+                ends_ += c == '\n' ? 1 : crs_;
+                crs_ = 0;
+            }
+        }
+        return ends_ >= 2;
+    }
+
+private:
+    std::size_t ends_ = 0; // line ends settled so far
+    std::size_t crs_ = 0;  // CRs in the run not yet settled
+};
 } // namespace
 
 bool PassesRriContentTest(const std::string& path) {
     // Only the first two lines are looked at, however long they are: read through the non-blocking
-    // open until they are whole (a record file is never larger than the reader takes).
+    // open until they are whole (a record file is never larger than the reader takes). Each read is
+    // scanned once, so a file without a line break costs what reading it costs.
     int err = 0;
     const int fd = platform::sys::openRegularFile(path, err);
     if (fd < 0) return false;
     std::string head;
+    FirstTwoLines lines;
     char buf[1 << 16];
-    while (head.size() < kMaxRriFileBytes && !holdsFirstTwoLines(head)) {
+    bool whole = false;
+    while (head.size() < kMaxRriFileBytes && !whole) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         head.append(buf, static_cast<std::size_t>(n));
+        whole = lines.feed(std::string_view(buf, static_cast<std::size_t>(n)));
     }
     ::close(fd);
     return RriTextPassesContentTest(head);

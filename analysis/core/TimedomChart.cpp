@@ -524,7 +524,6 @@ void TMainForm::Series1AfterDrawValues() {
     }
     NarisiSegmente(SegmentLength);
     NarisiMarkerje();
-    SegmentedDataValid = ViewEnd - ViewStart >= 2.0 * SegmentLength;
     if (LongTerm == 0)
         setReadout("PageLabel", QStringLiteral("%1/%2").arg(chart1_->page()).arg(chart1_->pageCount()));
     readouts_["PagingIsOn"]->setVisible(PagingOn);
@@ -543,7 +542,8 @@ void TMainForm::Series1AfterDrawValues() {
         AnalysedCount = Resampled().ResampledCount - SelFirstSample;
         AnalysedEnd = RecordEnd;
     }
-    if (SegmentCount == 1) SegmentedDataValid = false;
+    // Spectra of segments cannot belong to a view too short for two of them.
+    if (!(ViewEnd - ViewStart >= 2.0 * SegmentLength) || SegmentCount == 1) SegmentSpectraValid = false;
 }
 
 void TMainForm::sbRRClick() {

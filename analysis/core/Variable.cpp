@@ -123,7 +123,7 @@ void ResetProgramData() {
     TimeDomainStats = {};
     ClearSegmentStats();
     SegmentPoincareSummary = {};
-    SegmentedDataValid = SegmentStatsValid = false;
+    SegmentStatsValid = SegmentSpectraValid = false;
     ShownStatsNotice.clear();
     ResetSystemConfigData();
     PoincareResults = {};

@@ -300,11 +300,14 @@ struct TSegmentPoincareSummary {
 };
 inline TSegmentPoincareSummary SegmentPoincareSummary;
 
-// True when the segment values belong to the current selection.
-inline bool SegmentedDataValid = false;
-// True when the segment statistics (SegmentStats, SDANN, SDNN index, SDASD and the Poincare summary)
-// were computed for the current selection; SegmentedDataValid also follows the segment spectra.
+// Two flags, one per kind of segment result; a reader of one kind never looks at the other's.
+// True when the segment statistics (SegmentStats, StatSegments, StatSDANN, StatSDNNIndex, StatSDASD
+// and SegmentPoincareSummary) were computed for the current selection. Only the statistics run
+// (RunTimeDomainStats) sets it; without it those values are not shown or written, not even as 0.
 inline bool SegmentStatsValid = false;
+// True when the segment spectra (SegmentSpectra, FFTSegmentCount) were computed for the selection.
+// Only a segment-spectra run sets it; a selection too short for two segments clears it.
+inline bool SegmentSpectraValid = false;
 
 // The notice of values not defined last shown, with the selection and segmentation it was about;
 // emptied when a record is loaded, so that each record and selection tells it once.

@@ -299,7 +299,7 @@ TStatsRun RunTimeDomainStats() {
     if (e != TStatsError::None) {
         // Readers must not take the values computed so far for a result.
         AnalysisDone[adTimeDomainStats] = false;
-        SegmentedDataValid = SegmentStatsValid = false;
+        SegmentStatsValid = false;
         run.Ok = false;
         run.Error = e;
         return run;
@@ -315,7 +315,7 @@ TStatsRun RunTimeDomainStats() {
         ComputeSegmentStats(RRSpan(), TimeSpan(), in, TimeDomainStats, SegmentStats, SegmentPoincareSummary);
     SegmentStep = o.Step;
     SegmentCount = o.Count;
-    SegmentedDataValid = SegmentStatsValid = o.Valid;
+    SegmentStatsValid = o.Valid;
     run.Error = o.Error;
     run.EqualIntervals = !(TimeDomainStats.StatVariance[1] > 0);
     if (o.Valid && o.UndefinedCount > 0) {

@@ -100,9 +100,9 @@ std::string UndefinedValuesNotice(const TStatsRun& run, unsigned shown);
 // Computes TimeDomainStats and the segment results of the selection, starting from empty values: sets
 // AnalysisDone[adTimeDomainStats] and SelFirstBeat..SelBeatCount, writes every TTimeDomainStats
 // field, SegmentCount, SegmentStep (when raised), SegmentStats, SegmentPoincareSummary and
-// SegmentedDataValid and SegmentStatsValid. When the whole-selection statistics fail
-// AnalysisDone[adTimeDomainStats] and both flags are cleared and Ok is false. A failure of the segment
-// part only clears the flags.
+// SegmentStatsValid (never SegmentSpectraValid). When the whole-selection statistics fail
+// AnalysisDone[adTimeDomainStats] and SegmentStatsValid are cleared and Ok is false. A failure of the
+// segment part only clears SegmentStatsValid.
 TStatsRun RunTimeDomainStats();
 
 // StatMedian of beats SelFirstBeat..SelLastBeat as they stand; false (nothing written) when the range

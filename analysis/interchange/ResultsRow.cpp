@@ -36,7 +36,7 @@ struct Cell {
 Cell num(double v, int decimals, int width = 0) { return Cell{false, {}, v, decimals, width}; }
 Cell txt(std::string t) { return Cell{true, std::move(t), 0, 0, 0}; }
 const Cell kBlank = txt(" ");
-const Cell kUndefined = txt("---"); // a value the data do not define (lnHRV of equal intervals)
+const Cell kUndefined = txt("---"); // a value not defined or not computed (lnHRV of equal intervals)
 
 class Row {
 public:
@@ -165,10 +165,11 @@ TResultsRow BuildResultsRow(const TResultsSnapshot& s) {
             case 18: c = num(st.StatNN[m], 0); break;
             case 19: c = num(st.StatPNN[m], E); break;
             case 20: c = num(s.segmentLength, 0); break;
-            case 21: c = num(s.segmentedDataValid ? st.StatSegments[m] : 0, 0); break;
-            case 22: c = num(s.segmentedDataValid ? st.StatSDANN[m] : 0, E); break;
-            case 23: c = num(s.segmentedDataValid ? st.StatSDNNIndex[m] : 0, E); break;
-            case 24: c = num(s.segmentedDataValid ? st.StatSDASD[m] : 0, E); break;
+            // Segment statistics that were not computed are not defined, never the 0 they were cleared to.
+            case 21: c = s.segmentStatsValid ? num(st.StatSegments[m], 0) : kUndefined; break;
+            case 22: c = s.segmentStatsValid ? num(st.StatSDANN[m], E) : kUndefined; break;
+            case 23: c = s.segmentStatsValid ? num(st.StatSDNNIndex[m], E) : kUndefined; break;
+            case 24: c = s.segmentStatsValid ? num(st.StatSDASD[m], E) : kUndefined; break;
             }
         }
         row.add(label, c);
@@ -282,7 +283,7 @@ TResultsSnapshot CurrentResultsSnapshot(char decimalMark, const std::string& tod
     s.decimalsExtended = DecimalsExtended;
     s.nnThreshold = NNThresholds[static_cast<std::size_t>(NNThresholdIndex)];
     s.segmentLength = SegmentLength;
-    s.segmentedDataValid = SegmentedDataValid;
+    s.segmentStatsValid = SegmentStatsValid;
     s.bands = FrequencyBands;
     s.decimalMark = decimalMark;
     // With a decimal comma the separator must differ from it.

@@ -27,7 +27,7 @@ struct TResultsSnapshot {
     int decimalsBasic = 0, decimalsExtended = 0;
     int nnThreshold = 50;
     int segmentLength = 0;
-    bool segmentedDataValid = false;
+    bool segmentStatsValid = false;
     TFrequencyBands bands;
     char separator = ',';
     char decimalMark = '.';

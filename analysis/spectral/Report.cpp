@@ -62,7 +62,7 @@ bool TReportForm::IzracunajFFT(int32_t s) {
 void TReportForm::SeqFFT() {
     try {
         Engine.SeqFFT(resampled(), SelStart, SelEnd, SegmentLength, ResampleStep, FrequencyBands, NormalizedUnits,
-                      SegmentSpectra, FFTSegmentCount, SegmentedDataValid);
+                      SegmentSpectra, FFTSegmentCount, SegmentSpectraValid);
     } catch (const ESpectralError& e) {
         platform::ui::error(e.what());
     }

@@ -326,7 +326,7 @@ void TStatForm::Opcija() {
 TStatGridInput TStatForm::gridInput() const {
     TStatGridInput in;
     in.stats = &TimeDomainStats;
-    in.segmentedValid = SegmentedDataValid;
+    in.segmentStatsValid = SegmentStatsValid;
     in.segmentLength = SegmentLength;
     in.decimalsBasic = DecimalsBasic;
     in.decimalsExtended = DecimalsExtended;

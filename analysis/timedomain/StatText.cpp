@@ -81,12 +81,16 @@ TStatGridTexts MakeStatGridTexts(const TStatGridInput& in, const TStatRowNames& 
         g.segmented[r][0] = caption(names, r + 19);
     for (int k = 1; k <= 2; ++k) {
         const std::string units = "  " + UnitTexts[k];
-        const bool valid = in.segmentedValid;
         g.segmented[0][k] = kCellLead + std::to_string(in.segmentLength) + "  s";
-        g.segmented[1][k] = kCellLead + FixedText(valid ? s.StatSegments[k] : 0.0, 0);
-        g.segmented[2][k] = kCellLead + FixedText(valid ? s.StatSDANN[k] : 0.0, e) + units;
-        g.segmented[3][k] = kCellLead + FixedText(valid ? s.StatSDNNIndex[k] : 0.0, e) + units;
-        g.segmented[4][k] = kCellLead + FixedText(valid ? s.StatSDASD[k] : 0.0, e) + units;
+        if (!in.segmentStatsValid) {
+            // Not computed (too short a selection, or a segment refused): not defined, never 0.
+            for (int r = 1; r <= 4; ++r) g.segmented[r][k] = kCellLead + kUndefined;
+            continue;
+        }
+        g.segmented[1][k] = kCellLead + FixedText(s.StatSegments[k], 0);
+        g.segmented[2][k] = kCellLead + FixedText(s.StatSDANN[k], e) + units;
+        g.segmented[3][k] = kCellLead + FixedText(s.StatSDNNIndex[k], e) + units;
+        g.segmented[4][k] = kCellLead + FixedText(s.StatSDASD[k], e) + units;
     }
 
     for (int r = 0; r < 5; ++r)
@@ -145,7 +149,7 @@ std::vector<std::string> MakeStatExportLines(const TStatGridInput& in, const TSt
     l.push_back(withUnits("  RMSSD            = ", s.StatRMSSD, e));
     l.push_back("  " + withoutColon(names[17]) + "       = " + FixedField(s.StatNN[1], 12, 0));
     l.push_back("  " + withoutColon(names[18]) + "            = " + FixedField(s.StatPNN[1], 12, e) + " %");
-    if (in.segmentedValid) {
+    if (in.segmentStatsValid) {
         char len[32];
         std::snprintf(len, sizeof len, "%12d", in.segmentLength);
         l.push_back("  Segment Length   = " + std::string(len) + " s");

@@ -24,7 +24,7 @@ TStatRange MakeStatRange(double selStart, double selEnd, double analysedEnd, dou
 
 struct TStatGridInput {
     const TTimeDomainStats* stats = nullptr;
-    bool segmentedValid = false;
+    bool segmentStatsValid = false;
     int segmentLength = 0;
     int decimalsBasic = 0;
     int decimalsExtended = 0;

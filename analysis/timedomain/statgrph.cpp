@@ -532,7 +532,7 @@ void TSegStatForm::FormCreate() {
     SegStatReady = true;
     // 11: always, so the tables belong to this selection, segment grid and threshold.
     const bool computed = ComputeTimeDomainStats(ShowsNone);
-    created_ = computed && SegmentedDataValid && segments() >= 2;
+    created_ = computed && SegmentStatsValid && segments() >= 2;
     if (!created_) return;
     // A result kept from an earlier window names segments this selection may not have.
     if (TTestShown && (TTestResultGroup1 < 0 || TTestResultGroup2 < 0 || TTestResultGroup1 >= segments() ||

@@ -230,7 +230,7 @@ TSegmentRun RunSegmentSpectra(const TSegmentSpectrumSettings& settings) {
     TSegmentRun run = ComputeSegmentSpectra(src, settings, SegmentSpectra);
     if (src.segmentLength >= 1 && src.selEnd - src.selStart >= 2.0 * src.segmentLength)
         FFTSegmentCount = src.segmentCount;
-    SegmentedDataValid = run.Valid;
+    SegmentSpectraValid = run.Valid;
     return run;
 }
 

@@ -6,7 +6,7 @@
 // Entry points (settings in, TSegmentSpectra rows and spectrum grids out):
 //   RunSegmentSpectra(settings)          reads the program-wide selection, segmentation, bands and
 //                                        NormalizedUnits; writes SegmentSpectra, FFTSegmentCount and
-//                                        SegmentedDataValid; returns the run with its spectrum grids.
+//                                        SegmentSpectraValid; returns the run with its spectrum grids.
 //   ComputeSegmentSpectra(src, settings, out)  the same over explicit inputs, writing only `out`.
 // The time-frequency window and the results table both call RunSegmentSpectra; the results table
 // sets wantGrids false. SegmentBandResults is the per-segment step over one spectrum.
@@ -102,7 +102,7 @@ struct TSpectrumGrid {
 };
 
 struct TSegmentRun {
-    bool Valid = false;         // SegmentedDataValid
+    bool Valid = false;         // SegmentSpectraValid
     int32_t FirstSegment = 0;   // 0-based grid number of the first segment (its number is this + 1)
     int32_t Count = 0;          // segments computed
     int32_t Points = 0;         // samples analysed per segment
@@ -121,7 +121,7 @@ TSegmentRun ComputeSegmentSpectra(const TSegmentSource& src, const TSegmentSpect
                                   TSegmentSpectra& out);
 
 // The program-wide run: ComputeSegmentSpectra over CurrentSegmentSource() into SegmentSpectra;
-// SegmentedDataValid := the run's validity; FFTSegmentCount := SegmentCount once the selection is
+// SegmentSpectraValid := the run's validity; FFTSegmentCount := SegmentCount once the selection is
 // long enough.
 TSegmentRun RunSegmentSpectra(const TSegmentSpectrumSettings& settings);
 

@@ -93,7 +93,7 @@ void TFFTSeqControls::AreaLimitsClick() {
     }
     f_.SeqFFT();
     // Without valid segments the computation leaves the axes alone.
-    if (!SegmentedDataValid) f_.GrafAxe();
+    if (!SegmentSpectraValid) f_.GrafAxe();
     f_.SerijeChartiPaneli();
 }
 

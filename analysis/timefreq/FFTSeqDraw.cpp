@@ -219,7 +219,7 @@ void TFFTseqForm::SeqFFT() {
     CommonOptions[kCommonSegmentSwitch] = CommonOptions[kCommonSegmentSwitch] != 0 ? 1 : 0;
     if (!Run.Error.empty()) platform::ui::error(Run.Error);
     drawViews();
-    if (!SegmentedDataValid) return;
+    if (!SegmentSpectraValid) return;
     Data2Series();
     GrafAxe();
 }
@@ -332,7 +332,7 @@ void TFFTseqForm::Data2Series() {
     // Segment statistics that were not computed draw no CCV or Poincare points.
     in.stats = SegmentStatsValid ? &SegmentStats : nullptr;
     in.firstSegment = FFTSeqFirstSegment;
-    in.count = SegmentedDataValid ? FFTSegmentCount : 0;
+    in.count = SegmentSpectraValid ? FFTSegmentCount : 0;
     in.segmentLength = SegmentLength;
     in.segmentStep = SegmentStep;
     in.normalizedUnits = NormalizedUnits;
@@ -589,7 +589,7 @@ void TFFTseqForm::ShowGraph(int graph) {
 
 void TFFTseqForm::viewFrame(int graph) {
     presentationFrame(graph, kGraphs[graph].caption);
-    if (!SegmentedDataValid || Run.Count == 0) SeqFFT();
+    if (!SegmentSpectraValid || Run.Count == 0) SeqFFT();
     drawViews();
 }
 
@@ -653,7 +653,7 @@ void TFFTseqForm::sb4grClick() {
     platform::ui::BusyCursor busy;
     setWindowTitle("Grouped graphs");
     GrafAxe();
-    if (!SegmentedDataValid || Run.Count == 0) SeqFFT();
+    if (!SegmentSpectraValid || Run.Count == 0) SeqFFT();
     SerijeChartiPaneli();
     drawViews();
     for (int i = 0; i < 4; ++i)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,14 +21,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/Services.h"
+#include "analysis/core/TachoText.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/statgrph.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTres.h"
@@ -120,6 +124,29 @@ constexpr double kSDANN = 49.0615, kSDNNIndex = 50.7545, kSDASD = 22.5811;
 constexpr double kSD1Mean = 60.5251, kSD2Mean = 38.6036, kRatioMean = 1.5681, kCSIMean = 0.6378,
                  kCVIMean = 4.7219;
 
+// A 96-minute record whose minutes 30 to 37 are one interval of 420 s (a gap in the recording): the
+// 300-s segment inside it holds a single beat, so no segment statistics can be computed.
+std::vector<int> gapIntervals() {
+    std::vector<int> intervals;
+    for (double elapsed = 0; elapsed < 96 * 60000.0;) {
+        const int i = static_cast<int>(intervals.size());
+        const int rr = elapsed >= 30 * 60000.0 && elapsed < 31 * 60000.0 ? 420000 : 800 + (i * 37 % 23) * 9;
+        elapsed += rr;
+        intervals.push_back(rr);
+    }
+    return intervals;
+}
+
+// Fields of a line split at `separator`; the trailing separator gives no field.
+std::vector<std::string> fieldsOf(const std::string& line, char separator) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = line.find(separator, from)) != std::string::npos; from = at + 1)
+        out.push_back(line.substr(from, at - from));
+    if (from < line.size()) out.push_back(line.substr(from));
+    return out;
+}
+
 // A record of `count` equal 800-ms beats as an RRI file (a paced record).
 std::string equalBeatsText(int count) {
     std::string text = "1/1/00\t0:0:0\r\n";
@@ -198,6 +225,31 @@ protected:
         main.reset();
         ForgetStartupDialogs();
         platform::registry::setRoot({});
+    }
+    // The program started anew in `edition` (its option files under that edition's names), after
+    // `edit` changed the shipped system file.
+    void restart(char edition, const std::function<void(std::string&)>& edit) {
+        main.reset();
+        ForgetStartupDialogs();
+        ResetProgramData();
+        const std::string cfg = prog.file("ZIVUdezar.cfg");
+        std::string text = testing_support::readFile(cfg);
+        edit(text);
+        testing_support::writeFile(cfg, text);
+        EditionLetter = edition;
+        if (edition == 'a') {
+            platform::registry::writeString("\\Software\\Velantrix\\Vexa", "ProgramDir", prog.path() + "/");
+            for (const auto& [from, to] : {std::pair{"adcust.cfg", "custom.cfg"},
+                                           {"adstand.cfg", "standard.cfg"},
+                                           {"adpres.cfg", "presenta.cfg"},
+                                           {"adcomm.cfg", "common.cfg"}})
+                if (!fs::exists(prog.file(to))) fs::copy_file(prog.file(from), prog.file(to));
+        }
+        main = std::make_unique<TMainForm>();
+        CreateStartupDialogs(main.get());
+        main->resize(1280, 800);
+        main->show();
+        settle();
     }
     // `command` alone in the main window: the windows before closed, no message left from them.
     void runAlone(const char* command) {
@@ -625,15 +677,8 @@ TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
 // statistics show "---" in every row, in the grid, the page and the export, and so do the summaries:
 // nothing stands there as the 0.000 the tables were cleared to.
 TEST_F(RecordValues, ResultsWithoutSegmentStatisticsShowThemAsNotDefined) {
-    std::vector<int> intervals;
-    for (double elapsed = 0; elapsed < 96 * 60000.0;) {
-        const int i = static_cast<int>(intervals.size());
-        const int rr = elapsed >= 30 * 60000.0 && elapsed < 31 * 60000.0 ? 420000 : 800 + (i * 37 % 23) * 9;
-        elapsed += rr;
-        intervals.push_back(rr);
-    }
     const std::string path = prog.file("gap.RRI");
-    testing_support::writeFile(path, recordText(intervals));
+    testing_support::writeFile(path, recordText(gapIntervals()));
     open(path);
     const Shown s = results("gap.txt");
     ASSERT_EQ(s.messages.size(), 1u);
@@ -661,4 +706,147 @@ TEST_F(RecordValues, ResultsWithoutSegmentStatisticsShowThemAsNotDefined) {
         EXPECT_EQ(pc->findChild<QLabel*>(name)->text().toStdString(), "---") << name;
     for (const char* series : {"Series60", "Series61", "Series63", "Series64"})
         EXPECT_EQ(pc->ChartPc->findSeries(series)->count(), 0u) << series;
+}
+
+// The same gap record, and the row the results export appends at exit (turned on in the shipped
+// system file, every statistic selected): the segment statistics that were not computed are written
+// as "---", never as 0.000; the segment length, which is a setting, stays a number.
+TEST_F(RecordValues, ExportAtExitWritesSegmentStatisticsNotComputedAsNotDefined) {
+    const std::string results = prog.file("Ergebnisse Jürgen.csv");
+    restart('b', [&](std::string& cfg) {
+        auto set = [&](const std::string& key, const std::string& value) {
+            const std::size_t at = cfg.find("\n" + key + "=");
+            ASSERT_NE(at, std::string::npos) << key;
+            const std::size_t end = cfg.find('\n', at + 1);
+            cfg.replace(at + 1, end - at - 1, key + "=" + value);
+        };
+        set("where", results);
+        set("export", "1");
+        set("onexit", "1");
+        // Only the file information and the statistics: no other analysis is asked for.
+        for (const char* key : {"hist", "scat", "czf", "lo", "ar", "fft"}) set(key, std::string(30, '0'));
+    });
+    ASSERT_TRUE(ExportEnabled && ExportOnExit);
+    const std::string path = prog.file("gap.RRI");
+    testing_support::writeFile(path, recordText(gapIntervals()));
+    open(path);
+    runAlone("Results1");
+    ASSERT_NE(shown<TFFTresForm>(), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << ui.messages[0].text;
+
+    // File > Exit: "Do you wish to exit?" and the question before a new results file.
+    ui.messages.clear();
+    ui.answers = {platform::ui::Yes, platform::ui::Yes};
+    main->action("Exit1")->trigger();
+    settle();
+    ASSERT_EQ(ui.texts().size(), 2u) << ui.lastText();
+    EXPECT_EQ(ui.texts()[1], "Do you want to save the results to a NEW file:\r\n\r\n" + results);
+    const std::string text = testing_support::readFile(results);
+    const std::size_t end = text.find("\r\n");
+    ASSERT_NE(end, std::string::npos) << text;
+    const char separator = CsvSeparator.empty() ? ',' : CsvSeparator[0];
+    const std::vector<std::string> labels = fieldsOf(text.substr(0, end), separator);
+    const std::vector<std::string> data = fieldsOf(text.substr(end + 2), separator);
+    ASSERT_EQ(labels.size(), data.size()) << text;
+    auto value = [&](const std::string& label) {
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            if (labels[i] == label) return data[i];
+        ADD_FAILURE() << "no column " << label << " in " << text;
+        return std::string();
+    };
+    EXPECT_EQ(value("File"), "gap.RRI");
+    EXPECT_EQ(value("Seg. Len."), "300");
+    for (const char* label : {"Seg. No.", "SDANN", "SDNN Ind.", "SDASD"}) EXPECT_EQ(value(label), "---") << label;
+    // The statistics of the whole selection were computed and are written.
+    EXPECT_NE(value("Mean"), "---");
+    EXPECT_NE(value("Mean"), "0.00");
+}
+
+// The short-term edition's Statistics window on the gap record: its Segmented Data grid, the page
+// printed from it and its text export show or write no number for the segment statistics that were
+// not computed ("---" in the grid and on the page; the export ends after pNN).
+TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefined) {
+    restart('a', [](std::string&) {});
+    ASSERT_EQ(LongTerm, 0);
+    ASSERT_EQ(SegmentLength, 300);
+    const std::string path = prog.file("gap.RRI");
+    testing_support::writeFile(path, recordText(gapIntervals()));
+    open(path);
+    runAlone("Statistics1");
+    auto* w = shown<TStatForm>();
+    ASSERT_NE(w, nullptr) << ui.lastText();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << ui.messages[0].text;
+    EXPECT_EQ(w->SGrid1->item(0, 1)->text().toStdString(), "   300  s");
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 2; ++c) EXPECT_EQ(w->SGrid1->item(r, c)->text().toStdString(), "   ---") << r << "," << c;
+    // The whole selection's statistics are there.
+    EXPECT_NE(w->SGrid2->item(4, 1)->text().toStdString().find("ms"), std::string::npos);
+
+    KeepReport preview;
+    rep::setPreviewInterface(&preview);
+    w->action("PrintPreview1")->trigger();
+    rep::setPreviewInterface(nullptr);
+    ASSERT_EQ(preview.shown.size(), 1u);
+    int memos = 0;
+    for (const rep::Page& p : preview.shown[0].pages)
+        for (const auto& item : p.items)
+            if (const auto* m = std::get_if<rep::Memo>(&item); m && (m->name == "QRMemo8" || m->name == "QRMemo9")) {
+                ++memos;
+                ASSERT_EQ(m->lines.size(), 5u) << m->name;
+                for (std::size_t r = 1; r <= 4; ++r) EXPECT_EQ(m->lines[r], "   ---") << m->name << " line " << r;
+            }
+    EXPECT_EQ(memos, 2);
+
+    const std::string file = prog.file("Statistik Jürgen.txt");
+    ui.saveChoices = {platform::ui::FileChoice{file, 1}};
+    w->FileSaveAsItemClick();
+    settle();
+    const std::string text = testing_support::readFile(file);
+    EXPECT_NE(text.find("pNN"), std::string::npos) << text;
+    for (const char* line : {"SDANN", "SDNN Index", "SDASD", "No. of Segments"})
+        EXPECT_EQ(text.find(line), std::string::npos) << line;
+}
+
+// A record with a long interval near its end, opened with File > Open: an hour of 1000-ms beats, one
+// interval of 7,200,000 ms (2 h, which the reader takes) and 10 more beats, the last at 10810 s
+// (3:00:10). By hand: the samples run from 1.0 s to the last grid point before the last beat,
+// 10809.5 s: 21618 samples, so the tachogram ends at 21618 x 0.5 = 10809 s (3:00:09; without the
+// fix it ended at 1:03:44). Results covers the whole record: the 300-s segments without overlap
+// that lie in 0 .. 10809 s are 36, centred at 0:02:30 .. 2:57:30. 50 beats of an hour each (the last
+// at 49 h): the first sample is at 25.5 s, the last at 176399.5 s, 352749 samples, so the tachogram
+// ends at 176374.5 s (48:59:34.5; it ended at 0:16:20).
+TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
+    std::vector<int> intervals(3601, 1000);
+    intervals.push_back(7200000);
+    intervals.insert(intervals.end(), 10, 1000);
+    const std::string path = prog.file("Pause 2 h.RRI");
+    testing_support::writeFile(path, recordText(intervals)); // beat 0 at 0 s, beat 1 at 1 s
+    open(path);
+    ASSERT_EQ(Beats().BeatCount, 3611);
+    EXPECT_EQ(Beats().BeatTime[3611], 10810.0f);
+    EXPECT_EQ(Resampled().ResampledCount, 21618);
+    EXPECT_DOUBLE_EQ(RecordEnd, 10809.0);
+    EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(10809.0, RecordingStartTime, TimeAxisHMS) - 1e-9);
+    settle();
+    EXPECT_TRUE(main->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_pause_to_last_beat.png"))));
+
+    const Shown s = results("pause.txt");
+    EXPECT_EQ(s.grid.size(), 36u);
+    if (!s.grid.empty()) {
+        EXPECT_EQ(s.grid.front()[0], "0:02:30");
+        EXPECT_EQ(s.grid.back()[0], "2:57:30");
+    }
+    EXPECT_EQ(s.exported.size(), 38u); // two heading lines
+    if (!s.exported.empty()) EXPECT_EQ(s.exported.back()[0], "2:57:30");
+
+    // 50 beats of an hour each.
+    const std::string hours = prog.file("50 h.RRI");
+    testing_support::writeFile(hours, recordText(std::vector<int>(50, 3600000)));
+    open(hours);
+    ASSERT_EQ(Beats().BeatCount, 49);
+    EXPECT_EQ(Resampled().ResampledCount, 352749);
+    EXPECT_DOUBLE_EQ(RecordEnd, 176374.5);
+    EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(176374.5, RecordingStartTime, TimeAxisHMS) - 1e-9);
 }

@@ -171,6 +171,9 @@ TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
         {"no separator", "812\r\n790\r\n805\r\n"},
         {"word lines", "hello\r\nworld foo\r\nbar baz\r\n"},
         {"one line", "0.00 812.00\r\n"},
+        // Without a line break the look reads the whole file, once: 4 and 16 MiB.
+        {"no line break, 4 MiB", std::string(std::size_t(4) << 20, '7')},
+        {"no line break, 16 MiB", "0.00 812.00" + std::string(std::size_t(16) << 20, ' ')},
     };
     loadPrevious();
     const Snapshot before = snapshot();

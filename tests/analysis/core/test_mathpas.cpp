@@ -49,11 +49,11 @@ TEST_F(TimeDomainStatsTest, EveryStatisticOfASelectionMatchesNumpy) {
     ResampleStep = 0.5;
     AnalysedLast = 20;   // last sample at 10.5 s
     SegmentLength = 300; // far longer than the selection: no segments
-    SegmentedDataValid = true;
+    SegmentStatsValid = true;
 
     ASSERT_TRUE(ComputeTimeDomainStats());
     EXPECT_TRUE(AnalysisDone[adTimeDomainStats]);
-    EXPECT_FALSE(SegmentedDataValid);
+    EXPECT_FALSE(SegmentStatsValid);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(SelFirstBeat, 2);
     EXPECT_EQ(SelLastBeat, 12);
@@ -170,11 +170,11 @@ TEST_F(TimeDomainStatsTest, RefusedSelectionsAreReportedAndMarkedInvalid) {
         SelStart = 0;
         SelEnd = RecordEnd = 100; // the whole record
         fillStats(TimeDomainStats, -1);
-        SegmentedDataValid = true;
+        SegmentStatsValid = true;
 
         EXPECT_FALSE(ComputeTimeDomainStats()) << c.name;
         EXPECT_FALSE(AnalysisDone[adTimeDomainStats]) << c.name;
-        EXPECT_FALSE(SegmentedDataValid) << c.name;
+        EXPECT_FALSE(SegmentStatsValid) << c.name;
         ASSERT_EQ(ui.messages.size(), 1u) << c.name;
         EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error) << c.name;
         EXPECT_EQ(ui.messages[0].text, StatsErrorText(c.error)) << c.name;

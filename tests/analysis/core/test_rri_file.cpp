@@ -247,6 +247,8 @@ TEST(RriContentTest, SecondLine) {
 // however long the first line is; a file whose second line the reader refuses fails it.
 TEST(RriContentTest, FileTakesTheLinesTheReaderTakes) {
     testing_support::TempDir dir;
+    // `text` padded with blanks to `size` characters.
+    auto fill = [](std::string text, std::size_t size) { return text + std::string(size - text.size(), ' '); };
     const std::string padded = "12.03.2009 10:25:00" + std::string(70000, ' ');
     struct Case {
         const char* name;
@@ -260,6 +262,15 @@ TEST(RriContentTest, FileTakesTheLinesTheReaderTakes) {
         {"first line beyond 64 KiB, CR only", padded + "\r0.00\t812.00\r812.00\t790.00\r", true},
         // The first read ends inside the CRs before the LF of the second line's end.
         {"second line ends at the first read's end", "a b\n0.00\t812.00" + std::string(65520, ' ') + "\r\r\n790", true},
+        // The reads are 64 KiB: line ends on and across their boundaries count as in the whole text.
+        {"first line ends on the first read's last byte", fill("12.03.2009 10:25:00", 65535) + "\n0.00\t812.00\n812.00\t790.00\n", true},
+        {"second line ends on the first read's last byte", fill("a b\n0.00\t812.00", 65535) + "\n812.00\t790.00\n", true},
+        {"CR LF of the first line split between reads", fill("12.03.2009 10:25:00", 65535) + "\r\n0.00\t812.00\r\n812.00\t790.00\r\n", true},
+        {"CR LF of the second line split between reads", fill("a b\r\n0.00\t812.00", 65535) + "\r\n812.00\t790.00\r\n", true},
+        {"CR only, the second line's CR last of the first read", fill("a b\r0.00\t812.00", 65535) + "\r812.00\t790.00\r", true},
+        // Two CRs, one each side of the boundary, without an LF: two line ends, an empty second line.
+        {"CR only, two CRs across the reads", fill("12.03.2009 10:25:00", 65535) + "\r\r0.00\t812.00\r", false},
+        {"no line break in three reads", fill("0.00\t812.00", 3 * 65536 + 7), false},
         {"one line", "0.00\t812.00\r\n", false},
         {"words on the second line", "Header\rhello world\r0 812\r", false},
         {"second line after 64 KiB of words", padded + "\r\nhello world\r\n", false},

@@ -127,7 +127,7 @@ TEST_F(SegmentStatsTest, PerSegmentValuesAndSummariesMatchNumpy) {
 
     ASSERT_TRUE(ComputeTimeDomainStats());
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_TRUE(SegmentedDataValid);
+    EXPECT_TRUE(SegmentStatsValid);
     EXPECT_EQ(SegmentCount, 6);
 
     using Series = std::vector<double>;
@@ -343,11 +343,11 @@ TEST_F(SegmentStatsTest, SegmentPartRefusalsLeaveTheTablesAndReport) {
         AnalysedLast = static_cast<int32_t>(c.selEnd / 0.5) - 1;
         SegmentStats.SegMean[1][1] = -1;
         SegmentPoincareSummary.SD1Mean = -1;
-        SegmentedDataValid = true;
+        SegmentStatsValid = true;
 
         ASSERT_TRUE(ComputeTimeDomainStats()) << c.name;
         EXPECT_TRUE(AnalysisDone[adTimeDomainStats]) << c.name;
-        EXPECT_FALSE(SegmentedDataValid) << c.name;
+        EXPECT_FALSE(SegmentStatsValid) << c.name;
         EXPECT_EQ(TimeDomainStats.StatSegments[1], c.segments) << c.name;
         EXPECT_GT(TimeDomainStats.StatMedian[1], 0) << c.name; // the median is still taken
         if (c.message.empty()) {
@@ -384,7 +384,7 @@ TEST_F(SegmentStatsTest, SegmentOfEqualBeatsGetsItsValuesAndLeavesCsiAndCviOut) 
     SegmentPoincareSummary.CSIMean = SegmentPoincareSummary.CSIDev = -1;
 
     ASSERT_TRUE(ComputeTimeDomainStats());
-    EXPECT_TRUE(SegmentedDataValid);
+    EXPECT_TRUE(SegmentStatsValid);
     ASSERT_EQ(SegmentCount, 4);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);

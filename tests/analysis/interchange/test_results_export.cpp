@@ -241,8 +241,8 @@ TEST(ResultsRow, LabelsAndCellsOfEveryGroup) {
     s.segmentLength = 300;
     const TResultsRow r = BuildResultsRow(s);
     EXPECT_EQ(r.labels, "NN27,pNN27,Seg. No.,SDANN,SD1,CVI,czf VLF,czf VLF(FFT)/VLF(CZ,");
-    // No segmented data: 0 and zeros; E10 padded to 10; CZF without FFT.
-    EXPECT_EQ(r.data, "0,0.000,0,0.000,     1.234, ,     2.000,no FFT an.,");
+    // No segment statistics: not defined, never 0; E10 padded to 10; CZF without FFT.
+    EXPECT_EQ(r.data, "0,0.000,---,---,     1.234, ,     2.000,no FFT an.,");
     EXPECT_TRUE(r.question.empty());
 }
 

@@ -109,7 +109,7 @@ TEST_F(ReportDialogTest, SegmentsCountFromTheRecordStart) {
     SelEnd = 620;
     TReportForm d;
     d.SeqFFT();
-    EXPECT_TRUE(SegmentedDataValid);
+    EXPECT_TRUE(SegmentSpectraValid);
     EXPECT_EQ(FFTSegmentCount, 4);
     for (int s = 1; s <= 8; ++s) {
         const bool computed = s >= 3 && s <= 6;
@@ -128,17 +128,17 @@ TEST_F(ReportDialogTest, SegmentsCountFromTheRecordStart) {
 TEST_F(ReportDialogTest, ShortSelectionsAndTheSeriesEnd) {
     SegmentLength = 100;
     FFTSegmentCount = 9;
-    SegmentedDataValid = true;
+    SegmentSpectraValid = true;
     SelStart = 0;
     SelEnd = 199; // shorter than two segments: nothing
     TReportForm d;
     d.SeqFFT();
-    EXPECT_FALSE(SegmentedDataValid);
+    EXPECT_FALSE(SegmentSpectraValid);
     EXPECT_EQ(FFTSegmentCount, 9);
     SelStart = 150;
     SelEnd = 350; // two lengths, but one whole segment (200..300)
     d.SeqFFT();
-    EXPECT_FALSE(SegmentedDataValid);
+    EXPECT_FALSE(SegmentSpectraValid);
     EXPECT_EQ(FFTSegmentCount, 1);
     EXPECT_EQ(TotalAt(3), 0);
 
@@ -146,7 +146,7 @@ TEST_F(ReportDialogTest, ShortSelectionsAndTheSeriesEnd) {
     SelStart = 0;
     SelEnd = 620;
     d.SeqFFT();
-    EXPECT_TRUE(SegmentedDataValid);
+    EXPECT_TRUE(SegmentSpectraValid);
     EXPECT_EQ(FFTSegmentCount, 6);
     for (int s = 1; s <= 6; ++s)
         EXPECT_EQ(TotalAt(s) > 0, s <= 5) << s;

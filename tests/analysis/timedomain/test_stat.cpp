@@ -156,17 +156,20 @@ TEST_F(StatFormTest, GridsAndExportMatchTheIndependentComputation) {
     EXPECT_EQ(platform::ui::busyDepth(), 0);
 }
 
-TEST_F(StatFormTest, SegmentsShorterThanTheSelectionAllowShowZerosAndTheExportStopsAfterPnn) {
-    // Two segments of 20 s need 40 s; the record has 33.0 s.
+TEST_F(StatFormTest, SegmentsShorterThanTheSelectionAllowShowNotDefinedAndTheExportStopsAfterPnn) {
+    // Two segments of 20 s need 40 s; the record has 33.0 s. Nothing of the segments is computed, so
+    // nothing stands there as a number, and spectra of segments said valid change nothing.
     testing_support::loadStatFixture(20);
+    SegmentSpectraValid = true;
     TStatForm form(nullptr);
     ASSERT_TRUE(form.Created());
-    EXPECT_FALSE(SegmentedDataValid);
+    EXPECT_FALSE(SegmentStatsValid);
+    EXPECT_TRUE(SegmentSpectraValid) << "the statistics leave the spectra's flag alone";
     const char* const seg[5][2] = {{"   20  s", "   20  s"},
-                                   {"   0", "   0"},
-                                   {"   0.000  ms", "   0.000  bpm"},
-                                   {"   0.000  ms", "   0.000  bpm"},
-                                   {"   0.000  ms", "   0.000  bpm"}};
+                                   {"   ---", "   ---"},
+                                   {"   ---", "   ---"},
+                                   {"   ---", "   ---"},
+                                   {"   ---", "   ---"}};
     for (int r = 0; r < 5; ++r)
         for (int c = 1; c <= 2; ++c)
             EXPECT_EQ(cell(form.SGrid1, r, c), seg[r][c - 1]) << r << "," << c;

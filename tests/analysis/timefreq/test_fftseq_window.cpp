@@ -168,7 +168,7 @@ TEST_F(FFTSeqWindowTest, PresentationsPressTheirButtonAndSetTheCaption) {
         EXPECT_TRUE(f->button(b)->isChecked()) << g;
         EXPECT_EQ(f->windowTitle().toStdString(), captions[i++]);
         EXPECT_EQ(FFTSeqGraph, g);
-        EXPECT_TRUE(SegmentedDataValid);
+        EXPECT_TRUE(SegmentSpectraValid);
         EXPECT_EQ(f->Run.Count, 5);
     }
     // No presentation asked for opens the power graph; the spectrum views open themselves.

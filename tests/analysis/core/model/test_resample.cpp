@@ -291,6 +291,47 @@ TEST(ResampleBeats, StopsWhenTheSeriesIsFull) {
     EXPECT_FALSE(r.Truncated);
 }
 
+// Each window takes at least one beat, so after an interval much longer than a window the beats ran
+// out before the windows reached the last beat and the rest of the record was lost. By hand, at
+// 0.5 s: the grid runs to the last point before the last beat; the windows after the beats ran out
+// go on with the last window's single knot, the last beat, so they hold its RR.
+//  - An hour of 1000-ms beats (beat 1 at 1 s), one interval of 7,200,000 ms (beat 3601 at 10800 s),
+//    then 10 beats of 1000 ms (the last at 10810 s): samples at 1.0 .. 10809.5 s, 21618 of them; the
+//    window that starts at 3620 s holds beats 3602 and 3603 only, so from its first point (3625.5 s,
+//    sample 7249) on every sample is 1000 ms.
+//  - 50 beats of one hour each (beat 0 at 0 s, beats at 3600 k s up to 49 h): window 0 holds no grid
+//    point at or after its knot, so the first sample is window 1's first point, 25.5 s; the last is
+//    176399.5 s: 352749 samples, each the one RR there is, 3,600,000 ms.
+//  - The same hour, interval and then another hour of beats: the gap lies in the middle, and the
+//    grid reaches the last beat (14400 s) as it always did: 1.0 .. 14399.5 s, 28798 samples.
+TEST(ResampleBeats, RecordIsSampledToItsLastBeatAfterALongInterval) {
+    auto hourGapThen = [](int after) {
+        std::vector<double> rr(3601, 1000.0);
+        rr.push_back(7200000.0);
+        rr.insert(rr.end(), static_cast<size_t>(after), 1000.0);
+        return rr;
+    };
+    struct Case {
+        const char* name;
+        std::vector<double> rr;
+        size_t count;
+        size_t flatFrom; // every sample from here on is `tail`
+        float tail;
+    } cases[] = {
+        {"an hour, 2 h, 10 beats", hourGapThen(10), 21618, 7249, 1000.0f},
+        {"50 beats of an hour", constant(49, 3600000.0), 352749, 0, 3600000.0f},
+        {"an hour, 2 h, an hour", hourGapThen(3600), 28798, 28798 - 7200, 1000.0f},
+    };
+    for (const auto& c : cases) {
+        TResampleResult r;
+        const auto out = Series(c.rr).resample(0.5, 1000001, &r);
+        EXPECT_FALSE(r.Truncated) << c.name;
+        ASSERT_EQ(out.size(), c.count) << c.name;
+        for (size_t i = c.flatFrom; i < out.size(); ++i)
+            ASSERT_EQ(out[i], c.tail) << c.name << ", sample " << i;
+    }
+}
+
 TEST(ResampleBeats, RecordOfOneBeatHasNoSamples) {
     EXPECT_TRUE(Series({812.0}).resample(0.5).empty());
     EXPECT_TRUE(Series({812.0, 812.0}).resample(0.5).empty()); // beat 1 is the end

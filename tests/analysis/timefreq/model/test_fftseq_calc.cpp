@@ -385,7 +385,7 @@ TEST(SegmentSpectra, GuardsOfTheRun) {
 }
 
 // The program-wide run reads the selection and writes SegmentSpectra, FFTSegmentCount and
-// SegmentedDataValid.
+// SegmentSpectraValid.
 TEST(SegmentSpectra, ProgramWideRun) {
     ResetProgramData();
     const auto rr =
@@ -403,7 +403,7 @@ TEST(SegmentSpectra, ProgramWideRun) {
     TSegmentSpectrumSettings set;
     set.nuLowLimit = 0.04;
     const TSegmentRun run = RunSegmentSpectra(set);
-    EXPECT_TRUE(SegmentedDataValid);
+    EXPECT_TRUE(SegmentSpectraValid);
     EXPECT_EQ(FFTSegmentCount, 2);
     EXPECT_EQ(run.Centre, (std::vector<double>{64, 192}));
     EXPECT_NEAR(SegmentSpectra.BandPower[3][2], 488.28125, 1e-6 * 488.28125);
@@ -411,7 +411,7 @@ TEST(SegmentSpectra, ProgramWideRun) {
     SelEnd = 266;
     SegmentCount = 1;
     RunSegmentSpectra(set);
-    EXPECT_FALSE(SegmentedDataValid);
+    EXPECT_FALSE(SegmentSpectraValid);
     EXPECT_EQ(FFTSegmentCount, 1);
     ResetProgramData();
 }
