@@ -839,7 +839,9 @@ TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
         EXPECT_EQ(s.grid.back()[0], "2:57:30");
     }
     EXPECT_EQ(s.exported.size(), 38u); // two heading lines
-    if (!s.exported.empty()) EXPECT_EQ(s.exported.back()[0], "2:57:30");
+    if (!s.exported.empty()) {
+        EXPECT_EQ(s.exported.back()[0], "2:57:30");
+    }
 
     // 50 beats of an hour each.
     const std::string hours = prog.file("50 h.RRI");

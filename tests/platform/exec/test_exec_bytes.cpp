@@ -30,7 +30,9 @@ TEST(ExecBytes, ArgumentsAndFolderReachTheProgramAsTheirBytes) {
                 "/bin/sh", {"-c", "printf '%s|%s' \"$1\" \"$(pwd)\" > \"$2.part\" && mv \"$2.part\" \"$2\"", "sh", c.arg, out},
                 wait, folder);
             EXPECT_TRUE(r.started);
-            if (wait) EXPECT_EQ(r.exitCode, 0);
+            if (wait) {
+                EXPECT_EQ(r.exitCode, 0);
+            }
             EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(out); }, 5000));
             EXPECT_EQ(testing_support::readFile(out), c.arg + "|" + folder);
         }
