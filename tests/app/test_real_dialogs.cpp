@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -413,7 +415,7 @@ TEST_F(RealDialogsTest, SystemSettingsRefuseAnEmptyTextFileExtension) {
     settle();
     ASSERT_TRUE(played);
     ASSERT_TRUE(refusal.seen);
-    EXPECT_EQ(refusal.shownText, "Invalid TEXT FILE EXTENSION entry!\r\n(TEXT FILE EXTENSION must have 1 to 3 characters)");
+    EXPECT_EQ(refusal.shownText, "Invalid TEXT FILE EXTENSION entry!\n(TEXT FILE EXTENSION must have 1 to 3 characters)");
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(focused);
     EXPECT_EQ(TextFileExtension, "ASC");

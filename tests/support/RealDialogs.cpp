@@ -14,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -51,6 +52,28 @@ void closeStrays(const ::testing::TestInfo* test) {
     timer->start(100);
 }
 
+// Real Qt boxes and file dialogs only: the program's own dialogs may compute for a while behind a
+// progress display, a box or a file dialog only waits.
+void checkUnanswered() {
+    static QPointer<QWidget> standing;
+    static QElapsedTimer since;
+    QWidget* m = QApplication::activeModalWidget();
+    if (!qobject_cast<QMessageBox*>(m) && !qobject_cast<QFileDialog*>(m)) {
+        standing = nullptr;
+        return;
+    }
+    if (m != standing) {
+        standing = m;
+        since.start();
+        return;
+    }
+    if (since.elapsed() < kUnansweredDialogMs) return;
+    ADD_FAILURE() << describe(*m).toStdString() << " stood unanswered for " << kUnansweredDialogMs / 1000
+                  << " s, closed now";
+    standing = nullptr;
+    static_cast<QDialog*>(m)->reject();
+}
+
 void pollUntil(std::string what, std::function<bool()> ready, std::function<void()> act,
                std::shared_ptr<QElapsedTimer> since, const ::testing::TestInfo* test) {
     QTimer::singleShot(10, qApp, [what = std::move(what), ready = std::move(ready), act = std::move(act),
@@ -84,6 +107,12 @@ template <class T> void whenModal(std::string what, std::function<void(T&)> act)
 }
 
 } // namespace
+
+void watchUnansweredDialogs() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, checkUnanswered);
+    timer->start(500);
+}
 
 void waitUntil(std::string what, std::function<bool()> ready, std::function<void()> act) {
     auto since = std::make_shared<QElapsedTimer>();

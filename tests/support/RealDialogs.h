@@ -14,6 +14,10 @@ class QDialog;
 namespace testing_support {
 
 inline constexpr int kRealDialogWaitMs = 10000;
+// A real message box or file dialog that no play answers holds the program in its loop for ever;
+// watched from main, one left standing this long fails the running test and is closed.
+inline constexpr int kUnansweredDialogMs = 15000;
+void watchUnansweredDialogs();
 
 // Polls from the event loop (also the nested loops of modal dialogs) until `ready`, then runs `act`;
 // after kRealDialogWaitMs the test fails naming `what` (e.g. "the EDF reader window").
