@@ -31,6 +31,7 @@ QString describe(QWidget& w) {
     QString d = QString::fromLatin1(w.metaObject()->className());
     if (!w.windowTitle().isEmpty()) d += " \"" + w.windowTitle() + "\"";
     if (auto* box = qobject_cast<QMessageBox*>(&w)) d += " saying \"" + box->text() + "\"";
+    if (auto* files = qobject_cast<QFileDialog*>(&w)) d += " in " + files->directory().absolutePath();
     return d;
 }
 
