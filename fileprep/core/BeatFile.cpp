@@ -164,16 +164,41 @@ int32_t KeptBeatCount(const double* rr, int32_t count) {
 
 bool HasBeatSeries(const double* rr, int32_t count) { return KeptBeatCount(rr, count) >= kMinSavedBeats; }
 
-std::string NoBeatsText(const TNoBeatsSettings& settings) {
-    std::string change = settings.zeroLineOffset != 0
-                             ? "Set \"Zero Line Offset\" (now " + std::to_string(settings.zeroLineOffset) + ") back to 0"
-                             : std::string("Raise the ECG gain (\"Rescale:\")");
-    if (!settings.filterOn) change += " or tick \"Filter*\"";
-    return "No beats were found in this recording: no R wave reached the detector's threshold.\n" + change +
-           " in the reader window and open the recording again.\nNo RRI file is written.";
+namespace {
+
+// The invert box's advice when the recording's scale or the box turned the signal over: an R wave
+// pointing down reaches no threshold.
+void adviseInvert(std::vector<std::string>& changes, const TNoBeatsSettings& settings) {
+    if (settings.scaleReversed)
+        changes.push_back(std::string(settings.inverted ? "untick" : "tick") +
+                          " \"Invert signal:\" (the recording's scale turns this signal upside down)");
+    else if (settings.inverted)
+        changes.push_back("untick \"Invert signal:\"");
 }
 
-std::string NoBeatsText() { return NoBeatsText({EcgFilterActive, ZeroLineOffset}); }
+// "A, B or C" with its first letter capital.
+std::string alternatives(const std::vector<std::string>& changes) {
+    std::string advice;
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        advice += (i == 0 ? "" : i + 1 == changes.size() ? " or " : ", ") + changes[i];
+    if (!advice.empty()) advice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(advice[0])));
+    return advice;
+}
+
+} // namespace
+
+std::string NoBeatsText(const TNoBeatsSettings& settings) {
+    std::vector<std::string> changes;
+    adviseInvert(changes, settings);
+    changes.push_back(settings.zeroLineOffset != 0
+                          ? "set \"Zero Line Offset\" (now " + std::to_string(settings.zeroLineOffset) + ") back to 0"
+                          : std::string("raise the ECG gain (\"Rescale:\")"));
+    if (!settings.filterOn) changes.push_back("tick \"Filter*\"");
+    return "No beats were found in this recording: no R wave reached the detector's threshold.\n" +
+           alternatives(changes) + " in the reader window and open the recording again.\nNo RRI file is written.";
+}
+
+std::string NoBeatsText() { return NoBeatsText({EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted}); }
 
 std::string FewBeatsText(int64_t beats, double seconds, const TNoBeatsSettings& settings) {
     if (!(seconds > 0) || beats * 60.0 >= kFewBeatsPerMinute * seconds) return {};
@@ -183,17 +208,14 @@ std::string FewBeatsText(int64_t beats, double seconds, const TNoBeatsSettings& 
     const std::string duration = shown < 120 ? std::to_string(static_cast<long long>(shown)) + " s"
                                              : std::to_string(static_cast<long long>(std::nearbyint(seconds / 60))) + " min";
     std::vector<std::string> changes;
+    adviseInvert(changes, settings);
     if (settings.zeroLineOffset != 0)
         changes.push_back("set \"Zero Line Offset\" (now " + std::to_string(settings.zeroLineOffset) + ") back to 0");
     if (!settings.filterOn) changes.push_back("tick \"Filter*\"");
     changes.push_back("raise the ECG gain (\"Rescale:\")");
     changes.push_back("choose the channel that holds the ECG");
-    std::string advice;
-    for (std::size_t i = 0; i < changes.size(); ++i)
-        advice += (i == 0 ? "" : i + 1 == changes.size() ? " or " : ", ") + changes[i];
-    advice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(advice[0])));
     return "Only " + std::to_string(beats) + (beats == 1 ? " beat was" : " beats were") + " found in " + duration +
-           " of recording (" + rate + " a minute): the detector missed most R waves.\n" + advice +
+           " of recording (" + rate + " a minute): the detector missed most R waves.\n" + alternatives(changes) +
            " in the reader window and open the recording again.";
 }
 

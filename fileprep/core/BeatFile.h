@@ -40,11 +40,14 @@ bool HasBeatSeries(const double* rr, int32_t count);
 struct TNoBeatsSettings {
     bool filterOn = false;
     int32_t zeroLineOffset = 0; // percent
+    bool scaleReversed = false; // the recording's own scale turned the signal upside down
+    bool inverted = false;      // "Invert signal:" was ticked
 };
 // Said when detection found no series and when a save is refused for it: the advice names what can
-// still change, the zero line when it is moved and the gain otherwise, and the filter while it is off.
+// still change: the invert box first when the recording's scale or the box turned the signal upside
+// down, the zero line when it is moved and the gain otherwise, and the filter while it is off.
 std::string NoBeatsText(const TNoBeatsSettings& settings);
-// For the recording in hand (EcgFilterActive, ZeroLineOffset).
+// For the recording in hand (EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted).
 std::string NoBeatsText();
 // Fewer beats a minute than this over the whole recording: the detector missed most R waves.
 constexpr double kFewBeatsPerMinute = 20;

@@ -38,6 +38,8 @@ std::string fileNameOf(const std::string& path) { return std::filesystem::path(p
 } // namespace
 
 void TMainForm::RRDClick() {
+    // A detection ends in the editor, also after the viewer was on screen.
+    showEditorPanel();
     const std::string name = fileNameOf(SourceFileName);
     const auto dot = name.rfind('.');
     RecordName = dot == std::string::npos ? name : name.substr(0, dot);
@@ -182,7 +184,7 @@ void TMainForm::RR() {
         setWindowTitle(QStringLiteral("RR Interval Editor"));
         platform::ui::info(NoBeatsText());
     } else if (const std::string few = FewBeatsText(LoadedBeatLines, recordedSamples / (RateFactor * 500.0),
-                                                    {EcgFilterActive, ZeroLineOffset});
+                                                    {EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted});
                !few.empty()) {
         // A series this thin is most likely the detector missing beats, not the heart: said before a
         // file is written from it.
@@ -250,10 +252,8 @@ void TMainForm::maliEDI() {
 void TMainForm::EDIClick() {
     LayoutMode = 1;
     Velikost();
-    label("Memo1")->show();
-    label("Memo2")->hide();
+    showEditorPanel();
     series("Series7")->clear();
-    panel("EcgZoomButtons")->show();
     for (int i = 1; i <= 4; ++i) ViewFlags[std::size_t(i)] = false;
     ViewFlags[3] = true;
     maliEDI();
@@ -280,6 +280,12 @@ void TMainForm::DediClick() {
     NaloziSource();
     enableViewCommands();
     DrawMarkerLine();
+}
+
+void TMainForm::showEditorPanel() {
+    label("Memo1")->show();
+    label("Memo2")->hide();
+    panel("EcgZoomButtons")->show();
 }
 
 void TMainForm::pressViewButton(const QString& name) {

@@ -294,6 +294,9 @@ private:
     void connectViewCommands();
     // Presses one of the four view buttons (Edit, View, PVC, HRT) and releases the others.
     void pressViewButton(const QString& name);
+    // The editor's side of the right panel: its procedure text and the ECG zoom buttons, the
+    // viewer's text hidden.
+    void showEditorPanel();
     void setEcgZoomButtons(bool zoomed);
     // The Markers button is drawn pressed while markers are shown, never while it is disabled.
     void pressMarkersButton();

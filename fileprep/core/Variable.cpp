@@ -160,6 +160,7 @@ void ResetProgramData() {
     ApplyDetectorSettingsFor(0);
     EcgFilterActive = false;
     ZeroLineOffset = 0;
+    EcgScaleReversed = EcgInverted = false;
     RrGridVisible = EcgGridVisible = EcgFixedRange = true;
     RrCursorXorColor = EcgCursorXorColor = EventMarkerColor = 0;
     EcgEditorWindow = 10, EcgViewerWindow = 30, EcgEditorZoom = 200, EcgViewerZoom = 140;

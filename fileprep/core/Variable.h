@@ -168,6 +168,9 @@ inline double DetectorScale = 1, FilterLowFreq = 0.5, FilterHighFreq = 40;
 inline bool EcgFilterActive = false;
 // The zero line offset (percent) the reader wrote the sample file with; 0 where a reader has none.
 inline int32_t ZeroLineOffset = 0;
+// The reader's own scale turned the signal upside down (an EDF signal whose physical minimum lies
+// above its maximum), and the invert box it was converted with: the no-beats advice names the box.
+inline bool EcgScaleReversed = false, EcgInverted = false;
 // Copies the med-NATIC settings (format 18) or the standard ones into the settings in force.
 void ApplyDetectorSettingsFor(int32_t format);
 

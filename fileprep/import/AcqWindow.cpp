@@ -74,7 +74,7 @@ void TAcqWindow::showInformation() {
         "ACQ File Information", this);
 }
 
-THandlerOutcome ACQFormat(TMainForm& main, TAcqWindow& form) {
+void ACQFormat(TMainForm& main, TAcqWindow& form) {
     TFrameSetup setup;
     setup.code = rfAcq;
     setup.options = &Acq;

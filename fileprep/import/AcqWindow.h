@@ -28,7 +28,7 @@ private:
     TAcqReader reader_;
 };
 
-THandlerOutcome ACQFormat(TMainForm& main, TAcqWindow& form);
+void ACQFormat(TMainForm& main, TAcqWindow& form);
 void RegisterAcqReader(TMainForm& main);
 
 } // namespace pramo

@@ -66,7 +66,7 @@ bool TBinWindow::checkBeforeConversion() {
     return true;
 }
 
-THandlerOutcome BinFormat(TMainForm& main, TBinWindow& form) {
+void BinFormat(TMainForm& main, TBinWindow& form) {
     TFrameSetup setup;
     setup.code = rfBinary;
     setup.options = &Bin;

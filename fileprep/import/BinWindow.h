@@ -27,7 +27,7 @@ private:
     TBinReader reader_;
 };
 
-THandlerOutcome BinFormat(TMainForm& main, TBinWindow& form);
+void BinFormat(TMainForm& main, TBinWindow& form);
 void RegisterBinReader(TMainForm& main);
 
 } // namespace pramo

@@ -61,7 +61,7 @@ void TCodasWindow::showInformation() {
         "CODAS File Information", this);
 }
 
-THandlerOutcome WDQFormat(TMainForm& main, TCodasWindow& form) {
+void WDQFormat(TMainForm& main, TCodasWindow& form) {
     TFrameSetup setup;
     setup.code = rfWdq;
     setup.options = &Wdq;

@@ -27,7 +27,7 @@ private:
     TCodasReader reader_;
 };
 
-THandlerOutcome WDQFormat(TMainForm& main, TCodasWindow& form);
+void WDQFormat(TMainForm& main, TCodasWindow& form);
 void RegisterWdqReader(TMainForm& main);
 
 } // namespace pramo

@@ -25,7 +25,7 @@ void TCsvWindow::showHeaderLabels(int) {
     Label2->setText(QString::number(reader_.channelCount()));
 }
 
-THandlerOutcome CSVFormat(TMainForm& main, TCsvWindow& form) {
+void CSVFormat(TMainForm& main, TCsvWindow& form) {
     TFrameSetup setup;
     setup.code = rfCsv;
     setup.options = &Csv;

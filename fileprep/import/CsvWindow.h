@@ -25,7 +25,7 @@ private:
     TCsvReader reader_;
 };
 
-THandlerOutcome CSVFormat(TMainForm& main, TCsvWindow& form);
+void CSVFormat(TMainForm& main, TCsvWindow& form);
 void RegisterCsvReader(TMainForm& main);
 
 } // namespace pramo

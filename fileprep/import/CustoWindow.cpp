@@ -26,7 +26,7 @@ void TCustoWindow::showHeaderLabels(int channel) {
     LabelNC->setText("9"); // values stored per frame
 }
 
-THandlerOutcome CUSFormat(TMainForm& main, TCustoWindow& form) {
+void CUSFormat(TMainForm& main, TCustoWindow& form) {
     TFrameSetup setup;
     setup.code = rfCustoMed;
     setup.options = &Custo;

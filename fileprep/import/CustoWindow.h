@@ -32,7 +32,7 @@ private:
     TCustoReader reader_;
 };
 
-THandlerOutcome CUSFormat(TMainForm& main, TCustoWindow& form);
+void CUSFormat(TMainForm& main, TCustoWindow& form);
 void RegisterCustoReader(TMainForm& main);
 
 } // namespace pramo

@@ -68,7 +68,7 @@ TReaderWindow::TPlotScale TDquestWindow::plotScale(int) const {
     return s;
 }
 
-THandlerOutcome DquestFormat(TMainForm& main, TDquestWindow& form) {
+void DquestFormat(TMainForm& main, TDquestWindow& form) {
     TFrameSetup setup;
     setup.code = rfDquest;
     setup.options = &Dquest;

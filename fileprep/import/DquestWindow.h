@@ -32,7 +32,7 @@ private:
     TDquestReader reader_;
 };
 
-THandlerOutcome DquestFormat(TMainForm& main, TDquestWindow& form);
+void DquestFormat(TMainForm& main, TDquestWindow& form);
 void RegisterDquestReader(TMainForm& main);
 
 } // namespace pramo

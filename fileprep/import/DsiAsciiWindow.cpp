@@ -27,7 +27,7 @@ bool TDsiAsciiWindow::checkBeforeConversion() {
     return true;
 }
 
-THandlerOutcome DSIAFormat(TMainForm& main, TDsiAsciiWindow& form) {
+void DSIAFormat(TMainForm& main, TDsiAsciiWindow& form) {
     TFrameSetup setup;
     setup.code = rfDsiAscii;
     setup.options = &Dsia;

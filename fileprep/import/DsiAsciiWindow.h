@@ -24,7 +24,7 @@ private:
     TDsiAsciiReader reader_;
 };
 
-THandlerOutcome DSIAFormat(TMainForm& main, TDsiAsciiWindow& form);
+void DSIAFormat(TMainForm& main, TDsiAsciiWindow& form);
 void RegisterDsiAsciiReader(TMainForm& main);
 
 } // namespace pramo

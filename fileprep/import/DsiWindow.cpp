@@ -60,7 +60,7 @@ bool TDsiWindow::checkBeforeConversion() {
 
 void TDsiWindow::showInformation() { ShowDsiInformation(reader_.header(), SourceFileName, this); }
 
-THandlerOutcome DSIFormat(TMainForm& main, TDsiWindow& form) {
+void DSIFormat(TMainForm& main, TDsiWindow& form) {
     TFrameSetup setup;
     setup.code = rfDsi;
     setup.options = &Dsi;

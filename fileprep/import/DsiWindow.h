@@ -29,7 +29,7 @@ private:
     TDsiReader reader_;
 };
 
-THandlerOutcome DSIFormat(TMainForm& main, TDsiWindow& form);
+void DSIFormat(TMainForm& main, TDsiWindow& form);
 void RegisterDsiReader(TMainForm& main);
 
 } // namespace pramo

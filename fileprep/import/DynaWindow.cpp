@@ -59,7 +59,7 @@ void TDynaWindow::showInformation() {
     platform::ui::execDialog(info);
 }
 
-THandlerOutcome DynaFormat(TMainForm& main, TDynaWindow& form) {
+void DynaFormat(TMainForm& main, TDynaWindow& form) {
     TFrameSetup setup;
     setup.code = rfDyna;
     setup.options = &Dyna;

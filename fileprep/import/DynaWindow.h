@@ -35,7 +35,7 @@ private:
     TDynaReader reader_;
 };
 
-THandlerOutcome DynaFormat(TMainForm& main, TDynaWindow& form);
+void DynaFormat(TMainForm& main, TDynaWindow& form);
 void RegisterDynaReader(TMainForm& main);
 
 } // namespace pramo

@@ -1,6 +1,7 @@
 #include "fileprep/import/EdfRecord.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -39,6 +40,39 @@ TEdfParse fail(std::string text) {
     r.error = std::move(text);
     return r;
 }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Seconds to the millisecond as "h:mm:ss", ".mmm" added when they are not whole. Whole numbers only,
+// so that no locale changes the point.
+std::string elapsedText(double seconds) {
+    const long long ms = std::llround(std::fabs(seconds) * 1000.0);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%lld:%02lld:%02lld", seconds < 0 && ms != 0 ? "-" : "", ms / 3600000,
+                  ms / 60000 % 60, ms / 1000 % 60);
+    std::string text = buf;
+    if (ms % 1000 != 0) {
+        std::snprintf(buf, sizeof buf, ".%03lld", ms % 1000);
+        text += buf;
+    }
+    return text;
+}
+
+// Seconds to the millisecond without trailing zeros: "300", "0.5".
+std::string secondsText(double seconds) {
+    const long long ms = std::llround(seconds * 1000.0);
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%03lld", ms % 1000);
+        std::string frac = buf;
+        frac.erase(frac.find_last_not_of('0') + 1);
+        text += "." + frac;
+    }
+    return text;
+}
+
+constexpr const char* kEdfDiscontinuous = "The recording is EDF+ discontinuous (EDF+D)";
 
 } // namespace
 
@@ -144,8 +178,83 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
         if (!(rate <= 2147483647.0)) return fail("Signal " + std::to_string(i + 1) + " has an impossible sampling rate.");
         h.channels[i].rate = static_cast<std::int32_t>(rate);
     }
+    if (std::string why = EdfDiscontinuityRefusal(h, src); !why.empty()) return fail(std::move(why));
     r.ok = true;
     return r;
+}
+
+bool EdfIsDiscontinuous(const TEdfHeader& h) { return h.reserved.rfind("EDF+D", 0) == 0; }
+
+std::optional<double> EdfAnnotationOnset(std::string_view a) {
+    std::size_t i = 0;
+    const bool negative = !a.empty() && a[0] == '-';
+    if (!a.empty() && (a[0] == '+' || a[0] == '-')) ++i;
+    const std::size_t from = i;
+    bool digits = false;
+    for (; i < a.size() && isDigit(a[i]); ++i) digits = true;
+    if (i < a.size() && a[i] == '.')
+        for (++i; i < a.size() && isDigit(a[i]); ++i) digits = true;
+    if (!digits || i >= a.size() || (a[i] != '\x14' && a[i] != '\x15')) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(a.data() + from, a.data() + i, v);
+    if (ec != std::errc() || end != a.data() + i || !std::isfinite(v)) return std::nullopt;
+    return negative ? -v : v;
+}
+
+std::string EdfDiscontinuityRefusal(const TEdfHeader& h, const ByteSource& src) {
+    if (!EdfIsDiscontinuous(h)) return {};
+    // The record onsets are kept in the first annotation signal.
+    std::int64_t before = 0, annotationSamples = 0, most = 0;
+    for (const TEdfSignal& s : h.channels) {
+        most = std::max(most, s.samplesPerRecord);
+        if (annotationSamples == 0 && EdfIsAnnotationSignal(s)) annotationSamples = s.samplesPerRecord;
+        else if (annotationSamples == 0) before += s.samplesPerRecord;
+    }
+    if (annotationSamples == 0)
+        return std::string(kEdfDiscontinuous) + " but has no \"" + kEdfAnnotationLabel +
+               "\" signal, so the start of its data records is not known; it cannot be read.";
+    // Records closer than half the shortest sample interval follow each other: no sample falls between.
+    const double tolerance = 0.5 * h.recordDuration / static_cast<double>(most);
+    // An onset longer than this is no time in seconds.
+    const auto bytes = static_cast<std::size_t>(std::min<std::int64_t>(2 * annotationSamples, 128));
+    std::string tal(bytes, '\0');
+    const std::int64_t records = EdfWholeRecords(h, src.size(), 0);
+    double previous = 0;
+    for (std::int64_t r = 0; r < records; ++r) {
+        const std::uint64_t at = static_cast<std::uint64_t>(h.headerBytes) +
+                                 static_cast<std::uint64_t>(r) * static_cast<std::uint64_t>(h.recordBytes()) +
+                                 2 * static_cast<std::uint64_t>(before);
+        const std::string record = "data record " + std::to_string(r + 1);
+        if (!src.readExact(at, tal.data(), bytes)) return "The recording could not be read.";
+        const auto onset = EdfAnnotationOnset(tal);
+        if (!onset) {
+            // What stands where the onset belongs, up to the annotation's first separator.
+            const std::size_t stop = tal.find_first_of(std::string_view("\x14\x15\0", 3));
+            std::string begins = VisibleBytes(std::string_view(tal).substr(0, std::min(stop, std::size_t{24})));
+            if (stop != std::string::npos ? stop > 24 : tal.size() > 24) begins += "...";
+            return std::string(kEdfDiscontinuous) + ", but " + record + " gives no start time: its first annotation " +
+                   (begins.empty() ? std::string("is empty") : "begins \"" + begins + "\"") +
+                   " where a time in seconds such as \"+300\" belongs. It cannot be read.";
+        }
+        if (r > 0) {
+            const double end = previous + h.recordDuration;
+            const double gap = *onset - end;
+            if (gap > tolerance) {
+                const auto clock = EdfShiftedTime(h.timeText, end, false);
+                return std::string(kEdfDiscontinuous) + ": its data records leave a gap of " + secondsText(gap) +
+                       " s after " + elapsedText(end) + " from its start" +
+                       (clock ? " (" + *clock + " by its clock)" : std::string()) + "; " + record + " begins at " +
+                       elapsedText(*onset) + ".\nOnly records that follow each other without a gap can be read: "
+                       "the beats after the gap would come " + secondsText(gap) + " s too early.";
+            }
+            if (gap < -tolerance)
+                return std::string(kEdfDiscontinuous) + ", but its data records overlap: " + record + " begins at " +
+                       elapsedText(*onset) + ", " + secondsText(-gap) + " s before data record " + std::to_string(r) +
+                       " ends.\nRecords that overlap cannot be read as one signal.";
+        }
+        previous = *onset;
+    }
+    return {};
 }
 
 TEdfScale EdfSignalScale(const TEdfSignal& s) {
@@ -291,6 +400,8 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
     if (const std::string e = CheckSampleRate(sig.rate); !e.empty()) return failWith(e);
     const TEdfScale sc = EdfSignalScale(sig);
     if (!sc.ok) return failWith("Signal " + std::to_string(st.channel) + " has an empty digital or physical range; it cannot be scaled.");
+    // A physical (or digital) minimum above its maximum turns the signal over.
+    out.scaleReversed = sc.scale < 0;
     const double span = sc.span();
     const double z = st.zeroAdjust * span / 100.0;
     const double factor = sc.scale * st.gain;

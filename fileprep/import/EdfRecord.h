@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileprep/import/ReaderCore.h"
@@ -48,8 +49,20 @@ extern const char* const kEdfVersionRefusal;     // "The EDF version field holds
 extern const char* const kEdfSignalCountRefusal; // "The number of signals must be 1 to 36."
 
 // Reads and checks the header: version digits 0..50, 1..36 channels, a header length that holds every
-// signal header and lies within the file, a record duration above 0, samples per record above 0.
+// signal header and lies within the file, a record duration above 0, samples per record above 0; an
+// EDF+ discontinuous recording must have records that follow each other (EdfDiscontinuityRefusal).
 TEdfParse ParseEdfHeader(const ByteSource& src);
+
+// EDF+ discontinuous ("EDF+D" at the start of the reserved field): each data record carries its own
+// onset, the time that begins its first annotation, in seconds from the start time.
+bool EdfIsDiscontinuous(const TEdfHeader& header);
+// The onset that begins a record's time-keeping annotation ("+300\x14\x14"): an optional sign, digits,
+// an optional point and digits, then 0x14 or 0x15. Nothing when the bytes do not begin so.
+std::optional<double> EdfAnnotationOnset(std::string_view annotation);
+// Why an EDF+D recording cannot be read as one signal: the first gap or overlap between two whole
+// records (where it lies, how long it is), no annotation signal, or a record without a readable onset.
+// Empty for an EDF+D recording whose records follow each other, and for every other recording.
+std::string EdfDiscontinuityRefusal(const TEdfHeader& header, const ByteSource& src);
 
 // The label of an EDF+ annotation signal: its samples are text, never an ECG.
 inline constexpr const char* kEdfAnnotationLabel = "EDF Annotations";

@@ -78,11 +78,11 @@ TEdfWindow::TEdfWindow(QWidget* parent) : QDialog(parent) {
         grid->addWidget(l, row, col + 1);
         return l;
     };
-    LabelCN = label("Channel ID:", 0, 0);
-    LabelCL = label("Comment text:", 1, 0);
-    LabelCU = label("Units text:", 2, 0);
-    LabelSR = label("Sampling rate:", 0, 2);
-    LabelNC = label("Num. of ch.:", 1, 2);
+    LabelCN = AddInfoLabel(this, grid, "Channel ID:", 0, 0);
+    LabelCL = AddInfoLabel(this, grid, "Comment text:", 1, 0);
+    LabelCU = AddInfoLabel(this, grid, "Units text:", 2, 0);
+    LabelSR = AddInfoLabel(this, grid, "Sampling rate:", 0, 2);
+    LabelNC = AddInfoLabel(this, grid, "Num. of ch.:", 1, 2);
     FnpEditCh = label("ECG is recorded in channel:", 2, 2);
     FnpEditCh->setObjectName("FnpEditCh");
     FnpNumericEdit2 = label("Zero Line Offset (%):", 3, 0);
@@ -182,10 +182,10 @@ void TEdfWindow::FormCreate() {
     EDFgainEdit->setValue(Edf.EcgGain);
     ready_ = false;
     rows_.clear();
+    ClearFileTexts(*this);
     FileSource src(SourceFileName);
     const std::string error = src.ok() ? reader_.parse(src, {}) : "Cannot open " + SourceFileName + ".";
     if (!error.empty()) {
-        Chart1->findSeries("Series1")->clear();
         platform::ui::error(error);
         return;
     }
@@ -346,25 +346,20 @@ void TEdfWindow::ButtonFIClick() {
         "EDF File Information", this);
 }
 
-THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
+void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     const int code = RecordingFormat;
     const THeaderCheck check = CheckSourceFile(code);
     if (!check.accepted()) {
         OpenFromCommandLine = false;
         return RefuseSourceFile(main, code, check);
     }
-    {
-        // A header the window cannot show is refused before the window opens.
-        FileSource src(SourceFileName);
-        const std::string why = src.ok() ? EdfUnreadableReason(src, baseName(SourceFileName))
-                                         : "Cannot open " + SourceFileName + ".";
-        if (!why.empty()) {
-            OpenFromCommandLine = false;
-            platform::ui::beep(platform::ui::BeepKind::Warning);
-            platform::ui::error(why);
-            return THandlerOutcome::Again;
-        }
+    if (const std::string why = WindowCheckRefusal(code, SourceFileName); !why.empty()) {
+        OpenFromCommandLine = false;
+        platform::ui::beep(platform::ui::BeepKind::Warning);
+        platform::ui::error(why);
+        return;
     }
+    TValuesAtOpen atOpen(Edf);
     SampleFileName = WorkFile(kSampleFile);
     form.setWindowTitle(fromAnsi(std::string(FormatInfo(code)->captionPrefix) + baseName(SourceFileName)));
     form.FnpEditCh->setText(QString::number(Edf.EcgChannel));
@@ -373,10 +368,9 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     const int result = platform::ui::execDialog(form);
     OpenFromCommandLine = false;
     if (result != QDialog::Accepted) {
-        // Back: the window's changes to the options are undone from the configuration file.
-        ReadFormatOptions(main.Ini(), rfEdf, Edf);
-        WriteStartTimeLine = Edf.RriFirstLine;
-        return THandlerOutcome::Again;
+        // The start-time line is a preference: Back leaves it as the Preferences dialog set it.
+        atOpen.restore();
+        return;
     }
     AcceptNewRecording(main);
     Edf.DeleteSource = form.deleteChoice();
@@ -384,6 +378,8 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     Edf.Filter = form.filtbox->isChecked();
     EcgFilterActive = Edf.Filter;
     ZeroLineOffset = Edf.ZeroAdjust;
+    EcgScaleReversed = form.outcome().scaleReversed;
+    EcgInverted = Edf.Invert;
     SetRateFactor(EdfSamplingRate);
     Edf.RriFirstLine = WriteStartTimeLine;
     WriteFormatOptions(main.Ini(), rfEdf, Edf);
@@ -392,13 +388,17 @@ THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     SampleFileName = WorkFile(kSampleFile);
     ConversionMode = 7;
     main.RRDClick();
-    return THandlerOutcome::Done;
 }
 
 void RegisterEdfReader(TMainForm& main) {
     auto* edf = new TEdfWindow(&main);
-    for (int code : {rfEdf, rfEdf90})
-        RegisterFormatHandler(code, [edf](TMainForm& m) { return EDFEuropedataformat1Click(m, *edf); });
+    // A header the window cannot show is refused before the window opens.
+    const TWindowCheck showable = [](const std::string& path) {
+        FileSource src(path);
+        return src.ok() ? EdfUnreadableReason(src, baseName(path)) : "Cannot open " + path + ".";
+    };
+    const TFormatHandler handler = [edf](TMainForm& m) { EDFEuropedataformat1Click(m, *edf); };
+    for (int code : {rfEdf, rfEdf90}) RegisterFormatHandler(code, handler, showable);
 }
 
 } // namespace pramo

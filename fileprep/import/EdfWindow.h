@@ -86,7 +86,7 @@ private:
 };
 
 // The handler of formats 4 and 10.
-THandlerOutcome EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form);
+void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form);
 void RegisterEdfReader(TMainForm& main);
 
 } // namespace pramo

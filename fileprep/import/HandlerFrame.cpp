@@ -31,23 +31,38 @@ std::map<int, TFormatHandler>& handlers() {
     return h;
 }
 
+std::map<int, TWindowCheck>& windowChecks() {
+    static std::map<int, TWindowCheck> c;
+    return c;
+}
+
 std::string baseName(const std::string& path) {
     const auto p = path.find_last_of("/\\");
     return p == std::string::npos ? path : path.substr(p + 1);
 }
 } // namespace
 
-void RegisterFormatHandler(int code, TFormatHandler handler) { handlers()[code] = std::move(handler); }
+void RegisterFormatHandler(int code, TFormatHandler handler, TWindowCheck windowCheck) {
+    handlers()[code] = std::move(handler);
+    if (windowCheck) windowChecks()[code] = std::move(windowCheck);
+    else windowChecks().erase(code);
+}
 
 const TFormatHandler* FindFormatHandler(int code) {
     const auto it = handlers().find(code);
     return it == handlers().end() ? nullptr : &it->second;
 }
 
-THandlerOutcome NotYetOpenable(int code) {
-    platform::ui::info(NotYetOpenableText(code));
-    return THandlerOutcome::Again;
+std::string WindowCheckRefusal(int code, const std::string& path) {
+    const auto it = windowChecks().find(code);
+    return it == windowChecks().end() ? std::string() : it->second(path);
 }
+
+bool FileGetsReaderWindow(int code, const std::string& path, const std::string& folder) {
+    return CheckRecordingFile(code, path, folder).accepted() && WindowCheckRefusal(code, path).empty();
+}
+
+void NotYetOpenable(int code) { platform::ui::info(NotYetOpenableText(code)); }
 
 bool IsNotePlaceholder(const std::string& path) {
     const std::string name = baseName(path);
@@ -72,7 +87,7 @@ THeaderCheck CheckRecordingFile(int code, const std::string& path, const std::st
     return check;
 }
 
-THandlerOutcome RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& check) {
+void RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& check) {
     const TFormatInfo* f = FormatInfo(code);
     switch (check.verdict) {
     case TCheckVerdict::Refused:
@@ -91,7 +106,6 @@ THandlerOutcome RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& 
     case TCheckVerdict::CannotOpen: platform::ui::error(check.info); break;
     case TCheckVerdict::Accepted: break;
     }
-    return THandlerOutcome::Again;
 }
 
 void LoadMarkerFile(const std::string& path) {
@@ -138,11 +152,12 @@ void DeletePendingSource(const std::vector<std::string>& written) {
     if (const std::string why = DeleteSourceFile(path); !why.empty()) platform::ui::error(why);
 }
 
-THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
+void RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     TFormatOptions& o = *setup.options;
     TReaderWindow& w = *setup.window;
     const THeaderCheck check = CheckSourceFile(setup.code);
     if (!check.accepted()) return RefuseSourceFile(main, setup.code, check);
+    TValuesAtOpen atOpen(o);
     if (setup.accepted) setup.accepted(check);
     SampleFileName = WorkFile(kSampleFile);
     w.setWindowTitle(fromAnsi(std::string(FormatInfo(setup.code)->captionPrefix) +
@@ -153,9 +168,8 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     if (setup.invertBox) w.invbox->setChecked(o.Invert);
     w.filtbox->setChecked(o.Filter);
     if (platform::ui::execDialog(w) != QDialog::Accepted) {
-        // Back: what the window changed in the options is undone from the configuration file.
-        ReadFormatOptions(main.Ini(), setup.code, o);
-        return THandlerOutcome::Again;
+        atOpen.restore();
+        return;
     }
     AcceptNewRecording(main);
     if (!setup.markerFile.empty()) LoadMarkerFile(WorkFile(setup.markerFile));
@@ -165,6 +179,8 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     o.Filter = w.filtbox->isChecked();
     EcgFilterActive = o.Filter;
     ZeroLineOffset = o.ZeroAdjust;
+    EcgScaleReversed = w.outcome().scaleReversed;
+    EcgInverted = setup.invertBox && o.Invert;
     SetRateFactor(setup.rate ? setup.rate() : w.outcome().rate);
     WriteFormatOptions(main.Ini(), setup.code, o);
     // The file the samples came from (an MIT record's signal file, not its header).
@@ -172,7 +188,6 @@ THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     SampleFileName = WorkFile(kSampleFile);
     ConversionMode = 7;
     main.RRDClick();
-    return THandlerOutcome::Done;
 }
 
 } // namespace pramo

@@ -1,15 +1,19 @@
 #pragma once
 // The format handlers of the open command. A handler checks the chosen file against its format,
 // shows the format's reader window and, after Continue, stores the format's options and starts the
-// beat detection; after a refusal or Back it tells the open command to show the open dialog again.
+// beat detection (AcceptNewRecording); after a refusal or Back the open command shows the open dialog
+// again.
 //
 // Adding a reader: write its logic behind TRecordingReader (ReaderCore.h), its window on
 // TReaderWindow (ReaderWindow.h), and register its handler in RegisterRecordingReaders
 // (OpenCommand.cpp) with RegisterFormatHandler(code, ...). Most readers only fill a TFrameSetup and
-// call RunFormatFrame; a format registered with nothing says it cannot be opened yet.
+// call RunFormatFrame; a format registered with nothing says it cannot be opened yet. A handler that
+// checks more than the header before its window registers that check with it and runs it through
+// WindowCheckRefusal: the open command asks the same before its question about the beats on screen.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fileprep/core/Main.h"
@@ -21,19 +25,21 @@ namespace pramo {
 class TMainForm;
 class TReaderWindow;
 
-// How a handler ended.
-enum class THandlerOutcome {
-    Again, // refused, Back, or not openable: the open dialog comes back
-    Done,  // Continue ran the detection (or the handler ended the command itself)
-};
-
-using TFormatHandler = std::function<THandlerOutcome(TMainForm&)>;
-void RegisterFormatHandler(int code, TFormatHandler handler);
+using TFormatHandler = std::function<void(TMainForm&)>;
+// A format's check of a file before its reader window, beyond the header check: "" when the window
+// opens, otherwise why not (the handler says it; the open command only asks).
+using TWindowCheck = std::function<std::string(const std::string& path)>;
+void RegisterFormatHandler(int code, TFormatHandler handler, TWindowCheck windowCheck = {});
 // The registered handler of a code, or nothing.
 const TFormatHandler* FindFormatHandler(int code);
+// The registered window check of a code on a file: "" when there is none or the file passes.
+std::string WindowCheckRefusal(int code, const std::string& path);
+// Whether the handler of a code takes a file as far as its reader window: the header check and the
+// window check, the ones the handler runs.
+bool FileGetsReaderWindow(int code, const std::string& path, const std::string& folder);
 
 // What the handler of an unregistered format does: says so and lets the user choose again.
-THandlerOutcome NotYetOpenable(int code);
+void NotYetOpenable(int code);
 
 // True when the file name up to its last "." ends in "NOTE": a stand-in for an example not shipped.
 bool IsNotePlaceholder(const std::string& path);
@@ -44,8 +50,8 @@ THeaderCheck CheckSourceFile(int code);
 THeaderCheck CheckRecordingFile(int code, const std::string& path, const std::string& folder);
 // Acts on a failed check: the wrong-format notice (Refused), the information box with the alert
 // sound (TooShort) or, with the alert sound, the box naming the file and the extensions its entry
-// takes (OtherExtension). Returns Again.
-THandlerOutcome RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& check);
+// takes (OtherExtension).
+void RefuseSourceFile(TMainForm& main, int code, const THeaderCheck& check);
 
 // Reads a marker file into the program's markers; MarkersPresent tells whether it was there.
 void LoadMarkerFile(const std::string& path);
@@ -62,6 +68,20 @@ void SetRateFactor(double rate);
 // Carries out the pending choice (after the RRI file was saved); clears it. A source that is one of
 // the files just written (same device and inode, whatever the name) is not deleted.
 void DeletePendingSource(const std::vector<std::string>& written = {});
+
+// Values a reader window may change (its format's options, the separator's switches), as they stood
+// when it opened. Back puts them back: what the window changed is undone and nothing else is touched,
+// so a preference set since the configuration file was last written stays as the user chose it.
+template <class... T>
+class TValuesAtOpen {
+public:
+    explicit TValuesAtOpen(T&... values) : where_(values...), kept_(values...) {}
+    void restore() { where_ = kept_; }
+
+private:
+    std::tuple<T&...> where_;
+    std::tuple<T...> kept_;
+};
 
 // One format of the common frame: its window, its options and what the handler sets and takes back.
 struct TFrameSetup {
@@ -83,8 +103,8 @@ struct TFrameSetup {
     bool captionNamesFile = true;
 };
 
-// The common frame: check, caption, controls from the options, the window; Back reloads the options
-// from the configuration file; Continue takes them back, stores them and starts the detection.
-THandlerOutcome RunFormatFrame(TMainForm& main, const TFrameSetup& setup);
+// The common frame: check, caption, controls from the options, the window; Back puts the options back
+// as they were when the window opened; Continue takes them back, stores them and starts the detection.
+void RunFormatFrame(TMainForm& main, const TFrameSetup& setup);
 
 } // namespace pramo

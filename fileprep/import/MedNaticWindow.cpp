@@ -24,7 +24,7 @@ void TMedNaticWindow::showHeaderLabels(int) {
     RecordingTimeText = reader_.lastTimeStamp();
 }
 
-THandlerOutcome MedNaticFormat(TMainForm& main, TMedNaticWindow& form) {
+void MedNaticFormat(TMainForm& main, TMedNaticWindow& form) {
     TFrameSetup setup;
     setup.code = rfMedNatic;
     setup.options = &MedNatic;

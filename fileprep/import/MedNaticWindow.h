@@ -23,7 +23,7 @@ private:
     TMedNaticReader reader_;
 };
 
-THandlerOutcome MedNaticFormat(TMainForm& main, TMedNaticWindow& form);
+void MedNaticFormat(TMainForm& main, TMedNaticWindow& form);
 void RegisterMedNaticReader(TMainForm& main);
 
 } // namespace pramo

@@ -43,7 +43,7 @@ void TMitWindow::showInformation() {
     ShowInformation([&] { return MitInfo(reader_.header(), channel()); }, "ACQ File Information", this);
 }
 
-THandlerOutcome MITFormat(TMainForm& main, TMitWindow& form) {
+void MITFormat(TMainForm& main, TMitWindow& form) {
     TFrameSetup setup;
     setup.code = rfMit;
     setup.options = &Mit;

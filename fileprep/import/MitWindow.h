@@ -29,7 +29,7 @@ private:
     std::string signalFile_;
 };
 
-THandlerOutcome MITFormat(TMainForm& main, TMitWindow& form);
+void MITFormat(TMainForm& main, TMitWindow& form);
 void RegisterMitReader(TMainForm& main);
 
 } // namespace pramo

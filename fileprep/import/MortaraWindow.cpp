@@ -30,7 +30,7 @@ void TMortaraWindow::showHeaderLabels(int channel) {
     if (!leads.empty()) LabelCN->setText(fromAnsi(leads[static_cast<std::size_t>(channel - 1)].code));
 }
 
-THandlerOutcome MorFormat(TMainForm& main, TMortaraWindow& form) {
+void MorFormat(TMainForm& main, TMortaraWindow& form) {
     TFrameSetup setup;
     setup.code = rfMortara;
     setup.options = &Mortara;

@@ -27,7 +27,7 @@ private:
     TMortaraReader reader_;
 };
 
-THandlerOutcome MorFormat(TMainForm& main, TMortaraWindow& form);
+void MorFormat(TMainForm& main, TMortaraWindow& form);
 void RegisterMortaraReader(TMainForm& main);
 
 } // namespace pramo

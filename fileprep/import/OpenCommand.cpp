@@ -13,13 +13,11 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/AcqWindow.h"
-#include "fileprep/import/AdcSplit.h"
 #include "fileprep/import/BinWindow.h"
 #include "fileprep/import/CustoWindow.h"
 #include "fileprep/import/VagusWindow.h"
 #include "fileprep/import/DsiWindow.h"
 #include "fileprep/import/DsiAsciiWindow.h"
-#include "fileprep/import/EdfRecord.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/HandlerFrame.h"
@@ -117,24 +115,6 @@ public:
     TReaderRun& operator=(const TReaderRun&) = delete;
 };
 
-// Whether the format's handler will take the file as far as its reader window: the header check
-// it runs first and, for the formats that have one, the further check before the window. The
-// question about the beats on screen waits for a file that passes, so that a refused file never
-// follows an answer that gave the beats up.
-bool fileGetsReaderWindow(int code, const std::string& path, const std::string& folder) {
-    if (!CheckRecordingFile(code, path, folder).accepted()) return false;
-    if (code == rfEdf || code == rfEdf90) {
-        FileSource src(path);
-        return src.ok() && EdfUnreadableReason(src, std::filesystem::path(path).filename().string()).empty();
-    }
-    if (code == rfAdcMultichannel) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        return !ec && AdcFileInfo(path, size, AdcSamplingRate).has_value();
-    }
-    return true;
-}
-
 } // namespace
 
 void AcceptNewRecording(TMainForm& main) {
@@ -149,6 +129,7 @@ void AcceptNewRecording(TMainForm& main) {
     MarkerCount = 0;
     MarkersPresent = false;
     ZeroLineOffset = 0;
+    EcgScaleReversed = EcgInverted = false;
     RriFileName.clear();
     ClearPendingSourceDeletion();
     main.Velikost();
@@ -206,8 +187,10 @@ void OpenRecording(TMainForm& main) {
             kept.restore(main);
             return;
         }
-        // A file the handler refuses is refused before anything is asked; the handler says why.
-        if (!replacing && fileGetsReaderWindow(entry, path, folder)) {
+        // A file the handler refuses is refused before anything is asked; the handler says why. The
+        // question about the beats on screen waits for a file that passes, so that a refused file
+        // never follows an answer that gave the beats up.
+        if (!replacing && FileGetsReaderWindow(entry, path, folder)) {
             if (!main.mayReplaceBeats()) {
                 OpenFromCommandLine = false;
                 kept.restore(main);

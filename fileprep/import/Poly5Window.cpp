@@ -64,7 +64,7 @@ TReaderWindow::TPlotScale TPoly5Window::plotScale(int channel) const {
     return s;
 }
 
-THandlerOutcome Poly5Format(TMainForm& main, TPoly5Window& form) {
+void Poly5Format(TMainForm& main, TPoly5Window& form) {
     TFrameSetup setup;
     setup.code = rfPoly5;
     setup.options = &Poly5;

@@ -28,7 +28,7 @@ private:
     TPoly5Reader reader_;
 };
 
-THandlerOutcome Poly5Format(TMainForm& main, TPoly5Window& form);
+void Poly5Format(TMainForm& main, TPoly5Window& form);
 void RegisterPoly5Reader(TMainForm& main);
 
 } // namespace pramo

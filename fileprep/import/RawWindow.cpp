@@ -179,7 +179,7 @@ void TRawWindow::accept() {
     TReaderWindow::accept();
 }
 
-THandlerOutcome RawF(TMainForm& main, TRawWindow& form) {
+void RawF(TMainForm& main, TRawWindow& form) {
     TFrameSetup setup;
     setup.code = rfRaw;
     setup.options = &Raw;

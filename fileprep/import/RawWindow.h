@@ -52,7 +52,7 @@ private:
     TApplied applied_;
 };
 
-THandlerOutcome RawF(TMainForm& main, TRawWindow& form);
+void RawF(TMainForm& main, TRawWindow& form);
 void RegisterRawReader(TMainForm& main);
 
 } // namespace pramo

@@ -106,6 +106,7 @@ struct TConversionOutcome {
     std::uint64_t written = 0;    // samples written (trailer not counted)
     std::uint64_t leftOut = 0;    // samples of an incomplete last record that were not converted
     std::string note;             // said after a successful conversion (samples left out)
+    bool scaleReversed = false;   // the recording's own scale turns the signal upside down
 };
 
 // Message of a sample that does not fit the sample file.

@@ -70,11 +70,24 @@ std::string TReaderWindow::parseBehindWaitPanel(QLabel* panel, const std::string
     return e;
 }
 
+namespace {
+constexpr const char* kFileText = "fileText";
+} // namespace
+
 QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column) {
     grid->addWidget(new QLabel(fromAnsi(caption), parent), row, column);
-    auto* value = new QLabel(parent);
+    // A header text of any length leaves the window's buttons on the screen; File Info shows it whole.
+    auto* value = new platform::ui::ElidedLabel(parent);
+    value->setProperty(kFileText, true);
     grid->addWidget(value, row, column + 1);
     return value;
+}
+
+void ClearFileTexts(QWidget& window) {
+    for (QLabel* l : window.findChildren<QLabel*>())
+        if (l->property(kFileText).toBool()) l->clear();
+    for (auto* chart : window.findChildren<platform::chart::Chart*>())
+        for (std::size_t i = 0; i < chart->seriesCount(); ++i) chart->series(i).clear();
 }
 
 platform::ui::NumEdit* NewRateEntry(QWidget* parent) {
@@ -242,11 +255,11 @@ void TReaderWindow::FormCreate() {
     ready_ = false;
     rows_.clear();
     display_.clear();
+    ClearFileTexts(*this);
     invbox->setChecked(opts_.Invert);
     FnpNumericEdit1->setValue(opts_.EcgGain);
     const std::string error = parseHeader();
     if (!error.empty()) {
-        Chart1->findSeries("Series1")->clear();
         platform::ui::error(error);
         return;
     }

@@ -160,8 +160,13 @@ platform::chart::Chart* AddTracePreviewChart(QWidget* parent, QBoxLayout* into);
 // The hidden "Wait, processing data ..." panel of a window that parses long records.
 QLabel* AddWaitPanel(QWidget* parent);
 
-// A label pair "caption" + value in a grid; returns the value label.
+// A label pair "caption" + value in a grid; returns the value label, which shows what a file's
+// header holds.
 QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column);
+
+// Empties what a reader window shows of the file read before: the value labels of AddInfoLabel and
+// the preview charts' series. Runs before a new file is read, so a refused file shows nothing of the last.
+void ClearFileTexts(QWidget& window);
 
 // The rate entry "PBNumEdit2" of the readers whose rate is typed: whole Hz in the trailer's range,
 // an entry refused with the text typed and the range.

@@ -22,6 +22,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Layouts.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {
@@ -104,9 +105,11 @@ TSepForm::TSepForm(QWidget* parent) : QDialog(parent) {
     auto* lay = new QVBoxLayout(this);
     auto* info = new QGroupBox("File Info:", this);
     auto* grid = new QGridLayout(info);
+    // A long folder or file name leaves the window's buttons on the screen (whole in the tool tip).
+    constexpr int kPathChars = 60;
     auto value = [&](const char* caption, int row) {
         grid->addWidget(new QLabel(caption, info), row, 0);
-        auto* l = new QLabel(info);
+        auto* l = new platform::ui::ElidedLabel(info, kPathChars);
         grid->addWidget(l, row, 1, 1, 2);
         return l;
     };
@@ -120,7 +123,7 @@ TSepForm::TSepForm(QWidget* parent) : QDialog(parent) {
         markers[i] = new QLabel(info);
         markers[i]->setObjectName(QStringLiteral("l%1").arg(c));
         markers[i]->setStyleSheet("color: red");
-        Lch[i] = new QLabel(info);
+        Lch[i] = new platform::ui::ElidedLabel(info, kPathChars);
         Lch[i]->setObjectName(QStringLiteral("Lch%1").arg(c));
         grid->addWidget(markers[i], 4 + c, 0);
         grid->addWidget(Lch[i], 4 + c, 1, 1, 2);
@@ -240,14 +243,20 @@ TAdcSplitResult Separiraj(TMainForm& main, const std::string& path, const TAdcFi
     return r;
 }
 
-} // namespace
-
-THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
-    const std::string path = SourceFileName;
-    const THeaderCheck check = CheckSourceFile(rfAdcMultichannel);
+// The multichannel file's layout, or nothing where its name, size or the stored rate do not fit:
+// the check before the window, which the open command makes too.
+std::optional<TAdcFile> adcFileOf(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    const auto file = ec ? std::nullopt : AdcFileInfo(path, size, AdcSamplingRate);
+    return ec ? std::nullopt : AdcFileInfo(path, size, AdcSamplingRate);
+}
+
+} // namespace
+
+void SepClick(TMainForm& main, TSepForm& form) {
+    const std::string path = SourceFileName;
+    const THeaderCheck check = CheckSourceFile(rfAdcMultichannel);
+    const auto file = adcFileOf(path);
     if (!check.accepted() || !file) {
         THeaderCheck refused = check;
         if (check.verdict != TCheckVerdict::CannotOpen) refused.verdict = TCheckVerdict::Refused;
@@ -256,11 +265,13 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     std::int32_t bytes = 0;
     std::string created;
     GetSourceFileDateSize(path, bytes, created);
-    SourceFileSize = static_cast<std::int32_t>(std::min<std::uintmax_t>(size, INT32_MAX));
+    SourceFileSize = static_cast<std::int32_t>(std::min<std::uintmax_t>(file->size, INT32_MAX));
     SetRateFactor(AdcSamplingRate);
     SourceDuration = static_cast<std::int32_t>(file->durationSeconds);
     AdcChannelCount = file->channelCount;
 
+    // The channel list and the invert box act at once; Back puts them back.
+    TValuesAtOpen atOpen(AdcEcgChannel, AdcInvert);
     form.setWindowTitle("File Separator Settings");
     form.Lname->setText(platform::ui::fromPath(path));
     form.Lsize->setText(QString::number(SourceDuration));
@@ -272,7 +283,10 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     form.ECGch();
     if (auto* b = form.RadioGroup1->button(std::clamp<int>(AdcDeleteSource, 0, 2))) b->setChecked(true);
     form.invbox->setChecked(AdcInvert);
-    if (platform::ui::execDialog(form) != QDialog::Accepted) return THandlerOutcome::Again;
+    if (platform::ui::execDialog(form) != QDialog::Accepted) {
+        atOpen.restore();
+        return;
+    }
 
     AdcInvert = form.invbox->isChecked();
     AdcDeleteSource = static_cast<std::uint8_t>(form.deleteChoice());
@@ -292,7 +306,7 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     const TAdcSplitResult r = Separiraj(main, path, *file, split);
     if (!r.ok) {
         platform::ui::error(r.error);
-        return THandlerOutcome::Again;
+        return;
     }
     AcceptNewRecording(main);
     // The main window in the separator's state, until the detection has run.
@@ -316,16 +330,18 @@ THandlerOutcome SepClick(TMainForm& main, TSepForm& form) {
     if (!platform::sys::copyFile(SourceFileName, SampleFileName)) {
         platform::ui::error("File I/O error.");
         ClearPendingSourceDeletion();
-        return THandlerOutcome::Done;
+        return;
     }
     RriFileName = TMainForm::JeCD(RriOutputDir + "/" + file->baseName + "rri", true);
     main.RR();
-    return THandlerOutcome::Done;
 }
 
 void RegisterAdcSeparator(TMainForm& main) {
     auto* form = new TSepForm(&main);
-    RegisterFormatHandler(rfAdcMultichannel, [form](TMainForm& m) { return SepClick(m, *form); });
+    const TWindowCheck laidOut = [](const std::string& path) {
+        return adcFileOf(path) ? std::string() : WrongFormatText(FormatInfo(rfAdcMultichannel)->phrase);
+    };
+    RegisterFormatHandler(rfAdcMultichannel, [form](TMainForm& m) { return SepClick(m, *form); }, laidOut);
 }
 
 } // namespace pramo

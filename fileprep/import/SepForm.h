@@ -62,7 +62,7 @@ private:
 // that has none.
 TAdcSettings CurrentAdcSettings(const std::string& adcFolder);
 
-THandlerOutcome SepClick(TMainForm& main, TSepForm& form);
+void SepClick(TMainForm& main, TSepForm& form);
 void RegisterAdcSeparator(TMainForm& main);
 
 } // namespace pramo

@@ -76,7 +76,7 @@ void TSonWindow::showInformation() {
         caption.c_str(), this);
 }
 
-THandlerOutcome SONFormat(TMainForm& main, TSonWindow& form) {
+void SONFormat(TMainForm& main, TSonWindow& form) {
     TFrameSetup setup;
     setup.code = rfSon;
     setup.options = &Son;

@@ -28,7 +28,7 @@ private:
     TSonReader reader_;
 };
 
-THandlerOutcome SONFormat(TMainForm& main, TSonWindow& form);
+void SONFormat(TMainForm& main, TSonWindow& form);
 void RegisterSonReader(TMainForm& main);
 
 } // namespace pramo

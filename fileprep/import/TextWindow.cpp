@@ -131,7 +131,7 @@ bool TTextWindow::checkBeforeConversion() {
     return true;
 }
 
-THandlerOutcome extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form) {
+void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form) {
     ConversionMode = 3;
     const TFormatInfo* f = FormatInfo(rfText);
     auto wrongFormat = [&](const std::string& note) {
@@ -144,15 +144,16 @@ THandlerOutcome extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWi
         dialog.setWindowTitle(fromAnsi(std::string(f->captionPrefix) + baseName(SourceFileName)));
         TTextLayout layout;
         for (;;) {
+            // The header check the open command makes before its question about the beats on screen.
             FileSource src(SourceFileName);
-            if (!src.ok() || src.size() / 2 < static_cast<std::uint64_t>(kPreviewLength)) {
+            if (!src.ok() || !CheckSourceFile(rfText).accepted()) {
                 wrongFormat("");
-                return THandlerOutcome::Again;
+                return;
             }
             dialog.FnpEditCh->setText(QString::number(Txt.EcgChannel));
             dialog.HeaderEdit->setValue(Txt.Offset);
             dialog.showLines(TextDialogLines(src));
-            if (platform::ui::execDialog(dialog) != QDialog::Accepted) return THandlerOutcome::Again;
+            if (platform::ui::execDialog(dialog) != QDialog::Accepted) return;
             Txt.Offset = dialog.HeaderEdit->intValue();
             if (!TextFileLongEnough(src)) {
                 platform::ui::beep(platform::ui::BeepKind::Warning);
@@ -177,8 +178,9 @@ THandlerOutcome extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWi
         form.invbox->setChecked(Txt.Invert);
         form.filtbox->setChecked(Txt.Filter);
         form.setTextLayout(layout);
+        TValuesAtOpen atOpen(Txt);
         if (platform::ui::execDialog(form) != QDialog::Accepted) {
-            ReadFormatOptions(main.Ini(), rfText, Txt);
+            atOpen.restore();
             continue;
         }
         AcceptNewRecording(main);
@@ -193,7 +195,7 @@ THandlerOutcome extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWi
         SampleFileName = WorkFile(kSampleFile);
         ConversionMode = 7;
         main.RRDClick();
-        return THandlerOutcome::Done;
+        return;
     }
 }
 

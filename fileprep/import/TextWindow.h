@@ -55,7 +55,7 @@ private:
     TTextLayout layout_;
 };
 
-THandlerOutcome extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form);
+void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form);
 void RegisterTextReader(TMainForm& main);
 
 } // namespace pramo

@@ -89,7 +89,7 @@ void TVagusWindow::showInformation() {
         ("CVA File Information - " + name).c_str(), this);
 }
 
-THandlerOutcome CVAFormat(TMainForm& main, TVagusWindow& form) {
+void CVAFormat(TMainForm& main, TVagusWindow& form) {
     TFrameSetup setup;
     setup.code = rfCva;
     setup.options = &Cva;

@@ -46,7 +46,7 @@ private:
     std::vector<std::uint32_t> counts_;
 };
 
-THandlerOutcome CVAFormat(TMainForm& main, TVagusWindow& form);
+void CVAFormat(TMainForm& main, TVagusWindow& form);
 void RegisterCvaReader(TMainForm& main);
 
 } // namespace pramo

@@ -269,7 +269,7 @@ void TVitaportWindow::SREditInvalidEntry() {
 
 namespace {
 
-THandlerOutcome conversionHandler(TMainForm& main, TVitaportWindow& form, int code) {
+void conversionHandler(TMainForm& main, TVitaportWindow& form, int code) {
     ConversionMode = code == rfVitaport ? 1 : 4;
     TFormatOptions& o = *FormatOptionsOf(code);
     const THeaderCheck check = CheckSourceFile(code);
@@ -283,11 +283,13 @@ THandlerOutcome conversionHandler(TMainForm& main, TVitaportWindow& form, int co
     if (code == rfVitaport) {
         const auto* rate = std::find(std::begin(kRates), std::end(kRates), o.SamplingRate);
         if (rate != std::end(kRates)) form.setRateItem(static_cast<int>(rate - std::begin(kRates)));
+        // A stored rate the dialog does not offer (0 in older settings files): the one it shows.
+        else o.SamplingRate = kRates[std::clamp(form.rateItem(), 0, 2)];
         form.setFormatItem(o.Format);
     } else {
         form.TXTsrEdit->setValue(o.SamplingRate);
     }
-    if (platform::ui::execDialog(form) != QDialog::Accepted) return THandlerOutcome::Again;
+    if (platform::ui::execDialog(form) != QDialog::Accepted) return;
     AcceptNewRecording(main);
     o.Filter = form.filtbox->isChecked();
     EcgFilterActive = o.Filter;
@@ -299,13 +301,12 @@ THandlerOutcome conversionHandler(TMainForm& main, TVitaportWindow& form, int co
     WriteFormatOptions(main.Ini(), code, o);
     SampleFileName = WorkFile(kSampleFile);
     main.RRDClick();
-    return THandlerOutcome::Done;
 }
 
 } // namespace
 
-THandlerOutcome Vitaport1Click(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfVitaport); }
-THandlerOutcome EMBformat(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfEmbla); }
+void Vitaport1Click(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfVitaport); }
+void EMBformat(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfEmbla); }
 
 void RegisterConversionDialog(TMainForm& main) {
     auto* form = new TVitaportWindow(&main);

@@ -90,8 +90,8 @@ private:
     TConversionOutcome outcome_;
 };
 
-THandlerOutcome Vitaport1Click(TMainForm& main, TVitaportWindow& form);
-THandlerOutcome EMBformat(TMainForm& main, TVitaportWindow& form);
+void Vitaport1Click(TMainForm& main, TVitaportWindow& form);
+void EMBformat(TMainForm& main, TVitaportWindow& form);
 void RegisterConversionDialog(TMainForm& main);
 
 } // namespace pramo

@@ -158,7 +158,7 @@ std::string TWavReader::parse(const ByteSource& src, const TConversionSettings&)
     decimated_.clear();
     shown_ = {};
     const THeaderCheck check = CheckRecordingHeader(rfWav, src, {});
-    if (!check.accepted()) return "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz (" + check.note + ").";
+    if (!check.accepted()) return "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n" + check.note;
     const std::uint32_t rate = *src.u32(24);
     if (rate < kWavRate) return "The WAV file's sampling rate of " + std::to_string(rate) + " Hz is below 500 Hz.";
     std::uint64_t pos = 36;

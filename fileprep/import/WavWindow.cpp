@@ -131,7 +131,7 @@ bool TWavWindow::afterConversion() {
     return true;
 }
 
-THandlerOutcome WAVFormat(TMainForm& main, TWavWindow& form) {
+void WAVFormat(TMainForm& main, TWavWindow& form) {
     if (Wav.Smooth == 0) Wav.Smooth = 10;
     Wav.Filter = false; // heart sounds are never band-passed
     TFrameSetup setup;

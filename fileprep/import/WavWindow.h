@@ -36,7 +36,7 @@ private:
     TWavReader reader_;
 };
 
-THandlerOutcome WAVFormat(TMainForm& main, TWavWindow& form);
+void WAVFormat(TMainForm& main, TWavWindow& form);
 void RegisterWavReader(TMainForm& main);
 
 } // namespace pramo

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -160,6 +161,43 @@ void reserveTextWidth(QWidget* widget, const QStringList& texts) {
     int w = 0;
     for (const QString& t : texts) w = std::max(w, fm.horizontalAdvance(t));
     widget->setMinimumWidth(w + 6);
+}
+
+ElidedLabel::ElidedLabel(QWidget* parent, int maxChars) : QLabel(parent), maxChars_(maxChars) {}
+
+int ElidedLabel::widest() const {
+    const QMargins m = contentsMargins();
+    return fontMetrics().averageCharWidth() * maxChars_ + m.left() + m.right() + 2 * margin();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    QSize s = QLabel::sizeHint();
+    s.setWidth(std::min(s.width(), widest()));
+    return s;
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    QSize s = QLabel::minimumSizeHint();
+    s.setWidth(std::min(s.width(), widest()));
+    return s;
+}
+
+bool ElidedLabel::elided() const { return QLabel::sizeHint().width() > width(); }
+
+void ElidedLabel::paintEvent(QPaintEvent* event) {
+    const bool cut = elided();
+    // The whole text where it is shown cut; no tip where it is shown whole.
+    const QString tip = cut ? text() : QString();
+    if (toolTip() != tip) setToolTip(tip);
+    if (!cut) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    style()->drawItemText(&p, r, alignment().toInt(), palette(), isEnabled(), shown, foregroundRole());
 }
 
 bool fitToLayout(QWidget& window) {

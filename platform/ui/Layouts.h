@@ -1,7 +1,8 @@
 #pragma once
 // Layouts that keep every control of a window reachable on a small screen: a row that wraps onto
-// further lines when it is narrower than its widgets, and a column that scrolls when it is lower
-// than its content.
+// further lines when it is narrower than its widgets, a column that scrolls when it is lower than
+// its content, and a label whose text of any length takes no more than a set width.
+#include <QLabel>
 #include <QLayout>
 #include <QList>
 #include <QStringList>
@@ -40,6 +41,25 @@ private:
 // A scroll area around `content` that scrolls vertically only and is as wide as the content
 // needs, so its captions are never cut; hiding or showing the content hides or shows the area.
 QScrollArea* verticalScroller(QWidget* content, QWidget* parent);
+
+// A one-line label that asks for at most `maxChars` average characters of width: a longer text is
+// shown cut at the right with "…", whole in its tool tip. For texts that come from files (a header's
+// description or comment), which would otherwise widen a window past the screen.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr, int maxChars = 40);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Whether the text is shown cut.
+    bool elided() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int widest() const;
+    int maxChars_;
+};
 
 // Gives a label (or any widget showing text) room for the widest of `texts` in its own font, so
 // the layout around it does not move when its text changes.

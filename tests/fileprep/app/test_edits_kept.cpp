@@ -19,6 +19,7 @@
 #include "ExampleOnScreen.h"
 #include "fileprep/core/Desktop.h"
 #include "fileprep/core/Reposit.h"
+#include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
 #include "shared/Exampel.h"
@@ -191,6 +192,14 @@ TEST_F(EditsKept, TimeAxisAndTimeFormatCommandsKeepTheEdits) {
         for (double t : times) inside += TMainForm::XOf(t) >= EcgViewMinX && TMainForm::XOf(t) <= EcgViewMaxX;
         EXPECT_GT(inside, 0u);
         EXPECT_EQ(arrows.count(), inside);
+        // The marker line of the selected time stands on the new axis: x of the time, from below the
+        // shortest to above the longest interval.
+        const auto& marker = *f.series("Series7");
+        ASSERT_EQ(marker.count(), 2u);
+        const double span = BeatRrMax - BeatRrMin;
+        for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(marker.x(i), TMainForm::XOf(SelectedTime), tolerance) << i;
+        EXPECT_DOUBLE_EQ(marker.y(0), YAutoScale ? BeatRrMin - span / 10 : 0);
+        EXPECT_DOUBLE_EQ(marker.y(1), YAutoScale ? BeatRrMax + span / 10 : 10000);
 
         if (std::string(c.item) == "HMS1") {
             QTest::qWait(100);
@@ -269,9 +278,10 @@ TEST_F(EditsKept, RepositoryOpenAsksBeforeItReplacesEditedBeats) {
 }
 
 // File > Open over an edited recording asks "Save RR Interval File?" only about a file that its
-// reader takes: a file of another extension under the EDF entry, a file that is no EDF file and an
-// EDF file cut inside its header are refused with their messages and no question, and the recording
-// stays; the example itself gets the question (Cancel keeps the recording).
+// reader takes: a file of another extension under the EDF entry, a file that is no EDF file, an EDF
+// file cut inside its header and a multichannel file while the stored multichannel rate is out of
+// range are refused with their messages and no question, and the recording stays; the example itself
+// gets the question (Cancel keeps the recording).
 TEST_F(EditsKept, FileOpenAsksOnlyAboutAFileItsReaderTakes) {
     TMainForm& f = *form;
     openAndEdit();
@@ -279,22 +289,29 @@ TEST_F(EditsKept, FileOpenAsksOnlyAboutAFileItsReaderTakes) {
     writeFile(prog.file("recs/notes.txt"), "0.1\r\n0.2\r\n");
     writeFile(prog.file("recs/broken.edf"), std::string(300, 'x'));
     writeFile(prog.file("recs/cut.edf"), readFile(prog.file("recs/example.edf")).substr(0, 400));
+    writeFile(prog.file("recs/channels.ad2"), std::string(2 * 2 * 8000, '\x01'));
+    const int adcEntry = FormatInfo(rfAdcMultichannel)->filterIndex;
+    const std::int32_t storedAdcRate = AdcSamplingRate;
     struct Choice {
         const char* file;
+        int entry;
         bool asked;
         std::string shown; // the start of the message or notice that refuses it
+        bool badAdcRate = false; // the stored multichannel rate out of range
     };
     const Choice choices[] = {
-        {"recs/notes.txt", false, "The file \"notes.txt\" was not opened"},
-        {"recs/broken.edf", false, "notice"},
-        {"recs/cut.edf", false, "The file cut.edf cannot be read."},
-        {"recs/example.edf", true, ""},
+        {"recs/notes.txt", kEdfEntry, false, "The file \"notes.txt\" was not opened"},
+        {"recs/broken.edf", kEdfEntry, false, "notice"},
+        {"recs/cut.edf", kEdfEntry, false, "The file cut.edf cannot be read."},
+        {"recs/channels.ad2", adcEntry, false, "notice", true},
+        {"recs/example.edf", kEdfEntry, true, ""},
     };
     for (const Choice& c : choices) {
         SCOPED_TRACE(c.file);
         const Recording before = onScreen(f);
         ui.messages.clear();
-        ui.openChoices = {platform::ui::FileChoice{prog.file(c.file), kEdfEntry}, std::nullopt};
+        AdcSamplingRate = c.badAdcRate ? 0 : storedAdcRate;
+        ui.openChoices = {platform::ui::FileChoice{prog.file(c.file), c.entry}, std::nullopt};
         ui.answers = {platform::ui::Cancel};
         bool notice = false;
         if (c.shown == "notice")

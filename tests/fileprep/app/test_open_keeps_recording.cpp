@@ -2,14 +2,17 @@
 // whatever way the command ends without a new recording, the recording on screen stays whole; beats
 // not on disk are offered for saving before a new recording replaces them. A file of another
 // extension under the EDF entry is named in a message. The ECG panel keeps the colours chosen in
-// Preferences, also after a restart, and has no left axis.
+// Preferences, also after a restart, and has no left axis. A detection after the viewer ends with the
+// editor's panel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -250,4 +253,34 @@ TEST_F(OpenKeeps, TheEcgColoursChosenInPreferencesStay) {
     detected(again, prog.path(), {1280, 800});
     EXPECT_EQ(ecgColours(again), chosen);
     EXPECT_FALSE(again.chart(2)->leftAxis().isVisible());
+}
+
+// View, then File > Open of another recording and Continue: the detection ends in the editor, and the
+// right panel is the editor's: its procedure text and the ECG zoom buttons, not the viewer's text.
+TEST_F(OpenKeeps, ADetectionAfterTheViewerShowsTheEditorsPanel) {
+    TMainForm& f = *form;
+    openExample();
+    ASSERT_FALSE(HasFatalFailure());
+    f.button("sbDedi")->click();
+    ASSERT_EQ(ViewMode, 4);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.label("Memo2")->isVisible());
+    ASSERT_FALSE(f.panel("EcgZoomButtons")->isVisible());
+
+    fs::copy_file(prog.file("recs/example.edf"), prog.file("recs/zweite Aufnahme ü.edf"));
+    ui.openChoices = {platform::ui::FileChoice{prog.file("recs/zweite Aufnahme ü.edf"), kEdfEntry}};
+    ui.dialogHandlers.push_back(edfWindow([](TEdfWindow& w) { QTest::mouseClick(w.OKBtn, Qt::LeftButton); }));
+    f.action("Open1")->trigger();
+    ASSERT_TRUE(ui.dialogHandlers.empty());
+    ASSERT_EQ(BeatCount, 2088);
+    QApplication::processEvents();
+    EXPECT_EQ(ViewMode, 3);
+    EXPECT_TRUE(f.button("SbEDI")->isChecked());
+    EXPECT_TRUE(f.label("Memo1")->isVisible());
+    EXPECT_TRUE(f.label("Memo1")->text().startsWith("PROCEDURE\nRight click on the RRI chart"));
+    EXPECT_FALSE(f.label("Memo2")->isVisible());
+    for (const char* zoom : {"BitBtn1", "BitBtn2"}) EXPECT_TRUE(f.button(zoom)->isVisible()) << zoom;
+    EXPECT_TRUE(f.button("BitBtn1")->isEnabled());
+    QTest::qWait(100);
+    ASSERT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile("pramo_editor_panel_after_viewer.png"))));
 }

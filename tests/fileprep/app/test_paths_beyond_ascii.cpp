@@ -199,6 +199,48 @@ TEST_F(PathsBeyondAscii, ARecordingWithoutReadPermissionSaysSo) {
     EXPECT_EQ(BeatCount, 0);
 }
 
+// An EDF+ discontinuous recording whose records leave a gap, chosen in the real File > Open dialog:
+// a real box names the gap and where it lies, the dialog comes again and no reader window opens.
+TEST_F(PathsBeyondAscii, ADiscontinuousRecordingWithAGapIsRefusedWithThePlaceOfTheGap) {
+    TMainForm& f = shown(start());
+    fixtures::EdfFile e;
+    e.reserved = "EDF+D";
+    e.records = 900;
+    fixtures::EdfSignal ecg;
+    ecg.values = fixtures::wave(500 * 900, 400, 20000);
+    fixtures::EdfSignal ann;
+    ann.annotations = true;
+    ann.samplesPerRecord = 30;
+    e.channels = {ecg, ann};
+    for (int r = 0; r < 900; ++r)
+        if (r < 300 || r >= 600) e.kept.push_back(r);
+    const std::string gap = folder + "/" + kFile + " Nacht.edf";
+    writeFile(gap, e.bytes());
+    testing_support::FileDialogPlay choose{kEdfEntry, gap}, again; // again: Cancel
+    testing_support::MessageBoxPlay ok{"OK"};
+    ok.picture = testing_support::lookFile("pramo_edf_discontinuous_refused.png");
+    testing_support::playNextFileDialog(choose);
+    testing_support::playNextMessageBox(ok);
+    real.realMessages = 1;
+    bool againPlayed = false;
+    std::function<void()> whenOk = [&] {
+        if (!ok.seen) return QTimer::singleShot(10, whenOk);
+        testing_support::playNextFileDialog(again);
+        againPlayed = true;
+    };
+    QTimer::singleShot(10, whenOk);
+    f.Open1Click();
+    ASSERT_TRUE(choose.seen);
+    ASSERT_TRUE(ok.seen);
+    EXPECT_EQ(ok.shown, letters("The file " + kFile + " Nacht.edf cannot be read.\nThe recording is EDF+ discontinuous "
+                                "(EDF+D): its data records leave a gap of 300 s after 0:05:00 from its start (10:25:30 "
+                                "by its clock); data record 301 begins at 0:10:00.\nOnly records that follow each other "
+                                "without a gap can be read: the beats after the gap would come 300 s too early."));
+    EXPECT_TRUE(againPlayed && again.seen);
+    EXPECT_TRUE(real.unexpectedDialogs.empty()); // no reader window
+    EXPECT_EQ(BeatCount, 0);
+}
+
 // A recording gone between the choice and the reader's look at it: the reason, not another format.
 TEST_F(PathsBeyondAscii, ARecordingGoneBeforeItsCheckIsNamedAsGone) {
     SourceFileName = folder + "/gone.edf";

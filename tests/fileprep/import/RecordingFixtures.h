@@ -45,14 +45,27 @@ struct EdfFile {
     std::string date = "14.12.26", time = "10.20.30";
     std::string reserved; // "EDF+C" for EDF+
     std::string duration = "1";
-    int records = 10;
+    int records = 10; // of the whole recording
     std::vector<EdfSignal> channels;
+    // EDF+D: the records of the whole recording that the file holds (from 0), each with its own onset;
+    // empty: every record.
+    std::vector<int> kept;
+    // The text each written record's time-keeping annotation begins with, in place of "+" and its onset
+    // (a record beyond the list keeps its onset).
+    std::vector<std::string> onsets;
+
+    std::vector<int> written() const {
+        if (!kept.empty()) return kept;
+        std::vector<int> all;
+        for (int r = 0; r < records; ++r) all.push_back(r);
+        return all;
+    }
 
     std::string header() const {
         const std::size_t ns = channels.size();
         std::string h = field(version, 8) + field(patient, 80) + field(recording, 80) + field(date, 8) + field(time, 8) +
                         field(std::to_string(256 * (ns + 1)), 8) + field(reserved, 44) +
-                        field(std::to_string(records), 8) + field(duration, 8) + field(std::to_string(ns), 4);
+                        field(std::to_string(written().size()), 8) + field(duration, 8) + field(std::to_string(ns), 4);
         for (const auto& s : channels) h += field(s.annotations ? "EDF Annotations" : s.label, 16);
         for (const auto& s : channels) h += field(s.annotations ? "" : s.transducer, 80);
         for (const auto& s : channels) h += field(s.annotations ? "" : s.dimension, 8);
@@ -69,12 +82,14 @@ struct EdfFile {
     std::string bytes() const {
         std::string out = header();
         const double dur = std::strtod(duration.c_str(), nullptr);
-        for (int r = 0; r < records; ++r)
+        const std::vector<int> rs = written();
+        for (std::size_t w = 0; w < rs.size(); ++w)
             for (const auto& s : channels) {
+                const int r = rs[w];
                 if (s.annotations) {
                     char tal[64];
                     std::snprintf(tal, sizeof tal, "+%g", r * dur);
-                    std::string t = std::string(tal) + "\x14\x14";
+                    std::string t = (w < onsets.size() ? onsets[w] : std::string(tal)) + "\x14\x14";
                     t += '\0';
                     t.resize(static_cast<std::size_t>(2 * s.samplesPerRecord), '\0');
                     out += t;

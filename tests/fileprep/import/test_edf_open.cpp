@@ -1,5 +1,6 @@
 // What the EDF reader window says, through File > Open and Continue as the user meets it, about a
-// start time that is no time of day and a file that ends inside a data record.
+// start time that is no time of day, a file that ends inside a data record and EDF+ discontinuous
+// recordings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,10 +13,12 @@
 #include "../core/PramoFixture.h"
 #include "RecordingFixtures.h"
 #include "fileprep/core/SampleFile.h"
+#include "fileprep/core/Variable.h"
 #include "fileprep/import/OpenCommand.h"
 #include "support/Settle.h"
 
 using namespace pramo;
+using testing_support::ShownMessage;
 
 namespace {
 
@@ -28,6 +31,22 @@ fixtures::EdfFile ecgRecording() {
     fixtures::EdfSignal ecg;
     ecg.values = fixtures::wave(500 * 30, 400, 20000);
     e.channels = {ecg};
+    return e;
+}
+
+// The same ECG and the annotation signal as EDF+D, 1-s records; `kept` the records of the whole
+// recording of `records` the file holds, each with its onset.
+fixtures::EdfFile discontinuous(int records, std::vector<int> kept = {}) {
+    fixtures::EdfFile e;
+    e.reserved = "EDF+D";
+    e.records = records;
+    fixtures::EdfSignal ecg;
+    ecg.values = fixtures::wave(500 * records, 400, 20000);
+    fixtures::EdfSignal ann;
+    ann.annotations = true;
+    ann.samplesPerRecord = 30;
+    e.channels = {ecg, ann};
+    e.kept = std::move(kept);
     return e;
 }
 
@@ -63,6 +82,25 @@ protected:
         EXPECT_TRUE(ui.dialogHandlers.empty()) << "no reader window";
         return continued;
     }
+    // File > Open on `bytes` written as `name`, refused before any window: the messages shown.
+    std::vector<ShownMessage> openRefused(const std::string& name, const std::string& bytes) {
+        const std::string path = prog.file(name);
+        testing_support::writeFile(path, bytes);
+        ui.messages.clear();
+        ui.openChoices = {platform::ui::FileChoice{path, kEdfEntry}};
+        form->Open1Click();
+        testing_support::settle();
+        EXPECT_TRUE(ui.unexpectedDialogs.empty()) << "a window opened for " << name;
+        return ui.messages;
+    }
+    struct Beats {
+        std::vector<double> time, rr;
+        bool operator==(const Beats&) const = default;
+    };
+    static Beats beatsOnScreen() {
+        return {std::vector<double>(BeatTime.begin(), BeatTime.begin() + BeatCount),
+                std::vector<double>(BeatRR.begin(), BeatRR.begin() + BeatCount)};
+    }
 };
 
 } // namespace
@@ -93,4 +131,93 @@ TEST_F(EdfOpen, OneByteBeyondTheWholeRecordsIsNamedInBytes) {
     TSampleTrailer trailer;
     ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
     EXPECT_EQ(samples.size(), 15000u);
+}
+
+// EDF+D recordings whose records leave a gap, or whose onsets cannot be read, are refused before the
+// reader window with the reason and the place of the gap; nothing is asked about the beats on screen
+// and they stay.
+TEST_F(EdfOpen, DiscontinuousRecordingsWithAGapOrNoOnsetsAreRefusedAndTheBeatsOnScreenStay) {
+    ASSERT_TRUE(openAndContinue(ecgRecording().bytes()));
+    const Beats before = beatsOnScreen();
+    ASSERT_GT(before.time.size(), 10u);
+    std::vector<int> gapAt300;
+    for (int r = 0; r < 900; ++r)
+        if (r < 300 || r >= 600) gapAt300.push_back(r);
+    fixtures::EdfFile noAnnotations = discontinuous(30);
+    noAnnotations.channels.pop_back();
+    fixtures::EdfFile letters = discontinuous(30);
+    letters.onsets = {"+0", "+1", "+2.x"};
+    const struct {
+        const char* name;
+        fixtures::EdfFile file;
+        std::string text;
+    } cases[] = {
+        {"Nacht mit Lücke.edf", discontinuous(900, gapAt300),
+         "The file Nacht mit Lücke.edf cannot be read.\nThe recording is EDF+ discontinuous (EDF+D): its data "
+         "records leave a gap of 300 s after 0:05:00 from its start (10:25:30 by its clock); data record 301 begins "
+         "at 0:10:00.\nOnly records that follow each other without a gap can be read: the beats after the gap would "
+         "come 300 s too early."},
+        {"ohne Anmerkungen.edf", noAnnotations,
+         "The file ohne Anmerkungen.edf cannot be read.\nThe recording is EDF+ discontinuous (EDF+D) but has no "
+         "\"EDF Annotations\" signal, so the start of its data records is not known; it cannot be read."},
+        {"Zeit aus Buchstaben.edf", letters,
+         "The file Zeit aus Buchstaben.edf cannot be read.\nThe recording is EDF+ discontinuous (EDF+D), but data "
+         "record 3 gives no start time: its first annotation begins \"+2.x\" where a time in seconds such as "
+         "\"+300\" belongs. It cannot be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ShownMessage> shown = openRefused(c.name, c.file.bytes());
+        ASSERT_EQ(shown.size(), 1u) << "only the refusal, no question about the beats on screen";
+        EXPECT_EQ(shown[0].kind, platform::ui::MsgKind::Error);
+        EXPECT_EQ(shown[0].text, c.text);
+        EXPECT_EQ(beatsOnScreen(), before);
+    }
+}
+
+// An EDF+D recording whose records follow each other gives the very beats of the same data marked
+// EDF+C.
+TEST_F(EdfOpen, DiscontinuousRecordingWithoutAGapGivesTheBeatsOfTheContinuousOne) {
+    fixtures::EdfFile plusC = discontinuous(30);
+    plusC.reserved = "EDF+C";
+    ASSERT_TRUE(openAndContinue(plusC.bytes()));
+    const Beats continuous = beatsOnScreen();
+    ASSERT_GT(continuous.time.size(), 10u);
+    ui.answers = {platform::ui::No}; // the beats on screen are not saved
+    ASSERT_TRUE(openAndContinue(discontinuous(30).bytes()));
+    EXPECT_EQ(beatsOnScreen(), continuous);
+}
+
+// An ECG whose physical minimum lies above its maximum comes out of the conversion upside down, and
+// unfiltered its R waves reach no threshold: the advice names the invert box first, and with the box
+// ticked the beats are found.
+TEST_F(EdfOpen, NoBeatsInASignalTurnedOverByItsScaleAdviseInvert) {
+    fixtures::EdfFile e = ecgRecording();
+    e.channels[0].physMin = "1000";
+    e.channels[0].physMax = "-1000";
+    Edf.Invert = false;
+    Edf.Filter = false;
+    ASSERT_TRUE(openAndContinue(e.bytes()));
+    EXPECT_EQ(BeatCount, 0);
+    EXPECT_EQ(ui.lastText(), "No beats were found in this recording: no R wave reached the detector's threshold.\n"
+                             "Tick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the "
+                             "ECG gain (\"Rescale:\") or tick \"Filter*\" in the reader window and open the recording "
+                             "again.\nNo RRI file is written.");
+    Edf.Invert = true; // as the box left ticked
+    ASSERT_TRUE(openAndContinue(e.bytes()));
+    EXPECT_GT(BeatCount, 30); // a beat every 0.8 s over 30 s
+    // The same signal written the right way up is turned over by the ticked box alone: untick it.
+    e.channels[0].physMin = "-1000";
+    e.channels[0].physMax = "1000";
+    ui.answers = {platform::ui::No};
+    ASSERT_TRUE(openAndContinue(e.bytes()));
+    EXPECT_EQ(BeatCount, 0);
+    EXPECT_EQ(ui.lastText(), "No beats were found in this recording: no R wave reached the detector's threshold.\n"
+                             "Untick \"Invert signal:\", raise the ECG gain (\"Rescale:\") or tick \"Filter*\" in the "
+                             "reader window and open the recording again.\nNo RRI file is written.");
+    // Unticked, nothing turns it over and the box is not named.
+    Edf.Invert = false;
+    ui.answers = {platform::ui::No};
+    ASSERT_TRUE(openAndContinue(e.bytes()));
+    EXPECT_GT(BeatCount, 30);
 }

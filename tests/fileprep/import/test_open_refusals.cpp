@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/TextWindow.h"
 #include "platform/ui/NumEdit.h"
+#include "support/TestFiles.h"
 
 using namespace pramo;
 using testing_support::writeFile;
@@ -111,6 +113,58 @@ TEST_F(OpenRefusals, MitHeadersOpenOrSayWhyNot) {
     EXPECT_TRUE(holds(seen, "Format 999 is not supported.\n")) << seen;
 }
 
+// File > Open of an MIT record, Back, then File > Open of one the window refuses (three signals of
+// fewer than 4000 samples): behind the refusal and after it the window shows the new file's caption
+// and nothing of the record before it, neither its header texts nor its trace.
+TEST_F(OpenRefusals, ARecordRefusedInTheWindowShowsNothingOfTheOneBefore) {
+    TMainForm& f = open();
+    const std::string dir = prog.file("MIT Aufnahmen ä");
+    std::filesystem::create_directories(dir);
+    writeFile(dir + "/first.hea", "first 2 360 8000\r\nfirst.dat 16 200 16 0 0 0 0 ECG lead II\r\n"
+                                  "first.dat 16 200 16 0 0 0 0 Respiration belt\r\n# Patient kept apart\r\n");
+    writeFile(dir + "/first.dat", std::string(2 * 2 * 8000, '\x01'));
+    writeFile(dir + "/short.hea", "short 3 360 3000\r\nshort.dat 16 200 16 0 0 0 0 V1\r\n"
+                                  "short.dat 16 200 16 0 0 0 0 V2\r\nshort.dat 16 200 16 0 0 0 0 V3\r\n");
+    writeFile(dir + "/short.dat", std::string(3 * 2 * 3000, '\x01'));
+
+    // Every text the window shows, one a line.
+    const auto texts = [](QWidget& w) {
+        std::string s;
+        for (const QLabel* l : w.findChildren<QLabel*>())
+            if (l->isVisibleTo(&w)) s += l->text().toStdString() + "\n";
+        return s;
+    };
+    std::string first, refused, after;
+    std::size_t tracePoints = 0;
+    openAs(f, dir + "/first.hea", rfMit, [&](QDialog& d) {
+        auto& w = dynamic_cast<TMitWindow&>(d);
+        w.show();
+        first = texts(w);
+        w.hide();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(holds(first, "ECG lead II\n")) << first;
+    ASSERT_TRUE(holds(first, "Patient kept apart\n")) << first;
+    ASSERT_TRUE(holds(first, "Number of channels:\n2\n")) << first;
+    ui.messages.clear();
+    openAs(f, dir + "/short.hea", rfMit, [&](QDialog& d) {
+        auto& w = dynamic_cast<TMitWindow&>(d);
+        w.show();
+        QApplication::processEvents();
+        after = texts(w);
+        EXPECT_EQ(w.windowTitle().toStdString(), std::string(FormatInfo(rfMit)->captionPrefix) + "short.hea");
+        for (const char* name : {"Series1", "Series2"}) tracePoints += w.Chart1->findSeries(name)->count();
+        EXPECT_FALSE(w.OKBtn->isEnabled());
+        w.hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"The signal file holds fewer than 4000 samples of each signal."});
+    for (const char* earlier : {"ECG lead II", "Respiration belt", "Patient kept apart", "360 Hz"})
+        EXPECT_FALSE(holds(after, earlier)) << earlier << " in\n" << after;
+    EXPECT_TRUE(holds(after, "Number of channels:\n\n")) << after;
+    EXPECT_EQ(tracePoints, 0u);
+}
+
 // A sleep study of 140 signals, an ECG among them: refused for its number of signals, also as EDF90,
 // whose entry has no example file.
 TEST_F(OpenRefusals, EdfWithMoreThan36SignalsSaysSo) {
@@ -131,6 +185,51 @@ TEST_F(OpenRefusals, EdfWithMoreThan36SignalsSaysSo) {
         EXPECT_TRUE(holds(seen, "compatible file")) << seen;
         EXPECT_TRUE(holds(seen, "The number of signals must be 1 to 36.\n")) << seen;
     }
+}
+
+// WAV files as other programs write them that the heart-sound reader cannot take: the notice says
+// in words what stands in the file.
+TEST_F(OpenRefusals, WavRefusalsSayWhyInWords) {
+    TMainForm& f = open();
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    auto wav = [&](std::uint32_t rate, int channels, int bits, const std::string& chunk = "data") {
+        return "RIFF" + le(1036, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(static_cast<std::uint32_t>(channels), 2) +
+               le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(static_cast<std::uint32_t>(bits), 2) + chunk +
+               le(1000, 4) + std::string(1000, '\0');
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string note;
+    } cases[] = {
+        {"heart sounds 44 kHz.wav", wav(44100, 1, 16), "Its sampling rate of 44100 Hz is no multiple of 500 Hz."},
+        {"stereo.wav", wav(8000, 2, 16), "It holds 2 sound channels; only a mono recording (one channel) can be read."},
+        {"8 bit.wav", wav(8000, 1, 8), "Its samples have 8 bits; only 16-bit samples can be read."},
+        {"with list.wav", wav(8000, 1, 16, "LIST"),
+         "Its format chunk is followed by \"LIST\" where the \"data\" chunk of its samples belongs."},
+        {"not a sound.wav", std::string(4000, 'x'), "It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = prog.file(c.name);
+        writeFile(path, c.bytes);
+        const std::string seen = refusalOf(f, path, rfWav);
+        EXPECT_TRUE(holds(seen, "compatible file")) << seen;
+        EXPECT_TRUE(holds(seen, c.note + "\n")) << seen;
+        EXPECT_FALSE(holds(seen, "Code=")) << seen;
+    }
+    // For a look: the notice with the longest reason.
+    openAs(f, prog.file("with list.wav"), rfWav, [](QDialog& d) {
+        d.show();
+        QTest::qWait(50);
+        d.grab().save(QString::fromStdString(testing_support::lookFile("pramo_wav_refusal.png")));
+        d.hide();
+        return int(QDialog::Rejected);
+    });
 }
 
 // Equal physical limits would scale the signal to a flat line: Continue refuses it as it refuses

@@ -6,9 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "../core/PramoFixture.h"
 #include "ReaderTables.h"
+#include "RecordingFixtures.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/OpenCommand.h"
@@ -205,4 +207,90 @@ TEST_F(ConversionOpen, EmblaBackKeepsWhatWasAppliedAndLeavesTheConfigurationAsIt
     EXPECT_EQ(Embla.EcgGain, 2.0); // applied, not read back
     EXPECT_EQ(ui.fileRequests.size(), 2u); // the open dialog came back, then was cancelled
     EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+}
+
+namespace {
+
+// A Vitaport recording of the test's own in the 16-bit layout the shipped settings name: 6000
+// samples u = 32768 + 16 v, high byte first, of an ECG-like wave v, so that at gain 1 and divisor 16
+// the preview and the conversion give v itself.
+std::vector<int> vitaportWave() { return fixtures::wave(6000, 200, 1500); }
+
+std::string vitaportRecording() {
+    std::string out;
+    for (int v : vitaportWave()) {
+        const auto u = static_cast<std::uint16_t>(32768 + 16 * v);
+        out.push_back(static_cast<char>(u >> 8));
+        out.push_back(static_cast<char>(u & 0xFF));
+    }
+    return out;
+}
+
+// The shipped system settings with [Vitaport] "sampling rate" replaced by `rate` ("" as shipped).
+std::string systemSettings(const std::string& rate) {
+    std::string text = testing_support::readFile(std::string(VX_DATA_DIR) + "/RRsystem.cfg");
+    if (rate.empty()) return text;
+    const std::string key = "sampling rate=";
+    const auto at = text.find(key, text.find("[Vitaport]"));
+    const auto end = text.find_first_of("\r\n", at);
+    return text.replace(at, end - at, key + rate);
+}
+
+} // namespace
+
+// File > Open of a Vitaport recording on the shipped settings, and on settings that hold a rate the
+// dialog does not offer (0, as older settings files have, and 500): the dialog shows 256 Hz, previews
+// at once without a refusal, Continue is on, and the conversion is the 256-Hz one (each sample and
+// the midpoint to the next, toward zero, at 512 Hz).
+TEST_F(ConversionOpen, VitaportOpensOnTheShippedSettingsAndOnARateNotOffered) {
+    for (const std::string rate : {"", "0", "500"}) {
+        SCOPED_TRACE("sampling rate=" + (rate.empty() ? std::string("as shipped") : rate));
+        if (form) closeForm();
+        ResetProgramData();
+        testing_support::writeFile(prog.file("RRsystem.cfg"), systemSettings(rate));
+        TMainForm& f = start();
+        RegisterRecordingReaders(f);
+        if (rate.empty()) {
+            EXPECT_EQ(Vitaport.SamplingRate, 256);
+            EXPECT_EQ(Vitaport.Format, 1);
+        }
+        const std::string src = prog.file("Aufnahme für Vitaport.VPD");
+        testing_support::writeFile(src, vitaportRecording());
+        ui.messages.clear();
+        ui.openChoices = {platform::ui::FileChoice{src, FormatInfo(rfVitaport)->filterIndex}};
+        const std::vector<int> v = vitaportWave();
+        bool converted = false;
+        ui.dialogHandlers = {[&](QDialog& d) {
+            auto* w = dynamic_cast<TVitaportWindow*>(&d);
+            if (!w) return int(QDialog::Rejected);
+            w->show();
+            EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
+            EXPECT_EQ(w->rateItem(), 0);
+            EXPECT_TRUE(w->ready());
+            EXPECT_TRUE(w->OKBtn->isEnabled());
+            EXPECT_EQ(w->divisor(), 16);
+            // The preview: the first 10000 bytes, 5000 samples.
+            EXPECT_EQ(w->shown(), std::vector<double>(v.begin(), v.begin() + 5000));
+            if (rate.empty()) {
+                QTest::qWait(50);
+                EXPECT_TRUE(w->grab().save(QString::fromStdString(testing_support::lookFile("pramo_vitaport_shipped.png"))));
+            }
+            w->OKBtnClick();
+            EXPECT_TRUE(w->outcome().ok) << w->outcome().error;
+            std::vector<std::int16_t> want;
+            for (std::size_t k = 0; k < v.size(); ++k) {
+                if (k > 0) want.push_back(static_cast<std::int16_t>(v[k - 1] + (v[k] - v[k - 1]) / 2));
+                want.push_back(static_cast<std::int16_t>(v[k]));
+            }
+            want.push_back(512);
+            converted = sampleFile() == want;
+            w->hide();
+            return w->result();
+        }};
+        f.Open1Click();
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        EXPECT_TRUE(converted);
+        EXPECT_EQ(Vitaport.SamplingRate, 256);
+        for (const auto& m : ui.messages) EXPECT_EQ(m.text.find("sampling rate must be"), std::string::npos) << m.text;
+    }
 }

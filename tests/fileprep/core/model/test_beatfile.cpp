@@ -184,8 +184,9 @@ TEST(Repository, DeleteRemovesExactlyTheEntry) {
     EXPECT_TRUE(fs::exists(root.file("other/target.rpe")));
 }
 
-// The advice names what the user can still change: the filter box only while it is unticked, the
-// zero line while it is moved, the gain otherwise.
+// The advice names what the user can still change: the invert box first when the recording's own
+// scale turned the signal upside down (to tick or untick as it was) or the box was ticked, the filter
+// box only while it is unticked, the zero line while it is moved, the gain otherwise.
 TEST(BeatFile, NoBeatsAdviceFitsTheSettings) {
     const std::string head = "No beats were found in this recording: no R wave reached the detector's threshold.\n";
     const std::string tail = " in the reader window and open the recording again.\nNo RRI file is written.";
@@ -198,6 +199,13 @@ TEST(BeatFile, NoBeatsAdviceFitsTheSettings) {
         {{true, 0}, "Raise the ECG gain (\"Rescale:\")"},
         {{false, -50}, "Set \"Zero Line Offset\" (now -50) back to 0 or tick \"Filter*\""},
         {{true, 7}, "Set \"Zero Line Offset\" (now 7) back to 0"},
+        {{true, 7, false, true}, "Untick \"Invert signal:\" or set \"Zero Line Offset\" (now 7) back to 0"},
+        {{false, 0, true, false},
+         "Tick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the ECG gain "
+         "(\"Rescale:\") or tick \"Filter*\""},
+        {{true, 0, true, true},
+         "Untick \"Invert signal:\" (the recording's scale turns this signal upside down) or raise the ECG gain "
+         "(\"Rescale:\")"},
     };
     for (const Case& c : cases) EXPECT_EQ(NoBeatsText(c.settings), head + c.advice + tail);
 }
@@ -225,6 +233,10 @@ TEST(BeatFile, FewBeatsAreSaidBelowTwentyAMinute) {
          "Only 100 beats were found in 60 min of recording (1.7 a minute): the detector missed most R waves.\n"
          "Set \"Zero Line Offset\" (now 10) back to 0, raise the ECG gain (\"Rescale:\") or choose the channel "
          "that holds the ECG" + tail},
+        {30, 120, {true, 0, true, false},
+         "Only 30 beats were found in 2 min of recording (15.0 a minute): the detector missed most R waves.\n"
+         "Tick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the ECG gain "
+         "(\"Rescale:\") or choose the channel that holds the ECG" + tail},
         {1, 119.6, {true, 0},
          "Only 1 beat was found in 2 min of recording (0.5 a minute): the detector missed most R waves.\n"
          "Raise the ECG gain (\"Rescale:\") or choose the channel that holds the ECG" + tail},

@@ -218,15 +218,47 @@ TEST(HeaderChecks, BinaryFormats) {
     EXPECT_TRUE(check(rfPoly5, "POLY " + std::string(26, 'x')).accepted());
 }
 
-TEST(HeaderChecks, WavCodes) {
+// Every refusal of a WAV file says in words what stands in the file in place of what is needed.
+TEST(HeaderChecks, WavRefusalsSayWhy) {
     EXPECT_TRUE(check(rfWav, wav(8000, 1, 16, 18, 0)).accepted());
-    EXPECT_EQ(check(rfWav, wav(11025, 1, 16)).note, "Code=4");
-    EXPECT_EQ(check(rfWav, wav(8000, 2, 16)).note, "Code=3");
-    EXPECT_EQ(check(rfWav, wav(8000, 1, 8)).note, "Code=5");
-    EXPECT_EQ(check(rfWav, "RIFX" + wav(8000, 1, 16).substr(4)).note, "Code=1");
-    std::string noData = wav(8000, 1, 16);
-    noData.replace(36, 4, "LIST");
-    EXPECT_EQ(check(rfWav, noData).note, "Code=6");
+    const std::string good = wav(8000, 1, 16);
+    std::string floatTag = good;
+    floatTag[20] = 3;
+    std::string list = good;
+    list.replace(36, 4, "LIST");
+    std::string binaryChunk = good;
+    binaryChunk.replace(36, 4, std::string("da\0\xFF", 4));
+    const std::string cut = "It ends inside its format chunk.";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string note;
+    } cases[] = {
+        {"RIFX", "RIFX" + good.substr(4), "It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does."},
+        {"AVI", "RIFF" + good.substr(4, 4) + "AVI " + good.substr(12),
+         "It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does."},
+        {"8 bytes", good.substr(0, 8), "It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does."},
+        {"float samples", floatTag, "Its sound is not stored as plain PCM samples: the format tag is 3, not 1."},
+        {"cut in the tag", good.substr(0, 21), cut},
+        {"stereo", wav(8000, 2, 16), "It holds 2 sound channels; only a mono recording (one channel) can be read."},
+        {"cut in the channels", good.substr(0, 23), cut},
+        {"11025 Hz", wav(11025, 1, 16), "Its sampling rate of 11025 Hz is no multiple of 500 Hz."},
+        {"cut in the rate", good.substr(0, 27), cut},
+        {"8 bits", wav(8000, 1, 8), "Its samples have 8 bits; only 16-bit samples can be read."},
+        {"24 bits", wav(8000, 1, 24), "Its samples have 24 bits; only 16-bit samples can be read."},
+        {"cut in the bits", good.substr(0, 35), cut},
+        {"cut in the extension length", wav(8000, 1, 16, 18, 0).substr(0, 37), cut},
+        {"LIST before the data", list,
+         "Its format chunk is followed by \"LIST\" where the \"data\" chunk of its samples belongs."},
+        {"bytes no screen shows", binaryChunk,
+         "Its format chunk is followed by \"da<00><FF>\" where the \"data\" chunk of its samples belongs."},
+        {"cut before the data", good.substr(0, 38), "It ends before the \"data\" chunk of its samples."},
+    };
+    for (const auto& c : cases) {
+        const THeaderCheck r = check(rfWav, c.file);
+        EXPECT_EQ(r.verdict, TCheckVerdict::Refused) << c.what;
+        EXPECT_EQ(r.note, c.note) << c.what;
+    }
 }
 
 TEST(HeaderChecks, CustoMedLength) {

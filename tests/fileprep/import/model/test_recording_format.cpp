@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "fileprep/core/SampleFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/ini/IniFile.h"
 #include "support/TestFiles.h"
@@ -246,4 +247,50 @@ TEST(RecordingFormat, SourceFoldersInTheOpenCommandsOrder) {
     ReadSourceFolders(ini, back);
     for (int code = 1; code <= 23; ++code) EXPECT_EQ(back.of(code), f.of(code)) << code;
     EXPECT_EQ(NotYetOpenableText(rfSon), "Files of the format \"SON\x99 format - CED\x99 files (*.SMR)\" cannot be opened yet.");
+}
+
+// The shipped settings and the installer's copy of them hold, for every format, values its window
+// offers: a Vitaport rate among 256, 512 and 1024 Hz, rates, gains, offsets, channels and zero lines
+// within the entries' limits, delete choices among the three items.
+TEST(RecordingFormat, ShippedSettingsHoldValuesEveryWindowOffers) {
+    for (const char* file : {"RRsystem.cfg", "RRsystem.qdc"}) {
+        platform::ini::IniFile shipped;
+        shipped.loadFromText(testing_support::readFile(std::string(VX_DATA_DIR) + "/" + file));
+        for (int code = rfBinary; code <= kFormatCount; ++code) {
+            SCOPED_TRACE(std::string(file) + " " + FormatInfo(code)->section);
+            TFormatOptions o = DefaultFormatOptions(code);
+            ReadFormatOptions(shipped, code, o);
+            EXPECT_GE(o.DeleteSource, 0);
+            EXPECT_LE(o.DeleteSource, 2);
+            EXPECT_GE(o.EcgChannel, 1);
+            EXPECT_GE(o.ZeroAdjust, -100);
+            EXPECT_LE(o.ZeroAdjust, 100);
+            EXPECT_GE(o.Offset, 0);
+            EXPECT_LE(o.Offset, 10000);
+            const bool converter = code == rfVitaport || code == rfEmbla;
+            EXPECT_GE(o.EcgGain, converter ? 0.01 : 0.0001);
+            EXPECT_LE(o.EcgGain, 10000);
+            if (code == rfVitaport) {
+                EXPECT_TRUE(o.SamplingRate == 256 || o.SamplingRate == 512 || o.SamplingRate == 1024) << o.SamplingRate;
+                EXPECT_TRUE(o.Format == 0 || o.Format == 1) << o.Format;
+            }
+            if (code == rfEmbla || code == rfRaw) {
+                EXPECT_GE(o.SamplingRate, 200);
+                EXPECT_LE(o.SamplingRate, 10000);
+            }
+            if (code == rfBinary || code == rfText) {
+                EXPECT_GE(o.SamplingRate, MinTrailerRate);
+                EXPECT_LE(o.SamplingRate, MaxTrailerRate);
+            }
+            if (code == rfRaw) {
+                EXPECT_GE(o.ChannelCount, 2);
+                EXPECT_LE(o.ChannelCount, 16);
+                EXPECT_LE(o.EcgChannel, o.ChannelCount);
+            }
+            // 0 stands for the default of 10; otherwise the entry's 4 .. 200.
+            if (code == rfWav) {
+                EXPECT_TRUE(o.Smooth == 0 || (o.Smooth >= 4 && o.Smooth <= 200)) << o.Smooth;
+            }
+        }
+    }
 }

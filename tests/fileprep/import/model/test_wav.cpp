@@ -245,9 +245,14 @@ TEST(Wav, RefusalsAndAPreviewWithoutAFirstHeartSound) {
     stereo[22] = 2;
     const Case cases[] = {
         {"another format", fixtureBytes("custo_reference.txt"),
-         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz (Code=1)."},
-        {"11025 Hz", wavFile(11025, pcm), "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz (Code=4)."},
-        {"stereo", stereo, "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz (Code=3)."},
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does."},
+        {"11025 Hz", wavFile(11025, pcm),
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "Its sampling rate of 11025 Hz is no multiple of 500 Hz."},
+        {"stereo", stereo,
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "It holds 2 sound channels; only a mono recording (one channel) can be read."},
         {"0 Hz", wavFile(0, pcm), "The WAV file's sampling rate of 0 Hz is below 500 Hz."},
         {"cut in the data size", wavFile(8000, pcm).substr(0, 42), "The WAV file ends before the size of its data."},
     };
