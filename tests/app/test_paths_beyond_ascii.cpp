@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"

@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
