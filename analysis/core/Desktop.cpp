@@ -322,7 +322,10 @@ void TDesktopForm::FormCreate() {
 }
 
 void TDesktopForm::ButtonOKClick() {
-    if (PreferencesPage == ppSystem && !TXTsrEdit->checkEntry()) return;
+    if (PreferencesPage == ppSystem &&
+        !(extensionEntered(TXTextEdit, "TEXT FILE EXTENSION") && TXTsrEdit->checkEntry() &&
+          extensionEntered(OUTextEdit, "FINOMETER FILE EXTENSION")))
+        return;
     if (PreferencesPage == ppAR && !resEdit->checkEntry()) return;
     if (PreferencesPage != ppSystem) ActiveOptionSet = osCustom;
     InicializirajCl();
@@ -432,6 +435,16 @@ void TDesktopForm::ResultsDirButton1Click() {
 
 void TDesktopForm::SREditInvalidEntry() {
     TXTsrEdit->refuse(RangeRefusalText("SCALE", TXTsrEdit->minimum(), TXTsrEdit->maximum()));
+}
+
+bool TDesktopForm::extensionEntered(QLineEdit* edit, const std::string& what) {
+    if (!edit->text().trimmed().isEmpty()) return true;
+    // Refused as a number entry is: the beep, the box, then the entry to type into.
+    platform::ui::beep();
+    platform::ui::error(LengthRefusalText(what, 1, edit->maxLength()));
+    edit->setFocus();
+    edit->selectAll();
+    return false;
 }
 
 void TDesktopForm::resEditInvalidEntry() {

@@ -274,6 +274,11 @@ std::string RangeRefusalText(const std::string& what, double min, double max) {
            whole(max) + ")";
 }
 
+std::string LengthRefusalText(const std::string& what, int min, int max) {
+    return "Invalid " + what + " entry!\r\n(" + what + " must have " + std::to_string(min) + " to " +
+           std::to_string(max) + " characters)";
+}
+
 std::string KeptExtension(const std::string& entry) {
     std::string out = entry.substr(0, 4);
     for (char& c : out)

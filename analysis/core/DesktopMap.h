@@ -64,6 +64,9 @@ std::string PreferencesCaption(int activeSet, int page);
 // "Invalid <WHAT> entry!" and the range, both bounds written without decimals.
 std::string RangeRefusalText(const std::string& what, double min, double max);
 
+// "Invalid <WHAT> entry!" and the length an entry of text must have.
+std::string LengthRefusalText(const std::string& what, int min, int max);
+
 // An extension as the program keeps it: upper case, at most 4 characters.
 std::string KeptExtension(const std::string& entry);
 

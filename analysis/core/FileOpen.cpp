@@ -60,15 +60,15 @@ std::string formatLocal(std::time_t t, const char* fmt) {
     return std::string(buf, n);
 }
 
+std::string leftOut(int64_t n) { return std::to_string(n) + (n == 1 ? " was left out." : " were left out."); }
+
 void tellLeftOut(int64_t beats, int64_t markers, bool resampleTruncated, int32_t resampledCount) {
     if (beats > 0)
         platform::ui::info("The file holds more beats than the program can analyse: the first " +
-                           std::to_string(kMaxBeatIndex + 1) + " beats were loaded and " +
-                           std::to_string(beats) + " were left out.");
+                           std::to_string(kMaxBeatIndex + 1) + " beats were loaded and " + leftOut(beats));
     if (markers > 0)
         platform::ui::info("The event-marker file holds more than " + std::to_string(kMaxMarkers) +
-                           " markers: the first " + std::to_string(kMaxMarkers) + " were loaded and " +
-                           std::to_string(markers) + " were left out.");
+                           " markers: the first " + std::to_string(kMaxMarkers) + " were loaded and " + leftOut(markers));
     if (resampleTruncated) {
         const long long seconds = static_cast<long long>(resampledCount * ResampleStep);
         platform::ui::info("The record is too long to be resampled whole: the evenly sampled series used by "

@@ -297,7 +297,8 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         const auto v = ParseTimeOfDay(h.RecordingTime);
         if (!v) {
             r.Error = TRriError::BadTime;
-            r.Message = "'" + h.RecordingTime + "' is not a valid time";
+            // The header is the first line; the reader adds the file, as for a refused interval.
+            r.Message = "Line 1: '" + h.RecordingTime + "' is not a valid time";
             return false;
         }
         h.RecordingTimeValue = *v;
@@ -409,7 +410,8 @@ TRriReadResult ReadRriFile(const std::string& path, int32_t maxBeatIndex) {
             return r;
         }
         r = ParseRriText(bytes, maxBeatIndex);
-        if (r.Error == TRriError::BadValue) r.Message += "\n" + platform::sys::pathInText(path);
+        if (r.Error == TRriError::BadValue || r.Error == TRriError::BadTime)
+            r.Message += "\n" + platform::sys::pathInText(path);
     } catch (const std::bad_alloc&) {
         r = TRriReadResult{};
         r.Error = TRriError::NoMemory;

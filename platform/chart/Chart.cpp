@@ -182,7 +182,8 @@ QColor Chart::legendColor() const {
 void Chart::setLegendVisible(bool visible) {
     impl_->legend = visible;
     impl_->chart->legend()->setVisible(visible);
-    invalidate();
+    refresh(); // the plot's room under the legend
+
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -361,6 +361,7 @@ private:
     void syncRanges() const;
     void syncAxes() const;
     // Meets the plot edges of the aligned charts; false when this chart's margins had to change.
+    void keepTopLabelsClearOfLegend() const;
     bool alignPlotEdges() const;
     void syncSeries() const;
     void paintLayer(QPainter& painter, bool back) const;

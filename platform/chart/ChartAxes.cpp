@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QSet>
+#include <QtCharts/QLegend>
 
 #include "platform/chart/ChartImpl.h"
 
@@ -305,6 +306,10 @@ void Chart::syncAxes() const {
             const bool align = d.columnScale == 0 && !d.aligned.empty();
             d.chart->setMargins(QMargins(6 + spare(*left_, widest[0]) + (align ? d.extraLeft : 0), 6,
                                          12 + spare(*right_, widest[1]) + (align ? d.extraRight : 0), 6));
+            // Qt Charts lays the plot out afresh; the room under a legend is given below.
+            d.chart->setPlotArea(QRectF());
+            d.chart->layout()->activate();
+            keepTopLabelsClearOfLegend();
         }
         d.chart->layout()->activate();
         const QRectF plot = d.chart->plotArea();
@@ -314,6 +319,23 @@ void Chart::syncAxes() const {
         d.backLayer->setRect(plot);
         if (!d.axesDirty && alignPlotEdges()) break;
     }
+}
+
+// A value axis draws its top label centred on the plot's top edge, half of it above the plot; Qt
+// Charts puts a legend on top right against that edge, and the legend's band covers that half. The
+// plot then starts lower by what the band takes of the label.
+void Chart::keepTopLabelsClearOfLegend() const {
+    auto& d = *impl_;
+    QLegend* legend = d.chart->legend();
+    if (!legend->isVisible() || !legend->isAttachedToChart() || legend->alignment() != Qt::AlignTop) return;
+    double reach = 0;
+    for (const Axis* a : {left_.get(), right_.get()})
+        if (a->visible_ && (a == left_.get() || d.axYR)) reach = std::max(reach, QFontMetricsF(a->labelFont_).height() / 2);
+    QRectF plot = d.chart->plotArea();
+    const double room = plot.top() - legend->geometry().bottom();
+    if (reach <= room || plot.height() <= reach) return;
+    plot.setTop(plot.top() + std::ceil(reach - room));
+    d.chart->setPlotArea(plot);
 }
 
 bool Chart::alignPlotEdges() const {

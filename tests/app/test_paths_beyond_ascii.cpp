@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"
@@ -203,12 +202,10 @@ TEST_F(PathsBeyondAscii, AFileWithoutReadPermissionSaysSoOnEveryRoute) {
     testing_support::FileDialogPlay choose, again;
     choose.entry = 1;
     choose.path = path;
-    std::function<void()> whenGone = [&] {
-        if (!choose.seen || QApplication::activeModalWidget()) return QTimer::singleShot(10, whenGone);
-        testing_support::playNextFileDialog(again);
-    };
     testing_support::playNextFileDialog(choose);
-    QTimer::singleShot(10, whenGone);
+    testing_support::waitUntil(
+        "the file dialog and the refusal to go", [&] { return choose.seen && !QApplication::activeModalWidget(); },
+        [&] { testing_support::playNextFileDialog(again); });
     main->action("Open1")->trigger();
     settle();
     EXPECT_TRUE(again.seen);

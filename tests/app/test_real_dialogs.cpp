@@ -6,12 +6,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/DataEditor.h"
+#include "analysis/core/Desktop.h"
 #include "platform/chart/Chart.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
@@ -39,6 +42,7 @@ public:
     RealFileDialogs() : real_(ui::prompter()) { ui::setPrompter(this); }
     ~RealFileDialogs() override { ui::setPrompter(nullptr); }
 
+    bool realExec = false;    // the next dialog of the program's own runs modally, for the test to play
     bool realMessage = false; // the next message goes to the real box
     int realMessages = 0;     // so many of the next messages go to real boxes
     std::vector<std::string> unexpected;
@@ -58,6 +62,7 @@ public:
         return std::nullopt;
     }
     int execDialog(QDialog& dialog) override {
+        if (std::exchange(realExec, false)) return real_.execDialog(dialog);
         unexpected.push_back(dialog.metaObject()->className());
         return QDialog::Rejected;
     }
@@ -386,4 +391,35 @@ TEST_F(RealDialogsTest, FileOpenTakesWhatTheReaderTakes) {
         EXPECT_EQ(Beats().BeatRR[3], 843.0f);
         EXPECT_NEAR(RecordingTimeValue, (10 * 3600 + 25 * 60) / 86400.0, 1e-9);
     }
+}
+
+// Options > System with the text-file extension emptied: OK refuses it with a box as the dialog's
+// other entries refuse theirs, the dialog stays; typed again, OK stores it.
+TEST_F(RealDialogsTest, SystemSettingsRefuseAnEmptyTextFileExtension) {
+    TextFileExtension = "TXT";
+    dialogs.realExec = true;
+    dialogs.realMessage = true;
+    testing_support::MessageBoxPlay refusal{"OK"};
+    bool stayed = false, focused = false, played = false;
+    testing_support::playNextDialog([&](QDialog& d) {
+        auto& p = static_cast<TDesktopForm&>(d);
+        p.TXTextEdit->clear();
+        testing_support::playNextMessageBox(refusal);
+        QTest::mouseClick(p.ButtonOK, Qt::LeftButton);
+        stayed = p.isVisible();
+        focused = p.focusWidget() == p.TXTextEdit;
+        QTest::keyClicks(p.TXTextEdit, "asc");
+        QTest::mouseClick(p.ButtonOK, Qt::LeftButton);
+        played = true;
+    });
+    main->action("System1")->trigger();
+    settle();
+    ASSERT_TRUE(played);
+    ASSERT_TRUE(refusal.seen);
+    EXPECT_EQ(refusal.shownText, "Invalid TEXT FILE EXTENSION entry!\n(TEXT FILE EXTENSION must have 1 to 3 characters)");
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(TextFileExtension, "ASC");
+    EXPECT_EQ(main->action("w20")->text(), QString("Text Files (*.ASC)"));
+    EXPECT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.front();
 }

@@ -28,6 +28,7 @@
 #include "analysis/timefreq/FFTres.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
+#include "support/LegendClear.h"
 #include "support/RealDialogs.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
@@ -235,4 +236,25 @@ TEST_F(ZoomedScaleTest, ZoomBetweenTheMarkersFollowsHr) {
     QTest::mouseClick(main->button("sbHR"), Qt::LeftButton);
     expectHoldsShown(true, "HR");
     EXPECT_LT(axis().second, 400);
+}
+
+// Set Zoom 5:28:14 - 8:17:38, then the Pow button at 1280 x 800: the Power chart's legend leaves
+// every label of its value axis whole, the top one (which reaches half its height above the plot)
+// included.
+TEST_F(ZoomedScaleTest, PowerLegendLeavesTheZoomedValueLabelsWhole) {
+    main->HMS1Click();
+    setZoom(5, 28, 14, 8, 17, 38);
+    ASSERT_TRUE(Zoomed);
+    QTest::mouseClick(main->button("sbPower"), Qt::LeftButton);
+    settle();
+    TFFTseqForm* f = nullptr;
+    for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+        if (auto* w = qobject_cast<TFFTseqForm*>(s->widget())) f = w;
+    ASSERT_NE(f, nullptr) << ui.lastText();
+    ASSERT_TRUE(f->ChartPower->isVisibleTo(f));
+    ASSERT_TRUE(main->grab().save(QString::fromStdString(testing_support::lookFile("tf_power_zoomed_1280.png"))));
+    const testing_support::ValueLabels labels = testing_support::valueLabelsUnderLegend(*f->ChartPower);
+    EXPECT_GE(labels.count, 2);
+    for (const std::string& l : labels.covered) ADD_FAILURE() << "\"" << l << "\" under the legend";
+    for (const auto& d : ui.unexpectedDialogs) ADD_FAILURE() << "dialog: " << d;
 }

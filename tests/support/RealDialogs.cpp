@@ -1,10 +1,12 @@
 #include "support/RealDialogs.h"
 
 #include <functional>
+#include <memory>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFileDialog>
@@ -12,8 +14,10 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include "platform/ui/Ui.h"
 
@@ -21,22 +25,106 @@ namespace testing_support {
 
 namespace {
 
-// Polls until a modal widget of type T is up, then hands it to `act`; gives up after ~10 s so a
-// dialog that never opens fails the test instead of hanging it.
-template <class T> void whenModal(std::function<void(T&)> act, int triesLeft = 1000) {
-    QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            act(*w);
+const ::testing::TestInfo* currentTest() { return ::testing::UnitTest::GetInstance()->current_test_info(); }
+
+QString describe(QWidget& w) {
+    QString d = QString::fromLatin1(w.metaObject()->className());
+    if (!w.windowTitle().isEmpty()) d += " \"" + w.windowTitle() + "\"";
+    if (auto* box = qobject_cast<QMessageBox*>(&w)) d += " saying \"" + box->text() + "\"";
+    if (auto* files = qobject_cast<QFileDialog*>(&w)) d += " in " + files->directory().absolutePath();
+    return d;
+}
+
+// Closes every modal window and popup that comes up until the test that armed it ends: after a wait
+// has failed nobody answers them, and the program under test sits in their loops.
+void closeStrays(const ::testing::TestInfo* test) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, test] {
+        if (currentTest() != test) {
+            timer->deleteLater();
             return;
         }
-        if (triesLeft > 0) whenModal<T>(std::move(act), triesLeft - 1);
+        if (QWidget* p = QApplication::activePopupWidget()) p->close();
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+            else m->close();
+        }
     });
+    timer->start(100);
+}
+
+// Real Qt boxes and file dialogs only: the program's own dialogs may compute for a while behind a
+// progress display, a box or a file dialog only waits.
+void checkUnanswered() {
+    static QPointer<QWidget> standing;
+    static QElapsedTimer since;
+    QWidget* m = QApplication::activeModalWidget();
+    if (!qobject_cast<QMessageBox*>(m) && !qobject_cast<QFileDialog*>(m)) {
+        standing = nullptr;
+        return;
+    }
+    if (m != standing) {
+        standing = m;
+        since.start();
+        return;
+    }
+    if (since.elapsed() < kUnansweredDialogMs) return;
+    ADD_FAILURE() << describe(*m).toStdString() << " stood unanswered for " << kUnansweredDialogMs / 1000
+                  << " s, closed now";
+    standing = nullptr;
+    static_cast<QDialog*>(m)->reject();
+}
+
+void pollUntil(std::string what, std::function<bool()> ready, std::function<void()> act,
+               std::shared_ptr<QElapsedTimer> since, const ::testing::TestInfo* test) {
+    QTimer::singleShot(10, qApp, [what = std::move(what), ready = std::move(ready), act = std::move(act),
+                                  since = std::move(since), test]() mutable {
+        if (currentTest() != test) return; // its test is over: nothing left to answer
+        if (ready()) {
+            act();
+            return;
+        }
+        if (since->elapsed() < kRealDialogWaitMs) {
+            pollUntil(std::move(what), std::move(ready), std::move(act), std::move(since), test);
+            return;
+        }
+        QString inTheWay;
+        if (QWidget* m = QApplication::activeModalWidget()) inTheWay = "; in its place stood " + describe(*m) + ", closed now";
+        ADD_FAILURE() << "waited " << kRealDialogWaitMs / 1000 << " s for " << what << ", in vain"
+                      << inTheWay.toStdString();
+        closeStrays(test);
+    });
+}
+
+// Hands the modal widget of type T to `act` once it is up (see waitUntil).
+template <class T> void whenModal(std::string what, std::function<void(T&)> act) {
+    waitUntil(
+        std::move(what),
+        [] {
+            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+            return w && w->isVisible();
+        },
+        [act = std::move(act)] { act(*qobject_cast<T*>(QApplication::activeModalWidget())); });
 }
 
 } // namespace
 
+void watchUnansweredDialogs() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, checkUnanswered);
+    timer->start(500);
+}
+
+void waitUntil(std::string what, std::function<bool()> ready, std::function<void()> act) {
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    pollUntil(std::move(what), std::move(ready), std::move(act), std::move(since), currentTest());
+}
+
 void playNextFileDialog(FileDialogPlay& play) {
-    whenModal<QFileDialog>([&play](QFileDialog& dlg) {
+    const std::string what = play.path.empty() ? std::string("a file dialog (to cancel it)")
+                                               : "a file dialog (to choose " + play.path + ")";
+    whenModal<QFileDialog>(what, [&play](QFileDialog& dlg) {
         play.seen = true;
         play.shownFilters = dlg.nameFilters();
         play.shownFolder = dlg.directory().absolutePath();
@@ -93,9 +181,13 @@ void answerBox(QMessageBox& box, MessageBoxPlay& play, bool queued = false) {
     box.reject();
 }
 
+std::string boxWanted(const MessageBoxPlay& play) {
+    return "a message box (to press " + (play.button.empty() ? std::string("Escape") : play.button) + ")";
+}
+
 void playBoxFrom(std::vector<MessageBoxPlay>& plays, std::size_t next) {
     if (next >= plays.size()) return;
-    whenModal<QMessageBox>([&plays, next](QMessageBox& box) {
+    whenModal<QMessageBox>(boxWanted(plays[next]), [&plays, next](QMessageBox& box) {
         answerBox(box, plays[next], true);
         // Looked for once this box has gone (the click runs first), also when it opens from the click.
         playBoxFrom(plays, next + 1);
@@ -104,13 +196,14 @@ void playBoxFrom(std::vector<MessageBoxPlay>& plays, std::size_t next) {
 } // namespace
 
 void playNextMessageBox(MessageBoxPlay& play) {
-    whenModal<QMessageBox>([&play](QMessageBox& box) { answerBox(box, play); });
+    whenModal<QMessageBox>(boxWanted(play), [&play](QMessageBox& box) { answerBox(box, play); });
 }
 
 void playMessageBoxes(std::vector<MessageBoxPlay>& plays) { playBoxFrom(plays, 0); }
 
 void playNextDialog(std::function<void(QDialog&)> act) {
-    whenModal<QDialog>([act = std::move(act)](QDialog& d) mutable {
+    // Message boxes and file dialogs on the way (answered by their own plays) are stepped over.
+    whenModal<QDialog>("a dialog of the program's own", [act = std::move(act)](QDialog& d) mutable {
         if (qobject_cast<QMessageBox*>(&d) || qobject_cast<QFileDialog*>(&d)) {
             playNextDialog(std::move(act));
             return;

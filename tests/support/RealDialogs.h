@@ -1,6 +1,8 @@
 #pragma once
 // Plays the user in the real Qt dialogs (not the scripted prompter): the next modal QFileDialog or
-// QMessageBox that opens is answered by keyboard and mouse, as a user would.
+// QMessageBox that opens is answered by keyboard and mouse, as a user would. A dialog awaited in
+// vain fails the test within kRealDialogWaitMs, naming what it waited for, and from then on every
+// modal window of that test is closed, so that the program under test goes on instead of hanging.
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,16 @@
 class QDialog;
 
 namespace testing_support {
+
+inline constexpr int kRealDialogWaitMs = 10000;
+// A real message box or file dialog that no play answers holds the program in its loop for ever;
+// watched from main, one left standing this long fails the running test and is closed.
+inline constexpr int kUnansweredDialogMs = 15000;
+void watchUnansweredDialogs();
+
+// Polls from the event loop (also the nested loops of modal dialogs) until `ready`, then runs `act`;
+// after kRealDialogWaitMs the test fails naming `what` (e.g. "the EDF reader window").
+void waitUntil(std::string what, std::function<bool()> ready, std::function<void()> act);
 
 struct FileDialogPlay {
     int entry = 0;            // 1-based filter entry to pick with the keyboard; 0 keeps the shown one

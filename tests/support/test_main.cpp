@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/RealDialogs.h"
 #include "support/TestFiles.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C"); // as the programs do
 
     ::testing::InitGoogleTest(&argc, argv);
+    testing_support::watchUnansweredDialogs();
     return RUN_ALL_TESTS();
 }

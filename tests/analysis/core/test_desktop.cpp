@@ -317,6 +317,46 @@ TEST_F(DesktopTest, SystemPageStoresTheSettingsAndWritesTheKeys) {
     EXPECT_EQ(SystemIni.readString("AR", "resolution", ""), "0.01");
 }
 
+// An extension emptied (or left blank) on the System page: OK refuses it as it refuses the scale, the
+// dialog stays with the entry in focus, and nothing is stored.
+TEST_F(DesktopTest, SystemRefusesAnEmptyExtension) {
+    TMainForm form;
+    TextFileExtension = "TXT";
+    FinometerExtension = "OUT";
+    struct Case {
+        const char* text;
+        const char* fin;
+        std::string refusal;
+        bool finFocused;
+    } const cases[] = {
+        {"", "OUT", "Invalid TEXT FILE EXTENSION entry!\r\n(TEXT FILE EXTENSION must have 1 to 3 characters)", false},
+        {"TXT", "  ", "Invalid FINOMETER FILE EXTENSION entry!\r\n(FINOMETER FILE EXTENSION must have 1 to 3 characters)",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ui.messages.clear();
+        const std::string iniBefore = SystemIni.text();
+        int refusedOk = -1;
+        bool focused = false;
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            auto& p = static_cast<TDesktopForm&>(d);
+            p.TXTextEdit->setText(c.text);
+            p.OUTextEdit->setText(c.fin);
+            refusedOk = clickOk(p);
+            focused = p.focusWidget() == (c.finFocused ? p.OUTextEdit : p.TXTextEdit);
+            return int(QDialog::Rejected);
+        });
+        form.System1Click();
+        EXPECT_EQ(refusedOk, int(QDialog::Rejected));
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{c.refusal});
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(TextFileExtension, "TXT");
+        EXPECT_EQ(FinometerExtension, "OUT");
+        EXPECT_EQ(SystemIni.text(), iniBefore);
+    }
+}
+
 TEST_F(DesktopTest, SystemCancelStoresNothing) {
     TMainForm form;
     ResultsFolder = "/results";

@@ -216,8 +216,10 @@ TEST_F(FileOpenTest, UnreadableFileChangesNothing) {
     EXPECT_TRUE(snapshot() == before);
 
     ui.messages.clear();
-    EXPECT_FALSE(OpenRecentFile(make("badtime.RRI", "12.03.2009 25:61:00\r\n0 812\r\n1 790\r\n")).Loaded);
-    EXPECT_EQ(ui.lastText(), "'25:61:00' is not a valid time");
+    // Named as a refused interval is: the line, then the file.
+    const std::string badTime = make("bad time ä.RRI", "12.03.2009 25:61:00\r\n0 812\r\n1 790\r\n");
+    EXPECT_FALSE(OpenRecentFile(badTime).Loaded);
+    EXPECT_EQ(ui.lastText(), "Line 1: '25:61:00' is not a valid time\n" + badTime);
     EXPECT_TRUE(snapshot() == before);
 }
 
@@ -354,8 +356,8 @@ TEST_F(FileOpenTest, LongFilesLoadTheFirstBeatsAndMarkersAndSaySo) {
     // 1,000,000 s of beats are 2,000,000 samples of 0.5 s: the series holds the first 1,000,001.
     EXPECT_EQ(Resampled().ResampledCount, kMaxBeatIndex + 1);
     ASSERT_EQ(ui.messages.size(), 3u);
-    EXPECT_THAT(ui.messages[0].text, HasSubstr("the first 1000001 beats were loaded and 2 were left out"));
-    EXPECT_THAT(ui.messages[1].text, HasSubstr("the first 1000 were loaded and 1 were left out"));
+    EXPECT_THAT(ui.messages[0].text, HasSubstr("the first 1000001 beats were loaded and 2 were left out."));
+    EXPECT_THAT(ui.messages[1].text, HasSubstr("the first 1000 were loaded and 1 was left out."));
     EXPECT_THAT(ui.messages[2].text, HasSubstr("covers only the first 500000 s"));
 }
 

@@ -178,7 +178,7 @@ TEST(ReadRri, RefusedFiles) {
         const auto r = ParseRriText(c.text);
         EXPECT_EQ(r.Error, c.error) << c.name;
     }
-    EXPECT_EQ(ParseRriText("12.03.2009 25:61:00\r\n0 812\r\n").Message, "'25:61:00' is not a valid time");
+    EXPECT_EQ(ParseRriText("12.03.2009 25:61:00\r\n0 812\r\n").Message, "Line 1: '25:61:00' is not a valid time");
 }
 
 TEST(ReadRri, LimitLoadsTheFirstBeats) {

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
@@ -187,12 +186,10 @@ TEST_F(PathsBeyondAscii, ARecordingWithoutReadPermissionSaysSo) {
     testing_support::playNextMessageBox(ok);
     real.realMessages = 1;
     bool againPlayed = false;
-    std::function<void()> whenOk = [&] {
-        if (!ok.seen) return QTimer::singleShot(10, whenOk);
+    testing_support::waitUntil("the refusal's box to be answered", [&] { return ok.seen; }, [&] {
         testing_support::playNextFileDialog(again);
         againPlayed = true;
-    };
-    QTimer::singleShot(10, whenOk);
+    });
     f.Open1Click();
     ASSERT_TRUE(choose.seen);
     ASSERT_TRUE(ok.seen);
@@ -226,12 +223,10 @@ TEST_F(PathsBeyondAscii, ADiscontinuousRecordingWithAGapIsRefusedWithThePlaceOfT
     testing_support::playNextMessageBox(ok);
     real.realMessages = 1;
     bool againPlayed = false;
-    std::function<void()> whenOk = [&] {
-        if (!ok.seen) return QTimer::singleShot(10, whenOk);
+    testing_support::waitUntil("the refusal's box to be answered", [&] { return ok.seen; }, [&] {
         testing_support::playNextFileDialog(again);
         againPlayed = true;
-    };
-    QTimer::singleShot(10, whenOk);
+    });
     f.Open1Click();
     ASSERT_TRUE(choose.seen);
     ASSERT_TRUE(ok.seen);

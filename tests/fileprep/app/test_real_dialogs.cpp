@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
@@ -263,12 +262,7 @@ TEST_F(RealDialogs, EdfWindowWithAStoredAnnotationChannelShowsEveryCaptionWhole)
     std::vector<std::string> cut, cutAtBox;
     QString hint, shownChannel;
     // The warning box: the window is already up at its size behind it.
-    std::function<void()> watchBox = [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, watchBox);
-            return;
-        }
+    auto watchBox = [&] {
         if (auto* edf = f.findChild<TEdfWindow*>()) {
             sizeAtBox = edf->size();
             cutAtBox = testing_support::cutCaptions(*edf);
@@ -276,12 +270,8 @@ TEST_F(RealDialogs, EdfWindowWithAStoredAnnotationChannelShowsEveryCaptionWhole)
         testing_support::playNextMessageBox(ok);
     };
     // The window once the box is answered: measured, looked at, then Back and Cancel.
-    std::function<void()> watchWindow = [&] {
+    auto watchWindow = [&] {
         auto* edf = qobject_cast<TEdfWindow*>(QApplication::activeModalWidget());
-        if (!edf || !ok.seen) {
-            QTimer::singleShot(10, watchWindow);
-            return;
-        }
         QTest::qWait(100);
         cut = testing_support::cutCaptions(*edf);
         sizeAfter = edf->size();
@@ -292,8 +282,12 @@ TEST_F(RealDialogs, EdfWindowWithAStoredAnnotationChannelShowsEveryCaptionWhole)
         edf->CancelBtn->click();
     };
     testing_support::playNextFileDialog(choose);
-    QTimer::singleShot(10, watchBox);
-    QTimer::singleShot(10, watchWindow);
+    testing_support::waitUntil(
+        "the warning box over the EDF reader window",
+        [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, watchBox);
+    testing_support::waitUntil(
+        "the EDF reader window once the warning is answered",
+        [&] { return ok.seen && qobject_cast<TEdfWindow*>(QApplication::activeModalWidget()); }, watchWindow);
     f.Open1Click();
 
     EXPECT_TRUE(choose.seen);

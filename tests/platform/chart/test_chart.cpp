@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/Chart.h"
+#include "support/LegendClear.h"
 #include "support/TestFiles.h"
 #include "support/TextCapture.h"
 
@@ -536,4 +537,38 @@ TEST(Chart, AreaPatternsFollowTheOptionCodes) {
     Chart copy;
     copy.copySeriesFrom(c);
     EXPECT_EQ(copy.series(0).brushStyle(), Qt::BDiagPattern);
+}
+
+// A legend over a plot whose highest value label sits on the plot's top edge (half of it above):
+// the layout leaves room for that half, with and without a title, wide and narrow, with the
+// legend's own background, so no label of either value axis is covered.
+TEST(Chart, LegendLeavesTheTopValueLabelWhole) {
+    struct Case {
+        int w, h;
+        const char* title;
+        bool rightAxis;
+    } const cases[] = {{1200, 300, "", false}, {1200, 600, "Power", false}, {500, 300, "", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + " " + k.title);
+        Chart c;
+        c.setTitle(k.title);
+        for (const char* name : {"LF", "HF"}) {
+            Series& s = c.addSeries(SeriesKind::Line, name);
+            s.setTitle(name);
+            s.setData(std::vector<double>{0, 100, 200}, std::vector<double>{0, 6000, 3000});
+        }
+        if (k.rightAxis) {
+            Series& r = c.addSeries(SeriesKind::Line, "ratio");
+            r.setAxisSide(AxisSide::Right);
+            r.setTitle("LF/HF");
+            r.setData(std::vector<double>{0, 100, 200}, std::vector<double>{0, 4, 2});
+        }
+        c.setLegendVisible(true);
+        c.setLegendColor(Qt::lightGray);
+        showChart(c, k.w, k.h);
+        EXPECT_EQ(c.leftAxis().maximum(), 6000); // the top label stands on the plot's edge
+        const testing_support::ValueLabels labels = testing_support::valueLabelsUnderLegend(c);
+        EXPECT_GE(labels.count, k.rightAxis ? 4 : 2);
+        for (const std::string& l : labels.covered) ADD_FAILURE() << "\"" << l << "\" under the legend";
+    }
 }
