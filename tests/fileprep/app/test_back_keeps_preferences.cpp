@@ -33,15 +33,7 @@ namespace {
 
 constexpr const char* kStartTimeBox = "Write the start time (if available) from the source file to the RRI file.";
 
-// One ECG signal at 500 Hz, 30 records of 1 s, a beat every 0.8 s; starts 14.12.26 at 10.20.30.
-std::string edfRecording() {
-    fixtures::EdfFile e;
-    e.records = 30;
-    fixtures::EdfSignal ecg;
-    ecg.values = fixtures::wave(500 * 30, 400, 20000);
-    e.channels = {ecg};
-    return e.bytes();
-}
+std::string edfRecording() { return fixtures::beatingEcg().bytes(); }
 
 // A one-channel binary recording of 5000 16-bit samples.
 std::string binRecording() {

@@ -77,6 +77,25 @@ protected:
         form->FileNalozi();
         form->FileNarisi();
     }
+    // The form at 1200 x 800 with 100 beats of 1 s and the markers of `markerFile` on a seconds axis.
+    void showBeatsAndMarkers(const std::string& markerFile) {
+        TMainForm& f = start();
+        f.resize(1200, 800);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        TimeAxisHMS = false;
+        std::string list;
+        for (int i = 1; i <= 100; ++i) list += std::to_string(i * 1000) + "\t1000\r\n";
+        writeFile(WorkFile(kBeatListFile), list);
+        BeatListFileName = WorkFile(kBeatListFile);
+        SetProgramMarkers(ParseMarkerFile(markerFile));
+        MarkersPresent = ShowMarkers = true;
+        f.PripraviGrafe();
+        f.FileNalozi();
+        f.FileNarisi();
+        f.Velikost();
+        QTest::qWait(100);
+    }
 };
 
 TEST_F(RRView, LoadShowsTheBeatsAndEnablesTheCommands) {
@@ -260,22 +279,8 @@ TEST_F(RRView, MissingProgramBeepsSaysSoAndSavesNothing) {
 }
 
 TEST_F(RRView, RightClickSetsTheMarkerAndTheMouseReadsTimeAndNearestMarker) {
-    TMainForm& f = start();
-    f.resize(1200, 800);
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    TimeAxisHMS = false;
-    std::string list;
-    for (int i = 1; i <= 100; ++i) list += std::to_string(i * 1000) + "\t1000\r\n";
-    writeFile(WorkFile(kBeatListFile), list);
-    BeatListFileName = WorkFile(kBeatListFile);
-    SetProgramMarkers(ParseMarkerFile("10000\tA\r\n60000\tB\r\n"));
-    MarkersPresent = ShowMarkers = true;
-    f.PripraviGrafe();
-    f.FileNalozi();
-    f.FileNarisi();
-    f.Velikost();
-    QTest::qWait(100);
+    ASSERT_NO_FATAL_FAILURE(showBeatsAndMarkers("10000\tA\r\n60000\tB\r\n"));
+    TMainForm& f = *form;
     platform::chart::Chart* c = f.chart(1);
     const QRectF r = c->plotRect();
     ASSERT_FALSE(r.isEmpty());
@@ -314,22 +319,8 @@ TEST(SourceFile, DateAndSize) {
 // "-", ".", digits, ":", ";" and the letters A-Z, a-z: no pair of other bytes becomes a letter, also
 // where two of them happen to form a UTF-8 sequence (DF 93, E0 A0 BB).
 TEST_F(RRView, TheMarkerBarShowsTheKeptCharactersOfMarkerTexts) {
-    TMainForm& f = start();
-    f.resize(1200, 800);
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    TimeAxisHMS = false;
-    std::string list;
-    for (int i = 1; i <= 100; ++i) list += std::to_string(i * 1000) + "\t1000\r\n";
-    writeFile(WorkFile(kBeatListFile), list);
-    BeatListFileName = WorkFile(kBeatListFile);
-    SetProgramMarkers(ParseMarkerFile("10000\tStation \x84Gru\xDF\x93\r\n60000\td\xE9j\xE0\xA0\xBB\r\n"));
-    MarkersPresent = ShowMarkers = true;
-    f.PripraviGrafe();
-    f.FileNalozi();
-    f.FileNarisi();
-    f.Velikost();
-    QTest::qWait(100);
+    ASSERT_NO_FATAL_FAILURE(showBeatsAndMarkers("10000\tStation \x84Gru\xDF\x93\r\n60000\td\xE9j\xE0\xA0\xBB\r\n"));
+    TMainForm& f = *form;
     const QRectF r = f.chart(1)->plotRect();
     ASSERT_FALSE(r.isEmpty());
     const struct {

@@ -116,6 +116,16 @@ inline std::vector<int> wave(int n, int period, int amplitude, int phase = 0) {
     return v;
 }
 
+// One ECG signal at 500 Hz, 30 records of 1 s, a beat every 0.8 s; starts 14.12.26 at 10.20.30.
+inline EdfFile beatingEcg() {
+    EdfFile e;
+    e.records = 30;
+    EdfSignal ecg;
+    ecg.values = wave(500 * 30, 400, 20000);
+    e.channels = {ecg};
+    return e;
+}
+
 // An EDF+ file of 12 s with its annotation signal between two signals: "ECG" (500 Hz), the
 // annotations and "Resp".
 inline EdfFile edfWithAnnotations() {

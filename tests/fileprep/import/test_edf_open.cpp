@@ -24,17 +24,7 @@ namespace {
 
 constexpr int kEdfEntry = 13; // "European Data Format" in the open dialog's type list
 
-// One ECG signal at 500 Hz, 30 records of 1 s, a beat every 0.8 s.
-fixtures::EdfFile ecgRecording() {
-    fixtures::EdfFile e;
-    e.records = 30;
-    fixtures::EdfSignal ecg;
-    ecg.values = fixtures::wave(500 * 30, 400, 20000);
-    e.channels = {ecg};
-    return e;
-}
-
-// The same ECG and the annotation signal as EDF+D, 1-s records; `kept` the records of the whole
+// The ECG of fixtures::beatingEcg and the annotation signal as EDF+D, 1-s records; `kept` the records of the whole
 // recording of `records` the file holds, each with its onset.
 fixtures::EdfFile discontinuous(int records, std::vector<int> kept = {}) {
     fixtures::EdfFile e;
@@ -106,7 +96,7 @@ protected:
 } // namespace
 
 TEST_F(EdfOpen, StartTimeWithAnInvisibleByteIsQuotedAsWritten) {
-    fixtures::EdfFile e = ecgRecording();
+    fixtures::EdfFile e = fixtures::beatingEcg();
     e.time = "0\x8F.15.00";
     EXPECT_FALSE(openAndContinue(e.bytes()));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -118,7 +108,7 @@ TEST_F(EdfOpen, StartTimeWithAnInvisibleByteIsQuotedAsWritten) {
 }
 
 TEST_F(EdfOpen, OneByteBeyondTheWholeRecordsIsNamedInBytes) {
-    std::string bytes = ecgRecording().bytes();
+    std::string bytes = fixtures::beatingEcg().bytes();
     bytes += '\x01';
     ASSERT_TRUE(openAndContinue(bytes));
     ASSERT_GE(ui.messages.size(), 1u);
@@ -137,7 +127,7 @@ TEST_F(EdfOpen, OneByteBeyondTheWholeRecordsIsNamedInBytes) {
 // reader window with the reason and the place of the gap; nothing is asked about the beats on screen
 // and they stay.
 TEST_F(EdfOpen, DiscontinuousRecordingsWithAGapOrNoOnsetsAreRefusedAndTheBeatsOnScreenStay) {
-    ASSERT_TRUE(openAndContinue(ecgRecording().bytes()));
+    ASSERT_TRUE(openAndContinue(fixtures::beatingEcg().bytes()));
     const Beats before = beatsOnScreen();
     ASSERT_GT(before.time.size(), 10u);
     std::vector<int> gapAt300;
@@ -192,7 +182,7 @@ TEST_F(EdfOpen, DiscontinuousRecordingWithoutAGapGivesTheBeatsOfTheContinuousOne
 // unfiltered its R waves reach no threshold: the advice names the invert box first, and with the box
 // ticked the beats are found.
 TEST_F(EdfOpen, NoBeatsInASignalTurnedOverByItsScaleAdviseInvert) {
-    fixtures::EdfFile e = ecgRecording();
+    fixtures::EdfFile e = fixtures::beatingEcg();
     e.channels[0].physMin = "1000";
     e.channels[0].physMax = "-1000";
     Edf.Invert = false;
