@@ -75,6 +75,27 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
         return f;
     }
+    // File > Open of `path` through the real dialog, refused: one real box (saved to `picture` when
+    // set), answered OK, then the dialog again (cancelled) and no reader window. The box's text as shown.
+    QString refusedThroughTheDialog(TMainForm& f, const std::string& path, const std::string& picture = {}) {
+        testing_support::FileDialogPlay choose{kEdfEntry, path}, again; // again: Cancel
+        testing_support::MessageBoxPlay ok{"OK"};
+        ok.picture = picture;
+        testing_support::playNextFileDialog(choose);
+        testing_support::playNextMessageBox(ok);
+        real.realMessages = 1;
+        bool againPlayed = false;
+        testing_support::waitUntil("the refusal's box to be answered", [&] { return ok.seen; }, [&] {
+            testing_support::playNextFileDialog(again);
+            againPlayed = true;
+        });
+        f.Open1Click();
+        EXPECT_TRUE(choose.seen);
+        EXPECT_TRUE(ok.seen);
+        EXPECT_TRUE(againPlayed && again.seen);
+        EXPECT_TRUE(real.unexpectedDialogs.empty()); // no reader window
+        return ok.shown;
+    }
     // The EDF reader window, when it comes: its caption, then Continue.
     void continueInTheReader() {
         real.dialogHandlers = {[this](QDialog& d) {
@@ -180,22 +201,7 @@ TEST_F(PathsBeyondAscii, ARecordingWithoutReadPermissionSaysSo) {
         std::fclose(file);
         GTEST_SKIP() << "running with rights that permission bits do not limit";
     }
-    testing_support::FileDialogPlay choose{kEdfEntry, edf}, again; // again: Cancel
-    testing_support::MessageBoxPlay ok{"OK"};
-    testing_support::playNextFileDialog(choose);
-    testing_support::playNextMessageBox(ok);
-    real.realMessages = 1;
-    bool againPlayed = false;
-    testing_support::waitUntil("the refusal's box to be answered", [&] { return ok.seen; }, [&] {
-        testing_support::playNextFileDialog(again);
-        againPlayed = true;
-    });
-    f.Open1Click();
-    ASSERT_TRUE(choose.seen);
-    ASSERT_TRUE(ok.seen);
-    EXPECT_EQ(ok.shown, letters("The file " + edf + " cannot be opened: Access denied."));
-    EXPECT_TRUE(againPlayed && again.seen);
-    EXPECT_TRUE(real.unexpectedDialogs.empty()); // no reader window
+    EXPECT_EQ(refusedThroughTheDialog(f, edf), letters("The file " + edf + " cannot be opened: Access denied."));
     EXPECT_EQ(BeatCount, 0);
 }
 
@@ -216,26 +222,11 @@ TEST_F(PathsBeyondAscii, ADiscontinuousRecordingWithAGapIsRefusedWithThePlaceOfT
         if (r < 300 || r >= 600) e.kept.push_back(r);
     const std::string gap = folder + "/" + kFile + " Nacht.edf";
     writeFile(gap, e.bytes());
-    testing_support::FileDialogPlay choose{kEdfEntry, gap}, again; // again: Cancel
-    testing_support::MessageBoxPlay ok{"OK"};
-    ok.picture = testing_support::lookFile("pramo_edf_discontinuous_refused.png");
-    testing_support::playNextFileDialog(choose);
-    testing_support::playNextMessageBox(ok);
-    real.realMessages = 1;
-    bool againPlayed = false;
-    testing_support::waitUntil("the refusal's box to be answered", [&] { return ok.seen; }, [&] {
-        testing_support::playNextFileDialog(again);
-        againPlayed = true;
-    });
-    f.Open1Click();
-    ASSERT_TRUE(choose.seen);
-    ASSERT_TRUE(ok.seen);
-    EXPECT_EQ(ok.shown, letters("The file " + kFile + " Nacht.edf cannot be read.\nThe recording is EDF+ discontinuous "
+    EXPECT_EQ(refusedThroughTheDialog(f, gap, testing_support::lookFile("pramo_edf_discontinuous_refused.png")),
+              letters("The file " + kFile + " Nacht.edf cannot be read.\nThe recording is EDF+ discontinuous "
                                 "(EDF+D): its data records leave a gap of 300 s after 0:05:00 from its start (10:25:30 "
                                 "by its clock); data record 301 begins at 0:10:00.\nOnly records that follow each other "
                                 "without a gap can be read: the beats after the gap would come 300 s too early."));
-    EXPECT_TRUE(againPlayed && again.seen);
-    EXPECT_TRUE(real.unexpectedDialogs.empty()); // no reader window
     EXPECT_EQ(BeatCount, 0);
 }
 
