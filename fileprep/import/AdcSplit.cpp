@@ -68,7 +68,7 @@ std::string AdcChannelPath(const std::string& dir, const std::string& base, cons
 }
 
 std::string AdcChannelLine(int c, const std::string& dir, const std::string& base, const std::string& ext) {
-    return "Channel " + std::to_string(c) + "  ->  " + AdcChannelPath(dir, base, ext);
+    return "Channel " + std::to_string(c) + "  ->  " + platform::sys::pathInText(AdcChannelPath(dir, base, ext));
 }
 
 TAdcSplitResult SplitAdcFile(const ByteSource& src, const std::string& sourcePath, const TAdcFile& file,

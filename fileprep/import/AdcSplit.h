@@ -43,7 +43,7 @@ struct TAdcFile {
 // rate outside 1..32767.
 std::optional<TAdcFile> AdcFileInfo(const std::string& path, std::uint64_t size, std::int32_t rate);
 
-// "Channel c  ->  " + folder + "/" + base name + extension.
+// "Channel c  ->  " + folder + "/" + base name + extension, the path marked as one (pathInText).
 std::string AdcChannelLine(int channel, const std::string& dir, const std::string& baseName, const std::string& ext);
 // Path of a channel's file.
 std::string AdcChannelPath(const std::string& dir, const std::string& baseName, const std::string& ext);

@@ -174,7 +174,7 @@ void TSepForm::showChannelLines() {
     const TAdcSettings s = CurrentAdcSettings(folder);
     for (int c = 1; c <= kAdcMaxChannels; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
-        Lch[i]->setText(c <= file_.channelCount ? fromAnsi(AdcChannelLine(c, s.ChannelDirs[i], file_.baseName,
+        Lch[i]->setText(c <= file_.channelCount ? platform::ui::fromShown(AdcChannelLine(c, s.ChannelDirs[i], file_.baseName,
                                                                           s.ChannelExts[i]))
                                                 : QString());
     }

@@ -398,11 +398,11 @@ TEST_F(OpenCommand, MultichannelFileSplitsDetectsAndLeavesAnExistingRriFileUntil
     AdcSamplingRate = 1000;
     AdcEcgChannel = 0;
     for (int c = 1; c <= 8; ++c) SepChannelDirs[c] = ""; // a channel without folder goes beside the file
-    std::filesystem::create_directories(prog.file("adc"));
-    const std::string src = prog.file("adc/beats.CH2");
+    std::filesystem::create_directories(prog.file("Kanäle Čas"));
+    const std::string src = prog.file("Kanäle Čas/beats.CH2");
     writeFile(src, adcBytes(60));
     RriPathIsSourcePath = true;
-    writeFile(prog.file("adc/beats.rri"), "kept");
+    writeFile(prog.file("Kanäle Čas/beats.rri"), "kept");
     choose(src, 2);
     bool shown = false;
     ui.dialogHandlers = {[&](QDialog& d) {
@@ -411,17 +411,18 @@ TEST_F(OpenCommand, MultichannelFileSplitsDetectsAndLeavesAnExistingRriFileUntil
         shown = true;
         EXPECT_EQ(w->Lnch->text(), "2");
         EXPECT_EQ(w->Lsize->text(), "60");
-        EXPECT_EQ(w->Lch[0]->text().toStdString(), "Channel 1  ->  " + prog.file("adc") + "/beats.ch1");
+        // The folder shows its letters beside the program's own text.
+        EXPECT_EQ(w->Lch[0]->text().toStdString(), "Channel 1  ->  " + prog.file("Kanäle Čas") + "/beats.ch1");
         EXPECT_TRUE(w->Lch[2]->text().isEmpty());
         EXPECT_EQ(w->markers[0]->text(), "ECG>");
         return int(QDialog::Accepted);
     }};
     f.Open1Click();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(std::filesystem::file_size(prog.file("adc/beats.ch1")), 120000u);
-    EXPECT_EQ(std::filesystem::file_size(prog.file("adc/beats.ch2")), 120000u);
-    EXPECT_EQ(readFile(prog.file("adc/beats.rri")), "kept");
-    EXPECT_EQ(RriFileName, prog.file("adc/beats.rri"));
+    EXPECT_EQ(std::filesystem::file_size(prog.file("Kanäle Čas/beats.ch1")), 120000u);
+    EXPECT_EQ(std::filesystem::file_size(prog.file("Kanäle Čas/beats.ch2")), 120000u);
+    EXPECT_EQ(readFile(prog.file("Kanäle Čas/beats.rri")), "kept");
+    EXPECT_EQ(RriFileName, prog.file("Kanäle Čas/beats.rri"));
     EXPECT_EQ(RateFactor, 2.0);
     std::ifstream in(WorkFile(kBeatListFile));
     double t = 0, rr = 0;
@@ -434,7 +435,7 @@ TEST_F(OpenCommand, MultichannelFileSplitsDetectsAndLeavesAnExistingRriFileUntil
     EXPECT_TRUE(std::filesystem::exists(src));
     ui.answers = {platform::ui::Yes}; // replace the old RRI file
     ASSERT_EQ(f.FileSave(), TSaveResult::Saved);
-    EXPECT_NE(readFile(prog.file("adc/beats.rri")), "kept");
+    EXPECT_NE(readFile(prog.file("Kanäle Čas/beats.rri")), "kept");
 }
 
 TEST_F(OpenCommand, MultichannelFoldersRefuseEqualExtensionsAndOtherNamesAreRefused) {

@@ -31,7 +31,7 @@ TEST(Adc, FileInformation) {
     EXPECT_FALSE(AdcFileInfo("/data/x.CH0", 3000000, 500).has_value());
     EXPECT_FALSE(AdcFileInfo("/data/x.CH2", 7998, 500).has_value());
     EXPECT_FALSE(AdcFileInfo("/data/x.CH2", 8000, 0).has_value());
-    EXPECT_EQ(AdcChannelLine(2, "/d", "rec.", "CH2"), "Channel 2  ->  /d/rec.CH2");
+    EXPECT_EQ(AdcChannelLine(2, "/d", "rec.", "CH2"), "Channel 2  ->  \x0E/d/rec.CH2\x0F");
 }
 
 TEST(Adc, SplitOfThreeChannels) {
