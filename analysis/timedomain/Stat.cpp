@@ -343,7 +343,8 @@ void TStatForm::NarisiStat() {
     StatDurationText = range.duration;
     StatFromText = range.from;
     StatToText = range.to;
-    const TStatGridTexts g = MakeStatGridTexts(gridInput(), StatRowNames);
+    shown_ = MakeStatGridTexts(gridInput(), StatRowNames);
+    const TStatGridTexts& g = shown_;
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 6; ++c)
             SGrid2->item(r, c)->setText(fromAnsi(g.allData[r][c]));
@@ -432,16 +433,17 @@ void TStatForm::FillReport(rep::Report& r) {
     if (auto* strip = r.tryFind<rep::Chart>("QRChart1"))
         if (platform::chart::Chart* copy = ReportChartCopy(*strip))
             copy->setBackgroundColor(OptionColor(Opt(2)));
-    auto column = [](QTableWidget* g, int c) {
-        std::vector<std::string> lines;
-        for (int row = 0; row < g->rowCount(); ++row)
-            lines.push_back(platform::ui::toAnsi(g->item(row, c)->text()));
-        return lines;
-    };
     int memo = 1;
-    for (QTableWidget* g : {SGrid2, SGrid1, SGrid3})
-        for (int c = 0; c < g->columnCount(); ++c)
-            if (auto* m = r.tryFind<rep::Memo>("QRMemo" + std::to_string(memo++))) m->lines = column(g, c);
+    auto columns = [&](const auto& rows) {
+        for (std::size_t c = 0; c < rows.front().size(); ++c) {
+            std::vector<std::string> lines;
+            for (const auto& row : rows) lines.push_back(row[c]);
+            if (auto* m = r.tryFind<rep::Memo>("QRMemo" + std::to_string(memo++))) m->lines = std::move(lines);
+        }
+    };
+    columns(shown_.allData);
+    columns(shown_.segmented);
+    columns(shown_.fileInfo);
 }
 
 // ---- Navigation -----------------------------------------------------------------------------------

@@ -86,6 +86,9 @@ private:
 
     QButtonGroup* radio_ = nullptr;
     bool created_ = false;
+    // What the grids show, as bytes: the printed page takes its columns from here, since a file name
+    // read back from a grid cell would lose the letters Windows-1252 lacks.
+    TStatGridTexts shown_{};
 };
 
 } // namespace tavrin

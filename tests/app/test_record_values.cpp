@@ -41,6 +41,7 @@
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/TextGrid.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
@@ -770,7 +771,8 @@ TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefin
     restart('a', [](std::string&) {});
     ASSERT_EQ(LongTerm, 0);
     ASSERT_EQ(SegmentLength, 300);
-    const std::string path = prog.file("gap.RRI");
+    // A name with a letter Windows-1252 lacks: the page must print it as the file system names it.
+    const std::string path = prog.file("Lücke Čas.RRI");
     testing_support::writeFile(path, recordText(gapIntervals()));
     open(path);
     runAlone("Statistics1");
@@ -796,8 +798,12 @@ TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefin
                 ++memos;
                 ASSERT_EQ(m->lines.size(), 5u) << m->name;
                 for (std::size_t r = 1; r <= 4; ++r) EXPECT_EQ(m->lines[r], "   ---") << m->name << " line " << r;
+            } else if (m && m->name == "QRMemo11") { // the File Info grid's values
+                ++memos;
+                ASSERT_FALSE(m->lines.empty());
+                EXPECT_EQ(platform::sys::plainText(m->lines[0]), "   Lücke Čas.RRI");
             }
-    EXPECT_EQ(memos, 2);
+    EXPECT_EQ(memos, 3);
 
     const std::string file = prog.file("Statistik Jürgen.txt");
     ui.saveChoices = {platform::ui::FileChoice{file, 1}};

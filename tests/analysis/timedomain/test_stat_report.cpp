@@ -8,6 +8,7 @@
 #include "platform/report/PdfProbe.h"
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Render.h"
+#include "platform/sys/PathText.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -36,7 +37,8 @@ TEST(StatReport, PdfInA4AndLetterWithHeaderFooterAndGridTexts) {
         EXPECT_EQ(r.find<rep::Memo>("QRMemo2")->lines.front(), "   968.00  ms");
         EXPECT_EQ(r.find<rep::Memo>("QRMemo6")->lines.back(), "   7.317  %");
         EXPECT_EQ(r.find<rep::Memo>("QRMemo9")->lines[2], "   1.566  bpm");
-        EXPECT_EQ(r.find<rep::Memo>("QRMemo11")->lines[0], "   fixture.rri");
+        // The file name is marked as a path, which the page decodes apart from the text before it.
+        EXPECT_EQ(r.find<rep::Memo>("QRMemo11")->lines[0], "   " + platform::sys::pathInText("fixture.rri"));
         // The strip is a copy of the window's small tachogram, owned by the report.
         platform::chart::Chart* strip = ReportChartCopy(*r.find<rep::Chart>("QRChart1"));
         ASSERT_NE(strip, nullptr);
