@@ -75,6 +75,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
         return f;
     }
+    // A stand-in for the analysis program: a script that writes the argument it gets to the file
+    // whose path it returns.
+    std::string standInAnalysisProgram() {
+        const std::string handed = prog.file("handed.txt");
+        AnalysisProgramDir = prog.file("analysis");
+        fs::create_directories(AnalysisProgramDir);
+        const std::string program = AnalysisProgramDir + "/" + AnalysisProgramNames[0];
+        writeFile(program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + handed + "'\n");
+        fs::permissions(program, fs::perms::owner_all);
+        return handed;
+    }
     // File > Open of `path` through the real dialog, refused: one real box (saved to `picture` when
     // set), answered OK, then the dialog again (cancelled) and no reader window. The box's text as shown.
     QString refusedThroughTheDialog(TMainForm& f, const std::string& path, const std::string& picture = {}) {
@@ -152,13 +163,7 @@ TEST_F(PathsBeyondAscii, OpenSaveAndHandOverThroughTheRealDialogs) {
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_NE(testing_support::readFile(copy).find('\t'), std::string::npos);
 
-    // The analysis program: a script that writes the argument it gets.
-    const std::string handed = prog.file("handed.txt");
-    AnalysisProgramDir = prog.file("analysis");
-    fs::create_directories(AnalysisProgramDir);
-    const std::string program = AnalysisProgramDir + "/" + AnalysisProgramNames[0];
-    writeFile(program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + handed + "'\n");
-    fs::permissions(program, fs::perms::owner_all);
+    const std::string handed = standInAnalysisProgram();
     auto handOver = [&] {
         fs::remove(handed);
         f.SpeedButton1Click();
@@ -257,12 +262,7 @@ TEST_F(PathsBeyondAscii, ALatin1RecordingOpensAndGoesOverByItsBytes) {
     // The RRI folder of the shipped settings, as an installation has it.
     fs::create_directories(fs::path(rri).parent_path());
 
-    const std::string handed = prog.file("handed.txt");
-    AnalysisProgramDir = prog.file("analysis");
-    fs::create_directories(AnalysisProgramDir);
-    const std::string program = AnalysisProgramDir + "/" + AnalysisProgramNames[0];
-    writeFile(program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + handed + "'\n");
-    fs::permissions(program, fs::perms::owner_all);
+    const std::string handed = standInAnalysisProgram();
     f.SpeedButton1Click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(handed) && fs::file_size(handed) > 0; }, 5000));
     for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
