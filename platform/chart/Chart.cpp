@@ -183,7 +183,6 @@ void Chart::setLegendVisible(bool visible) {
     impl_->legend = visible;
     impl_->chart->legend()->setVisible(visible);
     refresh(); // the plot's room under the legend
-
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -360,8 +360,9 @@ private:
     void sync() const;
     void syncRanges() const;
     void syncAxes() const;
-    // Meets the plot edges of the aligned charts; false when this chart's margins had to change.
+    // Lowers the plot's top edge where a legend on top would cover the value axes' top labels.
     void keepTopLabelsClearOfLegend() const;
+    // Meets the plot edges of the aligned charts; false when this chart's margins had to change.
     bool alignPlotEdges() const;
     void syncSeries() const;
     void paintLayer(QPainter& painter, bool back) const;

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/sys/PathText.h"
+
 namespace platform::exec {
 
 namespace {
@@ -24,10 +26,6 @@ QStringList toList(const std::vector<std::string>& args) {
     for (const auto& a : args) l << QFile::decodeName(a.c_str());
     return l;
 }
-
-// True when Qt can carry the bytes: QProcess encodes names back as UTF-8, so any other byte would
-// reach the program changed.
-bool qtCarries(const std::string& bytes) { return QFile::encodeName(QFile::decodeName(bytes.c_str())).toStdString() == bytes; }
 
 // Starts a program with its arguments as the exact bytes given (a file named in Latin-1 by an old
 // archive stays that file). The child reports a failed exec through a pipe that closes on a
@@ -93,8 +91,9 @@ Result realStart(const std::string& program, const std::vector<std::string>& arg
     // as UTF-8, so what is not UTF-8 goes the other way.
     const QString prog = QFile::decodeName(program.c_str());
     const QString wd = QFile::decodeName(workingDir.c_str());
-    if (!qtCarries(program) || !qtCarries(workingDir) ||
-        std::any_of(args.begin(), args.end(), [](const std::string& a) { return !qtCarries(a); }))
+    // QProcess encodes names back as UTF-8, so any other byte would reach the program changed.
+    if (!sys::isUtf8(program) || !sys::isUtf8(workingDir) ||
+        std::any_of(args.begin(), args.end(), [](const std::string& a) { return !sys::isUtf8(a); }))
         return startBytes(program, args, wait, workingDir);
     if (!wait) {
         r.started = QProcess::startDetached(prog, toList(args), wd);

@@ -196,11 +196,6 @@ bool writeValue(const std::string& key, const std::string& name, const QVariant&
     });
 }
 
-bool validUtf8(const std::string& bytes) {
-    const QByteArray b(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return QString::fromUtf8(b).toUtf8() == b;
-}
-
 } // namespace
 
 std::optional<std::string> readString(const std::string& key, const std::string& name) {
@@ -223,7 +218,7 @@ std::optional<std::string> readPath(const std::string& key, const std::string& n
 }
 
 bool writePath(const std::string& key, const std::string& name, const std::string& path) {
-    if (validUtf8(path)) return writeValue(key, name, QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    if (sys::isUtf8(path)) return writeValue(key, name, QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
     return writeValue(key, name, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 

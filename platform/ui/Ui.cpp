@@ -143,30 +143,6 @@ int g_busy = 0;
 
 Prompter& defaultPrompter() { return qtPrompter(); }
 
-namespace {
-
-// Length of the well-formed multi-byte UTF-8 sequence at the start of `s` and its code point in `cp`;
-// 0 when there is none (a lone byte, an overlong form, a surrogate, beyond U+10FFFF).
-std::size_t utf8Sequence(std::string_view s, char32_t& cp) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = b(0);
-    std::size_t n = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { n = 2; cp = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { n = 3; cp = lead & 0x0F; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { n = 4; cp = lead & 0x07; }
-    else return 0;
-    if (s.size() < n) return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i) & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
-
-} // namespace
-
 QString fromAnsi(std::string_view text) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
@@ -186,7 +162,7 @@ QString fromPath(std::string_view path) {
     for (std::size_t i = 0; i < path.size();) {
         const auto c = static_cast<unsigned char>(path[i]);
         char32_t cp = 0;
-        if (const std::size_t n = c >= 0x80 ? utf8Sequence(path.substr(i), cp) : 0; n > 0) {
+        if (const std::size_t n = c >= 0x80 ? sys::utf8Sequence(path.substr(i), cp) : 0; n > 0) {
             out.append(QString::fromUcs4(&cp, 1));
             i += n;
             continue;

@@ -27,7 +27,7 @@ std::string toAnsi(const QString& text);
 // Paths are the file system's bytes (UTF-8 on Linux, though an old archive may hold Latin-1 names)
 // and stay so wherever they are kept; only what is shown is decoded. fromPath shows a well-formed
 // UTF-8 sequence as its letter and any other byte as Windows-1252 reads it. What it gives is for the
-// eye only: it is never turned back into a path (use the bytes kept beside it, see PathEdit). toPath
+// eye only: it is never turned back into a path (use the bytes kept beside it, see setPathText). toPath
 // encodes a name that only exists as Unicode (a Qt dialog's answer) as the file system names files.
 QString fromPath(std::string_view path);
 std::string toPath(const QString& path);
