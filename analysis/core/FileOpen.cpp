@@ -12,8 +12,8 @@
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/Resample.h"
 #include "analysis/core/RriFile.h"
-#include "platform/sys/PathText.h"
 #include "platform/sys/FileAccess.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/sys/PathText.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 
 namespace tavrin {

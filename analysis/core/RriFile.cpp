@@ -14,9 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileAccess.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 
 namespace tavrin {

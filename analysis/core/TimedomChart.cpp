@@ -17,28 +17,28 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "analysis/core/ChartEditor.h"
-#include "analysis/core/Notation.h"
 #include "analysis/core/About.h"
+#include "analysis/core/ChartEditor.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/FileSaveAs.h"
 #include "analysis/core/HistoryList.h"
+#include "analysis/core/Notation.h"
+#include "analysis/core/OptionColor.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/SystemConfig.h"
-#include "analysis/core/OptionColor.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/YscDlg.h"
 #include "analysis/core/ZoomRange.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
-#include "platform/ui/Named.h"
 
 namespace tavrin {
 

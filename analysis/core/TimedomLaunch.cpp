@@ -1,10 +1,8 @@
 // The main window's launchers: guards, opening an analysis window inside the main window, and
 // the way back to the tachogram.
-#include <filesystem>
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,8 +16,8 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {

@@ -16,10 +16,10 @@
 #include "analysis/core/TimedQR.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {

@@ -27,9 +27,9 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/frame/FrameGuards.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
 

@@ -19,7 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shared/OptionControls.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/SystemConfig.h"
@@ -33,6 +32,7 @@
 #include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
+#include "shared/OptionControls.h"
 
 #define TM "\x99"
 

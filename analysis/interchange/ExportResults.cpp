@@ -18,8 +18,8 @@
 #include "analysis/core/mathpas.h"
 #include "analysis/interchange/ExpSettDlg.h"
 #include "analysis/interchange/ResultsRow.h"
-#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 

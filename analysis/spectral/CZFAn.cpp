@@ -25,9 +25,9 @@
 #include "analysis/frame/XYscDlg.h"
 #include "analysis/spectral/CZFText.h"
 #include "analysis/spectral/CZFanQR.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 

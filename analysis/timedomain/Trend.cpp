@@ -22,9 +22,9 @@
 #include "analysis/core/TachoText.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timedomain/TrendQR.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {

@@ -28,12 +28,12 @@
 #include "analysis/core/Variable.h"
 #include "analysis/core/mathpas.h"
 #include "analysis/timedomain/StatgrQR.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
+#include "platform/sys/PathText.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
-#include "platform/ui/Named.h"
 
 namespace tavrin {
 

@@ -14,10 +14,10 @@
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTSeqQR.h"
 #include "analysis/timefreq/PodatkiTabele.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/report/Preview.h"
 #include "platform/report/PrintEngine.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {

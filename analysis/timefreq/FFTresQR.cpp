@@ -10,10 +10,10 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTres.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/TextGrid.h"
 #include "platform/ui/Ui.h"
 

@@ -21,8 +21,8 @@
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
-#include "platform/ui/NumEdit.h"
 #include "platform/sys/PathText.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 #include "shared/OptionControls.h"
 

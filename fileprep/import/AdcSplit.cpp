@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/PathText.h"
 
 namespace pramo {
 

@@ -10,8 +10,8 @@
 
 #include "fileprep/import/DsiInfoWindow.h"
 #include "fileprep/import/RecordingFormat.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "fileprep/import/ReaderCore.h"
-#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/PathText.h"
 
 namespace pramo {
 

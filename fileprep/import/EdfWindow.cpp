@@ -27,9 +27,9 @@
 #include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
-#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {

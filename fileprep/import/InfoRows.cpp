@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/sys/PathText.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/PathText.h"
 #include "shared/StrCon.h"
 
 #include "fileprep/core/Variable.h"

@@ -17,8 +17,8 @@
 
 #include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/import/ByteSource.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"

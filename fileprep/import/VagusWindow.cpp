@@ -13,8 +13,8 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/import/InfoForm.h"
 #include "fileprep/import/RecordingFormat.h"
-#include "platform/sys/Sys.h"
 #include "platform/sys/PathText.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 
 namespace pramo {

@@ -18,8 +18,8 @@
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -306,8 +306,8 @@ void conversionHandler(TMainForm& main, TVitaportWindow& form, int code) {
 
 } // namespace
 
-void Vitaport1Click(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfVitaport); }
-void EMBformat(TMainForm& main, TVitaportWindow& form) { return conversionHandler(main, form, rfEmbla); }
+void Vitaport1Click(TMainForm& main, TVitaportWindow& form) { conversionHandler(main, form, rfVitaport); }
+void EMBformat(TMainForm& main, TVitaportWindow& form) { conversionHandler(main, form, rfEmbla); }
 
 void RegisterConversionDialog(TMainForm& main) {
     auto* form = new TVitaportWindow(&main);

@@ -11,8 +11,8 @@
 
 #include "fileprep/core/Main.h"
 #include "fileprep/import/RecordingFormat.h"
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"

@@ -1,5 +1,4 @@
 // A chart as a picture: drawn into any painter, an image, a BMP file or the clipboard.
-#include "platform/sys/PathText.h"
 #include "platform/chart/Chart.h"
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <QPointer>
 
 #include "platform/chart/ChartImpl.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 
 namespace platform::chart {

@@ -15,18 +15,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
-#include "ShippedProgram.h"
 #include "support/PermissionBits.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
-#include "platform/sys/PathText.h"
 
 using namespace tavrin;
 using testing_support::settle;

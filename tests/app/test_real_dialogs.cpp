@@ -15,17 +15,17 @@
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/DataEditor.h"
 #include "analysis/core/Desktop.h"
-#include "platform/chart/Chart.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/frame/AnalysisFrame.h"
+#include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
-#include "platform/sys/PathText.h"
 
 using namespace tavrin;
 using testing_support::settle;

@@ -12,14 +12,14 @@
 #include <QLabel>
 
 #include "analysis/core/FileOpen.h"
-#include "analysis/core/RriFile.h"
-#include "platform/ui/Ui.h"
 #include "analysis/core/HistoryList.h"
+#include "analysis/core/RriFile.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/PathText.h"
+#include "platform/ui/Ui.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
-#include "platform/sys/PathText.h"
 
 #include <sys/stat.h>
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "MainFormFixture.h"
 #include "analysis/core/About.h"
 #include "analysis/core/ChartEditor.h"
 #include "analysis/core/FileOpen.h"
@@ -18,7 +19,6 @@
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/report/Report.h"
-#include "MainFormFixture.h"
 #include "platform/sys/PathText.h"
 
 using namespace tavrin;

@@ -16,12 +16,12 @@
 #include "analysis/core/TimedQR.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/PdfProbe.h"
-#include "platform/report/PreviewProbe.h"
 #include "platform/report/Preview.h"
+#include "platform/report/PreviewProbe.h"
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Render.h"
-#include "platform/ui/NumEdit.h"
 #include "platform/sys/PathText.h"
+#include "platform/ui/NumEdit.h"
 
 using namespace tavrin;
 namespace rep = platform::report;

@@ -7,9 +7,9 @@
 
 #include <QDialog>
 
+#include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 #include "support/ScriptedUi.h"
-#include "platform/sys/PathText.h"
 
 namespace pramo_real_dialogs {
 

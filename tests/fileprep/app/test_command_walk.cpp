@@ -27,7 +27,6 @@
 #include <QToolButton>
 
 #include "../import/RecordingFixtures.h"
-#include "support/Settle.h"
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/EdfWindow.h"
@@ -35,10 +34,11 @@
 #include "platform/chart/Chart.h"
 #include "platform/exec/Exec.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/Command.h"
 #include "support/ScriptedUi.h"
+#include "support/Settle.h"
 #include "support/TestFiles.h"
-#include "platform/sys/PathText.h"
 
 using namespace pramo;
 using testing_support::writeFile;

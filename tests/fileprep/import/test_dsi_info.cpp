@@ -11,11 +11,11 @@
 
 #include "ReaderTables.h"
 #include "fileprep/core/Variable.h"
-#include "fileprep/import/DsiWindow.h"
 #include "fileprep/import/DsiInfoWindow.h"
+#include "fileprep/import/DsiWindow.h"
+#include "platform/sys/PathText.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
-#include "platform/sys/PathText.h"
 
 using namespace pramo;
 

@@ -39,20 +39,20 @@
 #include "fileprep/import/MitWindow.h"
 #include "fileprep/import/MortaraWindow.h"
 #include "fileprep/import/OpenCommand.h"
-#include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/Poly5Window.h"
 #include "fileprep/import/RawWindow.h"
+#include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/SonWindow.h"
 #include "fileprep/import/TextWindow.h"
 #include "fileprep/import/VagusWindow.h"
 #include "fileprep/import/VitaportWindow.h"
 #include "fileprep/import/WavWindow.h"
+#include "platform/sys/PathText.h"
 #include "support/CutCaptions.h"
 #include "support/RealDialogs.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
-#include "platform/sys/PathText.h"
 
 using namespace pramo;
 

@@ -4,8 +4,8 @@
 
 #include "RecordingFixtures.h"
 #include "fileprep/import/InfoRows.h"
-#include "support/TestFiles.h"
 #include "platform/sys/PathText.h"
+#include "support/TestFiles.h"
 
 using namespace pramo;
 
