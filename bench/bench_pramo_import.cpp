@@ -4,6 +4,11 @@
 // one-channel binary device file at 500 Hz (block-structured, so the detector rewrites the sample file
 // without its block heads first): its peak memory is that of the process, e.g. under /usr/bin/time -v
 // with --benchmark_filter=BinaryDay; the road streams, so it stays far below the file's 86 MB.
+// And the header of a day-long EDF+ discontinuous recording (ECG at 512 Hz and the annotation signal,
+// 86400 records of 1 s, each with its onset), which File > Open reads once: it reads every record's
+// onset to find a gap.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -39,19 +44,29 @@ const fs::path& folder() {
     return dir;
 }
 
+// The header of two signals in 86400 records of 1 s, started 14.12.26 at `time`.
+struct DaySignal {
+    const char *label, *dimension, *physMin, *physMax, *digMin, *digMax;
+    int perRecord;
+};
+std::string dayHeader(const char* time, const char* reserved, const std::array<DaySignal, 2>& s) {
+    std::string h = field("0", 8) + field("X X X X", 80) + field("Startdate 14-DEC-2026 X X X", 80) +
+                    field("14.12.26", 8) + field(time, 8) + field("768", 8) + field(reserved, 44) +
+                    field("86400", 8) + field("1", 8) + field("2", 4);
+    h += field(s[0].label, 16) + field(s[1].label, 16) + field("", 160) + field(s[0].dimension, 8) + field(s[1].dimension, 8);
+    h += field(s[0].physMin, 8) + field(s[1].physMin, 8) + field(s[0].physMax, 8) + field(s[1].physMax, 8);
+    h += field(s[0].digMin, 8) + field(s[1].digMin, 8) + field(s[0].digMax, 8) + field(s[1].digMax, 8);
+    h += field("", 160) + field(std::to_string(s[0].perRecord), 8) + field(std::to_string(s[1].perRecord), 8) + field("", 64);
+    return h;
+}
+
 // Written once per run: 86400 records of 1000 ECG samples (a beat every 800 ms) and 25 samples.
 const std::string& dayEdf() {
     static const std::string path = [] {
         const std::string p = (folder() / "day.edf").string();
-        std::string h = field("0", 8) + field("X X X X", 80) + field("Startdate 14-DEC-2026 X X X", 80) +
-                        field("14.12.26", 8) + field("08.00.00", 8) + field("768", 8) + field("", 44) +
-                        field("86400", 8) + field("1", 8) + field("2", 4);
-        h += field("ECG", 16) + field("Resp", 16) + field("", 160) + field("uV", 8) + field("mV", 8);
-        h += field("-1000", 8) + field("-5", 8) + field("1000", 8) + field("5", 8);
-        h += field("-32768", 8) + field("-2048", 8) + field("32767", 8) + field("2047", 8);
-        h += field("", 160) + field("1000", 8) + field("25", 8) + field("", 64);
         std::ofstream f(p, std::ios::binary);
-        f << h;
+        f << dayHeader("08.00.00", "", {{{"ECG", "uV", "-1000", "1000", "-32768", "32767", 1000},
+                                         {"Resp", "mV", "-5", "5", "-2048", "2047", 25}}});
         std::vector<char> rec(2 * 1025);
         for (long r = 0; r < 86400; ++r) {
             for (int k = 0; k < 1000; ++k) {
@@ -73,6 +88,38 @@ const std::string& dayEdf() {
     }();
     return path;
 }
+
+// Written once per run: 86400 records of 512 ECG samples and 30 annotation words ("+r" 0x14 0x14).
+const std::string& dayEdfPlusD() {
+    static const std::string path = [] {
+        constexpr int ecg = 512, words = 30;
+        const std::string p = (folder() / "day_d.edf").string();
+        std::ofstream f(p, std::ios::binary);
+        f << dayHeader("22.00.00", "EDF+D", {{{"ECG", "uV", "-1000", "1000", "-32768", "32767", ecg},
+                                              {"EDF Annotations", "", "-1", "1", "-32768", "32767", words}}});
+        std::vector<char> rec(2 * (ecg + words), 0);
+        for (int r = 0; r < 86400; ++r) {
+            for (int k = 0; k < ecg; ++k) rec[2 * static_cast<std::size_t>(k)] = static_cast<char>((r + k) % 200);
+            char tal[2 * words] = {};
+            std::snprintf(tal, sizeof tal, "+%d\x14\x14", r);
+            std::copy(tal, tal + sizeof tal, rec.begin() + 2 * ecg);
+            f.write(rec.data(), static_cast<std::streamsize>(rec.size()));
+        }
+        return p;
+    }();
+    return path;
+}
+
+void EdfPlusDHeaderOfADay(benchmark::State& state) {
+    const std::string& path = dayEdfPlusD();
+    for (auto _ : state) {
+        pramo::FileSource src(path);
+        const pramo::TEdfParse p = pramo::ParseEdfHeader(src);
+        if (!p.ok) state.SkipWithError(p.error.c_str());
+        benchmark::DoNotOptimize(p.header.firstOnset);
+    }
+}
+BENCHMARK(EdfPlusDHeaderOfADay)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 bool convertDay(const std::string& out, double gain = 0.25) {
     pramo::FileSource src(dayEdf());

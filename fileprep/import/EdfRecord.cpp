@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -74,6 +75,8 @@ std::string secondsText(double seconds) {
 }
 
 constexpr const char* kEdfDiscontinuous = "The recording is EDF+ discontinuous (EDF+D)";
+// A first onset this far from the header's start time (31.7 years) is no time of the recording.
+constexpr double kFarthestOnset = 1e9;
 
 } // namespace
 
@@ -99,11 +102,14 @@ bool EdfAnnotationsOnly(const ByteSource& src) {
 }
 
 std::string EdfUnreadableReason(const ByteSource& src, const std::string& fileName) {
+    TEdfReader probe;
+    return EdfUnreadableReason(src, fileName, probe.parse(src, {}));
+}
+
+std::string EdfUnreadableReason(const ByteSource& src, const std::string& fileName, const std::string& parseError) {
     if (EdfAnnotationsOnly(src))
         return "The file " + platform::sys::pathInText(fileName) + " holds no signal to read: it has EDF+ annotations only.";
-    TEdfReader probe;
-    const std::string error = probe.parse(src, {});
-    return error.empty() ? std::string() : "The file " + platform::sys::pathInText(fileName) + " cannot be read.\n" + error;
+    return parseError.empty() ? std::string() : "The file " + platform::sys::pathInText(fileName) + " cannot be read.\n" + parseError;
 }
 
 TEdfParse ParseEdfHeader(const ByteSource& src) {
@@ -179,12 +185,15 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
         if (!(rate <= 2147483647.0)) return fail("Signal " + std::to_string(i + 1) + " has an impossible sampling rate.");
         h.channels[i].rate = static_cast<std::int32_t>(rate);
     }
-    if (std::string why = EdfDiscontinuityRefusal(h, src); !why.empty()) return fail(std::move(why));
+    TEdfRecordTimes times = EdfRecordTimes(h, src);
+    if (!times.refusal.empty()) return fail(std::move(times.refusal));
+    h.firstOnset = times.firstOnset;
     r.ok = true;
     return r;
 }
 
 bool EdfIsDiscontinuous(const TEdfHeader& h) { return h.reserved.rfind("EDF+D", 0) == 0; }
+bool EdfIsPlus(const TEdfHeader& h) { return EdfIsDiscontinuous(h) || h.reserved.rfind("EDF+C", 0) == 0; }
 
 std::optional<double> EdfAnnotationOnset(std::string_view a) {
     std::size_t i = 0;
@@ -202,60 +211,128 @@ std::optional<double> EdfAnnotationOnset(std::string_view a) {
     return negative ? -v : v;
 }
 
-std::string EdfDiscontinuityRefusal(const TEdfHeader& h, const ByteSource& src) {
-    if (!EdfIsDiscontinuous(h)) return {};
+namespace {
+
+// The first bytes of the first annotation signal in record after record. Small records are read many
+// at a time, so that one read gives many onsets; of a large record only those bytes are read.
+class TOnsetReader {
+public:
+    TOnsetReader(const TEdfHeader& h, const ByteSource& src, std::int64_t samplesBefore, std::size_t bytes,
+                 std::int64_t records)
+        : src_(src), start_(static_cast<std::uint64_t>(h.headerBytes) + 2 * static_cast<std::uint64_t>(samplesBefore)),
+          recordBytes_(static_cast<std::uint64_t>(h.recordBytes())), bytes_(bytes), records_(records) {
+        constexpr std::uint64_t kRun = 1 << 20, kReadWholeUpTo = 16384;
+        perRead_ = recordBytes_ <= kReadWholeUpTo ? std::max<std::int64_t>(1, static_cast<std::int64_t>(kRun / recordBytes_)) : 1;
+    }
+    // Record r's bytes, or nothing when they cannot be read.
+    std::optional<std::string_view> at(std::int64_t r) {
+        if (r < first_ || r >= first_ + count_) {
+            first_ = r;
+            count_ = std::min(perRead_, records_ - r);
+            const std::size_t n = static_cast<std::size_t>(static_cast<std::uint64_t>(count_ - 1) * recordBytes_) + bytes_;
+            buf_.resize(n);
+            if (count_ <= 0 || !src_.readExact(start_ + static_cast<std::uint64_t>(r) * recordBytes_, buf_.data(), n)) {
+                count_ = 0;
+                return std::nullopt;
+            }
+        }
+        return std::string_view(buf_.data() + static_cast<std::size_t>(static_cast<std::uint64_t>(r - first_) * recordBytes_),
+                                bytes_);
+    }
+
+private:
+    const ByteSource& src_;
+    std::uint64_t start_, recordBytes_;
+    std::size_t bytes_;
+    std::int64_t records_, perRead_ = 1, first_ = 0, count_ = 0;
+    std::string buf_;
+};
+
+// Why a record's first annotation gives no onset: what stands where the onset belongs, up to the
+// annotation's first separator.
+std::string noOnsetRefusal(std::int64_t r, std::string_view tal) {
+    const std::size_t stop = tal.find_first_of(std::string_view("\x14\x15\0", 3));
+    std::string begins = VisibleBytes(tal.substr(0, std::min(stop, std::size_t{24})));
+    if (stop != std::string::npos ? stop > 24 : tal.size() > 24) begins += "...";
+    return std::string(kEdfDiscontinuous) + ", but data record " + std::to_string(r + 1) +
+           " gives no start time: its first annotation " +
+           (begins.empty() ? std::string("is empty") : "begins \"" + begins + "\"") +
+           " where a time in seconds such as \"+300\" belongs. It cannot be read.";
+}
+
+} // namespace
+
+TEdfRecordTimes EdfRecordTimes(const TEdfHeader& h, const ByteSource& src) {
+    TEdfRecordTimes t;
+    if (!EdfIsPlus(h)) return t;
+    const bool discontinuous = EdfIsDiscontinuous(h);
     // The record onsets are kept in the first annotation signal.
-    std::int64_t before = 0, annotationSamples = 0, most = 0;
+    std::int64_t before = 0, annotationSamples = 0;
+    double shortest = h.recordDuration;
     for (const TEdfSignal& s : h.channels) {
-        most = std::max(most, s.samplesPerRecord);
         if (annotationSamples == 0 && EdfIsAnnotationSignal(s)) annotationSamples = s.samplesPerRecord;
         else if (annotationSamples == 0) before += s.samplesPerRecord;
+        if (!EdfIsAnnotationSignal(s)) shortest = std::min(shortest, h.recordDuration / static_cast<double>(s.samplesPerRecord));
     }
-    if (annotationSamples == 0)
-        return std::string(kEdfDiscontinuous) + " but has no \"" + kEdfAnnotationLabel +
-               "\" signal, so the start of its data records is not known; it cannot be read.";
-    // Records closer than half the shortest sample interval follow each other: no sample falls between.
-    const double tolerance = 0.5 * h.recordDuration / static_cast<double>(most);
+    if (annotationSamples == 0) {
+        if (discontinuous)
+            t.refusal = std::string(kEdfDiscontinuous) + " but has no \"" + kEdfAnnotationLabel +
+                        "\" signal, so the start of its data records is not known; it cannot be read.";
+        return t;
+    }
+    // A record that begins less than half a sample interval off its place lets no sample fall between
+    // (the words of the annotation signal are no samples); under a millisecond no beat moves.
+    const double tolerance = std::max(0.5 * shortest, 0.001);
     // An onset longer than this is no time in seconds.
     const auto bytes = static_cast<std::size_t>(std::min<std::int64_t>(2 * annotationSamples, 128));
-    std::string tal(bytes, '\0');
-    const std::int64_t records = EdfWholeRecords(h, src.size(), 0);
-    double previous = 0;
+    const std::int64_t whole = EdfWholeRecords(h, src.size(), 0);
+    // EDF+C promises records that follow each other: only the first one's onset is asked.
+    const std::int64_t records = discontinuous ? whole : std::min<std::int64_t>(whole, 1);
+    TOnsetReader reader(h, src, before, bytes, records);
     for (std::int64_t r = 0; r < records; ++r) {
-        const std::uint64_t at = static_cast<std::uint64_t>(h.headerBytes) +
-                                 static_cast<std::uint64_t>(r) * static_cast<std::uint64_t>(h.recordBytes()) +
-                                 2 * static_cast<std::uint64_t>(before);
-        const std::string record = "data record " + std::to_string(r + 1);
-        if (!src.readExact(at, tal.data(), bytes)) return "The recording could not be read.";
-        const auto onset = EdfAnnotationOnset(tal);
+        const auto tal = reader.at(r);
+        if (!tal) {
+            if (discontinuous) t.refusal = "The recording could not be read.";
+            return t;
+        }
+        const auto onset = EdfAnnotationOnset(*tal);
         if (!onset) {
-            // What stands where the onset belongs, up to the annotation's first separator.
-            const std::size_t stop = tal.find_first_of(std::string_view("\x14\x15\0", 3));
-            std::string begins = VisibleBytes(std::string_view(tal).substr(0, std::min(stop, std::size_t{24})));
-            if (stop != std::string::npos ? stop > 24 : tal.size() > 24) begins += "...";
-            return std::string(kEdfDiscontinuous) + ", but " + record + " gives no start time: its first annotation " +
-                   (begins.empty() ? std::string("is empty") : "begins \"" + begins + "\"") +
-                   " where a time in seconds such as \"+300\" belongs. It cannot be read.";
+            if (discontinuous) t.refusal = noOnsetRefusal(r, *tal);
+            return t;
         }
-        if (r > 0) {
-            const double end = previous + h.recordDuration;
-            const double gap = *onset - end;
-            if (gap > tolerance) {
-                const auto clock = EdfShiftedTime(h.timeText, end, false);
-                return std::string(kEdfDiscontinuous) + ": its data records leave a gap of " + secondsText(gap) +
-                       " s after " + elapsedText(end) + " from its start" +
-                       (clock ? " (" + *clock + " by its clock)" : std::string()) + "; " + record + " begins at " +
-                       elapsedText(*onset) + ".\nOnly records that follow each other without a gap can be read: "
-                       "the beats after the gap would come " + secondsText(gap) + " s too early.";
+        if (r == 0) {
+            if (!(std::fabs(*onset) < kFarthestOnset)) {
+                t.refusal = "The first data record of the recording begins \"" +
+                            VisibleBytes(tal->substr(0, tal->find_first_of(std::string_view("\x14\x15", 2)))) +
+                            "\" seconds after the start time its header gives: more than 31 years, so its "
+                            "time-keeping annotation holds no time of this recording. It cannot be read.";
+                return t;
             }
-            if (gap < -tolerance)
-                return std::string(kEdfDiscontinuous) + ", but its data records overlap: " + record + " begins at " +
-                       elapsedText(*onset) + ", " + secondsText(-gap) + " s before data record " + std::to_string(r) +
-                       " ends.\nRecords that overlap cannot be read as one signal.";
+            t.firstOnset = *onset;
+            continue;
         }
-        previous = *onset;
+        // Where the records read one after the other put this one, from the first sample on.
+        const double placed = static_cast<double>(r) * h.recordDuration;
+        const double begins = *onset - t.firstOnset;
+        const double gap = begins - placed;
+        const std::string record = "data record " + std::to_string(r + 1);
+        if (gap > tolerance) {
+            const auto clock = EdfShiftedTime(h.timeText, t.firstOnset + placed, false);
+            t.refusal = std::string(kEdfDiscontinuous) + ": its data records leave a gap of " + secondsText(gap) +
+                        " s after " + elapsedText(placed) + " from its start" +
+                        (clock ? " (" + *clock + " by its clock)" : std::string()) + "; " + record + " begins at " +
+                        elapsedText(begins) + ".\nOnly records that follow each other without a gap can be read: "
+                        "the beats after the gap would come " + secondsText(gap) + " s too early.";
+            return t;
+        }
+        if (gap < -tolerance) {
+            t.refusal = std::string(kEdfDiscontinuous) + ", but its data records overlap: " + record + " begins at " +
+                        elapsedText(begins) + ", " + secondsText(-gap) + " s before data record " + std::to_string(r) +
+                        " ends.\nRecords that overlap cannot be read as one signal.";
+            return t;
+        }
     }
-    return {};
+    return t;
 }
 
 TEdfScale EdfSignalScale(const TEdfSignal& s) {
@@ -294,13 +371,73 @@ std::int64_t EdfWholeRecords(const TEdfHeader& h, std::uint64_t fileSize, std::i
     return all > startRecord ? all - startRecord : 0;
 }
 
-std::optional<std::string> EdfShiftedTime(const std::string& text, double seconds, bool precise) {
+namespace {
+
+// "hh:mm:ss" as seconds of the day; nothing when the text is no time of day.
+std::optional<int> secondsOfDay(const std::string& text) {
     int hh = 0, mm = 0, ss = 0;
     char c1 = 0, c2 = 0, extra = 0;
     if (std::sscanf(text.c_str(), "%d%c%d%c%d%c", &hh, &c1, &mm, &c2, &ss, &extra) != 5 || c1 != ':' || c2 != ':')
         return std::nullopt;
     if (hh < 0 || hh > 23 || mm < 0 || mm > 59 || ss < 0 || ss > 59) return std::nullopt;
-    return LongTimeText(hh * 3600.0 + mm * 60.0 + ss + seconds, precise);
+    return hh * 3600 + mm * 60 + ss;
+}
+
+// "dd/mm/yy" moved by whole days; two-digit years as EDF counts them (85 to 99 in the 1900s). A text
+// that is no date stays as it is.
+std::string shiftedDate(const std::string& date, long long days) {
+    if (days == 0) return date;
+    int d = 0, m = 0, y = 0;
+    char s1 = 0, s2 = 0, extra = 0;
+    if (std::sscanf(date.c_str(), "%d%c%d%c%d%c", &d, &s1, &m, &s2, &y, &extra) != 5 || s1 != '/' || s2 != '/' ||
+        d < 1 || m < 1 || y < 0)
+        return date;
+    const bool twoDigits = y < 100;
+    const int year = twoDigits ? (y >= 85 ? 1900 + y : 2000 + y) : y;
+    namespace c = std::chrono;
+    const c::year_month_day from{c::year{year}, c::month{static_cast<unsigned>(m)}, c::day{static_cast<unsigned>(d)}};
+    if (!from.ok()) return date;
+    const c::year_month_day to{c::sys_days{from} + c::days{days}};
+    const int toYear = static_cast<int>(to.year());
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02u/%02u/%02d", static_cast<unsigned>(to.day()), static_cast<unsigned>(to.month()),
+                  twoDigits ? (toYear % 100 + 100) % 100 : toYear);
+    return buf;
+}
+
+} // namespace
+
+std::optional<std::string> EdfShiftedTime(const std::string& text, double seconds, bool precise) {
+    const auto day = secondsOfDay(text);
+    if (!day) return std::nullopt;
+    return LongTimeText(*day + seconds, precise);
+}
+
+std::optional<TEdfClock> EdfStartClock(const TEdfHeader& h, double seconds, bool precise) {
+    const auto day = secondsOfDay(h.timeText);
+    if (!day) return std::nullopt;
+    // Whole milliseconds, so that the time, its milliseconds and the day agree.
+    const double ms = RoundHalfEven((*day + h.firstOnset + seconds) * 1000.0);
+    if (!std::isfinite(ms)) return std::nullopt;
+    const double days = std::floor(ms / 86400000.0);
+    TEdfClock c;
+    c.dateText = shiftedDate(h.dateText, static_cast<long long>(days));
+    c.timeText = LongTimeText(ms / 1000.0, precise);
+    c.millisecond = static_cast<int>(ms - days * 86400000.0) % 1000;
+    return c;
+}
+
+std::string EdfStartText(const TEdfHeader& h) {
+    constexpr const char* kGap = "       ";
+    const auto c = h.firstOnset != 0 ? EdfStartClock(h, 0, false) : std::nullopt;
+    if (!c) return h.dateText + kGap + h.timeText;
+    std::string text = c->dateText + kGap + c->timeText;
+    if (c->millisecond != 0) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, ".%03d", c->millisecond);
+        text += buf;
+    }
+    return text;
 }
 
 std::string EdfStartTimeRefusal(const TEdfHeader& h) {

@@ -34,6 +34,9 @@ struct TEdfHeader {
     int signalCount = 0;
     std::vector<TEdfSignal> channels;
     std::int64_t samplesPerRecord = 0; // all channels together
+    // EDF+: seconds from the start date and time to the first sample, the onset the first data record's
+    // time-keeping annotation gives; 0 for EDF and for an EDF+ file whose first record gives none.
+    double firstOnset = 0;
     std::int64_t recordBytes() const { return samplesPerRecord * 2; }
 };
 
@@ -50,19 +53,29 @@ extern const char* const kEdfSignalCountRefusal; // "The number of signals must 
 
 // Reads and checks the header: version digits 0..50, 1..36 channels, a header length that holds every
 // signal header and lies within the file, a record duration above 0, samples per record above 0; an
-// EDF+ discontinuous recording must have records that follow each other (EdfDiscontinuityRefusal).
+// EDF+ discontinuous recording must have records that follow each other (EdfRecordTimes). Also takes
+// the first record's onset of an EDF+ recording.
 TEdfParse ParseEdfHeader(const ByteSource& src);
 
-// EDF+ discontinuous ("EDF+D" at the start of the reserved field): each data record carries its own
-// onset, the time that begins its first annotation, in seconds from the start time.
+// EDF+ ("EDF+C" or "EDF+D" at the start of the reserved field): each data record carries its onset,
+// the time that begins its first annotation, in seconds from the start time.
+bool EdfIsPlus(const TEdfHeader& header);
+// EDF+ discontinuous ("EDF+D"): the records' onsets may leave gaps.
 bool EdfIsDiscontinuous(const TEdfHeader& header);
 // The onset that begins a record's time-keeping annotation ("+300\x14\x14"): an optional sign, digits,
 // an optional point and digits, then 0x14 or 0x15. Nothing when the bytes do not begin so.
 std::optional<double> EdfAnnotationOnset(std::string_view annotation);
-// Why an EDF+D recording cannot be read as one signal: the first gap or overlap between two whole
-// records (where it lies, how long it is), no annotation signal, or a record without a readable onset.
-// Empty for an EDF+D recording whose records follow each other, and for every other recording.
-std::string EdfDiscontinuityRefusal(const TEdfHeader& header, const ByteSource& src);
+
+// When an EDF+ recording's records begin. firstOnset: the first whole record's onset (0 for EDF, and
+// for EDF+C without a readable one). refusal: why an EDF+D recording cannot be read as one signal: a
+// record that begins earlier or later than the records before it place it (by more than half the
+// shortest sample interval of a signal that holds samples, and by a millisecond at least: where it
+// lies, how long the gap or overlap is), no annotation signal, or a record without a readable onset.
+struct TEdfRecordTimes {
+    double firstOnset = 0;
+    std::string refusal;
+};
+TEdfRecordTimes EdfRecordTimes(const TEdfHeader& header, const ByteSource& src);
 
 // The label of an EDF+ annotation signal: its samples are text, never an ECG.
 inline constexpr const char* kEdfAnnotationLabel = "EDF Annotations";
@@ -74,8 +87,10 @@ std::string EdfAnnotationChannelText(int channel);
 // True when every signal the header names is an EDF+ annotation signal ("EDF Annotations"): the
 // file holds no signal to read. Reads only the signal count and the labels.
 bool EdfAnnotationsOnly(const ByteSource& src);
-// Why the reader window cannot show this file, checked before it opens; empty when it can.
+// Why the reader window cannot show this file, checked before it opens; empty when it can. The second
+// form takes what a header parse of the same source answered.
 std::string EdfUnreadableReason(const ByteSource& src, const std::string& fileName);
+std::string EdfUnreadableReason(const ByteSource& src, const std::string& fileName, const std::string& parseError);
 
 // Vertical scale of a signal's drawing and conversion: digital minimum and maximum both 0 give scale 1
 // over +-32760; otherwise (physical max - min) / (digital max - min) over physical min..max.
@@ -103,6 +118,18 @@ inline double EdfDecode(const unsigned char* p, bool littleEndian) {
 // "hh:mm:ss" + seconds as a time of day, in the long time format ("hh:nn:ss", or "hh : nn : ss.zzz"
 // once an information window has switched it); nothing when the text is no time of day.
 std::optional<std::string> EdfShiftedTime(const std::string& timeText, double seconds, bool preciseFormat);
+// The recording's clock `seconds` after its first sample, which lies the first record's onset after
+// the header's start: the date ("dd/mm/yy", moved on when midnight is passed; a date that reads as no
+// date stays as written), the time of day in the long time format, and its milliseconds. Nothing when
+// the header's start time is no time of day.
+struct TEdfClock {
+    std::string dateText, timeText;
+    int millisecond = 0;
+};
+std::optional<TEdfClock> EdfStartClock(const TEdfHeader& header, double seconds, bool preciseFormat);
+// The first sample's date and time as File Info shows them: "dd/mm/yy", seven blanks, "hh:mm:ss" and
+// ".zzz" when the start is no whole second; the header's texts when the first onset is 0.
+std::string EdfStartText(const TEdfHeader& header);
 // Why the start time is refused when EdfShiftedTime finds no time of day in it: the field as the file
 // writes it, bytes the screen would not show made visible.
 std::string EdfStartTimeRefusal(const TEdfHeader& header);

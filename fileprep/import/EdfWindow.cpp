@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateTime>
@@ -132,6 +133,7 @@ TEdfWindow::TEdfWindow(QWidget* parent) : QDialog(parent) {
     connect(invbox, &QCheckBox::clicked, this, &TEdfWindow::invboxClick);
     connect(RadioGroup2, &QButtonGroup::idClicked, this, &TEdfWindow::LEBoxClick);
     connect(EDFgainEdit, &QLineEdit::textEdited, this, &TEdfWindow::EDFgainEditChange);
+    connect(EDFgainEdit, &QLineEdit::editingFinished, this, &TEdfWindow::EDFgainEditExit);
     connect(ButtonFI, &QPushButton::clicked, this, &TEdfWindow::ButtonFIClick);
 }
 
@@ -183,17 +185,22 @@ void TEdfWindow::FormCreate() {
     RadioGroup2->button(Edf.LittleEndian ? 0 : 1)->setChecked(true);
     invbox->setChecked(Edf.Invert);
     EDFgainEdit->setValue(Edf.EcgGain);
+    gainShown_ = Edf.EcgGain;
     ready_ = false;
     rows_.clear();
     ClearFileTexts(*this);
-    FileSource src(SourceFileName);
-    const std::string error = src.ok() ? reader_.parse(src, {}) : "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
+    const std::string error = readHeader(SourceFileName);
+    // A later showing reads the file again.
+    forgetHeader();
     if (!error.empty()) {
         platform::ui::error(error);
         return;
     }
-    RecordingDateText = reader_.header().dateText;
-    RecordingTimeText = reader_.header().timeText;
+    // The recording begins at its first sample, which an EDF+ header may place after its start time.
+    const TEdfHeader& h = reader_.header();
+    const auto start = EdfStartClock(h, 0, false);
+    RecordingDateText = start ? start->dateText : h.dateText;
+    RecordingTimeText = start ? start->timeText : h.timeText;
     // A stored channel may name the annotation signal: refused, the first signal shown instead.
     int refused = 0;
     if (channel() >= 1 && channel() <= reader_.channelCount() && !ecgCapable(channel())) {
@@ -297,16 +304,33 @@ void TEdfWindow::EDFgainEditChange() {
     Risi();
 }
 
+// Leaving the gain for another control of the window (or Return) refuses a gain out of range at once,
+// as Continue does; Back leaves the window.
+void TEdfWindow::EDFgainEditExit() {
+    QWidget* to = QApplication::focusWidget();
+    if (!ready_ || !to || !isAncestorOf(to) || to == OKBtn || to == CancelBtn) return;
+    if (EDFgainEdit->checkEntry()) gainShown_ = EDFgainEdit->value();
+    else drawAtGainBefore();
+}
+
+void TEdfWindow::drawAtGainBefore() {
+    Edf.EcgGain = gainShown_;
+    Risi();
+}
+
 void TEdfWindow::OKBtnClick() {
     if (!ready_) return;
-    if (!EDFgainEdit->checkEntry()) return;
+    if (!EDFgainEdit->checkEntry()) {
+        drawAtGainBefore();
+        return;
+    }
     const int sel = channel();
     if (reader_.channelRate(sel) < 100) {
         platform::ui::beep(platform::ui::BeepKind::Warning);
         platform::ui::warning(kEdfLowRateWarning);
     }
-    const auto shifted = EdfShiftedTime(reader_.header().timeText, reader_.startShift(Edf.Offset), LongTimePrecise());
-    if (!shifted) {
+    const auto start = EdfStartClock(reader_.header(), reader_.startShift(Edf.Offset), LongTimePrecise());
+    if (!start) {
         platform::ui::error(EdfStartTimeRefusal(reader_.header()));
         return;
     }
@@ -328,7 +352,8 @@ void TEdfWindow::OKBtnClick() {
         return;
     }
     if (!outcome_.note.empty()) platform::ui::info(outcome_.note);
-    RecordingTimeText = *shifted;
+    RecordingDateText = start->dateText;
+    RecordingTimeText = start->timeText;
     EdfSamplingRate = outcome_.rate;
     Edf.LittleEndian = RadioGroup2->checkedId() == 0;
     Edf.Invert = invbox->isChecked();
@@ -350,7 +375,31 @@ void TEdfWindow::ButtonFIClick() {
         "EDF File Information", this);
 }
 
+std::string TEdfWindow::readHeader(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code sizeError, timeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);
+    const fs::file_time_type when = fs::last_write_time(path, timeError);
+    const bool same = !sizeError && !timeError && size == headerSize_ && when == headerTime_;
+    if (headerKnown_ && path == headerPath_ && same) return headerRefusal_;
+    headerKnown_ = false;
+    FileSource src(path);
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(path) + ".";
+    ++headerReads_;
+    headerRefusal_ = EdfUnreadableReason(src, baseName(path), reader_.parse(src, {}));
+    headerPath_ = path;
+    headerSize_ = size;
+    headerTime_ = when;
+    headerKnown_ = !sizeError && !timeError;
+    return headerRefusal_;
+}
+
 void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
+    // Whatever the open ends in, the next one reads the file anew.
+    struct Forget {
+        TEdfWindow& form;
+        ~Forget() { form.forgetHeader(); }
+    } forget{form};
     const int code = RecordingFormat;
     const THeaderCheck check = CheckSourceFile(code);
     if (!check.accepted()) {
@@ -396,11 +445,8 @@ void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
 
 void RegisterEdfReader(TMainForm& main) {
     auto* edf = new TEdfWindow(&main);
-    // A header the window cannot show is refused before the window opens.
-    const TWindowCheck showable = [](const std::string& path) {
-        FileSource src(path);
-        return src.ok() ? EdfUnreadableReason(src, baseName(path)) : "Cannot open " + platform::sys::pathInText(path) + ".";
-    };
+    // A header the window cannot show is refused before the window opens; the window keeps what it read.
+    const TWindowCheck showable = [edf](const std::string& path) { return edf->readHeader(path); };
     const TFormatHandler handler = [edf](TMainForm& m) { EDFEuropedataformat1Click(m, *edf); };
     for (int code : {rfEdf, rfEdf90}) RegisterFormatHandler(code, handler, showable);
 }

@@ -4,6 +4,8 @@
 // and on Continue converts the signal into the sample file; the handler checks the header, fills the
 // window from the stored options, and after Continue stores them and starts the detection.
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <QDialog>
@@ -49,6 +51,13 @@ public:
     // What the last Continue gave.
     const TConversionOutcome& outcome() const { return outcome_; }
     const TEdfHeader& header() const { return reader_.header(); }
+    // Reads the header of `path` once for the open under way: the check before the window opens and
+    // the window itself share it. Why the window cannot show the file; empty when it can.
+    std::string readHeader(const std::string& path);
+    // The open has ended: the next one reads the header again.
+    void forgetHeader() { headerKnown_ = false; }
+    // Headers this window has read from files.
+    int headerReads() const { return headerReads_; }
 
 public slots:
     void FormCreate();
@@ -63,6 +72,7 @@ public slots:
     void invboxClick();
     void LEBoxClick();
     void EDFgainEditChange();
+    void EDFgainEditExit();
     void ButtonFIClick();
 
 protected:
@@ -78,11 +88,21 @@ private:
     int nextEcgCapable(int c, int step) const;
     // A channel out of range or naming an annotation signal becomes the first ECG-capable one.
     void checkChannel();
+    // A refused gain: the preview is drawn again at the gain it had before the entry changed.
+    void drawAtGainBefore();
     TEdfReader reader_;
     std::vector<std::vector<double>> rows_;
     std::vector<double> display_;
     bool ready_ = false;
     TConversionOutcome outcome_;
+    // The gain the preview showed before the entry was last changed; a refused entry goes back to it.
+    double gainShown_ = 1;
+    // The file whose header reader_ holds, as it was then, and what its check answered.
+    bool headerKnown_ = false;
+    std::string headerPath_, headerRefusal_;
+    std::uintmax_t headerSize_ = 0;
+    std::filesystem::file_time_type headerTime_;
+    int headerReads_ = 0;
 };
 
 // The handler of formats 4 and 10.

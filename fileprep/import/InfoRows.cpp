@@ -34,7 +34,7 @@ TInfoPage EdfInfo(const TEdfHeader& h, int channel, std::uint64_t fileSize, cons
     p.file = {{"Patient ID", h.patient},
               {"Comment text", h.recording},
               {"Created (Date/Time)", fileDate + "       " + fileTime},
-              {"Start (Date/Time)", h.dateText + "       " + h.timeText},
+              {"Start (Date/Time)", EdfStartText(h)},
               {"File version (EDF)", h.version},
               {"Number of channels", std::to_string(h.signalCount)}};
     if (channel < 1 || channel > h.signalCount) return p;

@@ -1,11 +1,14 @@
 #pragma once
 // A prompter for Pramo's real-dialog tests: file-open dialogs and the first `realMessages` message
 // boxes are the real Qt ones, the program's own dialogs run modally when `realExec` is set, and
-// everything else stays scripted.
+// everything else stays scripted; and a fixture that answers with it.
 #include <optional>
 #include <string>
 
+#include <QCoreApplication>
 #include <QDialog>
+
+#include "../core/PramoFixture.h"
 
 #include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
@@ -32,6 +35,22 @@ public:
         messages.push_back({kind, platform::sys::plainText(title), platform::sys::plainText(text), buttons});
         return platform::ui::defaultPrompter().message(kind, title, text, buttons, defaultAnswer);
     }
+};
+
+// A Pramo main window whose questions go to `real`: the widget-based file dialogs on every desktop.
+template <class Dialogs = RealFileDialogs>
+class RealDialogsFixture : public PramoFixture {
+protected:
+    void SetUp() override {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        PramoFixture::SetUp();
+        platform::ui::setPrompter(&real);
+    }
+    void TearDown() override {
+        PramoFixture::TearDown();
+        platform::ui::setPrompter(nullptr);
+    }
+    Dialogs real;
 };
 
 } // namespace pramo_real_dialogs

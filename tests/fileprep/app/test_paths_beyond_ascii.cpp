@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -49,12 +48,10 @@ public:
     }
 };
 
-class PathsBeyondAscii : public PramoFixture {
+class PathsBeyondAscii : public pramo_real_dialogs::RealDialogsFixture<RealFileDialogs> {
 protected:
     void SetUp() override {
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        PramoFixture::SetUp();
-        platform::ui::setPrompter(&real);
+        RealDialogsFixture::SetUp();
         folder = prog.file(kFolder);
         fs::create_directories(folder);
         edf = folder + "/" + kFile + ".edf";
@@ -63,10 +60,6 @@ protected:
         ecg.values = fixtures::wave(500 * 20, 400, 20000);
         e.channels = {ecg};
         writeFile(edf, e.bytes());
-    }
-    void TearDown() override {
-        PramoFixture::TearDown();
-        platform::ui::setPrompter(nullptr);
     }
     TMainForm& shown(TMainForm& f) {
         RegisterRecordingReaders(f);
@@ -124,7 +117,6 @@ protected:
         EXPECT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile(name))));
     }
 
-    RealFileDialogs real;
     std::string folder, edf;
     QString readerCaption;
 };

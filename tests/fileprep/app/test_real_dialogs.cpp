@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,21 +31,7 @@ using testing_support::writeFile;
 
 namespace {
 
-using pramo_real_dialogs::RealFileDialogs;
-
-class RealDialogs : public PramoFixture {
-protected:
-    void SetUp() override {
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); // the widget-based dialogs on every desktop
-        PramoFixture::SetUp();
-        platform::ui::setPrompter(&real);
-    }
-    void TearDown() override {
-        PramoFixture::TearDown();
-        platform::ui::setPrompter(nullptr);
-    }
-    RealFileDialogs real;
-};
+using RealDialogs = pramo_real_dialogs::RealDialogsFixture<>;
 
 } // namespace
 

@@ -55,7 +55,7 @@ EdfFile edfPlus(int records = 10) {
     return e;
 }
 
-// The Part's scaling, computed on its own: 4096 x (d x scale x gain + zero x span / 100) / span,
+// The reader's scaling, computed on its own: 4096 x (d x scale x gain + zero x span / 100) / span,
 // limited to +-32760, rounded half to even.
 std::int16_t expected(int d, double pmin, double pmax, double dmin, double dmax, double gain, int zero, bool invert) {
     const double span = std::fabs(pmin) + std::fabs(pmax);
@@ -421,6 +421,47 @@ TEST(Edf, StartOffsetBeginsAtTheNextWholeRecord) {
     EXPECT_FALSE(EdfShiftedTime("xx", 0, false).has_value());
     const auto rows = r.preview(MemorySource(e.bytes()), st);
     EXPECT_EQ(rows[0][0], e.channels[0].values[1500]);
+}
+
+// The recording's clock runs from its first sample, the first record's onset after the header's start
+// time, to the millisecond; whole-second texts cut the milliseconds off, and the date follows past
+// midnight (two-digit years as EDF counts them). Every expected text by hand.
+TEST(Edf, TheClockStartsAtTheFirstSample) {
+    const struct {
+        const char *date, *time;
+        double firstOnset, later;
+        const char *wholeDate, *wholeTime, *preciseTime, *info;
+    } cases[] = {
+        {"12.03.24", "09.15.00", 300, 0, "12/03/24", "09:20:00", "09 : 20 : 00.000", "12/03/24       09:20:00"},
+        {"12.03.24", "09.15.00", 0.39, 0, "12/03/24", "09:15:00", "09 : 15 : 00.390", "12/03/24       09:15:00.390"},
+        {"12.03.24", "09.15.00", 0.6, 0, "12/03/24", "09:15:00", "09 : 15 : 00.600", "12/03/24       09:15:00.600"},
+        {"12.03.24", "09.15.00", 0.39, 3, "12/03/24", "09:15:03", "09 : 15 : 03.390", "12/03/24       09:15:00.390"},
+        {"12.03.24", "23.58.00", 300, 0, "13/03/24", "00:03:00", "00 : 03 : 00.000", "13/03/24       00:03:00"},
+        {"31.12.99", "23.59.59", 0, 1.5, "01/01/00", "00:00:00", "00 : 00 : 00.500", "31/12/99       23:59:59"},
+        {"28.02.24", "23.00.00", 3600, 86400, "01/03/24", "00:00:00", "00 : 00 : 00.000", "29/02/24       00:00:00"},
+        {"01.01.26", "00.00.00", -1, 0, "31/12/25", "23:59:59", "23 : 59 : 59.000", "31/12/25       23:59:59"},
+        {"xx", "23.58.00", 300, 0, "xx", "00:03:00", "00 : 03 : 00.000", "xx       00:03:00"},
+        {"12.03.24", "09.15.00", 0, 0, "12/03/24", "09:15:00", "09 : 15 : 00.000", "12/03/24       09:15:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time + " +" + std::to_string(c.firstOnset));
+        EdfFile e = twoRates(2);
+        e.date = c.date;
+        e.time = c.time;
+        TEdfParse p = ParseEdfHeader(MemorySource(e.bytes()));
+        ASSERT_TRUE(p.ok) << p.error;
+        p.header.firstOnset = c.firstOnset;
+        const auto whole = EdfStartClock(p.header, c.later, false);
+        const auto precise = EdfStartClock(p.header, c.later, true);
+        ASSERT_TRUE(whole && precise);
+        EXPECT_EQ(whole->dateText, c.wholeDate);
+        EXPECT_EQ(whole->timeText, c.wholeTime);
+        EXPECT_EQ(precise->timeText, c.preciseTime);
+        EXPECT_EQ(EdfStartText(p.header), c.info);
+    }
+    EdfFile e = twoRates(2);
+    e.time = "24.00.00";
+    EXPECT_FALSE(EdfStartClock(ParseEdfHeader(MemorySource(e.bytes())).header, 0, false));
 }
 
 TEST(Edf, UnscalableSignalAndRatesTheTrailerCannotHold) {
