@@ -398,6 +398,7 @@ std::string shiftedDate(const std::string& date, long long days) {
     const c::year_month_day from{c::year{year}, c::month{static_cast<unsigned>(m)}, c::day{static_cast<unsigned>(d)}};
     if (!from.ok()) return date;
     const c::year_month_day to{c::sys_days{from} + c::days{days}};
+    if (!to.ok()) return date;
     const int toYear = static_cast<int>(to.year());
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02u/%02u/%02d", static_cast<unsigned>(to.day()), static_cast<unsigned>(to.month()),
@@ -421,7 +422,8 @@ std::optional<TEdfClock> EdfStartClock(const TEdfHeader& h, double seconds, bool
     if (!std::isfinite(ms)) return std::nullopt;
     const double days = std::floor(ms / 86400000.0);
     TEdfClock c;
-    c.dateText = shiftedDate(h.dateText, static_cast<long long>(days));
+    // A start offset thousands of years on names no date.
+    c.dateText = std::fabs(days) < 1e7 ? shiftedDate(h.dateText, static_cast<long long>(days)) : h.dateText;
     c.timeText = LongTimeText(ms / 1000.0, precise);
     c.millisecond = static_cast<int>(ms - days * 86400000.0) % 1000;
     return c;

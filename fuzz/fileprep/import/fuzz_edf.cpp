@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TEdfHeader& h = r.header();
     if (h.signalCount < 1 || h.signalCount > 36 || h.channels.size() != static_cast<std::size_t>(h.signalCount)) std::abort();
     st.offset = size % 3;
+    // The clock from the first sample: any onset, date and time text gives a text or nothing.
+    if (const auto c = EdfStartClock(h, r.startShift(st.offset), true); c && (c->millisecond < 0 || c->millisecond > 999))
+        std::abort();
+    (void)EdfStartText(h);
     for (bool little : {true, false}) {
         st.littleEndian = little;
         const auto rows = r.preview(src, st);

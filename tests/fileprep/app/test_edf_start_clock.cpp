@@ -185,6 +185,11 @@ TEST_F(EdfStartClock, TheRecordingStartsAtItsFirstSample) {
                 real.dialogHandlers.push_back([&](QDialog& d) {
                     auto& fi = dynamic_cast<TInfoForm&>(d);
                     info = fi.StringGrid1->item(3, 1)->text().toStdString();
+                    if (std::string(c.name) == "EDF+C from +0.39") {
+                        fi.show();
+                        fi.grab().save(QString::fromStdString(testing_support::lookFile("pramo_edf_info_first_onset.png")));
+                        fi.hide();
+                    }
                     return int(QDialog::Accepted);
                 });
                 QTest::mouseClick(w.ButtonFI, Qt::LeftButton);
@@ -205,6 +210,8 @@ TEST_F(EdfStartClock, TheRecordingStartsAtItsFirstSample) {
             ADD_FAILURE() << real.messages[i].text;
 
         form->button("sbDedi")->click(); // the ECG viewer from the start of the recording
+        if (std::string(c.name) == "23:58 + 300 s")
+            form->grab().save(QString::fromStdString(testing_support::lookFile("pramo_edf_clock_past_midnight.png")));
         EXPECT_EQ(form->chart(2)->bottomAxis().labelText(EcgViewMinX), c.ecgClock);
         const std::string rri = prog.file("recs/cut.rri");
         real.saveChoices = {platform::ui::FileChoice{rri, 1}};
@@ -265,6 +272,8 @@ TEST_F(EdfStartClock, TheGainIsRefusedWhenLeft) {
                 else
                     QTest::mouseClick(by == "Continue" ? w.OKBtn : w.CancelBtn, Qt::LeftButton);
                 after = ys(w);
+                if (c.refusals && by == "tab")
+                    w.grab().save(QString::fromStdString(testing_support::lookFile("pramo_edf_gain_refused.png")));
                 focused = QApplication::focusWidget() == w.EDFgainEdit;
                 closed = !w.isVisible() || w.result() != 0;
                 if (!closed) QTest::mouseClick(w.CancelBtn, Qt::LeftButton);
