@@ -116,7 +116,7 @@ void EdfPlusDHeaderOfADay(benchmark::State& state) {
         pramo::FileSource src(path);
         const pramo::TEdfParse p = pramo::ParseEdfHeader(src);
         if (!p.ok) state.SkipWithError(p.error.c_str());
-        benchmark::DoNotOptimize(p.header.firstOnset);
+        benchmark::DoNotOptimize(p.header.signalCount);
     }
 }
 BENCHMARK(EdfPlusDHeaderOfADay)->Unit(benchmark::kMillisecond)->Iterations(10);
