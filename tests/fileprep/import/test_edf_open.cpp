@@ -3,6 +3,7 @@
 // recordings.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -210,4 +211,30 @@ TEST_F(EdfOpen, NoBeatsInASignalTurnedOverByItsScaleAdviseInvert) {
     ui.answers = {platform::ui::No};
     ASSERT_TRUE(openAndContinue(e.bytes()));
     EXPECT_GT(BeatCount, 30);
+}
+
+// Onsets a millisecond off their place on a 128-Hz ECG (half a sample is 3.9 ms) open as the same data
+// marked EDF+C, however many words a record of the annotation signal has.
+TEST_F(EdfOpen, OnsetJitterWithinHalfASampleOpensWhateverTheAnnotationSignalsSize) {
+    for (int words : {30, 2000}) {
+        SCOPED_TRACE(words);
+        fixtures::EdfFile plusD = discontinuous(30);
+        plusD.channels[0].samplesPerRecord = 128;
+        plusD.channels[0].values = fixtures::wave(128 * 30, 100, 20000);
+        plusD.channels[1].samplesPerRecord = words;
+        for (int r = 0; r < 30; ++r) {
+            char onset[32];
+            std::snprintf(onset, sizeof onset, "+%.3f", r + (r % 3 == 1 ? 0.001 : r % 3 == 2 ? -0.001 : 0.0));
+            plusD.onsets.push_back(onset);
+        }
+        fixtures::EdfFile plusC = plusD;
+        plusC.reserved = "EDF+C";
+        ui.answers = {platform::ui::No, platform::ui::No}; // the beats on screen are not saved
+        ASSERT_TRUE(openAndContinue(plusC.bytes()));
+        const Beats continuous = beatsOnScreen();
+        ASSERT_GT(continuous.time.size(), 5u);
+        ASSERT_TRUE(openAndContinue(plusD.bytes()));
+        EXPECT_EQ(beatsOnScreen(), continuous);
+        for (const ShownMessage& m : ui.messages) EXPECT_EQ(m.text.find("gap"), std::string::npos) << m.text;
+    }
 }
