@@ -280,8 +280,9 @@ TEdfRecordTimes EdfRecordTimes(const TEdfHeader& h, const ByteSource& src) {
                         "\" signal, so the start of its data records is not known; it cannot be read.";
         return t;
     }
-    // A record that begins less than half a sample interval off its place lets no sample fall between
-    // (the words of the annotation signal are no samples); under a millisecond no beat moves.
+    // A record that begins less than half a sample interval off the end of the one before lets no
+    // sample fall between (the words of the annotation signal are no samples); under a millisecond no
+    // beat moves.
     const double tolerance = std::max(0.5 * shortest, 0.001);
     // An onset longer than this is no time in seconds.
     const auto bytes = static_cast<std::size_t>(std::min<std::int64_t>(2 * annotationSamples, 128));
@@ -289,6 +290,7 @@ TEdfRecordTimes EdfRecordTimes(const TEdfHeader& h, const ByteSource& src) {
     // EDF+C promises records that follow each other: only the first one's onset is asked.
     const std::int64_t records = discontinuous ? whole : std::min<std::int64_t>(whole, 1);
     TOnsetReader reader(h, src, before, bytes, records);
+    double previous = 0;
     for (std::int64_t r = 0; r < records; ++r) {
         const auto tal = reader.at(r);
         if (!tal) {
@@ -308,25 +310,27 @@ TEdfRecordTimes EdfRecordTimes(const TEdfHeader& h, const ByteSource& src) {
                             "time-keeping annotation holds no time of this recording. It cannot be read.";
                 return t;
             }
-            t.firstOnset = *onset;
+            t.firstOnset = previous = *onset;
             continue;
         }
-        // Where the records read one after the other put this one, from the first sample on.
-        const double placed = static_cast<double>(r) * h.recordDuration;
-        const double begins = *onset - t.firstOnset;
-        const double gap = begins - placed;
-        const std::string record = "data record " + std::to_string(r + 1);
+        // Each record against the end of the one before: a header's record duration rounded to its 8
+        // characters is no gap, however long the recording. Places count from the first sample.
+        const double end = previous + h.recordDuration;
+        const double gap = *onset - end;
+        const double ends = end - t.firstOnset, begins = *onset - t.firstOnset;
+        previous = *onset;
+        const auto record = [r] { return "data record " + std::to_string(r + 1); };
         if (gap > tolerance) {
-            const auto clock = EdfShiftedTime(h.timeText, t.firstOnset + placed, false);
+            const auto clock = EdfShiftedTime(h.timeText, end, false);
             t.refusal = std::string(kEdfDiscontinuous) + ": its data records leave a gap of " + secondsText(gap) +
-                        " s after " + elapsedText(placed) + " from its start" +
-                        (clock ? " (" + *clock + " by its clock)" : std::string()) + "; " + record + " begins at " +
+                        " s after " + elapsedText(ends) + " from its start" +
+                        (clock ? " (" + *clock + " by its clock)" : std::string()) + "; " + record() + " begins at " +
                         elapsedText(begins) + ".\nOnly records that follow each other without a gap can be read: "
                         "the beats after the gap would come " + secondsText(gap) + " s too early.";
             return t;
         }
         if (gap < -tolerance) {
-            t.refusal = std::string(kEdfDiscontinuous) + ", but its data records overlap: " + record + " begins at " +
+            t.refusal = std::string(kEdfDiscontinuous) + ", but its data records overlap: " + record() + " begins at " +
                         elapsedText(begins) + ", " + secondsText(-gap) + " s before data record " + std::to_string(r) +
                         " ends.\nRecords that overlap cannot be read as one signal.";
             return t;

@@ -68,9 +68,10 @@ std::optional<double> EdfAnnotationOnset(std::string_view annotation);
 
 // When an EDF+ recording's records begin. firstOnset: the first whole record's onset (0 for EDF, and
 // for EDF+C without a readable one). refusal: why an EDF+D recording cannot be read as one signal: a
-// record that begins earlier or later than the records before it place it (by more than half the
-// shortest sample interval of a signal that holds samples, and by a millisecond at least: where it
-// lies, how long the gap or overlap is), no annotation signal, or a record without a readable onset.
+// record that begins before or after the end of the one before it (by more than half the shortest
+// sample interval of a signal that holds samples, and by a millisecond at least: where it lies, how
+// long the gap or overlap is), a first onset more than 31 years off the start time, no annotation
+// signal, or a record without a readable onset.
 struct TEdfRecordTimes {
     double firstOnset = 0;
     std::string refusal;

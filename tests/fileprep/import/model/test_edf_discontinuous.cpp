@@ -56,8 +56,8 @@ TEST(EdfDiscontinuous, GapsOverlapsAndMissingOnsetsAreRefusedWithTheirPlace) {
     for (int r : range(600, 900)) gapAt300.push_back(r);
     std::vector<int> from300GapAt600 = range(300, 600); // the first 300 s left out as well
     for (int r : range(900, 1000)) from300GapAt600.push_back(r);
-    EdfFile drifting = discontinuous(5); // each record 0.6 ms after the one before ends
-    drifting.onsets = {"+0", "+1.0006", "+2.0012", "+3.0018"};
+    EdfFile late = discontinuous(5);
+    late.onsets = {"+0", "+1", "+2.0012"};
     EdfFile noAnnotations = discontinuous(10);
     noAnnotations.channels.pop_back();
     EdfFile everyOneAndAHalf = discontinuous(3); // 1-s records every 1.5 s
@@ -92,9 +92,8 @@ TEST(EdfDiscontinuous, GapsOverlapsAndMissingOnsetsAreRefusedWithTheirPlace) {
          refused + ": its data records leave a gap of 300 s after 0:05:00 from its start (10:30:30 by its clock); "
                    "data record 301 begins at 0:10:00.\nOnly records that follow each other without a gap can be "
                    "read: the beats after the gap would come 300 s too early."},
-        // 0.6 ms a record, within half a 500-Hz sample (1 ms) each time: record 3 lies 1.2 ms after
-        // its place, so its beats would come that early.
-        {"0.6 ms of drift a record", drifting,
+        // 1.2 ms late, more than half a 500-Hz sample (1 ms): the smallest gap told reads 0.001 s.
+        {"1.2 ms late", late,
          refused + ": its data records leave a gap of 0.001 s after 0:00:02 from its start (10:20:32 by its clock); "
                    "data record 3 begins at 0:00:02.001.\nOnly records that follow each other without a gap can be "
                    "read: the beats after the gap would come 0.001 s too early."},
