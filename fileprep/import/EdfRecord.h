@@ -1,7 +1,8 @@
 #pragma once
 // European Data Format recordings (EDF, EDF+ and the older EDF90): the fixed header and the signal
 // headers, the preview of every signal, the conversion of one signal to 16-bit samples scaled to the
-// sample file's units, and the start time moved by a start offset.
+// sample file's units, and the recording's clock: from its first sample (which an EDF+ file's first
+// record may place after the header's start time), moved by a start offset.
 #include <cstdint>
 #include <optional>
 #include <string>
