@@ -349,7 +349,7 @@ TEST_F(RealDialogs, AnUnfinishedWavRecordingSaysWhatItHoldsAndOpens) {
     ASSERT_TRUE(ok.seen);
     // 64000 bytes of 16-bit samples at 2000 Hz.
     EXPECT_EQ(ok.shownText, "The header of the WAV file gives its samples a size of 0 bytes, as a recording that was never "
-                            "finished leaves it, but the file holds 16 s (64000 bytes) of samples behind it.\r\n"
+                            "finished leaves it, but the file holds 16 s (64000 bytes) of samples behind it.\n"
                             "The 16 s the file holds are read.");
     EXPECT_TRUE(looked);
     EXPECT_EQ(duration, "0:0:16");

@@ -429,4 +429,12 @@ TEST_F(OpenRefusals, AnEmptyFileIsSaidToBeEmptyUnderEveryEntry) {
         EXPECT_EQ(ui.fileRequests.size(), 2u); // the open dialog again, cancelled
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
     }
+    // For a look: the notice under the EDF entry.
+    openAs(f, prog.file("empty.EDF"), rfEdf, [](QDialog& d) {
+        d.show();
+        QTest::qWait(50);
+        d.grab().save(QString::fromStdString(testing_support::lookFile("pramo_empty_file.png")));
+        d.hide();
+        return int(QDialog::Rejected);
+    });
 }
