@@ -55,6 +55,16 @@ protected:
         });
         return seen;
     }
+    // The notice File > Open shows for `path`, saved for a look as `picture`.
+    void lookAtNotice(TMainForm& f, const std::string& path, int code, const std::string& picture) {
+        openAs(f, path, code, [&](QDialog& d) {
+            d.show();
+            QTest::qWait(50);
+            d.grab().save(QString::fromStdString(testing_support::lookFile(picture)));
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+    }
     // The texts of the wrong-format notice's labels, one a line, and whether its AcqKnowledge memo shows.
     static std::string notice(QDialog& d) {
         std::string s;
@@ -225,13 +235,7 @@ TEST_F(OpenRefusals, WavRefusalsSayWhyInWords) {
         EXPECT_FALSE(holds(seen, "Code=")) << seen;
     }
     // For a look: the notice with the longest reason.
-    openAs(f, prog.file("with list.wav"), rfWav, [](QDialog& d) {
-        d.show();
-        QTest::qWait(50);
-        d.grab().save(QString::fromStdString(testing_support::lookFile("pramo_wav_refusal.png")));
-        d.hide();
-        return int(QDialog::Rejected);
-    });
+    lookAtNotice(f, prog.file("with list.wav"), rfWav, "pramo_wav_refusal.png");
 }
 
 // Equal physical limits would scale the signal to a flat line: Continue refuses it as it refuses
@@ -430,11 +434,5 @@ TEST_F(OpenRefusals, AnEmptyFileIsSaidToBeEmptyUnderEveryEntry) {
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
     }
     // For a look: the notice under the EDF entry.
-    openAs(f, prog.file("empty.EDF"), rfEdf, [](QDialog& d) {
-        d.show();
-        QTest::qWait(50);
-        d.grab().save(QString::fromStdString(testing_support::lookFile("pramo_empty_file.png")));
-        d.hide();
-        return int(QDialog::Rejected);
-    });
+    lookAtNotice(f, prog.file("empty.EDF"), rfEdf, "pramo_empty_file.png");
 }
