@@ -256,6 +256,34 @@ TEST(Wav, HeaderVariantsAndDataSizesReadTheSameSamples) {
     EXPECT_EQ(r.shownPreview().x, (std::vector<std::int32_t>{4, 6, -4}));
 }
 
+// What the header claims and what the file holds, in seconds to the millisecond: 90000 bytes at
+// 8000 Hz are 45000 samples, 5.625 s; 20000 bytes at 3000 Hz are 3.333 s; 120000 bytes at 1000 Hz 60 s.
+TEST(Wav, SizeNoticesInSecondsByHand) {
+    const struct {
+        std::uint32_t rate, size;
+        std::uint64_t held;
+        const char* notice;
+    } cases[] = {
+        {8000, 0, 90000,
+         "The header of the WAV file gives its samples a size of 0 bytes, as a recording that was never finished leaves "
+         "it, but the file holds 5.625 s (90000 bytes) of samples behind it.\r\nThe 5.625 s the file holds are read."},
+        {1000, 120000, 60000,
+         "The header of the WAV file announces 60 s of sound (120000 bytes), but the file holds only 30 s (60000 bytes): "
+         "it was cut short.\r\nThe 30 s the file holds are read."},
+        {3000, 0xFFFFFFFF, 20000,
+         "The header of the WAV file gives its samples a size of 4294967295 bytes, as a recording that was never finished "
+         "leaves it, but the file holds 3.333 s (20000 bytes) of samples behind it.\r\nThe 3.333 s the file holds are read."},
+        {1000, 60000, 60000, ""},
+    };
+    for (const auto& c : cases) {
+        TWavLayout w;
+        w.rate = c.rate;
+        w.dataSize = c.size;
+        w.dataHeld = c.held;
+        EXPECT_EQ(WavSizeNotice(w), c.notice) << c.rate << " " << c.size;
+    }
+}
+
 TEST(Wav, RefusalsAndAPreviewWithoutAFirstHeartSound) {
     struct Case {
         const char* what;
