@@ -230,8 +230,23 @@ void ShowIncompatibleRriNotice(const std::string& chosenPath) {
 
 // ---- Loading ------------------------------------------------------------------------------------
 
+namespace {
+// A file of 0 bytes (a copy or download that never finished) is refused as empty, not as a file of
+// another format; true when it was.
+bool refusedAsEmpty(const std::string& path) {
+    std::error_code ec;
+    if (fs::file_size(path, ec) != 0 || ec) return false;
+    platform::ui::error(platform::sys::emptyFileText(path));
+    return true;
+}
+} // namespace
+
 TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     TLoadOutcome out;
+    if (refusedAsEmpty(path)) {
+        out.Refused = true;
+        return out;
+    }
     TRriReadResult rri;
     std::string markerPath, recPath;
     bool markersExist = false;
@@ -341,6 +356,7 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
             platform::ui::error(platform::sys::cannotOpenText(choice->path, err));
             continue;
         }
+        if (refusedAsEmpty(choice->path)) continue;
         const TInputFormat format = validFormat(choice->filterIndex);
         if (format != kRriFormat && !HasConverter(format)) {
             platform::ui::info("Files of the format \"" + table[static_cast<size_t>(format)].Caption +

@@ -8,6 +8,7 @@
 #include "fileprep/import/EdfRecord.h"
 #include "fileprep/import/MitRecord.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/WavRecord.h"
 
 #include "fileprep/core/Variable.h"
 
@@ -140,41 +141,8 @@ THeaderCheck checkDsi(const ByteSource& src) {
 
 // Each refusal says in words what the file holds in place of what the reader needs.
 THeaderCheck checkWav(const ByteSource& src) {
-    auto refuse = [](std::string why) { return refused(rfWav, std::move(why)); };
-    const auto riff = src.text(0, 4), wave = src.text(8, 4);
-    if (!riff || !wave || *riff != "RIFF" || *wave != "WAVE")
-        return refuse("It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does.");
-    const std::string cut = "It ends inside its format chunk.";
-    const auto len = src.u32(16);
-    const auto tag = src.u16(20);
-    if (!len || !tag) return refuse(cut);
-    if (*tag != 1)
-        return refuse("Its sound is not stored as plain PCM samples: the format tag is " + std::to_string(*tag) +
-                      ", not 1.");
-    const auto channels = src.u16(22);
-    if (!channels) return refuse(cut);
-    if (*channels != 1)
-        return refuse("It holds " + std::to_string(*channels) + " sound channels; only a mono recording (one channel) "
-                      "can be read.");
-    const auto rate = src.u32(24);
-    if (!rate) return refuse(cut);
-    if (*rate % 500 != 0) return refuse("Its sampling rate of " + std::to_string(*rate) + " Hz is no multiple of 500 Hz.");
-    const auto bits = src.u16(34);
-    if (!bits) return refuse(cut);
-    if (*bits != 16)
-        return refuse("Its samples have " + std::to_string(*bits) + " bits; only 16-bit samples can be read.");
-    std::uint64_t pos = 36;
-    if (*len != 16) {
-        const auto ext = src.u16(36);
-        if (!ext) return refuse(cut);
-        pos = 38 + *ext;
-    }
-    const auto data = src.text(pos, 4);
-    if (!data) return refuse("It ends before the \"data\" chunk of its samples.");
-    if (*data != "data")
-        return refuse("Its format chunk is followed by \"" + VisibleBytes(*data) +
-                      "\" where the \"data\" chunk of its samples belongs.");
-    return accepted(rfWav);
+    const TWavLayoutResult r = ReadWavLayout(src);
+    return r.refusal.empty() ? accepted(rfWav) : refused(rfWav, r.refusal);
 }
 
 THeaderCheck checkCusto(const ByteSource& src) {
@@ -375,6 +343,8 @@ std::string VisibleBytes(std::string_view field) {
 }
 
 THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckContext& ctx) {
+    // Whatever the format, an empty file has one reason.
+    if (src.size() == 0 && FormatInfo(code)) return refused(code, kEmptyFileNote);
     switch (code) {
     case rfAdcMultichannel: return checkAdc(src, ctx);
     case rfBinary: case rfVitaport: case rfEmbla: case rfText: return sizeCheck(code, src);

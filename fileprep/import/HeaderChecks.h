@@ -52,6 +52,9 @@ struct TCheckContext {
 
 THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckContext& context);
 
+// The note of every format's refusal of a file of 0 bytes.
+inline constexpr const char* kEmptyFileNote = "The file is empty.";
+
 // Why an AcqKnowledge file of the older layout written on a Macintosh (high byte first) is refused.
 inline constexpr const char* kAcqMacintoshRefusal =
     "The file is in Macintosh byte order (high byte first), which this reader does not read.";

@@ -147,7 +147,8 @@ void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form)
         for (;;) {
             // The header check the open command makes before its question about the beats on screen.
             FileSource src(SourceFileName);
-            if (!src.ok() || !CheckSourceFile(rfText).accepted()) {
+            if (const THeaderCheck check = CheckSourceFile(rfText); !check.accepted()) return RefuseSourceFile(main, rfText, check);
+            if (!src.ok()) {
                 wrongFormat("");
                 return;
             }

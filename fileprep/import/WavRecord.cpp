@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "fileprep/import/HeaderChecks.h"
-#include "fileprep/import/RecordingFormat.h"
 
 namespace pramo {
 
@@ -99,7 +98,141 @@ void appendBeatLine(std::string& out, std::int64_t time, std::int64_t interval) 
     out += "\r\n";
 }
 
+constexpr std::uint16_t kPcmTag = 1;
+constexpr std::uint16_t kExtensibleTag = 0xFFFE;
+constexpr std::uint32_t kUnfinishedSize = 0xFFFFFFFF; // what some recorders leave until they close the file
+
+// The sub-format GUID of the extensible format after its first four bytes (the tag): the same for
+// every format that has a tag.
+constexpr unsigned char kSubFormatTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+std::string quotedList(const std::vector<std::string>& ids) {
+    std::string out;
+    for (const std::string& id : ids) out += (out.empty() ? "\"" : ", \"") + VisibleBytes(id) + "\"";
+    return out;
+}
+
+// Seconds of 16-bit samples, to a thousandth without trailing zeros.
+std::string secondsText(std::uint64_t bytes, std::uint32_t rate) {
+    const std::uint64_t ms = (bytes / 2 * 1000 + rate / 2) / rate;
+    std::string s = std::to_string(ms / 1000);
+    if (std::uint64_t frac = ms % 1000) {
+        std::string f = std::to_string(1000 + frac).substr(1);
+        while (f.back() == '0') f.pop_back();
+        s += "." + f;
+    }
+    return s + " s";
+}
+
 } // namespace
+
+TWavLayoutResult ReadWavLayout(const ByteSource& src) {
+    TWavLayoutResult r;
+    auto refuse = [&r](std::string why) {
+        r.refusal = std::move(why);
+        return r;
+    };
+    const auto riff = src.text(0, 4), wave = src.text(8, 4);
+    if (!riff || !wave || *riff != "RIFF" || *wave != "WAVE")
+        return refuse("It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does.");
+    // The chunks in their order, up to the samples once the format is known.
+    std::vector<std::string> seen;
+    std::optional<std::uint64_t> fmtAt, dataAt;
+    std::uint32_t fmtSize = 0, dataSize = 0;
+    std::string cutInside; // a chunk that runs past the end of the file
+    bool cutInHeader = false; // the file ends inside a chunk's name or size
+    for (std::uint64_t pos = 12;;) {
+        if (pos + 8 > src.size()) {
+            cutInHeader = pos < src.size();
+            break;
+        }
+        const std::string id = *src.text(pos, 4);
+        const std::uint32_t size = *src.u32(pos + 4);
+        seen.push_back(id);
+        const std::uint64_t end = pos + 8 + size;
+        if (id == "fmt " && !fmtAt) {
+            fmtAt = pos + 8;
+            fmtSize = size;
+        } else if (id == "data" && !dataAt) {
+            dataAt = pos + 8;
+            dataSize = size;
+            // Samples of unknown length run to the end of the file: nothing can follow them.
+            if (fmtAt || size == 0 || size == kUnfinishedSize || end > src.size()) break;
+        }
+        if (fmtAt && dataAt) break;
+        if (end > src.size()) {
+            cutInside = id;
+            break;
+        }
+        pos = end + (size & 1);
+    }
+    if (!fmtAt) {
+        if (seen.empty()) return refuse("It ends before its format chunk (\"fmt \").");
+        return refuse("It has no format chunk (\"fmt \") that tells how its sound is stored; its chunks are " +
+                      quotedList(seen) + ".");
+    }
+    const std::string cut = "It ends inside its format chunk.";
+    if (fmtSize < 16)
+        return refuse("Its format chunk holds " + std::to_string(fmtSize) + " bytes, fewer than the 16 of any PCM format.");
+    if (*fmtAt + 16 > src.size()) return refuse(cut);
+    TWavLayout& w = r.layout;
+    w.formatTag = *src.u16(*fmtAt);
+    w.channels = *src.u16(*fmtAt + 2);
+    w.rate = *src.u32(*fmtAt + 4);
+    w.bits = *src.u16(*fmtAt + 14);
+    if (w.formatTag == kExtensibleTag) {
+        w.extensible = true;
+        if (fmtSize < 40)
+            return refuse("Its format chunk of the extensible format holds " + std::to_string(fmtSize) +
+                          " bytes, fewer than the 40 that format needs.");
+        unsigned char guid[16];
+        if (!src.readExact(*fmtAt + 24, guid, sizeof guid)) return refuse(cut);
+        w.formatTag = static_cast<std::uint16_t>(guid[0] | (guid[1] << 8));
+        const bool known = guid[2] == 0 && guid[3] == 0 && std::equal(guid + 4, guid + 16, kSubFormatTail);
+        if (!known) return refuse("Its sound is stored in the extensible format under a sub-format that is not plain PCM samples.");
+        if (w.formatTag != kPcmTag)
+            return refuse("Its sound is stored in the extensible format with sub-format " + std::to_string(w.formatTag) +
+                          ", not as plain PCM samples (sub-format 1).");
+    } else if (w.formatTag != kPcmTag) {
+        return refuse("Its sound is not stored as plain PCM samples: the format tag is " + std::to_string(w.formatTag) +
+                      ", not 1.");
+    }
+    const std::string inExtensible = w.extensible ? " (extensible format)" : "";
+    if (w.channels != 1)
+        return refuse("It holds " + std::to_string(w.channels) + " sound channels" + inExtensible +
+                      "; only a mono recording (one channel) can be read.");
+    if (w.rate % 500 != 0) return refuse("Its sampling rate of " + std::to_string(w.rate) + " Hz is no multiple of 500 Hz.");
+    if (w.bits != 16)
+        return refuse("Its samples have " + std::to_string(w.bits) + " bits" + inExtensible +
+                      "; only 16-bit samples can be read.");
+    if (!dataAt) {
+        if (cutInside == "fmt ") return refuse(cut);
+        if (!cutInside.empty())
+            return refuse("It ends inside its \"" + VisibleBytes(cutInside) + "\" chunk, before a \"data\" chunk of samples.");
+        if (cutInHeader) return refuse("It ends before the \"data\" chunk of its samples.");
+        return refuse("It has no \"data\" chunk of samples; its chunks are " + quotedList(seen) + ".");
+    }
+    w.dataStart = *dataAt;
+    w.dataSize = dataSize;
+    const std::uint64_t there = src.size() - std::min<std::uint64_t>(src.size(), w.dataStart);
+    w.dataHeld = dataSize == 0 || dataSize == kUnfinishedSize ? there : std::min<std::uint64_t>(dataSize, there);
+    if (w.dataHeld < 2) return refuse("Its \"data\" chunk holds no samples.");
+    return r;
+}
+
+std::string WavSizeNotice(const TWavLayout& w) {
+    const std::uint32_t rate = w.rate ? w.rate : 1;
+    const std::string held = secondsText(w.dataHeld, rate) + " (" + std::to_string(w.dataHeld) + " bytes)";
+    if (w.dataSize == 0 || w.dataSize == kUnfinishedSize)
+        return "The header of the WAV file gives its samples a size of " + std::to_string(w.dataSize) +
+               " bytes, as a recording that was never finished leaves it, but the file holds " + held +
+               " of samples behind it.\r\nThe " + secondsText(w.dataHeld, rate) + " the file holds are read.";
+    if (w.dataHeld < w.dataSize)
+        return "The header of the WAV file announces " + secondsText(w.dataSize, rate) + " of sound (" +
+               std::to_string(w.dataSize) + " bytes), but the file holds only " + held +
+               ": it was cut short.\r\nThe " + secondsText(w.dataHeld, rate) + " the file holds are read.";
+    return {};
+}
 
 TWavWindows WavWindowsOrDefaults(std::int32_t w1, std::int32_t w2, std::int32_t w3) {
     TWavWindows w;
@@ -157,19 +290,15 @@ std::string TWavReader::parse(const ByteSource& src, const TConversionSettings&)
     header_ = {};
     decimated_.clear();
     shown_ = {};
-    const THeaderCheck check = CheckRecordingHeader(rfWav, src, {});
-    if (!check.accepted()) return "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n" + check.note;
-    const std::uint32_t rate = *src.u32(24);
-    if (rate < kWavRate) return "The WAV file's sampling rate of " + std::to_string(rate) + " Hz is below 500 Hz.";
-    std::uint64_t pos = 36;
-    if (*src.u32(16) != 16) pos = 38 + std::uint64_t{*src.u16(36)};
-    const auto dataSize = src.u32(pos + 4);
-    if (!dataSize) return "The WAV file ends before the size of its data.";
-    header_.rate = rate;
-    header_.factor = rate / kWavRate;
-    header_.dataStart = pos + 8;
-    // A data size beyond the end of the file counts only what the file holds.
-    header_.sampleCount = std::min<std::uint64_t>(*dataSize, src.size() - header_.dataStart) / 2;
+    const TWavLayoutResult r = ReadWavLayout(src);
+    if (!r.refusal.empty()) return "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n" + r.refusal;
+    const TWavLayout& w = r.layout;
+    if (w.rate < kWavRate) return "The WAV file's sampling rate of " + std::to_string(w.rate) + " Hz is below 500 Hz.";
+    header_.rate = w.rate;
+    header_.factor = w.rate / kWavRate;
+    header_.dataStart = w.dataStart;
+    header_.sampleCount = w.dataHeld / 2;
+    header_.notice = WavSizeNotice(w);
     return {};
 }
 

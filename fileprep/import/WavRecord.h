@@ -33,11 +33,38 @@ struct TWavWindows {
 // The stored windows, each taking its default when it is 0 or less (a settings file without them).
 TWavWindows WavWindowsOrDefaults(std::int32_t w1, std::int32_t w2, std::int32_t w3);
 
+// Where a RIFF/WAVE file keeps its format and its samples. The chunks are walked in their order (each
+// chunk of odd size followed by a pad byte), so a "bext" or "JUNK" chunk before the format chunk, or
+// one between it and the samples, is passed over. The extensible format counts as plain PCM when its
+// sub-format is PCM.
+struct TWavLayout {
+    std::uint16_t formatTag = 0; // the sub-format's tag in the extensible format
+    bool extensible = false;
+    std::uint16_t channels = 0;
+    std::uint32_t rate = 0;
+    std::uint16_t bits = 0;
+    std::uint64_t dataStart = 0;
+    std::uint32_t dataSize = 0;  // what the header gives
+    std::uint64_t dataHeld = 0;  // bytes of samples the file holds: dataSize, or what is there when it
+                                 // gives 0, or 0xFFFFFFFF (a recording never finished), or more than is there
+};
+// The layout, or why the file cannot be read as 16-bit mono PCM at a multiple of 500 Hz (one sentence
+// in words, naming what stands in the file).
+struct TWavLayoutResult {
+    TWavLayout layout;
+    std::string refusal;
+};
+TWavLayoutResult ReadWavLayout(const ByteSource& src);
+// "" when the file holds the samples its header gives; otherwise what the header claims, what the file
+// holds and that what it holds is read.
+std::string WavSizeNotice(const TWavLayout& layout);
+
 struct TWavHeader {
     std::uint32_t rate = 0;       // R
     std::uint32_t factor = 0;     // F = R div 500
     std::uint64_t dataStart = 0;
-    std::uint64_t sampleCount = 0; // the data size div 2, clamped to the file
+    std::uint64_t sampleCount = 0; // the samples the file holds of its data chunk
+    std::string notice;            // WavSizeNotice
     std::uint64_t decimatedCount() const { return factor ? sampleCount / factor : 0; }
 };
 

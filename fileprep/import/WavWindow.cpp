@@ -80,6 +80,12 @@ void TWavWindow::showEvent(QShowEvent* event) {
     FnpNumericEdit1->setValue(opts_.Smooth);
 }
 
+std::string TWavWindow::parseHeader() {
+    std::string error = TReaderWindow::parseHeader();
+    if (error.empty() && !reader_.header().notice.empty()) platform::ui::info(reader_.header().notice);
+    return error;
+}
+
 void TWavWindow::Risi() {
     if (!ready()) return;
     const TWavHeader& h = reader_.header();

@@ -29,6 +29,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     TRecordingReader& reader() override { return reader_; }
+    // The header, and what it claims of the samples when the file holds another amount.
+    std::string parseHeader() override;
     bool checkBeforeConversion() override;
     bool afterConversion() override;
 

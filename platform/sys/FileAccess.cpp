@@ -48,6 +48,8 @@ std::string cannotOpenText(const std::string& path, int err) {
     return "The file " + pathInText(path) + " cannot be opened: " + errorText(err) + ".";
 }
 
+std::string emptyFileText(const std::string& path) { return "The file " + pathInText(path) + " is empty."; }
+
 int appendFileTo(const std::string& from, AtomicFileWriter& out) {
     int err = 0;
     const int fd = openRegularFile(from, err);

@@ -17,6 +17,8 @@ bool isNotRegularFile(int err);
 
 // "The file <path> cannot be opened: <reason>." for a refused open of a user-chosen file.
 std::string cannotOpenText(const std::string& path, int err);
+// "The file <path> is empty." for a user-chosen file of 0 bytes.
+std::string emptyFileText(const std::string& path);
 
 class AtomicFileWriter;
 

@@ -494,6 +494,7 @@ TEST_F(FileOpenTest, HostileFilesAreRefusedWithTheReasonAndTheRecordStays) {
         {fifo, "Not a regular file"},
         {folder, ""},
         {huge, "File too large"},
+        {make("empty.RRI", ""), "is empty."},
         {testing_support::fixture("hostile/rr_3.4e38.RRI"), "Line 4 holds the RR interval \"3.4e38\""},
         {testing_support::fixture("hostile/rr_inf.RRI"), "Line 8 holds the RR interval \"inf\""},
     };

@@ -288,6 +288,27 @@ TEST_F(ConvertOpenTest, RefusalsLeaveTheFolderAsItWas) {
     }
 }
 
+// A file of 0 bytes chosen under any entry of File > Open (the beat files and every format with a
+// converter) is named as empty before any reader or converter dialog; the open dialog comes again.
+TEST_F(ConvertOpenTest, AnEmptyFileIsSaidToBeEmptyUnderEveryEntry) {
+    const std::string path = dir.file("data/empty.src");
+    testing_support::writeFile(path, "");
+    for (int format = 1; format <= kInputFormatCount; ++format) {
+        if (format != 1 && !HasConverter(format)) continue;
+        SCOPED_TRACE(format);
+        ui.messages.clear();
+        ui.fileRequests.clear();
+        ui.openChoices = {platform::ui::FileChoice{path, format}, std::nullopt};
+        EXPECT_FALSE(RunFileOpen({}).Loaded);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+        EXPECT_EQ(ui.messages[0].text, "The file " + path + " is empty.");
+        EXPECT_EQ(ui.fileRequests.size(), 2u);
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    }
+    EXPECT_EQ(convtest::listing(dir.file("data")).size(), 1u); // nothing written beside it
+}
+
 TEST_F(ConvertOpenTest, RefusalTextsOfEachFormat) {
     struct Case {
         TConvertResult (*fn)(const std::string&);

@@ -25,6 +25,7 @@
 #include "platform/ui/NumEdit.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/WavWindow.h"
 
 using namespace pramo;
 using testing_support::writeFile;
@@ -285,6 +286,62 @@ TEST_F(RealDialogs, EdfWindowWithAStoredAnnotationChannelShowsEveryCaptionWhole)
     EXPECT_EQ(hint, "*Change filter settings in the Options/Preferences menu");
     for (const std::string& c : cutAtBox) ADD_FAILURE() << "cut behind the box: " << c;
     for (const std::string& c : cut) ADD_FAILURE() << "cut: " << c;
+}
+
+// A heart-sound recording that was never finished (its data size left at 0, 16 s of samples behind it),
+// chosen under the WAV entry of the real file dialog: a real box says what the header claims and what
+// the file holds, the window shows the 16 s, and Continue loads the beats found in them.
+TEST_F(RealDialogs, AnUnfinishedWavRecordingSaysWhatItHoldsAndOpens) {
+    std::filesystem::create_directories(prog.file("recs"));
+    const std::string path = prog.file("recs/unfinished.wav");
+    std::string wav = testing_support::readFile(testing_support::fixture("wav_heart.wav"));
+    wav.replace(40, 4, std::string(4, '\0')); // the data chunk's size
+    writeFile(path, wav);
+
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Wav.Smooth = 10;
+    Wav.TimeWindow = {0, 0, 0, 0};
+
+    testing_support::FileDialogPlay choose{20, path};
+    testing_support::MessageBoxPlay ok{"OK"};
+    ok.picture = testing_support::lookFile("pramo_wav_unfinished_notice.png");
+    real.realMessages = 1;
+    real.realExec = true;
+    QString duration;
+    bool looked = false;
+    testing_support::playNextFileDialog(choose);
+    testing_support::waitUntil(
+        "the notice over the WAV reader window",
+        [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+        [&] { testing_support::playNextMessageBox(ok); });
+    testing_support::waitUntil(
+        "the WAV reader window once the notice is answered",
+        [&] { return ok.seen && qobject_cast<TWavWindow*>(QApplication::activeModalWidget()); },
+        [&] {
+            auto* w = qobject_cast<TWavWindow*>(QApplication::activeModalWidget());
+            QTest::qWait(100);
+            duration = w->Label4->text();
+            looked = w->grab().save(QString::fromStdString(testing_support::lookFile("pramo_wav_unfinished_window.png")));
+            QTest::mouseClick(w->OKBtn, Qt::LeftButton);
+        });
+    f.Open1Click();
+
+    EXPECT_TRUE(choose.seen);
+    ASSERT_TRUE(ok.seen);
+    // 64000 bytes of 16-bit samples at 2000 Hz.
+    EXPECT_EQ(ok.shownText, "The header of the WAV file gives its samples a size of 0 bytes, as a recording that was never "
+                            "finished leaves it, but the file holds 16 s (64000 bytes) of samples behind it.\n"
+                            "The 16 s the file holds are read.");
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(duration, "0:0:16");
+    EXPECT_EQ(BeatCount, 19); // the beat list of wav_reference.py
+    EXPECT_EQ(RecordingFormat, rfWav);
+    QTest::qWait(100);
+    EXPECT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile("pramo_wav_unfinished_beats.png"))));
 }
 
 // File > Open over edited beats, through the real file dialog and the real question box: the box

@@ -3,6 +3,7 @@
 // open. Also the rate labels and rate entries of the reader windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -22,6 +23,7 @@
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/TextWindow.h"
+#include "fileprep/import/WavWindow.h"
 #include "platform/ui/NumEdit.h"
 #include "support/TestFiles.h"
 
@@ -52,6 +54,16 @@ protected:
             return int(QDialog::Rejected);
         });
         return seen;
+    }
+    // The notice File > Open shows for `path`, saved for a look as `picture`.
+    void lookAtNotice(TMainForm& f, const std::string& path, int code, const std::string& picture) {
+        openAs(f, path, code, [&](QDialog& d) {
+            d.show();
+            QTest::qWait(50);
+            d.grab().save(QString::fromStdString(testing_support::lookFile(picture)));
+            d.hide();
+            return int(QDialog::Rejected);
+        });
     }
     // The texts of the wrong-format notice's labels, one a line, and whether its AcqKnowledge memo shows.
     static std::string notice(QDialog& d) {
@@ -210,7 +222,7 @@ TEST_F(OpenRefusals, WavRefusalsSayWhyInWords) {
         {"stereo.wav", wav(8000, 2, 16), "It holds 2 sound channels; only a mono recording (one channel) can be read."},
         {"8 bit.wav", wav(8000, 1, 8), "Its samples have 8 bits; only 16-bit samples can be read."},
         {"with list.wav", wav(8000, 1, 16, "LIST"),
-         "Its format chunk is followed by \"LIST\" where the \"data\" chunk of its samples belongs."},
+         "It has no \"data\" chunk of samples; its chunks are \"fmt \", \"LIST\"."},
         {"not a sound.wav", std::string(4000, 'x'), "It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does."},
     };
     for (const auto& c : cases) {
@@ -223,13 +235,7 @@ TEST_F(OpenRefusals, WavRefusalsSayWhyInWords) {
         EXPECT_FALSE(holds(seen, "Code=")) << seen;
     }
     // For a look: the notice with the longest reason.
-    openAs(f, prog.file("with list.wav"), rfWav, [](QDialog& d) {
-        d.show();
-        QTest::qWait(50);
-        d.grab().save(QString::fromStdString(testing_support::lookFile("pramo_wav_refusal.png")));
-        d.hide();
-        return int(QDialog::Rejected);
-    });
+    lookAtNotice(f, prog.file("with list.wav"), rfWav, "pramo_wav_refusal.png");
 }
 
 // Equal physical limits would scale the signal to a flat line: Continue refuses it as it refuses
@@ -322,4 +328,111 @@ TEST_F(OpenRefusals, AcqKnowledgeRateLabelShowsSevenDigits) {
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(rate, "333.3333 Hz");
+}
+
+// WAV files as broadcast recorders and unfinished recordings leave them, through File > Open: the
+// chunks are found wherever they stand, the extensible format is read when it holds 16-bit PCM, and a
+// header that claims more samples than the file holds (or none) is named with what is read. The
+// samples are those of wav_heart.wav (16 s at 2000 Hz, 64000 bytes); what opens gives the beat list
+// tests/fileprep/import/wav_reference.py made of that file.
+TEST_F(OpenRefusals, WavLayoutsAsRecordersWriteThemOpenOrSayWhy) {
+    TMainForm& f = open();
+    Wav.Smooth = 0;
+    Wav.TimeWindow = {0, 0, 0, 0};
+    const std::string sound = readertables::fixtureBytes("wav_heart.wav").substr(44);
+    const std::string beats = readertables::fixtureBytes("wav_heart_beats.txt");
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    auto chunk = [&](const std::string& id, const std::string& body) {
+        return id + le(static_cast<std::uint32_t>(body.size()), 4) + body + (body.size() % 2 ? std::string(1, '\0') : "");
+    };
+    auto riff = [&](const std::string& chunks) { return "RIFF" + le(static_cast<std::uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks; };
+    auto format = [&](int bits, bool extensible) {
+        std::string body = le(extensible ? 0xFFFE : 1, 2) + le(1, 2) + le(2000, 4) + le(2000 * bits / 8, 4) + le(bits / 8, 2) + le(bits, 2);
+        // Extension: its size, the valid bits, the front-centre speaker, the PCM sub-format GUID.
+        if (extensible) body += le(22, 2) + le(bits, 2) + le(4, 4) + le(1, 4) + std::string("\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 12);
+        return chunk("fmt ", body);
+    };
+    const std::string fmt = format(16, false);
+    const std::string bext = chunk("bext", "Heart sounds, apex" + std::string(602 - 18, '\0'));
+    const std::string opens = "window 2000 Hz 0:0:16";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string seen;   // the window's rate and duration, or the refusal's reason
+        std::string notice; // said when the window opens
+    } cases[] = {
+        {"bext first.wav", riff(bext + fmt + chunk("data", sound)), opens, ""},
+        {"junk first.wav", riff(chunk("JUNK", std::string(28, '\0')) + fmt + chunk("data", sound)), opens, ""},
+        {"extensible 16 bit.wav", riff(format(16, true) + chunk("data", sound)), opens, ""},
+        {"extensible 24 bit.wav", riff(format(24, true) + chunk("data", sound + sound.substr(0, 32000))),
+         "Its samples have 24 bits (extensible format); only 16-bit samples can be read.", ""},
+        {"no format.wav", riff(bext + chunk("data", sound)),
+         "It has no format chunk (\"fmt \") that tells how its sound is stored; its chunks are \"bext\", \"data\".", ""},
+        // 128000 bytes are 32 s at 2000 Hz; 64000 are 16 s.
+        {"cut.wav", riff(fmt + "data" + le(128000, 4) + sound), opens,
+         "The header of the WAV file announces 32 s of sound (128000 bytes), but the file holds only 16 s (64000 bytes): "
+         "it was cut short.\r\nThe 16 s the file holds are read."},
+        {"never finished.wav", riff(fmt + "data" + le(0, 4) + sound), opens,
+         "The header of the WAV file gives its samples a size of 0 bytes, as a recording that was never finished leaves "
+         "it, but the file holds 16 s (64000 bytes) of samples behind it.\r\nThe 16 s the file holds are read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = prog.file(c.name);
+        writeFile(path, c.bytes);
+        std::filesystem::remove(WorkFile(kBeatListFile));
+        ui.messages.clear();
+        BeatCount = 0;
+        std::string seen = "nothing";
+        openAs(f, path, rfWav, [&](QDialog& d) {
+            auto* w = dynamic_cast<TWavWindow*>(&d);
+            if (!w) {
+                seen = notice(d);
+                return int(QDialog::Rejected);
+            }
+            w->show();
+            seen = "window " + w->Label2->text().toStdString() + " " + w->Label4->text().toStdString();
+            QTest::mouseClick(w->OKBtn, Qt::LeftButton);
+            w->hide();
+            return w->result();
+        });
+        if (c.seen != opens) {
+            EXPECT_TRUE(holds(seen, "Selected file is not a WAV format compatible file")) << seen;
+            EXPECT_TRUE(holds(seen, c.seen + "\n")) << seen;
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+            continue;
+        }
+        EXPECT_EQ(seen, opens);
+        EXPECT_EQ(ui.texts(), c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.notice});
+        EXPECT_EQ(testing_support::readFile(WorkFile(kBeatListFile)), beats);
+        EXPECT_EQ(BeatCount, 19);
+    }
+}
+
+// A file of 0 bytes under every entry of the open dialog: the notice of that entry's format says the
+// file is empty, and the open dialog comes again.
+TEST_F(OpenRefusals, AnEmptyFileIsSaidToBeEmptyUnderEveryEntry) {
+    TMainForm& f = open();
+    for (int code = 1; code <= kFormatCount; ++code) {
+        const TFormatInfo* info = FormatInfo(code);
+        SCOPED_TRACE(info->enumerator);
+        // The first extension the entry offers, a digit for its wildcard ("*.CH*" gives CH1).
+        std::string ext = std::string(info->pattern).substr(2);
+        ext = ext.substr(0, ext.find(';'));
+        std::replace(ext.begin(), ext.end(), '*', '1');
+        const std::string path = prog.file("empty." + (ext.empty() ? std::string("DAT") : ext));
+        writeFile(path, "");
+        ui.fileRequests.clear();
+        const std::string seen = refusalOf(f, path, code);
+        EXPECT_TRUE(holds(seen, "compatible file")) << seen;
+        EXPECT_TRUE(holds(seen, "\nThe file is empty.\n")) << seen;
+        EXPECT_EQ(ui.fileRequests.size(), 2u); // the open dialog again, cancelled
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    }
+    // For a look: the notice under the EDF entry.
+    lookAtNotice(f, prog.file("empty.EDF"), rfEdf, "pramo_empty_file.png");
 }

@@ -43,6 +43,15 @@ std::string wav(std::uint32_t rate, int channels, int bits, std::uint32_t fmtLen
     return s + "data" + le32(8) + std::string(8, '\0');
 }
 
+std::string riff(const std::string& chunks) { return "RIFF" + le32(4 + static_cast<std::uint32_t>(chunks.size())) + "WAVE" + chunks; }
+
+// A format chunk of the extensible format: mono at 8000 Hz, the sub-format's tag and the GUID's rest.
+std::string extensible(int bits, int subFormat) {
+    return "fmt " + le32(40) + le16(0xFFFE) + le16(1) + le32(8000) + le32(8000 * static_cast<std::uint32_t>(bits / 8)) +
+           le16(bits / 8) + le16(bits) + le16(22) + le16(bits) + le32(4) + le16(subFormat) +
+           std::string("\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 14);
+}
+
 std::string dsi(std::uint32_t id, const std::vector<std::pair<int, int>>& channels) {
     std::string s = le32(id);
     s.resize(id == 0xAA5555A5u ? 193 : 201, '\0');
@@ -249,11 +258,23 @@ TEST(HeaderChecks, WavRefusalsSayWhy) {
         {"24 bits", wav(8000, 1, 24), "Its samples have 24 bits; only 16-bit samples can be read."},
         {"cut in the bits", good.substr(0, 35), cut},
         {"cut in the extension length", wav(8000, 1, 16, 18, 0).substr(0, 37), cut},
-        {"LIST before the data", list,
-         "Its format chunk is followed by \"LIST\" where the \"data\" chunk of its samples belongs."},
+        {"LIST and no data", list, "It has no \"data\" chunk of samples; its chunks are \"fmt \", \"LIST\"."},
         {"bytes no screen shows", binaryChunk,
-         "Its format chunk is followed by \"da<00><FF>\" where the \"data\" chunk of its samples belongs."},
+         "It has no \"data\" chunk of samples; its chunks are \"fmt \", \"da<00><FF>\"."},
         {"cut before the data", good.substr(0, 38), "It ends before the \"data\" chunk of its samples."},
+        {"cut in a chunk before the data", good.substr(0, 36) + "LIST" + le32(100) + "abc",
+         "It ends inside its \"LIST\" chunk, before a \"data\" chunk of samples."},
+        {"no format chunk", riff("bext" + le32(4) + "abcd" + "data" + le32(2) + "xx"),
+         "It has no format chunk (\"fmt \") that tells how its sound is stored; its chunks are \"bext\", \"data\"."},
+        {"format chunk of 14 bytes", riff("fmt " + le32(14) + good.substr(20, 14) + "data" + le32(2) + "xx"),
+         "Its format chunk holds 14 bytes, fewer than the 16 of any PCM format."},
+        {"extensible, float", riff(extensible(16, 3) + "data" + le32(2) + "xx"),
+         "Its sound is stored in the extensible format with sub-format 3, not as plain PCM samples (sub-format 1)."},
+        {"extensible, 24 bits", riff(extensible(24, 1) + "data" + le32(3) + "xxx"),
+         "Its samples have 24 bits (extensible format); only 16-bit samples can be read."},
+        {"extensible, 18 bytes", riff("fmt " + le32(18) + le16(0xFFFE) + good.substr(22, 14) + le16(0) + "data" + le32(2) + "xx"),
+         "Its format chunk of the extensible format holds 18 bytes, fewer than the 40 that format needs."},
+        {"no samples", good.substr(0, 40) + le32(0), "Its \"data\" chunk holds no samples."},
     };
     for (const auto& c : cases) {
         const THeaderCheck r = check(rfWav, c.file);
@@ -315,8 +336,8 @@ TEST(HeaderChecks, Mit) {
     EXPECT_TRUE(check(rfMit, "# made by hand\r\n\r\n" + kMitHeader, context("100.hea")).accepted());
     EXPECT_FALSE(check(rfMit, "100 1 360\r\n../x.dat 16\r\n", context("100.hea")).accepted());
     EXPECT_FALSE(check(rfMit, "100 33 360\r\n", context("100.hea")).accepted());
-    EXPECT_EQ(check(rfMit, "", context("100.hea")).verdict, TCheckVerdict::Refused);
-    EXPECT_EQ(check(rfMit, "", context("100.hea")).note, "The file holds no record line.");
+    EXPECT_EQ(check(rfMit, "# comments only\r\n", context("100.hea")).verdict, TCheckVerdict::Refused);
+    EXPECT_EQ(check(rfMit, "# comments only\r\n", context("100.hea")).note, "The file holds no record line.");
 }
 
 TEST(HeaderChecks, DynaVisionMedNaticDsiAscii) {

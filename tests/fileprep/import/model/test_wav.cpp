@@ -27,6 +27,18 @@ std::string wavFile(std::uint32_t rate, const std::string& data, std::uint32_t f
     return s + "data" + le32(dataSize == 0xFFFFFFFF ? static_cast<std::uint32_t>(data.size()) : dataSize) + data;
 }
 
+// A chunk with its pad byte after an odd size.
+std::string chunk(const std::string& id, const std::string& body) {
+    return id + le32(static_cast<std::uint32_t>(body.size())) + body + (body.size() % 2 ? std::string(1, '\0') : "");
+}
+std::string riff(const std::string& chunks) { return "RIFF" + le32(4 + static_cast<std::uint32_t>(chunks.size())) + "WAVE" + chunks; }
+// Format chunk bodies of 16-bit mono: plain, and the extensible format with the PCM sub-format.
+std::string pcmFormat(std::uint32_t rate) { return le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16); }
+std::string extensibleFormat(std::uint32_t rate) {
+    return le16(0xFFFE) + pcmFormat(rate).substr(2) + le16(22) + le16(16) + le32(4) + le16(1) +
+           std::string("\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 14);
+}
+
 struct TExpected {
     std::int32_t p = 0, q = 0;
     THeartSound first;
@@ -204,21 +216,31 @@ TEST(Wav, HeaderVariantsAndDataSizesReadTheSameSamples) {
     TWavReader base;
     const TConverted full = convertBytes(bytes, base);
     ASSERT_TRUE(full.out.ok) << full.out.error;
+    const std::string fmt = chunk("fmt ", pcmFormat(2000));
     struct Case {
         const char* what;
         std::string file;
+        bool notice = false; // the header claims another size than the file holds
     };
     const Case cases[] = {
         {"format chunk of 18 bytes", wavFile(2000, data, 18)},
-        {"data size beyond the file", wavFile(2000, data, 16, 0x7FFFFFF0)},
+        {"data size beyond the file", wavFile(2000, data, 16, 0x7FFFFFF0), true},
         {"data size of the file and an odd byte", wavFile(2000, data + "x", 16, static_cast<std::uint32_t>(data.size() + 1))},
         {"a chunk after the data", wavFile(2000, data) + "LIST" + le32(6) + "abcdef"},
+        {"bext first", riff(chunk("bext", std::string(602, 'b')) + fmt + chunk("data", data))},
+        {"JUNK of odd size first", riff(chunk("JUNK", std::string(27, '\0')) + fmt + chunk("data", data))},
+        {"LIST of odd size between", riff(fmt + chunk("LIST", "INFOabcde") + chunk("data", data))},
+        {"data before the format", riff(chunk("data", data) + fmt)},
+        {"extensible, PCM", riff(chunk("fmt ", extensibleFormat(2000)) + chunk("data", data))},
+        {"data size 0", riff(fmt + "data" + le32(0) + data), true},
+        {"data size of an unfinished recording", riff(fmt + "data" + le32(0xFFFFFFFF) + data), true},
     };
     for (const Case& c : cases) {
         TWavReader r;
         const TConverted got = convertBytes(c.file, r);
         ASSERT_EQ(got.refusal, "") << c.what;
         EXPECT_EQ(r.header().sampleCount, 32000u) << c.what;
+        EXPECT_EQ(!r.header().notice.empty(), c.notice) << c.what;
         ASSERT_TRUE(got.out.ok) << c.what << ": " << got.out.error;
         EXPECT_EQ(got.words, full.words) << c.what;
         EXPECT_EQ(got.beats, full.beats) << c.what;
@@ -232,6 +254,34 @@ TEST(Wav, HeaderVariantsAndDataSizesReadTheSameSamples) {
     EXPECT_EQ(r.header().factor, 2u);
     r.preview(src, {});
     EXPECT_EQ(r.shownPreview().x, (std::vector<std::int32_t>{4, 6, -4}));
+}
+
+// What the header claims and what the file holds, in seconds to the millisecond: 90000 bytes at
+// 8000 Hz are 45000 samples, 5.625 s; 20000 bytes at 3000 Hz are 3.333 s; 120000 bytes at 1000 Hz 60 s.
+TEST(Wav, SizeNoticesInSecondsByHand) {
+    const struct {
+        std::uint32_t rate, size;
+        std::uint64_t held;
+        const char* notice;
+    } cases[] = {
+        {8000, 0, 90000,
+         "The header of the WAV file gives its samples a size of 0 bytes, as a recording that was never finished leaves "
+         "it, but the file holds 5.625 s (90000 bytes) of samples behind it.\r\nThe 5.625 s the file holds are read."},
+        {1000, 120000, 60000,
+         "The header of the WAV file announces 60 s of sound (120000 bytes), but the file holds only 30 s (60000 bytes): "
+         "it was cut short.\r\nThe 30 s the file holds are read."},
+        {3000, 0xFFFFFFFF, 20000,
+         "The header of the WAV file gives its samples a size of 4294967295 bytes, as a recording that was never finished "
+         "leaves it, but the file holds 3.333 s (20000 bytes) of samples behind it.\r\nThe 3.333 s the file holds are read."},
+        {1000, 60000, 60000, ""},
+    };
+    for (const auto& c : cases) {
+        TWavLayout w;
+        w.rate = c.rate;
+        w.dataSize = c.size;
+        w.dataHeld = c.held;
+        EXPECT_EQ(WavSizeNotice(w), c.notice) << c.rate << " " << c.size;
+    }
 }
 
 TEST(Wav, RefusalsAndAPreviewWithoutAFirstHeartSound) {
@@ -254,7 +304,9 @@ TEST(Wav, RefusalsAndAPreviewWithoutAFirstHeartSound) {
          "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
          "It holds 2 sound channels; only a mono recording (one channel) can be read."},
         {"0 Hz", wavFile(0, pcm), "The WAV file's sampling rate of 0 Hz is below 500 Hz."},
-        {"cut in the data size", wavFile(8000, pcm).substr(0, 42), "The WAV file ends before the size of its data."},
+        {"cut in the data size", wavFile(8000, pcm).substr(0, 42),
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "It ends before the \"data\" chunk of its samples."},
     };
     for (const Case& c : cases) {
         TWavReader r;
