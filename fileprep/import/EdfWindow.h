@@ -48,6 +48,8 @@ public:
     void setDeleteChoice(int choice);
     // What the last Continue gave.
     const TConversionOutcome& outcome() const { return outcome_; }
+    // The controls it shows, in its own words, for the advice after the detection.
+    TAdviceControls controlWords() const;
     const TEdfHeader& header() const { return reader_.header(); }
 
 public slots:

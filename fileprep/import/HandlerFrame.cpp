@@ -182,6 +182,7 @@ void RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     ZeroLineOffset = o.ZeroAdjust;
     EcgScaleReversed = w.outcome().scaleReversed;
     EcgInverted = setup.invertBox && o.Invert;
+    AdviceControls = w.controlWords();
     SetRateFactor(setup.rate ? setup.rate() : w.outcome().rate);
     WriteFormatOptions(main.Ini(), setup.code, o);
     // The file the samples came from (an MIT record's signal file, not its header).
