@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RawWindow.h"
+#include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/VitaportWindow.h"
@@ -66,11 +69,17 @@ std::string flatVitaport(int samples) {
     return out;
 }
 
+// An MIT record of one format-212 signal at its zero (1024) all along.
+std::vector<std::pair<const char*, std::string>> flatMitRecord() {
+    const std::vector<std::vector<int>> frames(360 * 20, std::vector<int>{1024});
+    return {{"flat.hea", "flat 1 360 7200\r\nflat.dat 212 200 11 1024 0 0 0 ECG\r\n"},
+            {"flat.dat", fixtures::mitSignalBytes(frames, 212)}};
+}
+
 struct Case {
     const char* name;
     int format;
-    const char* file;
-    std::string bytes;
+    std::vector<std::pair<const char*, std::string>> files; // the first is opened
     // Sets the window as the user would and presses Continue (the window on screen).
     std::function<void(QDialog&)> use;
     std::vector<std::string> named; // the controls the advice must name
@@ -89,11 +98,11 @@ TEST_F(NoBeatsAdvice, NamesOnlyControlsOfTheWindowTheRecordingCameThrough) {
     AdcInvert = false;
     for (int c = 1; c <= 8; ++c) SepChannelDirs[c] = "";
     const Case cases[] = {
-        {"separator", rfAdcMultichannel, "flat.CH2", zeros(30000, 2),
+        {"separator", rfAdcMultichannel, {{"flat.CH2", zeros(30000, 2)}},
          [](QDialog& d) { QTest::mouseClick(static_cast<TSepForm&>(d).OKBtn, Qt::LeftButton); },
          {"Invert ECG", "ECG is recorded in :"},
          {"Rescale:", "Filter*", "Zero Line Offset:"}},
-        {"RAW", rfRaw, "flat.RAW", zeros(20000, 2),
+        {"RAW", rfRaw, {{"flat.RAW", zeros(20000, 2)}},
          [](QDialog& d) {
              auto& w = static_cast<TRawWindow&>(d);
              w.HeaderEdit->setText("0");
@@ -106,7 +115,7 @@ TEST_F(NoBeatsAdvice, NamesOnlyControlsOfTheWindowTheRecordingCameThrough) {
          },
          {"ECG Gain :", "Apply", "Filter*", "ECG is recorded in channel:"},
          {"Rescale:", "Zero Line Offset:", "Invert signal:"}},
-        {"Vitaport", rfVitaport, "flat.VPD", flatVitaport(12000),
+        {"Vitaport", rfVitaport, {{"flat.VPD", flatVitaport(12000)}},
          [](QDialog& d) {
              auto& w = static_cast<TVitaportWindow&>(d);
              w.filtbox->setChecked(false);
@@ -114,11 +123,20 @@ TEST_F(NoBeatsAdvice, NamesOnlyControlsOfTheWindowTheRecordingCameThrough) {
          },
          {"Gain :", "Apply", "Filter"},
          {"Rescale:", "Filter*", "Invert signal:", "Zero Line Offset:"}},
+        // A window of the reader frame, its invert box ticked: untick it.
+        {"MIT", rfMit, flatMitRecord(),
+         [](QDialog& d) {
+             auto& w = static_cast<TReaderWindow&>(d);
+             if (!w.invbox->isChecked()) QTest::mouseClick(w.invbox, Qt::LeftButton);
+             QTest::mouseClick(w.OKBtn, Qt::LeftButton);
+         },
+         {"Invert signal:", "Rescale:", "ECG is recorded in channel:"},
+         {"Gain :", "ECG Gain :", "Invert ECG"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = prog.file(c.file);
-        testing_support::writeFile(path, c.bytes);
+        for (const auto& [name, bytes] : c.files) testing_support::writeFile(prog.file(name), bytes);
+        const std::string path = prog.file(c.files.front().first);
         ui.messages.clear();
         ui.openChoices = {platform::ui::FileChoice{path, FormatInfo(c.format)->filterIndex}};
         std::set<std::string> texts;
