@@ -660,6 +660,11 @@ TEST_F(Dialogs, WrongFormatNoticeNamesTheEditionsExample) {
         l3.push_back(d.Label3->text().toStdString());
         l4.push_back(d.Label4->text().toStdString());
         l5.push_back(d.Label5->isVisibleTo(&d) ? d.Label5->text().toStdString() : "");
+        if (l3.size() == 1) {
+            d.show();
+            EXPECT_TRUE(d.grab().save(QString::fromStdString(testing_support::lookFile("pramo_notice_missing_example.png"))));
+            d.hide();
+        }
         d.accept();
     });
     ui.dialogHandlers = {look, look};
