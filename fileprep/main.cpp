@@ -1,5 +1,5 @@
 // The file-preparation program: edition, main window with the dialogs that live for the whole run,
-// application title, message loop.
+// message loop.
 #include <clocale>
 
 #include "platform/ui/Command.h"
@@ -19,9 +19,6 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     pramo::TMainForm mainForm(args);
     pramo::RegisterRecordingReaders(mainForm);
-    // The title the main block sets wins over the edition's own.
-    QApplication::setApplicationName(QString::fromStdString(pramo::ApplicationTitle));
-    platform::ui::setApplicationTitle(pramo::ApplicationTitle);
     mainForm.show();
     return app.exec();
 }

@@ -1,12 +1,10 @@
 #include "shared/Exampel.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "platform/ui/Ui.h"
@@ -47,20 +45,10 @@ TExForm::TExForm(QWidget* parent, bool withMemo1) : QDialog(parent) {
     Label3 = label(this, "Label3", false);
     Label4 = label(this, "Label4", false);
     for (QLabel* l : {Label1, Label2, Label3, Label4}) col->addWidget(l);
-    auto* linkRow = new QHBoxLayout;
     Label5 = label(this, "Label5", false);
-    Label5->setWordWrap(false);
-    mxLinkLabel2 = new QLabel(this);
-    mxLinkLabel2->setObjectName("mxLinkLabel2");
-    mxLinkLabel2->setTextFormat(Qt::RichText);
-    mxLinkLabel2->setOpenExternalLinks(false);
-    mxLinkLabel2->setCursor(Qt::PointingHandCursor);
-    mxLinkLabel2->hide();
-    connect(mxLinkLabel2, &QLabel::linkActivated, this, [this](const QString&) { mxLinkLabel2Click(); });
-    linkRow->addWidget(Label5);
-    linkRow->addWidget(mxLinkLabel2);
-    linkRow->addStretch(1);
-    col->addLayout(linkRow);
+    col->addWidget(Label5);
+    // The example's path can be selected and copied.
+    for (QLabel* l : {Label4, Label5}) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     if (withMemo1) {
         Memo1 = new QPlainTextEdit(this);
@@ -97,14 +85,6 @@ void TExForm::apply(const TExLabels& l) {
     Label4->setText(platform::ui::fromShown(l.Label4));
     Label5->setText(platform::ui::fromShown(l.Label5));
     for (QLabel* x : {Label1, Label2, Label3, Label4, Label5}) x->setVisible(!x->text().isEmpty());
-    linkTarget_ = platform::ui::fromAnsi(l.LinkTarget);
-    mxLinkLabel2->setText(QStringLiteral("<a href=\"link\" style=\"color:blue\">%1</a>")
-                              .arg(platform::ui::fromAnsi(l.LinkCaption).toHtmlEscaped()));
-    mxLinkLabel2->setVisible(l.LinkVisible);
-}
-
-void TExForm::mxLinkLabel2Click() {
-    if (!linkTarget_.isEmpty()) QDesktopServices::openUrl(QUrl(linkTarget_));
 }
 
 } // namespace shared

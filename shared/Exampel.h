@@ -17,10 +17,8 @@ class TExForm : public QDialog {
 public:
     explicit TExForm(QWidget* parent = nullptr, bool withMemo1 = false);
 
-    // Fills the labels and the link from the texts.
+    // Fills the labels from the texts.
     void apply(const TExLabels& labels);
-    // The link's target; opened only when the link is clicked.
-    QString linkTarget() const { return linkTarget_; }
 
     QLabel* Image1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -28,15 +26,8 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
-    QLabel* mxLinkLabel2 = nullptr;
     QPushButton* Button1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr; // the file-preparation program's variant only
-
-public slots:
-    void mxLinkLabel2Click();
-
-private:
-    QString linkTarget_;
 };
 
 } // namespace shared

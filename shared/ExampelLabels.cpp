@@ -2,15 +2,10 @@
 
 #include "platform/sys/PathText.h"
 
-#ifndef VX_EXAMPLES_URL
-#define VX_EXAMPLES_URL "https://www.velantrix.example/samples/"
-#endif
-
 namespace shared {
 
 TExLabels BuildExLabels(bool notePlaceholder, std::string_view formatName, std::string_view secondLine,
-                        std::string_view exampleName, std::string_view examplePath, bool exampleReadable,
-                        std::string_view linkPrefix) {
+                        std::string_view exampleName, std::string_view examplePath, bool exampleReadable) {
     TExLabels l;
     if (notePlaceholder) {
         l.Label3 = "The example file is not included in the downloaded package.";
@@ -28,10 +23,7 @@ TExLabels BuildExLabels(bool notePlaceholder, std::string_view formatName, std::
         } else {
             l.Label3 = "The file format should be identical to the format of the example file.";
             l.Label4 = "For technical reasons the full example file is not included in the downloaded package.";
-            l.Label5 = "To download this sample file ";
-            l.LinkVisible = true;
-            l.LinkCaption = "click here.";
-            l.LinkTarget = std::string(linkPrefix) + std::string(exampleName);
+            l.Label5 = "Where the example file belongs: " + platform::sys::pathInText(examplePath) + ".";
         }
         return l;
     }
@@ -41,7 +33,5 @@ TExLabels BuildExLabels(bool notePlaceholder, std::string_view formatName, std::
     l.Label4 = "The example file is not included in the downloaded package.";
     return l;
 }
-
-std::string ExampleLinkPrefix() { return VX_EXAMPLES_URL; }
 
 } // namespace shared

@@ -10,18 +10,11 @@ namespace shared {
 struct TExLabels {
     std::string Label1, Label2, Label3, Label4, Label5;
     bool Label3Bold = false;
-    bool LinkVisible = false;
-    std::string LinkCaption; // "click here." when the link is shown
-    std::string LinkTarget;  // link prefix + example name
 };
 
 // exampleName empty: the edition has no example of this format. examplePath is where the example
-// would lie, exampleReadable whether it is there.
+// would lie, exampleReadable whether it is there; an example that is not there is named by that path.
 TExLabels BuildExLabels(bool notePlaceholder, std::string_view formatName, std::string_view secondLine,
-                        std::string_view exampleName, std::string_view examplePath, bool exampleReadable,
-                        std::string_view linkPrefix);
-
-// The maker's web address of the example files (a build setting), the example name goes after it.
-std::string ExampleLinkPrefix();
+                        std::string_view exampleName, std::string_view examplePath, bool exampleReadable);
 
 } // namespace shared

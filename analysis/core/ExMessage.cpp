@@ -31,8 +31,7 @@ void ExMessage(bool notePlaceholder, const TNoticeArgs& args) {
     const std::string path = name.empty() ? std::string() : InProgramDir("/RRIsamples/" + name);
     const bool readable = !name.empty() && FileReadable(path);
     shared::TExForm form(QApplication::activeWindow());
-    form.apply(shared::BuildExLabels(notePlaceholder, args.FormatName, args.SecondLine, name, path, readable,
-                                     shared::ExampleLinkPrefix()));
+    form.apply(shared::BuildExLabels(notePlaceholder, args.FormatName, args.SecondLine, name, path, readable));
     platform::ui::execDialog(form);
 }
 

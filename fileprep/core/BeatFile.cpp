@@ -166,39 +166,82 @@ bool HasBeatSeries(const double* rr, int32_t count) { return KeptBeatCount(rr, c
 
 namespace {
 
+std::string quoted(const std::string& caption) { return "\"" + caption + "\""; }
+
 // The invert box's advice when the recording's scale or the box turned the signal over: an R wave
-// pointing down reaches no threshold.
+// pointing down reaches no threshold. A window without a gain offers the box as its one change of level.
 void adviseInvert(std::vector<std::string>& changes, const TNoBeatsSettings& settings) {
+    const std::string& box = settings.controls.invert;
+    if (box.empty()) return;
     if (settings.scaleReversed)
-        changes.push_back(std::string(settings.inverted ? "untick" : "tick") +
-                          " \"Invert signal:\" (the recording's scale turns this signal upside down)");
+        changes.push_back(std::string(settings.inverted ? "untick " : "tick ") + quoted(box) +
+                          " (the recording's scale turns this signal upside down)");
     else if (settings.inverted)
-        changes.push_back("untick \"Invert signal:\"");
+        changes.push_back("untick " + quoted(box));
+    else if (settings.controls.gain.empty())
+        changes.push_back("tick " + quoted(box) + " (an R wave pointing down reaches no threshold)");
 }
 
-// "A, B or C" with its first letter capital.
-std::string alternatives(const std::vector<std::string>& changes) {
+void adviseZeroLine(std::vector<std::string>& changes, const TNoBeatsSettings& settings) {
+    changes.push_back("set " + quoted(settings.controls.zeroLine) + " (now " + std::to_string(settings.zeroLineOffset) +
+                      ") back to 0");
+}
+bool zeroLineMoved(const TNoBeatsSettings& settings) {
+    return settings.zeroLineOffset != 0 && !settings.controls.zeroLine.empty();
+}
+void adviseGain(std::vector<std::string>& changes, const TAdviceControls& c) {
+    if (c.gain.empty()) return;
+    changes.push_back("raise the ECG gain (" + quoted(c.gain) + (c.apply.empty() ? "" : ", then " + quoted(c.apply)) + ")");
+}
+void adviseFilter(std::vector<std::string>& changes, const TNoBeatsSettings& settings) {
+    if (!settings.filterOn && !settings.controls.filter.empty())
+        changes.push_back("tick " + quoted(settings.controls.filter));
+}
+void adviseChannel(std::vector<std::string>& changes, const TAdviceControls& c) {
+    if (!c.channel.empty()) changes.push_back("choose the channel that holds the ECG (" + quoted(c.channel) + ")");
+}
+
+// "A, B or C in <window> and open the recording again." with its first letter capital.
+std::string alternatives(const std::vector<std::string>& changes, const TAdviceControls& c) {
+    if (changes.empty())
+        return "Nothing in " + c.window + " changes the signal the detector sees: check that the recording holds an ECG.";
     std::string advice;
     for (std::size_t i = 0; i < changes.size(); ++i)
         advice += (i == 0 ? "" : i + 1 == changes.size() ? " or " : ", ") + changes[i];
-    if (!advice.empty()) advice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(advice[0])));
-    return advice;
+    advice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(advice[0])));
+    return advice + " in " + c.window + " and open the recording again.";
 }
 
 } // namespace
 
-std::string NoBeatsText(const TNoBeatsSettings& settings) {
-    std::vector<std::string> changes;
-    adviseInvert(changes, settings);
-    changes.push_back(settings.zeroLineOffset != 0
-                          ? "set \"Zero Line Offset\" (now " + std::to_string(settings.zeroLineOffset) + ") back to 0"
-                          : std::string("raise the ECG gain (\"Rescale:\")"));
-    if (!settings.filterOn) changes.push_back("tick \"Filter*\"");
-    return "No beats were found in this recording: no R wave reached the detector's threshold.\n" +
-           alternatives(changes) + " in the reader window and open the recording again.\nNo RRI file is written.";
+TAdviceControls FrameAdviceControls() {
+    TAdviceControls c;
+    c.gain = "Rescale:";
+    c.zeroLine = "Zero Line Offset:";
+    c.invert = "Invert signal:";
+    c.filter = "Filter*";
+    return c;
 }
 
-std::string NoBeatsText() { return NoBeatsText({EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted}); }
+std::string NoBeatsText(const TNoBeatsSettings& settings) {
+    const TAdviceControls& c = settings.controls;
+    std::vector<std::string> changes;
+    if (!c.ownFinderAdvice.empty()) {
+        changes.push_back(c.ownFinderAdvice);
+    } else {
+        adviseInvert(changes, settings);
+        if (zeroLineMoved(settings)) adviseZeroLine(changes, settings);
+        else adviseGain(changes, c);
+        adviseFilter(changes, settings);
+        adviseChannel(changes, c);
+    }
+    const std::string reason = c.ownFinderReason.empty() ? "no R wave reached the detector's threshold" : c.ownFinderReason;
+    return "No beats were found in this recording: " + reason + ".\n" + alternatives(changes, c) + "\nNo RRI file is written.";
+}
+
+std::string NoBeatsText() {
+    return NoBeatsText({EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted, AdviceControls});
+}
 
 std::string FewBeatsText(int64_t beats, double seconds, const TNoBeatsSettings& settings) {
     if (!(seconds > 0) || beats * 60.0 >= kFewBeatsPerMinute * seconds) return {};
@@ -207,16 +250,19 @@ std::string FewBeatsText(int64_t beats, double seconds, const TNoBeatsSettings& 
     const double shown = std::nearbyint(seconds);
     const std::string duration = shown < 120 ? std::to_string(static_cast<long long>(shown)) + " s"
                                              : std::to_string(static_cast<long long>(std::nearbyint(seconds / 60))) + " min";
+    const TAdviceControls& c = settings.controls;
     std::vector<std::string> changes;
-    adviseInvert(changes, settings);
-    if (settings.zeroLineOffset != 0)
-        changes.push_back("set \"Zero Line Offset\" (now " + std::to_string(settings.zeroLineOffset) + ") back to 0");
-    if (!settings.filterOn) changes.push_back("tick \"Filter*\"");
-    changes.push_back("raise the ECG gain (\"Rescale:\")");
-    changes.push_back("choose the channel that holds the ECG");
+    if (!c.ownFinderAdvice.empty()) {
+        changes.push_back(c.ownFinderAdvice);
+    } else {
+        adviseInvert(changes, settings);
+        if (zeroLineMoved(settings)) adviseZeroLine(changes, settings);
+        adviseFilter(changes, settings);
+        adviseGain(changes, c);
+        adviseChannel(changes, c);
+    }
     return "Only " + std::to_string(beats) + (beats == 1 ? " beat was" : " beats were") + " found in " + duration +
-           " of recording (" + rate + " a minute): the detector missed most R waves.\n" + alternatives(changes) +
-           " in the reader window and open the recording again.";
+           " of recording (" + rate + " a minute): the detector missed most R waves.\n" + alternatives(changes, c);
 }
 
 std::string SaveRefusedText(int32_t loadedKept) {

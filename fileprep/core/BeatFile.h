@@ -36,18 +36,36 @@ void AppendFixed2(std::string& out, double value);
 constexpr int32_t kMinSavedBeats = 2;
 int32_t KeptBeatCount(const double* rr, int32_t count);
 bool HasBeatSeries(const double* rr, int32_t count);
+// The controls of the window a recording came through, in that window's own words; empty where the
+// window has no such control. The advice after a detection names only these.
+struct TAdviceControls {
+    std::string window = "the reader window";
+    std::string gain;
+    std::string apply; // the button that makes a gain typed take effect, "" where it acts at once
+    std::string zeroLine, invert, filter;
+    std::string channel; // the caption of the channel choice
+    // A window whose beats come from its own finder (heart sounds): why none were found and what
+    // to change, in place of the detector's threshold and the controls above.
+    std::string ownFinderReason, ownFinderAdvice;
+};
+// The reader frame's gain, zero line, invert and filter under their usual words.
+TAdviceControls FrameAdviceControls();
 // What the reader window was set to for the recording.
 struct TNoBeatsSettings {
     bool filterOn = false;
     int32_t zeroLineOffset = 0; // percent
     bool scaleReversed = false; // the recording's own scale turned the signal upside down
-    bool inverted = false;      // "Invert signal:" was ticked
+    bool inverted = false;      // the invert box was ticked
+    TAdviceControls controls = FrameAdviceControls();
 };
 // Said when detection found no series and when a save is refused for it: the advice names what can
-// still change: the invert box first when the recording's scale or the box turned the signal upside
-// down, the zero line when it is moved and the gain otherwise, and the filter while it is off.
+// still change in the window the recording came through: the invert box first when the recording's
+// scale or the box turned the signal upside down (or, in a window without a gain, as the one change
+// of level it offers), the zero line when it is moved and the gain otherwise, the filter while it is
+// off, and the channel choice.
 std::string NoBeatsText(const TNoBeatsSettings& settings);
-// For the recording in hand (EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted).
+// For the recording in hand (EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted,
+// AdviceControls).
 std::string NoBeatsText();
 // Fewer beats a minute than this over the whole recording: the detector missed most R waves.
 constexpr double kFewBeatsPerMinute = 20;

@@ -185,7 +185,8 @@ void TMainForm::RR() {
         setWindowTitle(QStringLiteral("RR Interval Editor"));
         platform::ui::info(NoBeatsText());
     } else if (const std::string few = FewBeatsText(LoadedBeatLines, recordedSamples / (RateFactor * 500.0),
-                                                    {EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted});
+                                                    {EcgFilterActive, ZeroLineOffset, EcgScaleReversed, EcgInverted,
+                                                     AdviceControls});
                !few.empty()) {
         // A series this thin is most likely the detector missing beats, not the heart: said before a
         // file is written from it.

@@ -404,8 +404,10 @@ void TMainForm::FormCreate() {
         LocateFolders(ec ? platform::ui::toPath(QCoreApplication::applicationDirPath()) : exe.parent_path().string());
     }
     if (!MakeWorkDir()) StartupProblems.push_back("no work folder could be made in the temporary folder");
-    platform::ui::setApplicationTitle(EditionAppTitle());
-    QApplication::setApplicationName(fromAnsi(EditionAppTitle()));
+    // Every box, those of the start-up (a command line naming a folder) included, is captioned with
+    // the program's title, not the edition's short one.
+    platform::ui::setApplicationTitle(ApplicationTitle);
+    QApplication::setApplicationName(fromAnsi(ApplicationTitle));
 
     // Option sets, then the system configuration file; what cannot be read keeps built-in values.
     std::string problem;
@@ -680,7 +682,7 @@ void TMainForm::ExMessage(bool Placeholder, const std::string& FormatText, const
     const std::string name = ExampleNameFor(EditionLetter, ExampleA, ExampleB, ExampleF, ExampleG, ExampleK);
     const std::string path = ProgramDir + "/ECGsamples/" + name;
     exForm_->apply(shared::BuildExLabels(Placeholder, FormatText, NoteText, name, path,
-                                         !name.empty() && FileReadable(path), shared::ExampleLinkPrefix()));
+                                         !name.empty() && FileReadable(path)));
     // The export hint for newer AcqKnowledge files, unless the refusal names another reason.
     const bool acqNote = (!Placeholder || !name.empty()) && NoteText.empty() &&
                          FormatText == "an AcqKnowledge\x99 (ver.<4.0) format";

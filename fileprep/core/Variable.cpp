@@ -161,6 +161,7 @@ void ResetProgramData() {
     EcgFilterActive = false;
     ZeroLineOffset = 0;
     EcgScaleReversed = EcgInverted = false;
+    AdviceControls = FrameAdviceControls();
     RrGridVisible = EcgGridVisible = EcgFixedRange = true;
     RrCursorXorColor = EcgCursorXorColor = EventMarkerColor = 0;
     EcgEditorWindow = 10, EcgViewerWindow = 30, EcgEditorZoom = 200, EcgViewerZoom = 140;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fileprep/core/BeatFile.h"
 #include "fileprep/core/FormatCodes.h"
 
 namespace platform::ini {
@@ -56,7 +57,7 @@ void SetEditionFlags();
 // What an edition shows, from the flags in force.
 std::string ProductWord();        // EditionKeyNames[LongTerm * 2 + SmallAnimal]
 std::string MainCaption();        // the main window's caption
-std::string EditionAppTitle();    // the title FormCreate sets (replaced by ApplicationTitle later)
+std::string EditionAppTitle();    // the edition's short title (boxes carry ApplicationTitle)
 std::string WindowProductKey();   // registry key word of the window placement
 std::string ProgramProductKey();  // registry key word of the program folder
 std::string HelpProgramName();
@@ -171,6 +172,8 @@ inline int32_t ZeroLineOffset = 0;
 // The reader's own scale turned the signal upside down (an EDF signal whose physical minimum lies
 // above its maximum), and the invert box it was converted with: the no-beats advice names the box.
 inline bool EcgScaleReversed = false, EcgInverted = false;
+// The controls of the window the recording came through, which the no-beats advice names.
+inline TAdviceControls AdviceControls = FrameAdviceControls();
 // Copies the med-NATIC settings (format 18) or the standard ones into the settings in force.
 void ApplyDetectorSettingsFor(int32_t format);
 

@@ -47,11 +47,10 @@ void TDynaInfoWindow::fillPage(const TInfoPage& page) {
 
 void TDynaInfoWindow::fitGrids() {
     for (QTableWidget* g : {StringGrid1, StringGrid2}) {
-        // Columns of 130 and 120 pixels, wider only where a caption or value would be cut.
-        for (const auto& [column, least] : {std::pair{0, 130}, std::pair{1, 120}}) {
-            g->resizeColumnToContents(column);
+        // Columns of 130 and 120 pixels, wider only where a caption or value would be cut (a long
+        // value wraps within the width fill gave it).
+        for (const auto& [column, least] : {std::pair{0, 130}, std::pair{1, 120}})
             g->setColumnWidth(column, std::max(least, g->columnWidth(column)));
-        }
         g->setFixedWidth(g->columnWidth(0) + g->columnWidth(1) + 2 * g->frameWidth());
         int height = 2 * g->frameWidth();
         for (int r = 0; r < g->rowCount(); ++r) height += g->rowHeight(r);

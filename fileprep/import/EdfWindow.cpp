@@ -433,6 +433,7 @@ void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     ZeroLineOffset = Edf.ZeroAdjust;
     EcgScaleReversed = form.outcome().scaleReversed;
     EcgInverted = Edf.Invert;
+    AdviceControls = form.controlWords();
     SetRateFactor(EdfSamplingRate);
     Edf.RriFirstLine = WriteStartTimeLine;
     WriteFormatOptions(main.Ini(), rfEdf, Edf);
@@ -441,6 +442,16 @@ void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
     SampleFileName = WorkFile(kSampleFile);
     ConversionMode = 7;
     main.RRDClick();
+}
+
+TAdviceControls TEdfWindow::controlWords() const {
+    TAdviceControls c;
+    c.gain = ShownCaption(*this, CaptionBefore(*this, EDFgainEdit), EDFgainEdit);
+    c.zeroLine = ShownCaption(*this, CaptionBefore(*this, FnpNumericEdit2), FnpNumericEdit2);
+    c.invert = ShownCaption(*this, invbox, invbox);
+    c.filter = ShownCaption(*this, filtbox, filtbox);
+    c.channel = ShownCaption(*this, CaptionBefore(*this, FnpEditCh), FnpEditCh);
+    return c;
 }
 
 void RegisterEdfReader(TMainForm& main) {

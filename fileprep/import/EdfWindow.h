@@ -50,6 +50,8 @@ public:
     void setDeleteChoice(int choice);
     // What the last Continue gave.
     const TConversionOutcome& outcome() const { return outcome_; }
+    // The controls it shows, in its own words, for the advice after the detection.
+    TAdviceControls controlWords() const;
     const TEdfHeader& header() const { return reader_.header(); }
     // Reads the header of `path` once for the open under way: the check before the window opens and
     // the window itself share it. Why the window cannot show the file; empty when it can.

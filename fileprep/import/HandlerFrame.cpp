@@ -181,7 +181,9 @@ void RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     EcgFilterActive = o.Filter;
     ZeroLineOffset = o.ZeroAdjust;
     EcgScaleReversed = w.outcome().scaleReversed;
-    EcgInverted = setup.invertBox && o.Invert;
+    AdviceControls = w.controlWords();
+    // Every window that shows the box converts with it, whoever set it.
+    EcgInverted = !AdviceControls.invert.empty() && o.Invert;
     SetRateFactor(setup.rate ? setup.rate() : w.outcome().rate);
     WriteFormatOptions(main.Ini(), setup.code, o);
     // The file the samples came from (an MIT record's signal file, not its header).

@@ -131,6 +131,7 @@ void AcceptNewRecording(TMainForm& main) {
     MarkersPresent = false;
     ZeroLineOffset = 0;
     EcgScaleReversed = EcgInverted = false;
+    AdviceControls = FrameAdviceControls();
     RriFileName.clear();
     ClearPendingSourceDeletion();
     main.Velikost();

@@ -29,6 +29,12 @@ std::string rangeText(const char* what, const platform::ui::NumEdit& e, int deci
 }
 } // namespace
 
+TAdviceControls TRawWindow::controlWords() const {
+    TAdviceControls c = TReaderWindow::controlWords();
+    c.apply = ShownCaption(*this, Apply, Apply);
+    return c;
+}
+
 TRawWindow::TRawWindow(QWidget* parent)
     : TReaderWindow("RawFileForm", "Data Translation\xAE Format", Raw, false, parent) {
     resize(601, 408);
@@ -57,6 +63,8 @@ TRawWindow::TRawWindow(QWidget* parent)
     HeaderEdit = entry("Offset (bytes):", "HeaderEdit", 0, kRawMaxOffset, 0, 0);
     nchEdit = entry("No. of channels:", "nchEdit", kRawMinChannels, kRawMaxChannels, 1, 0);
     ECGchEdit = entry("ECG is recorded in channel:", "ECGchEdit", 1, kRawMinChannels, 2, 0);
+    channelCaption_ = qobject_cast<QLabel*>(headerGrid->itemAtPosition(2, 0)->widget());
+    channelControl_ = ECGchEdit;
     srEdit = entry("Smpl. rate (Hz):", "srEdit", kRawMinRate, kRawMaxRate, 0, 2);
     Apply = new QPushButton("Apply", this);
     Apply->setObjectName("Apply");

@@ -16,6 +16,8 @@ public:
     explicit TRawWindow(QWidget* parent = nullptr);
     platform::ui::NumEdit *HeaderEdit, *nchEdit, *ECGchEdit, *srEdit;
     QPushButton* Apply;
+    // The layout and the gain take effect with Apply.
+    TAdviceControls controlWords() const override;
 
     // The entries from the options (the handler, before showing); the ECG channel entry accepts up
     // to the channel count stored.

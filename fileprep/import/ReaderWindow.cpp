@@ -73,7 +73,36 @@ std::string TReaderWindow::parseBehindWaitPanel(QLabel* panel, const std::string
 
 namespace {
 constexpr const char* kFileText = "fileText";
+
+QWidget* captionIn(QLayout* layout, const QWidget* control) {
+    if (!layout) return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == control) {
+            if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(i, &row, &column, &rows, &columns);
+                QLayoutItem* left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+                return left ? left->widget() : nullptr;
+            }
+            return i > 0 ? layout->itemAt(i - 1)->widget() : nullptr;
+        }
+        if (QWidget* w = captionIn(item->layout(), control)) return w;
+    }
+    return nullptr;
+}
 } // namespace
+
+QWidget* CaptionBefore(const QWidget& window, const QWidget* control) { return captionIn(window.layout(), control); }
+
+std::string ShownCaption(const QWidget& window, const QWidget* caption, const QWidget* control) {
+    if (!caption || !control || !caption->isVisibleTo(&window) || !control->isVisibleTo(&window) ||
+        !control->isEnabled())
+        return {};
+    if (const auto* l = qobject_cast<const QLabel*>(caption)) return platform::ui::toAnsi(l->text());
+    if (const auto* b = qobject_cast<const QAbstractButton*>(caption)) return platform::ui::toAnsi(b->text());
+    return {};
+}
 
 QLabel* AddInfoLabel(QWidget* parent, QGridLayout* grid, const char* caption, int row, int column) {
     grid->addWidget(new QLabel(fromAnsi(caption), parent), row, column);
@@ -141,10 +170,12 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
     FnpEditCh->setStyleSheet("background: #00c000");
     auto* chRow = new QHBoxLayout;
     main->addLayout(chRow);
-    chRow->addWidget(new QLabel("ECG is recorded in channel:", this));
+    channelCaption_ = new QLabel("ECG is recorded in channel:", this);
+    chRow->addWidget(channelCaption_);
     chRow->addWidget(FnpEditCh);
     SpinButton1Up = addButton(this, chRow, "Channel +");
     SpinButton1Down = addButton(this, chRow, "Channel -");
+    channelControl_ = SpinButton1Up;
     chRow->addStretch(1);
     for (QWidget* w : {static_cast<QWidget*>(FnpEditCh), static_cast<QWidget*>(SpinButton1Up),
                        static_cast<QWidget*>(SpinButton1Down)})
@@ -153,7 +184,8 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
 
     controlRow = new QHBoxLayout;
     main->addLayout(controlRow);
-    controlRow->addWidget(new QLabel("Zero Line Offset:", this));
+    zeroCaption_ = new QLabel("Zero Line Offset:", this);
+    controlRow->addWidget(zeroCaption_);
     FnpNumericEdit2 = new QLabel("0", this);
     FnpNumericEdit2->setObjectName("FnpNumericEdit2");
     FnpNumericEdit2->setStyleSheet("background: #00c000");
@@ -162,7 +194,8 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
     controlRow->addWidget(new QLabel("%", this));
     SpinButton2Up = addButton(this, controlRow, "+");
     SpinButton2Down = addButton(this, controlRow, "-");
-    controlRow->addWidget(new QLabel("Rescale:", this));
+    gainCaption_ = new QLabel("Rescale:", this);
+    controlRow->addWidget(gainCaption_);
     FnpNumericEdit1 = new platform::ui::NumEdit(this, 0.0001, 10000, 4, "Invalid GAIN entry!");
     FnpNumericEdit1->setObjectName("FnpNumericEdit1");
     controlRow->addWidget(FnpNumericEdit1);
@@ -207,6 +240,16 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
     connect(SpinButton2Up, &QPushButton::clicked, this, &TReaderWindow::SpinButton2UpClick);
     connect(SpinButton2Down, &QPushButton::clicked, this, &TReaderWindow::SpinButton2DownClick);
     connect(FnpNumericEdit1, &QLineEdit::textEdited, this, &TReaderWindow::FnpNumericEdit1Change);
+}
+
+TAdviceControls TReaderWindow::controlWords() const {
+    TAdviceControls c;
+    c.gain = ShownCaption(*this, gainCaption_, FnpNumericEdit1);
+    c.zeroLine = ShownCaption(*this, zeroCaption_, SpinButton2Up);
+    c.invert = ShownCaption(*this, invbox, invbox);
+    c.filter = ShownCaption(*this, filtbox, filtbox);
+    c.channel = ShownCaption(*this, channelCaption_, channelControl_);
+    return c;
 }
 
 int TReaderWindow::deleteChoice() const { return std::max(0, RadioGroup1->checkedId()); }

@@ -58,6 +58,8 @@ public:
     const TConversionOutcome& outcome() const { return outcome_; }
     // The drawn samples of the signal line (tests read them).
     const std::vector<double>& shown() const { return display_; }
+    // The controls this window shows, in its own words, for the advice after the detection.
+    virtual TAdviceControls controlWords() const;
 
 public slots:
     void FormCreate();
@@ -131,6 +133,9 @@ protected:
     QHBoxLayout* controlRow;
     TFormatOptions& opts_;
     std::vector<std::vector<double>> rows_;
+    // The captions of the gain, the zero line and the channel choice, and the channel's control.
+    QLabel *gainCaption_, *zeroCaption_, *channelCaption_;
+    QWidget* channelControl_;
 
 private:
     std::vector<double> display_;
@@ -151,6 +156,14 @@ void ActivateAtFullSize(QWidget& window, const std::function<void()>& activation
 // without, it is mapped at its design size, and the window system's answer then undoes a resize made
 // while it is being shown.
 void FitBeforeShowing(QWidget& window, bool visible);
+
+// The text of a control's caption (a label, or the control's own text for a check box) when both
+// stand in the window and the control can be used; "" otherwise.
+std::string ShownCaption(const QWidget& window, const QWidget* caption, const QWidget* control);
+
+// The widget laid out just before a control in the window's layouts (its caption): the cell to its
+// left in a grid, the item before it in a row; nullptr when there is none.
+QWidget* CaptionBefore(const QWidget& window, const QWidget* control);
 
 // The dark preview chart that fills the top of a reader window.
 platform::chart::Chart* AddPreviewChart(QWidget* parent, QBoxLayout* into);

@@ -19,6 +19,7 @@
 
 #include "fileprep/core/Main.h"
 #include "fileprep/import/OpenCommand.h"
+#include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/PathText.h"
@@ -254,6 +255,14 @@ std::optional<TAdcFile> adcFileOf(const std::string& path) {
 
 } // namespace
 
+TAdviceControls TSepForm::controlWords() const {
+    TAdviceControls c;
+    c.window = "the separator window";
+    c.invert = ShownCaption(*this, invbox, invbox);
+    c.channel = ShownCaption(*this, CaptionBefore(*this, DropDown), DropDown);
+    return c;
+}
+
 void SepClick(TMainForm& main, TSepForm& form) {
     const std::string path = SourceFileName;
     const THeaderCheck check = CheckSourceFile(rfAdcMultichannel);
@@ -311,6 +320,8 @@ void SepClick(TMainForm& main, TSepForm& form) {
         return;
     }
     AcceptNewRecording(main);
+    EcgInverted = AdcInvert;
+    AdviceControls = form.controlWords();
     // The main window in the separator's state, until the detection has run.
     for (int n = 1; n <= 5; ++n) main.chart(n)->hide();
     main.panel("Panel5")->hide();

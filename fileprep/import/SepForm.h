@@ -50,6 +50,9 @@ public:
     void setFile(const TAdcFile& file) { file_ = file; }
     void showChannelLines();
     int deleteChoice() const;
+    // The controls it shows, in its own words, for the advice after the detection: the channel and
+    // the invert box (no gain, zero line or filter here).
+    TAdviceControls controlWords() const;
 
 public slots:
     void ECGch();

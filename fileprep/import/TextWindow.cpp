@@ -191,6 +191,8 @@ void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form)
         Txt.Filter = form.filtbox->isChecked();
         EcgFilterActive = Txt.Filter;
         ZeroLineOffset = Txt.ZeroAdjust;
+        EcgInverted = Txt.Invert;
+        AdviceControls = form.controlWords();
         SetRateFactor(Txt.SamplingRate);
         WriteFormatOptions(main.Ini(), rfText, Txt);
         SetPendingSourceDeletion(SourceFileName, Txt.DeleteSource);

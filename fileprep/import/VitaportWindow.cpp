@@ -73,7 +73,8 @@ TVitaportWindow::TVitaportWindow(QWidget* parent) : QDialog(parent) {
 
     auto* entries = new QGridLayout;
     main->addLayout(entries);
-    entries->addWidget(new QLabel("Gain :", this), 0, 0);
+    gainCaption_ = new QLabel("Gain :", this);
+    entries->addWidget(gainCaption_, 0, 0);
     FnpNumericEdit1 = new platform::ui::NumEdit(this);
     FnpNumericEdit1->setObjectName("FnpNumericEdit1");
     FnpNumericEdit1->setLimits(0.01, 10000);
@@ -92,7 +93,8 @@ TVitaportWindow::TVitaportWindow(QWidget* parent) : QDialog(parent) {
     entries->addWidget(TXTsrEdit, 0, 5);
     LabelHz = new QLabel("Hz", this);
     entries->addWidget(LabelHz, 0, 6);
-    entries->addWidget(new QLabel("ECG is recorded in channel:", this), 1, 0, 1, 2);
+    channelCaption_ = new QLabel("ECG is recorded in channel:", this);
+    entries->addWidget(channelCaption_, 1, 0, 1, 2);
     FnpEditCh = new QLabel("1", this);
     FnpEditCh->setObjectName("FnpEditCh");
     FnpEditCh->setStyleSheet("background: #00c000");
@@ -190,6 +192,15 @@ bool TVitaportWindow::preview() {
     line.setData(std::move(xs), std::vector<double>(shown_));
     ready_ = true;
     return true;
+}
+
+TAdviceControls TVitaportWindow::controlWords() const {
+    TAdviceControls c;
+    c.gain = ShownCaption(*this, gainCaption_, FnpNumericEdit1);
+    c.apply = ShownCaption(*this, Apply, Apply); // the gain acts only once applied
+    c.filter = ShownCaption(*this, filtbox, filtbox);
+    c.channel = ShownCaption(*this, channelCaption_, SpinButton1Up);
+    return c;
 }
 
 void TVitaportWindow::FormCreate() {
@@ -294,6 +305,7 @@ void conversionHandler(TMainForm& main, TVitaportWindow& form, int code) {
     AcceptNewRecording(main);
     o.Filter = form.filtbox->isChecked();
     EcgFilterActive = o.Filter;
+    AdviceControls = form.controlWords();
     // The conversion acted on the choice applied last; the item as it stands is kept for the next one.
     SetPendingSourceDeletion(SourceFileName, form.appliedDeleteChoice());
     ConverterDeleteSource = static_cast<std::uint8_t>(form.deleteChoice());

@@ -58,6 +58,8 @@ public:
     int divisor() const { return divisor_; }
     const std::vector<double>& shown() const { return shown_; }
     const TConversionOutcome& outcome() const { return outcome_; }
+    // The controls it shows, in its own words, for the advice after the detection.
+    TAdviceControls controlWords() const;
 
 public slots:
     void FormCreate();
@@ -75,6 +77,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QLabel *gainCaption_, *channelCaption_;
     TFormatOptions& options() const;
     TConversionSettings settings() const;
     TRecordingReader& reader();

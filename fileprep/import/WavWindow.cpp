@@ -62,7 +62,8 @@ TWavWindow::TWavWindow(QWidget* parent) : TReaderWindow("WAVFileForm", "One Chan
     FnpNumericEdit1->setLimits(4, kWavMaxSmooth);
     FnpNumericEdit1->setDecimals(0);
     FnpNumericEdit1->setRefusalText("The triangular smooth must be a whole number from 4 to 200.");
-    controlRow->insertWidget(controlRow->indexOf(FnpNumericEdit1), new QLabel("Triangular smooth:", this));
+    gainCaption_ = new QLabel("Triangular smooth:", this);
+    controlRow->insertWidget(controlRow->indexOf(FnpNumericEdit1), gainCaption_);
     Button1 = new QPushButton("Modify", this);
     Button1->setObjectName("Button1");
     controlRow->insertWidget(controlRow->indexOf(FnpNumericEdit1) + 1, Button1);
@@ -114,6 +115,14 @@ void TWavWindow::Risi() {
     marks.clear();
     for (const THeartSound& m : p.marks) marks.add(static_cast<double>(m.position) / r, m.height);
     if (!p.first) platform::ui::warning(kWavNoFirstSound);
+}
+
+TAdviceControls TWavWindow::controlWords() const {
+    TAdviceControls c;
+    c.ownFinderReason = "no heart sound was found";
+    c.ownFinderAdvice = "change \"" + ShownCaption(*this, gainCaption_, FnpNumericEdit1) + "\" and press \"" +
+                        ShownCaption(*this, Button1, Button1) + "\" until the red marks sit on the heart sounds";
+    return c;
 }
 
 void TWavWindow::FnpNumericEdit1Change() {

@@ -19,6 +19,8 @@ public:
     QLabel *Label2, *Label4, *Label6, *Label7;
     QPushButton* Button1;
     const TWavReader& wavReader() const { return reader_; }
+    // Its beats are the heart sounds it finds itself: the smoothing width is what the advice names.
+    TAdviceControls controlWords() const override;
 
 public slots:
     void Risi() override;

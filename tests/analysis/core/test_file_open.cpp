@@ -370,11 +370,11 @@ TEST_F(FileOpenTest, NoticeNamesTheEditionsExampleFile) {
     EXPECT_EQ(labels, (std::vector<std::string>{
                           kNotice, "", "The file format should be identical to the format of the example file:",
                           dir.file("RRIsamples/RRI-L_Velantrix_example.RRI") + ".", ""}));
-    LongTerm = 0; // the short-term edition's example is not there: the download link instead
+    LongTerm = 0; // the short-term edition's example is not there: where it belongs instead
     ui.dialogHandlers = {noticeReader(labels)};
     ShowIncompatibleRriNotice(dir.file("x.RRI"));
     EXPECT_EQ(labels[3], "For technical reasons the full example file is not included in the downloaded package.");
-    EXPECT_EQ(labels[4], "To download this sample file ");
+    EXPECT_EQ(labels[4], "Where the example file belongs: " + dir.file("RRIsamples/RRI-Velantrix_example.RRI") + ".");
 }
 
 // ---- Formats ------------------------------------------------------------------------------------

@@ -216,7 +216,7 @@ TEST_F(ExampleEdf, TheNoBeatsAdviceFitsTheSettings) {
         const std::string text = ui.messages.back().text;
         EXPECT_NE(text.find("No beats were found"), std::string::npos) << text;
         EXPECT_EQ(text.find("\"Filter*\"") != std::string::npos, c.filterAdvised) << text;
-        EXPECT_EQ(text.find("\"Zero Line Offset\"") != std::string::npos, c.zeroLineNamed) << text;
+        EXPECT_EQ(text.find("\"Zero Line Offset (%):\"") != std::string::npos, c.zeroLineNamed) << text;
         EXPECT_EQ(text.find("\"Rescale:\"") != std::string::npos, c.gainNamed) << text;
     }
 }

@@ -655,10 +655,16 @@ TEST_F(RepositoryForm, ManageModeDeletesTheSelectedEntryAfterAsking) {
 TEST_F(Dialogs, WrongFormatNoticeNamesTheEditionsExample) {
     start();
     shared::TExForm& ex = *form->ExForm();
-    std::vector<std::string> l3, l4;
+    std::vector<std::string> l3, l4, l5;
     auto look = play<shared::TExForm>([&](shared::TExForm& d) {
         l3.push_back(d.Label3->text().toStdString());
         l4.push_back(d.Label4->text().toStdString());
+        l5.push_back(d.Label5->isVisibleTo(&d) ? d.Label5->text().toStdString() : "");
+        if (l3.size() == 1) {
+            d.show();
+            EXPECT_TRUE(d.grab().save(QString::fromStdString(testing_support::lookFile("pramo_notice_missing_example.png"))));
+            d.hide();
+        }
         d.accept();
     });
     ui.dialogHandlers = {look, look};
@@ -669,7 +675,10 @@ TEST_F(Dialogs, WrongFormatNoticeNamesTheEditionsExample) {
     ASSERT_EQ(l3.size(), 2u);
     EXPECT_EQ(l3[0], "The file format should be identical to the format of the example file.");
     EXPECT_EQ(l3[1], "The file format should be identical to the format of the example file:");
+    // Missing, the example is named by the place it belongs; present, by its path.
+    EXPECT_EQ(l5[0], "Where the example file belongs: " + prog.file("ECGsamples/ECG-EDF_L_example.edf") + ".");
     EXPECT_EQ(l4[1], prog.file("ECGsamples/ECG-EDF_L_example.edf") + ".");
+    EXPECT_EQ(l5[1], "");
     EXPECT_EQ(ui.beeps.size(), 2u);
     EXPECT_EQ(ex.Label1->text().toStdString(), "Selected file is not an EDF/EDF+ compatible file.");
     ui.dialogHandlers = {look};

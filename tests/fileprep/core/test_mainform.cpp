@@ -117,6 +117,7 @@ TEST_F(Startup, CommandLineFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
     const Case cases[] = {
         {prog.file("missing.edf"), "File not found"},
         {prog.file("a.edf"), "Too many levels of symbolic links"},
+        {prog.path(), "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -126,6 +127,7 @@ TEST_F(Startup, CommandLineFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.lastText(), "The file " + c.path + " cannot be opened: " + c.reason + ".");
         EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+        EXPECT_EQ(ui.messages[0].title, "HRV File Prep."); // as every box of the program
         EXPECT_FALSE(OpenFromCommandLine);
         closeForm();
     }

@@ -323,7 +323,8 @@ TEST_F(AcqOpen, TooFewBeatsForTheRecordingAreSaid) {
               (std::vector<std::string>{"Only " + std::to_string(found) + " beats were found in 62 s of recording (" +
                                         rate + " a minute): the detector missed most R waves.\n"
                                         "Tick \"Filter*\", raise the ECG gain (\"Rescale:\") or choose the channel "
-                                        "that holds the ECG in the reader window and open the recording again."}));
+                                        "that holds the ECG (\"ECG is recorded in channel:\") in the reader window "
+                                        "and open the recording again."}));
     EXPECT_FALSE(std::filesystem::exists(RriFileName));
 
     ui.messages.clear();

@@ -192,8 +192,9 @@ TEST_F(EdfOpen, NoBeatsInASignalTurnedOverByItsScaleAdviseInvert) {
     EXPECT_EQ(BeatCount, 0);
     EXPECT_EQ(ui.lastText(), "No beats were found in this recording: no R wave reached the detector's threshold.\n"
                              "Tick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the "
-                             "ECG gain (\"Rescale:\") or tick \"Filter*\" in the reader window and open the recording "
-                             "again.\nNo RRI file is written.");
+                             "ECG gain (\"Rescale:\"), tick \"Filter*\" or choose the channel that holds the ECG (\"ECG "
+                             "is recorded in channel:\") in the reader window and open the recording again.\nNo RRI "
+                             "file is written.");
     Edf.Invert = true; // as the box left ticked
     ASSERT_TRUE(openAndContinue(e.bytes()));
     EXPECT_GT(BeatCount, 30); // a beat every 0.8 s over 30 s
@@ -204,8 +205,9 @@ TEST_F(EdfOpen, NoBeatsInASignalTurnedOverByItsScaleAdviseInvert) {
     ASSERT_TRUE(openAndContinue(e.bytes()));
     EXPECT_EQ(BeatCount, 0);
     EXPECT_EQ(ui.lastText(), "No beats were found in this recording: no R wave reached the detector's threshold.\n"
-                             "Untick \"Invert signal:\", raise the ECG gain (\"Rescale:\") or tick \"Filter*\" in the "
-                             "reader window and open the recording again.\nNo RRI file is written.");
+                             "Untick \"Invert signal:\", raise the ECG gain (\"Rescale:\"), tick \"Filter*\" or choose "
+                             "the channel that holds the ECG (\"ECG is recorded in channel:\") in the reader window and "
+                             "open the recording again.\nNo RRI file is written.");
     // Unticked, nothing turns it over and the box is not named.
     Edf.Invert = false;
     ui.answers = {platform::ui::No};

@@ -1,14 +1,18 @@
-// The file-information windows of the EDF and AcqKnowledge readers and the EDF reader window with
-// texts of the full 80 characters, through File > Open over the main window at 1280 x 800: every
-// grid row whole and no scroll bar; "Rescale:" and its value whole. Pictures go to tests/look.
+// The file-information windows of the EDF, AcqKnowledge and MIT readers and the EDF reader window with
+// texts of the full 80 characters (an MIT record's of hundreds), through File > Open over the main
+// window at 1280 x 800: the window within it, every grid row whole (a long text wrapped in a row as
+// high as its lines) and no scroll bar; "Rescale:" and its value whole. Pictures go to tests/look.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -54,7 +58,7 @@ protected:
     // File > Open on `path` as `filter`; in the reader window `inReader` runs, then Back. The file
     // information the reader window opens is checked and pictured as `infoLook`.
     void openAndLook(const std::string& path, int filter, const std::function<void(QDialog&)>& inReader,
-                     const std::string& infoLook) {
+                     const std::string& infoLook, const std::function<void(TInfoForm&)>& inInfo = {}) {
         ui.openChoices = {platform::ui::FileChoice{path, filter}};
         bool reader = false, info = false;
         ui.dialogHandlers = {[&](QDialog& d) {
@@ -79,8 +83,11 @@ protected:
                                  testing_support::settle();
                                  expectWhole(*form->StringGrid1);
                                  expectWhole(*form->StringGrid2);
+                                 EXPECT_TRUE(main->frameGeometry().contains(d.frameGeometry()))
+                                     << d.frameGeometry().width() << " x " << d.frameGeometry().height();
                                  for (const std::string& c : testing_support::cutCaptions(d)) ADD_FAILURE() << "cut: " << c;
                                  look(infoLook);
+                                 if (inInfo) inInfo(*form);
                                  d.hide();
                                  return int(QDialog::Accepted);
                              }};
@@ -89,7 +96,8 @@ protected:
         EXPECT_TRUE(info);
     }
 
-    // No scroll bar; every row and every text inside the grid's viewport.
+    // No scroll bar; every row and every text inside the grid's viewport, a text wider than its
+    // column in a row high enough for the lines it needs at the least.
     static void expectWhole(QTableWidget& g) {
         SCOPED_TRACE(g.objectName().toStdString());
         EXPECT_FALSE(g.verticalScrollBar()->isVisible());
@@ -103,7 +111,9 @@ protected:
             for (int c = 0; c < 2; ++c) {
                 const QString text = g.item(r, c)->text();
                 EXPECT_LE(g.columnViewportPosition(c) + g.columnWidth(c), g.viewport()->width()) << c;
-                EXPECT_LE(fm.horizontalAdvance(text), g.columnWidth(c) - 4) << text.toStdString();
+                const int room = g.columnWidth(c) - 6;
+                const int lines = (fm.horizontalAdvance(text) + room - 1) / room;
+                EXPECT_GE(g.rowHeight(r), lines * fm.height()) << text.toStdString();
             }
         }
     }
@@ -159,4 +169,33 @@ TEST_F(InfoWindows, AcqFileInformationShowsEveryRowWhole) {
             look("acq_reader_divided_channel.png");
         },
         "acq_file_information.png");
+}
+
+// An MIT record whose signal description has 400 characters and whose comment has 200: the file
+// information fits the screen, the description wraps in its row and copies whole, the comment wraps
+// in the memo.
+TEST_F(InfoWindows, MitFileInformationWrapsLongTextsWithinTheScreen) {
+    std::string description, comment;
+    while (description.size() < 400) description += "Lead II chest electrode " + std::to_string(description.size()) + ", ";
+    description.resize(400);
+    while (comment.size() < 200) comment += "Holter day two, patient walking " + std::to_string(comment.size()) + "; ";
+    comment.resize(200);
+    std::filesystem::create_directories(prog.file("recs"));
+    std::vector<std::vector<int>> frames;
+    for (int v : fixtures::wave(360 * 20, 300, 200)) frames.push_back({1024 + v});
+    testing_support::writeFile(prog.file("recs/long.hea"),
+                               "long 1 360 7200\r\nlong.dat 212 200 11 1024 0 0 0 " + description + "\r\n# " + comment + "\r\n");
+    testing_support::writeFile(prog.file("recs/long.dat"), fixtures::mitSignalBytes(frames, 212));
+    openAndLook(
+        prog.file("recs/long.hea"), FormatInfo(rfMit)->filterIndex, [](QDialog&) {}, "mit_file_information_long_texts.png",
+        [&](TInfoForm& form) {
+            QTableWidget& g = *form.StringGrid2;
+            ASSERT_EQ(g.item(0, 1)->text().toStdString(), description);
+            EXPECT_GT(g.rowHeight(0), 2 * g.fontMetrics().height()); // wrapped onto lines of its own
+            g.setCurrentCell(0, 1);
+            QTest::keyClick(&g, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), description + "\n");
+            EXPECT_NE(form.Memo1->toPlainText().toStdString().find(comment), std::string::npos);
+            EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        });
 }

@@ -2,6 +2,8 @@
 #include <cerrno>
 #include <clocale>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -184,62 +186,117 @@ TEST(Repository, DeleteRemovesExactlyTheEntry) {
     EXPECT_TRUE(fs::exists(root.file("other/target.rpe")));
 }
 
-// The advice names what the user can still change: the invert box first when the recording's own
-// scale turned the signal upside down (to tick or untick as it was) or the box was ticked, the filter
-// box only while it is unticked, the zero line while it is moved, the gain otherwise.
-TEST(BeatFile, NoBeatsAdviceFitsTheSettings) {
+namespace {
+// Settings of a window with every control of the reader frame, the channel choice included.
+TNoBeatsSettings frame(bool filter, int32_t zero, bool reversed = false, bool inverted = false) {
+    TNoBeatsSettings s{filter, zero, reversed, inverted};
+    s.controls.channel = "ECG is recorded in channel:";
+    return s;
+}
+TNoBeatsSettings with(TAdviceControls controls, bool filter = false, int32_t zero = 0, bool inverted = false) {
+    return {filter, zero, false, inverted, std::move(controls)};
+}
+// A window's controls: gain, the button that applies it, invert box, filter box, channel caption.
+TAdviceControls controls(std::string gain, std::string apply, std::string invert, std::string filter,
+                         std::string channel = "") {
+    TAdviceControls c;
+    c.gain = std::move(gain), c.apply = std::move(apply), c.invert = std::move(invert);
+    c.filter = std::move(filter), c.channel = std::move(channel);
+    return c;
+}
+} // namespace
+
+// The advice names what the user can still change, in the words of the window the recording came
+// through: the invert box first when the recording's own scale turned the signal upside down (to
+// tick or untick as it was) or the box was ticked, the filter box only while it is unticked, the zero
+// line while it is moved, the gain otherwise, then the channel; a control the window lacks is never
+// named.
+TEST(BeatFile, NoBeatsAdviceFitsTheSettingsAndTheWindow) {
     const std::string head = "No beats were found in this recording: no R wave reached the detector's threshold.\n";
     const std::string tail = " in the reader window and open the recording again.\nNo RRI file is written.";
+    const std::string channel = " or choose the channel that holds the ECG (\"ECG is recorded in channel:\")";
+    TAdviceControls separator = controls("", "", "Invert ECG", "", "ECG is recorded in :");
+    separator.window = "the separator window";
+    const TAdviceControls conversion = controls("Gain :", "Apply", "", "Filter");
+    const TAdviceControls raw = controls("ECG Gain :", "Apply", "", "Filter*");
+    const TAdviceControls none;
+    TAdviceControls sounds;
+    sounds.ownFinderReason = "no heart sound was found";
+    sounds.ownFinderAdvice = "change \"Smooth:\" and press \"Modify\"";
     struct Case {
         TNoBeatsSettings settings;
-        std::string advice;
+        std::string text;
     };
     const Case cases[] = {
-        {{false, 0}, "Raise the ECG gain (\"Rescale:\") or tick \"Filter*\""},
-        {{true, 0}, "Raise the ECG gain (\"Rescale:\")"},
-        {{false, -50}, "Set \"Zero Line Offset\" (now -50) back to 0 or tick \"Filter*\""},
-        {{true, 7}, "Set \"Zero Line Offset\" (now 7) back to 0"},
-        {{true, 7, false, true}, "Untick \"Invert signal:\" or set \"Zero Line Offset\" (now 7) back to 0"},
-        {{false, 0, true, false},
-         "Tick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the ECG gain "
-         "(\"Rescale:\") or tick \"Filter*\""},
-        {{true, 0, true, true},
-         "Untick \"Invert signal:\" (the recording's scale turns this signal upside down) or raise the ECG gain "
-         "(\"Rescale:\")"},
+        {frame(false, 0), head + "Raise the ECG gain (\"Rescale:\"), tick \"Filter*\"" + channel + tail},
+        {frame(true, 0), head + "Raise the ECG gain (\"Rescale:\")" + channel + tail},
+        {frame(false, -50),
+         head + "Set \"Zero Line Offset:\" (now -50) back to 0, tick \"Filter*\"" + channel + tail},
+        {frame(true, 7, false, true),
+         head + "Untick \"Invert signal:\", set \"Zero Line Offset:\" (now 7) back to 0" + channel + tail},
+        {frame(false, 0, true, false),
+         head + "Tick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the ECG gain "
+                "(\"Rescale:\"), tick \"Filter*\"" + channel + tail},
+        {frame(true, 0, true, true),
+         head + "Untick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the ECG "
+                "gain (\"Rescale:\")" + channel + tail},
+        // Without a channel choice, the frame's other controls alone.
+        {{true, 7}, head + "Set \"Zero Line Offset:\" (now 7) back to 0" + tail},
+        // No gain, zero line or filter: the invert box is the one change of level.
+        {with(separator),
+         head + "Tick \"Invert ECG\" (an R wave pointing down reaches no threshold) or choose the channel that holds "
+                "the ECG (\"ECG is recorded in :\") in the separator window and open the recording again.\n"
+                "No RRI file is written."},
+        {with(separator, true, 0, true),
+         head + "Untick \"Invert ECG\" or choose the channel that holds the ECG (\"ECG is recorded in :\") in the "
+                "separator window and open the recording again.\nNo RRI file is written."},
+        // A gain that acts once applied; a zero line moved where the window shows none is not named.
+        {with(conversion), head + "Raise the ECG gain (\"Gain :\", then \"Apply\") or tick \"Filter\"" + tail},
+        {with(raw, true, 7), head + "Raise the ECG gain (\"ECG Gain :\", then \"Apply\")" + tail},
+        {with(sounds),
+         "No beats were found in this recording: no heart sound was found.\nChange \"Smooth:\" and press \"Modify\"" +
+             tail},
+        {with(none), head +
+                         "Nothing in the reader window changes the signal the detector sees: check that the recording "
+                         "holds an ECG.\nNo RRI file is written."},
     };
-    for (const Case& c : cases) EXPECT_EQ(NoBeatsText(c.settings), head + c.advice + tail);
+    for (const Case& c : cases) EXPECT_EQ(NoBeatsText(c.settings), c.text);
 }
 
 // Below 20 beats a minute over the recording the detector has missed beats: said with the count, the
 // duration (seconds below two minutes, else minutes) and the rate, and what can change.
 TEST(BeatFile, FewBeatsAreSaidBelowTwentyAMinute) {
     const std::string tail = " in the reader window and open the recording again.";
+    const std::string channel = " or choose the channel that holds the ECG (\"ECG is recorded in channel:\")";
+    const TAdviceControls conversion = controls("Gain :", "Apply", "", "Filter");
     const struct {
         int64_t beats;
         double seconds;
         TNoBeatsSettings settings;
         std::string text; // empty: nothing is said
     } cases[] = {
-        {20, 60, {false, 0}, ""},
-        {65, 62, {false, 0}, ""},
-        {3, 0, {false, 0}, ""},
-        {19, 60, {false, 0},
+        {20, 60, frame(false, 0), ""},
+        {65, 62, frame(false, 0), ""},
+        {3, 0, frame(false, 0), ""},
+        {19, 60, frame(false, 0),
          "Only 19 beats were found in 60 s of recording (19.0 a minute): the detector missed most R waves.\n"
-         "Tick \"Filter*\", raise the ECG gain (\"Rescale:\") or choose the channel that holds the ECG" + tail},
-        {5, 62, {false, 0},
+         "Tick \"Filter*\", raise the ECG gain (\"Rescale:\")" + channel + tail},
+        {5, 62, frame(false, 0),
          "Only 5 beats were found in 62 s of recording (4.8 a minute): the detector missed most R waves.\n"
-         "Tick \"Filter*\", raise the ECG gain (\"Rescale:\") or choose the channel that holds the ECG" + tail},
-        {100, 3600, {true, 10},
+         "Tick \"Filter*\", raise the ECG gain (\"Rescale:\")" + channel + tail},
+        {100, 3600, frame(true, 10),
          "Only 100 beats were found in 60 min of recording (1.7 a minute): the detector missed most R waves.\n"
-         "Set \"Zero Line Offset\" (now 10) back to 0, raise the ECG gain (\"Rescale:\") or choose the channel "
-         "that holds the ECG" + tail},
-        {30, 120, {true, 0, true, false},
+         "Set \"Zero Line Offset:\" (now 10) back to 0, raise the ECG gain (\"Rescale:\")" + channel + tail},
+        {30, 120, frame(true, 0, true, false),
          "Only 30 beats were found in 2 min of recording (15.0 a minute): the detector missed most R waves.\n"
          "Tick \"Invert signal:\" (the recording's scale turns this signal upside down), raise the ECG gain "
-         "(\"Rescale:\") or choose the channel that holds the ECG" + tail},
-        {1, 119.6, {true, 0},
+         "(\"Rescale:\")" + channel + tail},
+        {1, 119.6, frame(true, 0),
          "Only 1 beat was found in 2 min of recording (0.5 a minute): the detector missed most R waves.\n"
-         "Raise the ECG gain (\"Rescale:\") or choose the channel that holds the ECG" + tail},
+         "Raise the ECG gain (\"Rescale:\")" + channel + tail},
+        {4, 60, with(conversion),
+         "Only 4 beats were found in 60 s of recording (4.0 a minute): the detector missed most R waves.\n"
+         "Tick \"Filter\" or raise the ECG gain (\"Gain :\", then \"Apply\")" + tail},
     };
     for (const auto& c : cases) EXPECT_EQ(FewBeatsText(c.beats, c.seconds, c.settings), c.text) << c.beats;
 }
