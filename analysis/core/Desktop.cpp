@@ -289,8 +289,8 @@ int TDesktopForm::ShowModal() {
 void TDesktopForm::FormCreate() {
     // 1: the System page's texts and save mode.
     platform::ui::setPathText(*ResultsDirEdit, ResultsFolder);
-    TXTextEdit->setText(fromAnsi(TextFileExtension));
-    OUTextEdit->setText(fromAnsi(FinometerExtension));
+    platform::ui::setPathText(*TXTextEdit, TextFileExtension);
+    platform::ui::setPathText(*OUTextEdit, FinometerExtension);
     RadioGroup3->setItemIndex(SaveSettingsMode);
     // 2-3: one page and one tab.
     PageControl1->setTabText(0, QStringLiteral("Tachogram"));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "analysis/core/LocaleNumbers.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 
 namespace tavrin {
@@ -280,7 +281,7 @@ std::string LengthRefusalText(const std::string& what, int min, int max) {
 }
 
 std::string KeptExtension(const std::string& entry) {
-    std::string out = entry.substr(0, 4);
+    std::string out(platform::sys::leadingLetters(entry, 4));
     for (char& c : out)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;

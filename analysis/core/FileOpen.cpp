@@ -142,11 +142,14 @@ std::array<TInputFormatEntry, kInputFormatCount + 1> InputFormatTable(const std:
         e.Converter = r.converter;
         e.Phrase = r.phrase;
     }
-    table[7].Description = "Finometer" TM " Format - Beatscope" TM " files (*." + finometerExtension + ")";
-    table[7].Pattern = "*." + finometerExtension;
+    // The extensions are file-name bytes: marked, so that they show as the files are named.
+    const std::string fino = platform::sys::pathInText(finometerExtension);
+    const std::string text = platform::sys::pathInText(textFileExtension);
+    table[7].Description = "Finometer" TM " Format - Beatscope" TM " files (*." + fino + ")";
+    table[7].Pattern = "*." + fino;
     table[7].Caption = table[7].Description;
-    table[21].Description = "Text Files (*." + textFileExtension + ")";
-    table[21].Pattern = "*." + textFileExtension;
+    table[21].Description = "Text Files (*." + text + ")";
+    table[21].Pattern = "*." + text;
     table[21].Caption = table[21].Description;
     // Burdick and Mini Mitter items only choose the format.
     table[4].ItemOpensDialog = false;

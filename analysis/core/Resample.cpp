@@ -146,16 +146,16 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     const double perStep = 1.0 / step; // only a first guess at a knot's place on the grid
 
     // The usual window (not the first, knots in time order, fitted): the grid points
-    // j = jFirst..50 before the last beat. A grid point's interval is the number of knots at or
+    // j = jFirst..jStop - 1 before the last beat. A grid point's interval is the number of knots at or
     // before it, less one; the knots are counted onto the grid first, so that the samples
     // themselves are computed without a search or a jump.
-    auto sampleOrdered = [&](const Window& win, float ws, int32_t jFirst) {
+    auto sampleOrdered = [&](const Window& win, float ws, int32_t jFirst, int32_t jStop) {
         const int32_t n = win.intervals();
         const float* X = win.X.data();
         const TCubicCoeffs* P = win.P.data();
         float t[52];
         int32_t jEnd = jFirst; // the first grid point at or beyond the last beat
-        for (int32_t j = jFirst; j <= 50; ++j) {
+        for (int32_t j = jFirst; j < jStop; ++j) {
             t[j] = ws + offset[j];
             jEnd += static_cast<int32_t>(t[j] < tEnd);
         }
@@ -202,8 +202,8 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         return false;
     };
 
-    // Samples the grid points j = jFirst..50 of window w (fitted) that lie before the last beat.
-    auto sample = [&](const Window& win, int32_t w, int32_t jFirst) {
+    // Samples the grid points j = jFirst..jStop - 1 of window w (fitted) that lie before the last beat.
+    auto sample = [&](const Window& win, int32_t w, int32_t jFirst, int32_t jStop = 51) {
         const int32_t n = win.intervals();
         if (n < 0) return true;
         const float ws = static_cast<float>(w * S);
@@ -217,9 +217,9 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         int32_t outOfOrder = 0;
         for (int32_t i = 0; i < n; ++i) outOfOrder |= static_cast<int32_t>(!(X[i] <= X[i + 1]));
         const bool ordered = outOfOrder == 0;
-        if (w > 0 && ordered && n >= 1) return sampleOrdered(win, ws, jFirst);
+        if (w > 0 && ordered && n >= 1) return sampleOrdered(win, ws, jFirst, jStop);
         int32_t from = 0;
-        for (int32_t j = jFirst; j <= 50; ++j) {
+        for (int32_t j = jFirst; j < jStop; ++j) {
             const float t = ws + static_cast<float>(j * step);
             if (!(t < tEnd)) break;
             float y;
@@ -254,13 +254,28 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     // Windows go in groups: up to kGroup windows are collected while the beats last (each starting
     // with the beats the one before carries), fitted side by side, then sampled in turn. Each is the
     // window the one-by-one walk would make.
-    Window* before = &win;
-    const Window* last = &win; // the last window sampled, and its number
-    int32_t lastW = 0;
+    //
+    // After an interval longer than a window the next window's carried knots may already reach
+    // beyond its end: taking a beat from beyond anyway, window after window, put the beats after the
+    // interval one per window inside it. The window that ended on that interval is held instead: its
+    // spline goes on over the grid up to the knot beyond, and the walk starts afresh with the beats
+    // after that knot in the window that reaches it, so each beat stands at its own time and the
+    // interval's value does not swing the spline of the beats after it. Records without such an
+    // interval never come here, unless the knot beyond is the last beat: then the held spline
+    // carries the grid to the end of the record.
+    Window* before = &win; // the window whose carry-over starts the next one
+    int32_t resumeJ = 11;  // first grid point of the first window of a group
+    bool afresh = false;   // the next window starts with no knot, after a held window
+    float resumeTau = 0;
     for (int32_t w = 1;;) {
         int32_t got = 0;
-        bool end = false;
+        bool end = false, held = false;
         while (got < kGroup) {
+            if (!before->carryX.empty() && static_cast<double>(before->carryX.back()) > (w + got) * S + W &&
+                (static_cast<double>(rr[b]) / 1000.0 > W || b == beatCount)) {
+                held = true;
+                break;
+            }
             Window& x = group[got];
             x.X.swap(before->carryX);
             x.Y.swap(before->carryY);
@@ -268,11 +283,16 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
             before->carryY.clear();
             x.carryX.clear();
             x.carryY.clear();
-            if (x.X.empty()) {
+            if (x.X.empty() && !afresh) {
                 end = true;
                 break;
             }
-            collect(x, x.X.back(), (w + got) * S + S, (w + got) * S + W);
+            collect(x, afresh ? resumeTau : x.X.back(), (w + got) * S + S, (w + got) * S + W);
+            afresh = false;
+            if (x.X.empty()) { // no beat after the held window's last knot
+                end = true;
+                break;
+            }
             ++got;
             before = &x;
             if (ranOut) {
@@ -282,23 +302,25 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         }
         Window::fitGroup(group, got, lanes);
         for (int32_t g = 0; g < got; ++g)
-            if (!sample(group[g], w + g, 11)) return res;
-        if (got > 0) {
-            last = &group[got - 1];
-            lastW = w + got - 1;
-        }
+            if (!sample(group[g], w + g, g == 0 ? resumeJ : 11)) return res;
+        resumeJ = 11;
         if (end) break;
         w += got;
-    }
+        if (!held) continue;
 
-    // Each window takes at least one beat, so after an interval much longer than a window the beats
-    // run out before the windows reach the last one: the last window sampled then ends long before
-    // it. Its spline (knots from the end of the record) goes on over the grid up to the last beat,
-    // window by window, so that the record is shown to its end. An ordinary record's last window
-    // reaches its last beat and nothing is added.
-    if (static_cast<double>(tEnd) > lastW * S + W && last->intervals() >= 0) {
-        for (int32_t w = lastW + 1; static_cast<float>(w * S) + offset[11] < tEnd; ++w)
-            if (!sample(*last, w, 11)) return res;
+        // before is fitted and sampled; its last knot lies beyond window w.
+        const float beyond = before->carryX.back();
+        for (; static_cast<double>(beyond) > w * S + W; ++w)
+            if (!sample(*before, w, 11)) return res;
+        const float ws = static_cast<float>(w * S);
+        int32_t j = 11;
+        while (j <= 50 && ws + offset[j] < beyond) ++j;
+        if (!sample(*before, w, 11, j)) return res;
+        resumeJ = j;
+        resumeTau = beyond;
+        afresh = true;
+        before->carryX.clear();
+        before->carryY.clear();
     }
     return res;
 }

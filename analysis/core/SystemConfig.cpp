@@ -12,6 +12,7 @@
 
 #include "analysis/core/ExportSelection.h"
 #include "analysis/core/OptionFiles.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 
 namespace tavrin {
@@ -197,7 +198,7 @@ std::string takeValue(const SystemKey& k, const std::string& text) {
         assign(k.target, 0, text);
         return {};
     case SettingType::Text4:
-        assign(k.target, 0, text.substr(0, 4));
+        assign(k.target, 0, std::string(platform::sys::leadingLetters(text, 4)));
         return {};
     case SettingType::Flags:
         if (text.size() < static_cast<std::size_t>(k.max))

@@ -258,7 +258,7 @@ void TMainForm::nameFormatItems() {
     const auto table = InputFormatTable(FinometerExtension.empty() ? "OUT" : FinometerExtension,
                                         TextFileExtension.empty() ? "TXT" : TextFileExtension);
     for (int k = 0; k < kInputFormatCount; ++k)
-        if (const QString n = QStringLiteral("w%1").arg(k); hasAction(n)) action(n)->setText(fromAnsi(table[k + 1].Caption));
+        if (const QString n = QStringLiteral("w%1").arg(k); hasAction(n)) action(n)->setText(platform::ui::fromShown(table[k + 1].Caption));
 }
 
 QString TMainForm::readout(const QString& name) const { return platform::ui::findNamed(readouts_, name)->text(); }

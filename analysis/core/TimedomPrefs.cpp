@@ -15,8 +15,6 @@
 
 namespace tavrin {
 
-using platform::ui::fromAnsi;
-using platform::ui::toAnsi;
 
 void TMainForm::connectPreferencesCommands() {
     connect(action("Preferences1"), &QAction::triggered, this, &TMainForm::Preferences1Click);
@@ -55,8 +53,8 @@ void TMainForm::System1Click() {
     d->TXTsrEdit->setValue(TextScale);
     if (d->ShowModal() != 2) {
         ResultsFolder = platform::ui::pathText(*d->ResultsDirEdit);
-        TextFileExtension = KeptExtension(toAnsi(d->TXTextEdit->text()));
-        FinometerExtension = KeptExtension(toAnsi(d->OUTextEdit->text()));
+        TextFileExtension = KeptExtension(platform::ui::pathText(*d->TXTextEdit));
+        FinometerExtension = KeptExtension(platform::ui::pathText(*d->OUTextEdit));
         nameFormatItems();
         // A save mode outside the three items shows none selected; it is then kept.
         if (d->RadioGroup3->itemIndex() >= 0) SaveSettingsMode = d->RadioGroup3->itemIndex();

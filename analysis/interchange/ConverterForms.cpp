@@ -450,7 +450,7 @@ TConvertResult runCsv(TCsvKind kind, const std::string& source) {
         d.Label4->setText(QStringLiteral("ze"));
         d.setWindowTitle(platform::ui::fromShown(kind == TCsvKind::Excel    ? "MS-Excel" TM " CSV file - " + platform::sys::pathInText(source)
                                   : kind == TCsvKind::Nexfin ? "Nexfin" TM " Data File - " + platform::sys::pathInText(source)
-                                                             : "Finometer" TM " " + FinometerExtension + " file - " +
+                                                             : "Finometer" TM " " + platform::sys::pathInText(FinometerExtension) + " file - " +
                                                                    FileNamePart(source)));
         d.RadioGroup1->setVisible(true);
         const TCsvPreview p = CsvPreview(bytes, kind, st);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/interchange/Parsers.h"
+#include "platform/sys/PathText.h"
 #include "shared/StrCon.h"
 
 #define TM "\x99"
@@ -178,7 +179,7 @@ TConversion backToDialog(const std::string& text) {
     return c;
 }
 
-std::string finoName(const std::string& ext) { return "Finometer" TM " " + ext; }
+std::string finoName(const std::string& ext) { return "Finometer" TM " " + platform::sys::pathInText(ext); }
 
 std::string checkText(TCsvKind kind, const std::string& ext) {
     switch (kind) {

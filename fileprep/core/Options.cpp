@@ -19,6 +19,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
@@ -26,8 +27,6 @@
 namespace pramo {
 
 namespace chart = platform::chart;
-using platform::ui::fromAnsi;
-using platform::ui::toAnsi;
 using shared::OptionColor;
 
 namespace {
@@ -84,9 +83,9 @@ void TMainForm::Opcija() {
     RriDir = RrDir;
     for (int i = 1; i <= 8; ++i) {
         SepChannelDirs[i] = ChannelDirs[i];
-        SepChannelExts[i] = ChannelExts[i].substr(0, 6);
+        SepChannelExts[i] = std::string(platform::sys::leadingLetters(ChannelExts[i], 6));
     }
-    BinaryFileExt = EcgExtension.substr(0, 6);
+    BinaryFileExt = std::string(platform::sys::leadingLetters(EcgExtension, 6));
 
     const auto& o = CfgOptionTable[s];
     series("Series1")->setColor(OptionColor(o[1]));
@@ -117,8 +116,9 @@ void TMainForm::Opcija() {
     CfgOptionTable[s][20] = 1;
     EcgFixedRange = true;
     setTimeAxisForm();
-    action("w2")->setText(fromAnsi("Binary Format - Single Channel File (*." + BinaryFileExt + ")"));
-    action("w6")->setText(fromAnsi("Text Format (*." + TxtExtension + ")"));
+    action("w2")->setText(
+        platform::ui::fromShown("Binary Format - Single Channel File (*." + platform::sys::pathInText(BinaryFileExt) + ")"));
+    action("w6")->setText(platform::ui::fromShown("Text Format (*." + platform::sys::pathInText(TxtExtension) + ")"));
     pressMarkersButton();
     action("ShowMarkers1")->setChecked(ShowMarkers);
     EventMarkerColor = o[13];
@@ -161,8 +161,8 @@ void TMainForm::Preferences1Click() {
     d.comboBox("ComboBox1")->setCurrentIndex(o[46]);
     d.comboBox("ComboBox2")->setCurrentIndex(o[96]);
     platform::ui::setPathText(*d.RRDirEdit, RriDir);
-    d.eecgext->setText(fromAnsi(BinaryFileExt));
-    d.TXTextEdit->setText(fromAnsi(TxtExtension));
+    platform::ui::setPathText(*d.eecgext, BinaryFileExt);
+    platform::ui::setPathText(*d.TXTextEdit, TxtExtension);
     d.RRIGraphBox->setChecked(ShowDetectorGraph);
     d.CheckBoxRRIpath->setChecked(RriPathIsSourcePath);
     d.CheckBoxLzero->setChecked(HmsLeadingZero);
@@ -202,8 +202,8 @@ void TMainForm::Preferences1Click() {
     RriOutputDir = RriPathIsSourcePath ? SourceDir : RriDir;
     HmsLeadingZero = d.CheckBoxLzero->isChecked();
     WriteStartTimeLine = d.CheckBoxRriline->isChecked();
-    EcgExtension = toAnsi(d.eecgext->text());
-    TxtExtension = toAnsi(d.TXTextEdit->text()).substr(0, 6);
+    EcgExtension = platform::ui::pathText(*d.eecgext);
+    TxtExtension = std::string(platform::sys::leadingLetters(platform::ui::pathText(*d.TXTextEdit), 6));
     SaveSettingsMode = d.RadioGroup3->itemIndex();
     AutosaveRri = d.RadioGroup2->itemIndex();
     StorePreferenceKeys(ini_);

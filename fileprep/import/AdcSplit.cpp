@@ -38,7 +38,7 @@ void WriteAdcSettings(platform::ini::IniFile& ini, const TAdcSettings& s) {
     ini.writeBool("System", "invert", s.Invert);
 }
 
-std::string AdcWorkingExt(const std::string& ext) { return ext.substr(0, kAdcExtLength); }
+std::string AdcWorkingExt(const std::string& ext) { return std::string(platform::sys::leadingLetters(ext, kAdcExtLength)); }
 
 std::string CheckAdcExtensions(const std::array<std::string, kAdcMaxChannels>& exts) {
     for (std::size_t i = 0; i < exts.size(); ++i)

@@ -198,8 +198,9 @@ std::string BuildOpenFilter(const std::string& binaryExt, const std::string& tex
         std::string text = f->entryText, pattern = f->pattern;
         if (f->code == rfBinary || f->code == rfText) {
             const std::string& ext = f->code == rfBinary ? binaryExt : textExt;
-            text += upper(ext) + ")";
-            pattern += ext;
+            // File-name bytes, marked so that they show as the files are named.
+            text += platform::sys::pathInText(upper(ext)) + ")";
+            pattern += platform::sys::pathInText(ext);
         }
         if (!out.empty()) out += "|";
         out += text + "|" + pattern;

@@ -30,7 +30,6 @@
 namespace pramo {
 
 using platform::ui::fromAnsi;
-using platform::ui::toAnsi;
 
 namespace {
 std::string withoutDots(std::string ext) {
@@ -195,17 +194,17 @@ void TSepForm::Button1Click() {
     for (int c = 1; c <= kAdcMaxChannels; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
         platform::ui::setPathText(*set.dirEdits[i], SepChannelDirs[c]);
-        set.extEdits[i]->setText(fromAnsi(SepChannelExts[c]));
+        platform::ui::setPathText(*set.extEdits[i], SepChannelExts[c]);
     }
     set.Lecg->setText(QStringLiteral("ECG is recorded in Channel %1 !").arg(AdcEcgChannel + 1));
     for (;;) {
         if (platform::ui::execDialog(set) != QDialog::Accepted) return;
         std::array<std::string, kAdcMaxChannels> exts;
-        for (std::size_t i = 0; i < exts.size(); ++i) exts[i] = withoutDots(toAnsi(set.extEdits[i]->text()));
+        for (std::size_t i = 0; i < exts.size(); ++i) exts[i] = withoutDots(platform::ui::pathText(*set.extEdits[i]));
         if (const std::string e = CheckAdcExtensions(exts); !e.empty()) {
             platform::ui::beep(platform::ui::BeepKind::Error);
             platform::ui::error(e);
-            for (std::size_t i = 0; i < exts.size(); ++i) set.extEdits[i]->setText(fromAnsi(AdcWorkingExt(exts[i])));
+            for (std::size_t i = 0; i < exts.size(); ++i) platform::ui::setPathText(*set.extEdits[i], AdcWorkingExt(exts[i]));
             continue;
         }
         for (int c = 1; c <= kAdcMaxChannels; ++c) {

@@ -56,6 +56,18 @@ inline bool isUtf8(std::string_view path) {
     return true;
 }
 
+// The first `letters` letters of a path or a part of one (a file-name extension cut to its length):
+// a well-formed UTF-8 sequence counts as one letter and is never cut, any other byte as one.
+inline std::string_view leadingLetters(std::string_view path, std::size_t letters) {
+    std::size_t i = 0;
+    for (; letters > 0 && i < path.size(); --letters) {
+        char32_t cp = 0;
+        const std::size_t n = static_cast<unsigned char>(path[i]) < 0x80 ? 0 : utf8Sequence(path.substr(i), cp);
+        i += n > 0 ? n : 1;
+    }
+    return path.substr(0, i);
+}
+
 inline std::string plainText(std::string_view text) {
     std::string out;
     out.reserve(text.size());

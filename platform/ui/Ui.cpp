@@ -30,7 +30,7 @@ QWidget* activeParent() { return QApplication::activeWindow(); }
 
 QString qtFilter(const std::vector<std::string>& filters) {
     QStringList list;
-    for (const auto& f : filters) list << fromAnsi(f);
+    for (const auto& f : filters) list << fromShown(f);
     return list.join(QStringLiteral(";;"));
 }
 

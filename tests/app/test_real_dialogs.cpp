@@ -26,6 +26,7 @@
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
+#include "support/TypeLetters.h"
 
 using namespace tavrin;
 using testing_support::settle;
@@ -421,5 +422,36 @@ TEST_F(RealDialogsTest, SystemSettingsRefuseAnEmptyTextFileExtension) {
     EXPECT_TRUE(focused);
     EXPECT_EQ(TextFileExtension, "ASC");
     EXPECT_EQ(main->action("w20")->text(), QString("Text Files (*.ASC)"));
+    EXPECT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.front();
+}
+
+// Options > System with file-name extensions typed beyond ASCII: kept as the file system names files
+// (UTF-8), not as Windows-1252 bytes, with their ASCII letters upper-cased as before; the File menu's
+// items and the real open dialog's types show them with their letters.
+TEST_F(RealDialogsTest, SystemSettingsKeepTypedExtensionsAsFileNameBytes) {
+    dialogs.realExec = true;
+    bool played = false;
+    testing_support::playNextDialog([&](QDialog& d) {
+        auto& p = static_cast<TDesktopForm&>(d);
+        p.TXTextEdit->clear();
+        testing_support::typeLetters(p.TXTextEdit, QString::fromUtf8("t\xC3\xBC"));   // tü
+        p.OUTextEdit->clear();
+        testing_support::typeLetters(p.OUTextEdit, QString::fromUtf8("\xC4\x8Do")); // čo
+        QTest::mouseClick(p.ButtonOK, Qt::LeftButton);
+        played = true;
+    });
+    main->action("System1")->trigger();
+    settle();
+    ASSERT_TRUE(played);
+    EXPECT_EQ(TextFileExtension, "T\xC3\xBC");
+    EXPECT_EQ(FinometerExtension, "\xC4\x8DO");
+    EXPECT_EQ(main->action("w20")->text(), QString::fromUtf8("Text Files (*.T\xC3\xBC)"));
+    EXPECT_EQ(main->action("w6")->text(), QString::fromUtf8("Finometer\xE2\x84\xA2 Format - Beatscope\xE2\x84\xA2 files (*.\xC4\x8DO)"));
+    testing_support::FileDialogPlay cancel; // no path: Cancel
+    testing_support::playNextFileDialog(cancel);
+    main->action("Open1")->trigger();
+    settle();
+    ASSERT_TRUE(cancel.seen);
+    EXPECT_TRUE(cancel.shownFilters.contains(QString::fromUtf8("Text Files (*.T\xC3\xBC)"))) << cancel.shownFilters.join('|').toStdString();
     EXPECT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.front();
 }

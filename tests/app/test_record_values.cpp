@@ -817,10 +817,11 @@ TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefin
 
 // A record with a long interval near its end, opened with File > Open: an hour of 1000-ms beats, one
 // interval of 7,200,000 ms (2 h, which the reader takes) and 10 more beats, the last at 10810 s
-// (3:00:10). By hand: the samples run from 1.0 s to the last grid point before the last beat,
-// 10809.5 s: 21618 samples, so the tachogram ends at 21618 x 0.5 = 10809 s (3:00:09; without the
-// fix it ended at 1:03:44). Results covers the whole record: the 300-s segments without overlap
-// that lie in 0 .. 10809 s are 36, centred at 0:02:30 .. 2:57:30. 50 beats of an hour each (the last
+// (3:00:10). By hand: the window that reaches the beat at 10800 s runs from 10780 to 10810 s and
+// holds the 10 beats after it, so it is the last one and the samples run from 1.0 s to its last grid
+// point, 10805.0 s: 21609 samples, so the tachogram ends at 21609 x 0.5 = 10804.5 s (3:00:04.5; it
+// once ended at 1:03:44). Results covers the whole record: the 300-s segments without overlap that
+// lie in 0 .. 10804.5 s are 36, centred at 0:02:30 .. 2:57:30. 50 beats of an hour each (the last
 // at 49 h): the first sample is at 25.5 s, the last at 176399.5 s, 352749 samples, so the tachogram
 // ends at 176374.5 s (48:59:34.5; it ended at 0:16:20).
 TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
@@ -832,9 +833,9 @@ TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
     open(path);
     ASSERT_EQ(Beats().BeatCount, 3611);
     EXPECT_EQ(Beats().BeatTime[3611], 10810.0f);
-    EXPECT_EQ(Resampled().ResampledCount, 21618);
-    EXPECT_DOUBLE_EQ(RecordEnd, 10809.0);
-    EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(10809.0, RecordingStartTime, TimeAxisHMS) - 1e-9);
+    EXPECT_EQ(Resampled().ResampledCount, 21609);
+    EXPECT_DOUBLE_EQ(RecordEnd, 10804.5);
+    EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(10804.5, RecordingStartTime, TimeAxisHMS) - 1e-9);
     settle();
     EXPECT_TRUE(main->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_pause_to_last_beat.png"))));
 
@@ -857,4 +858,62 @@ TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
     EXPECT_EQ(Resampled().ResampledCount, 352749);
     EXPECT_DOUBLE_EQ(RecordEnd, 176374.5);
     EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(176374.5, RecordingStartTime, TimeAxisHMS) - 1e-9);
+}
+
+// The beats after a long interval stand at their own times in the tachogram, which draws the
+// resampled series. File > Open of an hour of 1000-ms beats, one interval of 7,200,000 ms (beat at
+// 3:00:00), then 120 beats swinging 800 .. 1200 ms (12 values repeated, 12 s each, the last at
+// 3:02:00), alone or followed by an hour of 1000-ms beats. Sample i lies 1.0 + 0.5 i s into the
+// record. scipy's natural spline through the 120 beats at the 237 grid points 10801.5 .. 10919.5 s
+// is lowest 802.2, highest 1200.0, SD 140.75 ms (they were drawn flat at 882.4 ms, SD 0). Inside
+// the interval (3610 .. 10799.5 s) nothing lies below 1022 ms, where the spline through the hour
+// and the interval's end begins its rise: the 120 beats were drawn there, one every 20 s from 1:00 to 1:40.
+TEST_F(RecordValues, BeatsAfterALongIntervalAreDrawnAtTheirTimes) {
+    const int swing[] = {1100, 1173, 1200, 1173, 1100, 1000, 900, 827, 800, 827, 900, 1000};
+    for (const int after : {0, 3600}) {
+        SCOPED_TRACE(after == 0 ? "pause, 120 beats" : "pause, 120 beats, an hour");
+        std::vector<int> intervals(3601, 1000);
+        intervals.push_back(7200000);
+        for (int i = 0; i < 120; ++i)
+            intervals.push_back(swing[i % 12]);
+        intervals.insert(intervals.end(), static_cast<size_t>(after), 1000);
+        const std::string path = prog.file(after == 0 ? "Pause then swing.RRI" : "Pause in the middle.RRI");
+        testing_support::writeFile(path, recordText(intervals));
+        open(path);
+        ASSERT_EQ(Beats().BeatCount, 3721 + after);
+        const platform::chart::Series* drawn = main->chart()->findSeries("Series1");
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->count(), static_cast<size_t>(Resampled().ResampledCount));
+        auto sampleAt = [](double t) { return static_cast<size_t>((t - 1.0) / 0.5); };
+        ASSERT_GT(drawn->count(), sampleAt(10919.5));
+
+        double lowest = 1e9, highest = 0, sum = 0, squares = 0;
+        const size_t first = sampleAt(10801.5), last = sampleAt(10919.5);
+        for (size_t i = first; i <= last; ++i) {
+            const double y = drawn->y(i);
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+            sum += y;
+            squares += y * y;
+        }
+        const double n = static_cast<double>(last - first + 1), mean = sum / n;
+        EXPECT_NEAR(lowest, 802.2, 3.0);
+        EXPECT_NEAR(highest, 1200.0, 3.0);
+        EXPECT_NEAR(std::sqrt(squares / n - mean * mean), 140.75, 1.0);
+
+        double inPause = 1e9;
+        for (size_t i = sampleAt(3610.0); i <= sampleAt(10799.5); ++i)
+            inPause = std::min(inPause, drawn->y(i));
+        EXPECT_GE(inPause, 1021.0);
+
+        if (after == 0) {
+            // For the eye: 2:59:50 .. 3:02:10, 700 .. 1300 ms.
+            main->chart()->bottomAxis().setRange(AxisX(10790, RecordingStartTime, TimeAxisHMS),
+                                                 AxisX(10930, RecordingStartTime, TimeAxisHMS));
+            main->chart()->leftAxis().setRange(700, 1300);
+            settle();
+            EXPECT_TRUE(
+                main->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_beats_after_pause.png"))));
+        }
+    }
 }

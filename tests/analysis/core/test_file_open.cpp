@@ -236,7 +236,8 @@ TEST_F(FileOpenTest, DialogAsksWithFormatAndFolder) {
     EXPECT_TRUE(req.mustExist);
     ASSERT_EQ(req.filters.size(), 21u);
     EXPECT_EQ(req.filters[0], "Velantrix\x99 RRI files (*.RRI)");
-    EXPECT_EQ(req.filters[20], "Text Files (*.TXT)");
+    // The configured extension is file-name bytes, marked to show as the files are named.
+    EXPECT_EQ(req.filters[20], "Text Files (*." + platform::sys::pathInText("TXT") + ")");
     EXPECT_EQ(InputFormat, 5);
 }
 
@@ -381,19 +382,21 @@ TEST_F(FileOpenTest, NoticeNamesTheEditionsExampleFile) {
 
 TEST(InputFormats, TableTexts) {
     const auto t = InputFormatTable("OUT", "DAT");
+    // The configured extensions are file-name bytes, marked to show as the files are named.
+    const std::string out = platform::sys::pathInText("OUT"), dat = platform::sys::pathInText("DAT");
     struct Case {
         int format;
         std::string description, pattern, caption;
     } cases[] = {
         {1, "Velantrix\x99 RRI files (*.RRI)", "*.RRI", "Velantrix\x99 RRI files (*.RRI)"},
-        {7, "Finometer\x99 Format - Beatscope\x99 files (*.OUT)", "*.OUT",
-         "Finometer\x99 Format - Beatscope\x99 files (*.OUT)"},
+        {7, "Finometer\x99 Format - Beatscope\x99 files (*." + out + ")", "*." + out,
+         "Finometer\x99 Format - Beatscope\x99 files (*." + out + ")"},
         {12, "Mini Mitter\x99 ML2000 series files (*.HR_)", "*.hr_",
          "Mini Mitter\x99 ML2000 series files (*.HR_)"},
         {13, "Mortara\x99 (H-Scribe, ver. > 4.0) holter (*.TXT)", "*.TXT",
          "Mortara\x99 (H-Scribe, ver 4.0 and later) holter files (*.TXT)"},
         {14, "MS-Excel\x99 files(*.CSV)", "*.CSV", "MS-Excel\x99 files (*.CSV)"},
-        {21, "Text Files (*.DAT)", "*.DAT", "Text Files (*.DAT)"},
+        {21, "Text Files (*." + dat + ")", "*." + dat, "Text Files (*." + dat + ")"},
     };
     for (const auto& c : cases) {
         const auto& e = t[static_cast<size_t>(c.format)];

@@ -4,6 +4,7 @@
 // system names it. A recording it may not read is refused with the reason.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -11,20 +12,26 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "../core/PramoFixture.h"
 #include "../import/RecordingFixtures.h"
 #include "RealFileDialogs.h"
+#include "fileprep/core/Desktop.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/SepForm.h"
 #include "platform/sys/PathText.h"
 #include "support/PermissionBits.h"
 #include "support/RealDialogs.h"
+#include "support/Settle.h"
 #include "support/TestFiles.h"
+#include "support/TypeLetters.h"
 
 using namespace pramo;
 using testing_support::writeFile;
@@ -261,3 +268,92 @@ TEST_F(PathsBeyondAscii, ALatin1RecordingOpensAndGoesOverByItsBytes) {
     EXPECT_EQ(testing_support::readFile(handed), rri);
     EXPECT_TRUE(fs::exists(rri));
 }
+
+// File-name extensions typed beyond ASCII are kept as the file system names files (UTF-8), not as
+// Windows-1252 bytes. Preferences > General: the text and binary extensions, typed into the real
+// dialog, name the File menu's entries and the real open dialog's types with their letters.
+TEST_F(PathsBeyondAscii, PreferencesKeepTypedExtensionsAsFileNameBytes) {
+    TMainForm& f = shown(start());
+    real.realExec = true;
+    bool played = false;
+    testing_support::playNextDialog([&](QDialog& d) {
+        auto& p = dynamic_cast<TDesktopForm&>(d);
+        p.TXTextEdit->clear();
+        testing_support::typeLetters(p.TXTextEdit, letters("t\xC3\xBC"));   // tü
+        p.eecgext->clear();
+        testing_support::typeLetters(p.eecgext, letters("\xC4\x8D" "b"));  // čb
+        QTest::mouseClick(p.ButtonOK, Qt::LeftButton);
+        played = true;
+    });
+    f.action("Preferences1")->trigger();
+    testing_support::settle();
+    ASSERT_TRUE(played);
+    EXPECT_EQ(TxtExtension, "t\xC3\xBC");
+    EXPECT_EQ(EcgExtension, "\xC4\x8D" "b");
+    EXPECT_EQ(f.action("w6")->text(), letters("Text Format (*.t\xC3\xBC)"));
+    EXPECT_EQ(f.action("w2")->text(), letters("Binary Format - Single Channel File (*.\xC4\x8D" "b)"));
+    testing_support::FileDialogPlay cancel; // no path: Cancel
+    testing_support::playNextFileDialog(cancel);
+    f.Open1Click();
+    ASSERT_TRUE(cancel.seen);
+    const QString text = cancel.shownFilters.value(FormatInfo(rfText)->filterIndex - 1);
+    EXPECT_TRUE(text.contains(letters("*.t\xC3\xBC"))) << text.toStdString();
+}
+
+// The separator's Folders dialog, from File > Open of a two-channel ADC file, through the real
+// dialogs: extensions typed beyond ASCII name the output lines and the files written with their
+// letters; one of 8 letters (9 bytes) is cut to its first 6 letters, not bytes.
+TEST_F(PathsBeyondAscii, SeparatorFoldersKeepTypedExtensionsAsFileNameBytes) {
+    TMainForm& f = shown(start());
+    AdcSamplingRate = 1000;
+    AdcEcgChannel = 0;
+    for (int c = 1; c <= 8; ++c) {
+        SepChannelDirs[c] = ""; // beside the ADC file
+        SepChannelExts[c] = ChannelExts[c] = "ch" + std::to_string(c);
+    }
+    const std::string adc = folder + "/beats.CH2";
+    std::string bytes;
+    for (int i = 0; i < 60 * 1000; ++i) { // 60 s at 1000 Hz: an R wave every 0.8 s, a slow wave
+        const double t = i / 1000.0, d = std::fmod(t, 0.8) - 0.3;
+        fixtures::putLe16(bytes, static_cast<int>(std::lround(12800 * std::exp(-d * d / (2 * 0.011 * 0.011)))));
+        fixtures::putLe16(bytes, static_cast<int>(std::lround(3000 * std::sin(t))));
+    }
+    writeFile(adc, bytes);
+    const std::string first = "\xC4\x8D" "h1";                        // čh1
+    const std::string second = "\xC3\xBC" "1234567", cut = "\xC3\xBC" "12345"; // ü1234567, ü12345
+    real.realExec = true;
+    QString line1, line2;
+    bool played = false;
+    testing_support::playNextDialog([&](QDialog& d) {
+        auto& sep = dynamic_cast<TSepForm&>(d);
+        testing_support::playNextDialog([&](QDialog& s) {
+            auto& set = dynamic_cast<TSepSetForm&>(s);
+            set.extEdits[0]->clear();
+            testing_support::typeLetters(set.extEdits[0], letters(first));
+            set.extEdits[1]->clear();
+            testing_support::typeLetters(set.extEdits[1], letters(second));
+            EXPECT_TRUE(set.grab().save(QString::fromStdString(testing_support::lookFile("pramo_separator_folders_letters.png"))));
+            QTest::mouseClick(set.OKBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(sep.Button1, Qt::LeftButton);
+        line1 = sep.Lch[0]->text();
+        line2 = sep.Lch[1]->text();
+        EXPECT_TRUE(sep.grab().save(QString::fromStdString(testing_support::lookFile("pramo_separator_letters.png"))));
+        QTest::mouseClick(sep.OKBtn, Qt::LeftButton);
+        played = true;
+    });
+    testing_support::FileDialogPlay choose{FormatInfo(rfAdcMultichannel)->filterIndex, adc};
+    testing_support::playNextFileDialog(choose);
+    f.Open1Click();
+    ASSERT_TRUE(choose.seen);
+    ASSERT_TRUE(played);
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
+    EXPECT_EQ(ChannelExts[1], first);
+    EXPECT_EQ(ChannelExts[2], second);
+    EXPECT_EQ(SepChannelExts[2], cut);
+    EXPECT_EQ(line1, letters("Channel 1  ->  " + folder + "/beats." + first));
+    EXPECT_EQ(line2, letters("Channel 2  ->  " + folder + "/beats." + cut));
+    EXPECT_TRUE(fs::exists(folder + "/beats." + first));
+    EXPECT_TRUE(fs::exists(folder + "/beats." + cut));
+}
+

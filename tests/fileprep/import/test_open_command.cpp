@@ -43,6 +43,7 @@
 #include "fileprep/import/MedNaticWindow.h"
 #include "fileprep/import/SonWindow.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 
 using namespace pramo;
@@ -124,7 +125,9 @@ TEST_F(OpenCommand, DialogEntriesPreselectionAndTheFormatOfTheEntryChosen) {
     const platform::ui::FileRequest& first = ui.fileRequests[0];
     ASSERT_EQ(first.filters.size(), 23u);
     EXPECT_EQ(first.filters[0], "AcqKnowledge\x99 format (*.ACQ) (*.ACQ *.acq)");
-    EXPECT_EQ(first.filters[2], "Binary format - single channel files (*.BFD) (*.BFD *.bfd)");
+    // The configured extension is file-name bytes, marked to show as the files are named.
+    const std::string upper = platform::sys::pathInText("BFD"), lower = platform::sys::pathInText("bfd");
+    EXPECT_EQ(first.filters[2], "Binary format - single channel files (*." + upper + ") (*." + upper + " *." + lower + ")");
     EXPECT_EQ(first.filters[17], "Poly5/TMS32\x99 format (*.S0*, *.POLY5) (*.S0* *.s0* *.POLY5 *.poly5)");
     EXPECT_TRUE(first.hideFilterDetails);
     EXPECT_EQ(first.filterIndex, 22);

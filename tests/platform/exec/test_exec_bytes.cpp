@@ -46,3 +46,25 @@ TEST(ExecBytes, ExitCodeAndAProgramThatIsNotThere) {
     EXPECT_FALSE(exec::start("/nonexistent/M\xFCller", {}, true).started);
     EXPECT_FALSE(exec::start("/nonexistent/M\xFCller", {}, false).started);
 }
+
+// A detached start returns while the program still runs, also when its path is not UTF-8 (started
+// from its bytes, not through QProcess). The program waits for a file the test makes only after the
+// start returned; had the start waited for the program, the program would have given up by then.
+TEST(ExecBytes, DetachedStartOfANonUtf8PathDoesNotWaitForTheProgram) {
+    testing_support::TempDir dir;
+    const std::string folder = dir.path() + "/W\xFC";
+    std::filesystem::create_directories(folder);
+    const std::string program = folder + "/wait f\xFCr go";
+    testing_support::writeFile(program, "#!/bin/sh\n"
+                                        "i=0\n"
+                                        "while [ ! -e \"$1/go\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                        "if [ -e \"$1/go\" ]; then r='went on'; else r='gave up'; fi\n"
+                                        "printf '%s' \"$r\" > \"$1/done.part\" && mv \"$1/done.part\" \"$1/done\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const exec::Result r = exec::start(program, {dir.path()}, false);
+    ASSERT_TRUE(r.started);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("done"))) << "the start waited for the program to end";
+    testing_support::writeFile(dir.file("go"), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(dir.file("done")); }, 30000));
+    EXPECT_EQ(testing_support::readFile(dir.file("done")), "went on");
+}

@@ -163,6 +163,32 @@ const std::vector<double> kStepBackToZero = {
     800.0000, 800.0000, 800.0000, 800.0000, 800.0000,
 };
 
+// scipy's natural cubic spline (CubicSpline, bc_type='natural') through the 120 beats after the
+// pause of pauseThenSwing (times accumulated in 32-bit floats as the reader does), at the grid points
+// 10801.5, 10802.0 .. 10919.5 s: 237 values.
+const std::vector<double> kSwingAfterPause = {
+    1127.74, 1158.99, 1182.49, 1196.08, 1199.97, 1194.39, 1179.24, 1154.36, 1120.07, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.31, 802.22, 821.22, 855.56, 900.00, 949.47, 1000.00, 1048.22, 1091.98,
+    1129.53, 1159.82, 1182.10, 1195.69, 1199.98, 1194.52, 1179.27, 1154.33, 1120.06, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.31, 802.22, 821.22, 855.56, 900.00, 949.47, 1000.00, 1048.22, 1091.98,
+    1129.53, 1159.82, 1182.10, 1195.69, 1199.98, 1194.52, 1179.27, 1154.33, 1120.06, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.31, 802.22, 821.22, 855.56, 900.00, 949.47, 1000.00, 1048.22, 1091.98,
+    1129.53, 1159.82, 1182.10, 1195.69, 1199.98, 1194.52, 1179.27, 1154.33, 1120.06, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.31, 802.22, 821.22, 855.56, 900.00, 949.47, 1000.00, 1048.22, 1091.98,
+    1129.53, 1159.82, 1182.10, 1195.69, 1199.98, 1194.52, 1179.27, 1154.33, 1120.06, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.31, 802.22, 821.22, 855.56, 900.00, 949.47, 1000.00, 1048.22, 1091.98,
+    1129.53, 1159.82, 1182.10, 1195.69, 1199.98, 1194.52, 1179.27, 1154.33, 1120.06, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.31, 802.22, 821.22, 855.56, 900.00, 949.47, 1000.00, 1048.22, 1091.98,
+    1129.53, 1159.82, 1182.10, 1195.69, 1199.98, 1194.52, 1179.27, 1154.33, 1120.06, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.31, 802.22, 821.22, 855.56, 900.00, 949.47, 1000.00, 1048.22, 1091.98,
+    1129.53, 1159.82, 1182.10, 1195.69, 1199.98, 1194.52, 1179.27, 1154.33, 1120.06, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.31, 802.22, 821.22, 855.56, 900.00, 949.47, 1000.00, 1048.22, 1091.98,
+    1129.53, 1159.82, 1182.10, 1195.69, 1199.98, 1194.52, 1179.27, 1154.33, 1120.06, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.31, 802.22, 821.22, 855.56, 900.00, 949.47, 1000.00, 1048.22, 1091.98,
+    1129.53, 1159.82, 1182.10, 1195.69, 1199.98, 1194.52, 1179.27, 1154.33, 1120.06, 1076.99, 1026.62, 971.46,
+    915.59, 864.70, 825.25, 803.32, 802.21, 821.21, 855.66, 900.00, 949.00,
+};
+
 // The series of those three: RR 1.4e-45 ms puts beat 1 at 0 s in 32-bit floats, 1e-30 ms the next
 // beats 1e-33 s after it; a step back to 0 s does the same inside window 1.
 std::vector<double> nearZeroStart(double third) {
@@ -178,6 +204,19 @@ std::vector<double> stepBackToZero() {
         v.push_back(rr);
     v.insert(v.end(), 80, 800);
     return v;
+}
+
+// An hour of 1000-ms beats (beat 3600 at 3600 s), one interval of 7,200,000 ms (beat 3601 at
+// 10800 s), 120 beats of 1000 + 200 sin(2 pi i / 12) ms rounded (ten times the 12 values below, 12 s
+// each), then `after` beats of 1000 ms.
+std::vector<double> pauseThenSwing(int after) {
+    std::vector<double> rr(3601, 1000.0);
+    rr.push_back(7200000.0);
+    const double swing[] = {1100, 1173, 1200, 1173, 1100, 1000, 900, 827, 800, 827, 900, 1000};
+    for (int i = 0; i < 120; ++i)
+        rr.push_back(swing[i % 12]);
+    rr.insert(rr.end(), static_cast<size_t>(after), 1000.0);
+    return rr;
 }
 
 // Every sample finite and on the reference. The tolerance is a few 32-bit roundings of the largest
@@ -291,24 +330,33 @@ TEST(ResampleBeats, StopsWhenTheSeriesIsFull) {
     EXPECT_FALSE(r.Truncated);
 }
 
-// Each window takes at least one beat, so after an interval much longer than a window the beats ran
-// out before the windows reached the last beat and the rest of the record was lost. By hand, at
-// 0.5 s: the grid runs to the last point before the last beat; the windows after the beats ran out
-// go on with the last window's single knot, the last beat, so they hold its RR.
+// A window takes no beat beyond its end: after an interval much longer than a window the window
+// that ended on it is held and its spline goes on over the grid up to the beat that ended it; the
+// window that reaches that beat starts afresh with the beats after it. By hand, at 0.5 s (windows
+// of 30 s every 20 s, grid points 5.5 .. 25 s into each):
 //  - An hour of 1000-ms beats (beat 1 at 1 s), one interval of 7,200,000 ms (beat 3601 at 10800 s),
-//    then 10 beats of 1000 ms (the last at 10810 s): samples at 1.0 .. 10809.5 s, 21618 of them; the
-//    window that starts at 3620 s holds beats 3602 and 3603 only, so from its first point (3625.5 s,
-//    sample 7249) on every sample is 1000 ms.
+//    then 10 beats of 1000 ms (the last at 10810 s): the window reaching 10800 s is the one from
+//    10780 to 10810 s; the 10 beats all lie in it, so it is the last window and the grid ends at its
+//    last point, 10805 s: samples at 1.0 .. 10805.0 s, 21609 of them. From 10800 s (sample 21598)
+//    on they are 1000 ms: before its first knot (10801 s) the window holds its first RR.
 //  - 50 beats of one hour each (beat 0 at 0 s, beats at 3600 k s up to 49 h): window 0 holds no grid
 //    point at or after its knot, so the first sample is window 1's first point, 25.5 s; the last is
 //    176399.5 s: 352749 samples, each the one RR there is, 3,600,000 ms.
-//  - The same hour, interval and then another hour of beats: the gap lies in the middle, and the
-//    grid reaches the last beat (14400 s) as it always did: 1.0 .. 14399.5 s, 28798 samples.
+//  - The same hour, interval and then another hour of beats: the grid reaches the last window, from
+//    14380 to 14410 s, whose points before the last beat (14400 s) end at 14399.5 s: 28798 samples.
+//  - 69 beats of 1000 ms, then one of 28,000 ms (at 97 s), shorter than a window: the window from
+//    40 to 70 s ends on that last beat, which lies beyond the next window (60 .. 90 s); its spline
+//    carries the grid on to the last point before 97 s: 1.0 .. 96.5 s, 192 samples.
 TEST(ResampleBeats, RecordIsSampledToItsLastBeatAfterALongInterval) {
     auto hourGapThen = [](int after) {
         std::vector<double> rr(3601, 1000.0);
         rr.push_back(7200000.0);
         rr.insert(rr.end(), static_cast<size_t>(after), 1000.0);
+        return rr;
+    };
+    auto lastBeatAfter = [](int beats, double last) {
+        std::vector<double> rr(static_cast<size_t>(beats) + 1, 1000.0);
+        rr.push_back(last);
         return rr;
     };
     struct Case {
@@ -318,9 +366,10 @@ TEST(ResampleBeats, RecordIsSampledToItsLastBeatAfterALongInterval) {
         size_t flatFrom; // every sample from here on is `tail`
         float tail;
     } cases[] = {
-        {"an hour, 2 h, 10 beats", hourGapThen(10), 21618, 7249, 1000.0f},
+        {"an hour, 2 h, 10 beats", hourGapThen(10), 21609, 21598, 1000.0f},
         {"50 beats of an hour", constant(49, 3600000.0), 352749, 0, 3600000.0f},
         {"an hour, 2 h, an hour", hourGapThen(3600), 28798, 28798 - 7200, 1000.0f},
+        {"69 s, then 28 s", lastBeatAfter(69, 28000.0), 192, 192, 0.0f},
     };
     for (const auto& c : cases) {
         TResampleResult r;
@@ -329,6 +378,42 @@ TEST(ResampleBeats, RecordIsSampledToItsLastBeatAfterALongInterval) {
         ASSERT_EQ(out.size(), c.count) << c.name;
         for (size_t i = c.flatFrom; i < out.size(); ++i)
             ASSERT_EQ(out[i], c.tail) << c.name << ", sample " << i;
+    }
+}
+
+// The beats after an interval longer than a window stand at their own times. An hour of 1000-ms
+// beats, one interval of 7,200,000 ms (beat 3601 at 10800 s, 3:00:00), then 120 beats swinging
+// 800 .. 1200 ms (the last at 10920 s), alone or followed by an hour of 1000-ms beats. The windows
+// used to take one of the 120 beats each inside the interval (3625 .. 5800 s) and left 3:00:00 ..
+// 3:02:00 flat. Now, against scipy's natural spline (sample i lies at 1.0 + 0.5 i s):
+//  - through beats 1 .. 3601: the interval holds one rising piece from 1000 ms to 7,200,000 ms;
+//  - through the 120 beats (kSwingAfterPause): they follow it within a few ms; the reference through
+//    the 120 beats and the hour after differs from it only from 10916 s on.
+TEST(ResampleBeats, BeatsAfterALongIntervalStayAtTheirTimes) {
+    struct Case {
+        const char* name;
+        std::vector<double> rr;
+        size_t count;      // by hand: the last window is the one from 10900 (14500) s, its last point
+        size_t swingUpTo;  // grid points of kSwingAfterPause compared
+    } cases[] = {
+        {"pause, 120 beats", pauseThenSwing(0), 21838, 237},              // 1.0 .. 10919.5 s
+        {"pause, 120 beats, an hour", pauseThenSwing(3600), 29038, 229}, // 1.0 .. 14519.5 s
+    };
+    const struct {
+        double t, value;
+    } ramp[] = {{3610.0, 1022.0},       {3700.0, 3085.2},       {5000.0, 382936.7}, {7200.0, 2250849.8},
+                {9000.0, 4556718.6}, {10700.0, 7050036.5}, {10799.5, 7199250.1}};
+    auto at = [](double t) { return static_cast<size_t>((t - 1.0) / 0.5); };
+    for (const auto& c : cases) {
+        TResampleResult r;
+        const auto out = Series(c.rr).resample(0.5, 1000001, &r);
+        ASSERT_EQ(out.size(), c.count) << c.name;
+        for (const auto& p : ramp)
+            EXPECT_NEAR(out[at(p.t)], p.value, 1e-5 * p.value + 0.5) << c.name << ", " << p.t << " s";
+        for (size_t i = at(3600.5); i <= at(10799.5); ++i)
+            ASSERT_GT(out[i], out[i - 1]) << c.name << ", sample " << i;
+        for (size_t k = 0; k < c.swingUpTo; ++k)
+            EXPECT_NEAR(out[at(10801.5) + k], kSwingAfterPause[k], 3.0) << c.name << ", " << 10801.5 + 0.5 * k << " s";
     }
 }
 

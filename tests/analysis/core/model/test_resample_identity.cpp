@@ -1,5 +1,7 @@
 // The resampler against the code it replaced, kept here as it was: every grid point searched for
-// its interval from the window's first knot. The series must be the same to the last bit.
+// its interval from the window's first knot, one window after the other (with the rule for an
+// interval longer than a window added in the same plain form). The series must be the same to the
+// last bit.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -100,8 +102,8 @@ TResampleResult referenceResample(const float* rr, const float* time, int32_t be
         return true;
     };
 
-    // Samples the grid points j = jFirst..50 of window w that lie before the last beat.
-    auto sample = [&](int32_t w, int32_t jFirst) {
+    // Samples the grid points j = jFirst..jStop - 1 of window w that lie before the last beat.
+    auto sample = [&](int32_t w, int32_t jFirst, int32_t jStop = 51) {
         const int32_t n = win.intervals();
         if (n < 0) return true;
         win.fit();
@@ -109,7 +111,7 @@ TResampleResult referenceResample(const float* rr, const float* time, int32_t be
         // The beat that ended window 0's collection; a record shorter than the window ends at its
         // last beat.
         const float endRR = rr[b];
-        for (int32_t j = jFirst; j <= 50; ++j) {
+        for (int32_t j = jFirst; j < jStop; ++j) {
             const float t = ws + static_cast<float>(j * step);
             if (!(t < tEnd)) break;
             float y;
@@ -140,6 +142,27 @@ TResampleResult referenceResample(const float* rr, const float* time, int32_t be
     if (win.carryX.empty()) return res;
 
     for (int32_t w = 1;; ++w) {
+        // After an interval longer than a window (or before the last beat) whose knot lies beyond
+        // this window: the window before goes on over the grid up to that knot, and the window that
+        // reaches it starts with the beats after it.
+        if (!win.carryX.empty() && static_cast<double>(win.carryX.back()) > w * S + W &&
+            (static_cast<double>(rr[b]) / 1000.0 > W || b == beatCount)) {
+            const float beyond = win.carryX.back();
+            for (; static_cast<double>(beyond) > w * S + W; ++w)
+                if (!sample(w, 11)) return res;
+            int32_t j = 11;
+            while (j <= 50 && static_cast<float>(w * S) + static_cast<float>(j * step) < beyond) ++j;
+            if (!sample(w, 11, j)) return res;
+            win.X.clear();
+            win.Y.clear();
+            win.carryX.clear();
+            win.carryY.clear();
+            collect(beyond, w * S + S, w * S + W);
+            if (win.X.empty()) break;
+            if (!sample(w, j)) return res;
+            if (ranOut) break;
+            continue;
+        }
         win.X.swap(win.carryX);
         win.Y.swap(win.carryY);
         win.carryX.clear();

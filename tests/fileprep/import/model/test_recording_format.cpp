@@ -5,6 +5,7 @@
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sys/PathText.h"
 #include "support/TestFiles.h"
 
 using namespace pramo;
@@ -52,7 +53,7 @@ const Row kRows[] = {
 } // namespace
 
 TEST(RecordingFormat, TableOfTheTwentyThreeCodes) {
-    const std::string filter = BuildOpenFilter("bfd", "txt");
+    const std::string filter = platform::sys::plainText(BuildOpenFilter("bfd", "txt")); // extensions unmarked
     for (const Row& r : kRows) {
         SCOPED_TRACE(r.code);
         const TFormatInfo* f = FormatInfo(r.code);
@@ -73,7 +74,7 @@ TEST(RecordingFormat, TableOfTheTwentyThreeCodes) {
 }
 
 TEST(RecordingFormat, FilterEntriesStandInFilterIndexOrder) {
-    const std::string filter = BuildOpenFilter("bfd", "txt");
+    const std::string filter = platform::sys::plainText(BuildOpenFilter("bfd", "txt")); // extensions unmarked
     std::size_t last = 0;
     for (int idx = 1; idx <= 23; ++idx) {
         const Row* row = nullptr;
