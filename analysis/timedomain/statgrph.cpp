@@ -533,6 +533,11 @@ void TSegStatForm::FormCreate() {
     // 11: always, so the tables belong to this selection, segment grid and threshold.
     const bool computed = ComputeTimeDomainStats(ShowsNone);
     created_ = computed && SegmentStatsValid && segments() >= 2;
+    // The graphs and their tests need every segment: a pause leaves one without values.
+    if (created_ && SegmentStatsEmpty > 0) {
+        platform::ui::error(StatsErrorText(TStatsError::SegmentTooShort));
+        created_ = false;
+    }
     if (!created_) return;
     // A result kept from an earlier window names segments this selection may not have.
     if (TTestShown && (TTestResultGroup1 < 0 || TTestResultGroup2 < 0 || TTestResultGroup1 >= segments() ||
