@@ -319,7 +319,9 @@ void TFFTresForm::SeqFFT() {
 }
 
 bool TFFTresForm::segmentStatsOfTable() const {
-    return SegmentStatsCurrent() && SegmentStatsLength == segLength_ && SegmentStatsStep == segStep_;
+    // The table keeps the segmentation it was made with, also after a new one is set.
+    return SegmentStatsValid && AnalysisDone[adTimeDomainStats] && SegmentStatsLength == segLength_ &&
+           SegmentStatsStep == segStep_;
 }
 
 TSettingsGrid TFFTresForm::settingsGrid() const {

@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,7 @@
 #include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/TextGrid.h"
+#include "support/RealDialogs.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -164,7 +167,7 @@ const std::string kEqualIntervalsNotice =
 // The columns shown: Mean RRI, Std. Dev., SD1, SD2, CSI, CVI.
 const std::vector<std::string> kColumns = {"t1", "t5", "p1", "p2", "p6", "p7"};
 // For the record with a pause: Mean RRI, Std. Dev., RMSSD, LF Power (ms*ms), LF/HF.
-const std::vector<std::string> kPauseColumns = {"t1", "t5", "t7", "t11", "t31"};
+const std::vector<std::string> kPauseColumns = {"t1", "t5", "t7", "t18", "t31"};
 const std::string kNone = "---";
 // Per 300-s segment of gapIntervals(), from an independent numpy calculation (beat times summed in
 // float32; a segment (s, s + 300] holds the beats after s up to the first at or after its end; SD
@@ -833,17 +836,23 @@ TEST_F(RecordValues, ExportAfterANewSegmentationWritesThatSegmentation) {
         runAlone("Results1");
         ASSERT_NE(shown<TFFTresForm>(), nullptr);
         ui.messages.clear();
+        // The real dialog, played with the keyboard and the mouse.
+        bool played = false;
         ui.dialogHandlers.push_back([&](QDialog& d) {
-            auto& t = static_cast<TtSegFFTDlgForm&>(d);
-            t.tSegEdit->setText(c.length);
-            t.CheckOL->setChecked(c.overlap);
-            if (c.overlap) t.UpDown2->setPosition(c.position);
-            t.OKBtnClick();
-            return t.result();
+            testing_support::playNextDialog([&](QDialog& shownDialog) {
+                auto& t = static_cast<TtSegFFTDlgForm&>(shownDialog);
+                t.tSegEdit->selectAll();
+                QTest::keyClicks(t.tSegEdit, c.length);
+                if (t.CheckOL->isChecked() != c.overlap) QTest::mouseClick(t.CheckOL, Qt::LeftButton);
+                if (c.overlap) t.UpDown2->setPosition(c.position);
+                QTest::mouseClick(t.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+                played = true;
+            });
+            return d.exec();
         });
         main->action("SetTimeSegments1")->trigger();
         settle();
-        ASSERT_TRUE(ui.dialogHandlers.empty());
+        ASSERT_TRUE(played);
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
 
         const auto value = exitAndReadRow(results);
