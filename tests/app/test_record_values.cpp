@@ -32,6 +32,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/UpDown.h"
+#include "analysis/core/tSegDlg.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timedomain/Stat.h"
@@ -786,6 +787,40 @@ TEST_F(RecordValues, APauseLeavesOnlyItsOwnSegmentsWithoutNumbers) {
         EXPECT_EQ(pc->ChartPc->findSeries(series)->count(), 17u) << series;
     settle();
     EXPECT_TRUE(pc->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_pause_poincare.png"))));
+
+    // The Segmented Statistics graphs and their tests need every segment: refused, with the reason.
+    runAlone("LTSegmented1");
+    EXPECT_EQ(shown<TSegStatForm>(), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << ui.lastText();
+}
+
+// The short-term edition: Statistics at 300 s, Set Time Segments 600 s, Statistics again: the
+// Segmented Data grid shows the 600-s values (numpy, as above), not the 300-s ones beside "600 s".
+TEST_F(RecordValues, StatisticsAfterANewSegmentLengthShowThatLength) {
+    restart('a', [](std::string&) {});
+    ASSERT_EQ(LongTerm, 0);
+    open(record);
+    const std::pair<const char*, std::vector<double>> runs[] = {{"300", {19, kSDANN, kSDNNIndex, kSDASD}},
+                                                                {"600", {9, 45.8772, 55.5312, 21.7046}}};
+    for (const auto& [length, values] : runs) {
+        SCOPED_TRACE(length);
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            auto& t = static_cast<TtSegDlgForm&>(d);
+            t.tsegEdit->setText(length);
+            t.OKBtnClick();
+            return t.result();
+        });
+        main->action("SetTimeSegments1")->trigger();
+        settle();
+        runAlone("Statistics1");
+        auto* w = shown<TStatForm>();
+        ASSERT_NE(w, nullptr) << ui.lastText();
+        EXPECT_EQ(w->SGrid1->item(0, 1)->text().toStdString(), std::string("   ") + length + "  s");
+        for (int r = 1; r <= 4; ++r)
+            expectShown(w->SGrid1->item(r, 1)->text().toStdString(), values[static_cast<std::size_t>(r - 1)],
+                        "row " + std::to_string(r));
+    }
 }
 
 // The record with a pause, and the row the results export appends at exit: the summaries that need
