@@ -291,6 +291,10 @@ protected:
                 const std::size_t end = cfg.find('\n', at + 1);
                 cfg.replace(at + 1, end - at - 1, key + "=" + value);
             };
+            // 300-s segments without overlap, whatever an earlier run stored.
+            set("tsegment", "300");
+            set("ol", "50");
+            set("overlap", "0");
             set("where", file);
             set("export", "1");
             set("onexit", "1");
@@ -889,6 +893,15 @@ TEST_F(RecordValues, ExportAfterANewSegmentationWritesThatSegmentation) {
         settle();
         ASSERT_TRUE(played);
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        // The results window still open keeps the 300-s segments it was made with, also when a
+        // column is ticked afterwards.
+        auto* w = shown<TFFTresForm>();
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < 2 || !w->box("t1")->isChecked(); ++i) w->box("t1")->click();
+        settle();
+        ASSERT_EQ(w->SGrid1->rowCount(), 21);
+        EXPECT_EQ(w->SGrid1->cell(0, 2), "0:02:30");
+        EXPECT_EQ(w->SGrid1->cell(1, 2), kExpected[0][1]);
 
         const auto value = exitAndReadRow(results);
         EXPECT_EQ(value("Seg. Len."), c.length);
