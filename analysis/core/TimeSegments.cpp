@@ -120,9 +120,11 @@ TSegmentOutcome ComputeSegmentStats(std::span<const float> rr, std::span<const f
     for (int32_t k = 1; k <= c; ++k) {
         const double s = SegmentStartTime(int64_t(grid.FirstIndex) + k - 1, in.Length, grid.Step);
         const TBeatRange r = SegmentBeats(beatTime.first(last + 1), s, s + in.Length);
+        ranges[k] = r;
+        // Too few beats for a deviation: the segment gets no values, the others keep theirs.
         if (r.Count < 2) {
-            out.Error = TStatsError::SegmentTooShort;
-            return out;
+            if (out.EmptyCount++ == 0) out.FirstEmpty = k;
+            continue;
         }
         // The Poincare pairs reach the beat after the segment; at the record's end they stop short.
         const int32_t pe = std::min(r.First + r.Count, last);
@@ -136,13 +138,22 @@ TSegmentOutcome ComputeSegmentStats(std::span<const float> rr, std::span<const f
                 out.Error = TStatsError::NonPositiveRR;
                 return out;
             }
-        ranges[k] = r;
         pairEnd[k] = pe;
     }
 
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int32_t k = 1; k <= c; ++k) {
         const TBeatRange r = ranges[k];
         const double n = r.Count;
+        if (r.Count < 2) {
+            for (TSegmentSeries* a : {&seg.SegMean, &seg.SegSD, &seg.SegStdErr, &seg.SegConf95, &seg.SegConf99,
+                                      &seg.SegRMSSD, &seg.SegPNN, &seg.SegMeanDNN, &seg.SegPoincareSD,
+                                      &seg.SegPoincareSDnu})
+                (*a)[1][k] = (*a)[2][k] = nan;
+            seg.SegBeatCount[1][k] = seg.SegBeatCount[2][k] = n;
+            seg.SegMeanRR[k] = nan;
+            continue;
+        }
         double sumRR = 0, sumHr = 0, sumAbsD = 0, sumD2 = 0, sumAbsDh = 0, sumDh2 = 0;
         int64_t nn = 0;
         double prev = rr[r.First - 1], prevHr = 60000.0 / prev;
@@ -223,6 +234,16 @@ TSegmentOutcome ComputeSegmentStats(std::span<const float> rr, std::span<const f
                            &summary.RatioDev, &summary.CSIDev, &summary.CVIDev};
         for (int j = 0; j < 7; ++j)
             std::tie(*means[j], *devs[j]) = MeanAndDeviation(q[j], c);
+    }
+    // A summary over every segment has no value while one of them has none.
+    if (out.EmptyCount > 0) {
+        stats.StatSDANN = stats.StatSDNNIndex = stats.StatSDASD = {0, nan, nan};
+        if (in.LongTerm)
+            for (double* v : {&summary.SD1Mean, &summary.SD2Mean, &summary.SD1nuMean, &summary.SD2nuMean,
+                              &summary.RatioMean, &summary.CSIMean, &summary.CVIMean, &summary.SD1Dev,
+                              &summary.SD2Dev, &summary.SD1nuDev, &summary.SD2nuDev, &summary.RatioDev,
+                              &summary.CSIDev, &summary.CVIDev})
+                *v = nan;
     }
     out.Valid = true;
     return out;

@@ -44,6 +44,9 @@ struct TSegmentOutcome {
     // first of them (1-based; 0 when none).
     int32_t UndefinedCount = 0;
     int32_t FirstUndefined = 0;
+    // Segments holding fewer than two beats (a pause in the recording) and the first of them.
+    int32_t EmptyCount = 0;
+    int32_t FirstEmpty = 0;
 };
 
 // SD1/SD2, CSI (SD2/SD1) and CVI (log10(16 SD1 SD2)) of one segment; NaN where not defined: the
@@ -56,10 +59,12 @@ TSegmentIndices SegmentPoincareIndices(double sd1, double sd2);
 // Per-segment statistics of the selection and their summaries. Starts by emptying StatSegments,
 // StatSDANN, StatSDNNIndex and StatSDASD of stats, every table of seg and the Poincare summary, then
 // writes them for segments 1..Count; the Poincare values and their summary only in the long-term
-// edition. Fewer than two segments end quietly (not valid); a segment with fewer than two beats, an
-// RR interval not above 0 or more segments than the tables hold end with an error and empty tables.
-// A segment whose SD1 or SD2 is 0 keeps all its values; its CSI and CVI are left out of the summary,
-// whose means and deviations are NaN where no (or one) segment defines them.
+// edition. Fewer than two segments end quietly (not valid); an RR interval not above 0 or more
+// segments than the tables hold end with an error and empty tables. A segment with fewer than two
+// beats has no values (NaN in every table, its beat count kept) and leaves every summary over the
+// segments NaN; the other segments keep theirs. A segment whose SD1 or SD2 is 0 keeps all its
+// values; its CSI and CVI are left out of the summary, whose means and deviations are NaN where no
+// (or one) segment defines them.
 TSegmentOutcome ComputeSegmentStats(std::span<const float> rr, std::span<const float> beatTime,
                                     const TSegmentInput& in, TTimeDomainStats& stats, TSegmentStats& seg,
                                     TSegmentPoincareSummary& summary);

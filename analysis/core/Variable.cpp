@@ -124,6 +124,8 @@ void ResetProgramData() {
     ClearSegmentStats();
     SegmentPoincareSummary = {};
     SegmentStatsValid = SegmentSpectraValid = false;
+    SegmentStatsLength = SegmentStatsEmpty = 0;
+    SegmentStatsStep = 100;
     ShownStatsNotice.clear();
     ResetSystemConfigData();
     PoincareResults = {};

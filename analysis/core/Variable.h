@@ -308,6 +308,20 @@ inline bool SegmentStatsValid = false;
 // True when the segment spectra (SegmentSpectra, FFTSegmentCount) were computed for the selection.
 // Only a segment-spectra run sets it; a selection too short for two segments clears it.
 inline bool SegmentSpectraValid = false;
+// The segmentation (length in s, step in %) the last statistics run cut the selection into, and how
+// many of its segments held fewer than two beats (their values, and the summaries over every
+// segment, are NaN). A new length or overlap leaves the results of the old one behind: readers ask
+// the two functions below rather than the flags alone.
+inline int32_t SegmentStatsLength = 0, SegmentStatsStep = 100;
+inline int32_t SegmentStatsEmpty = 0;
+// The statistics of the selection were computed with the segmentation now set.
+inline bool TimeDomainStatsCurrent() {
+    return AnalysisDone[adTimeDomainStats] && SegmentStatsLength == SegmentLength && SegmentStatsStep == SegmentStep;
+}
+// The segment results belong to the selection and segmentation now set.
+inline bool SegmentStatsCurrent() { return SegmentStatsValid && TimeDomainStatsCurrent(); }
+// ... and so do their summaries over every segment (SDANN, SDNN index, SDASD, the segment count).
+inline bool SegmentSummaryCurrent() { return SegmentStatsCurrent() && SegmentStatsEmpty == 0; }
 
 // The notice of values not defined last shown, with the selection and segmentation it was about;
 // emptied when a record is loaded, so that each record and selection tells it once.

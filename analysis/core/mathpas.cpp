@@ -266,7 +266,8 @@ std::string SegmentTimeText(const TSegmentOutcome& o, int32_t segment) {
 }
 } // namespace
 
-std::string UndefinedValuesNotice(const TStatsRun& run, unsigned shown) {
+namespace {
+std::string UndefinedIndicesNotice(const TStatsRun& run, unsigned shown) {
     const bool lnHRV = run.EqualIntervals && (shown & ShowsLnHRV);
     const int32_t undefined = (shown & ShowsSegmentIndices) ? run.UndefinedSegments : 0;
     if (!lnHRV && undefined == 0) return {};
@@ -283,6 +284,20 @@ std::string UndefinedValuesNotice(const TStatsRun& run, unsigned shown) {
     if (!lnHRV) return segments;
     const std::string text = lead + "lnHRV is not defined (shown as ---).";
     return undefined > 0 ? text + " " + segments : text;
+}
+} // namespace
+
+std::string UndefinedValuesNotice(const TStatsRun& run, unsigned shown) {
+    std::string text = UndefinedIndicesNotice(run, shown);
+    if (run.EmptySegments == 0 || !(shown & ShowsSegmentValues)) return text;
+    std::string empty = "The time segment at " + run.FirstEmptyAt;
+    if (run.EmptySegments > 1) empty += " and " + std::to_string(run.EmptySegments - 1) + " more";
+    const bool one = run.EmptySegments == 1;
+    empty += std::string(one ? " holds" : " hold") + " fewer than 2 beats (a pause in the recording): " +
+             (one ? "its" : "their") +
+             " values are not defined (shown as ---), nor are SDANN, SDNN Index and SDASD, which need "
+             "every segment.";
+    return text.empty() ? empty : text + " " + empty;
 }
 
 TStatsRun RunTimeDomainStats() {
@@ -316,12 +331,19 @@ TStatsRun RunTimeDomainStats() {
     SegmentStep = o.Step;
     SegmentCount = o.Count;
     SegmentStatsValid = o.Valid;
+    SegmentStatsLength = SegmentLength;
+    SegmentStatsStep = SegmentStep;
+    SegmentStatsEmpty = o.Valid ? o.EmptyCount : 0;
     run.Error = o.Error;
     run.EqualIntervals = !(TimeDomainStats.StatVariance[1] > 0);
     if (o.Valid && o.UndefinedCount > 0) {
         run.Segments = o.Count;
         run.UndefinedSegments = o.UndefinedCount;
         run.FirstUndefinedAt = SegmentTimeText(o, o.FirstUndefined);
+    }
+    if (o.Valid && o.EmptyCount > 0) {
+        run.EmptySegments = o.EmptyCount;
+        run.FirstEmptyAt = SegmentTimeText(o, o.FirstEmpty);
     }
     ComputeMedians();
     return run;

@@ -20,7 +20,7 @@ enum class TStatsError {
     TooFewBeats,      // fewer than 3 beats in the selection
     NonPositiveRR,    // an RR interval of 0 (or less): heart rate undefined
     TooFewPairs,      // fewer than 2 beat pairs for the Poincare axes
-    SegmentTooShort,  // a time segment with fewer than 2 beats
+    SegmentTooShort,  // a time segment with fewer than 2 beats (the segment graphs need every one)
     TooManySegments,  // more segments than the tables hold
 };
 // The text shown to the user for an error ("" for None).
@@ -86,6 +86,9 @@ struct TStatsRun {
     bool EqualIntervals = false;
     int32_t Segments = 0, UndefinedSegments = 0;
     std::string FirstUndefinedAt;  // the time of the first, as the results grid shows it
+    // Segments holding fewer than two beats: no values of their own and no summaries over all.
+    int32_t EmptySegments = 0;
+    std::string FirstEmptyAt;
 };
 
 // Which values a window shows of those a run can leave undefined: its notice names only these.
@@ -93,14 +96,16 @@ enum TUndefinedShown : unsigned {
     ShowsNone = 0,
     ShowsLnHRV = 1,
     ShowsSegmentIndices = 2, // the segments' CSI and CVI
-    ShowsAll = ShowsLnHRV | ShowsSegmentIndices,
+    ShowsSegmentValues = 4,  // the values of each segment and their summaries
+    ShowsAll = ShowsLnHRV | ShowsSegmentIndices | ShowsSegmentValues,
 };
 // The notice of the values not defined that `shown` names; "" when there is none.
 std::string UndefinedValuesNotice(const TStatsRun& run, unsigned shown);
 // Computes TimeDomainStats and the segment results of the selection, starting from empty values: sets
 // AnalysisDone[adTimeDomainStats] and SelFirstBeat..SelBeatCount, writes every TTimeDomainStats
-// field, SegmentCount, SegmentStep (when raised), SegmentStats, SegmentPoincareSummary and
-// SegmentStatsValid (never SegmentSpectraValid). When the whole-selection statistics fail
+// field, SegmentCount, SegmentStep (when raised), SegmentStats, SegmentPoincareSummary,
+// SegmentStatsValid and the segmentation it used (SegmentStatsLength, SegmentStatsStep,
+// SegmentStatsEmpty; never SegmentSpectraValid). When the whole-selection statistics fail
 // AnalysisDone[adTimeDomainStats] and SegmentStatsValid are cleared and Ok is false. A failure of the
 // segment part only clears SegmentStatsValid.
 TStatsRun RunTimeDomainStats();

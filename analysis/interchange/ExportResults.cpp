@@ -33,7 +33,8 @@ std::string TodayShortDate() {
 
 bool ExportResultsToExcel() {
     if (ExportFileName.empty() || RriFileName.empty()) return false;
-    if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats();
+    // Statistics of another segment length would stand beside this one's in the row.
+    if (!TimeDomainStatsCurrent()) ComputeTimeDomainStats();
 
     const TResultsRow row = BuildResultsRow(CurrentResultsSnapshot(SystemDecimalSeparator(), TodayShortDate()));
     if (!row.question.empty() && platform::ui::confirm(row.question) != platform::ui::Yes) return false;

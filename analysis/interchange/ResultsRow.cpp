@@ -283,7 +283,7 @@ TResultsSnapshot CurrentResultsSnapshot(char decimalMark, const std::string& tod
     s.decimalsExtended = DecimalsExtended;
     s.nnThreshold = NNThresholds[static_cast<std::size_t>(NNThresholdIndex)];
     s.segmentLength = SegmentLength;
-    s.segmentStatsValid = SegmentStatsValid;
+    s.segmentStatsValid = SegmentSummaryCurrent();
     s.bands = FrequencyBands;
     s.decimalMark = decimalMark;
     // With a decimal comma the separator must differ from it.

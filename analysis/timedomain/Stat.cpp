@@ -294,7 +294,7 @@ void TStatForm::FormCreate() {
     // 3.
     {
         platform::ui::BusyCursor busy;
-        if (!AnalysisDone[adTimeDomainStats]) ComputeTimeDomainStats(ShowsLnHRV);
+        if (!TimeDomainStatsCurrent()) ComputeTimeDomainStats(ShowsLnHRV | ShowsSegmentValues);
         Opcija();
     }
     // Without statistics of this selection there is nothing true to show.
@@ -326,7 +326,7 @@ void TStatForm::Opcija() {
 TStatGridInput TStatForm::gridInput() const {
     TStatGridInput in;
     in.stats = &TimeDomainStats;
-    in.segmentStatsValid = SegmentStatsValid;
+    in.segmentStatsValid = SegmentSummaryCurrent();
     in.segmentLength = SegmentLength;
     in.decimalsBasic = DecimalsBasic;
     in.decimalsExtended = DecimalsExtended;
@@ -383,7 +383,7 @@ void TStatForm::RadioGroup1Click() {
     if (NEdit1->entryValid()) NNThresholds[2] = static_cast<uint16_t>(std::abs(NEdit1->intValue()));
     {
         platform::ui::BusyCursor busy;
-        ComputeTimeDomainStats(ShowsLnHRV);
+        ComputeTimeDomainStats(ShowsLnHRV | ShowsSegmentValues);
     }
     NarisiStat();
 }

@@ -533,6 +533,11 @@ void TSegStatForm::FormCreate() {
     // 11: always, so the tables belong to this selection, segment grid and threshold.
     const bool computed = ComputeTimeDomainStats(ShowsNone);
     created_ = computed && SegmentStatsValid && segments() >= 2;
+    // The graphs and their tests need every segment: a pause leaves one without values.
+    if (created_ && SegmentStatsEmpty > 0) {
+        platform::ui::error(StatsErrorText(TStatsError::SegmentTooShort));
+        created_ = false;
+    }
     if (!created_) return;
     // A result kept from an earlier window names segments this selection may not have.
     if (TTestShown && (TTestResultGroup1 < 0 || TTestResultGroup2 < 0 || TTestResultGroup1 >= segments() ||
@@ -556,8 +561,9 @@ TSegStatRows TSegStatForm::rows() const {
     r.mode = std::clamp<int>(RriHrMode, 1, 2);
     r.count = segments();
     r.firstIndex = SegStatFirstIndex;
-    r.length = SegmentLength;
-    r.step = SegmentStep;
+    // The segmentation the tables were computed with: a length set since is not theirs.
+    r.length = SegmentStatsLength;
+    r.step = SegmentStatsStep;
     r.recordingStartTime = RecordingStartTime;
     r.timeAxisHMS = TimeAxisHMS;
     r.decimals = DecimalsExtended;
@@ -652,7 +658,7 @@ void TSegStatForm::IzracunajGraf() {
     field("SDNNIndexValue")->setText(fromAnsi(Summary.sdnnIndex));
     field("SDASDValue")->setText(fromAnsi(Summary.sdasd));
     // 2: the grid index of the first segment, as the segment computation lays it.
-    SegStatFirstIndex = CountTimeSegments(SelStart, SelEnd, SegmentLength, SegmentStep).FirstIndex;
+    SegStatFirstIndex = CountTimeSegments(SelStart, SelEnd, SegmentStatsLength, SegmentStatsStep).FirstIndex;
     // 3.
     for (Series* s : {Series2, Series3, Series4, Series5, Series6, Series7, Series8, Series9, Series10})
         s->clear();
@@ -660,9 +666,9 @@ void TSegStatForm::IzracunajGraf() {
     const TSegmentStats& seg = SegmentStats;
     std::vector<double> x(std::max(n, 0));
     for (int j = 0; j < n; ++j)
-        x[j] = axisTime(SegmentMidTime(SegStatFirstIndex, j, SegmentLength, SegmentStep));
+        x[j] = axisTime(SegmentMidTime(SegStatFirstIndex, j, SegmentStatsLength, SegmentStatsStep));
     // Bars a fifth and whiskers a quarter of the distance between segment middles.
-    const double spacing = (TimeAxisHMS ? 1.0 / 86400 : 1.0) * SegmentLength * SegmentStep / 100.0;
+    const double spacing = (TimeAxisHMS ? 1.0 / 86400 : 1.0) * SegmentStatsLength * SegmentStatsStep / 100.0;
     Series3->setBarWidth(0.2 * spacing);
     Series4->setErrorWidth(0.25 * spacing);
     // 4.
@@ -710,7 +716,7 @@ void TSegStatForm::NarisiGraf() {
         const int n = segments();
         std::vector<double> x(n), y(n);
         for (int j = 0; j < n; ++j) {
-            x[j] = axisTime(SegmentMidTime(SegStatFirstIndex, j, SegmentLength, SegmentStep));
+            x[j] = axisTime(SegmentMidTime(SegStatFirstIndex, j, SegmentStatsLength, SegmentStatsStep));
             y[j] = SegmentStats.SegMean[m][j + 1];
         }
         Series1->setData(std::move(x), std::move(y));
@@ -770,7 +776,7 @@ void TSegStatForm::NarisiGraf() {
     leftMin_ = anyLeft ? mn : c.leftAxis().minimum();
     // 9.
     std::vector<double> mx7, my7;
-    for (double t : SegmentMarkTimes(SegmentStep, SegmentLength, RecordEnd)) {
+    for (double t : SegmentMarkTimes(SegmentStatsStep, SegmentStatsLength, RecordEnd)) {
         mx7.push_back(axisTime(t));
         my7.push_back(leftMax_);
     }
@@ -789,7 +795,7 @@ void TSegStatForm::drawGroupMarks(double top, double bottom) {
     const int groups[] = {TTestResultGroup1, TTestResultGroup2};
     const char* labels[] = {"Group 1", "Group 2"};
     for (int g = 0; g < 2; ++g)
-        Series8->add(axisTime(SegmentMidTime(SegStatFirstIndex, groups[g], SegmentLength, SegmentStep)), y,
+        Series8->add(axisTime(SegmentMidTime(SegStatFirstIndex, groups[g], SegmentStatsLength, SegmentStatsStep)), y,
                      std::string(labels[g]));
 }
 
@@ -972,7 +978,7 @@ void TSegStatForm::fillReadout(int j) {
     field("TTestNumber")->setText(fromAnsi(number));
     field("TimeValue")
         ->setText(
-            fromAnsi(SegStatReadoutTime(SegmentMidTime(SegStatFirstIndex, j, SegmentLength, SegmentStep),
+            fromAnsi(SegStatReadoutTime(SegmentMidTime(SegStatFirstIndex, j, SegmentStatsLength, SegmentStatsStep),
                                         RecordingStartTime, TimeAxisHMS)));
     const TSegmentStats& s = SegmentStats;
     const std::pair<const char*, double> values[] = {
@@ -1007,7 +1013,7 @@ void TSegStatForm::pickGroup(bool first) {
     field("Time" + n)
         ->setText(group < 0 ? QStringLiteral("0")
                             : fromAnsi(SegStatReadoutTime(
-                                  SegmentMidTime(SegStatFirstIndex, group, SegmentLength, SegmentStep),
+                                  SegmentMidTime(SegStatFirstIndex, group, SegmentStatsLength, SegmentStatsStep),
                                   RecordingStartTime, TimeAxisHMS)));
 }
 
@@ -1111,7 +1117,7 @@ void TSegStatForm::FillReport(rep::Report& r) {
     const TTimeDomainStats& s = TimeDomainStats;
     const int d = CommonOptions[kCommonSegStatDecimals];
     const std::pair<const char*, std::string> values[] = {
-        {"QRSl", std::to_string(SegmentLength)},
+        {"QRSl", std::to_string(SegmentStatsLength)},
         {"QRSNo", FixedText(s.StatSegments[m], 0)},
         {"QRSDANN", FixedText(s.StatSDANN[m], d)},
         {"QRSDNNIND", FixedText(s.StatSDNNIndex[m], d)},

@@ -183,7 +183,7 @@ void TFFTseqForm::FormCreate() {
     sbRRClick();
     // A refused selection (an interval of 0 ms or less): its segment spectra would come from the same
     // broken series; the reason has been shown and nothing opens.
-    if (!ComputeTimeDomainStats(ShowsSegmentIndices)) return;
+    if (!ComputeTimeDomainStats(ShowsSegmentIndices | ShowsSegmentValues)) return;
     created_ = true;
     FFTSeqReady = true;
     LayOutFrame();

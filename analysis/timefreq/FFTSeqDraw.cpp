@@ -330,7 +330,7 @@ void TFFTseqForm::Data2Series() {
     TFFTSeqSeriesInput in;
     in.spectra = &SegmentSpectra;
     // Segment statistics that were not computed draw no CCV or Poincare points.
-    in.stats = SegmentStatsValid ? &SegmentStats : nullptr;
+    in.stats = SegmentStatsCurrent() ? &SegmentStats : nullptr;
     in.firstSegment = FFTSeqFirstSegment;
     in.count = SegmentSpectraValid ? FFTSegmentCount : 0;
     in.segmentLength = SegmentLength;
@@ -365,7 +365,7 @@ void TFFTseqForm::Data2Series() {
         {"Label43", p.RatioDev},      {"Labelcsim", p.CSIMean},     {"Label49", p.CSIDev},
         {"Labelcvim", p.CVIMean},     {"Label50", p.CVIDev}};
     for (auto [n, v] : labels)
-        label(n)->setText(std::isnan(v) || !SegmentStatsValid ? QStringLiteral("---")
+        label(n)->setText(std::isnan(v) || !SegmentStatsCurrent() ? QStringLiteral("---")
                                                                : QString::fromStdString(FixedValue(v)));
     // Band-limit lines of the contour views.
     ContourView.bandLines = ContourBandLines(FrequencyBands);

@@ -47,6 +47,8 @@ TFFTSeqSeriesData FFTSeqSeriesValues(const TFFTSeqSeriesInput& in) {
         if (!in.stats || j > kMaxSegmentSlots) continue;
         const TSegmentStats& st = *in.stats;
         const double mean = st.SegMean[1][j];
+        // A segment of fewer than two beats has no time-domain values to draw.
+        if (std::isnan(mean)) continue;
         if (mean != 0) {
             if (lf >= 0) d.ccvLF.add(x, std::sqrt(lf) * 100 / mean);
             if (hf >= 0) d.ccvHF.add(x, std::sqrt(hf) * 100 / mean);

@@ -276,7 +276,9 @@ void TFFTresForm::FormCreate() {
     sbRRClick();
     // A refused selection (an interval of 0 ms or less) has no values of its own to tabulate, and
     // its spectra would come from the same broken series: the reason has been shown, nothing opens.
-    if (!ComputeTimeDomainStats(ShowsSegmentIndices)) return;
+    if (!ComputeTimeDomainStats(ShowsSegmentIndices | ShowsSegmentValues)) return;
+    segLength_ = SegmentLength;
+    segStep_ = SegmentStep;
     Opcija();
     SeqFFT();
     fillSettings();
@@ -316,6 +318,12 @@ void TFFTresForm::SeqFFT() {
     if (!run.Error.empty()) platform::ui::error(run.Error);
 }
 
+bool TFFTresForm::segmentStatsOfTable() const {
+    // The table keeps the segmentation it was made with, also after a new one is set.
+    return SegmentStatsValid && AnalysisDone[adTimeDomainStats] && SegmentStatsLength == segLength_ &&
+           SegmentStatsStep == segStep_;
+}
+
 TSettingsGrid TFFTresForm::settingsGrid() const {
     TSettingsGrid g;
     for (int c = 0; c < 6; ++c)
@@ -352,7 +360,7 @@ void TFFTresForm::sbRRClick() {
         // SDANN, SDNN Index and SDASD of the quantity now shown, with three decimals.
         const TStatPair* pairs[3] = {&TimeDomainStats.StatSDANN, &TimeDomainStats.StatSDNNIndex, &TimeDomainStats.StatSDASD};
         for (int r = 0; r < 3; ++r)
-            SGrid2->setCell(3, r, SummaryText(SegmentStatsValid ? (*pairs[r])[RriHrMode] : std::nan(""), 3,
+            SGrid2->setCell(3, r, SummaryText(segmentStatsOfTable() ? (*pairs[r])[RriHrMode] : std::nan(""), 3,
                                               SeriesUnits[RriHrMode]));
     }
     p0Click();
@@ -376,13 +384,13 @@ void TFFTresForm::p0Click() {
     in.nnThreshold = NNThresholds[static_cast<std::size_t>(NNThresholdIndex)];
     in.firstSegment = FFTResFirstSegment;
     in.count = FFTSegmentCount;
-    in.segmentLength = SegmentLength;
-    in.segmentStep = SegmentStep;
+    in.segmentLength = segLength_;
+    in.segmentStep = segStep_;
     in.timeAxisHMS = TimeAxisHMS;
     in.recordingStartTime = RecordingStartTime;
     // Segment values that were not computed are shown as not defined, never as the zeros they were
     // cleared to.
-    in.seg = SegmentStatsValid ? &SegmentStats : nullptr;
+    in.seg = segmentStatsOfTable() ? &SegmentStats : nullptr;
     SegmentSpectra.EnsureSlots(FFTResFirstSegment + FFTSegmentCount);
     const TSegmentSpectra& sp = SegmentSpectra;
     for (int b = 0; b < 5; ++b) {

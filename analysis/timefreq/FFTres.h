@@ -90,6 +90,10 @@ private:
     QWidget* speedLT_ = nullptr;
     TResultsTable table_;
     bool created_ = false;
+    // The segmentation the table was computed with: a later change of length or overlap leaves its
+    // segment statistics behind.
+    int32_t segLength_ = 0, segStep_ = 100;
+    bool segmentStatsOfTable() const;
 };
 
 void RegisterResultsWindow();

@@ -138,10 +138,13 @@ TResultsTable BuildResultsTable(const TResultsTableInput& in) {
         const double total = at(bands.totalPower, s), totalNU = at(bands.totalPowerNU, s);
         const bool nuDefined = s >= 0 && static_cast<std::size_t>(s) < bands.nuDefined.size() &&
                                bands.nuDefined[static_cast<std::size_t>(s)] != 0;
+        // A segment of fewer than two beats (a pause) has no values: its spectrum would be made of
+        // the interpolation alone.
+        const bool empty = haveSeg && inSlots && std::isnan(seg->SegMean[1][jj]);
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const int c = shown[i];
             std::string v;
-            if (!haveSeg && (c <= 15 || c >= 41)) {
+            if (empty || (!haveSeg && (c <= 15 || c >= 41))) {
                 v = kNone;
             } else if (c <= 8) {
                 const TSegmentSeries* arrays[8] = {&seg->SegMean,   &seg->SegMeanDNN, &seg->SegConf95, &seg->SegConf99,

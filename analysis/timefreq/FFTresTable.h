@@ -34,7 +34,8 @@ struct TResultsTableInput {
     bool timeAxisHMS = false;
     double recordingStartTime = 0;
     // Indexed by the segment's place in the selection (1..); none: the time-domain, Poincare and CCV
-    // columns show "---".
+    // columns show "---". A segment without values (fewer than two beats, SegMean NaN) shows "---" in
+    // every column.
     const TSegmentStats* seg = nullptr;
     TSegmentBandArrays bands;
 };

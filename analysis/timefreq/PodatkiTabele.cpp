@@ -127,7 +127,7 @@ TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int wi
     in.sdasd = TimeDomainStats.StatSDASD[m];
     in.unit = SeriesUnits[m];
     in.poincare = SegmentPoincareSummary;
-    if (!SegmentStatsValid) {
+    if (!SegmentStatsCurrent()) {
         // The segment part was refused or not run: its summaries are cleared values, not results.
         const double nan = std::numeric_limits<double>::quiet_NaN();
         in.sdann = in.sdnnIndex = in.sdasd = nan;

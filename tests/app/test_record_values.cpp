@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -29,12 +31,15 @@
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/TachoText.h"
+#include "analysis/core/UpDown.h"
+#include "analysis/core/tSegDlg.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timedomain/Stat.h"
 #include "analysis/timedomain/statgrph.h"
 #include "analysis/timefreq/FFTSeq.h"
 #include "analysis/timefreq/FFTres.h"
+#include "analysis/timefreq/tSegFFTDlg.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/SpectrumViews.h"
 #include "platform/registry/Registry.h"
@@ -42,7 +47,9 @@
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Report.h"
 #include "platform/sys/PathText.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/ui/TextGrid.h"
+#include "support/RealDialogs.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -125,13 +132,13 @@ constexpr double kSDANN = 49.0615, kSDNNIndex = 50.7545, kSDASD = 22.5811;
 constexpr double kSD1Mean = 60.5251, kSD2Mean = 38.6036, kRatioMean = 1.5681, kCSIMean = 0.6378,
                  kCVIMean = 4.7219;
 
-// A 96-minute record whose minutes 30 to 37 are one interval of 420 s (a gap in the recording): the
-// 300-s segment inside it holds a single beat, so no segment statistics can be computed.
+// A 96-minute record whose beats stop for 12 minutes after minute 30 (a lead off): one interval of
+// 720 s. The 300-s segments (1800, 2100] and (2100, 2400] each hold only the beat that ends it.
 std::vector<int> gapIntervals() {
     std::vector<int> intervals;
     for (double elapsed = 0; elapsed < 96 * 60000.0;) {
         const int i = static_cast<int>(intervals.size());
-        const int rr = elapsed >= 30 * 60000.0 && elapsed < 31 * 60000.0 ? 420000 : 800 + (i * 37 % 23) * 9;
+        const int rr = elapsed >= 30 * 60000.0 && elapsed < 31 * 60000.0 ? 720000 : 800 + (i * 37 % 23) * 9;
         elapsed += rr;
         intervals.push_back(rr);
     }
@@ -160,6 +167,28 @@ const std::string kEqualIntervalsNotice =
 
 // The columns shown: Mean RRI, Std. Dev., SD1, SD2, CSI, CVI.
 const std::vector<std::string> kColumns = {"t1", "t5", "p1", "p2", "p6", "p7"};
+// For the record with a pause: Mean RRI, Std. Dev., RMSSD, LF Power (ms*ms), LF/HF.
+const std::vector<std::string> kPauseColumns = {"t1", "t5", "t7", "t18", "t31"};
+const std::string kNone = "---";
+// Per 300-s segment of gapIntervals(), from an independent numpy calculation (beat times summed in
+// float32; a segment (s, s + 300] holds the beats after s up to the first at or after its end; SD
+// with n - 1; RMSSD over the differences of its beats to their predecessors, divided by n - 1):
+// time, Mean RRI, Std. Dev., RMSSD. The segments holding one beat have no values.
+const std::vector<Row> kPauseExpected = {
+    {"0:02:30", "898.838", "59.638", "101.218"},        {"0:07:30", "899.134", "59.811", "101.164"},
+    {"0:12:30", "899.107", "59.752", "101.302"},        {"0:17:30", "899.243", "59.868", "101.218"},
+    {"0:22:30", "899.107", "59.752", "101.302"},        {"0:27:30", "3045.812", "39288.717", "39346.109"},
+    {"0:32:30", kNone, kNone, kNone},                   {"0:37:30", kNone, kNone, kNone},
+    {"0:42:30", "4459.619", "50595.755", "71726.129"}, {"0:47:30", "898.758", "59.762", "101.164"},
+    {"0:52:30", "899.539", "59.807", "101.218"},        {"0:57:30", "898.758", "59.762", "101.164"},
+    {"1:02:30", "899.349", "59.818", "101.164"},        {"1:07:30", "898.704", "59.843", "101.218"},
+    {"1:12:30", "899.349", "59.818", "101.164"},        {"1:17:30", "898.704", "59.753", "101.164"},
+    {"1:22:30", "899.108", "59.744", "101.080"},        {"1:27:30", "898.704", "59.753", "101.164"},
+    {"1:32:30", "899.296", "59.753", "101.164"},
+};
+const std::string kPauseNotice =
+    "The time segment at 0:32:30 and 1 more hold fewer than 2 beats (a pause in the recording): their values are "
+    "not defined (shown as ---), nor are SDANN, SDNN Index and SDASD, which need every segment.";
 
 // The first number in a text ("   49.062 ms" -> 49.062); NaN when there is none.
 double numberIn(const std::string& text) {
@@ -252,6 +281,53 @@ protected:
         main->show();
         settle();
     }
+    // The program started anew in the long-term edition with the results export on at exit into
+    // `file`, only the file information and the statistics selected.
+    void restartExportingAtExit(const std::string& file) {
+        restart('b', [&](std::string& cfg) {
+            auto set = [&](const std::string& key, const std::string& value) {
+                const std::size_t at = cfg.find("\n" + key + "=");
+                ASSERT_NE(at, std::string::npos) << key;
+                const std::size_t end = cfg.find('\n', at + 1);
+                cfg.replace(at + 1, end - at - 1, key + "=" + value);
+            };
+            // 300-s segments without overlap, whatever an earlier run stored.
+            set("tsegment", "300");
+            set("ol", "50");
+            set("overlap", "0");
+            set("where", file);
+            set("export", "1");
+            set("onexit", "1");
+            for (const char* key : {"hist", "scat", "czf", "lo", "ar", "fft"}) set(key, std::string(30, '0'));
+        });
+        ASSERT_TRUE(ExportEnabled && ExportOnExit);
+    }
+    // File > Exit, "Do you wish to exit?" and the question before a new results file answered Yes:
+    // the row written, as the value under a label.
+    std::function<std::string(const std::string&)> exitAndReadRow(const std::string& file) {
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes, platform::ui::Yes};
+        main->action("Exit1")->trigger();
+        settle();
+        // A recomputation may tell of values not defined in between.
+        EXPECT_GE(ui.texts().size(), 2u);
+        if (!ui.texts().empty()) {
+            EXPECT_EQ(ui.texts().back(), "Do you want to save the results to a NEW file:\r\n\r\n" + file);
+        }
+        const std::string text = testing_support::readFile(file);
+        const std::size_t end = text.find("\r\n");
+        const char separator = CsvSeparator.empty() ? ',' : CsvSeparator[0];
+        const std::vector<std::string> labels = fieldsOf(text.substr(0, end), separator);
+        const std::vector<std::string> data =
+            end == std::string::npos ? std::vector<std::string>() : fieldsOf(text.substr(end + 2), separator);
+        EXPECT_EQ(labels.size(), data.size()) << text;
+        return [=](const std::string& label) {
+            for (std::size_t i = 0; i < labels.size() && i < data.size(); ++i)
+                if (labels[i] == label) return data[i];
+            ADD_FAILURE() << "no column " << label << " in " << text;
+            return std::string();
+        };
+    }
     // `command` alone in the main window: the windows before closed, no message left from them.
     void runAlone(const char* command) {
         main->mdiArea()->closeAllSubWindows();
@@ -276,9 +352,9 @@ protected:
             if (auto* w = qobject_cast<W*>(s->widget())) return w;
         return nullptr;
     }
-    // Analyse > Results with the six columns ticked, then its page (File > Print Preview) and its
-    // export (Save As, text).
-    Shown results(const std::string& exportName) {
+    // Analyse > Results with the columns ticked, then its page (File > Print Preview) and its export
+    // (Save As, text).
+    Shown results(const std::string& exportName, const std::vector<std::string>& columns = kColumns) {
         Shown out;
         main->action("Results1")->trigger();
         settle();
@@ -290,7 +366,7 @@ protected:
         }
         for (const TResultsBox& box : ResultsBoxes()) {
             auto* b = w->findChild<QCheckBox*>(box.name);
-            const bool want = std::find(kColumns.begin(), kColumns.end(), std::string(box.name)) != kColumns.end();
+            const bool want = std::find(columns.begin(), columns.end(), std::string(box.name)) != columns.end();
             if (b && b->isEnabled() && b->isChecked() != want) b->click();
         }
         settle();
@@ -311,10 +387,11 @@ protected:
             rep::Report& page = preview.shown[0];
             for (const rep::Page& p : page.pages) {
                 std::vector<const rep::Memo*> memos;
-                for (const char* name : {"QRMemo1", "QRMemo2", "QRMemo3", "QRMemo4", "QRMemo5", "QRMemo6", "QRMemo7"})
+                for (std::size_t c = 1; c <= columns.size() + 1; ++c)
                     for (const auto& item : p.items)
-                        if (const auto* m = std::get_if<rep::Memo>(&item); m && m->name == name) memos.push_back(m);
-                if (memos.size() != 7) continue;
+                        if (const auto* m = std::get_if<rep::Memo>(&item); m && m->name == "QRMemo" + std::to_string(c))
+                            memos.push_back(m);
+                if (memos.size() != columns.size() + 1) continue;
                 for (std::size_t r = 2; r < memos[0]->lines.size(); ++r) {
                     Row row;
                     for (const rep::Memo* m : memos) row.push_back(r < m->lines.size() ? m->lines[r] : "");
@@ -672,96 +749,167 @@ TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
     }
 }
 
-// A 96-minute record whose minutes 30 to 37 are one interval of 420 s (a gap in the recording): the
-// 300-s segment inside it holds a single beat, so no segmented statistics are computed and the
-// program says so. The results window still opens for its spectra, but the columns made of segment
-// statistics show "---" in every row, in the grid, the page and the export, and so do the summaries:
-// nothing stands there as the 0.000 the tables were cleared to.
-TEST_F(RecordValues, ResultsWithoutSegmentStatisticsShowThemAsNotDefined) {
+// The record whose beats stop for 12 minutes, Analyse > Results at 300 s: the two segments holding
+// one beat show "---" in every column, spectra included (they would be made of the interpolation
+// alone); every other segment shows its values, in the grid, the page and the saved text. The
+// summaries that need every segment are not defined, and one notice says why.
+TEST_F(RecordValues, APauseLeavesOnlyItsOwnSegmentsWithoutNumbers) {
     const std::string path = prog.file("gap.RRI");
     testing_support::writeFile(path, recordText(gapIntervals()));
     open(path);
-    const Shown s = results("gap.txt");
+    const Shown s = results("gap.txt", kPauseColumns);
     ASSERT_EQ(s.messages.size(), 1u);
-    EXPECT_EQ(s.messages[0].kind, platform::ui::MsgKind::Error);
-    EXPECT_EQ(s.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << s.messages[0].text;
-    ASSERT_EQ(s.grid.size(), 19u);
-    for (const auto* rows : {&s.grid, &s.page}) {
-        ASSERT_EQ(rows->size(), 19u);
-        for (const Row& r : *rows) {
-            ASSERT_EQ(r.size(), 7u);
-            for (std::size_t c = 1; c < r.size(); ++c) EXPECT_EQ(r[c], "---") << r[0] << " column " << c;
+    EXPECT_EQ(s.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_EQ(s.messages[0].text, kPauseNotice);
+    ASSERT_EQ(s.exported.size(), 21u);
+    const std::vector<Row> saved(s.exported.begin() + 2, s.exported.end());
+    for (const auto* rows : {&s.grid, &s.page, &saved}) {
+        ASSERT_EQ(rows->size(), kPauseExpected.size());
+        for (std::size_t k = 0; k < rows->size(); ++k) {
+            const Row& r = (*rows)[k];
+            const Row& want = kPauseExpected[k];
+            ASSERT_EQ(r.size(), 6u);
+            EXPECT_EQ(Row(r.begin(), r.begin() + 4), want);
+            // The spectra: a number where the segment has beats, none where it has not.
+            for (std::size_t c = 4; c < 6; ++c)
+                EXPECT_EQ(r[c] == kNone, want[1] == kNone) << want[0] << " column " << c << ": " << r[c];
         }
     }
-    ASSERT_EQ(s.exported.size(), 21u);
-    for (std::size_t k = 2; k < s.exported.size(); ++k)
-        EXPECT_EQ(std::vector<std::string>(s.exported[k].begin() + 1, s.exported[k].end()),
-                  std::vector<std::string>(6, "---"));
     for (int r = 0; r < 8; ++r) EXPECT_EQ(s.settings[static_cast<std::size_t>(r)], "   ---") << "settings row " << r;
+    auto* w = shown<TFFTresForm>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_pause_results.png"))));
 
-    // The time-frequency window's Poincare view: no means and no points of segment statistics.
+    // The time-frequency window's Poincare view: no means over the segments, and points only for the
+    // 17 segments that have values.
     runAlone("PC1");
     auto* pc = shown<TFFTseqForm>();
     ASSERT_NE(pc, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
     for (const char* name : {"LabelSD1m", "LabelSD2m", "LabelSD1SD2m", "Labelcsim", "Labelcvim"})
         EXPECT_EQ(pc->findChild<QLabel*>(name)->text().toStdString(), "---") << name;
     for (const char* series : {"Series60", "Series61", "Series63", "Series64"})
-        EXPECT_EQ(pc->ChartPc->findSeries(series)->count(), 0u) << series;
+        EXPECT_EQ(pc->ChartPc->findSeries(series)->count(), 17u) << series;
+    settle();
+    EXPECT_TRUE(pc->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_pause_poincare.png"))));
+
+    // The Segmented Statistics graphs and their tests need every segment: refused, with the reason.
+    runAlone("LTSegmented1");
+    EXPECT_EQ(shown<TSegStatForm>(), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << ui.lastText();
 }
 
-// The same gap record, and the row the results export appends at exit (turned on in the shipped
-// system file, every statistic selected): the segment statistics that were not computed are written
-// as "---", never as 0.000; the segment length, which is a setting, stays a number.
-TEST_F(RecordValues, ExportAtExitWritesSegmentStatisticsNotComputedAsNotDefined) {
+// The short-term edition: Statistics at 300 s, Set Time Segments 600 s, Statistics again: the
+// Segmented Data grid shows the 600-s values (numpy, as above), not the 300-s ones beside "600 s".
+TEST_F(RecordValues, StatisticsAfterANewSegmentLengthShowThatLength) {
+    restart('a', [](std::string&) {});
+    ASSERT_EQ(LongTerm, 0);
+    open(record);
+    const std::pair<const char*, std::vector<double>> runs[] = {{"300", {19, kSDANN, kSDNNIndex, kSDASD}},
+                                                                {"600", {9, 45.8772, 55.5312, 21.7046}}};
+    for (const auto& [length, values] : runs) {
+        SCOPED_TRACE(length);
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            auto& t = static_cast<TtSegDlgForm&>(d);
+            t.tsegEdit->setText(length);
+            t.OKBtnClick();
+            return t.result();
+        });
+        main->action("SetTimeSegments1")->trigger();
+        settle();
+        runAlone("Statistics1");
+        auto* w = shown<TStatForm>();
+        ASSERT_NE(w, nullptr) << ui.lastText();
+        EXPECT_EQ(w->SGrid1->item(0, 1)->text().toStdString(), std::string("   ") + length + "  s");
+        for (int r = 1; r <= 4; ++r)
+            expectShown(w->SGrid1->item(r, 1)->text().toStdString(), values[static_cast<std::size_t>(r - 1)],
+                        "row " + std::to_string(r));
+    }
+}
+
+// The record with a pause, and the row the results export appends at exit: the summaries that need
+// every segment are written as "---", never as 0.000; the segment length, a setting, stays a number.
+TEST_F(RecordValues, ExportAtExitWritesSummariesOfAPauseAsNotDefined) {
     const std::string results = prog.file("Ergebnisse Jürgen.csv");
-    restart('b', [&](std::string& cfg) {
-        auto set = [&](const std::string& key, const std::string& value) {
-            const std::size_t at = cfg.find("\n" + key + "=");
-            ASSERT_NE(at, std::string::npos) << key;
-            const std::size_t end = cfg.find('\n', at + 1);
-            cfg.replace(at + 1, end - at - 1, key + "=" + value);
-        };
-        set("where", results);
-        set("export", "1");
-        set("onexit", "1");
-        // Only the file information and the statistics: no other analysis is asked for.
-        for (const char* key : {"hist", "scat", "czf", "lo", "ar", "fft"}) set(key, std::string(30, '0'));
-    });
-    ASSERT_TRUE(ExportEnabled && ExportOnExit);
+    restartExportingAtExit(results);
     const std::string path = prog.file("gap.RRI");
     testing_support::writeFile(path, recordText(gapIntervals()));
     open(path);
     runAlone("Results1");
     ASSERT_NE(shown<TFFTresForm>(), nullptr);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << ui.messages[0].text;
+    EXPECT_EQ(ui.messages[0].text, kPauseNotice);
 
-    // File > Exit: "Do you wish to exit?" and the question before a new results file.
-    ui.messages.clear();
-    ui.answers = {platform::ui::Yes, platform::ui::Yes};
-    main->action("Exit1")->trigger();
-    settle();
-    ASSERT_EQ(ui.texts().size(), 2u) << ui.lastText();
-    EXPECT_EQ(ui.texts()[1], "Do you want to save the results to a NEW file:\r\n\r\n" + results);
-    const std::string text = testing_support::readFile(results);
-    const std::size_t end = text.find("\r\n");
-    ASSERT_NE(end, std::string::npos) << text;
-    const char separator = CsvSeparator.empty() ? ',' : CsvSeparator[0];
-    const std::vector<std::string> labels = fieldsOf(text.substr(0, end), separator);
-    const std::vector<std::string> data = fieldsOf(text.substr(end + 2), separator);
-    ASSERT_EQ(labels.size(), data.size()) << text;
-    auto value = [&](const std::string& label) {
-        for (std::size_t i = 0; i < labels.size(); ++i)
-            if (labels[i] == label) return data[i];
-        ADD_FAILURE() << "no column " << label << " in " << text;
-        return std::string();
-    };
+    const auto value = exitAndReadRow(results);
     EXPECT_EQ(value("File"), "gap.RRI");
     EXPECT_EQ(value("Seg. Len."), "300");
     for (const char* label : {"Seg. No.", "SDANN", "SDNN Ind.", "SDASD"}) EXPECT_EQ(value(label), "---") << label;
     // The statistics of the whole selection were computed and are written.
     EXPECT_NE(value("Mean"), "---");
     EXPECT_NE(value("Mean"), "0.00");
+}
+
+// Analyse > Results at 300 s, then Set Time Segments (the long-term dialog: a new length, or the same
+// length with overlap), then File > Exit with the export on: the row's segment columns are those of
+// the segmentation now set, as a fresh run gives them, never the 300-s values beside the new length.
+// Expected: the numpy calculation of kExpected over the same record, SD and SDANN with n - 1.
+TEST_F(RecordValues, ExportAfterANewSegmentationWritesThatSegmentation) {
+    struct Case {
+        const char* name;
+        const char* length;
+        bool overlap;
+        int position; // of the overlap control: 100 - the step in %
+        std::string segments;
+        double sdann, sdnnIndex, sdasd;
+    };
+    const Case cases[] = {
+        {"600 s", "600", false, 0, "9", 45.8772, 55.5312, 21.7046},
+        // Starts every 150 s: 0 .. 5400 s.
+        {"300 s with 50 % overlap", "300", true, 50, "37", 46.2347, 53.1079, 21.7013},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string results = prog.file(std::string(c.name) + ".csv");
+        restartExportingAtExit(results);
+        open(record);
+        runAlone("Results1");
+        ASSERT_NE(shown<TFFTresForm>(), nullptr);
+        ui.messages.clear();
+        // The real dialog, played with the keyboard and the mouse.
+        bool played = false;
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            testing_support::playNextDialog([&](QDialog& shownDialog) {
+                auto& t = static_cast<TtSegFFTDlgForm&>(shownDialog);
+                t.tSegEdit->selectAll();
+                QTest::keyClicks(t.tSegEdit, c.length);
+                if (t.CheckOL->isChecked() != c.overlap) QTest::mouseClick(t.CheckOL, Qt::LeftButton);
+                if (c.overlap) t.UpDown2->setPosition(c.position);
+                QTest::mouseClick(t.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+                played = true;
+            });
+            return d.exec();
+        });
+        main->action("SetTimeSegments1")->trigger();
+        settle();
+        ASSERT_TRUE(played);
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        // The results window still open keeps the 300-s segments it was made with, also when a
+        // column is ticked afterwards.
+        auto* w = shown<TFFTresForm>();
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < 2 || !w->box("t1")->isChecked(); ++i) w->box("t1")->click();
+        settle();
+        ASSERT_EQ(w->SGrid1->rowCount(), 21);
+        EXPECT_EQ(w->SGrid1->cell(0, 2), "0:02:30");
+        EXPECT_EQ(w->SGrid1->cell(1, 2), kExpected[0][1]);
+
+        const auto value = exitAndReadRow(results);
+        EXPECT_EQ(value("Seg. Len."), c.length);
+        EXPECT_EQ(value("Seg. No."), c.segments);
+        expectShown(value("SDANN"), c.sdann, "SDANN");
+        expectShown(value("SDNN Ind."), c.sdnnIndex, "SDNN index");
+        expectShown(value("SDASD"), c.sdasd, "SDASD");
+    }
 }
 
 // The short-term edition's Statistics window on the gap record: its Segmented Data grid, the page
@@ -779,7 +927,7 @@ TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefin
     auto* w = shown<TStatForm>();
     ASSERT_NE(w, nullptr) << ui.lastText();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << ui.messages[0].text;
+    EXPECT_EQ(ui.messages[0].text, kPauseNotice);
     EXPECT_EQ(w->SGrid1->item(0, 1)->text().toStdString(), "   300  s");
     for (int r = 1; r <= 4; ++r)
         for (int c = 1; c <= 2; ++c) EXPECT_EQ(w->SGrid1->item(r, c)->text().toStdString(), "   ---") << r << "," << c;

@@ -22,6 +22,19 @@ class SegmentStatsTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetProgramData(); }
     void TearDown() override { ResetProgramData(); }
+    // The long-term edition with the beats loaded and selected from 0 s to selEnd in segments of
+    // `length` without overlap; the record goes on beyond the selection.
+    static void selectLongTerm(const std::vector<float>& rr, int32_t length, double selEnd) {
+        testing_support::loadBeats(rr);
+        LongTerm = 1;
+        SegmentLength = length;
+        SegmentStep = 100;
+        SelStart = 0;
+        SelEnd = selEnd;
+        RecordEnd = 1e6;
+        ResampleStep = 0.5;
+        AnalysedLast = static_cast<int32_t>(selEnd / ResampleStep) - 1;
+    }
     testing_support::ScriptedUi ui;
 };
 
@@ -314,15 +327,10 @@ TEST_F(SegmentStatsTest, SegmentPartRefusalsLeaveTheTablesAndReport) {
         std::string message; // "" = no message
         int32_t segments;
     };
-    std::vector<float> alternating1500(20), varying(12600);
-    for (std::size_t i = 0; i < alternating1500.size(); ++i)
-        alternating1500[i] = i % 2 ? 1600 : 1500;
+    std::vector<float> varying(12600);
     for (std::size_t i = 0; i < varying.size(); ++i)
         varying[i] = i % 2 ? 790 : 810;
     const Case cases[] = {
-        // (0, 1] holds only beat 1 (1.6 s): a one-beat segment.
-        {"one-beat segment", alternating1500, 1, 0, 30, false, StatsErrorText(TStatsError::SegmentTooShort),
-         30},
         // 1-s segments over 10001 s.
         {"too many segments", varying, 1, 0, 10001, false, StatsErrorText(TStatsError::TooManySegments),
          10001},
@@ -362,6 +370,43 @@ TEST_F(SegmentStatsTest, SegmentPartRefusalsLeaveTheTablesAndReport) {
     }
 }
 
+// A pause of 3 s in 1-s beats (beat times 1..5, 8, 9..17 s), 2-s segments over 0..14 s, long-term
+// edition: (6, 8] holds only the beat at 8 s and gets no values; the others keep theirs, (4, 6]
+// with RR 1000 and 3000 ms among them (hand: mean 2000, SD sqrt(2e6), RMSSD sqrt((0 + 2000^2) / 1)).
+// The summaries over every segment are not defined; the notice names the segment once.
+TEST_F(SegmentStatsTest, APauseLeavesItsSegmentWithoutValuesAndTheOthersWithTheirs) {
+    std::vector<float> rr(16, 1000);
+    rr[6] = 3000;
+    selectLongTerm(rr, 2, 14);
+
+    ASSERT_TRUE(ComputeTimeDomainStats());
+    EXPECT_TRUE(SegmentStatsValid);
+    EXPECT_EQ(SegmentStatsEmpty, 1);
+    EXPECT_EQ(TimeDomainStats.StatSegments[1], 7);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    // Equal beats leave SD1 or SD2 at 0 in the six others; both notices come as one.
+    EXPECT_EQ(ui.messages[0].text, "SD1 or SD2 is 0 in the time segment at 1 s and in 5 more: CSI and CVI are not "
+                                   "defined there (shown as ---) and are left out of their means. "
+                                   "The time segment at 7 s holds fewer than 2 beats (a pause in the recording): its "
+                                   "values are not defined (shown as ---), nor are SDANN, SDNN Index and SDASD, "
+                                   "which need every segment.");
+    const TSegmentStats& s = SegmentStats;
+    EXPECT_EQ(s.SegBeatCount[1][4], 1);
+    for (const TSegmentSeries* a : {&s.SegMean, &s.SegSD, &s.SegRMSSD, &s.SegPNN, &s.SegPoincareSD})
+        EXPECT_TRUE(std::isnan((*a)[1][4]) && std::isnan((*a)[2][4]));
+    expectClose(2000, s.SegMean[1][3], "mean");
+    expectClose(std::sqrt(2e6), s.SegSD[1][3], "SD");
+    expectClose(2000, s.SegRMSSD[1][3], "RMSSD");
+    for (int k : {1, 2, 5, 6, 7}) {
+        expectClose(1000, s.SegMean[1][k], "mean");
+        EXPECT_EQ(s.SegSD[1][k], 0) << k;
+    }
+    for (double v : {TimeDomainStats.StatSDANN[1], TimeDomainStats.StatSDNNIndex[2], TimeDomainStats.StatSDASD[1],
+                     SegmentPoincareSummary.SD1Mean, SegmentPoincareSummary.CVIDev})
+        EXPECT_TRUE(std::isnan(v)) << v;
+}
+
 // Long-term segments of 5 s, the second of them equal 1000-ms beats (RR values in quarter seconds, so
 // the 32-bit beat times are exact: 0.5, 1.5, 2.25, 3.5, 4.5, 5, 6, .., 11, 11.75, 13, ..). Every
 // segment gets its values; the equal one has SD1 = SD2 = 0, its CSI and CVI are not defined and are
@@ -370,15 +415,7 @@ TEST_F(SegmentStatsTest, SegmentPartRefusalsLeaveTheTablesAndReport) {
 TEST_F(SegmentStatsTest, SegmentOfEqualBeatsGetsItsValuesAndLeavesCsiAndCviOut) {
     const std::vector<float> rr = {1000, 500,  1000, 750, 1250, 1000, 500,  1000, 1000, 1000, 1000, 1000, 1000, 750,
                                    1250, 500,  1000, 1500, 750, 1250, 1000, 500, 1000, 1250, 250,  1000, 1000};
-    testing_support::loadBeats(rr);
-    LongTerm = 1;
-    SegmentLength = 5;
-    SegmentStep = 100;
-    SelStart = 0;
-    SelEnd = 20;
-    RecordEnd = 1e6;
-    ResampleStep = 0.5;
-    AnalysedLast = 39;
+    selectLongTerm(rr, 5, 20);
     // A computation before, of another record: nothing of it may remain.
     SegmentStats.SegPoincareSD[1][3] = SegmentStats.SegMean[1][4] = -1;
     SegmentPoincareSummary.CSIMean = SegmentPoincareSummary.CSIDev = -1;
