@@ -336,6 +336,15 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     out.ActualTimeChecked = RecordingStartTime != 0 && ActualTime;
     tellLeftOut(rri.Content.BeatsLeftOut, markersExist ? markers.LeftOut : 0, resampled.Truncated,
                 Resampled().ResampledCount);
+    if (const std::string notice = NonPositiveRRNotice(rri.Content); !notice.empty()) platform::ui::warning(notice);
+    if (Resampled().ResampledCount < 2) {
+        // A line needs two points: without a word the empty chart looks like a fault.
+        const int32_t beats = Beats().BeatCount + 1;
+        platform::ui::info("The record holds only " + std::to_string(beats) + (beats == 1 ? " beat" : " beats") +
+                           ": the tachogram draws the RR intervals resampled every " +
+                           platform::sys::fixedNumberText(ResampleStep, 1) +
+                           " s and needs two such samples, so its chart stays empty.");
+    }
     if (!markerProblem.empty()) platform::ui::warning(markerProblem + "\nThe record is shown without markers.");
     return out;
 }

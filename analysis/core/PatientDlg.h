@@ -1,6 +1,7 @@
 #pragma once
 // "Patient Record": the twelve lines of the patient-record file of a record.
 #include <array>
+#include <string>
 
 #include <QDialog>
 
@@ -14,6 +15,8 @@ public:
     explicit TPatientDlgForm(QWidget* parent = nullptr);
     // Edit1 .. Edit12 (element 0 unused).
     std::array<QLineEdit*, 13> Edit{};
+    // How a message names box k: its label, or "Note, line n".
+    static std::string FieldName(int k);
 };
 
 } // namespace tavrin

@@ -181,8 +181,8 @@ bool lineValue(std::string_view line, char sep, double& v, std::string_view& fie
     v = 0;
     line = trimBlanks(line);
     const size_t p = line.rfind(sep);
+    field = p == std::string_view::npos ? line : line.substr(p + 1);
     if (p == std::string_view::npos) return true;
-    field = line.substr(p + 1);
     return leadingNumber(field, v);
 }
 
@@ -381,6 +381,11 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
             t = advanceTime(t, rr);
             c.RR.push_back(rr);
             c.Time.push_back(t);
+            if (!(rr > 0) && c.NonPositiveCount++ == 0) {
+                c.FirstNonPositiveLine = lineNo;
+                c.FirstNonPositiveField.assign(field.substr(0, 40));
+                c.FirstNonPositiveValue = rr;
+            }
         } else {
             ++extra;
         }
@@ -390,6 +395,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         if (c.RR.size() > 1 && c.RR.back() == 0) {
             c.RR.pop_back();
             c.Time.pop_back();
+            if (--c.NonPositiveCount == 0) c.FirstNonPositiveLine = 0;
         }
     } else if (static_cast<float>(lastValue) == 0) {
         --extra;
@@ -418,6 +424,21 @@ TRriReadResult ReadRriFile(const std::string& path, int32_t maxBeatIndex) {
         r.Message = errorText(ENOMEM) + "\n" + platform::sys::pathInText(path);
     }
     return r;
+}
+
+std::string NonPositiveRRNotice(const TRriContent& c) {
+    if (c.NonPositiveCount <= 0) return {};
+    std::string text = "Line " + std::to_string(c.FirstNonPositiveLine) + " holds the RR interval \"" +
+                       c.FirstNonPositiveField + "\", which is no positive number of milliseconds: it was read as ";
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", c.FirstNonPositiveValue == 0 ? 0.0 : c.FirstNonPositiveValue);
+    text += std::string(value) + " ms.";
+    if (c.NonPositiveCount > 1) {
+        const int64_t more = c.NonPositiveCount - 1;
+        text += " " + std::to_string(more) + (more == 1 ? " more line holds" : " more lines hold") +
+                " such an interval.";
+    }
+    return text + "\nStatistics and spectra of a selection that holds one are refused.";
 }
 
 void CommitRriContent(const TRriContent& c) {
@@ -641,6 +662,32 @@ TPatientRecord ParsePatientRecord(std::string_view text) {
     for (int k = 1; k <= 12 && rd.next(line); ++k)
         rec[k].assign(line);
     return rec;
+}
+
+std::string UpdatedPatientRecordText(std::string_view old, const TPatientRecord& record,
+                                     const std::array<bool, 13>& changed) {
+    struct Line {
+        std::string text, end;
+    };
+    std::vector<Line> lines;
+    LineReader rd{old};
+    for (std::string_view line; rd.next(line);) {
+        const size_t endStart = static_cast<size_t>(line.data() - old.data()) + line.size();
+        lines.push_back({std::string(line), std::string(old.substr(endStart, rd.pos - endStart))});
+    }
+    const std::string lineEnd = !lines.empty() && !lines.front().end.empty() ? lines.front().end : "\r\n";
+    // A file written holds the twelve lines at least.
+    if (std::find(changed.begin() + 1, changed.end(), true) != changed.end() && lines.size() < 12) {
+        if (!lines.empty() && lines.back().end.empty()) lines.back().end = lineEnd;
+        lines.resize(12, Line{{}, lineEnd});
+    }
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int k = static_cast<int>(i) + 1;
+        out += k <= 12 && changed[k] ? record[k] : lines[i].text;
+        out += lines[i].end;
+    }
+    return out;
 }
 
 // ---- Saving -------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The RRI beat-interval file, its event-marker (.ema) and patient-record (.rec) companions: readers
 // that parse into temporaries, the commit into the program-wide data, and the writer of Save As.
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,13 @@ struct TRriContent {
     std::vector<float> Time;  // beats 0..N, s
     int64_t BeatsLeftOut = 0; // beat lines beyond the last index the series can hold
     int64_t LineCount = 0;    // lines of the file
+    // Beats whose RR is no positive number: text ("abc", and "0x320" up to its "x") reads as 0, a
+    // negative number as itself. They stay beats, so the file reads as it always did; the load tells
+    // of them once and the analyses that cannot take them say where they lie.
+    int64_t NonPositiveCount = 0;
+    int64_t FirstNonPositiveLine = 0; // 1-based line of the file; 0 when there is none
+    std::string FirstNonPositiveField;
+    double FirstNonPositiveValue = 0;
     int32_t BeatCount() const { return static_cast<int32_t>(RR.size()) - 1; }
 };
 
@@ -60,6 +68,9 @@ struct TRriReadResult {
 // Parses the bytes of an RRI file. maxBeatIndex limits the series to beats 0..maxBeatIndex.
 TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex = kMaxBeatIndex);
 TRriReadResult ReadRriFile(const std::string& path, int32_t maxBeatIndex = kMaxBeatIndex);
+
+// The load's one notice of the beats read as 0 ms or less, or "" when there are none.
+std::string NonPositiveRRNotice(const TRriContent& content);
 
 // Writes a parsed record into Beats() and the recording variables; RecordingStartTime becomes the
 // header's start time.
@@ -109,6 +120,11 @@ void CommitMarkers(const TMarkerContent& markers);
 
 // Lines 1..12 of a .rec file; missing lines stay empty, further lines are ignored.
 TPatientRecord ParsePatientRecord(std::string_view text);
+// The .rec text once the user has changed the lines marked in changed[1..12]: those lines take their
+// new text, every other byte of the old text stays (its line ends, the lines beyond the twelfth).
+// A text of fewer than twelve lines is filled up to twelve with its line end, CR LF in a new file.
+std::string UpdatedPatientRecordText(std::string_view old, const TPatientRecord& record,
+                                     const std::array<bool, 13>& changed);
 
 // ---- Saving -------------------------------------------------------------------------------------
 

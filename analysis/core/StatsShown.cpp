@@ -12,7 +12,7 @@ namespace tavrin {
 bool ComputeTimeDomainStats(unsigned shown) {
     const TStatsRun run = RunTimeDomainStats();
     if (run.Error != TStatsError::None) {
-        platform::ui::error(StatsErrorText(run.Error));
+        platform::ui::error(StatsRefusalText(run.Error, SelFirstBeat, SelLastBeat));
         return run.Ok;
     }
     const std::string notice = UndefinedValuesNotice(run, shown);
@@ -31,7 +31,7 @@ bool ComputeTimeDomainStats(unsigned shown) {
 std::optional<TPoincareAxes> ComputePoincareAxes(int32_t first, int32_t end) {
     TStatsError error = TStatsError::None;
     std::optional<TPoincareAxes> p = LoadedPoincareAxes(first, end, error);
-    if (!p) platform::ui::error(StatsErrorText(error));
+    if (!p) platform::ui::error(StatsRefusalText(error, first, end));
     return p;
 }
 

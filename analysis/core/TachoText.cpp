@@ -127,12 +127,6 @@ std::string MarkerListLine(double t, const std::string& text, double recordingSt
     return "  " + time + "\t-  " + text;
 }
 
-std::string PatientRecordText(const std::string* lines1) {
-    std::string out;
-    for (int k = 1; k <= 12; ++k) out += lines1[k] + "\r\n";
-    return out;
-}
-
 std::string CsvSeparatorFor(const std::string& formattedMemory) {
     return formattedMemory.find(',') != std::string::npos ? "," : ";";
 }

@@ -46,8 +46,6 @@ int NearestEventMarker(double x, double offset, const double* times1, int count)
 // One line of the marker list: two blanks, the time, a tab, "-  " and the text. The time is
 // offset + t with one decimal on a seconds axis, else h:m:s:ms of the clock part of start + t / 86400.
 std::string MarkerListLine(double t, const std::string& text, double recordingStartTime, bool timeAxisHMS);
-// The twelve lines of a patient-record file, each ended by CR LF.
-std::string PatientRecordText(const std::string* lines1);
 
 // "," when the formatted memory text holds a comma (the locale groups thousands with commas).
 std::string CsvSeparatorFor(const std::string& formattedMemory);

@@ -1,4 +1,8 @@
 // Event markers over the tachogram, their list, and the patient record of the record.
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
@@ -18,6 +22,8 @@
 #include "analysis/core/Variable.h"
 #include "analysis/core/ZoomRange.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/FileAccess.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
 #include "shared/MarkerDlg.h"
 
@@ -102,12 +108,49 @@ void TMainForm::SpeedButton1Click() {
 void TMainForm::sbPatientClick() {
     std::unique_ptr<TPatientDlgForm> own;
     auto* dlg = startupDialog("TPatientDlgForm", own, this);
-    for (int k = 1; k <= 12; ++k) dlg->Edit[k]->setText(fromAnsi(PatientRecord[k]));
-    if (platform::ui::execDialog(*dlg) != QDialog::Accepted) return;
-    for (int k = 1; k <= 12; ++k) PatientRecord[k] = toAnsi(dlg->Edit[k]->text());
-    if (const auto err = WriteFileAtomically(RecFileName, PatientRecordText(PatientRecord.data()))) {
-        platform::ui::error(*err);
-        return;
+    std::array<QString, 13> shown;
+    for (int k = 1; k <= 12; ++k) {
+        shown[k] = fromAnsi(PatientRecord[k]);
+        dlg->Edit[k]->setText(shown[k]);
+    }
+    // Only what the user changed is written: a line left alone keeps its bytes, and the file its
+    // line ends and the lines the dialog does not show.
+    std::array<bool, 13> changed{};
+    TPatientRecord record = PatientRecord;
+    while (true) {
+        if (platform::ui::execDialog(*dlg) != QDialog::Accepted) return;
+        int refused = 0;
+        QString letter;
+        for (int k = 1; k <= 12; ++k) {
+            const QString text = dlg->Edit[k]->text();
+            changed[k] = text != shown[k];
+            if (changed[k] && refused == 0 && !(letter = platform::ui::firstLetterOutsideAnsi(text)).isEmpty())
+                refused = k;
+            record[k] = changed[k] ? toAnsi(text) : PatientRecord[k];
+        }
+        if (refused != 0) {
+            // Written as '?' the letter would be lost without a word: the user chooses another.
+            const QString code = QString::number(letter.toUcs4().value(0), 16).toUpper().rightJustified(4, '0');
+            platform::ui::error("\"" + TPatientDlgForm::FieldName(refused) + "\" holds the letter \"" +
+                                platform::ui::letterInShown(letter) + "\" (U+" + code.toStdString() +
+                                "), which the patient record cannot keep: its file holds the letters of "
+                                "Windows-1252 only.\nReplace the letter; nothing was saved.");
+            dlg->Edit[refused]->setFocus();
+            continue;
+        }
+        if (std::find(changed.begin(), changed.end(), true) == changed.end()) break;
+        // The file as it is now: a line the user did not change keeps what the file holds.
+        std::string old;
+        if (const int err = platform::sys::readWholeFile(RecFileName, old); err != 0 && err != ENOENT) {
+            platform::ui::error(platform::sys::cannotOpenText(RecFileName, err));
+            continue;
+        }
+        if (const auto err = WriteFileAtomically(RecFileName, UpdatedPatientRecordText(old, record, changed))) {
+            platform::ui::error(*err);
+            continue;
+        }
+        PatientRecord = record;
+        break;
     }
     chart1_->updateOverlay();
 }

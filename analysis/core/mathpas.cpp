@@ -253,16 +253,32 @@ void FindSelectionBeats() {
     SelBeatCount = r.Count;
 }
 
+std::string RecordTimeText(double elapsed) {
+    if (TimeAxisHMS) return HmsText(RecordingStartTime + elapsed / 86400.0);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g s", RecordingStartTime * 86400.0 + elapsed);
+    return buf;
+}
+
+std::string NonPositiveRRPlace(int32_t first, int32_t last) {
+    const std::span<const float> rr = RRSpan();
+    last = std::min<int32_t>(last, static_cast<int32_t>(rr.size()) - 1);
+    for (int32_t i = std::max(first, 0); i <= last; ++i)
+        if (!(rr[i] > 0)) return "\nThe first lies at " + RecordTimeText(TimeSpan()[i]) + ".";
+    return {};
+}
+
+std::string StatsRefusalText(TStatsError error, int32_t first, int32_t last) {
+    const std::string& text = StatsErrorText(error);
+    return error == TStatsError::NonPositiveRR ? text + NonPositiveRRPlace(first, last) : text;
+}
+
 namespace {
 // The time of a segment as the results grid shows it (its centre).
 std::string SegmentTimeText(const TSegmentOutcome& o, int32_t segment) {
     const TSegmentGrid g = CountTimeSegments(SelStart, SelEnd, SegmentLength, o.Step);
-    const double centre =
-        SegmentStartTime(int64_t(g.FirstIndex) + segment - 1, SegmentLength, o.Step) + SegmentLength / 2.0;
-    if (TimeAxisHMS) return HmsText(RecordingStartTime + centre / 86400.0);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g s", RecordingStartTime * 86400.0 + centre);
-    return buf;
+    return RecordTimeText(SegmentStartTime(int64_t(g.FirstIndex) + segment - 1, SegmentLength, o.Step) +
+                          SegmentLength / 2.0);
 }
 } // namespace
 

@@ -257,7 +257,7 @@ TResultsRow BuildResultsRow(const TResultsSnapshot& s) {
                   {any(s.sel.czf), adCzf, "CZF"},
                   {any(s.sel.lomb), adLomb, "Lomb Periodogram"}};
     for (const auto& g : groups)
-        if (g.selected && !s.done[g.flag]) missing.push_back(g.name);
+        if (g.selected && s.offered[g.flag] && !s.done[g.flag]) missing.push_back(g.name);
 
     TResultsRow out;
     out.labels = std::move(row.labels);
@@ -278,6 +278,12 @@ TResultsSnapshot CurrentResultsSnapshot(char decimalMark, const std::string& tod
     s.sel.ar = ExportARFlags;
     s.sel.fft = ExportFFTFlags;
     s.done = AnalysisDone;
+    if (LongTerm == 1) {
+        // The long-term edition leads to its time-frequency windows only: of the analyses whose
+        // values the row holds it runs the statistics alone (the export computes them itself).
+        s.offered = {};
+        s.offered[adTimeDomainStats] = true;
+    }
     s.mode = RriHrMode;
     s.decimalsBasic = DecimalsBasic;
     s.decimalsExtended = DecimalsExtended;

@@ -20,9 +20,18 @@ struct TExportSelectionFlags {
     std::array<bool, 28> lomb{}, ar{}, fft{};
 };
 
+// Every slot set: the editions whose analyse menu leads to every analysis.
+constexpr std::array<bool, 12> AllAnalysesOffered() {
+    std::array<bool, 12> all{};
+    for (bool& b : all) b = true;
+    return all;
+}
+
 struct TResultsSnapshot {
     TExportSelectionFlags sel;
     std::array<bool, 12> done{};
+    // The analyses the edition offers a command for; only these are named as not performed.
+    std::array<bool, 12> offered = AllAnalysesOffered();
     int mode = 1; // RriHrMode
     int decimalsBasic = 0, decimalsExtended = 0;
     int nnThreshold = 50;

@@ -410,7 +410,8 @@ void TScatForm::NafilajSerije() {
     if (o.Error != TPoincareError::None) {
         created_ = false;
         AnalysisDone[adPoincare] = false;
-        platform::ui::error(PoincareErrorText(o.Error));
+        platform::ui::error(PoincareErrorText(o.Error) +
+                            (o.Error == TPoincareError::NonPositiveRR ? NonPositiveRRPlace(SelFirstBeat, SelLastBeat) : std::string()));
         return;
     }
     platform::chart::Chart& c = *Chart3;

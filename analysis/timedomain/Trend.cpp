@@ -21,6 +21,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/Variable.h"
+#include "analysis/core/mathpas.h"
 #include "analysis/timedomain/TrendQR.h"
 #include "platform/chart/Chart.h"
 #include "platform/report/Preview.h"
@@ -444,7 +445,7 @@ bool TTrendForm::DefinirajSerije() {
     Series5->setY(std::move(hr), x0, dx);
     // 3.-5., 7.-9.
     const TTrendError e = ComputeTrend();
-    if (e != TTrendError::None) platform::ui::error(TrendErrorText(e));
+    if (e != TTrendError::None) platform::ui::error(TrendErrorText(e) + NonPositiveRRPlace(0, Beats().BeatCount));
     const bool ok = e == TTrendError::None;
     // 6. Segment marks from the record start to its end.
     std::vector<double> mx, my;

@@ -1,8 +1,9 @@
 #include "analysis/timefreq/FFTresTable.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <tuple>
@@ -223,7 +224,13 @@ std::string ResultsFileName(const std::string& chosen, int kind) {
     const std::size_t slash = chosen.find_last_of('/');
     const std::size_t dot = chosen.find_last_of('.');
     const bool ownDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (ownDot ? chosen.substr(0, dot) : chosen) + (kind >= 3 ? ".csv" : ".txt");
+    const std::string ext = kind >= 3 ? ".csv" : ".txt";
+    // The kind's own extension stays as the user typed it ("res.TXT").
+    if (ownDot && chosen.size() - dot == ext.size() &&
+        std::equal(ext.begin(), ext.end(), chosen.begin() + static_cast<std::ptrdiff_t>(dot),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+        return chosen;
+    return (ownDot ? chosen.substr(0, dot) : chosen) + ext;
 }
 
 THeadingRows FitHeadingRows(const std::string& heading, const std::string& unit,

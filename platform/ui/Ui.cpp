@@ -1,5 +1,6 @@
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
 #include <array>
 
 #include <sys/stat.h>
@@ -231,6 +232,22 @@ std::string toAnsi(const QString& text) {
         out.push_back(mapped);
     }
     return out;
+}
+
+QString firstLetterOutsideAnsi(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x100 || std::find(kHigh.begin(), kHigh.end(), u) != kHigh.end()) continue;
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1);
+    }
+    return {};
+}
+
+std::string letterInShown(const QString& letter) {
+    const QByteArray utf8 = letter.toUtf8();
+    // The part fromShown decodes as UTF-8.
+    return sys::pathInText(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
 void setPrompter(Prompter* p) { g_prompter = p; }

@@ -23,6 +23,10 @@ namespace platform::ui {
 // from a file and written again keeps its bytes. A letter Windows-1252 lacks is written as '?'.
 QString fromAnsi(std::string_view text);
 std::string toAnsi(const QString& text);
+// The first letter of text that Windows-1252 lacks (toAnsi would write it as '?'); empty when there
+// is none. letterInShown carries such a letter into a shown text (fromShown decodes it).
+QString firstLetterOutsideAnsi(const QString& text);
+std::string letterInShown(const QString& letter);
 
 // Paths are the file system's bytes (UTF-8 on Linux, though an old archive may hold Latin-1 names)
 // and stay so wherever they are kept; only what is shown is decoded. fromPath shows a well-formed

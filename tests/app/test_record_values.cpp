@@ -162,6 +162,37 @@ std::string equalBeatsText(int count) {
         text += std::to_string(i * 800) + ".00\t800.00\r\n";
     return text;
 }
+// The export items of every analysis but the file information and the statistics.
+const std::vector<std::string> kOnlyStatistics = {"hist", "scat", "czf", "lo", "ar", "fft"};
+// The system file's line `key` set to value.
+void setSystemValue(std::string& cfg, const std::string& key, const std::string& value) {
+    const std::size_t at = cfg.find("\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key;
+    const std::size_t end = cfg.find('\n', at + 1);
+    cfg.replace(at + 1, end - at - 1, key + "=" + value);
+}
+
+// 7000 beats of 800 + 9 (37 i mod 23) ms, but beat 498 (line 500) is "abc", 700 is 0, 2600 is -400,
+// 4100 is "0x320" (read as 0, the text ends the number) and 6000 is -812.
+std::string brokenRecordText() {
+    const std::pair<int, const char*> bad[] = {{498, "abc"}, {700, "0"}, {2600, "-400"}, {4100, "0x320"}, {6000, "-812"}};
+    std::string text = "1/1/00\t0:0:0\r\n";
+    for (int i = 0; i < 7000; ++i) {
+        std::string rr = std::to_string(800 + (i * 37 % 23) * 9);
+        for (const auto& [beat, value] : bad)
+            if (i == beat) rr = value;
+        text += std::to_string(i) + "\t" + rr + "\r\n";
+    }
+    return text;
+}
+const std::string kBrokenRecordNotice =
+    "Line 500 holds the RR interval \"abc\", which is no positive number of milliseconds: it was read as 0 ms. "
+    "4 more lines hold such an interval.\nStatistics and spectra of a selection that holds one are refused.";
+// Beat 498 lies where beats 1..497 end: 446.848 s summed in 32-bit floats as the reader sums them
+// (a short python script), 0:7:26 as the readouts write h:m:s.
+const std::string kBrokenRecordRefusal =
+    "An RR interval of 0 ms or less lies in the selection: no statistics can be computed.\nThe first lies at 0:7:26.";
+
 const std::string kEqualIntervalsNotice =
     "The RR intervals of the selection are all equal: CSI and CVI are not defined (shown as ---).";
 
@@ -281,24 +312,18 @@ protected:
         main->show();
         settle();
     }
-    // The program started anew in the long-term edition with the results export on at exit into
-    // `file`, only the file information and the statistics selected.
-    void restartExportingAtExit(const std::string& file) {
+    // The long-term edition started anew with the results export at exit on, into `results`, with
+    // 300-s segments without overlap (whatever an earlier run stored) and the items of the analyses
+    // `unselected` cleared.
+    void restartExportingAtExit(const std::string& results, const std::vector<std::string>& unselected = {}) {
         restart('b', [&](std::string& cfg) {
-            auto set = [&](const std::string& key, const std::string& value) {
-                const std::size_t at = cfg.find("\n" + key + "=");
-                ASSERT_NE(at, std::string::npos) << key;
-                const std::size_t end = cfg.find('\n', at + 1);
-                cfg.replace(at + 1, end - at - 1, key + "=" + value);
-            };
-            // 300-s segments without overlap, whatever an earlier run stored.
-            set("tsegment", "300");
-            set("ol", "50");
-            set("overlap", "0");
-            set("where", file);
-            set("export", "1");
-            set("onexit", "1");
-            for (const char* key : {"hist", "scat", "czf", "lo", "ar", "fft"}) set(key, std::string(30, '0'));
+            setSystemValue(cfg, "tsegment", "300");
+            setSystemValue(cfg, "ol", "50");
+            setSystemValue(cfg, "overlap", "0");
+            setSystemValue(cfg, "where", results);
+            setSystemValue(cfg, "export", "1");
+            setSystemValue(cfg, "onexit", "1");
+            for (const std::string& key : unselected) setSystemValue(cfg, key, std::string(30, '0'));
         });
         ASSERT_TRUE(ExportEnabled && ExportOnExit);
     }
@@ -336,7 +361,8 @@ protected:
         main->action(command)->trigger();
         settle();
     }
-    void open(const std::string& path) {
+    // File > Open of path; the load shows `notices` and no other message.
+    void open(const std::string& path, const std::vector<std::string>& notices = {}) {
         main->mdiArea()->closeAllSubWindows();
         settle();
         ui.messages.clear();
@@ -344,7 +370,7 @@ protected:
         main->action("Open1")->trigger();
         settle();
         ASSERT_EQ(RriFileName, path) << (ui.messages.empty() ? std::string() : ui.lastText());
-        for (const auto& m : ui.messages) ADD_FAILURE() << "message: " << m.text;
+        EXPECT_EQ(ui.texts(), notices);
         ui.messages.clear();
     }
     template <class W> W* shown() {
@@ -717,25 +743,17 @@ TEST_F(RecordValues, TachogramAxisOfAFlatRecordHoldsItsTrace) {
     }
 }
 
-// A 100-minute record holding two intervals of 0 ms and two negative ones (the reader keeps them as
-// beats): the statistics of the selection are refused, and no window shows numbers made of that
-// broken series: Results, the time-frequency presentations and Segmented Statistics each give the
-// refusal once and open nothing.
+// A 100-minute record holding intervals that are no positive number (text, a hex number, 0 and
+// negative ones), which the reader keeps as beats. The load tells of them once, naming the first
+// line; the statistics of the selection are then refused, naming the time of the first, and no
+// window shows numbers made of that broken series: Results, the time-frequency presentations,
+// Segmented Statistics and the spectra each give the refusal once and open nothing.
 TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
-    std::vector<int> intervals;
-    const std::pair<int, int> bad[] = {{700, 0}, {2600, -400}, {4100, 0}, {6000, -812}}; // beat, RR
-    for (int i = 0; i < 7000; ++i) {
-        int rr = 800 + (i * 37 % 23) * 9;
-        for (const auto& [beat, value] : bad)
-            if (i == beat) rr = value;
-        intervals.push_back(rr);
-    }
     const std::string path = prog.file("Zdeněk Holub 100 min.RRI");
-    testing_support::writeFile(path, recordText(intervals));
-    open(path);
-    ASSERT_EQ(Beats().BeatRR[700], 0.0f);
+    testing_support::writeFile(path, brokenRecordText());
+    open(path, {kBrokenRecordNotice});
+    ASSERT_EQ(Beats().BeatRR[498], 0.0f);
     ASSERT_EQ(Beats().BeatRR[2600], -400.0f);
-    const std::string refusal = "An RR interval of 0 ms or less lies in the selection: no statistics can be computed.";
     // The spectra of the short-term editions (FFT, autoregressive, CZF, Lomb) refuse as well.
     for (const char* command : {"Results1", "Waterfall1", "Power1", "LFHF1", "Group1", "PC1", "LTSegmented1", "FFT1",
                                 "AR1", "CZF1", "Lomb1"}) {
@@ -744,9 +762,27 @@ TEST_F(RecordValues, ARefusedSelectionOpensNoWindowOfNumbers) {
         EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
-        EXPECT_EQ(ui.messages[0].text, refusal);
+        EXPECT_EQ(ui.messages[0].text, kBrokenRecordRefusal);
         EXPECT_TRUE(main->chart()->isVisible()) << "the tachogram stays";
     }
+}
+
+// The same record with the results export at exit on (the shipped selection: every item of every
+// analysis): File > Exit gives the refusal with its time, and the question before the row names
+// the statistics alone, the only analysis of that row this edition runs; No writes nothing.
+TEST_F(RecordValues, ExportAtExitOfARefusedSelection) {
+    const std::string results = prog.file("results.csv");
+    restartExportingAtExit(results);
+    const std::string path = prog.file("broken.RRI");
+    testing_support::writeFile(path, brokenRecordText());
+    open(path, {kBrokenRecordNotice});
+    ui.answers = {platform::ui::Yes, platform::ui::Ok, platform::ui::No};
+    main->action("Exit1")->trigger();
+    settle();
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{
+                              "Do you wish to exit?", kBrokenRecordRefusal,
+                              "Statistics Analysis not performed.\r\n\r\nDo you wish to save incomplete results?"}));
+    EXPECT_FALSE(fs::exists(results));
 }
 
 // The record whose beats stop for 12 minutes, Analyse > Results at 300 s: the two segments holding
@@ -831,7 +867,7 @@ TEST_F(RecordValues, StatisticsAfterANewSegmentLengthShowThatLength) {
 // every segment are written as "---", never as 0.000; the segment length, a setting, stays a number.
 TEST_F(RecordValues, ExportAtExitWritesSummariesOfAPauseAsNotDefined) {
     const std::string results = prog.file("Ergebnisse Jürgen.csv");
-    restartExportingAtExit(results);
+    restartExportingAtExit(results, kOnlyStatistics);
     const std::string path = prog.file("gap.RRI");
     testing_support::writeFile(path, recordText(gapIntervals()));
     open(path);
@@ -870,7 +906,7 @@ TEST_F(RecordValues, ExportAfterANewSegmentationWritesThatSegmentation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string results = prog.file(std::string(c.name) + ".csv");
-        restartExportingAtExit(results);
+        restartExportingAtExit(results, kOnlyStatistics);
         open(record);
         runAlone("Results1");
         ASSERT_NE(shown<TFFTresForm>(), nullptr);

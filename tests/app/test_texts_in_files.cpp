@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,6 +38,23 @@ const struct {
     {"d\xE9j\xE0\xA0\xBB", QString::fromUtf8("d\u00e9j\u00e0\u00a0\u00bb")},
     {"x\x81\x8D\x8F\x90\x9Dy", QString::fromUtf8("x\u0081\u008d\u008f\u0090\u009dy")},
 };
+
+// Types text over the box's content as a keyboard of its script would (one key event carrying the
+// letters: QTest's key clicks know ASCII only).
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+// The dialog on screen saved as a picture, then closed with `button`; its result.
+int look(QDialog& dlg, const char* picture, QDialogButtonBox::StandardButton button) {
+    dlg.show();
+    QTest::qWait(100);
+    EXPECT_TRUE(dlg.grab().save(QString::fromStdString(testing_support::lookFile(picture))));
+    dlg.findChild<QDialogButtonBox*>()->button(button)->click();
+    return dlg.result();
+}
 
 class TextsInFiles : public ::testing::Test {
 protected:
@@ -73,44 +92,94 @@ protected:
 
 } // namespace
 
-// File > Patient Record shows each line as Windows-1252 reads it; OK without an edit writes the file
-// again with the same bytes.
-TEST_F(TextsInFiles, PatientRecordShowsWindows1252AndOkKeepsTheBytes) {
-    std::string rec;
+// File > Patient Record shows each line as Windows-1252 reads it and writes only what the user
+// changed: OK without an edit leaves the file byte for byte, an edit of Height changes that line
+// alone and keeps the file's line ends and the lines beyond the twelve the dialog shows.
+TEST_F(TextsInFiles, PatientRecordWritesOnlyWhatTheUserChanged) {
+    std::string crlf, lf;
     for (int k = 1; k <= 12; ++k)
-        rec += (k <= 4 ? kLines[k - 1].bytes : k == 5 ? std::string("180") : std::string()) + "\r\n";
+        crlf += (k <= 4 ? kLines[k - 1].bytes : k == 5 ? std::string("180") : std::string()) + "\r\n";
+    // As another editor writes it: LF line ends and a thirteenth line.
+    for (int k = 1; k <= 13; ++k) lf += (k == 5 ? std::string("180") : "line " + std::to_string(k)) + "\n";
+    const struct {
+        const char* name;
+        std::string rec;
+        QStringList shown; // lines 1..5
+    } files[] = {
+        {"Windows-1252, CR LF", crlf,
+         {kLines[0].shown, kLines[1].shown, kLines[2].shown, kLines[3].shown, QString("180")}},
+        {"LF, 13 lines", lf, {"line 1", "line 2", "line 3", "line 4", "180"}},
+    };
+    const std::string recPath = folder + "/Station 7.rec";
+    testing_support::writeFile(recPath, files[0].rec);
+    start();
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        testing_support::writeFile(recPath, f.rec);
+        // File > Open reads the record and its patient record anew.
+        ui.openChoices = {platform::ui::FileChoice{path, 1}};
+        main->action("Open1")->trigger();
+        testing_support::settle();
+        QStringList shown;
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
+            for (int k = 1; k <= 5; ++k) shown << dlg.Edit[static_cast<std::size_t>(k)]->text();
+            return look(dlg, "tavrin_patient_record_1252.png", QDialogButtonBox::Ok);
+        });
+        main->action("PatientRecord1")->trigger();
+        testing_support::settle();
+        EXPECT_EQ(shown, f.shown);
+        EXPECT_EQ(testing_support::readFile(recPath), f.rec);
+
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
+            dlg.show();
+            typeInto(dlg.Edit[5], QString::fromUtf8("181 \u20ac"));
+            dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return dlg.result();
+        });
+        main->action("PatientRecord1")->trigger();
+        testing_support::settle();
+        std::string edited = f.rec;
+        edited.replace(edited.find("180"), 3, "181 \x80");
+        EXPECT_EQ(testing_support::readFile(recPath), edited);
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    }
+}
+
+// A letter Windows-1252 lacks would be written as '?': OK refuses it with a message naming the
+// field and the letter, the dialog comes back with the text as typed, and the file stays as it was.
+TEST_F(TextsInFiles, PatientRecordRefusesALetterWindows1252Lacks) {
+    const std::string rec = "Name\r\n\r\n\r\n\r\n180\r\n";
     const std::string recPath = folder + "/Station 7.rec";
     testing_support::writeFile(recPath, rec);
     start();
-    QStringList shown;
+    const QString typed = QString::fromUtf8("\u010cas \u6f22");
     ui.dialogHandlers.push_back([&](QDialog& d) {
         auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
-        for (int k = 1; k <= 12; ++k) shown << dlg.Edit[static_cast<std::size_t>(k)]->text();
         dlg.show();
-        QTest::qWait(100);
-        EXPECT_TRUE(dlg.grab().save(QString::fromStdString(testing_support::lookFile("tavrin_patient_record_1252.png"))));
-        dlg.hide();
-        return int(QDialog::Accepted);
+        typeInto(dlg.Edit[1], typed);
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return dlg.result();
     });
-    main->action("PatientRecord1")->trigger();
-    testing_support::settle();
-    EXPECT_TRUE(ui.unexpectedDialogs.empty());
-    ASSERT_EQ(shown.size(), 12);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(shown[k - 1], kLines[k - 1].shown) << k;
-    EXPECT_EQ(shown[4], QString("180"));
-    EXPECT_EQ(testing_support::readFile(recPath), rec);
-    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
-
-    // An edit of one line changes that line alone.
+    QString again;
     ui.dialogHandlers.push_back([&](QDialog& d) {
-        dynamic_cast<TPatientDlgForm&>(d).Edit[5]->setText(QString::fromUtf8("181 \u20ac"));
-        return int(QDialog::Accepted);
+        auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
+        again = dlg.Edit[1]->text();
+        return look(dlg, "tavrin_patient_record_refused.png", QDialogButtonBox::Cancel);
     });
     main->action("PatientRecord1")->trigger();
     testing_support::settle();
-    std::string edited = rec;
-    edited.replace(edited.find("180"), 3, "181 \x80");
-    EXPECT_EQ(testing_support::readFile(recPath), edited);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+    EXPECT_EQ(ui.messages[0].shown,
+              QString::fromUtf8("\"Patient Name\" holds the letter \"\u010c\" (U+010C), which the patient record "
+                                "cannot keep: its file holds the letters of Windows-1252 only.\nReplace the letter; "
+                                "nothing was saved."));
+    EXPECT_EQ(again, typed);
+    EXPECT_EQ(testing_support::readFile(recPath), rec);
+    EXPECT_EQ(PatientRecord[1], "Name");
 }
 
 // The marker bar shows each marker's text as the reader keeps it (blank, "(", ")", "+", ",", "-",

@@ -213,7 +213,7 @@ TEST_F(DesktopTest, ArResolutionRefusedOutsideItsRangeAndTakenBackAfterOk) {
     EXPECT_EQ(firstTry, int(QDialog::Rejected));
     EXPECT_EQ(ui.texts(),
               std::vector<std::string>{
-                  "Invalid AR RESOLUTION entry!\r\n(AR RESOLUTION must be in the range of 0 to 1)"});
+                  "Invalid AR RESOLUTION entry!\r\n(AR RESOLUTION must be in the range of 0.0001 to 1)"});
     EXPECT_EQ(ui.beeps.size(), 1u);
     // 1 / 0.03 = 33.33 points per Hz, rounded.
     EXPECT_EQ(ARPointsPerHz, 33);
@@ -297,7 +297,7 @@ TEST_F(DesktopTest, SystemPageStoresTheSettingsAndWritesTheKeys) {
     EXPECT_EQ(afterCancelledFolder, QString("/kept"));
     EXPECT_EQ(refusedOk, int(QDialog::Rejected));
     EXPECT_EQ(ui.texts(),
-              std::vector<std::string>{"Invalid SCALE entry!\r\n(SCALE must be in the range of 0 to 10000)"});
+              std::vector<std::string>{"Invalid SCALE entry!\r\n(SCALE must be in the range of 0.01 to 10000)"});
     EXPECT_EQ(ActiveOptionSet, osStandard);
     EXPECT_EQ(ResultsFolder, longFolder);
     EXPECT_EQ(TextFileExtension, "TXT");

@@ -158,10 +158,13 @@ TEST_F(TimeDomainStatsTest, RefusedSelectionsAreReportedAndMarkedInvalid) {
         const char* name;
         std::vector<float> rr;
         TStatsError error;
+        std::string text;
     };
     const Case cases[] = {
-        {"two beats", {800, 820}, TStatsError::TooFewBeats},
-        {"zero RR", {800, 810, 0, 820, 830}, TStatsError::NonPositiveRR},
+        {"two beats", {800, 820}, TStatsError::TooFewBeats, StatsErrorText(TStatsError::TooFewBeats)},
+        // The 0-ms beat ends where beat 1 ends, at 0.81 s.
+        {"zero RR", {800, 810, 0, 820, 830}, TStatsError::NonPositiveRR,
+         StatsErrorText(TStatsError::NonPositiveRR) + "\nThe first lies at 0.81 s."},
     };
     for (const Case& c : cases) {
         ResetProgramData();
@@ -177,7 +180,7 @@ TEST_F(TimeDomainStatsTest, RefusedSelectionsAreReportedAndMarkedInvalid) {
         EXPECT_FALSE(SegmentStatsValid) << c.name;
         ASSERT_EQ(ui.messages.size(), 1u) << c.name;
         EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error) << c.name;
-        EXPECT_EQ(ui.messages[0].text, StatsErrorText(c.error)) << c.name;
+        EXPECT_EQ(ui.messages[0].text, c.text) << c.name;
         // Nothing after the failure point is written, the median included, and nothing of the
         // computation before stays.
         EXPECT_EQ(TimeDomainStats.StatMean[1], 0.0) << c.name;

@@ -123,19 +123,25 @@ TEST(ReadRri, BeatLines) {
         const char* name;
         std::string text;
         std::vector<float> rr;
+        // Beats of 0 ms or less the load tells of: how many, the file line of the first.
+        int64_t nonPositive = 0, firstLine = 0;
     } cases[] = {
         {"blank separators, runs of blanks", "  0.00    812.00  \r\n  812.00   790.00\r\n", {812, 790}},
         {"LF line ends", "0.00\t812.00\n812.00\t790.00\n", {812, 790}},
         {"CR line ends", "0.00\t812.00\r812.00\t790.00\r1602.00\t805.00\r", {812, 790, 805}},
         {"CR CR LF line ends", "0.00\t812.00\r\r\n812.00\t790.00\r\r\n", {812, 790}},
         {"mixed line ends", "0.00\t812.00\r812.00\t790.00\n1602.00\t805.00\r\n2407.00\t843.00", {812, 790, 805, 843}},
-        {"inner empty line between CRs is a zero beat", "0 812\r\r2 790\r", {812, 0, 790}},
+        {"inner empty line between CRs is a zero beat", "0 812\r\r2 790\r", {812, 0, 790}, 1, 2},
         {"trailing CRs add nothing", "0 812\r1 790\r\r\r", {812, 790}},
         {"blank after the tab", "0.00\t 812.00\r\n812.00\t 790.00\r\n", {812, 790}},
         {"more than two fields", "1 0.00 812.00\r\n2 812.00 790.00\r\n", {812, 790}},
         {"leading zero and negative values skipped", "0 0\r\n0 -5\r\n0 812\r\n1 790\r\n", {812, 790}},
-        {"inner zero kept", "0 812\r\n1 0\r\n2 790\r\n", {812, 0, 790}},
-        {"inner empty line is a zero beat", "0 812\r\n\r\n2 790\r\n", {812, 0, 790}},
+        {"inner zero kept", "0 812\r\n1 0\r\n2 790\r\n", {812, 0, 790}, 1, 2},
+        {"text, hex and negative values read as before", "0 812\r\n1 abc\r\n2 0x320\r\n3 -780\r\n4 790\r\n",
+         {812, 0, 0, -780, 790}, 3, 2},
+        {"lines counted from the header", "10:00:00 1.1.2020\r\n0 0\r\n1 812\r\n2 790\r\n3 -1\r\n4 790\r\n",
+         {812, 790, -1, 790}, 1, 5},
+        {"inner empty line is a zero beat", "0 812\r\n\r\n2 790\r\n", {812, 0, 790}, 1, 2},
         {"last line with RR 0 adds no beat", "0 812\r\n1 790\r\n2 0\r\n", {812, 790}},
         {"trailing blank lines add nothing", "0 812\r\n1 790\r\n\r\n\r\n   \r\n\t\r\n", {812, 790}},
         {"decimal comma and trailing letters", "0\t812,50\r\n1\t790.25x\r\n", {812.5f, 790.25f}},
@@ -146,7 +152,21 @@ TEST(ReadRri, BeatLines) {
         ASSERT_TRUE(r.ok()) << c.name;
         EXPECT_EQ(rrOf(r.Content), c.rr) << c.name;
         EXPECT_FALSE(r.Content.Header.ClockTimeColumn) << c.name;
+        EXPECT_EQ(r.Content.NonPositiveCount, c.nonPositive) << c.name;
+        EXPECT_EQ(r.Content.FirstNonPositiveLine, c.firstLine) << c.name;
     }
+}
+
+// The load names the first beat of 0 ms or less by its line and its text, once for all of them.
+TEST(ReadRri, NonPositiveNotice) {
+    EXPECT_EQ(NonPositiveRRNotice(ParseRriText("0 812\r\n1 790\r\n").Content), "");
+    EXPECT_EQ(NonPositiveRRNotice(ParseRriText("0 812\r\n1 abc\r\n2 0x320\r\n3 -780.5\r\n4 790\r\n").Content),
+              "Line 2 holds the RR interval \"abc\", which is no positive number of milliseconds: it was read as "
+              "0 ms. 2 more lines hold such an interval.\n"
+              "Statistics and spectra of a selection that holds one are refused.");
+    EXPECT_EQ(NonPositiveRRNotice(ParseRriText("0 812\r\n1 -780.5\r\n2 790\r\n").Content),
+              "Line 2 holds the RR interval \"-780.5\", which is no positive number of milliseconds: it was read "
+              "as -780.5 ms.\nStatistics and spectra of a selection that holds one are refused.");
 }
 
 TEST(ReadRri, TimesAccumulateFromBeatOne) {
@@ -367,6 +387,38 @@ TEST(PatientRecordFile, TwelveLines) {
         fourteen += "line" + std::to_string(k) + "\n";
     const auto rec = ParsePatientRecord(fourteen);
     EXPECT_EQ(rec[12], "line12");
+}
+
+// Only the changed lines are written; the rest of the file stays byte for byte.
+TEST(PatientRecordFile, UpdateChangesOnlyTheChangedLines) {
+    TPatientRecord rec{};
+    rec[1] = "Neu";
+    rec[5] = "181";
+    rec[12] = "last";
+    std::string lf13;
+    for (int k = 1; k <= 13; ++k) lf13 += "l" + std::to_string(k) + "\n";
+    std::string lf13Height = lf13;
+    lf13Height.replace(lf13Height.find("l5\n"), 2, "181");
+    const struct {
+        const char* name;
+        std::string old;
+        std::vector<int> changed;
+        std::string expected;
+    } cases[] = {
+        {"nothing changed", lf13, {}, lf13},
+        {"LF file, 13 lines, Height changed", lf13, {5}, lf13Height},
+        {"no file: twelve lines, CR LF", "", {1, 5},
+         "Neu\r\n\r\n\r\n\r\n181\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
+        {"short file without final line end: filled to twelve", "a\nb", {5},
+         "a\nb\n\n\n181\n\n\n\n\n\n\n\n"},
+        {"mixed ends kept, the first line's end for new lines", "a\rb\r\r\nc\n", {1, 12},
+         "Neu\rb\r\r\nc\n\r\r\r\r\r\r\r\rlast\r"},
+    };
+    for (const auto& c : cases) {
+        std::array<bool, 13> changed{};
+        for (const int k : c.changed) changed[static_cast<size_t>(k)] = true;
+        EXPECT_EQ(UpdatedPatientRecordText(c.old, rec, changed), c.expected) << c.name;
+    }
 }
 
 // ---- Writing ------------------------------------------------------------------------------------

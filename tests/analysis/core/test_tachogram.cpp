@@ -151,7 +151,7 @@ TEST_F(TachogramTest, NumberEntriesRefuseTextEmptinessAndRange) {
          "0", "Invalid MAXIMUM entry!"},
         {"text scale", [&] { form.System1Click(); },
          [](QDialog& d) { return static_cast<TDesktopForm&>(d).TXTsrEdit; }, "0",
-         "Invalid SCALE entry!\r\n(SCALE must be in the range of 0 to 10000)"},
+         "Invalid SCALE entry!\r\n(SCALE must be in the range of 0.01 to 10000)"},
     };
     for (const Case& c : cases)
         for (const std::string& text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {
@@ -307,21 +307,26 @@ TEST_F(TachogramTest, ShortRecordAfterALongOneRedrawsTheTimeAxis) {
         const char* name;
         int beats;
         double axisEnd; // s: at least this far
+        std::vector<std::string> notices;
     } cases[] = {
         // Two lines are one interval (its beat at 0.8 s): no resampled sample, the axis still
-        // reaches that beat.
-        {"two.rri", 2, 0.8},
+        // reaches that beat, and the load says why the chart is empty.
+        {"two.rri", 2, 0.8,
+         {"The record holds only 2 beats: the tachogram draws the RR intervals resampled every 0.5 s and needs two "
+          "such samples, so its chart stays empty."}},
         // Twenty beats of 800 ms end at 15.2 s; samples every 0.5 s reach beyond 14 s.
-        {"twenty.rri", 20, 14.0},
-        {"day2.rri", 0, 86000},
+        {"twenty.rri", 20, 14.0, {}},
+        {"day2.rri", 0, 86000, {}},
     };
     for (const Case& c : cases) {
         const std::string path = c.beats ? writeRecord(c.name, std::vector<double>(c.beats, 800))
                                          : writeRecord(c.name, std::vector<double>(86400, 1000));
+        ui.messages.clear();
         ui.openChoices = {platform::ui::FileChoice{path, 1}};
         form.action("Open1")->trigger();
         QApplication::processEvents();
         ASSERT_EQ(RriFileName, path) << c.name << ": " << ui.lastText();
+        EXPECT_EQ(ui.texts(), c.notices) << c.name;
         const int n = Resampled().ResampledCount;
         EXPECT_EQ(chart->findSeries("Series1")->count(), n) << c.name;
         // The axis spans the record just opened, from its start, not the day before it.

@@ -457,8 +457,9 @@ TEST_F(TrendFormTest, NoHeartRateTrendOverAZeroInterval) {
     std::vector<float> rr = testing_support::kFixtureRR;
     rr[20] = 0;
     testing_support::loadBeats(rr);
-    const std::string text =
-        "An RR interval of 0 ms or less lies in the record: no heart-rate trend can be computed.";
+    // Beat 20 ends where beats 1..19 end: 15683 ms.
+    const std::string text = "An RR interval of 0 ms or less lies in the record: no heart-rate trend can be "
+                             "computed.\nThe first lies at 15.683 s.";
     {
         TTrendForm form(nullptr);
         ASSERT_TRUE(form.Created());

@@ -224,6 +224,12 @@ TEST_F(ResultsWindowTest, SaveKindsCopyAndAFailedSave) {
     EXPECT_FALSE(std::filesystem::exists(out.file("res.xls")));
     EXPECT_TRUE(w->action("ExcelTableCSV1")->isChecked());
 
+    // The kind's extension typed in capitals stays so.
+    ui.saveChoices.push_back(platform::ui::FileChoice{out.file("res.TXT"), 1});
+    w->SbSaveAsClick();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), 3);
+    EXPECT_TRUE(std::filesystem::exists(out.file("res.TXT")));
+
     ui.saveChoices.push_back(platform::ui::FileChoice{out.file("plain"), 1});
     w->SbSaveAsClick();
     w->sbCopyClick();

@@ -66,6 +66,24 @@ TEST(Ansi, EveryByteRoundTripsAsText) {
     EXPECT_EQ(toAnsi(q), all);
 }
 
+// The first letter toAnsi would write as '?', whole even where it takes two UTF-16 units, and
+// shown in a message as itself. Windows-1252 holds the euro sign and the five undefined codes.
+TEST(Ansi, FirstLetterOutsideWindows1252) {
+    const struct {
+        const char* text;
+        const char* letter;
+    } cases[] = {
+        {"caf\u00e9 \u20ac \u0081", ""},
+        {"\u010cas \u6f22", "\u010c"},
+        {"a\U0001F600b\u010c", "\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        const QString letter = platform::ui::firstLetterOutsideAnsi(QString::fromUtf8(c.text));
+        EXPECT_EQ(letter, QString::fromUtf8(c.letter)) << c.text;
+        EXPECT_EQ(fromShown("\"" + platform::ui::letterInShown(letter) + "\""), "\"" + QString::fromUtf8(c.letter) + "\"");
+    }
+}
+
 // A message joins program text and paths: each part is read its own way, and plainText gives the
 // bytes without the marks.
 TEST(Ansi, ShownTextsDecodeTextAndPathEachTheirWay) {

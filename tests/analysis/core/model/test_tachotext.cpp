@@ -101,8 +101,4 @@ TEST(TachoText, NearestEventMarkerAndListLines) {
     EXPECT_EQ(MarkerListLine(3723, "Sleep", 0, true), "  1:2:3:0\t-  Sleep");
     EXPECT_EQ(MarkerListLine(3723.25, "Sleep", 10.0 / 24, true), "  11:2:3:250\t-  Sleep");
     EXPECT_EQ(MarkerListLine(3723.25, "Sleep", 0, false), "  3723.2\t-  Sleep");
-
-    std::string rec[13];
-    for (int k = 1; k <= 3; ++k) rec[k] = "line " + std::to_string(k);
-    EXPECT_EQ(PatientRecordText(rec), "line 1\r\nline 2\r\nline 3\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
 }

@@ -194,6 +194,7 @@ TEST(ResultsTable, SaveKindsAndFileNames) {
     EXPECT_EQ(ResultsFileName("/a/b/res", 3), "/a/b/res.csv");
     EXPECT_EQ(ResultsFileName("/a.dir/res", 1), "/a.dir/res.txt");
     EXPECT_EQ(ResultsFileName("/a/b/res.x.CSV", 2), "/a/b/res.x.txt");
+    EXPECT_EQ(ResultsFileName("/a/b/res.x.CSV", 3), "/a/b/res.x.CSV");
 }
 
 TEST(ResultsTable, BoxesMapToTheirOptions) {
