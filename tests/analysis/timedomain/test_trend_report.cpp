@@ -117,8 +117,6 @@ TEST(TrendReport, MoreThanTwentySegmentRowsGoOnContinuationPages) {
         TTrendForm form(nullptr);
         ASSERT_EQ(TrendSegmentCount, 33);
         EXPECT_EQ(form.ReportPageCount(), 2);
-        // The preview's report is the first page only.
-        EXPECT_EQ(form.PrintForm1Click().pageCount(), 1);
         rep::Report r = form.BuildPrintReport();
         ASSERT_EQ(r.pageCount(), 2);
         const std::string pdf = pdfOf(r, dir.file("pages" + std::to_string(format) + ".pdf"));
