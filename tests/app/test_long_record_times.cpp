@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QDialog>
@@ -34,6 +35,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/report/PrintEngine.h"
+#include "platform/report/Render.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/TextGrid.h"
 #include "support/RealDialogs.h"
@@ -155,6 +157,12 @@ TEST_F(LongRecordTimes, HoursPast24InReadoutsSetZoomAndTheResultsTable) {
     const int dHours = main->readout("DiffTime").section(':', 0, 0).toInt();
     EXPECT_TRUE(dHours >= 2 && dHours <= 3) << main->readout("DiffTime").toStdString();
     main->grab().save(QString::fromStdString(testing_support::lookFile("long_record_day2.png")));
+    // File > Print makes this page: its range and its axis name the same moments.
+    const rep::Report print = main->TachogramReport();
+    EXPECT_EQ(print.pages.size(), 1u);
+    rep::Report copy = print;
+    EXPECT_EQ(copy.find<rep::Label>("QRtmin")->text + " " + copy.find<rep::Label>("QRtmax")->text, "25:0:0 30:30:0");
+    rep::renderPageImage(print, 0).save(QString::fromStdString(testing_support::lookFile("long_record_print.png")));
 
     // Analyse > Results on the whole record: 587 segments of 300 s (176374 / 300), each named by
     // its centre once; the centre of segment k is k * 300 + 150 s.
@@ -164,7 +172,7 @@ TEST_F(LongRecordTimes, HoursPast24InReadoutsSetZoomAndTheResultsTable) {
     settle();
     auto* res = shown<TFFTresForm>();
     ASSERT_NE(res, nullptr) << ui.lastText();
-    const auto* grid = res->findChild<platform::ui::TextGrid*>("SGrid1");
+    auto* grid = res->findChild<platform::ui::TextGrid*>("SGrid1");
     ASSERT_EQ(grid->rowCount() - 2, 587);
     std::set<std::string> times;
     for (int r = 2; r < grid->rowCount(); ++r) times.insert(grid->cell(0, r));
@@ -177,6 +185,9 @@ TEST_F(LongRecordTimes, HoursPast24InReadoutsSetZoomAndTheResultsTable) {
     for (int r = 0; r < settings->rowCount(); ++r)
         for (int c = 0; c < settings->colCount(); ++c) settingsText += settings->cell(c, r) + "|";
     EXPECT_NE(settingsText.find("0:00:00 to 48:59:34"), std::string::npos) << settingsText;
+    // The rows about midnight of day 1, for a look.
+    static_cast<QAbstractItemView*>(grid)->scrollTo(grid->model()->index(296, 0), QAbstractItemView::PositionAtBottom);
+    settle();
     res->grab().save(QString::fromStdString(testing_support::lookFile("long_record_results.png")));
 
     // Its saved text names the same moments.
