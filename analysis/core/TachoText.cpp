@@ -16,7 +16,9 @@ std::string hms(long long totalSeconds) {
 }
 } // namespace
 
-std::string HmsText(double dayFraction) { return platform::chart::formatTimeOfDay(dayFraction, "h:n:s"); }
+std::string HmsText(double dayFraction) {
+    return platform::chart::formatTimeOfDay(dayFraction, "h:n:s");
+}
 
 std::string DurationHmsText(double seconds) {
     const long long ms = static_cast<long long>(std::nearbyint(std::max(0.0, seconds) * 1000.0));

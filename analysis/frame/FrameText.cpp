@@ -37,7 +37,9 @@ std::string DurationHms(double seconds) {
     return hmsTwoDigit(wholeMillis(std::max(0.0, seconds)) / 1000);
 }
 
-std::string ClockHms(double dayFraction) { return platform::chart::formatTimeOfDay(dayFraction, "h:nn:ss"); }
+std::string ClockHms(double dayFraction) {
+    return platform::chart::formatTimeOfDay(dayFraction, "h:nn:ss");
+}
 
 THistTitleTexts MakeHistTitleTexts(double selStart, double selEnd, double recordingStartTime,
                                    bool timeAxisHMS, bool withDuration) {

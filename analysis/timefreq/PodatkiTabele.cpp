@@ -32,7 +32,9 @@ std::string duration(double seconds, bool hmsAxis) {
 
 std::string DurationClockText(double seconds) { return hms(wholeSeconds(seconds)); }
 
-std::string ClockText(double dayFraction) { return platform::chart::formatTimeOfDay(dayFraction, "h:nn:ss"); }
+std::string ClockText(double dayFraction) {
+    return platform::chart::formatTimeOfDay(dayFraction, "h:nn:ss");
+}
 
 std::string ShortestText(double value) {
     char buf[64];

@@ -95,7 +95,8 @@ protected:
         return nullptr;
     }
     std::string readouts() {
-        return (main->readout("Tmin") + " | " + main->readout("Tmax") + " | " + main->readout("Tdur")).toStdString();
+        return (main->readout("Tmin") + " | " + main->readout("Tmax") + " | " + main->readout("Tdur"))
+            .toStdString();
     }
 
     testing_support::TempDir reg, prog;
@@ -123,7 +124,8 @@ TEST_F(LongRecordTimes, HoursPast24InReadoutsSetZoomAndTheResultsTable) {
         EXPECT_TRUE(z.hmsPanel());
         EXPECT_EQ(z.ToHour->text(), QString("48")); // the shown range's end, hours past 24
         const std::pair<platform::ui::NumEdit*, const char*> entries[] = {
-            {z.FromHour, "25"}, {z.FromMin, "0"}, {z.FromSec, "0"}, {z.ToHour, "30"}, {z.ToMin, "30"}, {z.ToSec, "0"}};
+            {z.FromHour, "25"}, {z.FromMin, "0"}, {z.FromSec, "0"},
+            {z.ToHour, "30"},   {z.ToMin, "30"},  {z.ToSec, "0"}};
         for (const auto& [box, text] : entries) {
             box->setFocus();
             box->selectAll();
@@ -137,8 +139,8 @@ TEST_F(LongRecordTimes, HoursPast24InReadoutsSetZoomAndTheResultsTable) {
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
     dialogPicture.save(QString::fromStdString(testing_support::lookFile("long_record_setzoom.png")));
     ASSERT_TRUE(Zoomed);
-    EXPECT_DOUBLE_EQ(ViewStart, 90000);  // 25 h
-    EXPECT_DOUBLE_EQ(ViewEnd, 109800);   // 30.5 h
+    EXPECT_DOUBLE_EQ(ViewStart, 90000); // 25 h
+    EXPECT_DOUBLE_EQ(ViewEnd, 109800);  // 30.5 h
     EXPECT_EQ(readouts(), "25:0:0 | 30:30:0 | 5:30:0");
 
     // Two clicks on the zoomed chart name times of day 2 and their difference.
@@ -161,8 +163,10 @@ TEST_F(LongRecordTimes, HoursPast24InReadoutsSetZoomAndTheResultsTable) {
     const rep::Report print = main->TachogramReport();
     EXPECT_EQ(print.pages.size(), 1u);
     rep::Report copy = print;
-    EXPECT_EQ(copy.find<rep::Label>("QRtmin")->text + " " + copy.find<rep::Label>("QRtmax")->text, "25:0:0 30:30:0");
-    rep::renderPageImage(print, 0).save(QString::fromStdString(testing_support::lookFile("long_record_print.png")));
+    EXPECT_EQ(copy.find<rep::Label>("QRtmin")->text + " " + copy.find<rep::Label>("QRtmax")->text,
+              "25:0:0 30:30:0");
+    rep::renderPageImage(print, 0).save(
+        QString::fromStdString(testing_support::lookFile("long_record_print.png")));
 
     // Analyse > Results on the whole record: 587 segments of 300 s (176374 / 300), each named by
     // its centre once; the centre of segment k is k * 300 + 150 s.
@@ -175,18 +179,22 @@ TEST_F(LongRecordTimes, HoursPast24InReadoutsSetZoomAndTheResultsTable) {
     auto* grid = res->findChild<platform::ui::TextGrid*>("SGrid1");
     ASSERT_EQ(grid->rowCount() - 2, 587);
     std::set<std::string> times;
-    for (int r = 2; r < grid->rowCount(); ++r) times.insert(grid->cell(0, r));
+    for (int r = 2; r < grid->rowCount(); ++r)
+        times.insert(grid->cell(0, r));
     EXPECT_EQ(times.size(), 587u);
-    const std::pair<int, const char*> rows[] = {{0, "0:02:30"}, {287, "23:57:30"}, {288, "24:02:30"},
-                                                {576, "48:02:30"}, {586, "48:52:30"}};
-    for (const auto& [k, text] : rows) EXPECT_EQ(grid->cell(0, k + 2), text) << k;
+    const std::pair<int, const char*> rows[] = {
+        {0, "0:02:30"}, {287, "23:57:30"}, {288, "24:02:30"}, {576, "48:02:30"}, {586, "48:52:30"}};
+    for (const auto& [k, text] : rows)
+        EXPECT_EQ(grid->cell(0, k + 2), text) << k;
     const auto* settings = res->findChild<platform::ui::TextGrid*>("SGrid2");
     std::string settingsText;
     for (int r = 0; r < settings->rowCount(); ++r)
-        for (int c = 0; c < settings->colCount(); ++c) settingsText += settings->cell(c, r) + "|";
+        for (int c = 0; c < settings->colCount(); ++c)
+            settingsText += settings->cell(c, r) + "|";
     EXPECT_NE(settingsText.find("0:00:00 to 48:59:34"), std::string::npos) << settingsText;
     // The rows about midnight of day 1, for a look.
-    static_cast<QAbstractItemView*>(grid)->scrollTo(grid->model()->index(296, 0), QAbstractItemView::PositionAtBottom);
+    static_cast<QAbstractItemView*>(grid)->scrollTo(grid->model()->index(296, 0),
+                                                    QAbstractItemView::PositionAtBottom);
     settle();
     res->grab().save(QString::fromStdString(testing_support::lookFile("long_record_results.png")));
 
@@ -246,7 +254,8 @@ TEST_F(LongRecordTimes, SegmentedStatisticsReportPrintsEverySegment) {
     testing_support::playNextDialog([&](QDialog& d) {
         auto& w = static_cast<TfrmNetScapePreview&>(d);
         testing_support::waitUntil(
-            "the preview's pages", [&] { return w.Engine && w.Engine->status() == rep::PrintEngine::Finished; },
+            "the preview's pages",
+            [&] { return w.Engine && w.Engine->status() == rep::PrintEngine::Finished; },
             [&] {
                 settle();
                 panel = w.PagePanel->text().toStdString();
@@ -283,5 +292,6 @@ TEST_F(LongRecordTimes, SegmentedStatisticsReportPrintsEverySegment) {
     for (int p = 1; p <= expectedPages; ++p)
         EXPECT_EQ(labels[p - 1], "Page " + std::to_string(p) + "/" + std::to_string(expectedPages));
     ASSERT_EQ(numbers.size(), std::size_t(n));
-    for (int j = 0; j < n; ++j) EXPECT_EQ(std::stoi(numbers[j]), j + 1);
+    for (int j = 0; j < n; ++j)
+        EXPECT_EQ(std::stoi(numbers[j]), j + 1);
 }
