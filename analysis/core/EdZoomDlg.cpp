@@ -24,15 +24,16 @@ TEdZoomDlgForm::TEdZoomDlgForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Zoom"));
     auto* col = new QVBoxLayout(this);
 
-    const char* const hours = "You must enter the value between 0 and 23!";
+    // Hours run on past 24, so the later days of a long record can be typed.
+    const char* const hours = "You must enter the value between 0 and 999!";
     const char* const sixty = "You must enter the value between 0 and 59!";
     PanelHMS = new QFrame(this);
     PanelHMS->setFrameShape(QFrame::StyledPanel);
     auto* gh = new QGridLayout(PanelHMS);
-    FromHour = new NumEdit(PanelHMS, 0, 23, 0, hours);
+    FromHour = new NumEdit(PanelHMS, 0, kMaxZoomHours, 0, hours);
     FromMin = new NumEdit(PanelHMS, 0, 59, 0, sixty);
     FromSec = new NumEdit(PanelHMS, 0, 59, 0, sixty);
-    ToHour = new NumEdit(PanelHMS, 0, 23, 0, hours);
+    ToHour = new NumEdit(PanelHMS, 0, kMaxZoomHours, 0, hours);
     ToMin = new NumEdit(PanelHMS, 0, 59, 0, sixty);
     ToSec = new NumEdit(PanelHMS, 0, 59, 0, sixty);
     gh->addWidget(new QLabel(QStringLiteral(" From (h:m:s) :"), PanelHMS), 0, 0);
@@ -86,12 +87,15 @@ void TEdZoomDlgForm::CheckBoxFalse() {
 
 void TEdZoomDlgForm::CheckBox1Click() {
     if (!CheckBox1->isChecked()) return;
-    FromEdit->setValue(0);
-    ToEdit->setValue(RecordEnd);
-    FromHour->setValue(0);
-    FromMin->setValue(0);
-    FromSec->setValue(0);
-    const ClockParts end = ClockPartsOf(RecordEnd / 86400.0);
+    // The record's start and end in the terms the boxes are read back in.
+    const double offset = RecordingStartTime * 86400.0;
+    FromEdit->setValue(offset);
+    ToEdit->setValue(offset + RecordEnd);
+    const ClockParts start = ClockPartsOf(RecordingStartTime);
+    FromHour->setValue(start.hours);
+    FromMin->setValue(start.minutes);
+    FromSec->setValue(start.seconds);
+    const ClockParts end = ClockPartsOf(RecordingStartTime + RecordEnd / 86400.0);
     ToHour->setValue(end.hours);
     ToMin->setValue(end.minutes);
     ToSec->setValue(end.seconds);

@@ -12,6 +12,8 @@ class NumEdit;
 
 namespace tavrin {
 
+// The largest hour the h:m:s boxes take (the hours of later days run on past 24).
+constexpr int kMaxZoomHours = 999;
 // The range confirmed in "Zoom", in seconds elapsed from the record start.
 inline double ZoomFrom = 0, ZoomTo = 0;
 

@@ -1,6 +1,7 @@
 #include "analysis/core/TachoText.h"
 
 #include "analysis/core/ZoomRange.h"
+#include "platform/chart/ChartMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,15 +14,11 @@ std::string hms(long long totalSeconds) {
     const long long h = totalSeconds / 3600, m = (totalSeconds / 60) % 60, s = totalSeconds % 60;
     return std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(s);
 }
-// Whole milliseconds of a day fraction's clock part, as a date-time is decoded.
-long long clockMillis(double dayFraction) {
-    double frac = dayFraction - std::floor(dayFraction);
-    long long ms = static_cast<long long>(std::nearbyint(frac * 86400000.0));
-    return ms % 86400000;
-}
 } // namespace
 
-std::string HmsText(double dayFraction) { return hms(clockMillis(dayFraction) / 1000); }
+std::string HmsText(double dayFraction) {
+    return platform::chart::formatTimeOfDay(dayFraction, "h:n:s");
+}
 
 std::string DurationHmsText(double seconds) {
     const long long ms = static_cast<long long>(std::nearbyint(std::max(0.0, seconds) * 1000.0));
@@ -120,9 +117,7 @@ std::string MarkerListLine(double t, const std::string& text, double recordingSt
     if (!timeAxisHMS) {
         time = FixedText(recordingStartTime * 86400.0 + t, 1, 64);
     } else {
-        const long long ms = clockMillis(recordingStartTime + t / 86400.0);
-        time = std::to_string(ms / 3600000) + ":" + std::to_string(ms / 60000 % 60) + ":" +
-               std::to_string(ms / 1000 % 60) + ":" + std::to_string(ms % 1000);
+        time = platform::chart::formatTimeOfDay(recordingStartTime + t / 86400.0, "h:n:s:z");
     }
     return "  " + time + "\t-  " + text;
 }

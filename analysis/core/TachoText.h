@@ -5,7 +5,8 @@
 
 namespace tavrin {
 
-// Hours, minutes and seconds of the clock part of a day fraction as plain integers ("9:5:7").
+// Hours, minutes and seconds of a time in days as plain integers ("9:5:7"); past midnight the
+// hours run on (1.25 days read "30:0:0"), so a record longer than a day names each moment once.
 std::string HmsText(double dayFraction);
 // A duration in seconds as h:m:s; hours are counted in full, so 50 hours read 50:0:0.
 std::string DurationHmsText(double seconds);
@@ -44,7 +45,7 @@ int NormaliseSegmentOverlap(int segmentOverlap, int segmentLength);
 // times are seconds from the record start, offset the start offset in seconds. 1 for one or none.
 int NearestEventMarker(double x, double offset, const double* times1, int count);
 // One line of the marker list: two blanks, the time, a tab, "-  " and the text. The time is
-// offset + t with one decimal on a seconds axis, else h:m:s:ms of the clock part of start + t / 86400.
+// offset + t with one decimal on a seconds axis, else h:m:s:ms of start + t / 86400 (hours run on).
 std::string MarkerListLine(double t, const std::string& text, double recordingStartTime, bool timeAxisHMS);
 
 // "," when the formatted memory text holds a comma (the locale groups thousands with commas).

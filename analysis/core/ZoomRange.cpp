@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/chart/ChartMath.h"
 #include "platform/sys/Sys.h"
 
 namespace tavrin {
@@ -31,9 +32,7 @@ SampleRange ZoomSampleRange(double viewStart, double viewEnd, double step, int32
 }
 
 ClockParts ClockPartsOf(double dayFraction) {
-    const double frac = dayFraction - std::floor(dayFraction);
-    const long long ms = static_cast<long long>(std::nearbyint(frac * kDay * 1000.0)) % 86400000LL;
-    const long long s = ms / 1000;
+    const long long s = platform::chart::wholeMillisOfDays(dayFraction) / 1000;
     return {static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60)};
 }
 

@@ -20,7 +20,7 @@ int32_t ClampSample(int64_t index, int32_t count);
 struct ClockParts {
     int hours = 0, minutes = 0, seconds = 0;
 };
-// Hours, minutes and seconds of the clock part of a day fraction (whole milliseconds, then cut).
+// Hours (running on past 24), minutes and seconds of a time in days (whole milliseconds, then cut).
 ClockParts ClockPartsOf(double dayFraction);
 
 // Elapsed seconds of a time of day typed in h:m:s. A time before the record's start time of day

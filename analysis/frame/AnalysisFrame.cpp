@@ -865,7 +865,7 @@ void TAnalysisForm::sbPrintClick() {
     rep::Report r;
     {
         platform::ui::BusyCursor busy;
-        r = PrintForm1Click();
+        r = BuildPrintReport();
     }
     rep::print(r);
 }
@@ -877,7 +877,7 @@ void TAnalysisForm::SbPreviewClick() {
     rep::Report r;
     {
         platform::ui::BusyCursor busy;
-        r = PrintForm1Click();
+        r = BuildPrintReport();
     }
     rep::preview(r);
 }

@@ -91,6 +91,9 @@ public:
     // Builds the report the window prints: the layout chosen by ReportFormat, the header and strip
     // of the frame, then the window's own values.
     platform::report::Report PrintForm1Click();
+    // The whole report as Print prints it and Print Preview shows it, so that the preview counts
+    // the pages the page labels name. One page unless a window has continuation pages.
+    virtual platform::report::Report BuildPrintReport() { return PrintForm1Click(); }
 
     // Cross-hair position last drawn; CrossX = -1 when none is drawn.
     int CrossX = -1, CrossY = -1;

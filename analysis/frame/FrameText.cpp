@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/chart/ChartMath.h"
+
 namespace tavrin {
 
 std::string FixedText(double value, int decimals) {
@@ -36,9 +38,7 @@ std::string DurationHms(double seconds) {
 }
 
 std::string ClockHms(double dayFraction) {
-    const double frac = dayFraction - std::floor(dayFraction);
-    const long long ms = wholeMillis(frac * 86400.0) % 86400000;
-    return hmsTwoDigit(ms / 1000);
+    return platform::chart::formatTimeOfDay(dayFraction, "h:nn:ss");
 }
 
 THistTitleTexts MakeHistTitleTexts(double selStart, double selEnd, double recordingStartTime,

@@ -11,7 +11,7 @@ std::string FixedField(double value, int width, int decimals);
 
 // Whole seconds as H:MM:SS; the hours are not folded at a day (50 hours read 50:00:00).
 std::string DurationHms(double seconds);
-// Clock time of a day fraction as H:MM:SS (hours of the day without a leading zero).
+// Clock time of a day fraction as H:MM:SS (hours without a leading zero, running on past 24).
 std::string ClockHms(double dayFraction);
 
 struct THistTitleTexts {

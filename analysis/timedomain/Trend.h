@@ -64,7 +64,7 @@ public:
     // Pages of the whole report: the first and as many continuation pages as the segment rows need.
     int ReportPageCount() const;
     // The report as printed: the first page followed by the continuation pages.
-    platform::report::Report BuildPrintReport();
+    platform::report::Report BuildPrintReport() override;
 
 public slots:
     void FormCreate();

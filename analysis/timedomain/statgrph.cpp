@@ -1145,7 +1145,7 @@ rep::Report TSegStatForm::PrintForm2Click(int first) {
     return r;
 }
 
-rep::Report TSegStatForm::AllPages() {
+rep::Report TSegStatForm::BuildPrintReport() {
     rep::Report r = PrintForm1Click();
     const auto pages = SegStatReportPages(segments(), r.paper == rep::PaperSize::Letter);
     for (std::size_t i = 1; i < pages.size(); ++i) {
@@ -1160,7 +1160,7 @@ void TSegStatForm::SbPrintClick() {
     rep::Report r;
     {
         platform::ui::BusyCursor busy;
-        r = AllPages();
+        r = BuildPrintReport();
     }
     rep::print(r);
 }

@@ -79,9 +79,9 @@ public:
     int RadioIndex() const;
 
     // Report pages: the continuation page starting at 0-based row `first`, and every page of the
-    // report (up to three).
+    // report, as many as the segments need.
     platform::report::Report PrintForm2Click(int first);
-    platform::report::Report AllPages();
+    platform::report::Report BuildPrintReport() override;
 
 public slots:
     void FormCreate();

@@ -171,7 +171,7 @@ std::vector<TSegStatPage> SegStatReportPages(int segments, bool letter) {
     if (segments <= 0) return {{1, 0, -1}};
     const int perPage = letter ? 54 : 58;
     pages.push_back({1, 0, std::min(segments, 20) - 1});
-    for (int p = 2, first = 20; p <= 3 && first < segments; ++p, first += perPage)
+    for (int p = 2, first = 20; first < segments; ++p, first += perPage)
         pages.push_back({p, first, std::min(segments, first + perPage) - 1});
     return pages;
 }

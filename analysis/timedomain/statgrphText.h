@@ -92,12 +92,12 @@ std::array<std::string, 10> SegStatReportHeadings(int threshold);
 std::array<std::string, 10> SegStatReportRow(const TSegStatRows& rows, int j);
 
 struct TSegStatPage {
-    int number = 1;   // 1..3
+    int number = 1;   // from 1
     int firstRow = 0; // 0-based segment index
     int lastRow = -1; // inclusive
 };
 // Pages of the report for n segments: 20 rows on the first page, then 58 (A4) or 54 (Letter) on each
-// of at most two continuation pages.
+// continuation page, as many as the segments need.
 std::vector<TSegStatPage> SegStatReportPages(int segments, bool letter);
 
 } // namespace tavrin

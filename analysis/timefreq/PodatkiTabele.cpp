@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/chart/ChartMath.h"
 #include "platform/sys/Sys.h"
 
 namespace tavrin {
@@ -32,9 +33,7 @@ std::string duration(double seconds, bool hmsAxis) {
 std::string DurationClockText(double seconds) { return hms(wholeSeconds(seconds)); }
 
 std::string ClockText(double dayFraction) {
-    const double frac = dayFraction - std::floor(dayFraction);
-    const long long ms = static_cast<long long>(std::nearbyint(frac * 86400000.0)) % 86400000;
-    return hms(ms / 1000);
+    return platform::chart::formatTimeOfDay(dayFraction, "h:nn:ss");
 }
 
 std::string ShortestText(double value) {

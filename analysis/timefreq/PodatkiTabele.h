@@ -51,7 +51,7 @@ TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int wi
 
 // A duration as H:MM:SS with the hours counted in full ("50:00:00").
 std::string DurationClockText(double seconds);
-// The clock part of a day fraction as H:MM:SS, hours without a leading zero ("10:00:00").
+// A clock time in days as H:MM:SS, hours without a leading zero and running on past 24 ("26:00:00").
 std::string ClockText(double dayFraction);
 // The shortest decimal text that reads back as the value ("0.04").
 std::string ShortestText(double value);

@@ -193,7 +193,7 @@ public:
     void setColor(const QColor& color);
     void setLabelFont(const QFont& font);
     void setTitleFont(const QFont& font);
-    // Values as times of day (x = day fraction) labelled with a format of formatTimeOfDay.
+    // Values as times in days (x = days) labelled with a format of formatTimeOfDay; hours past 24 run on.
     void setDateTime(bool on, const std::string& format = "h:n:ss");
     bool isDateTime() const { return dateTime_; }
     const std::string& dateTimeFormat() const { return format_; }

@@ -140,11 +140,12 @@ std::vector<Pt> thinColumns(const std::vector<double>& x, const std::vector<doub
     return out;
 }
 
+long long wholeMillisOfDays(double days) {
+    return (long long)std::nearbyint(std::fabs(days) * 86400000.0);
+}
+
 std::string formatTimeOfDay(double days, const std::string& format) {
-    double frac = std::fabs(days);
-    frac -= std::floor(frac);
-    long long ms = (long long)std::nearbyint(frac * 86400000.0);
-    if (ms >= 86400000) ms -= 86400000;
+    const long long ms = wholeMillisOfDays(days);
     const long long h = ms / 3600000, n = ms / 60000 % 60, s = ms / 1000 % 60, z = ms % 1000;
     auto num = [](long long v, int width) {
         std::string t = std::to_string(v);

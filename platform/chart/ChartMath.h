@@ -64,9 +64,12 @@ void thinColumns(const XSource& x, const double* y, std::size_t first, std::size
 std::vector<Pt> thinColumns(const std::vector<double>& x, const std::vector<double>& y, double xmin,
                             double xmax, int columns);
 
-// Date-time text of a time of day given as a fraction of a day (only the fraction counts, so the
-// hours restart at 0 after midnight). Tokens: h/hh hours, n/nn minutes, s/ss seconds (the doubled
-// form with a leading zero), z/zzz milliseconds; other characters are copied. "h:n:ss" gives 9:5:07.
+// Whole milliseconds of a time given in days (its magnitude), as a date-time value is decoded.
+long long wholeMillisOfDays(double days);
+// Text of a time given in days. The hours run on past 24 (1.25 days read 30:00), so every moment
+// of a record longer than a day has a text of its own. Tokens: h/hh hours, n/nn minutes, s/ss
+// seconds (the doubled form with a leading zero), z/zzz milliseconds; other characters are copied.
+// Milliseconds are rounded, the rest cut. "h:n:ss" gives 9:5:07.
 std::string formatTimeOfDay(double days, const std::string& format);
 
 // A number as axis labels show it: fixed point with at most `maxDecimals` decimals, trailing

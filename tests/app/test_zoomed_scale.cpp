@@ -39,16 +39,6 @@ using testing_support::settle;
 
 namespace {
 
-// Scripted answers, and the program's own dialog in its real form when a test asks for it.
-class Prompter : public testing_support::ScriptedUi {
-public:
-    bool realExec = false;
-    int execDialog(QDialog& dialog) override {
-        if (std::exchange(realExec, false)) return platform::ui::defaultPrompter().execDialog(dialog);
-        return ScriptedUi::execDialog(dialog);
-    }
-};
-
 struct Span {
     double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
     int count = 0;
@@ -121,7 +111,7 @@ protected:
     }
 
     testing_support::TempDir reg, prog;
-    Prompter ui;
+    testing_support::ScriptedUi ui;
     std::unique_ptr<TMainForm> main;
 };
 

@@ -1,5 +1,7 @@
 #include "support/ScriptedUi.h"
 
+#include <utility>
+
 #include <QDialog>
 
 #include "platform/sys/PathText.h"
@@ -44,6 +46,7 @@ std::optional<std::string> ScriptedUi::inputText(const std::string&, const std::
 }
 
 int ScriptedUi::execDialog(QDialog& dialog) {
+    if (std::exchange(realExec, false)) return platform::ui::defaultPrompter().execDialog(dialog);
     if (dialogHandlers.empty()) {
         unexpectedDialogs.push_back(platform::ui::toAnsi(dialog.windowTitle()));
         return QDialog::Rejected;

@@ -71,14 +71,15 @@ TEST_F(TachogramTest, ActualTimeNeedsAStartTime) {
 }
 
 TEST_F(TachogramTest, ClockTimeAfterMidnightAndSegmentRefusal) {
-    // Start 23:50:00; 1200 beats last 1080 s, so the record ends at 0:08:00 of the next day.
+    // Start 23:50:00; 1200 beats last 1080 s, so the record ends at 0:08:00 of the next day, which
+    // reads 24:08:00: the hours run on past midnight.
     const std::string path = writeRecord("clock.rri", alternating(1200), "01.02.2024\t23:50:00");
     TMainForm form({path});
     form.Actual1Click();
     ASSERT_TRUE(ActualTime);
     form.HMS1Click();
     EXPECT_EQ(form.readout("Tmin"), QString("23:50:0"));
-    EXPECT_EQ(RangeToText.substr(0, 3), "0:7"); // the last sample lies a little before 0:08:00
+    EXPECT_EQ(RangeToText.substr(0, 4), "24:7"); // the last sample lies a little before 24:08:00
 
     MaxSegments = 2;
     SegmentCount = 3;

@@ -266,8 +266,8 @@ TEST(EdZoomDlg, BoxesRefuseWithTheirOwnTexts) {
         const char* entry;
         std::string message;
     } cases[] = {
-        {true, dlg.FromHour, "24", "You must enter the value between 0 and 23!"},
-        {true, dlg.ToHour, "-1", "You must enter the value between 0 and 23!"},
+        {true, dlg.FromHour, "1000", "You must enter the value between 0 and 999!"},
+        {true, dlg.ToHour, "-1", "You must enter the value between 0 and 999!"},
         {true, dlg.FromMin, "60", "You must enter the value between 0 and 59!"},
         {true, dlg.ToSec, "x", "You must enter the value between 0 and 59!"},
         {false, dlg.FromEdit, "1000001", "Invalid MINIMUM entry!"},
@@ -288,13 +288,25 @@ TEST(EdZoomDlg, BoxesRefuseWithTheirOwnTexts) {
     }
     EXPECT_EQ(ui.beeps.size(), std::size(cases));
 
-    // Ticking "Auto Scale" shows the whole record; a click into a box unticks it. 3725 s = 1:2:5.
-    RecordEnd = 3725;
-    dlg.CheckBox1->setChecked(true);
-    EXPECT_EQ(dlg.FromEdit->text() + "|" + dlg.ToEdit->text(), QString("0|3725"));
-    EXPECT_EQ(dlg.ToHour->text() + ":" + dlg.ToMin->text() + ":" + dlg.ToSec->text(), QString("1:2:5"));
-    dlg.CheckBoxFalse();
-    EXPECT_FALSE(dlg.CheckBox1->isChecked());
+    // Ticking "Auto Scale" shows the whole record in the terms the boxes are read in; a click into a
+    // box unticks it. 3725 s = 1:2:5; 22:00 = 79200 s, and 79200 + 176374 s = 70:59:34.
+    struct Whole {
+        double start, end;
+        const char *seconds, *clock;
+    } wholes[] = {{0, 3725, "0|3725", "0:0:0|1:2:5"}, {22.0 / 24, 176374, "79200|255574", "22:0:0|70:59:34"}};
+    for (const Whole& w : wholes) {
+        RecordingStartTime = w.start;
+        RecordEnd = w.end;
+        dlg.CheckBox1->setChecked(false);
+        dlg.CheckBox1->setChecked(true);
+        EXPECT_EQ(dlg.FromEdit->text() + "|" + dlg.ToEdit->text(), QString(w.seconds));
+        const auto hms = [](auto* h, auto* m, auto* s) { return h->text() + ":" + m->text() + ":" + s->text(); };
+        EXPECT_EQ(hms(dlg.FromHour, dlg.FromMin, dlg.FromSec) + "|" + hms(dlg.ToHour, dlg.ToMin, dlg.ToSec),
+                  QString(w.clock));
+        dlg.CheckBoxFalse();
+        EXPECT_FALSE(dlg.CheckBox1->isChecked());
+    }
+    RecordingStartTime = 0;
     RecordEnd = 0;
 }
 
@@ -333,7 +345,7 @@ TEST_F(ZoomTest, ZoomAfterMidnightOnARecordStartingAt22) {
     EXPECT_EQ(SelFirstSample, 10799); // 5400 / 0.5 - 1
     EXPECT_EQ(SelLastSample, 16199);  // 8100 / 0.5 - 1
     EXPECT_EQ(RangeFromText, "23:30:0");
-    EXPECT_EQ(RangeToText, "0:15:0");
+    EXPECT_EQ(RangeToText, "24:15:0"); // the next day's hours run on
     EXPECT_EQ(RangeDurationText, "0:45:0");
 }
 

@@ -342,9 +342,9 @@ TEST(HistText, GeneralTextsRangeTextsAndReportValues) {
     const THistTitleTexts s = MakeHistTitleTexts(0, 33, 0, false, false);
     EXPECT_EQ(s.title, "Analysis from 0.0 s to 33.0 s");
     EXPECT_EQ(s.duration, "33.0 s");
-    // 50 hours from 13:00 on an h:m:s axis: whole hours, not folded at a day.
+    // 50 hours from 13:00 on an h:m:s axis: whole hours, not folded at a day, in the clock time too.
     const THistTitleTexts h = MakeHistTitleTexts(3600, 3600 + 50 * 3600, 0.5, true, true);
-    EXPECT_EQ(h.title, "Analysis from 13:00:00 to 15:00:00 (duration= 50:00:00)");
+    EXPECT_EQ(h.title, "Analysis from 13:00:00 to 63:00:00 (duration= 50:00:00)");
 }
 
 // ---- The window -------------------------------------------------------------------------------------

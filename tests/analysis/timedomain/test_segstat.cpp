@@ -460,7 +460,9 @@ TEST(SegStatText, ReportPages) {
         {21, false, {{0, 19}, {20, 20}}},
         {79, false, {{0, 19}, {20, 77}, {78, 78}}},
         {75, true, {{0, 19}, {20, 73}, {74, 74}}},
-        {150, false, {{0, 19}, {20, 77}, {78, 135}}},
+        // Every segment is printed: pages go on as long as segments are left.
+        {150, false, {{0, 19}, {20, 77}, {78, 135}, {136, 149}}},
+        {143, true, {{0, 19}, {20, 73}, {74, 127}, {128, 142}}},
         {74, true, {{0, 19}, {20, 73}}},
     };
     for (const auto& c : cases) {

@@ -108,9 +108,7 @@ TEST(SegStatReport, SeventyNineSegmentsFillThreePages) {
         TSegStatForm form(nullptr);
         ASSERT_TRUE(form.Created());
         ASSERT_EQ(TimeDomainStats.StatSegments[1], 79);
-        // The preview shows the first page only.
-        EXPECT_EQ(form.PrintForm1Click().pageCount(), 1);
-        rep::Report r = form.AllPages();
+        rep::Report r = form.BuildPrintReport();
         ASSERT_EQ(r.pageCount(), 3);
         const std::string pdf = pdfOf(r, dir.file("long" + std::to_string(c.reportFormat) + ".pdf"));
         EXPECT_EQ(testing_support::pdfInfo(pdf)->pages, 3);

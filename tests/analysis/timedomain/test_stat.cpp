@@ -353,11 +353,11 @@ TEST(StatText, RangeTexts) {
         double selStart, selEnd, analysedEnd, recordingStart;
         const char *from, *to, *duration;
     };
-    // Hand calculations; a day fraction of 0.5 is 12:00:00.
+    // Hand calculations; a day fraction of 0.5 is 12:00:00. Clock times run on past 24 hours.
     const Case cases[] = {
-        {true, 0, 108000, 108000, 0, "0:00:00", "6:00:00", "30:00:00"},
-        {true, 0, 180000, 180000, 0, "0:00:00", "2:00:00", "50:00:00"},
-        {true, 3661, 45000, 44999.9996, 0.5, "13:01:01", "0:30:00", "11:28:59"},
+        {true, 0, 108000, 108000, 0, "0:00:00", "30:00:00", "30:00:00"},
+        {true, 0, 180000, 180000, 0, "0:00:00", "50:00:00", "50:00:00"},
+        {true, 3661, 45000, 44999.9996, 0.5, "13:01:01", "24:30:00", "11:28:59"},
         {true, 0, 59.4, 59.4, 0, "0:00:00", "0:00:59", "0:00:59"},
         {false, 100, 400.25, 400, 0.5, "43300.0 s", "43600.2 s", "300.0 s"},
         {false, 0, 33.5, 33.5, 0, "0.0 s", "33.5 s", "33.5 s"},

@@ -148,10 +148,10 @@ TEST(TrendText, RangesTimesAndRows) {
         double start, end, recordingStart;
         const char *from, *to, *duration;
     };
-    // 0.95 of a day is 22:48:00; the clock starts again at 0 after midnight, the duration does not.
+    // 0.95 of a day is 22:48:00; past midnight the clock runs on as the duration does.
     const RangeCase ranges[] = {
-        {true, 0, 180000, 0, "0:00:00", "2:00:00", "50:00:00"},
-        {true, 3600, 7200, 0.95, "23:48:00", "0:48:00", "1:00:00"},
+        {true, 0, 180000, 0, "0:00:00", "50:00:00", "50:00:00"},
+        {true, 3600, 7200, 0.95, "23:48:00", "24:48:00", "1:00:00"},
         {false, 100, 400.25, 0.5, "43300.0 s", "43600.2 s", "300.2 s"},
     };
     for (const auto& c : ranges) {

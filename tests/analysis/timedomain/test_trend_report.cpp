@@ -17,6 +17,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/report/PdfProbe.h"
+#include "platform/report/Preview.h"
 #include "platform/report/PrintEngine.h"
 #include "platform/report/Render.h"
 #include "support/ScriptedUi.h"
@@ -117,10 +118,20 @@ TEST(TrendReport, MoreThanTwentySegmentRowsGoOnContinuationPages) {
         TTrendForm form(nullptr);
         ASSERT_EQ(TrendSegmentCount, 33);
         EXPECT_EQ(form.ReportPageCount(), 2);
-        // The preview's report is the first page only.
-        EXPECT_EQ(form.PrintForm1Click().pageCount(), 1);
         rep::Report r = form.BuildPrintReport();
         ASSERT_EQ(r.pageCount(), 2);
+        // Print Preview shows the pages Print prints, so its count agrees with "Page 1/2".
+        struct PagesShown : rep::PreviewInterface {
+            int pages = 0;
+            QWidget* show(rep::PrintEngine&) override { return nullptr; }
+            void showModal(rep::PrintEngine& engine) override {
+                pages = static_cast<rep::ReportPrintEngine&>(engine).report().pageCount();
+            }
+        } preview;
+        rep::setPreviewInterface(&preview);
+        form.sbPreviewClick();
+        rep::setPreviewInterface(nullptr);
+        EXPECT_EQ(preview.pages, 2);
         const std::string pdf = pdfOf(r, dir.file("pages" + std::to_string(format) + ".pdf"));
         EXPECT_EQ(testing_support::pdfInfo(pdf)->pages, 2);
         const std::string first = squeezed(testing_support::pdfText(pdf, 1));

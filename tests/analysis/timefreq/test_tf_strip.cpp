@@ -288,7 +288,7 @@ TEST_F(TfStripTest, StripAndChartShareTheirTimeScale) {
                     chart->toPixel({t, 0}).x() + chart->mapTo(f, QPoint(0, 0)).x(), 1);
         for (Chart* ch : {f->ChartRRI, chart}) {
             EXPECT_EQ(ch->bottomAxis().labelText(23.0 / 24), "23:00:00");
-            EXPECT_EQ(ch->bottomAxis().labelText(1.0 + 5.0 / 1440), "0:05:00");
+            EXPECT_EQ(ch->bottomAxis().labelText(1.0 + 5.0 / 1440), "24:05:00"); // hours run on past midnight
         }
         EXPECT_TRUE(f->grab().toImage().save(QString::fromStdString(
             testing_support::lookFile(std::string("tf_aligned_") + c.item + (c.rightBox ? "_right" : "") + ".png"))));

@@ -228,13 +228,14 @@ TEST(AxisLabels, TimeOfDayTexts) {
         {t(0, 0, 0), "h:n:ss", "0:0:00"},
         {t(23, 59, 59), "h:n:ss", "23:59:59"},
         {t(12, 34, 56.789), "h:nn:ss.zzz", "12:34:56.789"},
-        // Past midnight the hours start again; 1.25 days is 6:00 of the next day.
-        {1.25, "h:n:ss", "6:0:00"},
-        {1 + t(0, 15, 30), "h:n:ss", "0:15:30"},
+        // Past midnight the hours run on: 1.25 days is 30:00, and each moment has one text.
+        {1.25, "h:n:ss", "30:0:00"},
+        {1 + t(0, 15, 30), "h:n:ss", "24:15:30"},
+        {2 + t(0, 59, 34), "h:nn:ss", "48:59:34"},
         // Milliseconds are rounded first, seconds then cut: 59.9996 s reads as the next minute.
         {t(10, 20, 59.9996), "h:n:ss", "10:21:00"},
         {t(10, 20, 59.6), "h:n:ss", "10:20:59"},
-        {t(23, 59, 59.9999), "h:n:ss", "0:0:00"},
+        {t(23, 59, 59.9999), "h:n:ss", "24:0:00"},
         {t(7, 8, 9), "Time h:n:s", "Time 7:8:9"},
     };
     for (const Case& c : cases)
@@ -273,7 +274,7 @@ TEST(AxisTicks, NumbersAndTimes) {
     ASSERT_EQ(day.size(), 12u);
     EXPECT_NEAR(day.front(), 10.0 / 24, 1e-12);
     EXPECT_NEAR(day.back(), 32.0 / 24, 1e-12);
-    EXPECT_EQ(formatTimeOfDay(day[7], "h:n:ss"), "0:0:00");
+    EXPECT_EQ(formatTimeOfDay(day[7], "h:n:ss"), "24:0:00");
     // Ten seconds with room for 6 ticks: every 2 s.
     const std::vector<double> ten = timeTicks(0.5, 0.5 + 10.0 / 86400, 6);
     ASSERT_EQ(ten.size(), 6u);

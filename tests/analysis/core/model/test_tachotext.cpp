@@ -9,8 +9,8 @@ using namespace tavrin;
 // Expected texts worked out by hand from the day fractions.
 TEST(TachoText, ClockAndDurationTexts) {
     EXPECT_EQ(HmsText((9 * 3600 + 5 * 60 + 7) / 86400.0), "9:5:7");
-    // A record starting at 23:59:30 shows 0:0:30 one minute later.
-    EXPECT_EQ(HmsText((23 * 3600 + 59 * 60 + 30 + 60) / 86400.0), "0:0:30");
+    // A record starting at 23:59:30 shows 24:0:30 one minute later: the hours run on past midnight.
+    EXPECT_EQ(HmsText((23 * 3600 + 59 * 60 + 30 + 60) / 86400.0), "24:0:30");
     EXPECT_EQ(DurationHmsText(25 * 3600 + 61), "25:1:1");
     EXPECT_EQ(DurationHmsText(50 * 3600), "50:0:0");
 
@@ -23,9 +23,9 @@ TEST(TachoText, ClockAndDurationTexts) {
     // Clock time 22:00:00, two hours and a half shown from 1 h on.
     const RangeTexts h = MakeRangeTexts(3600, 3600 + 9000, 22.0 / 24.0, true);
     EXPECT_EQ(h.from, "23:0:0");
-    EXPECT_EQ(h.to, "1:30:0");
+    EXPECT_EQ(h.to, "25:30:0");
     EXPECT_EQ(h.duration, "2:30:0");
-    EXPECT_EQ(ReadoutText(h.to), "1:30:0");
+    EXPECT_EQ(ReadoutText(h.to), "25:30:0");
 }
 
 TEST(TachoText, AxisMappingOfSamples) {

@@ -196,10 +196,11 @@ TEST(PoincareText, RangeTexts) {
         double selStart, analysedEnd, recordingStart;
         const char *from, *to, *duration;
     };
-    // Hand calculations; a day fraction of 0.5 is 12:00:00. The end is AnalysedEnd.
+    // Hand calculations; a day fraction of 0.5 is 12:00:00. The end is AnalysedEnd; 12 h + 51 h past
+    // the start reads 63:00:00, the hours running on past midnight.
     const Case cases[] = {
         {true, 0, 86398, 0, "0:00:00", "23:59:58", "23:59:58"},
-        {true, 3600, 183600, 0.5, "13:00:00", "15:00:00", "50:00:00"},
+        {true, 3600, 183600, 0.5, "13:00:00", "63:00:00", "50:00:00"},
         {false, 100, 400, 0.5, "43300.0 s", "43600.0 s", "300.0 s"},
     };
     for (const auto& c : cases) {
