@@ -184,12 +184,19 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 bool ElidedLabel::elided() const { return QLabel::sizeHint().width() > width(); }
 
+QString ElidedLabel::shownTip() const { return elided() ? text() : QString(); }
+
+bool ElidedLabel::event(QEvent* event) {
+    // QLabel's setText tells the label nothing, so the tip is settled when it is asked for.
+    if (event->type() == QEvent::ToolTip) {
+        const QString tip = shownTip();
+        if (toolTip() != tip) setToolTip(tip);
+    }
+    return QLabel::event(event);
+}
+
 void ElidedLabel::paintEvent(QPaintEvent* event) {
-    const bool cut = elided();
-    // The whole text where it is shown cut; no tip where it is shown whole.
-    const QString tip = cut ? text() : QString();
-    if (toolTip() != tip) setToolTip(tip);
-    if (!cut) {
+    if (!elided()) {
         QLabel::paintEvent(event);
         return;
     }

@@ -52,8 +52,12 @@ public:
     QSize minimumSizeHint() const override;
     // Whether the text is shown cut.
     bool elided() const;
+    // The tip hovering shows now: the whole text where it is shown cut, none where it is shown whole.
+    // Worked out from the text and width of the moment, so it never waits for a paint.
+    QString shownTip() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

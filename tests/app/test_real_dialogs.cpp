@@ -1,7 +1,12 @@
 // Tavrin's commands through the widget-based Qt file dialogs and message box a user sees, played
 // through their combo box, file-name field and buttons: the entry chosen decides the format opened
 // and the kind of file saved.
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <QComboBox>
 #include <QDialog>
@@ -65,8 +70,10 @@ public:
     int execDialog(QDialog& dialog) override {
         if (std::exchange(realExec, false)) return real_.execDialog(dialog);
         unexpected.push_back(dialog.metaObject()->className());
+        if (afterOwnDialog) afterOwnDialog();
         return QDialog::Rejected;
     }
+    std::function<void()> afterOwnDialog; // run once a dialog of the program's own was answered Cancel
 
 private:
     ui::Prompter& real_;
@@ -392,6 +399,47 @@ TEST_F(RealDialogsTest, FileOpenTakesWhatTheReaderTakes) {
         EXPECT_EQ(Beats().BeatRR[3], 843.0f);
         EXPECT_NEAR(RecordingTimeValue, (10 * 3600 + 25 * 60) / 86400.0, 1e-9);
     }
+}
+
+// The bytes this process has read so far, as the kernel counts every read of every thread.
+std::uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// An export whose header line ends in two CRs and whose 20 MiB of values follow on one line: the
+// reader takes each CR before a value as a line end, so the second line is the empty one between
+// them and the file is not a record. File > Open says so having read the start of the file, not the
+// 20 MiB a count of the two CRs as one line end would read in search of a second line.
+TEST_F(RealDialogsTest, FileOpenRefusesByTheFirstTwoLinesWithoutReadingOn) {
+    const std::string path = prog.path() + "/Export CR CR.RRI";
+    std::string text = "12.03.2009 10:25:00\r\r";
+    while (text.size() < (std::size_t(20) << 20)) text += "812.00;790.00;805.00;843.00;";
+    testing_support::writeFile(path, text);
+    RriFileName.clear();
+    testing_support::FileDialogPlay play;
+    play.entry = entryOf("Velantrix");
+    play.path = path;
+    testing_support::playNextFileDialog(play);
+    // After the notice the dialog comes again, and is cancelled.
+    testing_support::FileDialogPlay cancel;
+    dialogs.afterOwnDialog = [&] { testing_support::playNextFileDialog(cancel); };
+    const std::uint64_t before = bytesReadSoFar();
+    main->action("Open1")->trigger();
+    settle();
+    const std::uint64_t read = bytesReadSoFar() - before;
+    dialogs.afterOwnDialog = nullptr;
+    EXPECT_TRUE(play.seen);
+    EXPECT_TRUE(cancel.seen);
+    // The notice of a file not in the RRI format, and nothing loaded.
+    EXPECT_EQ(dialogs.unexpected, std::vector<std::string>{"shared::TExForm"});
+    EXPECT_TRUE(RriFileName.empty());
+    EXPECT_LT(read, std::uint64_t(2) << 20) << "bytes read";
 }
 
 // Options > System with the text-file extension emptied: OK refuses it with a box as the dialog's

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +30,7 @@
 
 #include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
+#include "analysis/core/EdZoomDlg.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/UpDown.h"
@@ -861,6 +863,55 @@ TEST_F(RecordValues, StatisticsAfterANewSegmentLengthShowThatLength) {
             expectShown(w->SGrid1->item(r, 1)->text().toStdString(), values[static_cast<std::size_t>(r - 1)],
                         "row " + std::to_string(r));
     }
+}
+
+// The gap record's spectra computed (Analyse > Results) and its segment statistics refused: Analyse >
+// Segmented Statistics says why, as it does before any spectra, and opens no window; the segment
+// spectra do not stand in for segment statistics that were not computed.
+TEST_F(RecordValues, SegmentedStatisticsOfTheGapRecordOpenNoWindowAfterItsSpectra) {
+    const std::string path = prog.file("gap.RRI");
+    testing_support::writeFile(path, recordText(gapIntervals()));
+    open(path);
+    runAlone("Results1");
+    ASSERT_NE(shown<TFFTresForm>(), nullptr);
+    runAlone("LTSegmented1");
+    EXPECT_EQ(shown<TSegStatForm>(), nullptr);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+    EXPECT_EQ(ui.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << ui.messages[0].text;
+}
+
+// Spectra of the whole record (the Power presentation), then back on the tachogram Graph > Set Zoom to
+// 0:10:00 - 0:18:20, 500 s, less than two 300-s segments: once the tachogram is drawn for that view
+// the segment spectra of the whole record no longer count as computed (a window that reads them
+// computes them anew), and Power asked for again is refused for the view's too few segments.
+TEST_F(RecordValues, ATachogramViewShorterThanTwoSegmentsLeavesNoSegmentSpectra) {
+    open(record);
+    runAlone("Power1");
+    auto* power = shown<TFFTseqForm>();
+    ASSERT_NE(power, nullptr) << ui.lastText();
+    ASSERT_TRUE(SegmentSpectraValid);
+    QMetaObject::invokeMethod(power, "Timedomainplot1Click");
+    settle();
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& z = static_cast<TEdZoomDlgForm&>(d);
+        z.FromHour->setValue(0), z.FromMin->setValue(10), z.FromSec->setValue(0);
+        z.ToHour->setValue(0), z.ToMin->setValue(18), z.ToSec->setValue(20);
+        z.OKBtnClick();
+        return z.result();
+    });
+    main->action("SetZoom1")->trigger();
+    settle();
+    ASSERT_EQ(SelEnd - SelStart, 500.0);
+    // The tachogram as the screen shows it (drawn here, whether or not the screen has drawn it yet).
+    (void)main->chart()->grab();
+    EXPECT_FALSE(SegmentSpectraValid);
+    runAlone("Power1");
+    EXPECT_EQ(shown<TFFTseqForm>(), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("Time segment is too large for the selected record!", 0), 0u)
+        << ui.messages[0].text;
 }
 
 // The record with a pause, and the row the results export appends at exit: the summaries that need

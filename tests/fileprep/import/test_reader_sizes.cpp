@@ -50,6 +50,7 @@
 #include "fileprep/import/WavWindow.h"
 #include "platform/sys/PathText.h"
 #include "support/CutCaptions.h"
+#include "support/HoverTip.h"
 #include "support/RealDialogs.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -197,7 +198,6 @@ TEST_F(LongHeaderTexts, TheMitReaderKeepsItsControlsOnA1280x800Screen) {
         ui.dialogHandlers = {[&](QDialog& d) {
             auto& w = dynamic_cast<TMitWindow&>(d);
             w.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
             QApplication::processEvents();
             EXPECT_LE(w.frameGeometry().width(), 1280);
             EXPECT_LE(w.frameGeometry().height(), 800);
@@ -217,11 +217,11 @@ TEST_F(LongHeaderTexts, TheMitReaderKeepsItsControlsOnA1280x800Screen) {
             EXPECT_EQ(w.LabelCL->text().toStdString(), comment);
             for (QLabel* l : {w.LabelCN, w.LabelCL}) {
                 const bool shortened = l->text().size() > 100;
-                EXPECT_EQ(l->toolTip().toStdString(), shortened ? l->text().toStdString() : std::string());
+                EXPECT_EQ(testing_support::hoverTip(*l).toStdString(),
+                          shortened ? l->text().toStdString() : std::string());
                 EXPECT_LT(l->width(), w.width() / 2);
             }
             if (c.screenshot) {
-                QTest::qWait(50);
                 EXPECT_TRUE(w.grab().save(QString::fromStdString(testing_support::lookFile(c.screenshot))));
             }
             // File Info, in the window of its own.
