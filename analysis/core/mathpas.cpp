@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
+#include "platform/chart/ChartMath.h"
 
 namespace tavrin {
 
@@ -254,7 +254,7 @@ void FindSelectionBeats() {
 }
 
 std::string RecordTimeText(double elapsed) {
-    if (TimeAxisHMS) return HmsText(RecordingStartTime + elapsed / 86400.0);
+    if (TimeAxisHMS) return platform::chart::formatTimeOfDay(RecordingStartTime + elapsed / 86400.0, "h:nn:ss");
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g s", RecordingStartTime * 86400.0 + elapsed);
     return buf;

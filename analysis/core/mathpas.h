@@ -26,12 +26,12 @@ enum class TStatsError {
 // The text shown to the user for an error ("" for None).
 const std::string& StatsErrorText(TStatsError error);
 // "\nThe first lies at <time>." for the first RR of 0 ms or less among the loaded beats first..last,
-// the time as the tachogram's readouts write it (RecordTimeText); "" when there is none.
+// the time as RecordTimeText writes it; "" when there is none.
 std::string NonPositiveRRPlace(int32_t first, int32_t last);
 // The error's text for the loaded beats first..last, an interval of 0 ms or less with its place.
 std::string StatsRefusalText(TStatsError error, int32_t first, int32_t last);
-// A time of the loaded record, elapsed seconds, as the tachogram's readouts write it: seconds, or
-// h:m:s on an h:m:s axis (clock time when the axis shows it).
+// A time of the loaded record, elapsed seconds, for a message: seconds, or on an h:m:s axis h:mm:ss
+// as the results grid writes it (clock time when the axis shows it, hours running on past 24).
 std::string RecordTimeText(double elapsed);
 
 // Beats First..Last of a selection; Count = Last - First + 1, 0 when empty.

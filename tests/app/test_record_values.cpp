@@ -191,9 +191,9 @@ const std::string kBrokenRecordNotice =
     "Line 500 holds the RR interval \"abc\", which is no positive number of milliseconds: it was read as 0 ms. "
     "4 more lines hold such an interval.\nStatistics and spectra of a selection that holds one are refused.";
 // Beat 498 lies where beats 1..497 end: 446.848 s summed in 32-bit floats as the reader sums them
-// (a short python script), 0:7:26 as the readouts write h:m:s.
+// (a short python script), 0:07:26 as the results grid writes h:m:s.
 const std::string kBrokenRecordRefusal =
-    "An RR interval of 0 ms or less lies in the selection: no statistics can be computed.\nThe first lies at 0:7:26.";
+    "An RR interval of 0 ms or less lies in the selection: no statistics can be computed.\nThe first lies at 0:07:26.";
 
 const std::string kEqualIntervalsNotice =
     "The RR intervals of the selection are all equal: CSI and CVI are not defined (shown as ---).";
