@@ -311,6 +311,9 @@ void TFFTseqForm::fillViews() {
         rows.time.push_back(SegmentTimeValue(c, TimeAxisHMS, RecordingStartTime));
     rows.raw = Run.Raw;
     rows.smooth = Run.Smooth;
+    const TSegmentStats* stats = SegmentStatsCurrent() ? &SegmentStats : nullptr;
+    BlankSegmentsWithoutBeats(rows.raw, stats);
+    BlankSegmentsWithoutBeats(rows.smooth, stats);
     rows.smoothed = FFTSeqSmoothing;
     WaterfallView.spectra = SurfaceView.spectra = ContourView.spectra = FSDmaxView.spectra = rows;
     TDepthAxis depth;

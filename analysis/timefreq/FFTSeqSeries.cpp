@@ -1,11 +1,21 @@
 #include "analysis/timefreq/FFTSeqSeries.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/core/TimeSegments.h"
 #include "analysis/timefreq/FFTSeqCalc.h"
 
 namespace tavrin {
+
+bool SegmentWithoutBeats(const TSegmentStats* stats, int32_t j) {
+    return stats && j >= 1 && j <= kMaxSegmentSlots && std::isnan(stats->SegMean[1][static_cast<std::size_t>(j)]);
+}
+
+void BlankSegmentsWithoutBeats(TSpectrumGrid& grid, const TSegmentStats* stats) {
+    for (std::size_t r = 0; r < grid.Rows.size(); ++r)
+        if (SegmentWithoutBeats(stats, static_cast<int32_t>(r + 1))) std::fill(grid.Rows[r].begin(), grid.Rows[r].end(), 0.0);
+}
 
 TFFTSeqSeriesData FFTSeqSeriesValues(const TFFTSeqSeriesInput& in) {
     TFFTSeqSeriesData d;
@@ -19,6 +29,9 @@ TFFTSeqSeriesData FFTSeqSeriesValues(const TFFTSeqSeriesInput& in) {
         const auto si = static_cast<std::size_t>(s);
         const double x = SegmentTimeValue(D * static_cast<double>(k) + in.segmentLength / 2.0, in.hms,
                                           in.recordingStartTime);
+        // A segment of fewer than two beats (a pause) has no values: its spectrum would be made of the
+        // interpolation alone. Its time is left without a point; the lines join over it.
+        if (SegmentWithoutBeats(in.stats, j)) continue;
         const bool nuOk = sp.NuDefined[si] != 0;
         for (int b = 0; b < 5; ++b) {
             d.peak[b].add(x, sp.BandPeakFreq[b][si]);
@@ -47,8 +60,6 @@ TFFTSeqSeriesData FFTSeqSeriesValues(const TFFTSeqSeriesInput& in) {
         if (!in.stats || j > kMaxSegmentSlots) continue;
         const TSegmentStats& st = *in.stats;
         const double mean = st.SegMean[1][j];
-        // A segment of fewer than two beats has no time-domain values to draw.
-        if (std::isnan(mean)) continue;
         if (mean != 0) {
             if (lf >= 0) d.ccvLF.add(x, std::sqrt(lf) * 100 / mean);
             if (hf >= 0) d.ccvHF.add(x, std::sqrt(hf) * 100 / mean);

@@ -32,8 +32,17 @@ struct TFFTSeqSeriesInput {
     double recordingStartTime = 0;
 };
 
+// Whether segment j (1-based position in the selection) holds fewer than two beats: its mean RR is
+// NaN. False without statistics.
+bool SegmentWithoutBeats(const TSegmentStats* stats, int32_t j);
+
+// The spectrum rows (row r: segment r + 1) of the segments without beats set to 0: the views keep
+// every row at its time and show no spectrum invented by the interpolation.
+struct TSpectrumGrid;
+void BlankSegmentsWithoutBeats(TSpectrumGrid& grid, const TSegmentStats* stats);
+
 // One point per segment at its centre time; a value whose divisor is 0 (or a segment without n.u.
-// values, in n.u.) gives no point.
+// values, in n.u.) gives no point, nor does a segment without beats (no point in any line).
 struct TFFTSeqSeriesData {
     std::array<TLineData, 5> peak;    // "F max. ULF" .. "F max. VHF", Hz
     std::array<TLineData, 5> power;   // band power (n.u. with NormalizedUnits)

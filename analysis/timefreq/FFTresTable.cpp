@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "analysis/core/TimeSegments.h"
+#include "analysis/timefreq/FFTSeqSeries.h"
 #include "analysis/timefreq/PodatkiTabele.h"
 
 namespace tavrin {
@@ -141,7 +142,7 @@ TResultsTable BuildResultsTable(const TResultsTableInput& in) {
                                bands.nuDefined[static_cast<std::size_t>(s)] != 0;
         // A segment of fewer than two beats (a pause) has no values: its spectrum would be made of
         // the interpolation alone.
-        const bool empty = haveSeg && inSlots && std::isnan(seg->SegMean[1][jj]);
+        const bool empty = SegmentWithoutBeats(in.seg, j);
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const int c = shown[i];
             std::string v;

@@ -837,6 +837,100 @@ TEST_F(RecordValues, APauseLeavesOnlyItsOwnSegmentsWithoutNumbers) {
     EXPECT_EQ(ui.messages[0].text.rfind("A time segment holds fewer than 2 beats", 0), 0u) << ui.lastText();
 }
 
+// The time-frequency presentations of the record with a pause: the 17 segments with beats keep a
+// point each, the two holding fewer than 2 beats (0:32:30 and 0:37:30, positions 7 and 8 of 19)
+// have none, so each line steps over them (three segment spacings between its 6th and 7th point);
+// the spectrum views keep 19 rows at their times, those two without a spectrum (all 0).
+TEST_F(RecordValues, TimeFrequencyPresentationsLeaveOutSegmentsWithoutBeats) {
+    const std::string path = prog.file("gap.RRI");
+    testing_support::writeFile(path, recordText(gapIntervals()));
+    open(path);
+    // The lines of each presentation, where its segment values are drawn.
+    struct Case {
+        const char* command;
+        platform::chart::Chart* TFFTseqForm::*chart;
+        std::vector<std::string> series;
+    };
+    const Case cases[] = {
+        {"Power1", &TFFTseqForm::ChartPower,
+         {"Series47", "Series9", "Series10", "Series11", "Series48", "Series12", "Series49", "Series19", "Series20",
+          "Series21", "Series50"}},
+        {"StackedPower1", &TFFTseqForm::ChartArea, {"Series13", "Series14", "Series15"}},
+        {"LFHF1", &TFFTseqForm::ChartLFHF, {"Series16", "Series58", "Series59", "Series53", "Series54"}},
+        {"Group1", &TFFTseqForm::ChartPower, {"Series9", "Series10", "Series11"}},
+        {"Fmax1", nullptr, {"Series45", "Series5", "Series7", "Series8", "Series46"}},
+    };
+    auto expectSteppedOver = [](const std::vector<double>& x, const std::string& what) {
+        ASSERT_EQ(x.size(), 17u) << what;
+        const double d = x[1] - x[0];
+        EXPECT_GT(d, 0) << what;
+        for (std::size_t i = 1; i < x.size(); ++i)
+            EXPECT_NEAR(x[i] - x[i - 1], i == 6 ? 3 * d : d, 1e-6 * d) << what << " point " << i;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        runAlone(c.command);
+        auto* f = shown<TFFTseqForm>();
+        ASSERT_NE(f, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
+        // The notice of the segments without beats, as the results window gives it, once for the record.
+        const bool first = &c == &cases[0];
+        ASSERT_EQ(ui.messages.size(), first ? 1u : 0u) << (ui.messages.empty() ? std::string() : ui.lastText());
+        if (first) {
+            EXPECT_EQ(ui.messages[0].text, kPauseNotice);
+        }
+        for (const std::string& name : c.series) {
+            std::vector<double> x;
+            if (c.chart) {
+                const auto* line = (f->*c.chart)->findSeries(name);
+                ASSERT_NE(line, nullptr) << name;
+                for (std::size_t i = 0; i < line->count(); ++i) x.push_back(line->x(i));
+            } else {
+                const auto& lines = f->FSDmaxChart->lines;
+                const auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.name == name; });
+                ASSERT_NE(it, lines.end()) << name;
+                x = it->across;
+            }
+            expectSteppedOver(x, name);
+        }
+        if (std::string(c.command) == "Power1") {
+            f->parentWidget()->showMaximized();
+            settle();
+            EXPECT_TRUE(main->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_pause_power.png"))));
+            // Save Data of the chart: a row per segment with values, each series' time beside its value.
+            const std::string file = prog.file("pause power.txt");
+            ui.saveChoices = {platform::ui::FileChoice{file, 1}};
+            f->action("ExportData1")->trigger();
+            settle();
+            const std::string text = testing_support::readFile(file);
+            std::vector<double> times;
+            for (std::size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+                times.push_back(std::strtod(fieldsOf(text.substr(from, end - from), '\t').at(0).c_str(), nullptr));
+            expectSteppedOver(times, "saved");
+        }
+    }
+    for (const char* command : {"Waterfall1", "Surface1", "Contour1", "Fmax1"}) {
+        SCOPED_TRACE(command);
+        runAlone(command);
+        auto* f = shown<TFFTseqForm>();
+        ASSERT_NE(f, nullptr) << (ui.messages.empty() ? std::string() : ui.lastText());
+        const std::string name(command);
+        const platform::chart::SpectrumView* view = name == "Waterfall1" ? static_cast<platform::chart::SpectrumView*>(f->WaterfallChart)
+                                                    : name == "Surface1" ? f->SurfaceChart
+                                                    : name == "Contour1" ? static_cast<platform::chart::SpectrumView*>(f->ContourChart)
+                                                                         : f->FSDmaxChart;
+        const platform::chart::SpectrumGrid& g = view->grid();
+        ASSERT_EQ(g.rows, 19u);
+        for (std::size_t r = 0; r < g.rows; ++r) {
+            const auto row = std::span(g.values).subspan(r * g.cols, g.cols);
+            const bool any = std::any_of(row.begin(), row.end(), [](double v) { return v != 0; });
+            EXPECT_EQ(any, r != 6 && r != 7) << "row " << r;
+            if (r > 0) {
+                EXPECT_NEAR(g.y[r] - g.y[r - 1], g.y[1] - g.y[0], 1e-9) << "row " << r;
+            }
+        }
+    }
+}
+
 // The short-term edition: Statistics at 300 s, Set Time Segments 600 s, Statistics again: the
 // Segmented Data grid shows the 600-s values (numpy, as above), not the 300-s ones beside "600 s".
 TEST_F(RecordValues, StatisticsAfterANewSegmentLengthShowThatLength) {
