@@ -918,6 +918,11 @@ TEST_F(RecordValues, TimeFrequencyPresentationsLeaveOutSegmentsWithoutBeats) {
                                                     : name == "Surface1" ? f->SurfaceChart
                                                     : name == "Contour1" ? static_cast<platform::chart::SpectrumView*>(f->ContourChart)
                                                                          : f->FSDmaxChart;
+        if (name == "Waterfall1") {
+            f->parentWidget()->showMaximized();
+            settle();
+            EXPECT_TRUE(main->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_pause_waterfall.png"))));
+        }
         const platform::chart::SpectrumGrid& g = view->grid();
         ASSERT_EQ(g.rows, 19u);
         for (std::size_t r = 0; r < g.rows; ++r) {
