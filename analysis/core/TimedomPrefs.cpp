@@ -15,7 +15,6 @@
 
 namespace tavrin {
 
-
 void TMainForm::connectPreferencesCommands() {
     connect(action("Preferences1"), &QAction::triggered, this, &TMainForm::Preferences1Click);
     connect(action("System1"), &QAction::triggered, this, &TMainForm::System1Click);

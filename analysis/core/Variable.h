@@ -311,15 +311,22 @@ inline bool SegmentSpectraValid = false;
 // The segmentation (length in s, step in %) the last statistics run cut the selection into, and how
 // many of its segments held fewer than two beats (their values, and the summaries over every
 // segment, are NaN). A new length or overlap leaves the results of the old one behind: readers ask
-// the two functions below rather than the flags alone.
+// the functions below rather than the flags alone.
 inline int32_t SegmentStatsLength = 0, SegmentStatsStep = 100;
 inline int32_t SegmentStatsEmpty = 0;
 // The statistics of the selection were computed with the segmentation now set.
 inline bool TimeDomainStatsCurrent() {
     return AnalysisDone[adTimeDomainStats] && SegmentStatsLength == SegmentLength && SegmentStatsStep == SegmentStep;
 }
+// The segment results belong to the selection and were cut into segments of `length` s at `step` %.
+inline bool SegmentStatsFor(int32_t length, int32_t step) {
+    return SegmentStatsValid && AnalysisDone[adTimeDomainStats] && SegmentStatsLength == length &&
+           SegmentStatsStep == step;
+}
 // The segment results belong to the selection and segmentation now set.
-inline bool SegmentStatsCurrent() { return SegmentStatsValid && TimeDomainStatsCurrent(); }
+inline bool SegmentStatsCurrent() {
+    return SegmentStatsFor(SegmentLength, SegmentStep);
+}
 // ... and so do their summaries over every segment (SDANN, SDNN index, SDASD, the segment count).
 inline bool SegmentSummaryCurrent() { return SegmentStatsCurrent() && SegmentStatsEmpty == 0; }
 

@@ -318,12 +318,6 @@ void TFFTresForm::SeqFFT() {
     if (!run.Error.empty()) platform::ui::error(run.Error);
 }
 
-bool TFFTresForm::segmentStatsOfTable() const {
-    // The table keeps the segmentation it was made with, also after a new one is set.
-    return SegmentStatsValid && AnalysisDone[adTimeDomainStats] && SegmentStatsLength == segLength_ &&
-           SegmentStatsStep == segStep_;
-}
-
 TSettingsGrid TFFTresForm::settingsGrid() const {
     TSettingsGrid g;
     for (int c = 0; c < 6; ++c)
@@ -359,9 +353,11 @@ void TFFTresForm::sbRRClick() {
     if (FFTResReady) {
         // SDANN, SDNN Index and SDASD of the quantity now shown, with three decimals.
         const TStatPair* pairs[3] = {&TimeDomainStats.StatSDANN, &TimeDomainStats.StatSDNNIndex, &TimeDomainStats.StatSDASD};
+        const bool ofTable = SegmentStatsFor(segLength_, segStep_);
         for (int r = 0; r < 3; ++r)
-            SGrid2->setCell(3, r, SummaryText(segmentStatsOfTable() ? (*pairs[r])[RriHrMode] : std::nan(""), 3,
-                                              SeriesUnits[RriHrMode]));
+            SGrid2->setCell(
+                3, r,
+                SummaryText(ofTable ? (*pairs[r])[RriHrMode] : std::nan(""), 3, SeriesUnits[RriHrMode]));
     }
     p0Click();
 }
@@ -390,7 +386,7 @@ void TFFTresForm::p0Click() {
     in.recordingStartTime = RecordingStartTime;
     // Segment values that were not computed are shown as not defined, never as the zeros they were
     // cleared to.
-    in.seg = segmentStatsOfTable() ? &SegmentStats : nullptr;
+    in.seg = SegmentStatsFor(segLength_, segStep_) ? &SegmentStats : nullptr;
     SegmentSpectra.EnsureSlots(FFTResFirstSegment + FFTSegmentCount);
     const TSegmentSpectra& sp = SegmentSpectra;
     for (int b = 0; b < 5; ++b) {

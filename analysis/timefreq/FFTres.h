@@ -90,10 +90,9 @@ private:
     QWidget* speedLT_ = nullptr;
     TResultsTable table_;
     bool created_ = false;
-    // The segmentation the table was computed with: a later change of length or overlap leaves its
-    // segment statistics behind.
+    // The segmentation the table was computed with: it keeps it, and its segment statistics, after a
+    // new length or overlap is set (SegmentStatsFor tells whether they are still those).
     int32_t segLength_ = 0, segStep_ = 100;
-    bool segmentStatsOfTable() const;
 };
 
 void RegisterResultsWindow();

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "analysis/core/TimeSegments.h"
+#include "analysis/frame/FrameText.h"
 #include "analysis/timefreq/FFTSeqSeries.h"
 #include "analysis/timefreq/PodatkiTabele.h"
 
@@ -126,7 +127,7 @@ TResultsTable BuildResultsTable(const TResultsTableInput& in) {
         const int row = j + 1;
         const double centre = spacing * k + in.segmentLength / 2.0;
         if (in.timeAxisHMS) {
-            cell(0, row) = ClockText(in.recordingStartTime + centre / 86400.0);
+            cell(0, row) = ClockHms(in.recordingStartTime + centre / 86400.0);
         } else {
             std::snprintf(timeBuf, sizeof timeBuf, "%5.0f", in.recordingStartTime * 86400.0 + centre);
             cell(0, row) = timeBuf;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/chart/ChartMath.h"
+#include "analysis/frame/FrameText.h"
 #include "platform/sys/Sys.h"
 
 namespace tavrin {
@@ -12,29 +12,12 @@ namespace tavrin {
 namespace {
 const std::array<std::string, 5> kBandNames = {"ULF", "VLF", "LF", "HF", "VHF"};
 
-std::string two(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
-
-std::string hms(long long totalSeconds) {
-    return std::to_string(totalSeconds / 3600) + ":" + two((totalSeconds / 60) % 60) + ":" + two(totalSeconds % 60);
-}
-
-// Seconds are cut after rounding to whole milliseconds, as a time value is decoded.
-long long wholeSeconds(double seconds) {
-    return static_cast<long long>(std::nearbyint(std::max(0.0, seconds) * 1000.0)) / 1000;
-}
-
 std::string fixed(double v, int decimals) { return platform::sys::fixedNumberText(v, decimals); }
 
 std::string duration(double seconds, bool hmsAxis) {
-    return hmsAxis ? "   " + DurationClockText(seconds) + " (h:m:s)" : "   " + fixed(seconds, 1) + " s";
+    return hmsAxis ? "   " + DurationHms(seconds) + " (h:m:s)" : "   " + fixed(seconds, 1) + " s";
 }
 } // namespace
-
-std::string DurationClockText(double seconds) { return hms(wholeSeconds(seconds)); }
-
-std::string ClockText(double dayFraction) {
-    return platform::chart::formatTimeOfDay(dayFraction, "h:nn:ss");
-}
 
 std::string ShortestText(double value) {
     char buf[64];
@@ -73,8 +56,8 @@ TTableData PodatkiTabele(const TTableDataInput& in) {
     v1[0] = "   " + in.fileDate + "  " + in.fileTime;
     v1[1] = duration(in.recordEnd, in.timeAxisHMS);
     if (in.timeAxisHMS)
-        v1[2] = "   " + ClockText(in.recordingStartTime + in.selStart / 86400.0) + " to " +
-                ClockText(in.recordingStartTime + in.analysedEnd / 86400.0);
+        v1[2] = "   " + ClockHms(in.recordingStartTime + in.selStart / 86400.0) + " to " +
+                ClockHms(in.recordingStartTime + in.analysedEnd / 86400.0);
     else
         v1[2] = "   " + fixed(in.selStart + in.recordingStartTime * 86400.0, 1) + " to " +
                 fixed(in.analysedEnd + in.recordingStartTime * 86400.0, 1) + " s";

@@ -49,10 +49,6 @@ std::string SummaryText(double v, int decimals, const std::string& unit);
 TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int window, bool smoothing,
                                       int smoothIndex);
 
-// A duration as H:MM:SS with the hours counted in full ("50:00:00").
-std::string DurationClockText(double seconds);
-// A clock time in days as H:MM:SS, hours without a leading zero and running on past 24 ("26:00:00").
-std::string ClockText(double dayFraction);
 // The shortest decimal text that reads back as the value ("0.04").
 std::string ShortestText(double value);
 // "ULF (0 Hz to 0.0033 Hz)"-style caption of a band, or "ULF Band Disabled".

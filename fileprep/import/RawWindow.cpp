@@ -32,6 +32,7 @@ std::string rangeText(const char* what, const platform::ui::NumEdit& e, int deci
 TAdviceControls TRawWindow::controlWords() const {
     TAdviceControls c = TReaderWindow::controlWords();
     c.apply = ShownCaption(*this, Apply, Apply);
+    c.channel = ShownCaption(*this, CaptionBefore(*this, ECGchEdit), ECGchEdit);
     return c;
 }
 
@@ -63,8 +64,6 @@ TRawWindow::TRawWindow(QWidget* parent)
     HeaderEdit = entry("Offset (bytes):", "HeaderEdit", 0, kRawMaxOffset, 0, 0);
     nchEdit = entry("No. of channels:", "nchEdit", kRawMinChannels, kRawMaxChannels, 1, 0);
     ECGchEdit = entry("ECG is recorded in channel:", "ECGchEdit", 1, kRawMinChannels, 2, 0);
-    channelCaption_ = qobject_cast<QLabel*>(headerGrid->itemAtPosition(2, 0)->widget());
-    channelControl_ = ECGchEdit;
     srEdit = entry("Smpl. rate (Hz):", "srEdit", kRawMinRate, kRawMaxRate, 0, 2);
     Apply = new QPushButton("Apply", this);
     Apply->setObjectName("Apply");

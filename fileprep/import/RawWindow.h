@@ -16,7 +16,7 @@ public:
     explicit TRawWindow(QWidget* parent = nullptr);
     platform::ui::NumEdit *HeaderEdit, *nchEdit, *ECGchEdit, *srEdit;
     QPushButton* Apply;
-    // The layout and the gain take effect with Apply.
+    // The layout and the gain take effect with Apply; the channel is typed in the layout's entries.
     TAdviceControls controlWords() const override;
 
     // The entries from the options (the handler, before showing); the ECG channel entry accepts up

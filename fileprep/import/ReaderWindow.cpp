@@ -170,12 +170,10 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
     FnpEditCh->setStyleSheet("background: #00c000");
     auto* chRow = new QHBoxLayout;
     main->addLayout(chRow);
-    channelCaption_ = new QLabel("ECG is recorded in channel:", this);
-    chRow->addWidget(channelCaption_);
+    chRow->addWidget(new QLabel("ECG is recorded in channel:", this));
     chRow->addWidget(FnpEditCh);
     SpinButton1Up = addButton(this, chRow, "Channel +");
     SpinButton1Down = addButton(this, chRow, "Channel -");
-    channelControl_ = SpinButton1Up;
     chRow->addStretch(1);
     for (QWidget* w : {static_cast<QWidget*>(FnpEditCh), static_cast<QWidget*>(SpinButton1Up),
                        static_cast<QWidget*>(SpinButton1Down)})
@@ -184,8 +182,7 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
 
     controlRow = new QHBoxLayout;
     main->addLayout(controlRow);
-    zeroCaption_ = new QLabel("Zero Line Offset:", this);
-    controlRow->addWidget(zeroCaption_);
+    controlRow->addWidget(new QLabel("Zero Line Offset:", this));
     FnpNumericEdit2 = new QLabel("0", this);
     FnpNumericEdit2->setObjectName("FnpNumericEdit2");
     FnpNumericEdit2->setStyleSheet("background: #00c000");
@@ -194,8 +191,7 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
     controlRow->addWidget(new QLabel("%", this));
     SpinButton2Up = addButton(this, controlRow, "+");
     SpinButton2Down = addButton(this, controlRow, "-");
-    gainCaption_ = new QLabel("Rescale:", this);
-    controlRow->addWidget(gainCaption_);
+    controlRow->addWidget(new QLabel("Rescale:", this));
     FnpNumericEdit1 = new platform::ui::NumEdit(this, 0.0001, 10000, 4, "Invalid GAIN entry!");
     FnpNumericEdit1->setObjectName("FnpNumericEdit1");
     controlRow->addWidget(FnpNumericEdit1);
@@ -244,11 +240,11 @@ TReaderWindow::TReaderWindow(const char* objectName, const char* caption, TForma
 
 TAdviceControls TReaderWindow::controlWords() const {
     TAdviceControls c;
-    c.gain = ShownCaption(*this, gainCaption_, FnpNumericEdit1);
-    c.zeroLine = ShownCaption(*this, zeroCaption_, SpinButton2Up);
+    c.gain = ShownCaption(*this, CaptionBefore(*this, FnpNumericEdit1), FnpNumericEdit1);
+    c.zeroLine = ShownCaption(*this, CaptionBefore(*this, FnpNumericEdit2), SpinButton2Up);
     c.invert = ShownCaption(*this, invbox, invbox);
     c.filter = ShownCaption(*this, filtbox, filtbox);
-    c.channel = ShownCaption(*this, channelCaption_, channelControl_);
+    c.channel = ShownCaption(*this, CaptionBefore(*this, FnpEditCh), SpinButton1Up);
     return c;
 }
 

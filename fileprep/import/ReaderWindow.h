@@ -133,9 +133,6 @@ protected:
     QHBoxLayout* controlRow;
     TFormatOptions& opts_;
     std::vector<std::vector<double>> rows_;
-    // The captions of the gain, the zero line and the channel choice, and the channel's control.
-    QLabel *gainCaption_, *zeroCaption_, *channelCaption_;
-    QWidget* channelControl_;
 
 private:
     std::vector<double> display_;

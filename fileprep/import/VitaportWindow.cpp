@@ -73,8 +73,7 @@ TVitaportWindow::TVitaportWindow(QWidget* parent) : QDialog(parent) {
 
     auto* entries = new QGridLayout;
     main->addLayout(entries);
-    gainCaption_ = new QLabel("Gain :", this);
-    entries->addWidget(gainCaption_, 0, 0);
+    entries->addWidget(new QLabel("Gain :", this), 0, 0);
     FnpNumericEdit1 = new platform::ui::NumEdit(this);
     FnpNumericEdit1->setObjectName("FnpNumericEdit1");
     FnpNumericEdit1->setLimits(0.01, 10000);
@@ -93,8 +92,7 @@ TVitaportWindow::TVitaportWindow(QWidget* parent) : QDialog(parent) {
     entries->addWidget(TXTsrEdit, 0, 5);
     LabelHz = new QLabel("Hz", this);
     entries->addWidget(LabelHz, 0, 6);
-    channelCaption_ = new QLabel("ECG is recorded in channel:", this);
-    entries->addWidget(channelCaption_, 1, 0, 1, 2);
+    entries->addWidget(new QLabel("ECG is recorded in channel:", this), 1, 0, 1, 2);
     FnpEditCh = new QLabel("1", this);
     FnpEditCh->setObjectName("FnpEditCh");
     FnpEditCh->setStyleSheet("background: #00c000");
@@ -196,10 +194,10 @@ bool TVitaportWindow::preview() {
 
 TAdviceControls TVitaportWindow::controlWords() const {
     TAdviceControls c;
-    c.gain = ShownCaption(*this, gainCaption_, FnpNumericEdit1);
+    c.gain = ShownCaption(*this, CaptionBefore(*this, FnpNumericEdit1), FnpNumericEdit1);
     c.apply = ShownCaption(*this, Apply, Apply); // the gain acts only once applied
     c.filter = ShownCaption(*this, filtbox, filtbox);
-    c.channel = ShownCaption(*this, channelCaption_, SpinButton1Up);
+    c.channel = ShownCaption(*this, CaptionBefore(*this, FnpEditCh), SpinButton1Up);
     return c;
 }
 

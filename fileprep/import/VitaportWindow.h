@@ -77,7 +77,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLabel *gainCaption_, *channelCaption_;
     TFormatOptions& options() const;
     TConversionSettings settings() const;
     TRecordingReader& reader();

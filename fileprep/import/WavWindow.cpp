@@ -62,8 +62,7 @@ TWavWindow::TWavWindow(QWidget* parent) : TReaderWindow("WAVFileForm", "One Chan
     FnpNumericEdit1->setLimits(4, kWavMaxSmooth);
     FnpNumericEdit1->setDecimals(0);
     FnpNumericEdit1->setRefusalText("The triangular smooth must be a whole number from 4 to 200.");
-    gainCaption_ = new QLabel("Triangular smooth:", this);
-    controlRow->insertWidget(controlRow->indexOf(FnpNumericEdit1), gainCaption_);
+    controlRow->insertWidget(controlRow->indexOf(FnpNumericEdit1), new QLabel("Triangular smooth:", this));
     Button1 = new QPushButton("Modify", this);
     Button1->setObjectName("Button1");
     controlRow->insertWidget(controlRow->indexOf(FnpNumericEdit1) + 1, Button1);
@@ -120,8 +119,10 @@ void TWavWindow::Risi() {
 TAdviceControls TWavWindow::controlWords() const {
     TAdviceControls c;
     c.ownFinderReason = "no heart sound was found";
-    c.ownFinderAdvice = "change \"" + ShownCaption(*this, gainCaption_, FnpNumericEdit1) + "\" and press \"" +
-                        ShownCaption(*this, Button1, Button1) + "\" until the red marks sit on the heart sounds";
+    c.ownFinderAdvice = "change \"" +
+                        ShownCaption(*this, CaptionBefore(*this, FnpNumericEdit1), FnpNumericEdit1) +
+                        "\" and press \"" + ShownCaption(*this, Button1, Button1) +
+                        "\" until the red marks sit on the heart sounds";
     return c;
 }
 

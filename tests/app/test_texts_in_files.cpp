@@ -20,6 +20,7 @@
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
+#include "support/TypeLetters.h"
 
 using namespace tavrin;
 namespace fs = std::filesystem;
@@ -38,14 +39,6 @@ const struct {
     {"d\xE9j\xE0\xA0\xBB", QString::fromUtf8("d\u00e9j\u00e0\u00a0\u00bb")},
     {"x\x81\x8D\x8F\x90\x9Dy", QString::fromUtf8("x\u0081\u008d\u008f\u0090\u009dy")},
 };
-
-// Types text over the box's content as a keyboard of its script would (one key event carrying the
-// letters: QTest's key clicks know ASCII only).
-void typeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
-}
 
 // The dialog on screen saved as a picture, then closed with `button`; its result.
 int look(QDialog& dlg, const char* picture, QDialogButtonBox::StandardButton button) {
@@ -134,7 +127,7 @@ TEST_F(TextsInFiles, PatientRecordWritesOnlyWhatTheUserChanged) {
         ui.dialogHandlers.push_back([&](QDialog& d) {
             auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
             dlg.show();
-            typeInto(dlg.Edit[5], QString::fromUtf8("181 \u20ac"));
+            testing_support::typeOver(dlg.Edit[5], QString::fromUtf8("181 \u20ac"));
             dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
             return dlg.result();
         });
@@ -159,7 +152,7 @@ TEST_F(TextsInFiles, PatientRecordRefusesALetterWindows1252Lacks) {
     ui.dialogHandlers.push_back([&](QDialog& d) {
         auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
         dlg.show();
-        typeInto(dlg.Edit[1], typed);
+        testing_support::typeOver(dlg.Edit[1], typed);
         dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         return dlg.result();
     });

@@ -46,7 +46,8 @@ std::optional<std::string> ScriptedUi::inputText(const std::string&, const std::
 }
 
 int ScriptedUi::execDialog(QDialog& dialog) {
-    if (std::exchange(realExec, false)) return platform::ui::defaultPrompter().execDialog(dialog);
+    if (std::exchange(realExec, false) || realExecAlways)
+        return platform::ui::defaultPrompter().execDialog(dialog);
     if (dialogHandlers.empty()) {
         unexpectedDialogs.push_back(platform::ui::toAnsi(dialog.windowTitle()));
         return QDialog::Rejected;

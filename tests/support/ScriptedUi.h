@@ -33,8 +33,9 @@ public:
     // Each modal dialog shown is handed to the next of these, which plays the user and returns the
     // modal result. An unexpected dialog is rejected and recorded.
     std::deque<std::function<int(QDialog&)>> dialogHandlers;
-    // Set: the next dialog runs modally in its real form instead, for a play of RealDialogs.h.
-    bool realExec = false;
+    // Set: the next dialog runs modally in its real form instead, for a play of RealDialogs.h;
+    // realExecAlways: every dialog does, while it is set.
+    bool realExec = false, realExecAlways = false;
 
     std::vector<ShownMessage> messages;
     std::vector<platform::ui::BeepKind> beeps;

@@ -1,12 +1,11 @@
 #pragma once
 // A prompter for Pramo's real-dialog tests: file-open dialogs and the first `realMessages` message
-// boxes are the real Qt ones, the program's own dialogs run modally when `realExec` is set, and
-// everything else stays scripted; and a fixture that answers with it.
+// boxes are the real Qt ones, the program's own dialogs run modally while `realExecAlways` is set,
+// and everything else stays scripted; and a fixture that answers with it.
 #include <optional>
 #include <string>
 
 #include <QCoreApplication>
-#include <QDialog>
 
 #include "../core/PramoFixture.h"
 
@@ -19,11 +18,6 @@ namespace pramo_real_dialogs {
 class RealFileDialogs : public testing_support::ScriptedUi {
 public:
     int realMessages = 0;
-    bool realExec = false; // the program's own dialogs run modally, for the test to play them
-    int execDialog(QDialog& dialog) override {
-        if (realExec) return platform::ui::defaultPrompter().execDialog(dialog);
-        return ScriptedUi::execDialog(dialog);
-    }
     std::optional<platform::ui::FileChoice> openFile(const platform::ui::FileRequest& req) override {
         fileRequests.push_back(req);
         return platform::ui::defaultPrompter().openFile(req);

@@ -274,7 +274,7 @@ TEST_F(PathsBeyondAscii, ALatin1RecordingOpensAndGoesOverByItsBytes) {
 // dialog, name the File menu's entries and the real open dialog's types with their letters.
 TEST_F(PathsBeyondAscii, PreferencesKeepTypedExtensionsAsFileNameBytes) {
     TMainForm& f = shown(start());
-    real.realExec = true;
+    real.realExecAlways = true;
     bool played = false;
     testing_support::playNextDialog([&](QDialog& d) {
         auto& p = dynamic_cast<TDesktopForm&>(d);
@@ -321,7 +321,7 @@ TEST_F(PathsBeyondAscii, SeparatorFoldersKeepTypedExtensionsAsFileNameBytes) {
     writeFile(adc, bytes);
     const std::string first = "\xC4\x8D" "h1";                        // čh1
     const std::string second = "\xC3\xBC" "1234567", cut = "\xC3\xBC" "12345"; // ü1234567, ü12345
-    real.realExec = true;
+    real.realExecAlways = true;
     QString line1, line2;
     bool played = false;
     testing_support::playNextDialog([&](QDialog& d) {

@@ -139,7 +139,7 @@ TEST_F(RealDialogs, YScaleCancelAfterARefusedEntryKeepsTheScaleInForce) {
     };
     const std::string keysBefore = keys();
 
-    real.realExec = true;
+    real.realExecAlways = true;
     real.realMessages = 1;
     QString againMax, againMin;
     bool againAuto = true;
@@ -242,7 +242,7 @@ TEST_F(RealDialogs, EdfWindowWithAStoredAnnotationChannelShowsEveryCaptionWhole)
     testing_support::FileDialogPlay choose{13, path}, again; // again: Cancel
     testing_support::MessageBoxPlay ok{"OK"};
     real.realMessages = 1;
-    real.realExec = true;
+    real.realExecAlways = true;
     bool looked = false;
     QSize sizeAtBox, sizeAfter;
     std::vector<std::string> cut, cutAtBox;
@@ -310,7 +310,7 @@ TEST_F(RealDialogs, AnUnfinishedWavRecordingSaysWhatItHoldsAndOpens) {
     testing_support::MessageBoxPlay ok{"OK"};
     ok.picture = testing_support::lookFile("pramo_wav_unfinished_notice.png");
     real.realMessages = 1;
-    real.realExec = true;
+    real.realExecAlways = true;
     QString duration;
     bool looked = false;
     testing_support::playNextFileDialog(choose);
