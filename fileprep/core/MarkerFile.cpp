@@ -45,7 +45,7 @@ namespace {
 void clockParts(double dayFraction, long long& h, long long& m, long long& s, long long& ms) {
     long long total = std::llround(dayFraction * 86400000.0);
     if (total < 0) total = 0;
-    total %= 86400000LL;
+    // Hours run on past midnight, as the chart's time axis counts them.
     ms = total % 1000;
     s = total / 1000 % 60;
     m = total / 60000 % 60;

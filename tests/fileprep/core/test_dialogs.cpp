@@ -102,6 +102,13 @@ TEST_F(Dialogs, MarkerListInSecondsOrClockTime) {
     form->SpeedButton3Click();
     EXPECT_EQ(heading, "Time (h:m:s:ms)  -  Text");
     EXPECT_EQ(memo, "  13:5:7:250\t-  Start");
+    // Past midnight of a recording started at 23:00: 2:05:07.25 later is 25:5:7:250, one moment.
+    setMarkers("7507250\tNight\r\n");
+    TimeAxisHMS = true;
+    TimeOrigin = 23.0 / 24;
+    ui.dialogHandlers = {grab};
+    form->SpeedButton3Click();
+    EXPECT_EQ(memo, "  25:5:7:250\t-  Night");
 }
 
 TEST_F(Dialogs, NoMarkersSaysSoAndTheButtonDoesNotStayDown) {

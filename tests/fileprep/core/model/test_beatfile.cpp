@@ -135,6 +135,7 @@ TEST(MarkerFile, NearestMarkerByMidpoints) {
     EXPECT_EQ(NearestMarker(t, 0, 1), 0);
     EXPECT_EQ(ClockHMSms((13 * 3600 + 5 * 60 + 7.25) / 86400.0), "13:5:7:250");
     EXPECT_EQ(ClockHMS((9 * 3600 + 5 * 60 + 3) / 86400.0), "9:5:3");
+    EXPECT_EQ(ClockHMS((49 * 3600 + 3) / 86400.0), "49:0:3");
 }
 
 TEST(Repository, TrailerGivesTheRate) {
