@@ -1,7 +1,10 @@
-// The resampler against the code it replaced, kept here as it was: every grid point searched for
-// its interval from the window's first knot, one window after the other (with the rule for an
-// interval longer than a window added in the same plain form). The series must be the same to the
-// last bit.
+// The resampler against a plain form of it kept here: one window after the other, each fitted alone,
+// every grid point searched for its interval from the window's first knot. This guards the speed-ups
+// (windows collected in groups and fitted in lanes, the ordered search, the clock read from the given
+// times): the series must be the same to the last bit. It does not show that the rules are right:
+// they are written here as the resampler has them, the hold after an interval longer than a window
+// and after a last interval that reaches beyond the next window among them, and are checked against
+// scipy's spline in test_resample.cpp.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -295,4 +298,21 @@ TEST(ResampleIdentity, NearZeroIntervalsGiveTheSameBits) {
         }
     }
     AllowWideSplineLanes(true);
+}
+
+// A last interval of 20 .. 30 s, shorter than a window: at some places on the grid it reaches beyond
+// the window after the one it ends and that window's spline carries the grid on; with times that are
+// not the running sum, that spline stops at the window clock's last beat, not at the given one.
+TEST(ResampleIdentity, LastIntervalsOfTwentyToThirtySecondsGiveTheSameBits) {
+    for (float last : {20000.0f, 25000.0f, 29500.0f})
+        for (int before = 300; before < 330; before += 3) {
+            std::vector<float> rr;
+            for (int i = 0; i <= before; ++i) rr.push_back(780.0f + static_cast<float>((i * 37) % 90));
+            rr.push_back(last);
+            Record plain(rr), shifted(rr);
+            for (auto& t : shifted.time) t += 0.25f;
+            const std::string what = std::to_string(before) + " beats, then " + std::to_string(last / 1000) + " s";
+            expectSameBits(plain, 0.5, what.c_str());
+            expectSameBits(shifted, 0.5, (what + ", times not the running sum").c_str());
+        }
 }
