@@ -312,7 +312,7 @@ TEST(ResampleIdentity, LastIntervalsOfTwentyToThirtySecondsGiveTheSameBits) {
             Record plain(rr), shifted(rr);
             for (auto& t : shifted.time) t += 0.25f;
             const std::string what = std::to_string(before) + " beats, then " + std::to_string(last / 1000) + " s";
-            expectSameBits(plain, 0.5, what.c_str());
-            expectSameBits(shifted, 0.5, (what + ", times not the running sum").c_str());
+            expectSameBits(plain, 0.5, what.c_str(), 5000);
+            expectSameBits(shifted, 0.5, (what + ", times not the running sum").c_str(), 5000);
         }
 }
