@@ -253,11 +253,16 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
 
     // The window that ended on an interval longer than a window is held: its spline, through the
     // beats up to the interval's end, goes on over every grid point before that beat, window after
-    // window from window w on. Returns the first grid point at or after the beat as w, j.
+    // window from window w on. Returns the first grid point at or after the beat as w, j, or j = 51
+    // when the grid has passed the last beat first (a window clock ahead of the given times).
     auto hold = [&](const Window& held, int32_t& w, int32_t& j) {
         const float beat = held.X.back();
         for (;; ++w) {
             const float ws = static_cast<float>(w * S);
+            if (!(ws + offset[11] < tEnd)) {
+                j = 51;
+                return true;
+            }
             int32_t stop = 11;
             while (stop <= 50 && ws + offset[stop] < beat) ++stop;
             if (!sample(held, w, 11, stop)) return false;
@@ -294,7 +299,7 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
             // before is fitted and sampled up to window w.
             int32_t j = 11;
             if (!hold(*before, w, j)) return res;
-            if (b == beatCount) break; // the interval's beat is the last
+            if (b == beatCount || j > 50) break; // the interval's beat is the last, or lies beyond it
             resumeJ = j;
             resumeTau = before->X.back();
             afresh = true;
@@ -345,7 +350,7 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         // The last beat lies beyond window w: before's spline goes on over the grid of the windows
         // up to the one that reaches it.
         const float last = before->carryX.back();
-        for (; static_cast<double>(last) > w * S + W; ++w)
+        for (; static_cast<double>(last) > w * S + W && static_cast<float>(w * S) + offset[11] < tEnd; ++w)
             if (!sample(*before, w, 11)) return res;
         const float ws = static_cast<float>(w * S);
         int32_t j = 11;

@@ -514,6 +514,16 @@ TEST(ResampleBeats, LongIntervalFollowsTheSplineOnEachSideAtEveryPhase) {
     }
 }
 
+// An interval of 1e30 ms taken back by the next one: the record ends before it starts (the 32-bit
+// sums leave the last beat at -2.7e19 s), so no grid point lies before it and there are no samples.
+// The hold after the long interval once walked its grid window by window towards 1e27 s.
+TEST(ResampleBeats, HugeIntervalTakenBackEnds) {
+    std::vector<double> rr(200, 800.0);
+    rr[100] = 1e30;
+    rr[101] = -1e30;
+    EXPECT_TRUE(Series(rr).resample(0.5).empty());
+}
+
 TEST(ResampleBeats, RecordOfOneBeatHasNoSamples) {
     EXPECT_TRUE(Series({812.0}).resample(0.5).empty());
     EXPECT_TRUE(Series({812.0, 812.0}).resample(0.5).empty()); // beat 1 is the end
