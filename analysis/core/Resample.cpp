@@ -203,7 +203,9 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     };
 
     // Samples the grid points j = jFirst..jStop - 1 of window w (fitted) that lie before the last beat.
-    auto sample = [&](const Window& win, int32_t w, int32_t jFirst, int32_t jStop = 51) {
+    // holdFirst: window 0 ended on a first interval longer than a window, so the grid points from
+    // step on before its knot take that knot's RR, and sample i lies at (i + 1) * step there too.
+    auto sample = [&](const Window& win, int32_t w, int32_t jFirst, int32_t jStop = 51, bool holdFirst = false) {
         const int32_t n = win.intervals();
         if (n < 0) return true;
         const float ws = static_cast<float>(w * S);
@@ -226,7 +228,7 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
             if (t < win.X[0]) {
                 // Window 0 starts at the first beat; later windows keep the grid unbroken so that
                 // sample i stays at (i + 1) * step.
-                if (w == 0) continue;
+                if (w == 0 && !(holdFirst && j >= 1)) continue;
                 y = win.Y[0];
             } else if (n == 0) {
                 y = win.Y[0];
@@ -246,34 +248,71 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         return true;
     };
 
+    // An interval longer than a window ended the collection of the window just collected.
+    auto endsOnLong = [&] { return !ranOut && static_cast<double>(rr[b]) / 1000.0 > W; };
+
+    // The window that ended on an interval longer than a window is held: its spline, through the
+    // beats up to the interval's end, goes on over every grid point before that beat, window after
+    // window from window w on. Returns the first grid point at or after the beat as w, j, or j = 51
+    // when the grid has passed the last beat first (a window clock ahead of the given times).
+    auto hold = [&](const Window& held, int32_t& w, int32_t& j) {
+        const float beat = held.X.back();
+        for (;; ++w) {
+            const float ws = static_cast<float>(w * S);
+            if (!(ws + offset[11] < tEnd)) {
+                j = 51;
+                return true;
+            }
+            int32_t stop = 11;
+            while (stop <= 50 && ws + offset[stop] < beat) ++stop;
+            if (!sample(held, w, 11, stop)) return false;
+            if (stop <= 50) {
+                j = stop;
+                return true;
+            }
+        }
+    };
+
     collect(win, 0.0f, S, W);
     win.fit();
-    if (!sample(win, 0, 0)) return res;
+    const bool firstLong = endsOnLong() && b == 1;
+    if (!sample(win, 0, 0, 51, firstLong)) return res;
     if (win.carryX.empty()) return res;
 
     // Windows go in groups: up to kGroup windows are collected while the beats last (each starting
     // with the beats the one before carries), fitted side by side, then sampled in turn. Each is the
     // window the one-by-one walk would make.
     //
-    // After an interval longer than a window the next window's carried knots may already reach
-    // beyond its end: taking a beat from beyond anyway, window after window, put the beats after the
-    // interval one per window inside it. The window that ended on that interval is held instead: its
-    // spline goes on over the grid up to the knot beyond, and the walk starts afresh with the beats
-    // after that knot in the window that reaches it, so each beat stands at its own time and the
-    // interval's value does not swing the spline of the beats after it. Records without such an
-    // interval never come here, unless the knot beyond is the last beat: then the held spline
-    // carries the grid to the end of the record.
+    // After an interval longer than a window the walk does not go on: the window that ended on it is
+    // held (above), and the walk starts afresh with the beats after the interval in the window of
+    // the first grid point at or after its beat, so those beats stand at their own times and the
+    // interval's value does not swing their spline. Records without such an interval never hold,
+    // unless their last beat lies beyond the window after the one that ended on it: then that window's
+    // spline carries the grid on to the end of the record.
     Window* before = &win; // the window whose carry-over starts the next one
     int32_t resumeJ = 11;  // first grid point of the first window of a group
     bool afresh = false;   // the next window starts with no knot, after a held window
+    bool held = endsOnLong();
     float resumeTau = 0;
     for (int32_t w = 1;;) {
+        if (held) {
+            // before is fitted and sampled up to window w.
+            int32_t j = 11;
+            if (!hold(*before, w, j)) return res;
+            if (b == beatCount || j > 50) break; // the interval's beat is the last, or lies beyond it
+            resumeJ = j;
+            resumeTau = before->X.back();
+            afresh = true;
+            before->carryX.clear();
+            before->carryY.clear();
+            held = false;
+        }
         int32_t got = 0;
-        bool end = false, held = false;
+        bool end = false, lastHeld = false;
         while (got < kGroup) {
-            if (!before->carryX.empty() && static_cast<double>(before->carryX.back()) > (w + got) * S + W &&
-                (static_cast<double>(rr[b]) / 1000.0 > W || b == beatCount)) {
-                held = true;
+            if (!afresh && !before->carryX.empty() && b == beatCount &&
+                static_cast<double>(before->carryX.back()) > (w + got) * S + W) {
+                lastHeld = true;
                 break;
             }
             Window& x = group[got];
@@ -289,14 +328,14 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
             }
             collect(x, afresh ? resumeTau : x.X.back(), (w + got) * S + S, (w + got) * S + W);
             afresh = false;
-            if (x.X.empty()) { // no beat after the held window's last knot
-                end = true;
-                break;
-            }
             ++got;
             before = &x;
             if (ranOut) {
                 end = true;
+                break;
+            }
+            if (endsOnLong()) {
+                held = true;
                 break;
             }
         }
@@ -306,21 +345,18 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
         resumeJ = 11;
         if (end) break;
         w += got;
-        if (!held) continue;
+        if (!lastHeld) continue;
 
-        // before is fitted and sampled; its last knot lies beyond window w.
-        const float beyond = before->carryX.back();
-        for (; static_cast<double>(beyond) > w * S + W; ++w)
+        // The last beat lies beyond window w: before's spline goes on over the grid of the windows
+        // up to the one that reaches it.
+        const float last = before->carryX.back();
+        for (; static_cast<double>(last) > w * S + W && static_cast<float>(w * S) + offset[11] < tEnd; ++w)
             if (!sample(*before, w, 11)) return res;
         const float ws = static_cast<float>(w * S);
         int32_t j = 11;
-        while (j <= 50 && ws + offset[j] < beyond) ++j;
-        if (!sample(*before, w, 11, j)) return res;
-        resumeJ = j;
-        resumeTau = beyond;
-        afresh = true;
-        before->carryX.clear();
-        before->carryY.clear();
+        while (j <= 50 && ws + offset[j] < last) ++j;
+        sample(*before, w, 11, j);
+        break;
     }
     return res;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -1156,8 +1157,9 @@ TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefin
 // point, 10805.0 s: 21609 samples, so the tachogram ends at 21609 x 0.5 = 10804.5 s (3:00:04.5; it
 // once ended at 1:03:44). Results covers the whole record: the 300-s segments without overlap that
 // lie in 0 .. 10804.5 s are 36, centred at 0:02:30 .. 2:57:30. 50 beats of an hour each (the last
-// at 49 h): the first sample is at 25.5 s, the last at 176399.5 s, 352749 samples, so the tachogram
-// ends at 176374.5 s (48:59:34.5; it ended at 0:16:20).
+// at 49 h): the first interval is longer than a window, so the samples run from 0.5 s to 176399.5 s,
+// 352799 of them, and the tachogram ends at 176399.5 s (48:59:59.5; it ended at 0:16:20, then at
+// 48:59:34.5 with the record drawn 25 s early).
 TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
     std::vector<int> intervals(3601, 1000);
     intervals.push_back(7200000);
@@ -1189,9 +1191,9 @@ TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
     testing_support::writeFile(hours, recordText(std::vector<int>(50, 3600000)));
     open(hours);
     ASSERT_EQ(Beats().BeatCount, 49);
-    EXPECT_EQ(Resampled().ResampledCount, 352749);
-    EXPECT_DOUBLE_EQ(RecordEnd, 176374.5);
-    EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(176374.5, RecordingStartTime, TimeAxisHMS) - 1e-9);
+    EXPECT_EQ(Resampled().ResampledCount, 352799);
+    EXPECT_DOUBLE_EQ(RecordEnd, 176399.5);
+    EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(176399.5, RecordingStartTime, TimeAxisHMS) - 1e-9);
 }
 
 // The beats after a long interval stand at their own times in the tachogram, which draws the
@@ -1248,6 +1250,104 @@ TEST_F(RecordValues, BeatsAfterALongIntervalAreDrawnAtTheirTimes) {
             settle();
             EXPECT_TRUE(
                 main->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_beats_after_pause.png"))));
+        }
+    }
+}
+
+// One interval longer than a window gives one tachogram wherever it falls, and the beats after it
+// stand at their own times however long the first interval is. File > Open of records of 800 +- 50 ms
+// beats (fixed pseudo-random values): 300 .. 332 beats, a 31-s interval (its beat at every place in
+// the windows), 100 beats; and a first interval of 2 h, then 100 beats. The drawn series is compared
+// with scipy's natural spline through the beats up to the interval and through those after it
+// (tests/analysis/core/long_interval_reference.py): within 5 ms + 1e-4 of the value. At some places
+// the 31-s interval was drawn flat at 31000 ms, or rang to -1615 ms after it; the record after 2 h
+// was drawn 25 s early. The cursor half a second after the interval's beat reads the drawn value.
+TEST_F(RecordValues, ALongIntervalIsDrawnAlikeWhereverItFalls) {
+    uint32_t seed = 2024;
+    auto beat = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return 750 + static_cast<int>((seed >> 8) % 101);
+    };
+    struct Case {
+        std::string name;
+        std::vector<int> rr;
+        int longBeat;
+    };
+    std::vector<Case> cases;
+    for (int before = 300; before <= 332; before += 4) {
+        Case c{std::to_string(before) + " beats, 31 s, 100 beats", {800}, before + 1};
+        for (int i = 1; i <= before; ++i) c.rr.push_back(beat());
+        c.rr.push_back(31000);
+        for (int i = 0; i < 100; ++i) c.rr.push_back(beat());
+        cases.push_back(c);
+    }
+    cases.push_back({"2 h, 100 beats", {800, 7200000}, 1});
+    for (int i = 0; i < 100; ++i) cases.back().rr.push_back(beat());
+
+    testing_support::TempDir dir;
+    std::string lines;
+    for (const auto& c : cases) {
+        lines += std::to_string(c.longBeat);
+        for (int v : c.rr) lines += " " + std::to_string(v);
+        lines += "\n";
+    }
+    testing_support::writeFile(dir.file("records.txt"), lines);
+    const std::string script = std::string(VX_FIXTURES_DIR) + "/../analysis/core/long_interval_reference.py";
+    const std::string cmd =
+        "/usr/bin/python3 '" + script + "' '" + dir.file("records.txt") + "' '" + dir.file("reference.txt") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "python3-scipy is needed (tools/install-deps installs it)";
+    std::istringstream reference(testing_support::readFile(dir.file("reference.txt")));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string line;
+        ASSERT_TRUE(std::getline(reference, line));
+        std::istringstream fields(line);
+        double first = 0;
+        size_t count = 0;
+        fields >> first >> count;
+        std::vector<double> want(count);
+        for (double& v : want) fields >> v;
+
+        const std::string path = prog.file(c.name + ".RRI");
+        testing_support::writeFile(path, recordText(c.rr));
+        open(path);
+        ASSERT_EQ(Beats().BeatCount, static_cast<int32_t>(c.rr.size()) - 1);
+        const platform::chart::Series* drawn = main->chart()->findSeries("Series1");
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->count(), static_cast<size_t>(Resampled().ResampledCount));
+        // Sample i lies at (i + 1) x 0.5 s; the reference's first point is the first sample's.
+        ASSERT_EQ(first, c.longBeat == 1 ? 0.5 : 1.0);
+        ASSERT_LE(drawn->count(), want.size());
+        ASSERT_GE(drawn->count() + 10, want.size()); // the last window's last 5 s, as in every record
+        size_t off = 0, worst = 0;
+        for (size_t i = 0; i < drawn->count(); ++i)
+            if (std::fabs(drawn->y(i) - want[i]) > 5.0 + 1e-4 * std::fabs(want[i]) && off++ == 0) worst = i;
+        EXPECT_EQ(off, 0u) << "first at " << first + 0.5 * static_cast<double>(worst) << " s: " << drawn->y(worst)
+                           << " ms, scipy " << want[worst] << " ms";
+
+        // The cursor half a second after the interval's beat (in the 2-h record, 10 s after it) reads
+        // sample Trunc(t / 0.5) of the time t of the pixel it lands on: scipy's value there.
+        const double t = Beats().BeatTime[c.longBeat] + (c.longBeat == 1 ? 10.0 : 0.5);
+        const QPoint at = main->chart()->toPixel({AxisX(t, RecordingStartTime, TimeAxisHMS), 800}).toPoint();
+        main->Chart1MouseMove(at);
+        main->Chart1MouseMove(at);
+        const double read = main->readout("CursorValue").toDouble();
+        const double x = main->chart()->toValue(at).x();
+        const double landed = (TimeAxisHMS ? x * 86400 : x) - RecordingStartTime * 86400;
+        const size_t k = static_cast<size_t>(landed / 0.5);
+        double nearest = 1e300;
+        for (size_t j = k - 1; j <= k + 1; ++j)
+            nearest = std::min(nearest, std::fabs(read - want[j]));
+        EXPECT_LT(nearest, 5.0) << "RR=" << main->readout("CursorValue").toStdString() << " at " << t << " s";
+
+        if (c.longBeat == 317) {
+            // For the eye: the interval and the beats after it, 240 .. 320 s, 0 .. 32000 ms.
+            main->chart()->bottomAxis().setRange(AxisX(240, RecordingStartTime, TimeAxisHMS),
+                                                 AxisX(320, RecordingStartTime, TimeAxisHMS));
+            main->chart()->leftAxis().setRange(0, 32000);
+            settle();
+            EXPECT_TRUE(main->grab().save(QString::fromStdString(testing_support::lookFile("tavrin_31s_interval.png"))));
         }
     }
 }

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "analysis/core/Resample.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/curvefit.h"
+#include "support/TestFiles.h"
 
 using namespace tavrin;
 
@@ -339,9 +344,10 @@ TEST(ResampleBeats, StopsWhenTheSeriesIsFull) {
 //    10780 to 10810 s; the 10 beats all lie in it, so it is the last window and the grid ends at its
 //    last point, 10805 s: samples at 1.0 .. 10805.0 s, 21609 of them. From 10800 s (sample 21598)
 //    on they are 1000 ms: before its first knot (10801 s) the window holds its first RR.
-//  - 50 beats of one hour each (beat 0 at 0 s, beats at 3600 k s up to 49 h): window 0 holds no grid
-//    point at or after its knot, so the first sample is window 1's first point, 25.5 s; the last is
-//    176399.5 s: 352749 samples, each the one RR there is, 3,600,000 ms.
+//  - 50 beats of one hour each (beat 0 at 0 s, beats at 3600 k s up to 49 h): the first interval is
+//    longer than a window, so window 0 holds its one knot from the first grid point on, and sample i
+//    lies at (i + 1) x 0.5 s as everywhere: 0.5 .. 176399.5 s, 352799 samples, each the one RR there
+//    is, 3,600,000 ms.
 //  - The same hour, interval and then another hour of beats: the grid reaches the last window, from
 //    14380 to 14410 s, whose points before the last beat (14400 s) end at 14399.5 s: 28798 samples.
 //  - 69 beats of 1000 ms, then one of 28,000 ms (at 97 s), shorter than a window: the window from
@@ -367,7 +373,7 @@ TEST(ResampleBeats, RecordIsSampledToItsLastBeatAfterALongInterval) {
         float tail;
     } cases[] = {
         {"an hour, 2 h, 10 beats", hourGapThen(10), 21609, 21598, 1000.0f},
-        {"50 beats of an hour", constant(49, 3600000.0), 352749, 0, 3600000.0f},
+        {"50 beats of an hour", constant(49, 3600000.0), 352799, 0, 3600000.0f},
         {"an hour, 2 h, an hour", hourGapThen(3600), 28798, 28798 - 7200, 1000.0f},
         {"69 s, then 28 s", lastBeatAfter(69, 28000.0), 192, 192, 0.0f},
     };
@@ -415,6 +421,107 @@ TEST(ResampleBeats, BeatsAfterALongIntervalStayAtTheirTimes) {
         for (size_t k = 0; k < c.swingUpTo; ++k)
             EXPECT_NEAR(out[at(10801.5) + k], kSwingAfterPause[k], 3.0) << c.name << ", " << 10801.5 + 0.5 * k << " s";
     }
+}
+
+// One interval longer than a window gives one result wherever it falls on the grid: the samples
+// before its beat follow the spline through the beats up to it, those after the spline through the
+// beats after it (the RR of the first of them until it comes), and the record is not shifted. The
+// reference is scipy's natural spline over the whole record (long_interval_reference.py, run here),
+// not over windows; the windows stay within 5 ms + 1e-4 of the value of it.
+// Records of 800 +- 50 ms beats (fixed pseudo-random values): 300 .. 332 beats before the interval
+// (its beat at every place in the windows, 20 s apart), the first interval 800 + 0, 125, 250, 375 ms
+// (the record shifted by quarters of the 0.5-s step), then the interval and 100 beats; the first
+// interval itself 45 s or 2 h; and 69 beats of 1000 ms with a last interval of 28 s, shorter than a
+// window but beyond the window after the one it ends, whose spline then carries the grid. The grid
+// runs to the last point before the last beat, or ends up to 10 points (5 s) short of it where the
+// last window ends, as in every record.
+TEST(ResampleBeats, LongIntervalFollowsTheSplineOnEachSideAtEveryPhase) {
+    uint32_t seed = 12345;
+    auto beat = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return 750.0 + static_cast<double>((seed >> 8) % 101);
+    };
+    struct Case {
+        std::string name;
+        std::vector<double> rr;
+        int32_t beat; // the beat that ends the long (or last) interval
+    };
+    std::vector<Case> cases;
+    auto seconds = [](double ms) {
+        std::ostringstream s;
+        s << ms / 1000 << " s";
+        return s.str();
+    };
+    auto add = [&](std::string name, double first, int before, double interval, int after) {
+        std::vector<double> rr{800.0, first};
+        for (int i = 1; i < before; ++i) rr.push_back(beat());
+        rr.push_back(interval);
+        for (int i = 0; i < after; ++i) rr.push_back(beat());
+        cases.push_back({std::move(name), std::move(rr), before + 1});
+    };
+    for (double interval : {30500.0, 31000.0, 33000.0, 35000.0, 38000.0, 4860000.0})
+        for (int before = 300; before <= 332; before += 4)
+            for (double shift : {0.0, 125.0, 250.0, 375.0})
+                add(std::to_string(before) + " beats (first " + std::to_string(800 + int(shift)) + " ms), " + seconds(interval) +
+                        ", 100 beats",
+                    800.0 + shift, before, interval, 100);
+    for (double interval : {45000.0, 7200000.0}) {
+        cases.push_back({"first interval " + seconds(interval) + ", 100 beats", {800.0, interval}, 1});
+        for (int i = 0; i < 100; ++i) cases.back().rr.push_back(beat());
+    }
+    {
+        std::vector<double> rr(70, 1000.0);
+        rr.push_back(28000.0); // the last beat at 97 s
+        cases.push_back({"69 s, then 28 s", rr, 70});
+    }
+
+    testing_support::TempDir dir;
+    {
+        std::ofstream in(dir.file("records.txt"));
+        for (const auto& c : cases) {
+            in << c.beat;
+            for (double v : c.rr) in << ' ' << v;
+            in << '\n';
+        }
+    }
+    const std::string script = std::string(VX_FIXTURES_DIR) + "/../analysis/core/long_interval_reference.py";
+    const std::string cmd =
+        "/usr/bin/python3 '" + script + "' '" + dir.file("records.txt") + "' '" + dir.file("reference.txt") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "python3-scipy is needed (tools/install-deps installs it)";
+    std::ifstream ref(dir.file("reference.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string line;
+        ASSERT_TRUE(std::getline(ref, line));
+        std::istringstream fields(line);
+        double first = 0;
+        size_t count = 0;
+        fields >> first >> count;
+        std::vector<double> want(count);
+        for (double& v : want) fields >> v;
+        if (c.beat == 1) EXPECT_EQ(first, 0.5); // sample i at (i + 1) x 0.5 s
+        TResampleResult r;
+        const auto out = Series(c.rr).resample(0.5, 1000001, &r);
+        ASSERT_LE(out.size(), want.size());
+        ASSERT_GE(out.size() + 10, want.size());
+        size_t off = 0, worst = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const double miss = std::fabs(out[i] - want[i]) - (5.0 + 1e-4 * std::fabs(want[i]));
+            if (miss > 0 && off++ == 0) worst = i;
+        }
+        EXPECT_EQ(off, 0u) << "first at " << first + 0.5 * static_cast<double>(worst) << " s: " << out[worst]
+                           << " ms, scipy " << want[worst] << " ms";
+    }
+}
+
+// An interval of 1e30 ms taken back by the next one: the record ends before it starts (the 32-bit
+// sums leave the last beat at -2.7e19 s), so no grid point lies before it and there are no samples.
+// The hold after the long interval once walked its grid window by window towards 1e27 s.
+TEST(ResampleBeats, HugeIntervalTakenBackEnds) {
+    std::vector<double> rr(200, 800.0);
+    rr[100] = 1e30;
+    rr[101] = -1e30;
+    EXPECT_TRUE(Series(rr).resample(0.5).empty());
 }
 
 TEST(ResampleBeats, RecordOfOneBeatHasNoSamples) {

@@ -1,7 +1,10 @@
-// The resampler against the code it replaced, kept here as it was: every grid point searched for
-// its interval from the window's first knot, one window after the other (with the rule for an
-// interval longer than a window added in the same plain form). The series must be the same to the
-// last bit.
+// The resampler against a plain form of it kept here: one window after the other, each fitted alone,
+// every grid point searched for its interval from the window's first knot. This guards the speed-ups
+// (windows collected in groups and fitted in lanes, the ordered search, the clock read from the given
+// times): the series must be the same to the last bit. It does not show that the rules are right:
+// they are written here as the resampler has them, the hold after an interval longer than a window
+// and after a last interval that reaches beyond the next window among them, and are checked against
+// scipy's spline in test_resample.cpp.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -102,8 +105,9 @@ TResampleResult referenceResample(const float* rr, const float* time, int32_t be
         return true;
     };
 
-    // Samples the grid points j = jFirst..jStop - 1 of window w that lie before the last beat.
-    auto sample = [&](int32_t w, int32_t jFirst, int32_t jStop = 51) {
+    // Samples the grid points j = jFirst..jStop - 1 of window w that lie before the last beat; with
+    // holdFirst window 0 gives its grid points from step on before its knot that knot's RR.
+    auto sample = [&](int32_t w, int32_t jFirst, int32_t jStop = 51, bool holdFirst = false) {
         const int32_t n = win.intervals();
         if (n < 0) return true;
         win.fit();
@@ -118,7 +122,7 @@ TResampleResult referenceResample(const float* rr, const float* time, int32_t be
             if (t < win.X[0]) {
                 // Window 0 starts at the first beat; later windows keep the grid unbroken so that
                 // sample i stays at (i + 1) * step.
-                if (w == 0) continue;
+                if (w == 0 && !(holdFirst && j >= 1)) continue;
                 y = win.Y[0];
             } else if (n == 0) {
                 y = win.Y[0];
@@ -137,31 +141,46 @@ TResampleResult referenceResample(const float* rr, const float* time, int32_t be
         return true;
     };
 
+    auto endsOnLong = [&] { return !ranOut && static_cast<double>(rr[b]) / 1000.0 > W; };
     collect(0.0f, S, W);
-    if (!sample(0, 0)) return res;
+    if (!sample(0, 0, 51, endsOnLong() && b == 1)) return res;
     if (win.carryX.empty()) return res;
 
+    bool held = endsOnLong();
     for (int32_t w = 1;; ++w) {
-        // After an interval longer than a window (or before the last beat) whose knot lies beyond
-        // this window: the window before goes on over the grid up to that knot, and the window that
-        // reaches it starts with the beats after it.
-        if (!win.carryX.empty() && static_cast<double>(win.carryX.back()) > w * S + W &&
-            (static_cast<double>(rr[b]) / 1000.0 > W || b == beatCount)) {
-            const float beyond = win.carryX.back();
-            for (; static_cast<double>(beyond) > w * S + W; ++w)
-                if (!sample(w, 11)) return res;
+        if (held) {
+            // The window ended on an interval longer than a window: its spline goes on over every
+            // grid point before that interval's beat, and the window of the first grid point at or
+            // after the beat starts with the beats after it.
+            const float beat = win.X.back();
             int32_t j = 11;
-            while (j <= 50 && static_cast<float>(w * S) + static_cast<float>(j * step) < beyond) ++j;
-            if (!sample(w, 11, j)) return res;
+            for (;; ++w) {
+                j = 11;
+                while (j <= 50 && static_cast<float>(w * S) + static_cast<float>(j * step) < beat) ++j;
+                if (!sample(w, 11, j)) return res;
+                if (j <= 50) break;
+            }
+            if (b == beatCount) break;
             win.X.clear();
             win.Y.clear();
             win.carryX.clear();
             win.carryY.clear();
-            collect(beyond, w * S + S, w * S + W);
-            if (win.X.empty()) break;
+            collect(beat, w * S + S, w * S + W);
             if (!sample(w, j)) return res;
             if (ranOut) break;
+            held = endsOnLong();
             continue;
+        }
+        // The last beat lies beyond this window: the window before goes on over the grid up to the
+        // window that reaches it.
+        if (!win.carryX.empty() && static_cast<double>(win.carryX.back()) > w * S + W && b == beatCount) {
+            const float last = win.carryX.back();
+            for (; static_cast<double>(last) > w * S + W; ++w)
+                if (!sample(w, 11)) return res;
+            int32_t j = 11;
+            while (j <= 50 && static_cast<float>(w * S) + static_cast<float>(j * step) < last) ++j;
+            sample(w, 11, j);
+            break;
         }
         win.X.swap(win.carryX);
         win.Y.swap(win.carryY);
@@ -172,6 +191,7 @@ TResampleResult referenceResample(const float* rr, const float* time, int32_t be
         if (!ranOut) collect(tau, w * S + S, w * S + W);
         if (!sample(w, 11)) return res;
         if (ranOut) break;
+        held = endsOnLong();
     }
     return res;
 }
@@ -278,4 +298,21 @@ TEST(ResampleIdentity, NearZeroIntervalsGiveTheSameBits) {
         }
     }
     AllowWideSplineLanes(true);
+}
+
+// A last interval of 20 .. 30 s, shorter than a window: at some places on the grid it reaches beyond
+// the window after the one it ends and that window's spline carries the grid on; with times that are
+// not the running sum, that spline stops at the window clock's last beat, not at the given one.
+TEST(ResampleIdentity, LastIntervalsOfTwentyToThirtySecondsGiveTheSameBits) {
+    for (float last : {20000.0f, 25000.0f, 29500.0f})
+        for (int before = 300; before < 330; before += 3) {
+            std::vector<float> rr;
+            for (int i = 0; i <= before; ++i) rr.push_back(780.0f + static_cast<float>((i * 37) % 90));
+            rr.push_back(last);
+            Record plain(rr), shifted(rr);
+            for (auto& t : shifted.time) t += 0.25f;
+            const std::string what = std::to_string(before) + " beats, then " + std::to_string(last / 1000) + " s";
+            expectSameBits(plain, 0.5, what.c_str(), 5000);
+            expectSameBits(shifted, 0.5, (what + ", times not the running sum").c_str(), 5000);
+        }
 }
