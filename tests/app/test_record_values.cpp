@@ -1226,23 +1226,7 @@ TEST_F(RecordValues, ExportAfterANewSegmentationWritesThatSegmentation) {
         runAlone("Results1");
         ASSERT_NE(shown<TFFTresForm>(), nullptr);
         ui.messages.clear();
-        // The real dialog, played with the keyboard and the mouse.
-        bool played = false;
-        ui.dialogHandlers.push_back([&](QDialog& d) {
-            testing_support::playNextDialog([&](QDialog& shownDialog) {
-                auto& t = static_cast<TtSegFFTDlgForm&>(shownDialog);
-                t.tSegEdit->selectAll();
-                QTest::keyClicks(t.tSegEdit, c.length);
-                if (t.CheckOL->isChecked() != c.overlap) QTest::mouseClick(t.CheckOL, Qt::LeftButton);
-                if (c.overlap) t.UpDown2->setPosition(c.position);
-                QTest::mouseClick(t.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
-                played = true;
-            });
-            return d.exec();
-        });
-        main->action("SetTimeSegments1")->trigger();
-        settle();
-        ASSERT_TRUE(played);
+        setTimeSegments(c.length, c.overlap, c.position);
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
         // The results window still open keeps the 300-s segments it was made with, also when a
         // column is ticked afterwards.
