@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -1037,7 +1038,7 @@ TEST_F(RecordValues, AnOpenTimeFrequencyWindowRecomputesTheNewSegmentationWithou
 
         if (c.series) {
             // One point per segment with beats; the line steps over the others.
-            const platform::chart::Chart* chart = c.presentation == std::string("Power1") ? f->ChartPower
+            platform::chart::Chart* chart = c.presentation == std::string("Power1") ? f->ChartPower
                                                   : c.presentation == std::string("LFHF1") ? f->ChartLFHF
                                                                                            : f->ChartPc;
             const platform::chart::Series* line = chart->findSeries(c.series);
@@ -1080,8 +1081,9 @@ TEST_F(RecordValues, AnOpenTimeFrequencyWindowRecomputesTheNewSegmentationWithou
 }
 
 // Analyse > Results at 300 s, Set Time Segments 600 s, then the Power presentation opened beside it
-// (which computes the 600-s spectra): a column ticked in the results window afterwards still shows
-// its own 19 segments with their LF power, not the Power window's 9.
+// (which computes the 600-s spectra and statistics): a column ticked in the results window afterwards
+// still shows its own 19 segments with their LF power, not the Power window's 9, and their mean RR,
+// whose 300-s values are no longer in memory, as not defined.
 TEST_F(RecordValues, TheResultsWindowKeepsItsSpectraWhenAWindowBesideItComputesANewSegmentation) {
     open(record);
     const Shown before = results("before.txt", {"t1", "t18"});
@@ -1095,10 +1097,11 @@ TEST_F(RecordValues, TheResultsWindowKeepsItsSpectraWhenAWindowBesideItComputesA
     ASSERT_EQ(shown<TFFTresForm>(), w);
     for (int i = 0; i < 2 || !w->box("t1")->isChecked(); ++i) w->box("t1")->click();
     settle();
-    std::vector<Row> after;
+    std::vector<Row> after, want;
     for (int r = 2; r < w->SGrid1->rowCount(); ++r)
         after.push_back({w->SGrid1->cell(0, r), w->SGrid1->cell(1, r), w->SGrid1->cell(2, r)});
-    EXPECT_EQ(after, before.grid);
+    for (const Row& r : before.grid) want.push_back({r.at(0), kNone, r.at(2)});
+    EXPECT_EQ(after, want);
 }
 
 // The short-term edition: Statistics at 300 s, Set Time Segments 600 s, Statistics again: the
