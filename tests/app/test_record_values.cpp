@@ -1077,6 +1077,18 @@ TEST_F(RecordValues, AnOpenTimeFrequencyWindowRecomputesTheNewSegmentationWithou
         }
         EXPECT_EQ(lines, g.rows * g.cols);
         EXPECT_EQ(notDefined, c.empty * g.cols);
+        // The printed page names the segments drawn: those of the last computation (300 s when
+        // nothing was computed again), not merely those set.
+        KeepReport preview;
+        rep::setPreviewInterface(&preview);
+        f->action("PrintPreview1")->trigger();
+        rep::setPreviewInterface(nullptr);
+        ASSERT_EQ(preview.shown.size(), 1u);
+        const auto* values = preview.shown[0].find<rep::Memo>("QRMemo14");
+        ASSERT_NE(values, nullptr);
+        ASSERT_GE(values->lines.size(), 6u);
+        EXPECT_EQ(values->lines[4], "   " + std::to_string(c.segments)); // No. of Segments
+        EXPECT_EQ(values->lines[5], std::string("   ") + (c.notice.empty() ? "300" : c.length) + " s");
     }
 }
 
