@@ -326,6 +326,7 @@ void TStatForm::Opcija() {
 TStatGridInput TStatForm::gridInput() const {
     TStatGridInput in;
     in.stats = &TimeDomainStats;
+    in.segmentStatsRun = SegmentStatsCurrent();
     in.segmentStatsValid = SegmentSummaryCurrent();
     in.segmentLength = SegmentLength;
     in.decimalsBasic = DecimalsBasic;

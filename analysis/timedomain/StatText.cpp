@@ -149,14 +149,23 @@ std::vector<std::string> MakeStatExportLines(const TStatGridInput& in, const TSt
     l.push_back(withUnits("  RMSSD            = ", s.StatRMSSD, e));
     l.push_back("  " + withoutColon(names[17]) + "       = " + FixedField(s.StatNN[1], 12, 0));
     l.push_back("  " + withoutColon(names[18]) + "            = " + FixedField(s.StatPNN[1], 12, e) + " %");
-    if (in.segmentStatsValid) {
+    if (in.segmentStatsRun) {
         char len[32];
         std::snprintf(len, sizeof len, "%12d", in.segmentLength);
         l.push_back("  Segment Length   = " + std::string(len) + " s");
-        l.push_back("  No. of Segments  = " + FixedField(s.StatSegments[1], 12, 0));
-        l.push_back(withUnits("  SDANN            = ", s.StatSDANN, e));
-        l.push_back(withUnits("  SDNN Index       = ", s.StatSDNNIndex, e));
-        l.push_back(withUnits("  SDASD            = ", s.StatSDASD, e));
+        if (in.segmentStatsValid) {
+            l.push_back("  No. of Segments  = " + FixedField(s.StatSegments[1], 12, 0));
+            l.push_back(withUnits("  SDANN            = ", s.StatSDANN, e));
+            l.push_back(withUnits("  SDNN Index       = ", s.StatSDNNIndex, e));
+            l.push_back(withUnits("  SDASD            = ", s.StatSDASD, e));
+        } else {
+            // A segment without beats: the summaries over every segment are not defined, as the grid
+            // shows them; the lines stay, so the file says so instead of ending early.
+            const double none = std::nan("");
+            l.push_back("  No. of Segments  = " + ValueField(none, 12, 0));
+            for (const char* label : {"  SDANN            = ", "  SDNN Index       = ", "  SDASD            = "})
+                l.push_back(label + ValueField(none, 12, e) + ValueField(none, 15, e));
+        }
     }
     return l;
 }

@@ -24,6 +24,9 @@ TStatRange MakeStatRange(double selStart, double selEnd, double analysedEnd, dou
 
 struct TStatGridInput {
     const TTimeDomainStats* stats = nullptr;
+    // The segment statistics were computed for the segmentation now set (the export writes their
+    // lines) and their summaries are defined (no segment without beats).
+    bool segmentStatsRun = false;
     bool segmentStatsValid = false;
     int segmentLength = 0;
     int decimalsBasic = 0;
@@ -41,7 +44,8 @@ struct TStatGridTexts {
 };
 TStatGridTexts MakeStatGridTexts(const TStatGridInput& in, const TStatRowNames& names);
 
-// Lines of the text export (29, or 34 with valid segmented data), without line ends.
+// Lines of the text export (29, or 34 with segmented data computed; "---" for its summaries when
+// they are not defined), without line ends.
 std::vector<std::string> MakeStatExportLines(const TStatGridInput& in, const TStatRowNames& names);
 
 } // namespace tavrin

@@ -300,8 +300,10 @@ void TFFTseqForm::NarisiSegmente() {
     marks.setVisible(FFTSeqShowSegments);
     if (!FFTSeqShowSegments) return;
     marks.setColor(stripGrid_);
-    std::vector<double> x =
-        SegmentMarkTimes(SelStart, RecordEnd, SegmentLength, SegmentStep, TimeAxisHMS, RecordingStartTime);
+    // The segments of the values shown, also while a new segmentation waits for a recomputation.
+    const bool ran = Run.Length >= 1;
+    std::vector<double> x = SegmentMarkTimes(SelStart, RecordEnd, ran ? Run.Length : SegmentLength,
+                                             ran ? Run.Step : SegmentStep, TimeAxisHMS, RecordingStartTime);
     std::vector<double> y(x.size(), 10000);
     marks.setData(std::move(x), std::move(y));
 }

@@ -99,8 +99,11 @@ public:
     TContourView ContourView;
     TFSDmaxView FSDmaxView;
     TPoincare3DView Poincare3DView;
-    // The last run of the pipeline and the last presentation data.
+    // The last run of the pipeline (its rows of segments without beats hold NaN) and the last
+    // presentation data.
     TSegmentRun Run;
+    // The segment statistics when they are of the run's segmentation, else nullptr.
+    const TSegmentStats* RunStats() const;
     TFFTSeqSeriesData SeriesData;
     TFFTSeqAxes Axes;
 

@@ -148,8 +148,10 @@ TSegmentRun ComputeSegmentSpectra(const TSegmentSource& src, const TSegmentSpect
     // No value of an earlier record or selection may stand beside this run's.
     out.Clear();
     const int32_t L = src.segmentLength;
+    run.Length = L;
+    run.Step = std::max(src.segmentStep, 1);
     if (L < 1 || !(src.step > 0) || !(src.selEnd - src.selStart >= 2.0 * L)) return run;
-    const int32_t step = std::max(src.segmentStep, 1);
+    const int32_t step = run.Step;
     run.Spacing = L * step / 100.0;
     // The first grid point at or after the selection's start.
     int64_t k0 = src.selStart > 0 ? static_cast<int64_t>(std::ceil(src.selStart / run.Spacing)) : 0;

@@ -103,6 +103,8 @@ struct TSpectrumGrid {
 
 struct TSegmentRun {
     bool Valid = false;         // SegmentSpectraValid
+    int32_t Length = 0;         // the segmentation cut: length in s
+    int32_t Step = 100;         // and step in % of it
     int32_t FirstSegment = 0;   // 0-based grid number of the first segment (its number is this + 1)
     int32_t Count = 0;          // segments computed
     int32_t Points = 0;         // samples analysed per segment

@@ -205,8 +205,22 @@ using namespace fftseq;
 
 // ---- Pipeline and series ----------------------------------------------------------------------------
 
+const TSegmentStats* TFFTseqForm::RunStats() const {
+    return SegmentStatsFor(Run.Length, Run.Step) ? &SegmentStats : nullptr;
+}
+
 void TFFTseqForm::SeqFFT() {
     platform::ui::BusyCursor busy;
+    // The spectra are cut at the segmentation now set. Which of its segments hold no beats, and their
+    // CCV and Poincare values, come from the statistics of that same segmentation: computed anew
+    // when another one (a new length or overlap) or none stands.
+    if (!TimeDomainStatsCurrent() && !ComputeTimeDomainStats(ShowsSegmentIndices | ShowsSegmentValues)) {
+        // A refused selection: the reason has been shown; no spectrum stands without its statistics.
+        Run = {};
+        drawViews();
+        Data2Series();
+        return;
+    }
     TSegmentSpectrumSettings set;
     set.spectrumKind = FFTSeqSpectrumType;
     set.windowPosition = FFTSeqWindow;
@@ -214,6 +228,8 @@ void TFFTseqForm::SeqFFT() {
     set.smoothIndex = FFTSeqSmoothIndex;
     set.nuLowLimit = FFTSeqNuLowLimit;
     Run = RunSegmentSpectra(set);
+    BlankSegmentsWithoutBeats(Run.Raw, RunStats());
+    BlankSegmentsWithoutBeats(Run.Smooth, RunStats());
     FFTSeqFirstSegment = Run.FirstSegment;
     // Every segment analysis keeps common option 18 as a switch.
     CommonOptions[kCommonSegmentSwitch] = CommonOptions[kCommonSegmentSwitch] != 0 ? 1 : 0;
@@ -311,9 +327,6 @@ void TFFTseqForm::fillViews() {
         rows.time.push_back(SegmentTimeValue(c, TimeAxisHMS, RecordingStartTime));
     rows.raw = Run.Raw;
     rows.smooth = Run.Smooth;
-    const TSegmentStats* stats = SegmentStatsCurrent() ? &SegmentStats : nullptr;
-    BlankSegmentsWithoutBeats(rows.raw, stats);
-    BlankSegmentsWithoutBeats(rows.smooth, stats);
     rows.smoothed = FFTSeqSmoothing;
     WaterfallView.spectra = SurfaceView.spectra = ContourView.spectra = FSDmaxView.spectra = rows;
     TDepthAxis depth;
@@ -321,7 +334,7 @@ void TFFTseqForm::fillViews() {
     depth.max = FFTSeqDepthMax;
     depth.title = TimeAxisHMS ? "Time (h:m:s)" : "Time (s)";
     if (TimeAxisHMS) {
-        const double S = FFTSegmentCount * SegmentLength * SegmentStep / 100.0;
+        const double S = Run.Count * Run.Spacing;
         depth.increment = std::nearbyint(std::nearbyint(S / 60) / 6) / 1440;
         depth.labelValues = DepthLabelTimes(FFTSeqDepthMin, depth.increment);
         for (double v : depth.labelValues) depth.labelTexts.push_back(platform::chart::formatTimeOfDay(v, "h:nn:ss"));
@@ -333,11 +346,12 @@ void TFFTseqForm::Data2Series() {
     TFFTSeqSeriesInput in;
     in.spectra = &SegmentSpectra;
     // Segment statistics that were not computed draw no CCV or Poincare points.
-    in.stats = SegmentStatsCurrent() ? &SegmentStats : nullptr;
+    const TSegmentStats* stats = RunStats();
+    in.stats = stats;
     in.firstSegment = FFTSeqFirstSegment;
-    in.count = SegmentSpectraValid ? FFTSegmentCount : 0;
-    in.segmentLength = SegmentLength;
-    in.segmentStep = SegmentStep;
+    in.count = Run.Valid ? Run.Count : 0;
+    in.segmentLength = Run.Length;
+    in.segmentStep = Run.Step;
     in.normalizedUnits = NormalizedUnits;
     in.hms = TimeAxisHMS;
     in.recordingStartTime = RecordingStartTime;
@@ -368,7 +382,7 @@ void TFFTseqForm::Data2Series() {
         {"Label43", p.RatioDev},      {"Labelcsim", p.CSIMean},     {"Label49", p.CSIDev},
         {"Labelcvim", p.CVIMean},     {"Label50", p.CVIDev}};
     for (auto [n, v] : labels)
-        label(n)->setText(std::isnan(v) || !SegmentStatsCurrent() ? QStringLiteral("---")
+        label(n)->setText(std::isnan(v) || !stats ? QStringLiteral("---")
                                                                : QString::fromStdString(FixedValue(v)));
     // Band-limit lines of the contour views.
     ContourView.bandLines = ContourBandLines(FrequencyBands);

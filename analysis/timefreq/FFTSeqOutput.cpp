@@ -215,7 +215,9 @@ void TFFTSeqOutput::FilePrintSetupItemClick() {
 // ---- Report pages ---------------------------------------------------------------------------------
 
 rep::Report TFFTSeqOutput::PrintForm(int page) const {
-    const TTableData table = PodatkiTabele(CurrentTableDataInput(FFTSegmentCount, FFTSeqSpectrumType,
+    // The segments of the pictures, also while a new segmentation waits for a recomputation.
+    const TSegmentRun& run = form_.Run;
+    const TTableData table = PodatkiTabele(CurrentTableDataInput(run.Count, run.Length, run.Step, FFTSeqSpectrumType,
                                                                  FFTSeqWindow, FFTSeqSmoothing, FFTSeqSmoothIndex));
     rep::Report r = FFTSeqReportLayout(page, rep::paperForFormat(ReportFormat));
     std::vector<QWidget*> charts;

@@ -14,7 +14,7 @@ bool SegmentWithoutBeats(const TSegmentStats* stats, int32_t j) {
 
 void BlankSegmentsWithoutBeats(TSpectrumGrid& grid, const TSegmentStats* stats) {
     for (std::size_t r = 0; r < grid.Rows.size(); ++r)
-        if (SegmentWithoutBeats(stats, static_cast<int32_t>(r + 1))) std::fill(grid.Rows[r].begin(), grid.Rows[r].end(), 0.0);
+        if (SegmentWithoutBeats(stats, static_cast<int32_t>(r + 1))) std::fill(grid.Rows[r].begin(), grid.Rows[r].end(), NAN);
 }
 
 TFFTSeqSeriesData FFTSeqSeriesValues(const TFFTSeqSeriesInput& in) {

@@ -36,8 +36,9 @@ struct TFFTSeqSeriesInput {
 // NaN. False without statistics.
 bool SegmentWithoutBeats(const TSegmentStats* stats, int32_t j);
 
-// The spectrum rows (row r: segment r + 1) of the segments without beats set to 0: the views keep
-// every row at its time and show no spectrum invented by the interpolation.
+// The spectrum rows (row r: segment r + 1) of the segments without beats set to NaN: the views keep
+// every row at its time and show no spectrum invented by the interpolation (the 3-D views draw it
+// on the floor, the contours leave it out), and Save Data writes no number for it.
 struct TSpectrumGrid;
 void BlankSegmentsWithoutBeats(TSpectrumGrid& grid, const TSegmentStats* stats);
 

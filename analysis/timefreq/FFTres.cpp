@@ -314,6 +314,8 @@ void TFFTresForm::SeqFFT() {
     s.nuLowLimit = FFTResNuLowLimit;
     s.wantGrids = false;
     const TSegmentRun run = RunSegmentSpectra(s);
+    spectra_ = SegmentSpectra;
+    segCount_ = FFTSegmentCount;
     FFTResFirstSegment = run.FirstSegment;
     if (!run.Error.empty()) platform::ui::error(run.Error);
 }
@@ -327,7 +329,8 @@ TSettingsGrid TFFTresForm::settingsGrid() const {
 
 void TFFTresForm::fillSettings() {
     const TTableData d = PodatkiTabele(
-        CurrentTableDataInput(FFTSegmentCount, FFTResSpectrumType, FFTResWindow, FFTResSmoothing, FFTResSmoothIndex));
+        CurrentTableDataInput(segCount_, segLength_, segStep_, FFTResSpectrumType, FFTResWindow,
+                              FFTResSmoothing, FFTResSmoothIndex));
     std::vector<std::string> cells(48);
     for (int b = 0; b < 3; ++b)
         for (int r = 0; r < 8; ++r) {
@@ -379,7 +382,7 @@ void TFFTresForm::p0Click() {
     in.mode = RriHrMode;
     in.nnThreshold = NNThresholds[static_cast<std::size_t>(NNThresholdIndex)];
     in.firstSegment = FFTResFirstSegment;
-    in.count = FFTSegmentCount;
+    in.count = segCount_;
     in.segmentLength = segLength_;
     in.segmentStep = segStep_;
     in.timeAxisHMS = TimeAxisHMS;
@@ -387,8 +390,8 @@ void TFFTresForm::p0Click() {
     // Segment values that were not computed are shown as not defined, never as the zeros they were
     // cleared to.
     in.seg = SegmentStatsFor(segLength_, segStep_) ? &SegmentStats : nullptr;
-    SegmentSpectra.EnsureSlots(FFTResFirstSegment + FFTSegmentCount);
-    const TSegmentSpectra& sp = SegmentSpectra;
+    spectra_.EnsureSlots(FFTResFirstSegment + segCount_);
+    const TSegmentSpectra& sp = spectra_;
     for (int b = 0; b < 5; ++b) {
         in.bands.power[static_cast<std::size_t>(b)] = sp.BandPower[static_cast<std::size_t>(b)];
         in.bands.powerNU[static_cast<std::size_t>(b)] = sp.BandPowerNU[static_cast<std::size_t>(b)];

@@ -93,6 +93,10 @@ private:
     // The segmentation the table was computed with: it keeps it, and its segment statistics, after a
     // new length or overlap is set (SegmentStatsFor tells whether they are still those).
     int32_t segLength_ = 0, segStep_ = 100;
+    // Its segment spectra and their count: a time-frequency window computing another segmentation
+    // overwrites the program-wide ones.
+    TSegmentSpectra spectra_;
+    int32_t segCount_ = 0;
 };
 
 void RegisterResultsWindow();

@@ -87,8 +87,8 @@ TTableData PodatkiTabele(const TTableDataInput& in) {
     return t;
 }
 
-TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int window, bool smoothing,
-                                      int smoothIndex) {
+TTableDataInput CurrentTableDataInput(int segmentCount, int segmentLength, int segmentStep, int spectrumType,
+                                      int window, bool smoothing, int smoothIndex) {
     TTableDataInput in;
     in.fileDate = FileDateText;
     in.fileTime = FileTimeText;
@@ -99,8 +99,8 @@ TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int wi
     in.selEnd = SelEnd;
     in.analysedEnd = AnalysedEnd;
     in.segmentCount = segmentCount;
-    in.segmentLength = SegmentLength;
-    in.segmentStep = SegmentStep;
+    in.segmentLength = segmentLength;
+    in.segmentStep = segmentStep;
     in.smoothing = smoothing;
     in.smoothIndex = smoothIndex;
     const int m = RriHrMode == 2 ? 2 : 1;
@@ -109,8 +109,9 @@ TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int wi
     in.sdasd = TimeDomainStats.StatSDASD[m];
     in.unit = SeriesUnits[m];
     in.poincare = SegmentPoincareSummary;
-    if (!SegmentStatsCurrent()) {
-        // The segment part was refused or not run: its summaries are cleared values, not results.
+    if (!SegmentStatsFor(segmentLength, segmentStep)) {
+        // The segment part was refused, not run or run on another segmentation: its summaries are
+        // not results of these segments.
         const double nan = std::numeric_limits<double>::quiet_NaN();
         in.sdann = in.sdnnIndex = in.sdasd = nan;
         for (double* v : {&in.poincare.SD1Mean, &in.poincare.SD2Mean, &in.poincare.RatioMean, &in.poincare.CSIMean,

@@ -45,9 +45,10 @@ TTableData PodatkiTabele(const TTableDataInput& in);
 std::string SummaryText(double v, int decimals, const std::string& unit);
 
 // The program-wide values of the record, selection, statistics and bands, with the window's own
-// spectrum settings.
-TTableDataInput CurrentTableDataInput(int segmentCount, int spectrumType, int window, bool smoothing,
-                                      int smoothIndex);
+// segments (count, length in s, step in %) and spectrum settings. Statistics of another segmentation
+// are not its values: their summaries read as not defined.
+TTableDataInput CurrentTableDataInput(int segmentCount, int segmentLength, int segmentStep, int spectrumType,
+                                      int window, bool smoothing, int smoothIndex);
 
 // The shortest decimal text that reads back as the value ("0.04").
 std::string ShortestText(double value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -38,7 +39,12 @@ std::vector<ExportCell> SeriesCells(const std::vector<ExportSeries>& series, std
             if (r >= s.y.size()) continue;
             std::size_t c = first[k];
             if (!plain[k]) cells.push_back({r, c++, false, r < s.x.size() ? s.x[r] : double(r), {}});
-            cells.push_back({r, c++, false, s.y[r], {}});
+            // A value that is no number (a row without a spectrum) is written as not defined, never
+            // as a number or as "nan".
+            if (std::isnan(s.y[r]))
+                cells.push_back({r, c++, true, 0, kNotDefined});
+            else
+                cells.push_back({r, c++, false, s.y[r], {}});
             if (s.hasZ) cells.push_back({r, c, false, r < s.z.size() ? s.z[r] : 0.0, {}});
         }
     }

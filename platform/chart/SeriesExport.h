@@ -25,8 +25,12 @@ struct ExportCell {
     std::string text;
 };
 
+// The text of a y value that is no number (NaN).
+inline const std::string kNotDefined = "---";
+
 // The cells of the layout, row by row: the first series' point label (when it has labels), then
-// for every series x (unless plain), y and z; a series with fewer points leaves its cells empty.
+// for every series x (unless plain), y (kNotDefined for NaN) and z; a series with fewer points
+// leaves its cells empty.
 std::vector<ExportCell> SeriesCells(const std::vector<ExportSeries>& series, std::size_t* rows = nullptr,
                                     std::size_t* cols = nullptr);
 

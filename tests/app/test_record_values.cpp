@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -52,6 +53,7 @@
 #include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/TextGrid.h"
+#include "shared/OptionControls.h"
 #include "support/RealDialogs.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
@@ -448,6 +450,28 @@ protected:
         return out;
     }
 
+    // Graph > Set Time Segments through the real long-term dialog, played with the keyboard and the
+    // mouse: the length typed, overlapping ticked or not with its control at `position` (100 - the
+    // step in %), OK.
+    void setTimeSegments(const char* length, bool overlap, int position) {
+        bool played = false;
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            testing_support::playNextDialog([&](QDialog& shownDialog) {
+                auto& t = static_cast<TtSegFFTDlgForm&>(shownDialog);
+                t.tSegEdit->selectAll();
+                QTest::keyClicks(t.tSegEdit, length);
+                if (t.CheckOL->isChecked() != overlap) QTest::mouseClick(t.CheckOL, Qt::LeftButton);
+                if (overlap) t.UpDown2->setPosition(position);
+                QTest::mouseClick(t.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+                played = true;
+            });
+            return d.exec();
+        });
+        main->action("SetTimeSegments1")->trigger();
+        settle();
+        EXPECT_TRUE(played);
+    }
+
     testing_support::TempDir reg, prog;
     testing_support::ScriptedUi ui;
     std::unique_ptr<TMainForm> main;
@@ -841,7 +865,7 @@ TEST_F(RecordValues, APauseLeavesOnlyItsOwnSegmentsWithoutNumbers) {
 // The time-frequency presentations of the record with a pause: the 17 segments with beats keep a
 // point each, the two holding fewer than 2 beats (0:32:30 and 0:37:30, positions 7 and 8 of 19)
 // have none, so each line steps over them (three segment spacings between its 6th and 7th point);
-// the spectrum views keep 19 rows at their times, those two without a spectrum (all 0).
+// the spectrum views keep 19 rows at their times, those two without a spectrum (no value in them).
 TEST_F(RecordValues, TimeFrequencyPresentationsLeaveOutSegmentsWithoutBeats) {
     const std::string path = prog.file("gap.RRI");
     testing_support::writeFile(path, recordText(gapIntervals()));
@@ -928,13 +952,169 @@ TEST_F(RecordValues, TimeFrequencyPresentationsLeaveOutSegmentsWithoutBeats) {
         ASSERT_EQ(g.rows, 19u);
         for (std::size_t r = 0; r < g.rows; ++r) {
             const auto row = std::span(g.values).subspan(r * g.cols, g.cols);
-            const bool any = std::any_of(row.begin(), row.end(), [](double v) { return v != 0; });
-            EXPECT_EQ(any, r != 6 && r != 7) << "row " << r;
+            const bool none = std::all_of(row.begin(), row.end(), [](double v) { return std::isnan(v); });
+            const bool all = std::none_of(row.begin(), row.end(), [](double v) { return std::isnan(v); });
+            EXPECT_TRUE(r != 6 && r != 7 ? all : none) << "row " << r;
             if (r > 0) {
                 EXPECT_NEAR(g.y[r] - g.y[r - 1], g.y[1] - g.y[0], 1e-9) << "row " << r;
             }
         }
     }
+}
+
+// The record with a pause in an open time-frequency window: Set Time Segments (the real dialog) to
+// a new length or overlap, then a command that computes the spectra again. They are computed for
+// the segmentation now set, and so are the statistics that tell which segments hold fewer than 2
+// beats: those get no point (the lines step over them) and no spectrum (a row without values,
+// which Save Data writes as ---), and the notice names them once. An option set computes nothing:
+// the window keeps the segments it shows, with theirs left out. Segments without beats, from a
+// python script over the beat times summed in float32 (a segment (s, s + L] holds the beats after
+// s up to the first at or after s + L): at 600 s the 4th of 9 (0:35:00); at 300 s with 50 %
+// overlap the 13th to 15th of 37 (0:32:30 .. 0:37:30); at 300 s the 7th and 8th of 19.
+TEST_F(RecordValues, AnOpenTimeFrequencyWindowRecomputesTheNewSegmentationWithoutItsEmptySegments) {
+    const std::string path = prog.file("gap.RRI");
+    testing_support::writeFile(path, recordText(gapIntervals()));
+    const auto notice = [](const char* first, int more) {
+        return "The time segment at " + std::string(first) +
+               (more == 0 ? " holds fewer than 2 beats (a pause in the recording): its values are "
+                          : " and " + std::to_string(more) +
+                                " more hold fewer than 2 beats (a pause in the recording): their values are ") +
+               "not defined (shown as ---), nor are SDANN, SDNN Index and SDASD, which need every segment.";
+    };
+    const auto click = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); };
+    const auto units = [click](shared::TRadioGroup* g) {
+        click(g->item(1)); // "normalized"
+        settle();
+        click(g->item(0)); // "absolute"
+    };
+    using Form = TFFTseqForm;
+    struct Case {
+        const char* name;
+        const char* presentation;
+        const char* series; // the line looked at; none for a spectrum view
+        const char* length;
+        bool overlap;
+        std::function<void(Form&)> command;
+        // What the window shows afterwards: segments, the first without beats (0-based), how many.
+        std::size_t segments, firstEmpty, empty;
+        std::string notice; // "" when nothing is computed again
+    };
+    const Case cases[] = {
+        {"power, 600 s, units", "Power1", "Series10", "600", false, [&](Form& f) { units(f.RadioGroup1); }, 9, 3, 1,
+         notice("0:35:00", 0)},
+        {"power, 300 s at 50 %, smoothing", "Power1", "Series12", "300", true,
+         [&](Form& f) { click(f.button("sbSmootPlot")); }, 37, 12, 3, notice("0:32:30", 2)},
+        {"power, 600 s, band limits cancelled", "Power1", "Series9", "600", false,
+         [&](Form& f) {
+             ui.dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+             click(f.button("SpeedButton9"));
+         },
+         9, 3, 1, notice("0:35:00", 0)},
+        {"spectral results, 600 s, window", "LFHF1", "Series53", "600", false,
+         [](Form& f) { QTest::keyClick(f.combo("ComboBox1"), Qt::Key_Down); }, 9, 3, 1, notice("0:35:00", 0)},
+        {"Poincare, 600 s, units", "PC1", "Series60", "600", false, [&](Form& f) { units(f.RadioGroup2); }, 9, 3, 1,
+         notice("0:35:00", 0)},
+        {"waterfall, 600 s, units", "Waterfall1", nullptr, "600", false, [&](Form& f) { units(f.RadioGroup1); }, 9, 3,
+         1, notice("0:35:00", 0)},
+        {"waterfall, 600 s, option set", "Waterfall1", nullptr, "600", false,
+         [](Form& f) { f.action("Standard1")->trigger(); }, 19, 6, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+        SegmentLength = 300, SegmentStep = 100, SegmentOverlapOn = false;
+        open(path);
+        runAlone(c.presentation);
+        auto* f = shown<Form>();
+        ASSERT_NE(f, nullptr) << ui.lastText();
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{kPauseNotice});
+        ui.messages.clear();
+        setTimeSegments(c.length, c.overlap, 50);
+        ASSERT_EQ(SegmentLength, std::stoi(c.length));
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        c.command(*f);
+        settle();
+        EXPECT_EQ(ui.texts(), c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.notice});
+
+        if (c.series) {
+            // One point per segment with beats; the line steps over the others.
+            platform::chart::Chart* chart = c.presentation == std::string("Power1") ? f->ChartPower
+                                                  : c.presentation == std::string("LFHF1") ? f->ChartLFHF
+                                                                                           : f->ChartPc;
+            const platform::chart::Series* line = chart->findSeries(c.series);
+            ASSERT_NE(line, nullptr);
+            ASSERT_EQ(line->count(), c.segments - c.empty);
+            const double d = line->x(1) - line->x(0);
+            for (std::size_t i = 1; i < line->count(); ++i)
+                EXPECT_NEAR(line->x(i) - line->x(i - 1), i == c.firstEmpty ? double(c.empty + 1) * d : d, 1e-6 * d)
+                    << "point " << i;
+            continue;
+        }
+        // A row per segment; those without beats hold no value, and Save Data writes --- for them.
+        const platform::chart::SpectrumGrid& g = f->WaterfallChart->grid();
+        ASSERT_EQ(g.rows, c.segments);
+        std::vector<double> emptyTimes;
+        for (std::size_t r = 0; r < g.rows; ++r) {
+            const bool empty = r >= c.firstEmpty && r < c.firstEmpty + c.empty;
+            const auto row = std::span(g.values).subspan(r * g.cols, g.cols);
+            EXPECT_EQ(std::count_if(row.begin(), row.end(), [](double v) { return std::isnan(v); }),
+                      empty ? std::ptrdiff_t(g.cols) : 0)
+                << "row " << r;
+            if (empty) emptyTimes.push_back(g.y[r]);
+        }
+        const std::string file = prog.file(std::string(c.name) + ".txt");
+        ui.saveChoices = {platform::ui::FileChoice{file, 1}};
+        f->action("ExportData1")->trigger();
+        settle();
+        const std::string text = testing_support::readFile(file);
+        std::size_t lines = 0, notDefined = 0;
+        for (std::size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2, ++lines) {
+            const std::vector<std::string> fields = fieldsOf(text.substr(from, end - from), '\t');
+            ASSERT_EQ(fields.size(), 3u) << "line " << lines; // frequency, value, time
+            const bool inEmpty = std::count(emptyTimes.begin(), emptyTimes.end(), std::strtod(fields[2].c_str(), nullptr));
+            EXPECT_EQ(fields[1] == kNone, inEmpty) << "line " << lines << ": " << fields[1];
+            notDefined += fields[1] == kNone;
+        }
+        EXPECT_EQ(lines, g.rows * g.cols);
+        EXPECT_EQ(notDefined, c.empty * g.cols);
+        // The printed page names the segments drawn: those of the last computation (300 s when
+        // nothing was computed again), not merely those set.
+        KeepReport preview;
+        rep::setPreviewInterface(&preview);
+        f->action("PrintPreview1")->trigger();
+        rep::setPreviewInterface(nullptr);
+        ASSERT_EQ(preview.shown.size(), 1u);
+        const auto* values = preview.shown[0].find<rep::Memo>("QRMemo14");
+        ASSERT_NE(values, nullptr);
+        ASSERT_GE(values->lines.size(), 6u);
+        EXPECT_EQ(values->lines[4], "   " + std::to_string(c.segments)); // No. of Segments
+        EXPECT_EQ(values->lines[5], std::string("   ") + (c.notice.empty() ? "300" : c.length) + " s");
+    }
+}
+
+// Analyse > Results at 300 s, Set Time Segments 600 s, then the Power presentation opened beside it
+// (which computes the 600-s spectra and statistics): a column ticked in the results window afterwards
+// still shows its own 19 segments with their LF power, not the Power window's 9, and their mean RR,
+// whose 300-s values are no longer in memory, as not defined.
+TEST_F(RecordValues, TheResultsWindowKeepsItsSpectraWhenAWindowBesideItComputesANewSegmentation) {
+    open(record);
+    const Shown before = results("before.txt", {"t1", "t18"});
+    ASSERT_EQ(before.grid.size(), 19u);
+    auto* w = shown<TFFTresForm>();
+    ASSERT_NE(w, nullptr);
+    setTimeSegments("600", false, 0);
+    main->action("Power1")->trigger();
+    settle();
+    ASSERT_NE(shown<TFFTseqForm>(), nullptr) << ui.lastText();
+    ASSERT_EQ(shown<TFFTresForm>(), w);
+    for (int i = 0; i < 2 || !w->box("t1")->isChecked(); ++i) w->box("t1")->click();
+    settle();
+    std::vector<Row> after, want;
+    for (int r = 2; r < w->SGrid1->rowCount(); ++r)
+        after.push_back({w->SGrid1->cell(0, r), w->SGrid1->cell(1, r), w->SGrid1->cell(2, r)});
+    for (const Row& r : before.grid) want.push_back({r.at(0), kNone, r.at(2)});
+    EXPECT_EQ(after, want);
 }
 
 // The short-term edition: Statistics at 300 s, Set Time Segments 600 s, Statistics again: the
@@ -1062,23 +1242,7 @@ TEST_F(RecordValues, ExportAfterANewSegmentationWritesThatSegmentation) {
         runAlone("Results1");
         ASSERT_NE(shown<TFFTresForm>(), nullptr);
         ui.messages.clear();
-        // The real dialog, played with the keyboard and the mouse.
-        bool played = false;
-        ui.dialogHandlers.push_back([&](QDialog& d) {
-            testing_support::playNextDialog([&](QDialog& shownDialog) {
-                auto& t = static_cast<TtSegFFTDlgForm&>(shownDialog);
-                t.tSegEdit->selectAll();
-                QTest::keyClicks(t.tSegEdit, c.length);
-                if (t.CheckOL->isChecked() != c.overlap) QTest::mouseClick(t.CheckOL, Qt::LeftButton);
-                if (c.overlap) t.UpDown2->setPosition(c.position);
-                QTest::mouseClick(t.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
-                played = true;
-            });
-            return d.exec();
-        });
-        main->action("SetTimeSegments1")->trigger();
-        settle();
-        ASSERT_TRUE(played);
+        setTimeSegments(c.length, c.overlap, c.position);
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
         // The results window still open keeps the 300-s segments it was made with, also when a
         // column is ticked afterwards.
@@ -1100,8 +1264,8 @@ TEST_F(RecordValues, ExportAfterANewSegmentationWritesThatSegmentation) {
 }
 
 // The short-term edition's Statistics window on the gap record: its Segmented Data grid, the page
-// printed from it and its text export show or write no number for the segment statistics that were
-// not computed ("---" in the grid and on the page; the export ends after pNN).
+// printed from it and its text export show or write no number for the segment summaries that are
+// not defined ("---" in the grid, on the page and in the export's segmented lines).
 TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefined) {
     restart('a', [](std::string&) {});
     ASSERT_EQ(LongTerm, 0);
@@ -1144,10 +1308,18 @@ TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefin
     ui.saveChoices = {platform::ui::FileChoice{file, 1}};
     w->FileSaveAsItemClick();
     settle();
+    // The segmented lines are written, their summaries as not defined (right-aligned in the 12 and
+    // 15 characters of the numbers' fields), so the file does not end as for a selection too short
+    // to be cut into segments.
     const std::string text = testing_support::readFile(file);
-    EXPECT_NE(text.find("pNN"), std::string::npos) << text;
-    for (const char* line : {"SDANN", "SDNN Index", "SDASD", "No. of Segments"})
-        EXPECT_EQ(text.find(line), std::string::npos) << line;
+    const std::size_t pnn = text.find("  pNN");
+    ASSERT_NE(pnn, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find("\r\n", pnn) + 2),
+              "  Segment Length   =          300 s\r\n"
+              "  No. of Segments  =          ---\r\n"
+              "  SDANN            =          ---            ---\r\n"
+              "  SDNN Index       =          ---            ---\r\n"
+              "  SDASD            =          ---            ---\r\n");
 }
 
 // A record with a long interval near its end, opened with File > Open: an hour of 1000-ms beats, one

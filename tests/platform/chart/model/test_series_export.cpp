@@ -1,6 +1,7 @@
 // Save Data: the text layout read back by a parser of its own, the .xls sheet read back by a small
 // BIFF reader written here (the same kind of file was also opened once with python3-xlrd), the
 // sheet's limits, and the file-name rule.
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -70,9 +71,9 @@ std::vector<ExportSeries> sample() {
     a.x = {0.5, 1.5, 2.5};
     a.y = {10, 0.1, -3.25};
     a.labels = {"a", "", "c"};
-    ExportSeries b; // plain x, fewer points, a depth value
+    ExportSeries b; // plain x, fewer points, a depth value, a value that is no number
     b.x = {0, 1};
-    b.y = {7, 8};
+    b.y = {7, std::nan("")};
     b.z = {100, 200.5};
     b.hasZ = true;
     return {a, b};
@@ -82,7 +83,7 @@ std::vector<ExportSeries> sample() {
 TEST(SeriesExport, TextLayoutReadsBack) {
     const auto lines = parseText(SeriesText(sample()));
     const std::vector<std::vector<std::string>> want = {
-        {"a", "0.5", "10", "7", "100"}, {"", "1.5", "0.1", "8", "200.5"}, {"c", "2.5", "-3.25", "", ""}};
+        {"a", "0.5", "10", "7", "100"}, {"", "1.5", "0.1", "---", "200.5"}, {"c", "2.5", "-3.25", "", ""}};
     EXPECT_EQ(lines, want);
 }
 
@@ -100,6 +101,8 @@ TEST(SeriesExport, SheetCellsReadBack) {
     EXPECT_DOUBLE_EQ(cells.at({1, 2}).number, 0.1);
     EXPECT_DOUBLE_EQ(cells.at({2, 2}).number, -3.25);
     EXPECT_DOUBLE_EQ(cells.at({1, 4}).number, 200.5);
+    EXPECT_TRUE(cells.at({1, 3}).text);
+    EXPECT_EQ(cells.at({1, 3}).s, "---");
     EXPECT_EQ(cells.count({2, 3}), 0u);
 }
 
