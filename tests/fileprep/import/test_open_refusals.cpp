@@ -441,6 +441,8 @@ TEST_F(OpenRefusals, WavLayoutsAsRecordersWriteThemOpenOrSayWhy) {
         EXPECT_EQ(testing_support::readFile(WorkFile(kBeatListFile)), beats);
         EXPECT_EQ(BeatCount, 19);
     }
+    // For a look: the notice with the longest reason.
+    lookAtNotice(f, prog.file("bext too long.wav"), rfWav, "pramo_wav_refusal_chunk_walk.png");
 }
 
 // A file of 0 bytes under every entry of the open dialog: the notice of that entry's format says the
