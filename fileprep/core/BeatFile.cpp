@@ -262,7 +262,9 @@ std::string FewBeatsText(int64_t beats, double seconds, const TNoBeatsSettings& 
         adviseChannel(changes, c);
     }
     return "Only " + std::to_string(beats) + (beats == 1 ? " beat was" : " beats were") + " found in " + duration +
-           " of recording (" + rate + " a minute): the detector missed most R waves.\n" + alternatives(changes, c);
+           " of recording (" + rate + " a minute): " +
+           (c.ownFinderMissed.empty() ? "the detector missed most R waves" : c.ownFinderMissed) + ".\n" +
+           alternatives(changes, c);
 }
 
 std::string SaveRefusedText(int32_t loadedKept) {

@@ -47,6 +47,8 @@ struct TAdviceControls {
     // A window whose beats come from its own finder (heart sounds): why none were found and what
     // to change, in place of the detector's threshold and the controls above.
     std::string ownFinderReason, ownFinderAdvice;
+    // What that finder missed when it found too few beats, in place of the detector's R waves.
+    std::string ownFinderMissed;
 };
 // The reader frame's gain, zero line, invert and filter under their usual words.
 TAdviceControls FrameAdviceControls();

@@ -218,6 +218,8 @@ void TMainForm::Open2Click() {
     }
     RriFileName = OpenedFilePath = BeatListFileName = selected;
     speedBarMar_->hide();
+    // The bar reads the entry's markers once the mouse points at one, none of the recording before.
+    for (const char* n : {"Label22", "Label24", "Label26"}) label(n)->clear();
     button("sbShowMar")->setEnabled(false);
     action("ShowMarkers1")->setEnabled(false);
     RriOutputDir = RriPathIsSourcePath ? SourceDir : RriDir;

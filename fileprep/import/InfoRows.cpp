@@ -42,11 +42,16 @@ TInfoPage EdfInfo(const TEdfHeader& h, int channel, std::uint64_t fileSize, cons
     const double records = RoundHalfEven(StrToFloatNoBlanks(h.recordsText));
     const std::int64_t whole = EdfWholeRecords(h, fileSize, 0);
     const double samples = static_cast<double>(whole) * static_cast<double>(s.samplesPerRecord);
+    // The samples the file holds, which the conversion reads; the header's count beside them when it
+    // gives another count (a file cut short); -1 records is a header that gives none.
+    const double announced = records * static_cast<double>(s.samplesPerRecord);
+    std::string count = FloatToFixed(samples, 0);
+    if (records >= 0 && announced != samples) count += " (the header announces " + FloatToFixed(announced, 0) + ")";
     p.channel = {{"Channel ID", s.label},
                  {"Comment text", s.transducer},
                  {"Units text", s.dimension},
                  {"Filter", s.prefiltering},
-                 {"Number of samples", FloatToFixed(records * static_cast<double>(s.samplesPerRecord), 0)},
+                 {"Number of samples", count},
                  {"Sampling frequency", FloatToCfgText(s.rate) + " Hz"},
                  {"Duration (h:m:s)", s.rate > 0 ? LongTimeText(samples / s.rate, true) : std::string()}};
     return p;

@@ -126,6 +126,138 @@ std::string secondsText(std::uint64_t bytes, std::uint32_t rate) {
 
 } // namespace
 
+namespace {
+
+// Four printable characters, the first no blank: what every RIFF writer names its chunks with.
+bool isChunkName(const std::string& id) {
+    if (id.size() != 4 || id[0] == ' ') return false;
+    return std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+struct TChunk {
+    std::string id;
+    std::uint64_t at = 0; // offset of its name
+    std::uint32_t size = 0;
+};
+
+// The chunks in their order, up to the samples once the format is known, and where the walk stopped
+// short of them.
+struct TChunkWalk {
+    std::vector<TChunk> seen;
+    std::optional<TChunk> fmt, data;
+    std::optional<TChunk> overrun; // a chunk whose size runs past the end of the file
+    bool endsInHeader = false;     // the file ends inside a chunk's name or size
+    // The first place where the bytes name no chunk: the walk went on from there only to keep what
+    // it found all the same.
+    struct TLost {
+        std::uint64_t at = 0;
+        std::string bytes;
+        std::optional<TChunk> after; // the chunk before it
+        std::string early;           // the chunk that begins a byte early when "after" lacks its pad byte
+    };
+    std::optional<TLost> lost;
+};
+
+TChunkWalk walkChunks(const ByteSource& src) {
+    TChunkWalk w;
+    for (std::uint64_t pos = 12;;) {
+        const std::optional<TChunk> before = w.seen.empty() ? std::nullopt : std::optional<TChunk>(w.seen.back());
+        const bool header = pos + 8 <= src.size();
+        const std::string id = header ? *src.text(pos, 4) : std::string();
+        if (!w.lost && before && (before->size & 1) && !isChunkName(id) && pos - 1 + 8 <= src.size() &&
+            isChunkName(*src.text(pos - 1, 4))) {
+            w.lost = TChunkWalk::TLost{pos, header ? id : src.text(pos, 4).value_or(""), before, *src.text(pos - 1, 4)};
+        } else if (!w.lost && header && !isChunkName(id)) {
+            w.lost = TChunkWalk::TLost{pos, id, before, {}};
+        }
+        if (!header) {
+            w.endsInHeader = pos < src.size();
+            break;
+        }
+        const TChunk c{id, pos, *src.u32(pos + 4)};
+        w.seen.push_back(c);
+        const std::uint64_t end = pos + 8 + c.size;
+        if (id == "fmt " && !w.fmt) {
+            w.fmt = c;
+        } else if (id == "data" && !w.data) {
+            w.data = c;
+            // Samples of unknown length run to the end of the file: nothing can follow them.
+            if (w.fmt || c.size == 0 || c.size == kUnfinishedSize || end > src.size()) break;
+        }
+        if (w.fmt && w.data) break;
+        if (end > src.size()) {
+            w.overrun = c;
+            break;
+        }
+        pos = end + (c.size & 1);
+    }
+    return w;
+}
+
+// The length the RIFF header gives the file, when it gives one (streaming writers leave 0 or
+// 0xFFFFFFFF until they close the file).
+std::optional<std::uint64_t> announcedLength(const ByteSource& src) {
+    const auto size = src.u32(4);
+    if (!size || *size == 0 || *size == kUnfinishedSize) return std::nullopt;
+    return std::uint64_t{*size} + 8;
+}
+
+std::string quoted(const std::string& id) { return "\"" + VisibleBytes(id) + "\""; }
+
+// Why the walk did not reach `what` (a format or a data chunk): the bytes where it lost its way, the
+// chunk it ended in, or the end of a file the RIFF header shows cut short.
+std::string missedChunk(const ByteSource& src, const TChunkWalk& w, bool format) {
+    const std::string what = format ? "its format chunk (\"fmt \")" : "the \"data\" chunk of its samples";
+    const std::string size = std::to_string(src.size());
+    const std::optional<std::uint64_t> announced = announcedLength(src);
+    // A writer that leaves out the pad byte at the very end may still count it.
+    const bool cutShort = announced && *announced > src.size() + 1;
+    const std::string claim = announced ? "its RIFF header announces " + std::to_string(*announced) + " bytes" : "";
+    if (w.lost) {
+        const auto& l = *w.lost;
+        if (!l.early.empty())
+            return "Its " + quoted(l.after->id) + " chunk of " + std::to_string(l.after->size) +
+                   " bytes, an odd size, lacks the pad byte that must follow it: the next chunk, " + quoted(l.early) +
+                   ", begins a byte early, at offset " + std::to_string(l.at - 1) + ", so the chunks after it are out of step.";
+        return "Where " + (l.after ? "the chunk after its " + quoted(l.after->id) + " chunk" : std::string("its first chunk")) +
+               " should begin, at offset " + std::to_string(l.at) + ", stand the bytes " + quoted(l.bytes) +
+               ", which name no chunk, so " + what + " cannot be found.";
+    }
+    if (w.overrun) {
+        const TChunk& c = *w.overrun;
+        const std::string chunk = c.id == "fmt " ? "its format chunk" : "its " + quoted(c.id) + " chunk";
+        if (cutShort)
+            return "It was cut short inside " + chunk + (c.id == "fmt " ? "" : ", before " + what) + ": " + claim +
+                   ", but the file holds only " + size + ".";
+        if (c.id == "fmt ") return "It ends inside its format chunk.";
+        const std::string gives = "Its " + quoted(c.id) + " chunk at offset " + std::to_string(c.at) + " gives a size of " +
+                                  std::to_string(c.size) + " bytes, more than the " +
+                                  std::to_string(src.size() - c.at - 8) + " left in the file";
+        if (announced)
+            return gives + "; " + claim + ", no more than the file holds, so that size is wrong and " + what +
+                   " after it cannot be found.";
+        return gives + ": the file was cut short or that size is wrong, so " + what + " after it cannot be found.";
+    }
+    if (cutShort) {
+        std::string ending;
+        if (!w.seen.empty()) {
+            const TChunk& last = w.seen.back();
+            ending = last.at + 8 + last.size > src.size() ? ", ending inside its "
+                     : w.endsInHeader                     ? ", ending inside the header of the chunk after its "
+                                                          : ", ending after its ";
+            ending += quoted(last.id) + " chunk";
+        }
+        return "It was cut short before " + what + ": " + claim + ", but the file holds only " + size + ending + ".";
+    }
+    if (w.seen.empty() || w.endsInHeader) return "It ends before " + what + ".";
+    std::vector<std::string> ids;
+    for (const TChunk& c : w.seen) ids.push_back(c.id);
+    return (format ? "It has no format chunk (\"fmt \") that tells how its sound is stored" : "It has no \"data\" chunk of samples") +
+           std::string("; its chunks are ") + quotedList(ids) + ".";
+}
+
+} // namespace
+
 TWavLayoutResult ReadWavLayout(const ByteSource& src) {
     TWavLayoutResult r;
     auto refuse = [&r](std::string why) {
@@ -135,58 +267,26 @@ TWavLayoutResult ReadWavLayout(const ByteSource& src) {
     const auto riff = src.text(0, 4), wave = src.text(8, 4);
     if (!riff || !wave || *riff != "RIFF" || *wave != "WAVE")
         return refuse("It does not begin with \"RIFF\" and \"WAVE\" as a WAV file does.");
-    // The chunks in their order, up to the samples once the format is known.
-    std::vector<std::string> seen;
-    std::optional<std::uint64_t> fmtAt, dataAt;
-    std::uint32_t fmtSize = 0, dataSize = 0;
-    std::string cutInside; // a chunk that runs past the end of the file
-    bool cutInHeader = false; // the file ends inside a chunk's name or size
-    for (std::uint64_t pos = 12;;) {
-        if (pos + 8 > src.size()) {
-            cutInHeader = pos < src.size();
-            break;
-        }
-        const std::string id = *src.text(pos, 4);
-        const std::uint32_t size = *src.u32(pos + 4);
-        seen.push_back(id);
-        const std::uint64_t end = pos + 8 + size;
-        if (id == "fmt " && !fmtAt) {
-            fmtAt = pos + 8;
-            fmtSize = size;
-        } else if (id == "data" && !dataAt) {
-            dataAt = pos + 8;
-            dataSize = size;
-            // Samples of unknown length run to the end of the file: nothing can follow them.
-            if (fmtAt || size == 0 || size == kUnfinishedSize || end > src.size()) break;
-        }
-        if (fmtAt && dataAt) break;
-        if (end > src.size()) {
-            cutInside = id;
-            break;
-        }
-        pos = end + (size & 1);
-    }
-    if (!fmtAt) {
-        if (seen.empty()) return refuse("It ends before its format chunk (\"fmt \").");
-        return refuse("It has no format chunk (\"fmt \") that tells how its sound is stored; its chunks are " +
-                      quotedList(seen) + ".");
-    }
+    const TChunkWalk walk = walkChunks(src);
+    if (!walk.fmt) return refuse(missedChunk(src, walk, true));
+    const std::uint64_t fmtAt = walk.fmt->at + 8;
+    const std::uint32_t fmtSize = walk.fmt->size;
     const std::string cut = "It ends inside its format chunk.";
     if (fmtSize < 16)
         return refuse("Its format chunk holds " + std::to_string(fmtSize) + " bytes, fewer than the 16 of any PCM format.");
-    if (*fmtAt + 16 > src.size()) return refuse(cut);
+    if (fmtAt + 16 > src.size()) return refuse(cut);
     TWavLayout& w = r.layout;
-    w.formatTag = *src.u16(*fmtAt);
-    w.channels = *src.u16(*fmtAt + 2);
-    w.rate = *src.u32(*fmtAt + 4);
-    w.bits = *src.u16(*fmtAt + 14);
+    w.formatTag = *src.u16(fmtAt);
+    w.channels = *src.u16(fmtAt + 2);
+    w.rate = *src.u32(fmtAt + 4);
+    w.bits = *src.u16(fmtAt + 14);
     if (w.formatTag == kExtensibleTag) {
         w.extensible = true;
         if (fmtSize < 40)
             return refuse("Its format chunk of the extensible format holds " + std::to_string(fmtSize) +
                           " bytes, fewer than the 40 that format needs.");
         unsigned char guid[16];
-        if (!src.readExact(*fmtAt + 24, guid, sizeof guid)) return refuse(cut);
+        if (!src.readExact(fmtAt + 24, guid, sizeof guid)) return refuse(cut);
         w.formatTag = static_cast<std::uint16_t>(guid[0] | (guid[1] << 8));
         const bool known = guid[2] == 0 && guid[3] == 0 && std::equal(guid + 4, guid + 16, kSubFormatTail);
         if (!known) return refuse("Its sound is stored in the extensible format under a sub-format that is not plain PCM samples.");
@@ -205,18 +305,25 @@ TWavLayoutResult ReadWavLayout(const ByteSource& src) {
     if (w.bits != 16)
         return refuse("Its samples have " + std::to_string(w.bits) + " bits" + inExtensible +
                       "; only 16-bit samples can be read.");
-    if (!dataAt) {
-        if (cutInside == "fmt ") return refuse(cut);
-        if (!cutInside.empty())
-            return refuse("It ends inside its \"" + VisibleBytes(cutInside) + "\" chunk, before a \"data\" chunk of samples.");
-        if (cutInHeader) return refuse("It ends before the \"data\" chunk of its samples.");
-        return refuse("It has no \"data\" chunk of samples; its chunks are " + quotedList(seen) + ".");
-    }
-    w.dataStart = *dataAt;
+    if (!walk.data) return refuse(missedChunk(src, walk, false));
+    const std::uint32_t dataSize = walk.data->size;
+    w.dataStart = walk.data->at + 8;
     w.dataSize = dataSize;
     const std::uint64_t there = src.size() - std::min<std::uint64_t>(src.size(), w.dataStart);
-    w.dataHeld = dataSize == 0 || dataSize == kUnfinishedSize ? there : std::min<std::uint64_t>(dataSize, there);
-    if (w.dataHeld < 2) return refuse("Its \"data\" chunk holds no samples.");
+    const bool unknown = dataSize == 0 || dataSize == kUnfinishedSize;
+    w.dataHeld = unknown ? there : std::min<std::uint64_t>(dataSize, there);
+    if (w.dataHeld < 2) {
+        const std::string after = "It was cut short after the header of its \"data\" chunk";
+        if (!unknown && dataSize >= 2)
+            return refuse(after + ", which announces " + std::to_string(dataSize) + " bytes of samples" +
+                          (w.rate ? " (" + secondsText(dataSize, w.rate) + ")" : std::string()) +
+                          ": the file holds none of them.");
+        const std::optional<std::uint64_t> announced = announcedLength(src);
+        if (announced && *announced > src.size() + 1)
+            return refuse(after + ": its RIFF header announces " + std::to_string(*announced) +
+                          " bytes, but the file holds only " + std::to_string(src.size()) + ", no samples among them.");
+        return refuse("Its \"data\" chunk holds no samples.");
+    }
     return r;
 }
 

@@ -119,6 +119,7 @@ void TWavWindow::Risi() {
 TAdviceControls TWavWindow::controlWords() const {
     TAdviceControls c;
     c.ownFinderReason = "no heart sound was found";
+    c.ownFinderMissed = "the search missed most heart sounds";
     c.ownFinderAdvice = "change \"" +
                         ShownCaption(*this, CaptionBefore(*this, FnpNumericEdit1), FnpNumericEdit1) +
                         "\" and press \"" + ShownCaption(*this, Button1, Button1) +

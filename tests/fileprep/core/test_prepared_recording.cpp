@@ -7,10 +7,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QTest>
 
 #include "PramoFixture.h"
 #include "fileprep/core/Dialogs.h"
+#include "fileprep/core/MarkerFile.h"
 #include "fileprep/core/Reposit.h"
 #include "fileprep/core/SampleFile.h"
 #include "platform/chart/Chart.h"
@@ -176,4 +179,44 @@ TEST_F(PreparedRecording, CommandsLeaveTheRecordingAsItShouldBe) {
         SCOPED_TRACE(r.what);
         EXPECT_EQ(r.observe(), r.expected);
     }
+}
+
+// Repository > Open while the event-marker bar reads a marker of the recording before: the bar of
+// the entry shows nothing of it, and the mouse then reads the entry's own marker.
+TEST_F(PreparedRecording, RepositoryOpenKeepsNoMarkerReadoutOfTheRecordingBefore) {
+    TMainForm& f = fresh();
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    TimeAxisHMS = true;
+    detect(f, "rec06.acq");
+    writeFile(WorkFile(kMarkerFile), "20000\tEntry marker\r\n");
+    f.action("Save1")->trigger();
+    ASSERT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    // The recording on screen has a marker of its own, which the mouse reads as a clock time.
+    SetProgramMarkers(ParseMarkerFile("5000\tBefore\r\n"));
+    MarkersPresent = ShowMarkers = true;
+    f.Velikost();
+    platform::chart::Chart* c = f.chart(1);
+    const QPoint at = c->plotRect().center().toPoint();
+    f.Chart1MouseMove(at);
+    ASSERT_EQ(f.label("Label26")->text(), "Before");
+    ASSERT_FALSE(f.label("Label24")->text().isEmpty());
+
+    ui.answers = {platform::ui::No}; // the detected beats are not saved as an RRI file
+    ui.dialogHandlers = {[](QDialog& d) {
+        auto& r = dynamic_cast<TRepositForm&>(d);
+        r.FileListBox1->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    }};
+    f.action("Open2")->trigger();
+    ASSERT_TRUE(ui.dialogHandlers.empty());
+    ASSERT_TRUE(FromRepository);
+    EXPECT_TRUE(f.panel("SpeedBarMar")->isVisible());
+    for (const char* n : {"Label22", "Label24", "Label26"}) EXPECT_EQ(f.label(n)->text(), "") << n;
+    f.Chart1MouseMove(at);
+    EXPECT_EQ(f.label("Label22")->text(), "1/1");
+    EXPECT_EQ(f.label("Label26")->text(), "Entry marker");
+    // The entry's time axis starts at 0: the marker at 20 s.
+    EXPECT_EQ(f.label("Label24")->text(), "0:0:20");
 }

@@ -158,6 +158,22 @@ TEST_F(InfoWindows, EdfReaderAndItsFileInformationShowEveryTextWhole) {
         "edf_file_information.png");
 }
 
+// An EDF file of its header alone, whose header announces 900 records of 1000 samples: the file
+// information gives the samples the file holds, none, with the header's count beside them.
+TEST_F(InfoWindows, EdfFileInformationGivesTheSamplesTheFileHolds) {
+    fixtures::EdfFile e;
+    e.records = 900;
+    fixtures::EdfSignal ecg;
+    ecg.samplesPerRecord = 1000;
+    e.channels = {ecg};
+    const std::string path = prog.file("header only.edf");
+    testing_support::writeFile(path, e.header());
+    openAndLook(path, kEdfEntry, [](QDialog&) {}, "edf_file_information_header_only.png", [](TInfoForm& form) {
+        EXPECT_EQ(form.StringGrid2->item(4, 1)->text(), "0 (the header announces 900000)");
+        EXPECT_EQ(form.StringGrid2->item(6, 1)->text(), "00 : 00 : 00.000");
+    });
+}
+
 TEST_F(InfoWindows, AcqFileInformationShowsEveryRowWhole) {
     const std::string path = prog.file("rec.acq");
     testing_support::writeFile(path, readertables::fixtureBytes("acq_dividers.acq"));

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "../core/PramoFixture.h"
+#include "ReaderTables.h"
 #include "RecordingFixtures.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/OpenCommand.h"
@@ -24,6 +25,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
 #include "fileprep/import/VitaportWindow.h"
+#include "fileprep/import/WavWindow.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -160,4 +162,47 @@ TEST_F(NoBeatsAdvice, NamesOnlyControlsOfTheWindowTheRecordingCameThrough) {
         for (const std::string& name : c.absent)
             EXPECT_EQ(advice.find('"' + name + '"'), std::string::npos) << name << "\n" << advice;
     }
+}
+
+// A WAV recording whose heart sounds stop after 16 s: the sounds of wav_heart.wav (2000 Hz, 19 beats
+// in tests/fileprep/import/wav_reference.py) and 60 s of silence. The warning after Continue speaks
+// of the heart sounds the search found, not of R waves, and names the window's own controls.
+TEST_F(NoBeatsAdvice, FewHeartSoundsAreSaidToBeMissedByTheSearch) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    Wav.Smooth = 0;
+    Wav.TimeWindow = {0, 0, 0, 0};
+    const std::string sound = readertables::fixtureBytes("wav_heart.wav").substr(44) + std::string(2 * 2000 * 60, '\0');
+    auto le = [](std::uint32_t v, int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    // Mono, 2000 Hz, 4000 bytes a second, 2 bytes a frame, 16 bits.
+    const std::string wav = "RIFF" + le(static_cast<std::uint32_t>(36 + sound.size()), 4) + "WAVEfmt " + le(16, 4) +
+                            le(1, 2) + le(1, 2) + le(2000, 4) + le(4000, 4) + le(2, 2) + le(16, 2) + "data" +
+                            le(static_cast<std::uint32_t>(sound.size()), 4);
+    const std::string path = prog.file("heart sounds stop.wav");
+    testing_support::writeFile(path, wav + sound);
+    ui.openChoices = {platform::ui::FileChoice{path, FormatInfo(rfWav)->filterIndex}};
+    std::set<std::string> texts;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        auto& w = dynamic_cast<TWavWindow&>(d);
+        w.show();
+        texts = shownTexts(w);
+        QTest::mouseClick(w.OKBtn, Qt::LeftButton);
+        w.hide();
+        return w.result();
+    }};
+    f.Open1Click();
+    ASSERT_TRUE(ui.dialogHandlers.empty());
+    std::string warning;
+    for (const std::string& t : ui.texts())
+        if (t.rfind("Only ", 0) == 0) warning = t;
+    // 76 s of sound, the envelope 2 x 10 samples of 500 Hz shorter.
+    EXPECT_NE(warning.find(" beats were found in 76 s of recording ("), std::string::npos) << warning;
+    EXPECT_NE(warning.find(" a minute): the search missed most heart sounds.\n"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("R wave"), std::string::npos) << warning;
+    for (const std::string& name : quotedNames(warning))
+        EXPECT_TRUE(texts.count(name)) << '"' << name << "\" is not in the window:\n" << warning;
 }

@@ -349,7 +349,10 @@ TEST_F(OpenRefusals, WavLayoutsAsRecordersWriteThemOpenOrSayWhy) {
     auto chunk = [&](const std::string& id, const std::string& body) {
         return id + le(static_cast<std::uint32_t>(body.size()), 4) + body + (body.size() % 2 ? std::string(1, '\0') : "");
     };
-    auto riff = [&](const std::string& chunks) { return "RIFF" + le(static_cast<std::uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks; };
+    // The RIFF size counts what follows its first 8 bytes, unless `size` gives another.
+    auto riff = [&](const std::string& chunks, std::uint32_t size = 0) {
+        return "RIFF" + le(size ? size : static_cast<std::uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks;
+    };
     auto format = [&](int bits, bool extensible) {
         std::string body = le(extensible ? 0xFFFE : 1, 2) + le(1, 2) + le(2000, 4) + le(2000 * bits / 8, 4) + le(bits / 8, 2) + le(bits, 2);
         // Extension: its size, the valid bits, the front-centre speaker, the PCM sub-format GUID.
@@ -359,6 +362,11 @@ TEST_F(OpenRefusals, WavLayoutsAsRecordersWriteThemOpenOrSayWhy) {
     const std::string fmt = format(16, false);
     const std::string bext = chunk("bext", "Heart sounds, apex" + std::string(602 - 18, '\0'));
     const std::string opens = "window 2000 Hz 0:0:16";
+    // An INFO list of 25 bytes (odd), without the pad byte after it.
+    const std::string info = "INFOISFT" + le(13, 4) + std::string("Heart sounds\0", 13);
+    const std::string unpadded = "LIST" + le(25, 4) + info;
+    // The format chunk takes offsets 12 to 35, the broadcast chunk 36 to 645, the data header 646 to 653.
+    const std::string broadcast = riff(fmt + bext + chunk("data", sound));
     const struct {
         const char* name;
         std::string bytes;
@@ -379,6 +387,28 @@ TEST_F(OpenRefusals, WavLayoutsAsRecordersWriteThemOpenOrSayWhy) {
         {"never finished.wav", riff(fmt + "data" + le(0, 4) + sound), opens,
          "The header of the WAV file gives its samples a size of 0 bytes, as a recording that was never finished leaves "
          "it, but the file holds 16 s (64000 bytes) of samples behind it.\r\nThe 16 s the file holds are read."},
+        // A streaming writer's RIFF size, never patched: the data chunk is whole.
+        {"streamed.wav", riff(fmt + chunk("data", sound), 0xFFFFFFFF), opens, ""},
+        {"list of odd size.wav", riff(fmt + chunk("LIST", info) + chunk("data", sound)), opens, ""},
+        // Samples of an odd size at the very end, or a list after them, without the pad byte.
+        {"odd end.wav", riff(fmt + "data" + le(64001, 4) + sound + "\x05"), opens, ""},
+        {"list at the end.wav", riff(fmt + chunk("data", sound) + unpadded), opens, ""},
+        // The RIFF size of a broadcast recorder's file of 236092 bytes, cut after its "bext" chunk.
+        {"cut after bext.wav", riff(fmt + bext, 236084),
+         "It was cut short before the \"data\" chunk of its samples: its RIFF header announces 236092 bytes, but the "
+         "file holds only 646, ending after its \"bext\" chunk.", ""},
+        {"cut after the data header.wav", broadcast.substr(0, 654),
+         "It was cut short after the header of its \"data\" chunk, which announces 64000 bytes of samples (16 s): the "
+         "file holds none of them.", ""},
+        // The data chunk begins at offset 12 + 24 + 8 + 25 = 69 where it belongs at 70.
+        {"no pad byte.wav", riff(fmt + unpadded + chunk("data", sound)),
+         "Its \"LIST\" chunk of 25 bytes, an odd size, lacks the pad byte that must follow it: the next chunk, \"data\", "
+         "begins a byte early, at offset 69, so the chunks after it are out of step.", ""},
+        // 64654 bytes in all: 64634 after the broadcast chunk's header at offset 12.
+        {"bext too long.wav", riff("bext" + le(900000, 4) + bext.substr(8) + fmt + chunk("data", sound)),
+         "Its \"bext\" chunk at offset 12 gives a size of 900000 bytes, more than the 64634 left in the file; its RIFF "
+         "header announces 64654 bytes, no more than the file holds, so that size is wrong and its format chunk "
+         "(\"fmt \") after it cannot be found.", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,6 +441,8 @@ TEST_F(OpenRefusals, WavLayoutsAsRecordersWriteThemOpenOrSayWhy) {
         EXPECT_EQ(testing_support::readFile(WorkFile(kBeatListFile)), beats);
         EXPECT_EQ(BeatCount, 19);
     }
+    // For a look: the notice with the longest reason.
+    lookAtNotice(f, prog.file("bext too long.wav"), rfWav, "pramo_wav_refusal_chunk_walk.png");
 }
 
 // A file of 0 bytes under every entry of the open dialog: the notice of that entry's format says the

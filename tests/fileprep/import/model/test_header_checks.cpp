@@ -234,8 +234,10 @@ TEST(HeaderChecks, WavRefusalsSayWhy) {
     const std::string good = wav(8000, 1, 16);
     std::string floatTag = good;
     floatTag[20] = 3;
+    // wav() gives every file a RIFF size of 1000, which shows the short ones cut; this one says 52 bytes.
     std::string list = good;
     list.replace(36, 4, "LIST");
+    list.replace(4, 4, le32(44));
     std::string binaryChunk = good;
     binaryChunk.replace(36, 4, std::string("da\0\xFF", 4));
     const std::string cut = "It ends inside its format chunk.";
@@ -257,13 +259,18 @@ TEST(HeaderChecks, WavRefusalsSayWhy) {
         {"8 bits", wav(8000, 1, 8), "Its samples have 8 bits; only 16-bit samples can be read."},
         {"24 bits", wav(8000, 1, 24), "Its samples have 24 bits; only 16-bit samples can be read."},
         {"cut in the bits", good.substr(0, 35), cut},
-        {"cut in the extension length", wav(8000, 1, 16, 18, 0).substr(0, 37), cut},
+        {"cut in the extension length", wav(8000, 1, 16, 18, 0).substr(0, 37),
+         "It was cut short inside its format chunk: its RIFF header announces 1008 bytes, but the file holds only 37."},
         {"LIST and no data", list, "It has no \"data\" chunk of samples; its chunks are \"fmt \", \"LIST\"."},
         {"bytes no screen shows", binaryChunk,
-         "It has no \"data\" chunk of samples; its chunks are \"fmt \", \"da<00><FF>\"."},
-        {"cut before the data", good.substr(0, 38), "It ends before the \"data\" chunk of its samples."},
+         "Where the chunk after its \"fmt \" chunk should begin, at offset 36, stand the bytes \"da<00><FF>\", which "
+         "name no chunk, so the \"data\" chunk of its samples cannot be found."},
+        {"cut before the data", good.substr(0, 38),
+         "It was cut short before the \"data\" chunk of its samples: its RIFF header announces 1008 bytes, but the file "
+         "holds only 38, ending inside the header of the chunk after its \"fmt \" chunk."},
         {"cut in a chunk before the data", good.substr(0, 36) + "LIST" + le32(100) + "abc",
-         "It ends inside its \"LIST\" chunk, before a \"data\" chunk of samples."},
+         "It was cut short inside its \"LIST\" chunk, before the \"data\" chunk of its samples: its RIFF header "
+         "announces 1008 bytes, but the file holds only 47."},
         {"no format chunk", riff("bext" + le32(4) + "abcd" + "data" + le32(2) + "xx"),
          "It has no format chunk (\"fmt \") that tells how its sound is stored; its chunks are \"bext\", \"data\"."},
         {"format chunk of 14 bytes", riff("fmt " + le32(14) + good.substr(20, 14) + "data" + le32(2) + "xx"),
@@ -274,7 +281,7 @@ TEST(HeaderChecks, WavRefusalsSayWhy) {
          "Its samples have 24 bits (extensible format); only 16-bit samples can be read."},
         {"extensible, 18 bytes", riff("fmt " + le32(18) + le16(0xFFFE) + good.substr(22, 14) + le16(0) + "data" + le32(2) + "xx"),
          "Its format chunk of the extensible format holds 18 bytes, fewer than the 40 that format needs."},
-        {"no samples", good.substr(0, 40) + le32(0), "Its \"data\" chunk holds no samples."},
+        {"no samples", "RIFF" + le32(36) + good.substr(8, 32) + le32(0), "Its \"data\" chunk holds no samples."},
     };
     for (const auto& c : cases) {
         const THeaderCheck r = check(rfWav, c.file);

@@ -22,7 +22,8 @@ TEST(InfoRows, EdfPage) {
     EXPECT_EQ(page.selected, "Selected channel  =  1");
     EXPECT_EQ(page.file[3], (std::pair<std::string, std::string>{"Start (Date/Time)", "14/12/26       10:20:30"}));
     EXPECT_EQ(page.file[5].second, "1");
-    EXPECT_EQ(page.channel[4].second, "10000"); // records of the header x samples per record
+    // The 19 whole records the cut file holds, and the 20 of the header, of 500 samples.
+    EXPECT_EQ(page.channel[4].second, "9500 (the header announces 10000)");
     EXPECT_EQ(page.channel[5].second, "500 Hz");
     EXPECT_EQ(page.channel[6].second, "00 : 00 : 19.000"); // 19 whole records in the cut file
 }

@@ -293,6 +293,9 @@ TEST(Wav, RefusalsAndAPreviewWithoutAFirstHeartSound) {
     const std::string pcm = le16(100) + le16(-100);
     std::string stereo = wavFile(8000, pcm);
     stereo[22] = 2;
+    const std::string fmt = chunk("fmt ", pcmFormat(8000)), bext = chunk("bext", std::string(602, 'b'));
+    const std::string streamed = "RIFF" + le32(0xFFFFFFFF) + "WAVE" + "bext" + le32(900000) + std::string(602, 'b') + fmt +
+                                 chunk("data", pcm);
     const Case cases[] = {
         {"another format", fixtureBytes("custo_reference.txt"),
          "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
@@ -304,9 +307,35 @@ TEST(Wav, RefusalsAndAPreviewWithoutAFirstHeartSound) {
          "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
          "It holds 2 sound channels; only a mono recording (one channel) can be read."},
         {"0 Hz", wavFile(0, pcm), "The WAV file's sampling rate of 0 Hz is below 500 Hz."},
+        // The RIFF size gives the whole file: 36 + 4 bytes after the first 8.
         {"cut in the data size", wavFile(8000, pcm).substr(0, 42),
          "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
-         "It ends before the \"data\" chunk of its samples."},
+         "It was cut short before the \"data\" chunk of its samples: its RIFF header announces 48 bytes, but the file "
+         "holds only 42, ending inside the header of the chunk after its \"fmt \" chunk."},
+        // 12 + 24 + 610 + 12 = 658 bytes in all.
+        {"cut inside a chunk", riff(fmt + bext + chunk("data", pcm)).substr(0, 300),
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "It was cut short inside its \"bext\" chunk, before the \"data\" chunk of its samples: its RIFF header "
+         "announces 658 bytes, but the file holds only 300."},
+        {"a chunk too long, RIFF size of a stream", streamed,
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "Its \"bext\" chunk at offset 12 gives a size of 900000 bytes, more than the 638 left in the file: the file was "
+         "cut short or that size is wrong, so its format chunk (\"fmt \") after it cannot be found."},
+        {"samples of unknown size cut", "RIFF" + le32(1000) + "WAVE" + fmt + "data" + le32(0),
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "It was cut short after the header of its \"data\" chunk: its RIFF header announces 1008 bytes, but the file "
+         "holds only 44, no samples among them."},
+        {"an empty data chunk", riff(fmt + chunk("data", "")),
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "Its \"data\" chunk holds no samples."},
+        {"zeros after the format", riff(fmt + std::string(16, '\0')),
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "Where the chunk after its \"fmt \" chunk should begin, at offset 36, stand the bytes \"<00><00><00><00>\", "
+         "which name no chunk, so the \"data\" chunk of its samples cannot be found."},
+        {"no chunk name first", riff(std::string(40, '\x01')),
+         "The selected file is not a 16-bit mono WAV file at a multiple of 500 Hz.\n"
+         "Where its first chunk should begin, at offset 12, stand the bytes \"<01><01><01><01>\", which name no chunk, "
+         "so its format chunk (\"fmt \") cannot be found."},
     };
     for (const Case& c : cases) {
         TWavReader r;
