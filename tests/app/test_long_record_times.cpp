@@ -133,6 +133,9 @@ TEST_F(LongRecordTimes, HoursPast24InReadoutsSetZoomAndTheResultsTable) {
         }
         dialogPicture = d.grab().toImage();
         QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        // Hours past 23 are taken: OK closes the dialog, no entry is refused.
+        EXPECT_FALSE(d.isVisible()) << ui.lastText();
+        if (d.isVisible()) d.reject();
     });
     main->action("SetZoom1")->trigger();
     settle();
