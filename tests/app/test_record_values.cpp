@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -1004,14 +1005,18 @@ TEST_F(RecordValues, WindowsLeftOpenAfterANewSegmentationKeepToTheirTables) {
     ASSERT_EQ(preview.shown.size(), 1u);
     rep::Report& report = preview.shown[0];
     EXPECT_EQ(report.find<rep::Label>("QRSl")->text, "300");
-    const std::vector<std::string>& times = report.find<rep::Memo>("QRMemo2")->lines;
-    ASSERT_EQ(times.size(), kExpected.size() + 1); // the heading first
-    for (std::size_t j = 0; j < kExpected.size(); ++j) {
-        char row[32];
-        std::snprintf(row, sizeof row, "\r\n%3zu   %s ", j + 1, kExpected[j][0].c_str());
-        EXPECT_NE(text.find(row), std::string::npos) << "saved row " << j + 1;
-        EXPECT_EQ(times[j + 1], "   " + kExpected[j][0]) << "printed row " << j + 1;
-    }
+    // The time column of the saved rows (below the headings), of the printed ones and of kExpected.
+    std::vector<std::string> saved, printed, centres;
+    std::istringstream rows(text.substr(std::min(text.find("\r\n No.    Time"), text.size())));
+    for (std::string line, number, time; std::getline(rows, line);)
+        if (std::istringstream(line) >> number >> time && std::isdigit(static_cast<unsigned char>(number[0])))
+            saved.push_back(time);
+    for (const std::string& cell : report.find<rep::Memo>("QRMemo2")->lines)
+        printed.push_back(cell.substr(std::min(cell.find_first_not_of(' '), cell.size())));
+    for (const Row& r : kExpected) centres.push_back(r[0]);
+    EXPECT_EQ(saved, centres);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(std::vector<std::string>(printed.begin() + 1, printed.end()), centres); // the heading first
 
     pc->button("sbP")->click();
     settle();
