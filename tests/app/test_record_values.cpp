@@ -981,15 +981,8 @@ TEST_F(RecordValues, WindowsLeftOpenAfterANewSegmentationKeepToTheirTables) {
     auto* pc = shown<TFFTseqForm>();
     ASSERT_TRUE(seg && pc) << (ui.messages.empty() ? std::string() : ui.lastText());
     expectLabels(pc, {{"LabelSD1m", kSD1Mean}});
-    ui.dialogHandlers.push_back([](QDialog& d) {
-        auto& t = static_cast<TtSegFFTDlgForm&>(d);
-        t.tSegEdit->setText("600");
-        t.OKBtnClick();
-        return t.result();
-    });
-    main->action("SetTimeSegments1")->trigger();
-    settle();
-    ASSERT_EQ(SegmentLength, 600);
+    testing_support::SetSegmentLength(*main, ui, "600");
+    ASSERT_EQ(SegmentLength, 600) << ui.lastText();
     ui.messages.clear();
 
     const std::string file = prog.file("segmented.txt");
