@@ -31,7 +31,6 @@
 #include "analysis/core/Variable.h"
 #include "analysis/timedomain/statgrph.h"
 #include "analysis/timefreq/FFTres.h"
-#include "analysis/timefreq/tSegFFTDlg.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/report/PrintEngine.h"
@@ -133,6 +132,9 @@ TEST_F(LongRecordTimes, HoursPast24InReadoutsSetZoomAndTheResultsTable) {
         }
         dialogPicture = d.grab().toImage();
         QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        // Hours past 23 are taken: OK closes the dialog, no entry is refused.
+        EXPECT_FALSE(d.isVisible()) << ui.lastText();
+        if (d.isVisible()) d.reject();
     });
     main->action("SetZoom1")->trigger();
     settle();
@@ -231,14 +233,7 @@ TEST_F(LongRecordTimes, ClockTimesCarryTheDay) {
 TEST_F(LongRecordTimes, SegmentedStatisticsReportPrintsEverySegment) {
     open(prog.file("RRIsamples/RRI-L_Velantrix_example.RRI"));
     // Segments of 600 s, set in Graph > Set Time Segments.
-    ui.dialogHandlers.push_back([](QDialog& d) {
-        auto& t = static_cast<TtSegFFTDlgForm&>(d);
-        t.tSegEdit->setText("600");
-        t.OKBtnClick();
-        return t.result();
-    });
-    main->action("SetTimeSegments1")->trigger();
-    settle();
+    testing_support::SetSegmentLength(*main, ui, "600");
     ASSERT_EQ(SegmentLength, 600) << ui.lastText();
     main->action("LTSegmented1")->trigger();
     settle();

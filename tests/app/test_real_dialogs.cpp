@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"
@@ -133,6 +136,24 @@ protected:
 };
 
 } // namespace
+
+// A test that leaves a dialog of the program's own open (Graph > Set Zoom, which nobody plays) fails
+// once it stood unanswered for the watch's limit, naming the dialog, instead of hanging until the
+// test program's time-out; the dialog is closed and the program goes on as after Cancel.
+TEST_F(RealDialogsTest, ADialogLeftOpenFailsTheTestWithinItsLimitAndIsClosed) {
+    openThroughDialog("Velantrix", samples + "/RRI-L_Velantrix_example.RRI");
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+    dialogs.realExec = true;
+    QElapsedTimer since;
+    since.start();
+    EXPECT_NONFATAL_FAILURE(main->action("SetZoom1")->trigger(),
+                            "tavrin::TEdZoomDlgForm \"Zoom\" stood unanswered for 15 s, closed now");
+    EXPECT_GE(since.elapsed(), testing_support::kUnansweredDialogMs);
+    EXPECT_LT(since.elapsed(), 2 * testing_support::kUnansweredDialogMs);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(Zoomed);
+    EXPECT_TRUE(dialogs.unexpected.empty());
+}
 
 // File > Open with the RRI entry and with entries of formats whose files share an extension with
 // other entries: the record opens through the converter of the entry chosen.

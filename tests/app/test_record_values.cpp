@@ -1145,6 +1145,80 @@ TEST_F(RecordValues, StatisticsAfterANewSegmentLengthShowThatLength) {
     }
 }
 
+// Segmented Statistics and Poincare Analysis left open at 300 s, then Graph > Set Time Segments 600 s:
+// each window's tables stay those of the 300-s segments, and what it shows of them keeps to that
+// segmentation. The Segmented Statistics text and report give the 300-s length and each segment's
+// centre (0:02:30 .. 1:32:30, as the results grid of kExpected); the Poincare window, asked for the
+// power spectra of the 600-s segments, shows no Poincare or CCV values of the 300-s ones beside them.
+TEST_F(RecordValues, WindowsLeftOpenAfterANewSegmentationKeepToTheirTables) {
+    open(record);
+    ASSERT_EQ(SegmentLength, 300);
+    main->action("LTSegmented1")->trigger();
+    settle();
+    main->action("PC1")->trigger();
+    settle();
+    auto* seg = shown<TSegStatForm>();
+    auto* pc = shown<TFFTseqForm>();
+    ASSERT_TRUE(seg && pc) << (ui.messages.empty() ? std::string() : ui.lastText());
+    expectLabels(pc, {{"LabelSD1m", kSD1Mean}});
+    testing_support::SetSegmentLength(*main, ui, "600");
+    ASSERT_EQ(SegmentLength, 600) << ui.lastText();
+    ui.messages.clear();
+
+    const std::string file = prog.file("segmented.txt");
+    ui.saveChoices = {platform::ui::FileChoice{file, 1}};
+    seg->button("SbSaveAs")->click();
+    settle();
+    const std::string text = testing_support::readFile(file);
+    EXPECT_NE(text.find("\r\n  Segment Length  = 300 s\r\n"), std::string::npos) << text;
+    KeepReport preview;
+    rep::setPreviewInterface(&preview);
+    seg->action("PrintPreview1")->trigger();
+    rep::setPreviewInterface(nullptr);
+    ASSERT_EQ(preview.shown.size(), 1u);
+    rep::Report& report = preview.shown[0];
+    EXPECT_EQ(report.find<rep::Label>("QRSl")->text, "300");
+    // The time column of the saved rows (below the headings), of the printed ones and of kExpected.
+    std::vector<std::string> saved, printed, centres;
+    std::istringstream rows(text.substr(std::min(text.find("\r\n No.    Time"), text.size())));
+    for (std::string line, number, time; std::getline(rows, line);)
+        if (std::istringstream(line) >> number >> time && std::isdigit(static_cast<unsigned char>(number[0])))
+            saved.push_back(time);
+    for (const std::string& cell : report.find<rep::Memo>("QRMemo2")->lines)
+        printed.push_back(cell.substr(std::min(cell.find_first_not_of(' '), cell.size())));
+    for (const Row& r : kExpected) centres.push_back(r[0]);
+    EXPECT_EQ(saved, centres);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(std::vector<std::string>(printed.begin() + 1, printed.end()), centres); // the heading first
+
+    pc->button("sbP")->click();
+    settle();
+    for (const char* name : {"LabelSD1m", "LabelSD2m", "LabelSD1SD2m", "Labelcsim", "Labelcvim"})
+        EXPECT_EQ(pc->findChild<QLabel*>(name)->text().toStdString(), kNone) << name;
+    for (const char* series : {"Series60", "Series61", "Series62", "Series63", "Series64"})
+        EXPECT_EQ(pc->ChartPc->findSeries(series)->count(), 0u) << series;
+    for (const char* series : {"Series53", "Series54"})
+        EXPECT_EQ(pc->ChartLFHF->findSeries(series)->count(), 0u) << series;
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+}
+
+// File > Open of a record one of whose beat lines has no tab, as the others have (the interval
+// column lost, or a blank typed for the tab): the reader takes the line as 0 ms, and the load's notice
+// names the line and the whole text it holds.
+TEST_F(RecordValues, LoadNoticeNamesTheTextOfALineWithoutASeparator) {
+    for (const char* line : {"4800.00", "4800.00 800.00"}) {
+        SCOPED_TRACE(line);
+        std::string text = equalBeatsText(100);
+        const std::string seventh = "\r\n4800.00\t800.00\r\n"; // line 7, beat 6
+        text.replace(text.find(seventh) + 2, seventh.size() - 4, line);
+        const std::string path = prog.file("no tab.RRI");
+        testing_support::writeFile(path, text);
+        open(path, {"Line 7 holds the RR interval \"" + std::string(line) +
+                    "\", which is no positive number of milliseconds: it was read as 0 ms.\n"
+                    "Statistics and spectra of a selection that holds one are refused."});
+    }
+}
+
 // The gap record's spectra computed (Analyse > Results) and its segment statistics refused: Analyse >
 // Segmented Statistics says why, as it does before any spectra, and opens no window; the segment
 // spectra do not stand in for segment statistics that were not computed.

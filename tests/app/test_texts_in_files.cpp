@@ -4,6 +4,8 @@
 // blank, so that paths and texts meet.
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "analysis/core/Variable.h"
 #include "platform/chart/Chart.h"
 #include "ShippedProgram.h"
+#include "support/PermissionBits.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -138,6 +141,52 @@ TEST_F(TextsInFiles, PatientRecordWritesOnlyWhatTheUserChanged) {
         EXPECT_EQ(testing_support::readFile(recPath), edited);
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    }
+}
+
+// File > Patient Record closed with OK and no edit writes nothing: no patient-record file appears
+// beside a record that had none, and one in a folder without write permission (a CD, a shared
+// folder) stays as it was without an error.
+TEST_F(TextsInFiles, PatientRecordOkWithoutAnEditWritesNothing) {
+    const std::string rec = "Name\r\n\r\n\r\n\r\n180\r\n";
+    const std::string recPath = folder + "/Station 7.rec";
+    const struct {
+        const char* name;
+        bool recExists;
+        mode_t folderMode;
+    } cases[] = {
+        {"no patient record", false, 0755},
+        {"a folder without write permission", true, 0555},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.recExists) testing_support::writeFile(recPath, rec);
+        else fs::remove(recPath);
+        // File > Open reads the record and its patient record anew.
+        ui.openChoices = {platform::ui::FileChoice{path, 1}};
+        main->action("Open1")->trigger();
+        testing_support::settle();
+        ui.messages.clear();
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        {
+            testing_support::PermissionBitsApply bits;
+            ui.dialogHandlers.push_back([](QDialog& d) {
+                d.show();
+                d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                return d.result();
+            });
+            main->action("PatientRecord1")->trigger();
+            testing_support::settle();
+        }
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+        if (c.recExists) {
+            EXPECT_EQ(testing_support::readFile(recPath), rec);
+        } else {
+            EXPECT_FALSE(fs::exists(recPath));
+        }
     }
 }
 

@@ -53,26 +53,29 @@ void closeStrays(const ::testing::TestInfo* test) {
     timer->start(100);
 }
 
-// Real Qt boxes and file dialogs only: the program's own dialogs may compute for a while behind a
-// progress display, a box or a file dialog only waits.
+// Every modal window: a box, a file dialog or a dialog of the program's own that nobody answers
+// holds the program in its loop for ever. Counted in ticks of the event loop while the program is not
+// busy, so that a dialog the program computes behind (busy cursor, or the loop held by the work) is
+// not taken for one left standing.
 void checkUnanswered() {
     static QPointer<QWidget> standing;
-    static QElapsedTimer since;
+    static int idleTicks = 0;
     QWidget* m = QApplication::activeModalWidget();
-    if (!qobject_cast<QMessageBox*>(m) && !qobject_cast<QFileDialog*>(m)) {
+    if (!m || !m->isVisible()) {
         standing = nullptr;
         return;
     }
-    if (m != standing) {
+    if (m != standing || platform::ui::busyDepth() > 0) {
         standing = m;
-        since.start();
+        idleTicks = 0;
         return;
     }
-    if (since.elapsed() < kUnansweredDialogMs) return;
+    if (++idleTicks * kUnansweredWatchTickMs < kUnansweredDialogMs) return;
     ADD_FAILURE() << describe(*m).toStdString() << " stood unanswered for " << kUnansweredDialogMs / 1000
                   << " s, closed now";
     standing = nullptr;
-    static_cast<QDialog*>(m)->reject();
+    if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+    else m->close();
 }
 
 void pollUntil(std::string what, std::function<bool()> ready, std::function<void()> act,
@@ -112,7 +115,7 @@ template <class T> void whenModal(std::string what, std::function<void(T&)> act)
 void watchUnansweredDialogs() {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, checkUnanswered);
-    timer->start(500);
+    timer->start(kUnansweredWatchTickMs);
 }
 
 void waitUntil(std::string what, std::function<bool()> ready, std::function<void()> act) {

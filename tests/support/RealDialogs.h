@@ -14,9 +14,11 @@ class QDialog;
 namespace testing_support {
 
 inline constexpr int kRealDialogWaitMs = 10000;
-// A real message box or file dialog that no play answers holds the program in its loop for ever;
-// watched from main, one left standing this long fails the running test and is closed.
+// A modal dialog (a message box, a file dialog or one of the program's own) that no play answers
+// holds the program in its loop for ever; watched from main, one left standing this long while the
+// program is not busy fails the running test, naming the dialog, and is closed.
 inline constexpr int kUnansweredDialogMs = 15000;
+inline constexpr int kUnansweredWatchTickMs = 500;
 void watchUnansweredDialogs();
 
 // Polls from the event loop (also the nested loops of modal dialogs) until `ready`, then runs `act`;
