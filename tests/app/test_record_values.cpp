@@ -1149,7 +1149,7 @@ TEST_F(RecordValues, StatisticsAfterANewSegmentLengthShowThatLength) {
 // each window's tables stay those of the 300-s segments, and what it shows of them keeps to that
 // segmentation. The Segmented Statistics text and report give the 300-s length and each segment's
 // centre (0:02:30 .. 1:32:30, as the results grid of kExpected); the Poincare window, asked for the
-// power spectra of the 600-s segments, shows no Poincare or CCV values of the 300-s ones beside them.
+// power spectra of the 600-s segments, shows the Poincare values of those segments, not of the 300-s ones.
 TEST_F(RecordValues, WindowsLeftOpenAfterANewSegmentationKeepToTheirTables) {
     open(record);
     ASSERT_EQ(SegmentLength, 300);
@@ -1161,7 +1161,7 @@ TEST_F(RecordValues, WindowsLeftOpenAfterANewSegmentationKeepToTheirTables) {
     auto* pc = shown<TFFTseqForm>();
     ASSERT_TRUE(seg && pc) << (ui.messages.empty() ? std::string() : ui.lastText());
     expectLabels(pc, {{"LabelSD1m", kSD1Mean}});
-    testing_support::SetSegmentLength(*main, ui, "600");
+    setTimeSegments("600", false, 0);
     ASSERT_EQ(SegmentLength, 600) << ui.lastText();
     ui.messages.clear();
 
@@ -1193,13 +1193,15 @@ TEST_F(RecordValues, WindowsLeftOpenAfterANewSegmentationKeepToTheirTables) {
 
     pc->button("sbP")->click();
     settle();
-    for (const char* name : {"LabelSD1m", "LabelSD2m", "LabelSD1SD2m", "Labelcsim", "Labelcvim"})
-        EXPECT_EQ(pc->findChild<QLabel*>(name)->text().toStdString(), kNone) << name;
-    for (const char* series : {"Series60", "Series61", "Series62", "Series63", "Series64"})
-        EXPECT_EQ(pc->ChartPc->findSeries(series)->count(), 0u) << series;
-    for (const char* series : {"Series53", "Series54"})
-        EXPECT_EQ(pc->ChartLFHF->findSeries(series)->count(), 0u) << series;
-    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    // The window computes the spectra of the 600-s segments, and with them the statistics of those
+    // segments: the means of the 9 (numpy, as kSD1Mean; SD1/SD2, CSI and CVI over the 8 with SD1 and
+    // SD2 above 0), SD1/SD2, CSI and CVI left out at the flat segment, which the notice names.
+    expectLabels(pc, {{"LabelSD1m", 61.7016}, {"LabelSD2m", 46.4302}, {"LabelSD1SD2m", 1.4422},
+                      {"Labelcsim", 0.7894}, {"Labelcvim", 4.7448}});
+    for (const auto& [series, points] : {std::pair{"Series60", 9u}, {"Series61", 9u}, {"Series62", 8u},
+                                         {"Series63", 8u}, {"Series64", 8u}})
+        EXPECT_EQ(pc->ChartPc->findSeries(series)->count(), points) << series;
+    EXPECT_NE(ui.lastText().find("time segment at 0:35:00"), std::string::npos) << ui.lastText();
 }
 
 // File > Open of a record one of whose beat lines has no tab, as the others have (the interval
