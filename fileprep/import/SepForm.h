@@ -8,6 +8,7 @@
 
 #include "fileprep/import/AdcSplit.h"
 #include "fileprep/import/HandlerFrame.h"
+#include "platform/ui/Layouts.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -15,9 +16,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace platform::ui {
-class ElidedLabel;
-}
 
 namespace pramo {
 

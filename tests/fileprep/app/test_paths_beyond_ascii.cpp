@@ -298,6 +298,7 @@ TEST_F(PathsBeyondAscii, PreferencesExtensionsBeyondAsciiListAndOpenTheirFiles) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         writeFile(folder + "/" + c.file, c.contents);
+        RecordingFormat = c.code; // the dialog comes up on this entry, in its folder
         *SourceFolderOf(c.code) = folder;
         real.realExecAlways = true;
         bool played = false;
