@@ -271,16 +271,8 @@ std::string PreferencesCaption(int activeSet, int page) {
 
 std::string RangeRefusalText(const std::string& what, double min, double max) {
     // The bounds the entry accepts, with the decimals they have (0.01, not 0).
-    auto bound = [](double v) {
-        std::string t = platform::sys::fixedNumberText(v, 6);
-        if (t.find('.') != std::string::npos) {
-            t.erase(t.find_last_not_of('0') + 1);
-            if (t.back() == '.') t.pop_back();
-        }
-        return t;
-    };
-    return "Invalid " + what + " entry!\r\n(" + what + " must be in the range of " + bound(min) + " to " +
-           bound(max) + ")";
+    return "Invalid " + what + " entry!\r\n(" + what + " must be in the range of " + platform::sys::limitText(min) +
+           " to " + platform::sys::limitText(max) + ")";
 }
 
 std::string LengthRefusalText(const std::string& what, int min, int max) {

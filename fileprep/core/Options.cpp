@@ -20,6 +20,7 @@
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/PathText.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Ui.h"
@@ -383,13 +384,16 @@ TDesktopForm::TDesktopForm(QWidget* parent) : QDialog(parent) {
     auto* band = new QGroupBox(QStringLiteral("Band Pass Filter Settings"), flt);
     auto* bl = new QHBoxLayout(band);
     bl->addWidget(new QLabel(QStringLiteral("Frequency (Hz) =  from"), band));
-    fBPlEdit = new platform::ui::NumEdit(band, 0.01, 5, 2,
-                                         "Invalid Low Frequency entry!\n(Value must be in the range of 0 to 5 Hz)");
+    // The limits the entries take, with their decimals: a low limit of 0 is refused.
+    auto refusal = [](const char* what, double min, double max) {
+        return std::string("Invalid ") + what + " entry!\n(Value must be in the range of " + platform::sys::limitText(min) +
+               " to " + platform::sys::limitText(max) + " Hz)";
+    };
+    fBPlEdit = new platform::ui::NumEdit(band, 0.01, 5, 2, refusal("Low Frequency", 0.01, 5));
     fBPlEdit->setObjectName("fBPlEdit");
     bl->addWidget(fBPlEdit);
     bl->addWidget(new QLabel(QStringLiteral("  to  "), band));
-    fBPhEdit = new platform::ui::NumEdit(band, 1, 100, 0,
-                                         "Invalid High Frequency entry!\n(Value must be in the range of 1 to 100 Hz)");
+    fBPhEdit = new platform::ui::NumEdit(band, 1, 100, 0, refusal("High Frequency", 1, 100));
     fBPhEdit->setObjectName("fBPhEdit");
     bl->addWidget(fBPhEdit);
     fl->addWidget(band);

@@ -1,9 +1,9 @@
 #include "fileprep/import/MedNaticRecord.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "fileprep/core/Variable.h"
+#include "platform/sys/Sys.h"
 
 namespace pramo {
 
@@ -12,9 +12,8 @@ const char* const kNoRate = "The first line of the med-NATIC file holds no TAB, 
 }
 
 std::string MedNaticGainRefusal(double minimum, double maximum) {
-    char t[128];
-    std::snprintf(t, sizeof t, "Invalid GAIN entry!\r\n(GAIN must be in the range %.0f - %.0f)", minimum, maximum);
-    return t;
+    return "Invalid GAIN entry!\r\n(GAIN must be in the range " + platform::sys::limitText(minimum) + " - " +
+           platform::sys::limitText(maximum) + ")";
 }
 
 void MedNaticValues(const std::string& line, int n, std::vector<double>& out) {

@@ -10,7 +10,7 @@ constexpr int kMedNaticPreview = 1000;
 // Limits of the gain entry (4 decimals): the values are volts, so gains reach far above other formats'.
 constexpr double kMedNaticMinGain = 0.0001, kMedNaticMaxGain = 1000000;
 
-// "Invalid GAIN entry!\r\n(GAIN must be in the range <min> - <max>)", the limits without decimals.
+// "Invalid GAIN entry!\r\n(GAIN must be in the range <min> - <max>)", the limits as the entry takes them.
 std::string MedNaticGainRefusal(double minimum, double maximum);
 
 class TMedNaticReader : public TRecordingReader {

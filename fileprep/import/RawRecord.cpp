@@ -4,13 +4,9 @@
 
 namespace pramo {
 
-std::string RawEntryMessage(const std::string& what, const std::string& minimum, const std::string& maximum) {
-    return "Invalid " + what + " entry!\r\n(" + what + " must be in the range of " + minimum + " to " + maximum + ")";
-}
-
 std::string RawCheckEcgChannel(int channel, int channelCount) {
     if (channel >= 1 && channel <= channelCount) return {};
-    return RawEntryMessage("ECG CHANNEL", "1", std::to_string(channelCount));
+    return EntryRangeMessage("ECG CHANNEL", 1, channelCount);
 }
 
 std::uint64_t TRawReader::dataStart(const TConversionSettings& st) const {
@@ -20,10 +16,10 @@ std::uint64_t TRawReader::dataStart(const TConversionSettings& st) const {
 
 std::string TRawReader::parse(const ByteSource& src, const TConversionSettings& st) {
     if (channels_ < kRawMinChannels || channels_ > kRawMaxChannels)
-        return RawEntryMessage("NUMBER OF CHANNELS", std::to_string(kRawMinChannels), std::to_string(kRawMaxChannels));
-    if (!(st.offset >= 0 && st.offset <= kRawMaxOffset)) return RawEntryMessage("OFFSET", "0", std::to_string(kRawMaxOffset));
+        return EntryRangeMessage("NUMBER OF CHANNELS", kRawMinChannels, kRawMaxChannels);
+    if (!(st.offset >= 0 && st.offset <= kRawMaxOffset)) return EntryRangeMessage("OFFSET", 0, kRawMaxOffset);
     if (st.rate < kRawMinRate || st.rate > kRawMaxRate)
-        return RawEntryMessage("SAMPLING RATE", std::to_string(kRawMinRate), std::to_string(kRawMaxRate));
+        return EntryRangeMessage("SAMPLING RATE", kRawMinRate, kRawMaxRate);
     rate_ = st.rate;
     if (src.size() < dataStart(st) + 2u * static_cast<unsigned>(channels_)) return "Selected file is too short!";
     return {};

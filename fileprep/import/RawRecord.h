@@ -15,8 +15,6 @@ constexpr int kRawMinRate = 200, kRawMaxRate = 10000;
 // The preview holds this many frames (fewer when the file ends before).
 constexpr int kRawPreviewFrames = 10000;
 
-// The entries' messages: "Invalid <WHAT> entry!\r\n(<WHAT> must be in the range of <min> to <max>)".
-std::string RawEntryMessage(const std::string& what, const std::string& minimum, const std::string& maximum);
 // "" when the ECG channel lies within 1..channel count, else the ECG CHANNEL entry's message.
 std::string RawCheckEcgChannel(int channel, int channelCount);
 

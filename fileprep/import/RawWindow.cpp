@@ -1,7 +1,5 @@
 #include "fileprep/import/RawWindow.h"
 
-#include <cstdio>
-
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,19 +13,6 @@
 #include "platform/ui/Ui.h"
 
 namespace pramo {
-
-namespace {
-// The gain's bounds are shown with three decimals, the others as whole numbers.
-std::string bound(double v, int decimals) {
-    char t[48];
-    std::snprintf(t, sizeof t, "%.*f", decimals, v);
-    return t;
-}
-
-std::string rangeText(const char* what, const platform::ui::NumEdit& e, int decimals) {
-    return RawEntryMessage(what, bound(e.minimum(), decimals), bound(e.maximum(), decimals));
-}
-} // namespace
 
 TAdviceControls TRawWindow::controlWords() const {
     TAdviceControls c = TReaderWindow::controlWords();
@@ -74,18 +59,17 @@ TRawWindow::TRawWindow(QWidget* parent)
     struct TRefusal {
         platform::ui::NumEdit* edit;
         const char* what;
-        int decimals;
         double TApplied::*value;
         int TApplied::*whole;
     };
-    const TRefusal refusals[] = {{HeaderEdit, "OFFSET", 0, &TApplied::offset, nullptr},
-                                 {nchEdit, "NUMBER OF CHANNELS", 0, nullptr, &TApplied::channels},
-                                 {ECGchEdit, "ECG CHANNEL", 0, nullptr, &TApplied::ecgChannel},
-                                 {srEdit, "SAMPLING RATE", 0, nullptr, &TApplied::rate},
-                                 {FnpNumericEdit1, "ECG GAIN", 3, &TApplied::gain, nullptr}};
+    const TRefusal refusals[] = {{HeaderEdit, "OFFSET", &TApplied::offset, nullptr},
+                                 {nchEdit, "NUMBER OF CHANNELS", nullptr, &TApplied::channels},
+                                 {ECGchEdit, "ECG CHANNEL", nullptr, &TApplied::ecgChannel},
+                                 {srEdit, "SAMPLING RATE", nullptr, &TApplied::rate},
+                                 {FnpNumericEdit1, "ECG GAIN", &TApplied::gain, nullptr}};
     for (const TRefusal& r : refusals)
         connect(r.edit, &platform::ui::NumEdit::invalidEntry, this, [this, r] {
-            const std::string text = rangeText(r.what, *r.edit, r.decimals);
+            const std::string text = EntryRangeMessage(r.what, r.edit->minimum(), r.edit->maximum());
             r.edit->setValue(r.value ? applied_.*r.value : applied_.*r.whole);
             r.edit->refuse(text);
         });

@@ -174,9 +174,16 @@ void TSepForm::showChannelLines() {
     const TAdcSettings s = CurrentAdcSettings(folder);
     for (int c = 1; c <= kAdcMaxChannels; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
-        Lch[i]->setText(c <= file_.channelCount ? platform::ui::fromShown(AdcChannelLine(c, s.ChannelDirs[i], file_.baseName,
-                                                                          s.ChannelExts[i]))
-                                                : QString());
+        if (c > file_.channelCount) {
+            Lch[i]->clear();
+            continue;
+        }
+        const QString line = platform::ui::fromShown(AdcChannelLine(c, s.ChannelDirs[i], file_.baseName, s.ChannelExts[i]));
+        Lch[i]->setText(line);
+        // A narrow window cuts the folders, never the name and extension the file gets.
+        const QString path = platform::ui::fromPath(AdcChannelPath(s.ChannelDirs[i], file_.baseName, s.ChannelExts[i]));
+        const QString name = platform::ui::fromPath(file_.baseName + s.ChannelExts[i]);
+        Lch[i]->setKeptEnds(static_cast<int>(line.size() - path.size()), static_cast<int>(name.size()) + 1);
     }
 }
 
@@ -284,6 +291,7 @@ void SepClick(TMainForm& main, TSepForm& form) {
     form.setWindowTitle("File Separator Settings");
     form.sourcePath = path;
     form.Lname->setText(platform::ui::fromPath(path));
+    form.Lname->setKeptEnds(0, static_cast<int>(platform::ui::fromPath(baseName(path)).size()) + 1);
     form.Lsize->setText(QString::number(SourceDuration));
     form.Lcreated->setText(fromAnsi(created));
     form.Lnch->setText(QString::number(file->channelCount));

@@ -8,6 +8,7 @@
 
 #include "fileprep/import/AdcSplit.h"
 #include "fileprep/import/HandlerFrame.h"
+#include "platform/ui/Layouts.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -36,10 +37,12 @@ class TSepForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSepForm(QWidget* parent = nullptr);
-    QLabel *Lname, *Lsize, *Lcreated, *Lnch;
+    platform::ui::ElidedLabel* Lname;
+    QLabel *Lsize, *Lcreated, *Lnch;
     // The file shown in Lname, as the file system names it.
     std::string sourcePath;
-    std::array<QLabel*, kAdcMaxChannels> Lch{}, markers{}; // Lch1.., l1..
+    std::array<platform::ui::ElidedLabel*, kAdcMaxChannels> Lch{}; // Lch1..
+    std::array<QLabel*, kAdcMaxChannels> markers{};               // l1..
     QComboBox* DropDown;
     QButtonGroup* RadioGroup1;
     QCheckBox* invbox;

@@ -13,7 +13,6 @@ namespace pramo {
 const char* const kTxtTooShort = "Selected file is too short!";
 const char* const kTxtWrongParameters = "or the parameters were set incorrectly.";
 const char* const kTxtOffsetInvalid = "Invalid OFFSET entry!\r\n(OFFSET must be: 0 to 10000)";
-const char* const kTxtGainInvalid = "Invalid GAIN entry!\r\n(GAIN must be > 0 )";
 
 namespace {
 

@@ -18,7 +18,6 @@ constexpr char kTxtSeparators[4] = {'\t', ',', ' ', 'x'};
 extern const char* const kTxtTooShort;       // "Selected file is too short!"
 extern const char* const kTxtWrongParameters; // "or the parameters were set incorrectly."
 extern const char* const kTxtOffsetInvalid;   // the options dialog's offset range message
-extern const char* const kTxtGainInvalid;     // the reader window's gain range message
 
 // The layout of the columns, one set for the handler, the reader and the conversion.
 struct TTextLayout {

@@ -99,7 +99,8 @@ TTextWindow::TTextWindow(QWidget* parent) : TReaderWindow("TXTFileForm", "TXT fi
     Label2 = new QLabel(this);
     Label2->setObjectName("Label2");
     headerGrid->addWidget(Label2, 0, 3);
-    FnpNumericEdit1->setRefusalText(kTxtGainInvalid);
+    // The range the entry takes: "> 0" would leave out its upper limit.
+    FnpNumericEdit1->setRefusalText(EntryRangeMessage("GAIN", FnpNumericEdit1->minimum(), FnpNumericEdit1->maximum()));
     ButtonFI->hide();
     connect(PBNumEdit2, &QLineEdit::textEdited, this, &TTextWindow::PBNumEdit2Change);
     connect(filtbox, &QCheckBox::clicked, this, &TTextWindow::filtboxClick);

@@ -270,7 +270,10 @@ void TVitaportWindow::OffsetEditInvalidEntry() {
                        whole(OffsetEdit->maximum()) + ")");
 }
 
-void TVitaportWindow::GainEditInvalidEntry() { FnpNumericEdit1->refuse("Invalid GAIN entry!\r\n(GAIN must be > 0 )"); }
+// The range the entry takes: "> 0" would let 0.001 and 20000 pass.
+void TVitaportWindow::GainEditInvalidEntry() {
+    FnpNumericEdit1->refuse(EntryRangeMessage("GAIN", FnpNumericEdit1->minimum(), FnpNumericEdit1->maximum()));
+}
 
 void TVitaportWindow::SREditInvalidEntry() {
     TXTsrEdit->refuse("Invalid SAMPLING RATE entry!\r\n(SAMPLING RATE must be  " + whole(TXTsrEdit->minimum()) + " to " +

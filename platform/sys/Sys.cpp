@@ -157,6 +157,15 @@ std::string fixedNumberText(double value, int decimals) {
     return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
 }
 
+std::string limitText(double value) {
+    std::string t = fixedNumberText(value, 6);
+    if (t.find('.') != std::string::npos && t.find('e') == std::string::npos) {
+        t.erase(t.find_last_not_of('0') + 1);
+        if (t.back() == '.') t.pop_back();
+    }
+    return t;
+}
+
 std::string fileVersion() { return VX_FILE_VERSION; }
 
 } // namespace platform::sys

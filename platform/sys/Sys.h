@@ -53,6 +53,9 @@ std::string errorText(int err);
 // fixed form would be longer than 40 characters is written in exponent form, so the text is always
 // a readable number of bounded length ("inf" and "nan" for values that are not finite).
 std::string fixedNumberText(double value, int decimals);
+// A limit as a message names it: the decimals it has and no trailing zeros, a point whatever the
+// locale ("0.01", "5", "10000"), so that the range a message gives is the one an entry accepts.
+std::string limitText(double value);
 
 // The program's file version ("1.2.3.4"), as the build set it.
 std::string fileVersion();

@@ -184,6 +184,31 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 bool ElidedLabel::elided() const { return QLabel::sizeHint().width() > width(); }
 
+void ElidedLabel::setKeptEnds(int head, int tail) {
+    keptHead_ = std::max(head, 0);
+    keptTail_ = std::max(tail, 0);
+    update();
+}
+
+QString ElidedLabel::cutTo(int width) const {
+    const QString t = text();
+    const QFontMetrics fm = fontMetrics();
+    const int head = std::min<int>(keptHead_, static_cast<int>(t.size()));
+    const int tail = std::min<int>(keptTail_, static_cast<int>(t.size()) - head);
+    if (head + tail == 0) return fm.elidedText(t, Qt::ElideRight, width);
+    const QString front = t.left(head), back = t.right(tail);
+    // A pixel spare for what joining the parts may add.
+    const int room = width - fm.horizontalAdvance(front) - fm.horizontalAdvance(back) - 1;
+    if (room >= fm.horizontalAdvance(QChar(0x2026)))
+        return front + fm.elidedText(t.mid(head, t.size() - head - tail), Qt::ElideMiddle, room) + back;
+    return fm.elidedText(t, Qt::ElideLeft, width);
+}
+
+QString ElidedLabel::shownText() const {
+    if (!elided()) return text();
+    return cutTo(contentsRect().adjusted(margin(), margin(), -margin(), -margin()).width());
+}
+
 QString ElidedLabel::shownTip() const { return elided() ? text() : QString(); }
 
 bool ElidedLabel::event(QEvent* event) {
@@ -203,8 +228,7 @@ void ElidedLabel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter p(this);
     const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
-    style()->drawItemText(&p, r, alignment().toInt(), palette(), isEnabled(), shown, foregroundRole());
+    style()->drawItemText(&p, r, alignment().toInt(), palette(), isEnabled(), cutTo(r.width()), foregroundRole());
 }
 
 bool fitToLayout(QWidget& window) {

@@ -50,8 +50,14 @@ public:
     explicit ElidedLabel(QWidget* parent = nullptr, int maxChars = 40);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Keeps the first `head` and the last `tail` characters of the text whole and cuts it between them,
+    // in the middle (a path's folders, so that the file's name and extension stay seen); where even
+    // that leaves no room, the start goes. Set again with each text; 0, 0 cuts at the right.
+    void setKeptEnds(int head, int tail);
     // Whether the text is shown cut.
     bool elided() const;
+    // The text as the label draws it at its width now.
+    QString shownText() const;
     // The tip hovering shows now: the whole text where it is shown cut, none where it is shown whole.
     // Worked out from the text and width of the moment, so it never waits for a paint.
     QString shownTip() const;
@@ -62,7 +68,9 @@ protected:
 
 private:
     int widest() const;
+    QString cutTo(int width) const;
     int maxChars_;
+    int keptHead_ = 0, keptTail_ = 0;
 };
 
 // Gives a label (or any widget showing text) room for the widest of `texts` in its own font, so

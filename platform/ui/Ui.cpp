@@ -29,10 +29,66 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 QWidget* activeParent() { return QApplication::activeWindow(); }
 
-QString qtFilter(const std::vector<std::string>& filters) {
+// Whether Qt's file dialog reads these as the patterns of "Name (patterns)": it takes only ASCII
+// letters, digits and the signs below; an entry with any other letter there it lists as an empty line
+// that matches no file.
+bool qtReadsPatterns(const QString& patterns) {
+    static const QString signs = QStringLiteral("_.,*? +;#-[]@{}/!<>$%&=^~:|");
+    for (const QChar c : patterns) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || signs.contains(c)))
+            return false;
+    }
+    return true;
+}
+
+// One entry of a file dialog's type list: the text the dialog is given and the text its list shows.
+struct DialogFilter {
+    QString given, shown;
+    bool readable = true; // the dialog lists the entry by its own reading of `given`
+};
+
+// A marked file-name part of a pattern (an extension the user typed) is matched as it stands: its
+// wildcard signs and parentheses go in brackets; a blank, which would split the pattern, becomes "?".
+// An entry whose patterns Qt cannot read is given as its patterns alone, which Qt takes whole.
+DialogFilter dialogFilter(const std::string& filter, bool hideDetails) {
+    std::size_t open = std::string::npos, close = std::string::npos;
+    bool inPath = false;
+    for (std::size_t i = 0; i < filter.size(); ++i) {
+        const char c = filter[i];
+        if (c == sys::kPathOpen) inPath = true;
+        else if (c == sys::kPathClose) inPath = false;
+        else if (!inPath && c == '(') open = i;
+        else if (!inPath && c == ')') close = i;
+        else if (c != ' ') close = std::string::npos;
+    }
+    const QString whole = fromShown(filter);
+    if (open == std::string::npos || close == std::string::npos || close < open) return {whole, whole.simplified()};
+    std::vector<std::string> patterns(1);
+    inPath = false;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        const char c = filter[i];
+        if (c == sys::kPathOpen) inPath = true;
+        else if (c == sys::kPathClose) inPath = false;
+        if (!inPath && c == ' ') {
+            if (!patterns.back().empty()) patterns.emplace_back();
+            continue;
+        }
+        std::string& p = patterns.back();
+        if (inPath && (c == '*' || c == '?' || c == '[' || c == '(' || c == ')')) p += std::string("[") + c + "]";
+        else if (inPath && c == ' ') p += '?';
+        else p += c;
+    }
     QStringList list;
-    for (const auto& f : filters) list << fromShown(f);
-    return list.join(QStringLiteral(";;"));
+    for (const auto& p : patterns)
+        if (!p.empty()) list << fromShown(p);
+    const QString joined = list.join(QLatin1Char(' '));
+    const QString name = fromShown(filter.substr(0, open));
+    DialogFilter f;
+    f.readable = qtReadsPatterns(joined);
+    f.given = f.readable ? name.trimmed() + QStringLiteral(" (") + joined + QLatin1Char(')') : joined;
+    f.shown = hideDetails ? name.simplified() : whole.simplified();
+    return f;
 }
 
 class QtPrompter final : public Prompter {
@@ -93,18 +149,41 @@ public:
 
 private:
     std::optional<FileChoice> fileDialog(const FileRequest& req, bool open) {
-        QFileDialog dlg(activeParent(), fromShown(req.title), fromPath(req.initialDir), qtFilter(req.filters));
+        QFileDialog dlg(activeParent(), fromShown(req.title), fromPath(req.initialDir));
+        QStringList given, shown;
+        bool readable = true;
+        for (const auto& f : req.filters) {
+            const DialogFilter d = dialogFilter(f, req.hideFilterDetails);
+            given << d.given;
+            shown << d.shown;
+            readable = readable && d.readable;
+        }
+        // Only the widget-based dialog takes the texts its list shows from us.
+        if (!readable) dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(open && req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!req.defaultExt.empty()) dlg.setDefaultSuffix(fromAnsi(req.defaultExt));
         if (!req.confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        if (req.hideFilterDetails) dlg.setOption(QFileDialog::HideNameFilterDetails);
+        dlg.setNameFilters(given);
+        auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        const bool ownTexts = combo && combo->count() == shown.size();
+        if (ownTexts)
+            for (qsizetype i = 0; i < shown.size(); ++i) combo->setItemText(static_cast<int>(i), shown[i]);
+        else if (req.hideFilterDetails)
+            dlg.setOption(QFileDialog::HideNameFilterDetails);
         if (!req.fileName.empty()) dlg.selectFile(fromPath(req.fileName));
-        // Entries are picked by position in the dialog's own list: with the details hidden the
-        // dialog compares and reports the shortened texts, which match none of ours.
+        // Entries are picked by position: texts may repeat, and a native dialog with the details
+        // hidden compares and reports the shortened texts, which match none of ours.
         const QStringList listed = dlg.nameFilters();
-        if (req.filterIndex >= 1 && req.filterIndex <= static_cast<int>(listed.size()))
-            dlg.selectNameFilter(listed.at(req.filterIndex - 1));
+        if (req.filterIndex >= 1 && req.filterIndex <= static_cast<int>(listed.size())) {
+            if (ownTexts) {
+                // As the user's choice in the list does it.
+                combo->setCurrentIndex(req.filterIndex - 1);
+                emit combo->activated(req.filterIndex - 1);
+            } else {
+                dlg.selectNameFilter(listed.at(req.filterIndex - 1));
+            }
+        }
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
         FileChoice c;
         c.path = toPath(dlg.selectedFiles().front());

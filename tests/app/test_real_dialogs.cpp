@@ -496,7 +496,8 @@ TEST_F(RealDialogsTest, SystemSettingsRefuseAnEmptyTextFileExtension) {
 
 // Options > System with file-name extensions typed beyond ASCII: kept as the file system names files
 // (UTF-8), not as Windows-1252 bytes, with their ASCII letters upper-cased as before; the File menu's
-// items and the real open dialog's types show them with their letters.
+// items and the real open dialog's types show them with their letters, and the text type lists the
+// folder's file of that extension, whatever the case of its letters, and no other.
 TEST_F(RealDialogsTest, SystemSettingsKeepTypedExtensionsAsFileNameBytes) {
     dialogs.realExec = true;
     bool played = false;
@@ -516,11 +517,18 @@ TEST_F(RealDialogsTest, SystemSettingsKeepTypedExtensionsAsFileNameBytes) {
     EXPECT_EQ(FinometerExtension, "\xC4\x8DO");
     EXPECT_EQ(main->action("w20")->text(), QString::fromUtf8("Text Files (*.T\xC3\xBC)"));
     EXPECT_EQ(main->action("w6")->text(), QString::fromUtf8("Finometer\xE2\x84\xA2 Format - Beatscope\xE2\x84\xA2 files (*.\xC4\x8DO)"));
+    const std::string folder = prog.path() + "/typed";
+    fs::create_directories(folder);
+    for (const char* name : {"rec.t\xC3\xBC", "rec.T\xC3\x9C", "rec.txt", "rec.tu"}) testing_support::writeFile(folder + "/" + name, "1000\n");
+    DataFolder = folder;
     testing_support::FileDialogPlay cancel; // no path: Cancel
+    cancel.entry = 21;                      // Text Files
+    cancel.list = true;
     testing_support::playNextFileDialog(cancel);
     main->action("Open1")->trigger();
     settle();
     ASSERT_TRUE(cancel.seen);
-    EXPECT_TRUE(cancel.shownFilters.contains(QString::fromUtf8("Text Files (*.T\xC3\xBC)"))) << cancel.shownFilters.join('|').toStdString();
+    EXPECT_EQ(cancel.shownFilters.value(20), QString::fromUtf8("Text Files (*.T\xC3\xBC)"));
+    EXPECT_EQ(cancel.listed, QStringList({QString::fromUtf8("rec.T\xC3\x9C"), QString::fromUtf8("rec.t\xC3\xBC")}));
     EXPECT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.front();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -99,6 +100,23 @@ void pollUntil(std::string what, std::function<bool()> ready, std::function<void
     });
 }
 
+// The names the dialog's list shows in its folder. The model reads the folder in the background: the
+// list is taken once it has rows (or after a while, when it stays empty) and has kept them a moment.
+QStringList listedNames(QFileDialog& dlg) {
+    auto* view = dlg.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!view) return {};
+    auto names = [view] {
+        QStringList out;
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            out << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        out.sort();
+        return out;
+    };
+    (void)QTest::qWaitFor([&] { return !names().isEmpty(); }, 1500);
+    QTest::qWait(100);
+    return names();
+}
+
 // Hands the modal widget of type T to `act` once it is up (see waitUntil).
 template <class T> void whenModal(std::string what, std::function<void(T&)> act) {
     waitUntil(
@@ -132,11 +150,16 @@ void playNextFileDialog(FileDialogPlay& play) {
         play.shownFilters = dlg.nameFilters();
         play.shownFolder = dlg.directory().absolutePath();
         auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        if (combo) play.shownEntry = combo->currentIndex() + 1;
+        if (combo) {
+            play.shownEntry = combo->currentIndex() + 1;
+            play.shownFilters.clear();
+            for (int i = 0; i < combo->count(); ++i) play.shownFilters << combo->itemText(i);
+        }
         if (combo && play.entry > 0) {
             QTest::keyClick(combo, Qt::Key_Home);
             for (int i = 1; i < play.entry; ++i) QTest::keyClick(combo, Qt::Key_Down);
         }
+        if (play.list) play.listed = listedNames(dlg);
         if (play.path.empty()) {
             dlg.reject();
             return;

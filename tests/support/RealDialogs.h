@@ -30,6 +30,8 @@ struct FileDialogPlay {
     std::string path;         // file system bytes, typed into the file-name field; empty cancels the dialog
     int shownEntry = 0;       // filled in: the entry the dialog opened with
     QStringList shownFilters{}; // filled in: the entries as the dialog lists them
+    bool list = false;          // fill in `listed`
+    QStringList listed{};       // filled in: the names the dialog lists in its folder, sorted, once the entry is picked
     QString shownFolder{};      // filled in: the folder the dialog opened in
     bool seen = false;        // filled in: a file dialog did open
 };

@@ -26,7 +26,9 @@
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/SepForm.h"
+#include "platform/ui/Layouts.h"
 #include "platform/sys/PathText.h"
+#include "support/HoverTip.h"
 #include "support/PermissionBits.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
@@ -270,39 +272,76 @@ TEST_F(PathsBeyondAscii, ALatin1RecordingOpensAndGoesOverByItsBytes) {
 }
 
 // File-name extensions typed beyond ASCII are kept as the file system names files (UTF-8), not as
-// Windows-1252 bytes. Preferences > General: the text and binary extensions, typed into the real
-// dialog, name the File menu's entries and the real open dialog's types with their letters.
-TEST_F(PathsBeyondAscii, PreferencesKeepTypedExtensionsAsFileNameBytes) {
+// Windows-1252 bytes. Preferences > General: an extension typed into the real dialog names the File
+// menu's entry and the real open dialog's type with its letters; that type lists the file of the
+// extension (and nothing else of the folder) and opens it in its reader. Qt's dialog reads no letter
+// beyond ASCII as a pattern: without our own handing over, the type is an empty line listing nothing.
+TEST_F(PathsBeyondAscii, PreferencesExtensionsBeyondAsciiListAndOpenTheirFiles) {
     TMainForm& f = shown(start());
-    real.realExecAlways = true;
-    bool played = false;
-    testing_support::playNextDialog([&](QDialog& d) {
-        auto& p = dynamic_cast<TDesktopForm&>(d);
-        p.TXTextEdit->clear();
-        testing_support::typeLetters(p.TXTextEdit, letters("t\xC3\xBC"));   // tü
-        p.eecgext->clear();
-        testing_support::typeLetters(p.eecgext, letters("\xC4\x8D" "b"));  // čb
-        QTest::mouseClick(p.ButtonOK, Qt::LeftButton);
-        played = true;
-    });
-    f.action("Preferences1")->trigger();
-    testing_support::settle();
-    ASSERT_TRUE(played);
-    EXPECT_EQ(TxtExtension, "t\xC3\xBC");
-    EXPECT_EQ(EcgExtension, "\xC4\x8D" "b");
-    EXPECT_EQ(f.action("w6")->text(), letters("Text Format (*.t\xC3\xBC)"));
-    EXPECT_EQ(f.action("w2")->text(), letters("Binary Format - Single Channel File (*.\xC4\x8D" "b)"));
-    testing_support::FileDialogPlay cancel; // no path: Cancel
-    testing_support::playNextFileDialog(cancel);
-    f.Open1Click();
-    ASSERT_TRUE(cancel.seen);
-    const QString text = cancel.shownFilters.value(FormatInfo(rfText)->filterIndex - 1);
-    EXPECT_TRUE(text.contains(letters("*.t\xC3\xBC"))) << text.toStdString();
+    std::string text = "% a\n% b\n% c\n";
+    for (int i = 0; i < 12000; ++i) text += std::to_string(i % 500 < 4 ? 900 : i % 5) + "\t1\n";
+    std::string words;
+    for (int v : fixtures::wave(20000, 400, 1500)) fixtures::putLe16(words, v);
+    struct Case {
+        QLineEdit* TDesktopForm::*edit;
+        std::string typed, kept, item, itemText, entryText, file, contents;
+        int code;
+        const char* reader;
+    } cases[] = {
+        // Kept whole, used to its first 6 letters.
+        {&TDesktopForm::eecgext, "\xC3\xBC" "1234567", "\xC3\xBC" "1234567", "w2",
+         "Binary Format - Single Channel File (*.\xC3\xBC" "12345)", "Binary format - single channel files (*.\xC3\xBC" "12345)",
+         "test.\xC3\xBC" "12345", words, rfBinary, "pramo::TBinWindow"},
+        {&TDesktopForm::TXTextEdit, "\xC4\x8D" "h1", "\xC4\x8D" "h1", "w6", "Text Format (*.\xC4\x8D" "h1)",
+         "Text format (*.\xC4\x8D" "H1)", "rec.\xC4\x8D" "h1", text, rfText, "pramo::TTextDlgWindow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(folder + "/" + c.file, c.contents);
+        RecordingFormat = c.code; // the dialog comes up on this entry, in its folder
+        *SourceFolderOf(c.code) = folder;
+        real.realExecAlways = true;
+        bool played = false;
+        testing_support::playNextDialog([&](QDialog& d) {
+            auto& p = dynamic_cast<TDesktopForm&>(d);
+            (p.*c.edit)->clear();
+            testing_support::typeLetters(p.*c.edit, letters(c.typed));
+            QTest::mouseClick(p.ButtonOK, Qt::LeftButton);
+            played = true;
+        });
+        f.action("Preferences1")->trigger();
+        testing_support::settle();
+        real.realExecAlways = false;
+        ASSERT_TRUE(played);
+        EXPECT_EQ(c.code == rfBinary ? EcgExtension : TxtExtension, c.kept);
+        EXPECT_EQ(f.action(c.item.c_str())->text(), letters(c.itemText));
+
+        const int entry = FormatInfo(c.code)->filterIndex;
+        testing_support::FileDialogPlay choose{entry, folder + "/" + c.file}, again; // again: Cancel
+        choose.list = true;
+        std::string reader;
+        real.dialogHandlers = {[&](QDialog& d) {
+            reader = d.metaObject()->className();
+            testing_support::playNextFileDialog(again);
+            return int(QDialog::Rejected); // Back: the open dialog again
+        }};
+        testing_support::playNextFileDialog(choose);
+        f.Open1Click();
+        ASSERT_TRUE(choose.seen);
+        EXPECT_EQ(choose.shownFilters.value(entry - 1), letters(c.entryText));
+        EXPECT_EQ(choose.listed, QStringList{letters(c.file)});
+        EXPECT_EQ(reader, c.reader);
+        EXPECT_EQ(RecordingFormat, c.code);
+        EXPECT_TRUE(again.seen);
+    }
+    for (const auto& m : real.messages) ADD_FAILURE() << "message: " << m.text;
 }
 
 // The separator's Folders dialog, from File > Open of a two-channel ADC file, through the real
 // dialogs: extensions typed beyond ASCII name the output lines and the files written with their
-// letters; one of 8 letters (9 bytes) is cut to its first 6 letters, not bytes.
+// letters; one of 8 letters (9 bytes) is cut to its first 6 letters, not bytes. In a folder too deep
+// for the window on a screen of 1280 x 800, each line is cut among the folders: the name and
+// extension the file gets stay seen, and the tool tip gives the line whole.
 TEST_F(PathsBeyondAscii, SeparatorFoldersKeepTypedExtensionsAsFileNameBytes) {
     TMainForm& f = shown(start());
     AdcSamplingRate = 1000;
@@ -311,7 +350,9 @@ TEST_F(PathsBeyondAscii, SeparatorFoldersKeepTypedExtensionsAsFileNameBytes) {
         SepChannelDirs[c] = ""; // beside the ADC file
         SepChannelExts[c] = ChannelExts[c] = "ch" + std::to_string(c);
     }
-    const std::string adc = folder + "/beats.CH2";
+    const std::string deep = folder + "/Aufnahmen der Kardiologie 2026/Station 4 Langzeit-EKG/Patientin 0815 Nachtmessung";
+    fs::create_directories(deep);
+    const std::string adc = deep + "/beats.CH2";
     std::string bytes;
     for (int i = 0; i < 60 * 1000; ++i) { // 60 s at 1000 Hz: an R wave every 0.8 s, a slow wave
         const double t = i / 1000.0, d = std::fmod(t, 0.8) - 0.3;
@@ -323,6 +364,8 @@ TEST_F(PathsBeyondAscii, SeparatorFoldersKeepTypedExtensionsAsFileNameBytes) {
     const std::string second = "\xC3\xBC" "1234567", cut = "\xC3\xBC" "12345"; // ü1234567, ü12345
     real.realExecAlways = true;
     QString line1, line2;
+    std::vector<QString> shownLines, tips;
+    int dialogWidth = 0;
     bool played = false;
     testing_support::playNextDialog([&](QDialog& d) {
         auto& sep = dynamic_cast<TSepForm&>(d);
@@ -338,6 +381,12 @@ TEST_F(PathsBeyondAscii, SeparatorFoldersKeepTypedExtensionsAsFileNameBytes) {
         QTest::mouseClick(sep.Button1, Qt::LeftButton);
         line1 = sep.Lch[0]->text();
         line2 = sep.Lch[1]->text();
+        dialogWidth = sep.frameGeometry().width();
+        for (int c = 0; c < 2; ++c) {
+            shownLines.push_back(sep.Lch[c]->shownText());
+            tips.push_back(testing_support::hoverTip(*sep.Lch[c]));
+            EXPECT_LE(sep.Lch[c]->mapTo(&sep, QPoint(sep.Lch[c]->width(), 0)).x(), sep.width());
+        }
         EXPECT_TRUE(sep.grab().save(QString::fromStdString(testing_support::lookFile("pramo_separator_letters.png"))));
         QTest::mouseClick(sep.OKBtn, Qt::LeftButton);
         played = true;
@@ -351,9 +400,19 @@ TEST_F(PathsBeyondAscii, SeparatorFoldersKeepTypedExtensionsAsFileNameBytes) {
     EXPECT_EQ(ChannelExts[1], first);
     EXPECT_EQ(ChannelExts[2], second);
     EXPECT_EQ(SepChannelExts[2], cut);
-    EXPECT_EQ(line1, letters("Channel 1  ->  " + folder + "/beats." + first));
-    EXPECT_EQ(line2, letters("Channel 2  ->  " + folder + "/beats." + cut));
-    EXPECT_TRUE(fs::exists(folder + "/beats." + first));
-    EXPECT_TRUE(fs::exists(folder + "/beats." + cut));
+    EXPECT_EQ(line1, letters("Channel 1  ->  " + deep + "/beats." + first));
+    EXPECT_EQ(line2, letters("Channel 2  ->  " + deep + "/beats." + cut));
+    EXPECT_LE(dialogWidth, 1280);
+    const QString names[] = {letters("/beats." + first), letters("/beats." + cut)};
+    ASSERT_EQ(shownLines.size(), 2u);
+    for (std::size_t c = 0; c < 2; ++c) {
+        EXPECT_TRUE(shownLines[c].startsWith(QStringLiteral("Channel %1  ->  ").arg(c + 1))) << shownLines[c].toStdString();
+        EXPECT_TRUE(shownLines[c].contains(QChar(0x2026))) << shownLines[c].toStdString();
+        EXPECT_TRUE(shownLines[c].endsWith(names[c])) << shownLines[c].toStdString();
+    }
+    EXPECT_EQ(tips[0], line1);
+    EXPECT_EQ(tips[1], line2);
+    EXPECT_TRUE(fs::exists(deep + "/beats." + first));
+    EXPECT_TRUE(fs::exists(deep + "/beats." + cut));
 }
 

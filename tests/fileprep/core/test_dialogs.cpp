@@ -172,15 +172,15 @@ TEST_F(Dialogs, PreferencesKeepEveryOptionNumberAndDefaultFollowsTheEdition) {
     EXPECT_EQ(form->Ini().value("R-wave Detector", "zak"), "100");
 }
 
-TEST_F(Dialogs, PreferencesRefuseALowFrequencyOutOfRange) {
+TEST_F(Dialogs, PreferencesRefuseALowFrequencyOfZeroNamingTheRangeTheyTake) {
     start();
     ui.dialogHandlers = {play<TDesktopForm>([](TDesktopForm& d) {
-        d.fBPlEdit->setText("6");
+        d.fBPlEdit->setText("0"); // outside the range the message names
         d.ButtonOKClick();
     })};
     form->Preferences1Click();
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.lastText(), "Invalid Low Frequency entry!\n(Value must be in the range of 0 to 5 Hz)");
+    EXPECT_EQ(ui.lastText(), "Invalid Low Frequency entry!\n(Value must be in the range of 0.01 to 5 Hz)");
     EXPECT_DOUBLE_EQ(FilterLowFreq, 0.5);
 }
 
@@ -208,7 +208,7 @@ TEST_F(Dialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
         {"Scale", [&] { f.Preferences1Click(); }, pref(6), "0", detector},
         {"filter low", [&] { f.Preferences1Click(); },
          [](QDialog& d) { return static_cast<TDesktopForm&>(d).fBPlEdit; }, "5.5",
-         "Invalid Low Frequency entry!\n(Value must be in the range of 0 to 5 Hz)"},
+         "Invalid Low Frequency entry!\n(Value must be in the range of 0.01 to 5 Hz)"},
         {"filter high", [&] { f.Preferences1Click(); },
          [](QDialog& d) { return static_cast<TDesktopForm&>(d).fBPhEdit; }, "101",
          "Invalid High Frequency entry!\n(Value must be in the range of 1 to 100 Hz)"},

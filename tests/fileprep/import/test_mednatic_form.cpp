@@ -56,7 +56,7 @@ TEST(MedNaticForm, ShowsTheRateAndTimeAndContinueWritesEveryLine) {
 // the range message and converts nothing. Every value of the file is 0.00000001 V = 0.01 uV, so an
 // accepted gain g writes Round(0.01 x g) (by hand).
 TEST(MedNaticForm, GainEntryRefusesWhatLiesOutsideItsLimits) {
-    const char* const refusal = "Invalid GAIN entry!\r\n(GAIN must be in the range 0 - 1000000)";
+    const char* const refusal = "Invalid GAIN entry!\r\n(GAIN must be in the range 0.0001 - 1000000)";
     struct Case {
         const char* entry;
         bool refused;

@@ -326,6 +326,11 @@ TEST_F(OpenCommand, TextHandlerLoopsBetweenItsTwoWindows) {
             if (!w) return int(QDialog::Rejected);
             w->show();
             seen.push_back("reader " + w->Label2->text().toStdString());
+            if (!cont) { // a gain above the entry's upper limit: "> 0" would not say why
+                w->FnpNumericEdit1->setText("20000");
+                w->FnpNumericEdit1->checkEntry();
+                EXPECT_EQ(ui.lastText(), "Invalid GAIN entry!\r\n(GAIN must be in the range of 0.0001 to 10000)");
+            }
             if (cont) w->OKBtnClick();
             w->hide();
             return cont ? w->result() : int(QDialog::Rejected);

@@ -161,11 +161,11 @@ TEST(RawForm, EntriesOutsideTheirRangesAreRefusedAndGetBackTheAppliedValue) {
         {&TRawWindow::srEdit, "fast",
          "Invalid SAMPLING RATE entry!\r\n(SAMPLING RATE must be in the range of 200 to 10000)", "500"},
         {&TRawWindow::ECGchEdit, "0", "Invalid ECG CHANNEL entry!\r\n(ECG CHANNEL must be in the range of 1 to 3)", "2"},
-        // The gain's bounds with three decimals: 0.0001 shows as 0.000.
+        // The gain's bounds as the entry takes them: 0.0001, not 0.000.
         {&TRawWindow::FnpNumericEdit1, "0",
-         "Invalid ECG GAIN entry!\r\n(ECG GAIN must be in the range of 0.000 to 10000.000)", "1.5000"},
+         "Invalid ECG GAIN entry!\r\n(ECG GAIN must be in the range of 0.0001 to 10000)", "1.5000"},
         {&TRawWindow::FnpNumericEdit1, "10001",
-         "Invalid ECG GAIN entry!\r\n(ECG GAIN must be in the range of 0.000 to 10000.000)", "1.5000"},
+         "Invalid ECG GAIN entry!\r\n(ECG GAIN must be in the range of 0.0001 to 10000)", "1.5000"},
     };
     for (const Case& c : cases) {
         for (bool byContinue : {false, true}) {

@@ -83,7 +83,7 @@ TEST_F(ConversionDialog, EmblaEntriesTakeEffectOnlyWithApply) {
     form.OffsetEdit->setText("0");
     form.FnpNumericEdit1->setText("0");
     form.ApplyClick();
-    EXPECT_EQ(ui.lastText(), "Invalid GAIN entry!\r\n(GAIN must be > 0 )");
+    EXPECT_EQ(ui.lastText(), "Invalid GAIN entry!\r\n(GAIN must be in the range of 0.01 to 10000)");
     // An offset that leaves too little for the preview is refused when applied; Continue waits.
     form.OffsetEdit->setText("2051");
     form.FnpNumericEdit1->setText("1.25");
