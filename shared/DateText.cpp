@@ -85,10 +85,15 @@ TMovedDate MoveDateText(std::string_view date, long long days, bool fourDigitYea
     const c::year_month_day to{c::sys_days{from} + c::days{days}};
     const int toYear = static_cast<int>(to.year());
     if (!to.ok() || toYear < 1000 || toYear > 9999) return r;
+    // Day and month with leading zeros when the date shows them, without when it shows a lone digit;
+    // two-digit day and month tell nothing, and only Pramo's month-first "-" layout goes without.
+    bool padded = !(sep == '-' && mi == 0);
+    if (fd.leadingZero || fm.leadingZero) padded = true;
+    else if (fd.digits == 1 || fm.digits == 1) padded = false;
     std::array<std::string, 3> out;
     out[static_cast<size_t>(yi)] = twoDigitYear && !fourDigitYear ? numberText(toYear % 100, 2) : std::to_string(toYear);
-    out[static_cast<size_t>(mi)] = numberText(static_cast<int>(static_cast<unsigned>(to.month())), fm.digits);
-    out[static_cast<size_t>(di)] = numberText(static_cast<int>(static_cast<unsigned>(to.day())), fd.digits);
+    out[static_cast<size_t>(mi)] = numberText(static_cast<int>(static_cast<unsigned>(to.month())), padded ? 2 : 1);
+    out[static_cast<size_t>(di)] = numberText(static_cast<int>(static_cast<unsigned>(to.day())), padded ? 2 : 1);
     r.Kind = TDateMove::Moved;
     r.Text = out[0] + sep + out[1] + sep + out[2] + std::string(tail);
     return r;

@@ -22,7 +22,8 @@ struct TMovedDate {
 // European dates write it) and month first with "-" (as Pramo writes SON and Poly5 dates), unless a
 // number above 12 shows the other order. A "-" date whose day and month could be either, written
 // with a leading zero, is not the month-first layout Pramo writes and is left Unreadable. Two-digit
-// years stay two digits (85-99 read as the 1900s); each number keeps its leading zero or lack of it.
+// years stay two digits (85-99 read as the 1900s); day and month keep the leading zeros the date shows
+// (or, with none shown, those of its layout).
 // fourDigitYear writes a two-digit year with four digits.
 TMovedDate MoveDateText(std::string_view date, long long days, bool fourDigitYear = false);
 

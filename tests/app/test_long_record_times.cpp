@@ -104,18 +104,26 @@ protected:
             if (auto* w = qobject_cast<W*>(s->widget())) return w;
         return nullptr;
     }
-    // Set Zoom 5400-7200 s (seconds axis, elapsed), then File > Save As to `path`.
+    // Set Zoom 1:30:00-2:00:00 elapsed (5400-7200 s), then File > Save As to `path`.
     void saveStretch(const std::string& path) {
+        ASSERT_FALSE(ActualTime);
         ui.dialogHandlers.push_back([](QDialog& d) {
             auto& z = static_cast<TEdZoomDlgForm&>(d);
-            z.FromEdit->setValue(5400);
-            z.ToEdit->setValue(7200);
+            if (z.hmsPanel()) {
+                for (const auto& [box, v] : {std::pair{z.FromHour, 1}, {z.FromMin, 30}, {z.FromSec, 0},
+                                             {z.ToHour, 2}, {z.ToMin, 0}, {z.ToSec, 0}})
+                    box->setValue(v);
+            } else {
+                z.FromEdit->setValue(5400);
+                z.ToEdit->setValue(7200);
+            }
             z.OKBtnClick();
             return z.result();
         });
         main->action("SetZoom1")->trigger();
         settle();
         ASSERT_TRUE(Zoomed) << ui.lastText();
+        ASSERT_DOUBLE_EQ(ViewStart, 5400);
         ui.saveChoices = {platform::ui::FileChoice{path, 1}};
         main->action("SaveAs1")->trigger();
         settle();
@@ -347,6 +355,7 @@ TEST_F(LongRecordTimes, StartLineNamesTheDayOfTheFirstBeat) {
         {"dd/mm/yyyy (Suunto, Marquette)", "29/02/2024\t23:00:00", "01/03/2024\t0:30:00", "01/03/2024", ""},
         {"d/m/yyyy", "9/9/2024\t23:00:00", "10/9/2024\t0:30:00", "10/9/2024", ""},
         {"m-d-yyyy (SON, Poly5 through Pramo)", "2-29-2024\t23:00:00", "3-1-2024\t0:30:00", "3-1-2024", ""},
+        {"m-d-yyyy, year end", "12-31-2024\t23:00:00", "1-1-2025\t0:30:00", "1-1-2025", ""},
         {"dd-mm-yyyy", "31-12-2004\t23:00:00", "01-01-2005\t0:30:00", "01-01-2005", ""},
         {"yyyy/mm/dd (Polar)", "2024/12/31\t23:00:00", "2025/01/01\t0:30:00", "2025/01/01", ""},
         {"placeholder", "1/1/00\t23:00:00", "1/1/00\t0:30:00", "1/1/00", ""},
@@ -373,7 +382,7 @@ TEST_F(LongRecordTimes, StartLineNamesTheDayOfTheFirstBeat) {
         EXPECT_EQ(out.substr(out.find("\r\n") + 2, 18), "5400000.00 1000.00");
         if (*c.notice) {
             ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Info);
+            EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
             EXPECT_EQ(ui.messages[0].text, c.notice);
         } else {
             EXPECT_TRUE(ui.messages.empty()) << ui.lastText();

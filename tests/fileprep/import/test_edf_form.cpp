@@ -14,6 +14,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/DquestWindow.h"
 #include "fileprep/import/EdfWindow.h"
+#include "fileprep/import/InfoRows.h"
 #include "platform/chart/Chart.h"
 #include "support/EntryRefusal.h"
 #include "support/ScriptedUi.h"
@@ -192,6 +193,7 @@ TEST_F(EdfForm, ContinuePastMidnightMovesTheStartDate) {
          "the month and the year, so it could not be moved on by 1 day to the day of the start time written "
          "beside it."},
     };
+    LongTimePrecise() = false; // as no information window has switched it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date);
         fixtures::EdfFile e;
