@@ -24,14 +24,17 @@ bool RunFileSaveAs(bool wholeRecord) {
     const TSaveRange range =
         wholeRecord ? TSaveRange{} : SaveRangeOf(Zoomed, AnalysedFirst, AnalysedLast, ResampleStep);
     std::optional<std::string> err;
+    std::string notice, markerProblem;
     {
         platform::ui::BusyCursor busy;
-        err = SaveRecordAs(choice->path, range);
+        err = SaveRecordAs(choice->path, range, &notice, &markerProblem);
     }
     if (err) {
         platform::ui::error(*err);
         return false;
     }
+    if (!notice.empty()) platform::ui::info(notice);
+    if (!markerProblem.empty()) platform::ui::warning(markerProblem);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
+#include "shared/DateText.h"
 
 namespace tavrin {
 
@@ -703,8 +704,54 @@ TSaveRange SaveRangeOf(bool zoomed, int32_t analysedFirst, int32_t analysedLast,
     return r;
 }
 
+namespace {
+
+std::string headerLineOf(const TRriHeader& header, const std::string& date, const std::string& clock) {
+    std::string line = header.TimeFirst ? clock : date;
+    line += header.HeaderSeparator;
+    line += header.TimeFirst ? date : clock;
+    return line;
+}
+
+// The line reads back as this date beside this clock time (a "." date of two-digit year can read as
+// a time of day instead).
+bool readsBackAs(const std::string& line, const std::string& date, double clockDays) {
+    const TRriReadResult r = ParseRriText(line + "\r\n0.00 1000.00\r\n1000.00 1000.00\r\n");
+    return r.ok() && r.Content.Header.HasHeaderLine && r.Content.Header.RecordingDate == date &&
+           std::fabs(r.Content.Header.RecordingTimeValue - clockDays) < 0.5 / 86400.0;
+}
+
+} // namespace
+
+TRriStartLine RriStartLine(const TRriHeader& header, double firstBeatSeconds) {
+    // The clock of the first beat as ClockTimeText writes it, to the millisecond, and its day.
+    const double ms = std::nearbyint((firstBeatSeconds / 86400.0 + header.RecordingTimeValue) * 86400000.0);
+    const double dayCount = std::isfinite(ms) ? std::floor(ms / 86400000.0) : 0;
+    const std::string clock = ClockTimeText(ms / 86400000.0, false);
+    TRriStartLine out;
+    const long long days = std::fabs(dayCount) < 1e7 ? static_cast<long long>(dayCount) : 0;
+    const shared::TMovedDate moved = shared::MoveDateText(header.RecordingDate, days);
+    out.Text = headerLineOf(header, moved.Text, clock);
+    if (moved.Kind == shared::TDateMove::Unreadable) {
+        out.Notice = shared::DateKeptNotice(header.RecordingDate, days);
+    } else if (moved.Kind == shared::TDateMove::Moved && days != 0) {
+        const auto clockValue = ParseTimeOfDay(clock);
+        if (clockValue && !readsBackAs(out.Text, moved.Text, *clockValue)) {
+            // Widened to four digits, the year no longer reads as the seconds of a time.
+            const shared::TMovedDate wide = shared::MoveDateText(header.RecordingDate, days, true);
+            const std::string line = headerLineOf(header, wide.Text, clock);
+            if (wide.Kind == shared::TDateMove::Moved && readsBackAs(line, wide.Text, *clockValue)) {
+                out.Text = line;
+                out.Notice = "The start date was written as \"" + wide.Text + "\": as \"" + moved.Text +
+                             "\", in the layout it was read with, it would read back as a time of day.";
+            }
+        }
+    }
+    return out;
+}
+
 std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount, const TRriHeader& header,
-                          const TSaveRange& range) {
+                          const TSaveRange& range, std::string* notice) {
     std::string out;
     out.reserve(static_cast<size_t>(std::max(beatCount + 1, 0)) * 20 + 64);
     bool first = true;
@@ -714,12 +761,12 @@ std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount,
         if (!range.Whole && !(range.Lo <= t && t <= range.Hi)) continue;
         if (first && header.HasHeaderLine) {
             // In the order and with the separator it was read with: a date holding blanks or
-            // looking like a time would otherwise read back as a beat or as the start time.
-            const std::string clock = ClockTimeText(t / 86400.0 + header.RecordingTimeValue, false);
-            out += header.TimeFirst ? clock : header.RecordingDate;
-            out += header.HeaderSeparator;
-            out += header.TimeFirst ? header.RecordingDate : clock;
+            // looking like a time would otherwise read back as a beat or as the start time. The
+            // date is that of the first beat written, which a stretch past midnight moves on.
+            const TRriStartLine line = RriStartLine(header, t);
+            out += line.Text;
             out += "\r\n";
+            if (notice) *notice = line.Notice;
         }
         first = false;
         appendBeatLine(out, t, rr[i], header);
@@ -736,7 +783,21 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     return std::nullopt;
 }
 
-std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRange& range) {
+std::string FormatMarkerStretch(const TEventMarkerList& markers, double from, double to) {
+    std::string out;
+    for (int i = 1; i <= markers.Count && i <= kMaxMarkers; ++i) {
+        const double t = markers.Times[static_cast<size_t>(i)];
+        if (!(from <= t && t <= to)) continue;
+        appendFixed2(out, (t - from) * 1000.0);
+        out += '\t';
+        out += markers.Texts[static_cast<size_t>(i)];
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRange& range, std::string* notice,
+                                        std::string* markerProblem) {
     TRriHeader h;
     h.HasHeaderLine = HasHeaderLine;
     h.ClockTimeColumn = ClockTimeColumn;
@@ -746,8 +807,34 @@ std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRang
     h.RecordingTime = RecordingTime;
     h.RecordingTimeValue = RecordingTimeValue;
     const TBeatSeries& b = Beats();
-    return WriteFileAtomically(path,
-                               FormatRriFile(b.BeatRR.data(), b.BeatTime.data(), b.BeatCount, h, range));
+    if (auto err = WriteFileAtomically(
+            path, FormatRriFile(b.BeatRR.data(), b.BeatTime.data(), b.BeatCount, h, range, notice)))
+        return err;
+    if (!MarkerFileExists || MarkerFilePath.empty()) return std::nullopt;
+    // The markers go with the beats: a stretch takes those between its first and last beat, timed
+    // from its first beat as the reader times its beats, so that no marker file beside the saved
+    // file names moments of another start.
+    const std::string target = CompanionFile(path, "ema");
+    std::optional<std::string> problem;
+    std::error_code ec;
+    if (range.Whole) {
+        if (!fs::equivalent(target, MarkerFilePath, ec)) {
+            if (const int err = platform::sys::copyFileReason(MarkerFilePath, target))
+                problem = errorText(err) + "\n" + platform::sys::pathInText(target);
+        }
+    } else {
+        double first = -1, last = -1;
+        for (int32_t i = 0; i <= b.BeatCount; ++i) {
+            const double t = b.BeatTime[static_cast<size_t>(i)];
+            if (!(range.Lo <= t && t <= range.Hi)) continue;
+            if (first < 0) first = t;
+            last = t;
+        }
+        const std::string text = first < 0 ? std::string() : FormatMarkerStretch(EventMarkers(), first, last);
+        if (!text.empty() || FileReadable(target)) problem = WriteFileAtomically(target, text);
+    }
+    if (problem && markerProblem) *markerProblem = "The event markers could not be written beside it:\n" + *problem;
+    return std::nullopt;
 }
 
 // ---- Files and names ----------------------------------------------------------------------------

@@ -136,16 +136,31 @@ struct TSaveRange {
 // times raised to whole seconds.
 TSaveRange SaveRangeOf(bool zoomed, int32_t analysedFirst, int32_t analysedLast, double step);
 
-// The file text in the layout of the loaded file, lines ended by CR LF.
+// The start line of a file whose first beat lies firstBeatSeconds after the header's start: the
+// clock of that beat and the date of its day, in the layout the header was read with. Notice says
+// why a date was kept as it stands or written otherwise, else "".
+struct TRriStartLine {
+    std::string Text, Notice;
+};
+TRriStartLine RriStartLine(const TRriHeader& header, double firstBeatSeconds);
+
+// The file text in the layout of the loaded file, lines ended by CR LF; notice as RriStartLine's.
 std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount, const TRriHeader& header,
-                          const TSaveRange& range);
+                          const TSaveRange& range, std::string* notice = nullptr);
 
 // Writes through a temporary file in the target's folder renamed over the target. Returns the
 // reason on failure; the target then stays as it was.
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Writes the current record (Beats() and the recording variables) to path.
-std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRange& range);
+// The markers of the loaded record's marker file that lie from..to (s), timed from `from`: one line
+// each, ms with two decimals, a tab, the text.
+std::string FormatMarkerStretch(const TEventMarkerList& markers, double from, double to);
+// With a marker file loaded, the saved file gets one beside it: a copy for the whole record, the
+// stretch's markers (FormatMarkerStretch) for a part. A marker file that cannot be written leaves
+// the saved record as it is and its reason in markerProblem.
+std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRange& range,
+                                        std::string* notice = nullptr, std::string* markerProblem = nullptr);
 
 // ---- Files and names ----------------------------------------------------------------------------
 

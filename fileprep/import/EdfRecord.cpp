@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "fileprep/import/HeaderChecks.h"
+#include "shared/DateText.h"
 #include "shared/StrCon.h"
 
 #include "fileprep/core/Variable.h"
@@ -387,29 +387,6 @@ std::optional<int> secondsOfDay(const std::string& text) {
     return hh * 3600 + mm * 60 + ss;
 }
 
-// "dd/mm/yy" moved by whole days; two-digit years as EDF counts them (85 to 99 in the 1900s). A text
-// that is no date stays as it is.
-std::string shiftedDate(const std::string& date, long long days) {
-    if (days == 0) return date;
-    int d = 0, m = 0, y = 0;
-    char s1 = 0, s2 = 0, extra = 0;
-    if (std::sscanf(date.c_str(), "%d%c%d%c%d%c", &d, &s1, &m, &s2, &y, &extra) != 5 || s1 != '/' || s2 != '/' ||
-        d < 1 || m < 1 || y < 0)
-        return date;
-    const bool twoDigits = y < 100;
-    const int year = twoDigits ? (y >= 85 ? 1900 + y : 2000 + y) : y;
-    namespace c = std::chrono;
-    const c::year_month_day from{c::year{year}, c::month{static_cast<unsigned>(m)}, c::day{static_cast<unsigned>(d)}};
-    if (!from.ok()) return date;
-    const c::year_month_day to{c::sys_days{from} + c::days{days}};
-    if (!to.ok()) return date;
-    const int toYear = static_cast<int>(to.year());
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02u/%02u/%02d", static_cast<unsigned>(to.day()), static_cast<unsigned>(to.month()),
-                  twoDigits ? (toYear % 100 + 100) % 100 : toYear);
-    return buf;
-}
-
 } // namespace
 
 std::optional<std::string> EdfShiftedTime(const std::string& text, double seconds, bool precise) {
@@ -427,7 +404,13 @@ std::optional<TEdfClock> EdfStartClock(const TEdfHeader& h, double seconds, bool
     const double days = std::floor(ms / 86400000.0);
     TEdfClock c;
     // A start offset thousands of years on names no date.
-    c.dateText = std::fabs(days) < 1e7 ? shiftedDate(h.dateText, static_cast<long long>(days)) : h.dateText;
+    c.dateText = h.dateText;
+    if (std::fabs(days) < 1e7) {
+        const shared::TMovedDate moved = shared::MoveDateText(h.dateText, static_cast<long long>(days));
+        c.dateText = moved.Text;
+        if (moved.Kind == shared::TDateMove::Unreadable)
+            c.dateKept = shared::DateKeptNotice(h.dateText, static_cast<long long>(days));
+    }
     c.timeText = LongTimeText(ms / 1000.0, precise);
     c.millisecond = static_cast<int>(ms - days * 86400000.0) % 1000;
     return c;

@@ -127,6 +127,7 @@ std::optional<std::string> EdfShiftedTime(const std::string& timeText, double se
 struct TEdfClock {
     std::string dateText, timeText;
     int millisecond = 0;
+    std::string dateKept; // the notice when a date in an unreadable layout was not moved, else ""
 };
 std::optional<TEdfClock> EdfStartClock(const TEdfHeader& header, double seconds, bool preciseFormat);
 // The first sample's date and time as File Info shows them: "dd/mm/yy", seven blanks, "hh:mm:ss" and

@@ -352,6 +352,7 @@ void TEdfWindow::OKBtnClick() {
         return;
     }
     if (!outcome_.note.empty()) platform::ui::info(outcome_.note);
+    if (!start->dateKept.empty()) platform::ui::info(start->dateKept);
     RecordingDateText = start->dateText;
     RecordingTimeText = start->timeText;
     EdfSamplingRate = outcome_.rate;

@@ -2,6 +2,7 @@
 // 1280 x 800 names hours past 24 in its readouts, in Set Zoom (played in the real dialog) and in the
 // results table, its settings and its saved text. And the 24-hour example's Segmented Statistics
 // report prints every segment, on pages whose labels count what the real preview window counts.
+// A stretch saved past midnight names the date and clock of its first beat, and takes its markers.
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/EdZoomDlg.h"
 #include "analysis/core/NetScapePreview.h"
+#include "analysis/core/RriFile.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timedomain/statgrph.h"
@@ -64,6 +66,14 @@ std::string longRecordText(const std::string& start) {
     return text;
 }
 
+// A start line, then a beat every second for three hours (beats 0..10800 at 0..10800 s).
+std::string threeHoursText(const std::string& firstLine) {
+    std::string text = firstLine + "\r\n";
+    for (int i = 0; i <= 10800; ++i)
+        text += std::to_string(i * 1000) + ".00\t1000.00\r\n";
+    return text;
+}
+
 class LongRecordTimes : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,6 +102,30 @@ protected:
         for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
             if (auto* w = qobject_cast<W*>(s->widget())) return w;
         return nullptr;
+    }
+    // Set Zoom 1:30:00-2:00:00 elapsed (5400-7200 s), then File > Save As to `path`.
+    void saveStretch(const std::string& path) {
+        ASSERT_FALSE(ActualTime);
+        ui.dialogHandlers.push_back([](QDialog& d) {
+            auto& z = static_cast<TEdZoomDlgForm&>(d);
+            if (z.hmsPanel()) {
+                for (const auto& [box, v] : {std::pair{z.FromHour, 1}, {z.FromMin, 30}, {z.FromSec, 0},
+                                             {z.ToHour, 2}, {z.ToMin, 0}, {z.ToSec, 0}})
+                    box->setValue(v);
+            } else {
+                z.FromEdit->setValue(5400);
+                z.ToEdit->setValue(7200);
+            }
+            z.OKBtnClick();
+            return z.result();
+        });
+        main->action("SetZoom1")->trigger();
+        settle();
+        ASSERT_TRUE(Zoomed) << ui.lastText();
+        ASSERT_DOUBLE_EQ(ViewStart, 5400);
+        ui.saveChoices = {platform::ui::FileChoice{path, 1}};
+        main->action("SaveAs1")->trigger();
+        settle();
     }
     std::string readouts() {
         return (main->readout("Tmin") + " | " + main->readout("Tmax") + " | " + main->readout("Tdur"))
@@ -289,4 +323,92 @@ TEST_F(LongRecordTimes, SegmentedStatisticsReportPrintsEverySegment) {
     ASSERT_EQ(numbers.size(), std::size_t(n));
     for (int j = 0; j < n; ++j)
         EXPECT_EQ(std::stoi(numbers[j]), j + 1);
+}
+
+// A record started at 23:00:00 with a beat every second for three hours; Set Zoom (seconds axis,
+// elapsed) 5400-7200 s, so the stretch's first beat lies at 5400 s: 0:30:00 on the next day.
+TEST_F(LongRecordTimes, StartLineNamesTheDayOfTheFirstBeat) {
+    const struct {
+        const char* what;
+        const char* firstLine; // as the record was written
+        const char* saved;     // start line of the saved stretch
+        const char* date;      // RecordingDate when read back
+        const char* notice;    // said after the save, or ""
+    } cases[] = {
+        {"dd.mm.yyyy", "15.03.2024\t23:00:00", "16.03.2024\t0:30:00", "16.03.2024", ""},
+        {"month end", "31.01.2024\t23:00:00", "01.02.2024\t0:30:00", "01.02.2024", ""},
+        {"year end", "31.12.2023\t23:00:00", "01.01.2024\t0:30:00", "01.01.2024", ""},
+        {"leap day", "28.02.2024\t23:00:00", "29.02.2024\t0:30:00", "29.02.2024", ""},
+        {"no leap day", "28.02.2023\t23:00:00", "01.03.2023\t0:30:00", "01.03.2023", ""},
+        {"blank separator", "30.04.2024 23:00:00", "01.05.2024 0:30:00", "01.05.2024", ""},
+        {"dd.mm.yy, time first", "23:00:00\t15.03.24", "0:30:00\t16.03.24", "16.03.24", ""},
+        // Written "24.03.24" the date would read as the time 24:03:24 and the file not open.
+        {"dd.mm.yy read as a time", "23:00:00\t23.03.24", "0:30:00\t24.03.2024", "24.03.2024",
+         "The start date was written as \"24.03.2024\": as \"24.03.24\", in the layout it was read with, it "
+         "would read back as a time of day."},
+        {"dd/mm/yy (EDF through Pramo)", "31/12/99\t23:00:00", "01/01/00\t0:30:00", "01/01/00", ""},
+        {"dd/mm/yyyy (Suunto, Marquette)", "29/02/2024\t23:00:00", "01/03/2024\t0:30:00", "01/03/2024", ""},
+        {"d/m/yyyy", "9/9/2024\t23:00:00", "10/9/2024\t0:30:00", "10/9/2024", ""},
+        {"m-d-yyyy (SON, Poly5 through Pramo)", "2-29-2024\t23:00:00", "3-1-2024\t0:30:00", "3-1-2024", ""},
+        {"m-d-yyyy, year end", "12-31-2024\t23:00:00", "1-1-2025\t0:30:00", "1-1-2025", ""},
+        {"dd-mm-yyyy", "31-12-2004\t23:00:00", "01-01-2005\t0:30:00", "01-01-2005", ""},
+        {"yyyy/mm/dd (Polar)", "2024/12/31\t23:00:00", "2025/01/01\t0:30:00", "2025/01/01", ""},
+        {"placeholder", "1/1/00\t23:00:00", "1/1/00\t0:30:00", "1/1/00", ""},
+        {"day or month", "05-03-2024\t23:00:00", "05-03-2024\t0:30:00", "05-03-2024",
+         "The start date \"05-03-2024\" was kept as it stands: its layout does not show which number is the "
+         "day, the month and the year, so it could not be moved on by 1 day to the day of the start time "
+         "written beside it."},
+        {"month name", "15-Mar-2024\t23:00:00", "15-Mar-2024\t0:30:00", "15-Mar-2024",
+         "The start date \"15-Mar-2024\" was kept as it stands: its layout does not show which number is the "
+         "day, the month and the year, so it could not be moved on by 1 day to the day of the start time "
+         "written beside it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = threeHoursText(c.firstLine);
+        const std::string record = prog.file("night.RRI"), saved = prog.file("stretch.RRI");
+        testing_support::writeFile(record, text);
+        ui.messages.clear();
+        open(record);
+        saveStretch(saved);
+        const std::string out = testing_support::readFile(saved);
+        EXPECT_EQ(out.substr(0, out.find("\r\n")), c.saved);
+        // The first beat is the one at 5400 s, written with its time in the whole record.
+        EXPECT_EQ(out.substr(out.find("\r\n") + 2, 18), "5400000.00 1000.00");
+        if (*c.notice) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+            EXPECT_EQ(ui.messages[0].text, c.notice);
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        }
+        const TRriReadResult back = ReadRriFile(saved);
+        ASSERT_TRUE(back.ok()) << back.Message;
+        EXPECT_EQ(back.Content.Header.RecordingDate, c.date);
+        EXPECT_DOUBLE_EQ(back.Content.Header.RecordingTimeValue * 86400, 1800); // 0:30:00
+    }
+}
+
+// The event markers go with a saved stretch: those from its first to its last beat, timed from its
+// first beat (5400 s), so that the reopened stretch shows each at the moment it marked. A stale marker
+// file beside the target is replaced.
+TEST_F(LongRecordTimes, MarkersOfTheStretchAreTimedFromItsFirstBeat) {
+    const std::string text = threeHoursText("15.03.2024\t23:00:00");
+    const std::string record = prog.file("night.RRI"), saved = prog.file("stretch.RRI");
+    testing_support::writeFile(record, text);
+    testing_support::writeFile(prog.file("night.ema"),
+                               "1000000\tbefore\r\n5400000\tTilt up\r\n6000500.5\tTilt down\r\n7300000\tafter\r\n");
+    testing_support::writeFile(prog.file("stretch.ema"), "100\tstale\r\n");
+    open(record);
+    ASSERT_EQ(EventMarkers().Count, 4) << ui.lastText();
+    saveStretch(saved);
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    // 5400000 - 5400000 = 0 and 6000500.5 - 5400000 = 600500.5, written with two decimals.
+    EXPECT_EQ(testing_support::readFile(prog.file("stretch.ema")), "0.00\tTilt up\r\n600500.50\tTilt down\r\n");
+
+    open(saved);
+    ASSERT_EQ(EventMarkers().Count, 2);
+    EXPECT_DOUBLE_EQ(EventMarkers().Times[1], 0);
+    EXPECT_DOUBLE_EQ(EventMarkers().Times[2], 600.5005);
+    EXPECT_EQ(EventMarkers().Texts[2], "Tilt down");
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/DataEditor.h"
+#include "analysis/core/EdZoomDlg.h"
 #include "analysis/core/Desktop.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
@@ -30,6 +32,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/PathText.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
@@ -531,4 +534,68 @@ TEST_F(RealDialogsTest, SystemSettingsKeepTypedExtensionsAsFileNameBytes) {
     EXPECT_EQ(cancel.shownFilters.value(20), QString::fromUtf8("Text Files (*.T\xC3\xBC)"));
     EXPECT_EQ(cancel.listed, QStringList({QString::fromUtf8("rec.T\xC3\x9C"), QString::fromUtf8("rec.t\xC3\xBC")}));
     EXPECT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.front();
+}
+
+// A 49-hour record started 31.12.2023 22:00:00 at 1280 x 800: Set Zoom 3:00:00-5:00:00 and
+// 27:00:00-29:00:00 (elapsed), each played in the real dialog and saved through the real Save As
+// dialog. A beat falls every second, so each stretch begins with the beat at its zoom start:
+// 22:00:00 + 3 h is 1:00:00 on 01.01.2024, + 27 h is 1:00:00 on 02.01.2024. Reopened, each names
+// that moment.
+TEST_F(RealDialogsTest, SaveAsOfStretchesPastMidnightNamesTheirDays) {
+    main->resize(1280, 800);
+    settle();
+    std::string text = "31.12.2023\t22:00:00\r\n";
+    text.reserve(176400 * 22);
+    for (long long i = 0; i < 176400; ++i)
+        text += std::to_string(i * 1000) + ".00\t1000.00\r\n";
+    testing_support::writeFile(samples + "/new_year.RRI", text);
+    openThroughDialog("Velantrix", samples + "/new_year.RRI");
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+    main->action("HMS1")->trigger();
+    settle();
+    ASSERT_FALSE(ActualTime);
+
+    const struct {
+        const char *fromHour, *toHour, *name, *startLine;
+    } stretches[] = {{"3", "5", "/day2.RRI", "01.01.2024\t1:00:00"}, {"27", "29", "/day3.RRI", "02.01.2024\t1:00:00"}};
+    for (const auto& st : stretches) {
+        SCOPED_TRACE(st.name);
+        dialogs.realExec = true;
+        testing_support::playNextDialog([&](QDialog& d) {
+            auto& z = static_cast<TEdZoomDlgForm&>(d);
+            const std::pair<platform::ui::NumEdit*, const char*> entries[] = {
+                {z.FromHour, st.fromHour}, {z.FromMin, "0"}, {z.FromSec, "0"},
+                {z.ToHour, st.toHour},     {z.ToMin, "0"},   {z.ToSec, "0"}};
+            for (const auto& [box, typed] : entries) {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, typed);
+            }
+            QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        main->action("SetZoom1")->trigger();
+        settle();
+        ASSERT_TRUE(Zoomed);
+        testing_support::FileDialogPlay save;
+        save.path = samples + st.name;
+        testing_support::playNextFileDialog(save);
+        main->action("SaveAs1")->trigger();
+        settle();
+        ASSERT_TRUE(save.seen);
+        const std::string saved = testing_support::readFile(samples + st.name);
+        EXPECT_EQ(saved.substr(0, saved.find("\r\n")), st.startLine);
+    }
+    for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+
+    main->action("Actual1")->trigger();
+    settle();
+    ASSERT_TRUE(ActualTime);
+    const std::pair<const char*, const char*> reopened[] = {{"/day2.RRI", "01.01.2024"}, {"/day3.RRI", "02.01.2024"}};
+    for (const auto& [name, date] : reopened) {
+        openThroughDialog("Velantrix", samples + name);
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << name;
+        EXPECT_EQ(RecordingDate, date) << name;
+        EXPECT_EQ(main->readout("Tmin"), QString("1:0:0")) << name;
+    }
+    main->grab().save(QString::fromStdString(testing_support::lookFile("stretch_day3_reopened.png")));
 }

@@ -14,6 +14,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/DquestWindow.h"
 #include "fileprep/import/EdfWindow.h"
+#include "fileprep/import/InfoRows.h"
 #include "platform/chart/Chart.h"
 #include "support/EntryRefusal.h"
 #include "support/ScriptedUi.h"
@@ -176,4 +177,47 @@ TEST_F(EdfForm, PreviewChartIsTheReaderFramesChart) {
             if (p.red() > 200 && p.green() > 200 && p.blue() < 80) ++yellow;
         }
     EXPECT_GT(yellow, 100);
+}
+
+// Continue with a start offset that passes midnight: the recording's start date moves to the day of
+// the first sample converted; a date whose layout names no order of day and month stays and the
+// window says so. Records of 1 s, offset 10 s: 23:59:55 + 10 s is 00:00:05 on the next day.
+TEST_F(EdfForm, ContinuePastMidnightMovesTheStartDate) {
+    const struct {
+        const char *date, *wantDate, *notice;
+    } cases[] = {
+        {"31.12.23", "01/01/24", ""},
+        {"28.02.24", "29/02/24", ""},
+        {"12-03-24", "12-03-24",
+         "The start date \"12-03-24\" was kept as it stands: its layout does not show which number is the day, "
+         "the month and the year, so it could not be moved on by 1 day to the day of the start time written "
+         "beside it."},
+    };
+    LongTimePrecise() = false; // as no information window has switched it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        fixtures::EdfFile e;
+        e.records = 12;
+        e.date = c.date;
+        e.time = "23.59.55";
+        fixtures::EdfSignal ecg;
+        ecg.values = fixtures::wave(500 * 12, 400, 20000);
+        e.channels = {ecg};
+        testing_support::writeFile(SourceFileName, e.bytes());
+        Edf.Offset = 10;
+        testing_support::ScriptedUi ui;
+        TEdfWindow form;
+        form.FnpEditCh->setText("1");
+        form.show();
+        form.OKBtnClick();
+        ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+        EXPECT_EQ(RecordingDateText, c.wantDate);
+        EXPECT_EQ(RecordingTimeText, "00:00:05");
+        if (*c.notice) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, c.notice);
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        }
+    }
 }

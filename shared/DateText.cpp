@@ -1,0 +1,111 @@
+#include "shared/DateText.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+namespace shared {
+
+namespace {
+
+struct Field {
+    int value = 0;
+    int digits = 0;
+    bool leadingZero = false;
+};
+
+std::string numberText(int value, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, digits >= 2 ? "%02d" : "%d", value);
+    return buf;
+}
+
+} // namespace
+
+TMovedDate MoveDateText(std::string_view date, long long days, bool fourDigitYear) {
+    TMovedDate r{TDateMove::Unreadable, std::string(date)};
+    if (days == 0) {
+        r.Kind = TDateMove::Moved;
+        return r;
+    }
+    bool anyDay = false;
+    for (char c : date)
+        if (c >= '1' && c <= '9') anyDay = true;
+    // The converters' placeholders for a source without a date.
+    if (!anyDay || date == "1/1/00") {
+        r.Kind = TDateMove::NoDate;
+        return r;
+    }
+    if (date.size() < 5) return r;
+    const char sep = date.find_first_not_of("0123456789") == std::string_view::npos
+                         ? 0
+                         : date[date.find_first_not_of("0123456789")];
+    if (sep != '.' && sep != '/' && sep != '-') return r;
+    std::string_view body = date;
+    std::string_view tail;
+    if (sep == '.' && body.back() == '.') body.remove_suffix(1), tail = ".";
+    std::array<Field, 3> f{};
+    size_t k = 0;
+    for (size_t i = 0; i <= body.size(); ++i) {
+        if (k >= 3) return r;
+        if (i == body.size() || body[i] == sep) {
+            if (f[k].digits == 0 || f[k].digits > 4) return r;
+            ++k;
+            continue;
+        }
+        const char c = body[i];
+        if (c < '0' || c > '9') return r;
+        if (f[k].digits == 0 && c == '0') f[k].leadingZero = true;
+        f[k].value = f[k].value * 10 + (c - '0');
+        ++f[k].digits;
+    }
+    if (k != 3) return r;
+
+    int yi = 0, mi = 1, di = 2;
+    if (f[0].digits == 4) {
+        if (f[1].digits > 2 || f[2].digits > 2) return r;
+    } else {
+        if (f[0].digits > 2 || f[1].digits > 2 || (f[2].digits != 2 && f[2].digits != 4)) return r;
+        yi = 2;
+        bool dayFirst = sep != '-';
+        if (f[0].value > 12 && f[1].value <= 12) dayFirst = true;
+        else if (f[1].value > 12 && f[0].value <= 12) dayFirst = false;
+        else if (sep == '-' && (f[0].leadingZero || f[1].leadingZero)) return r; // either order could be meant
+        di = dayFirst ? 0 : 1;
+        mi = dayFirst ? 1 : 0;
+    }
+    const Field &fy = f[static_cast<size_t>(yi)], &fm = f[static_cast<size_t>(mi)], &fd = f[static_cast<size_t>(di)];
+    const bool twoDigitYear = fy.digits <= 2;
+    if (twoDigitYear && fy.digits != 2) return r;
+    const int year = twoDigitYear ? (fy.value >= 85 ? 1900 + fy.value : 2000 + fy.value) : fy.value;
+    namespace c = std::chrono;
+    const c::year_month_day from{c::year{year}, c::month{static_cast<unsigned>(fm.value)},
+                                 c::day{static_cast<unsigned>(fd.value)}};
+    if (!from.ok()) return r;
+    const c::year_month_day to{c::sys_days{from} + c::days{days}};
+    const int toYear = static_cast<int>(to.year());
+    if (!to.ok() || toYear < 1000 || toYear > 9999) return r;
+    // Day and month with leading zeros when the date shows them, without when it shows a lone digit;
+    // two-digit day and month tell nothing, and only Pramo's month-first "-" layout goes without.
+    bool padded = !(sep == '-' && mi == 0);
+    if (fd.leadingZero || fm.leadingZero) padded = true;
+    else if (fd.digits == 1 || fm.digits == 1) padded = false;
+    std::array<std::string, 3> out;
+    out[static_cast<size_t>(yi)] = twoDigitYear && !fourDigitYear ? numberText(toYear % 100, 2) : std::to_string(toYear);
+    out[static_cast<size_t>(mi)] = numberText(static_cast<int>(static_cast<unsigned>(to.month())), padded ? 2 : 1);
+    out[static_cast<size_t>(di)] = numberText(static_cast<int>(static_cast<unsigned>(to.day())), padded ? 2 : 1);
+    r.Kind = TDateMove::Moved;
+    r.Text = out[0] + sep + out[1] + sep + out[2] + std::string(tail);
+    return r;
+}
+
+std::string DateKeptNotice(std::string_view date, long long days) {
+    const long long n = days < 0 ? -days : days;
+    return "The start date \"" + std::string(date) +
+           "\" was kept as it stands: its layout does not show which number is the day, the month and the "
+           "year, so it could not be moved " +
+           (days < 0 ? "back" : "on") + " by " + std::to_string(n) + (n == 1 ? " day" : " days") +
+           " to the day of the start time written beside it.";
+}
+
+} // namespace shared
