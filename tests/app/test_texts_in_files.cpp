@@ -279,6 +279,18 @@ TEST_F(TextsInFiles, PatientRecordKeepsEachFieldOnItsLine) {
 // holds the date alone; a list of intervals without a time column is refused saying so.
 TEST_F(TextsInFiles, RecordSavedByASpreadsheetOpens) {
     start();
+    // Export Results exports the labels and the Recorded cell; the load enables the command.
+    ExportEnabled = true;
+    ExportFileName = folder + "/results.csv";
+    ExportInfoFlags = {};
+    ExportStatFlags = {};
+    ExportHistFlags = {};
+    ExportPoincareFlags = {};
+    ExportCZFFlags = {};
+    ExportLombFlags = {};
+    ExportARFlags = {};
+    ExportFFTFlags = {};
+    ExportInfoFlags[0] = ExportInfoFlags[4] = true; // labels, Recorded
     const std::string sheet = folder + "/Sheet.RRI";
     std::string text = "\xEF\xBB\xBF" "01.02.2024\t10:25:00\t\r\n";
     for (int i = 0; i < 100; ++i) text += std::to_string(i * 800) + ".00\t800.00\t\r\n";
@@ -292,17 +304,6 @@ TEST_F(TextsInFiles, RecordSavedByASpreadsheetOpens) {
     EXPECT_EQ(Beats().BeatCount, 99);
     EXPECT_EQ(Beats().BeatRR[99], 800.0f);
 
-    ExportEnabled = true;
-    ExportFileName = folder + "/results.csv";
-    ExportInfoFlags = {};
-    ExportStatFlags = {};
-    ExportHistFlags = {};
-    ExportPoincareFlags = {};
-    ExportCZFFlags = {};
-    ExportLombFlags = {};
-    ExportARFlags = {};
-    ExportFFTFlags = {};
-    ExportInfoFlags[0] = ExportInfoFlags[4] = true; // labels, Recorded
     main->action("ExportResults2")->trigger();
     testing_support::settle();
     EXPECT_EQ(testing_support::readFile(ExportFileName), "Recorded,\r\n01.02.2024,");
