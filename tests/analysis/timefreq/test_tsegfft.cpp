@@ -126,6 +126,7 @@ TEST_F(LongTermSegmentsTest, ReadoutKeepsOneFormWhileTheDialogIsOpen) {
     EXPECT_EQ(whileOpen, QString("0:6:40"));
     EXPECT_EQ(form.readout("TsegLabel"), QString("0:6:40"));
     TimeAxisHMS = false;
+    ForgetStartupDialogs(); // they go with the form
 }
 
 TEST_F(LongTermSegmentsTest, RefusedCountShowsTheDialogAgainWithTheRefusedLength) {
