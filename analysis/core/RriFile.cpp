@@ -207,8 +207,8 @@ std::string quotedLine(std::string_view line) {
 
 // What a beat line holds, for the notices that say what was expected.
 constexpr const char* kBeatLineForm =
-    "a beat line: the time of the beat (elapsed ms such as 812.00, or a clock time), a blank or a tab, "
-    "and the RR interval in milliseconds";
+    "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock time), a blank or "
+    "a tab, and the RR interval in milliseconds.";
 
 std::string impossibleRRText(int64_t lineNo, std::string_view field) {
     return "Line " + std::to_string(lineNo) + " holds the RR interval \"" + std::string(field.substr(0, 40)) +
@@ -351,12 +351,11 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         r.Error = TRriError::NoSeparator;
         const int lineNo = has2 ? 2 : 1;
         const std::string& l = has2 ? l2 : l1;
-        r.Message = l.empty() ? "Line " + std::to_string(lineNo) + " is empty where " + kBeatLineForm +
-                                    " was expected."
+        r.Message = l.empty() ? "Line " + std::to_string(lineNo) + " is empty where " + kBeatLineForm
                               : "Line " + std::to_string(lineNo) + " holds one column, " + quotedLine(l) +
                                     ", where " + kBeatLineForm +
-                                    " was expected: the start or time column is missing (a list of intervals "
-                                    "alone is no record file).";
+                                    " The start or time column is missing (a list of intervals alone is no "
+                                    "record file).";
         return r;
     }
 
@@ -365,10 +364,11 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     const auto noPositive = [&](int64_t firstBeatLine, std::string_view firstBeat) {
         r.Error = TRriError::NoPositiveValue;
         r.Message = firstBeatLine == 0
-                        ? std::string("The file holds no beat line") + (h.HasHeaderLine ? " after its start line" : "") +
-                              ": " + kBeatLineForm + " was expected from line " + (h.HasHeaderLine ? "2" : "1") + " on."
+                        ? std::string(h.HasHeaderLine ? "The file holds nothing after its start line"
+                                                      : "The file holds only blank lines") +
+                              ", where " + kBeatLineForm
                         : "Line " + std::to_string(firstBeatLine) + " holds " + quotedLine(firstBeat) + " where " +
-                              kBeatLineForm + " was expected; no line ends in an RR interval above 0 ms.";
+                              kBeatLineForm + " No line ends in an RR interval above 0 ms.";
         return r;
     };
     if (lastChar == std::string_view::npos) return noPositive(0, {});
@@ -507,14 +507,14 @@ bool RriSecondLinePasses(std::string_view line) {
 }
 
 std::string RriSecondLineRefusal(std::string_view line, bool present) {
-    if (!present) return std::string("The file ends after line 1, where line 2 should hold ") + kBeatLineForm + ".";
+    if (!present) return std::string("The file ends after line 1; on line 2 ") + kBeatLineForm;
     std::string t = trimCollapse(line);
     std::replace(t.begin(), t.end(), ' ', '\t');
     auto cut = [](std::string f) { return beforeFirst(beforeFirst(f, ','), '.'); };
     if (isWholeNumber(cut(beforeFirst(t, '\t'))) || isWholeNumber(cut(afterFirst(t, '\t')))) return {};
-    if (t.empty()) return std::string("Line 2 is empty where ") + kBeatLineForm + " was expected.";
-    return "Line 2 holds " + quotedLine(trimCollapse(line)) + " where " + kBeatLineForm + " was expected: neither its first " +
-           "nor its second column is a number.";
+    if (t.empty()) return std::string("Line 2 is empty where ") + kBeatLineForm;
+    return "Line 2 holds " + quotedLine(trimCollapse(line)) + " where " + kBeatLineForm +
+           " Neither its first nor its second column is a number.";
 }
 
 std::string_view WithoutByteOrderMark(std::string_view text) {

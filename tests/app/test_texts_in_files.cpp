@@ -313,6 +313,9 @@ TEST_F(TextsInFiles, RecordSavedByASpreadsheetOpens) {
     std::vector<std::string> labels;
     ui.dialogHandlers.push_back([&](QDialog& d) {
         for (const char* n : {"Label1", "Label2"}) labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
+        d.show();
+        QTest::qWait(100);
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(testing_support::lookFile("tavrin_one_column_notice.png"))));
         return int(QDialog::Accepted);
     });
     ui.openChoices = {platform::ui::FileChoice{list, 1}, std::nullopt};
@@ -320,6 +323,6 @@ TEST_F(TextsInFiles, RecordSavedByASpreadsheetOpens) {
     testing_support::settle();
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_THAT(labels[1], testing::StartsWith("Line 2 holds one column, \"790\", where a beat line"));
-    EXPECT_THAT(labels[1], testing::HasSubstr("the start or time column is missing"));
+    EXPECT_THAT(labels[1], testing::HasSubstr("The start or time column is missing"));
     EXPECT_EQ(RriFileName, sheet);
 }

@@ -164,9 +164,9 @@ TEST_F(FileOpenTest, LoadsRecordWithCompanionFiles) {
 }
 
 TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
-    const std::string beatLine = "a beat line: the time of the beat (elapsed ms such as 812.00, or a clock time), a "
-                                 "blank or a tab, and the RR interval in milliseconds";
-    const std::string noSecondLine = "The file ends after line 1, where line 2 should hold " + beatLine + ".";
+    const std::string beatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock time), a blank or "
+                                 "a tab, and the RR interval in milliseconds.";
+    const std::string noSecondLine = "The file ends after line 1; on line 2 " + beatLine;
     struct Case {
         const char* name;
         std::string text;
@@ -174,10 +174,9 @@ TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
     } cases[] = {
         {"no separator", "812\r\n790\r\n805\r\n",
          "Line 2 holds one column, \"790\", where " + beatLine +
-             " was expected: the start or time column is missing (a list of intervals alone is no record file)."},
+             " The start or time column is missing (a list of intervals alone is no record file)."},
         {"word lines", "hello\r\nworld foo\r\nbar baz\r\n",
-         "Line 2 holds \"world foo\" where " + beatLine +
-             " was expected: neither its first nor its second column is a number."},
+         "Line 2 holds \"world foo\" where " + beatLine + " Neither its first nor its second column is a number."},
         {"one line", "0.00 812.00\r\n", noSecondLine},
         // Without a line break the look reads the whole file, once: 4 and 16 MiB.
         {"no line break, 4 MiB", std::string(std::size_t(4) << 20, '7'), noSecondLine},

@@ -231,8 +231,8 @@ TEST(ReadRri, RefusedFiles) {
 
 // A refusal says which line holds what it did not expect, and what it expected there.
 TEST(ReadRri, RefusalsNameTheLineAndWhatWasExpected) {
-    const std::string beatLine = "a beat line: the time of the beat (elapsed ms such as 812.00, or a clock time), a "
-                                 "blank or a tab, and the RR interval in milliseconds";
+    const std::string beatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock time), a blank or "
+                                 "a tab, and the RR interval in milliseconds.";
     const struct {
         const char* name;
         std::string text;
@@ -240,21 +240,20 @@ TEST(ReadRri, RefusalsNameTheLineAndWhatWasExpected) {
     } cases[] = {
         {"a list of intervals", "812\r\n790\r\n805\r\n",
          "Line 2 holds one column, \"790\", where " + beatLine +
-             " was expected: the start or time column is missing (a list of intervals alone is no record file)."},
+             " The start or time column is missing (a list of intervals alone is no record file)."},
         {"one interval", "812",
          "Line 1 holds one column, \"812\", where " + beatLine +
-             " was expected: the start or time column is missing (a list of intervals alone is no record file)."},
+             " The start or time column is missing (a list of intervals alone is no record file)."},
         {"words", "hello\r\nworld\tfoo\r\n",
-         "Line 1 holds \"hello\" where " + beatLine + " was expected; no line ends in an RR interval above 0 ms."},
-        {"header only", "12.03.2009 10:25:00\r\n",
-         "The file holds no beat line after its start line: " + beatLine + " was expected from line 2 on."},
+         "Line 1 holds \"hello\" where " + beatLine + " No line ends in an RR interval above 0 ms."},
+        {"header only", "12.03.2009 10:25:00\r\n", "The file holds nothing after its start line, where " + beatLine},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseRriText(c.text).Message, c.message) << c.name;
     // The open dialog's content test on the second line.
     EXPECT_EQ(RriContentTestRefusal("x\r\nhello\tworld\r\n"),
               "Line 2 holds \"hello<TAB>world\" where " + beatLine +
-                  " was expected: neither its first nor its second column is a number.");
-    EXPECT_EQ(RriContentTestRefusal("0.00 812.00\r\n"), "The file ends after line 1, where line 2 should hold " + beatLine + ".");
+                  " Neither its first nor its second column is a number.");
+    EXPECT_EQ(RriContentTestRefusal("0.00 812.00\r\n"), "The file ends after line 1; on line 2 " + beatLine);
 }
 
 TEST(ReadRri, LimitLoadsTheFirstBeats) {
