@@ -322,8 +322,14 @@ void TDesktopForm::FormCreate() {
 }
 
 void TDesktopForm::ButtonOKClick() {
+    // The system settings keep each text on one line; paths and extensions keep any letter.
+    const auto oneLine = [](QLineEdit* e, const char* field) {
+        return platform::ui::oneLineEntered(*e, field, "the system settings", false);
+    };
     if (PreferencesPage == ppSystem &&
-        !(extensionEntered(TXTextEdit, "TEXT FILE EXTENSION") && TXTsrEdit->checkEntry() &&
+        !(oneLine(ResultsDirEdit, "Results File Path") && oneLine(TXTextEdit, "Text File Extension") &&
+          oneLine(OUTextEdit, "Finometer File Extension") && extensionEntered(TXTextEdit, "TEXT FILE EXTENSION") &&
+          TXTsrEdit->checkEntry() &&
           extensionEntered(OUTextEdit, "FINOMETER FILE EXTENSION")))
         return;
     if (PreferencesPage == ppAR && !resEdit->checkEntry()) return;

@@ -224,9 +224,9 @@ bool FormatItemClick(int item, const TSystemValueWriter& write) {
 
 // ---- Notice -------------------------------------------------------------------------------------
 
-void ShowIncompatibleRriNotice(const std::string& chosenPath) {
+void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason) {
     ExMessage(chosenPath, TNoticeArgs{"a Velantrix" TM " RRI format",
-                                      "",
+                                      reason,
                                       {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",
                                        "SARRI-Velantrix_example.RRI", "", ""}});
 }
@@ -282,7 +282,8 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     }
     if (!rri.ok()) {
         if (rri.refused()) {
-            ShowIncompatibleRriNotice(path);
+            // The lines named are those of the file chosen, not of a converter's output.
+            ShowIncompatibleRriNotice(path, format == kRriFormat ? rri.Message : std::string());
             out.Refused = true;
         } else {
             platform::ui::error(rri.Message);
@@ -405,8 +406,8 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
             if (converted.Retry) continue;
             rriPath = converted.RriPath;
         }
-        if (!PassesRriContentTest(rriPath)) {
-            ShowIncompatibleRriNotice(choice->path);
+        if (std::string refusal; !PassesRriContentTest(rriPath, &refusal)) {
+            ShowIncompatibleRriNotice(choice->path, format == kRriFormat ? refusal : std::string());
             continue;
         }
         TLoadOutcome out = LoadRecordFile(rriPath, format);

@@ -123,6 +123,6 @@ TLoadOutcome OpenRecentFile(const std::string& path);
 TLoadOutcome OpenCommandLineFile(const std::vector<std::string>& args);
 
 // The notice for a chosen file that is no RRI file.
-void ShowIncompatibleRriNotice(const std::string& chosenPath);
+void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason = "");
 
 } // namespace tavrin

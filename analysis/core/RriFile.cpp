@@ -77,9 +77,16 @@ std::string_view trimBlanks(std::string_view s) {
     return s.substr(a, b - a + 1);
 }
 
-// Leading and trailing blanks removed, inner runs of blanks reduced to one.
+// A line's end without the blanks and tabs after its last field: spreadsheets end every line with
+// a separator, which reads like a trailing blank, not like an empty last field.
+std::string_view trimEnd(std::string_view s) {
+    const size_t b = s.find_last_not_of(" \t");
+    return b == std::string_view::npos ? std::string_view{} : s.substr(0, b + 1);
+}
+
+// Leading blanks and trailing blanks and tabs removed, inner runs of blanks reduced to one.
 std::string trimCollapse(std::string_view s) {
-    s = trimBlanks(s);
+    s = trimBlanks(trimEnd(s));
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -180,12 +187,29 @@ bool leadingNumber(std::string_view s, double& out) {
 // impossible value; `field` then holds its text.
 bool lineValue(std::string_view line, char sep, double& v, std::string_view& field) {
     v = 0;
-    line = trimBlanks(line);
+    line = trimBlanks(trimEnd(line));
     const size_t p = line.rfind(sep);
     field = p == std::string_view::npos ? line : line.substr(p + 1);
     if (p == std::string_view::npos) return true;
     return leadingNumber(field, v);
 }
+
+// A line of the file as a notice quotes it: tabs shown as such, long lines cut.
+std::string quotedLine(std::string_view line) {
+    std::string out;
+    for (char c : line.substr(0, 60)) {
+        if (c == '\t')
+            out += "<TAB>";
+        else
+            out += c;
+    }
+    return "\"" + out + (line.size() > 60 ? "...\"" : "\"");
+}
+
+// What a beat line holds, for the notices that say what was expected.
+constexpr const char* kBeatLineForm =
+    "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock time), a blank or "
+    "a tab, and the RR interval in milliseconds.";
 
 std::string impossibleRRText(int64_t lineNo, std::string_view field) {
     return "Line " + std::to_string(lineNo) + " holds the RR interval \"" + std::string(field.substr(0, 40)) +
@@ -273,6 +297,7 @@ TCharSet charSetOf(std::string_view chars) {
 
 TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     TRriReadResult r;
+    text = WithoutByteOrderMark(text);
     TRriContent& c = r.Content;
     TRriHeader& h = c.Header;
     {
@@ -325,15 +350,29 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     }
     if (!sep) {
         r.Error = TRriError::NoSeparator;
+        const int lineNo = has2 ? 2 : 1;
+        const std::string& l = has2 ? l2 : l1;
+        r.Message = l.empty() ? "Line " + std::to_string(lineNo) + " is empty where " + kBeatLineForm
+                              : "Line " + std::to_string(lineNo) + " holds one column, " + quotedLine(l) +
+                                    ", where " + kBeatLineForm +
+                                    " The start or time column is missing (a list of intervals alone is no "
+                                    "record file).";
         return r;
     }
 
     // Trailing blank lines belong to no beat.
     const size_t lastChar = text.find_last_not_of(" \t\r\n\f\v");
-    if (lastChar == std::string_view::npos) {
+    const auto noPositive = [&](int64_t firstBeatLine, std::string_view firstBeat) {
         r.Error = TRriError::NoPositiveValue;
+        r.Message = firstBeatLine == 0
+                        ? std::string(h.HasHeaderLine ? "The file holds nothing after its start line"
+                                                      : "The file holds only blank lines") +
+                              ", where " + kBeatLineForm
+                        : "Line " + std::to_string(firstBeatLine) + " holds " + quotedLine(firstBeat) + " where " +
+                              kBeatLineForm + " No line ends in an RR interval above 0 ms.";
         return r;
-    }
+    };
+    if (lastChar == std::string_view::npos) return noPositive(0, {});
     size_t bodyEnd = text.find_first_of("\r\n", lastChar);
     if (bodyEnd == std::string_view::npos) bodyEnd = text.size();
     LineReader rd{text.substr(0, bodyEnd)};
@@ -352,18 +391,21 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     // Beat 0 is the first positive RR; leading zero or negative values are skipped.
     double v = 0;
     bool found = false;
+    int64_t firstBeatLine = 0;
+    std::string_view firstBeat;
     while (rd.next(line)) {
         ++lineNo;
+        if (firstBeatLine == 0) {
+            firstBeatLine = lineNo;
+            firstBeat = line;
+        }
         if (!lineValue(line, sep, v, field)) return refuse(field);
         if (v > 0) {
             found = true;
             break;
         }
     }
-    if (!found) {
-        r.Error = TRriError::NoPositiveValue;
-        return r;
-    }
+    if (!found) return noPositive(firstBeatLine, firstBeat);
     const size_t estimate =
         std::min<size_t>(static_cast<size_t>(c.LineCount) + 1, static_cast<size_t>(maxBeatIndex) + 1);
     c.RR.reserve(estimate);
@@ -462,22 +504,41 @@ void CommitRriContent(const TRriContent& c) {
 }
 
 bool RriSecondLinePasses(std::string_view line) {
+    return RriSecondLineRefusal(line, true).empty();
+}
+
+std::string RriSecondLineRefusal(std::string_view line, bool present) {
+    if (!present) return std::string("The file ends after line 1; on line 2 ") + kBeatLineForm;
     std::string t = trimCollapse(line);
     std::replace(t.begin(), t.end(), ' ', '\t');
     auto cut = [](std::string f) { return beforeFirst(beforeFirst(f, ','), '.'); };
-    return isWholeNumber(cut(beforeFirst(t, '\t'))) || isWholeNumber(cut(afterFirst(t, '\t')));
+    if (isWholeNumber(cut(beforeFirst(t, '\t'))) || isWholeNumber(cut(afterFirst(t, '\t')))) return {};
+    if (t.empty()) return std::string("Line 2 is empty where ") + kBeatLineForm;
+    return "Line 2 holds " + quotedLine(trimCollapse(line)) + " where " + kBeatLineForm +
+           " Neither its first nor its second column is a number.";
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.substr(0, bom.size()) == bom) text.remove_prefix(bom.size());
+    return text;
 }
 
 TRriFirstLines RriFirstLines(std::string_view text) {
     TRriFirstLines h;
-    LineReader rd{text};
+    LineReader rd{WithoutByteOrderMark(text)};
     h.HasFirst = rd.next(h.First);
     h.HasSecond = h.HasFirst && rd.next(h.Second);
     return h;
 }
 
 bool RriTextPassesContentTest(std::string_view text) {
-    return RriSecondLinePasses(RriFirstLines(text).Second);
+    return RriContentTestRefusal(text).empty();
+}
+
+std::string RriContentTestRefusal(std::string_view text) {
+    const TRriFirstLines head = RriFirstLines(text);
+    return RriSecondLineRefusal(head.Second, head.HasSecond);
 }
 
 namespace {
@@ -507,13 +568,16 @@ private:
 };
 } // namespace
 
-bool PassesRriContentTest(const std::string& path) {
+bool PassesRriContentTest(const std::string& path, std::string* refusal) {
     // Only the first two lines are looked at, however long they are: read through the non-blocking
     // open until they are whole (a record file is never larger than the reader takes). Each read is
     // scanned once, so a file without a line break costs what reading it costs.
     int err = 0;
     const int fd = platform::sys::openRegularFile(path, err);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (refusal) *refusal = platform::sys::errorText(err);
+        return false;
+    }
     std::string head;
     FirstTwoLines lines;
     char buf[1 << 16];
@@ -526,7 +590,9 @@ bool PassesRriContentTest(const std::string& path) {
         whole = lines.feed(std::string_view(buf, static_cast<std::size_t>(n)));
     }
     ::close(fd);
-    return RriTextPassesContentTest(head);
+    std::string why = RriContentTestRefusal(head);
+    if (refusal) *refusal = why;
+    return why.empty();
 }
 
 std::optional<double> ParseTimeOfDay(std::string_view text) {
@@ -590,7 +656,7 @@ TMarkerContent ParseMarkerText(std::string_view text, int maxMarkers) {
     static const TCharSet allowed =
         charSetOf(" ()+,-.0123456789:;ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     TMarkerContent m;
-    LineReader rd{text};
+    LineReader rd{WithoutByteOrderMark(text)};
     std::string_view line;
     int64_t lineNo = 0;
     while (rd.next(line)) {

@@ -44,8 +44,8 @@ struct TRriContent {
 enum class TRriError {
     None,
     CannotOpen,      // Message holds the system's reason
-    NoSeparator,     // neither of the first two lines holds a blank or a tab
-    NoPositiveValue, // no line gives an RR above zero
+    NoSeparator,     // neither of the first two lines holds a blank or a tab; Message says where
+    NoPositiveValue, // no line gives an RR above zero; Message says where
     BadTime,         // the header's start time is no time of day; Message names it
     BadValue,        // an RR value no record can hold; Message names the line
     NoMemory,        // the file does not fit in memory
@@ -80,6 +80,12 @@ void CommitRriContent(const TRriContent& content);
 // first or the second field, each cut before its first "," and then its first ".", must read as a
 // whole number.
 bool RriSecondLinePasses(std::string_view line);
+// Why the second line (present false: the file has none) fails that test, naming the line and what
+// was expected there; "" when it passes.
+std::string RriSecondLineRefusal(std::string_view line, bool present);
+
+// The text without the UTF-8 byte-order mark some editors put before the first line.
+std::string_view WithoutByteOrderMark(std::string_view text);
 
 // The first two lines of an RRI text as the reader takes them (lines end at LF, CR LF or CR).
 struct TRriFirstLines {
@@ -89,8 +95,11 @@ struct TRriFirstLines {
 TRriFirstLines RriFirstLines(std::string_view text);
 // The open dialog's content test of an RRI text: its second line, as the reader takes it, passes.
 bool RriTextPassesContentTest(std::string_view text);
-// The same test of a file, read only as far as its first two lines reach.
-bool PassesRriContentTest(const std::string& path);
+// Why the text fails that test, or "" when it passes.
+std::string RriContentTestRefusal(std::string_view text);
+// The same test of a file, read only as far as its first two lines reach; refusal, when given,
+// receives why the file fails.
+bool PassesRriContentTest(const std::string& path, std::string* refusal = nullptr);
 
 // Reads h:m[:s] with an optional AM/PM as a fraction of a day.
 std::optional<double> ParseTimeOfDay(std::string_view text);

@@ -119,24 +119,17 @@ void TMainForm::sbPatientClick() {
     TPatientRecord record = PatientRecord;
     while (true) {
         if (platform::ui::execDialog(*dlg) != QDialog::Accepted) return;
-        int refused = 0;
-        QString letter;
+        // Each field is one line of the file: a line end pasted along is dropped, a line break inside
+        // would shift the fields after it and a letter Windows-1252 lacks would be written as '?', so
+        // both are refused and the user chooses another.
+        bool refused = false;
+        for (int k = 1; k <= 12 && !refused; ++k)
+            refused = !platform::ui::oneLineEntered(*dlg->Edit[k], TPatientDlgForm::FieldName(k), "the patient record", true);
+        if (refused) continue;
         for (int k = 1; k <= 12; ++k) {
             const QString text = dlg->Edit[k]->text();
             changed[k] = text != shown[k];
-            if (changed[k] && refused == 0 && !(letter = platform::ui::firstLetterOutsideAnsi(text)).isEmpty())
-                refused = k;
             record[k] = changed[k] ? toAnsi(text) : PatientRecord[k];
-        }
-        if (refused != 0) {
-            // Written as '?' the letter would be lost without a word: the user chooses another.
-            const QString code = QString::number(letter.toUcs4().value(0), 16).toUpper().rightJustified(4, '0');
-            platform::ui::error("\"" + TPatientDlgForm::FieldName(refused) + "\" holds the letter \"" +
-                                platform::ui::letterInShown(letter) + "\" (U+" + code.toStdString() +
-                                "), which the patient record cannot keep: its file holds the letters of "
-                                "Windows-1252 only.\nReplace the letter; nothing was saved.");
-            dlg->Edit[refused]->setFocus();
-            continue;
         }
         if (std::find(changed.begin(), changed.end(), true) == changed.end()) break;
         // The file as it is now: a line the user did not change keeps what the file holds.

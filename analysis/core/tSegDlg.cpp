@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "analysis/core/DesktopMap.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -32,6 +33,8 @@ void TtSegDlgForm::OKBtnClick() {
     if (tsegEdit->checkEntry()) accept();
 }
 
-void TtSegDlgForm::tsegEditInvalidEntry() { tsegEdit->refuse("Invalid entry!"); }
+void TtSegDlgForm::tsegEditInvalidEntry() {
+    tsegEdit->refuse(RangeRefusalText("TIME SEGMENT", tsegEdit->minimum(), tsegEdit->maximum()));
+}
 
 } // namespace tavrin

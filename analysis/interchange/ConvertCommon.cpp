@@ -38,6 +38,13 @@ int TLineReader::percent() const {
 
 std::string_view Cut80(std::string_view line) { return line.substr(0, 80); }
 
+void AppendMarkerLine(std::string& ema, const std::string& time, std::string_view text) {
+    ema += time;
+    ema += '\t';
+    for (char c : text) ema += (c == '\r' || c == '\n') ? ' ' : c;
+    ema += "\r\n";
+}
+
 void ReserveOutput(std::string& out, size_t sourceBytes, size_t factor) {
     out.reserve(std::min<size_t>(sourceBytes, size_t(64) << 20) * factor);
 }

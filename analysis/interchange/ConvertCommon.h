@@ -85,6 +85,11 @@ void BlankFields(std::string_view line, std::string_view* fields, size_t n);
 // The first 80 characters, as the short line variables hold them.
 std::string_view Cut80(std::string_view line);
 
+// One line of an event-marker file: the time, a tab, the text and CR LF. A line break inside the
+// text (a lone CR the line reader leaves in a line) is written as a blank, so that the marker stays
+// one line and the markers after it keep theirs.
+void AppendMarkerLine(std::string& ema, const std::string& time, std::string_view text);
+
 // ---- Numbers ------------------------------------------------------------------------------------
 
 // A decimal number in standard notation: '.' as decimal point, optional sign and exponent, leading

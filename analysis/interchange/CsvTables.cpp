@@ -395,7 +395,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     if (!marks.empty()) {
         c.HasEma = true;
         for (const auto& [t, text] : marks)
-            c.Ema += WholeText(t) + "\t" + text + "\r\n";
+            AppendMarkerLine(c.Ema, WholeText(t), text);
     }
     return c;
 }

@@ -334,6 +334,7 @@ void TfrmExpSettDlg::Button1Click() {
 }
 
 void TfrmExpSettDlg::ButtonOKClick() {
+    if (!platform::ui::oneLineEntered(*Edit49, "Excel CSV File", "the export settings", false)) return;
     takeChecks(ExportCheckBoxes.info, ExportInfoFlags, 0);
     takeChecks(ExportCheckBoxes.stat, ExportStatFlags, 1);
     takeChecks(ExportCheckBoxes.hist, ExportHistFlags, 1);

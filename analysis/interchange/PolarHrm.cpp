@@ -161,8 +161,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
         c.HasEma = true;
         for (size_t i = 0; i < markTimes.size(); ++i) {
             const auto it = notes.find(i + 1);
-            c.Ema += WholeText(markTimes[i]) + "\t" +
-                     (it == notes.end() ? std::string() : it->second) + "\r\n";
+            AppendMarkerLine(c.Ema, WholeText(markTimes[i]), it == notes.end() ? std::string() : it->second);
         }
     }
     return c;

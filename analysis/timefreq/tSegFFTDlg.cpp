@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "analysis/core/DesktopMap.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/TimeSegments.h"
 #include "analysis/core/Timedom.h"
@@ -84,7 +85,7 @@ TtSegFFTDlgForm::TtSegFFTDlgForm(QWidget* parent) : TtSegFFTDlgBase(parent) {
     connect(UpDown1, &TUpDown::clicked, this, &TtSegFFTDlgForm::UpDown1Click);
     connect(UpDown2, &TUpDown::clicked, this, &TtSegFFTDlgForm::UpDown2Click);
     connect(CheckOL, &QCheckBox::toggled, this, &TtSegFFTDlgForm::CheckOLClick);
-    tSegEdit->setRefusalText("Invalid entry!");
+    tSegEdit->setRefusalText(RangeRefusalText("TIME SEGMENT", tSegEdit->minimum(), tSegEdit->maximum()));
     connect(ok, &QPushButton::clicked, this, &TtSegFFTDlgForm::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
@@ -131,7 +132,7 @@ void TtSegFFTDlgForm::CheckOLClick() {
     if (TMainForm* main = MainForm()) {
         if (LongTerm == 1) main->setReadout("PageLabel", fromAnsi(OverlapText(on, SegmentStep, length)));
         main->setReadout("Label29", LabelNS->text());
-        main->setReadout("TsegLabel", QString::number(length));
+        main->setReadout("TsegLabel", fromAnsi(SegmentLengthText(length, TimeAxisHMS)));
         main->NarisiSegmente(length);
         main->chart()->refresh();
     }

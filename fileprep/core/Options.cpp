@@ -517,6 +517,10 @@ void TDesktopForm::ButtonOKClick() {
             return;
         }
     if (!fBPlEdit->checkEntry() || !fBPhEdit->checkEntry()) return;
+    // Each text is one line of the settings file; a path or extension keeps any letter.
+    for (const auto& [edit, field] : {std::pair{eecgext, "Default one-channel binary file extension"},
+                                      {TXTextEdit, "Text File Extension"}, {RRDirEdit, "RRI File Path"}})
+        if (!platform::ui::oneLineEntered(*edit, field, "the preferences", false)) return;
     // A band whose low limit is not below its high one passes nothing; later it would be blamed on
     // the recording's sampling rate.
     if (fBPlEdit->value() >= fBPhEdit->value()) {

@@ -89,7 +89,17 @@ TSepSetForm::TSepSetForm(QWidget* parent) : QDialog(parent) {
     CancelBtn = new QPushButton("Cancel", this);
     row->addWidget(OKBtn);
     row->addWidget(CancelBtn);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        // Each folder and extension is one line of the settings file; a path keeps any letter.
+        for (int c = 1; c <= kAdcMaxChannels; ++c) {
+            const auto i = static_cast<std::size_t>(c - 1);
+            const std::string field = "Channel " + std::to_string(c);
+            if (!platform::ui::oneLineEntered(*dirEdits[i], field + " folder", "the separator settings", false) ||
+                !platform::ui::oneLineEntered(*extEdits[i], field + " extension", "the separator settings", false))
+                return;
+        }
+        accept();
+    });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 

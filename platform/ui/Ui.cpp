@@ -284,7 +284,8 @@ void setPathText(QLineEdit& edit, const std::string& path) {
 std::string pathText(const QLineEdit& edit) {
     const QVariant bytes = edit.property(kPathBytes);
     if (bytes.isValid() && edit.property(kPathShown).toString() == edit.text()) return bytes.toByteArray().toStdString();
-    return toPath(edit.text());
+    // A path pasted with its line end names the folder without it.
+    return toPath(withoutLineEnd(edit.text()));
 }
 
 QDateTime fileModified(const std::string& path) {
@@ -316,6 +317,7 @@ std::string toAnsi(const QString& text) {
 QString firstLetterOutsideAnsi(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
+        if (u == '\r' || u == '\n') return text.mid(i, 1);
         if (u < 0x100 || std::find(kHigh.begin(), kHigh.end(), u) != kHigh.end()) continue;
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         return text.mid(i, pair ? 2 : 1);
@@ -327,6 +329,37 @@ std::string letterInShown(const QString& letter) {
     const QByteArray utf8 = letter.toUtf8();
     // The part fromShown decodes as UTF-8.
     return sys::pathInText(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+QString withoutLineEnd(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && (text[n - 1] == QLatin1Char('\r') || text[n - 1] == QLatin1Char('\n'))) --n;
+    return text.left(n);
+}
+
+bool oneLineEntered(QLineEdit& edit, const std::string& field, const std::string& keeper, bool ansi) {
+    const QString text = withoutLineEnd(edit.text());
+    if (text != edit.text()) edit.setText(text);
+    QString letter = firstLetterOutsideAnsi(text);
+    if (!ansi && !letter.isEmpty()) {
+        const qsizetype cr = text.indexOf(QLatin1Char('\r')), lf = text.indexOf(QLatin1Char('\n'));
+        const qsizetype at = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
+        letter = at < 0 ? QString() : text.mid(at, 1);
+    }
+    if (letter.isEmpty()) return true;
+    error(refusedLetterText(field, letter, keeper));
+    edit.setFocus();
+    return false;
+}
+
+std::string refusedLetterText(const std::string& field, const QString& letter, const std::string& keeper) {
+    if (letter == QLatin1String("\r") || letter == QLatin1String("\n"))
+        return "\"" + field + "\" holds a line break, which " + keeper +
+               " cannot keep: its file holds the text on one line.\nRemove the line break; nothing was saved.";
+    const QString code = QString::number(letter.toUcs4().value(0), 16).toUpper().rightJustified(4, '0');
+    return "\"" + field + "\" holds the letter \"" + letterInShown(letter) + "\" (U+" + code.toStdString() +
+           "), which " + keeper + " cannot keep: its file holds the letters of Windows-1252 only.\nReplace the "
+           "letter; nothing was saved.";
 }
 
 void setPrompter(Prompter* p) { g_prompter = p; }

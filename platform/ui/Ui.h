@@ -23,10 +23,21 @@ namespace platform::ui {
 // from a file and written again keeps its bytes. A letter Windows-1252 lacks is written as '?'.
 QString fromAnsi(std::string_view text);
 std::string toAnsi(const QString& text);
-// The first letter of text that Windows-1252 lacks (toAnsi would write it as '?'); empty when there
-// is none. letterInShown carries such a letter into a shown text (fromShown decodes it).
+// The first letter of text that Windows-1252 lacks (toAnsi would write it as '?'), or a line break
+// (CR or LF), which would make the text two lines of its file; empty when there is none.
+// letterInShown carries such a letter into a shown text (fromShown decodes it).
 QString firstLetterOutsideAnsi(const QString& text);
 std::string letterInShown(const QString& letter);
+// A text typed into a box whose file keeps it as one line, without the line end a text pasted from a
+// spreadsheet brings along.
+QString withoutLineEnd(const QString& text);
+// Why the box named field refuses letter (as firstLetterOutsideAnsi gives it): its file, kept by
+// keeper ("the patient record"), cannot hold it; nothing was saved.
+std::string refusedLetterText(const std::string& field, const QString& letter, const std::string& keeper);
+// Checks on OK a box whose text its file keeps as one line: a line end at its end is dropped from the
+// box; a line break inside it, or with ansi a letter Windows-1252 lacks (a path keeps any letter), is
+// refused with refusedLetterText, the box keeps the text and takes the focus, and false comes back.
+bool oneLineEntered(QLineEdit& edit, const std::string& field, const std::string& keeper, bool ansi);
 
 // Paths are the file system's bytes (UTF-8 on Linux, though an old archive may hold Latin-1 names)
 // and stay so wherever they are kept; only what is shown is decoded. fromPath shows a well-formed

@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"
@@ -246,4 +250,128 @@ TEST_F(TextsInFiles, MarkerBarShowsTheKeptCharactersOfEachText) {
     }
     EXPECT_EQ(testing_support::readFile(emaPath), ema);
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+}
+
+// Each patient field is one line of the .rec file, however the text came into its box. Pasted from a
+// spreadsheet with its line end (put on the clipboard, pasted with Ctrl+V), the ID is kept without it
+// and every other field stays on its line after a reload; line breaks inside a text are refused by
+// name, the box keeps the text and the file stays as it was.
+TEST_F(TextsInFiles, PatientRecordKeepsEachFieldOnItsLine) {
+    const char* const fields[12] = {"Ann Example", "", "01.02.1970", "61 kg", "170 cm", "f",
+                                    "Dr. Lee",     "R. Moss", "note 1", "note 2", "note 3", "note 4"};
+    std::string rec;
+    for (const char* f : fields) rec += std::string(f) + "\r\n";
+    const std::string recPath = folder + "/Station 7.rec";
+    const struct {
+        const char* name;
+        QString pasted;
+        std::string refusal; // "" when the ID is saved as "P-0043"
+    } cases[] = {
+        {"CR LF at the end", "P-0043\r\n", ""},
+        {"LF at the end", "P-0043\n", ""},
+        {"line breaks inside", "ID-1\nID-2\rID-3",
+         "\"ID\" holds a line break, which the patient record cannot keep: its file holds the text on one "
+         "line.\nRemove the line break; nothing was saved."},
+    };
+    testing_support::writeFile(recPath, rec);
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::writeFile(recPath, rec);
+        ui.openChoices = {platform::ui::FileChoice{path, 1}};
+        main->action("Open1")->trigger();
+        testing_support::settle();
+        ui.messages.clear();
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
+            dlg.show();
+            QGuiApplication::clipboard()->setText(c.pasted);
+            dlg.Edit[2]->setFocus();
+            QTest::keyClick(dlg.Edit[2], Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(dlg.Edit[2]->text(), c.pasted) << "pasted as it stands";
+            dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return dlg.result();
+        });
+        QString kept;
+        if (!c.refusal.empty())
+            ui.dialogHandlers.push_back([&](QDialog& d) {
+                auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
+                kept = dlg.Edit[2]->text();
+                dlg.reject();
+                return int(QDialog::Rejected);
+            });
+        main->action("PatientRecord1")->trigger();
+        testing_support::settle();
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+        if (!c.refusal.empty()) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, c.refusal);
+            EXPECT_EQ(kept, c.pasted);
+            EXPECT_EQ(testing_support::readFile(recPath), rec);
+            continue;
+        }
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        std::string expected = rec;
+        expected.replace(expected.find("\r\n") + 2, 0, "P-0043");
+        EXPECT_EQ(testing_support::readFile(recPath), expected);
+        // Read back by File > Open: every field where it was.
+        ui.openChoices = {platform::ui::FileChoice{path, 1}};
+        main->action("Open1")->trigger();
+        testing_support::settle();
+        for (int k = 1; k <= 12; ++k)
+            EXPECT_EQ(PatientRecord[k], k == 2 ? std::string("P-0043") : std::string(fields[k - 1])) << k;
+    }
+}
+
+// A record as a spreadsheet or an editor saves it: a byte-order mark before the start line and a tab
+// at the end of every line. File > Open reads every beat, and the results export's Recorded cell
+// holds the date alone; a list of intervals without a time column is refused saying so.
+TEST_F(TextsInFiles, RecordSavedByASpreadsheetOpens) {
+    start();
+    // Export Results exports the labels and the Recorded cell; the load enables the command.
+    ExportEnabled = true;
+    ExportFileName = folder + "/results.csv";
+    ExportInfoFlags = {};
+    ExportStatFlags = {};
+    ExportHistFlags = {};
+    ExportPoincareFlags = {};
+    ExportCZFFlags = {};
+    ExportLombFlags = {};
+    ExportARFlags = {};
+    ExportFFTFlags = {};
+    ExportInfoFlags[0] = ExportInfoFlags[4] = true; // labels, Recorded
+    const std::string sheet = folder + "/Sheet.RRI";
+    std::string text = "\xEF\xBB\xBF" "01.02.2024\t10:25:00\t\r\n";
+    for (int i = 0; i < 100; ++i) text += std::to_string(i * 800) + ".00\t800.00\t\r\n";
+    testing_support::writeFile(sheet, text);
+    ui.openChoices = {platform::ui::FileChoice{sheet, 1}};
+    main->action("Open1")->trigger();
+    testing_support::settle();
+    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    EXPECT_EQ(RriFileName, sheet);
+    EXPECT_EQ(Beats().BeatCount, 99);
+    EXPECT_EQ(Beats().BeatRR[99], 800.0f);
+
+    main->action("ExportResults2")->trigger();
+    testing_support::settle();
+    EXPECT_EQ(testing_support::readFile(ExportFileName), "Recorded,\r\n01.02.2024,");
+
+    const std::string list = folder + "/Intervals.RRI";
+    testing_support::writeFile(list, "800\r\n790\r\n805\r\n");
+    std::vector<std::string> labels;
+    ui.dialogHandlers.push_back([&](QDialog& d) {
+        for (const char* n : {"Label1", "Label2"}) labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
+        d.show();
+        QTest::qWait(100);
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(testing_support::lookFile("tavrin_one_column_notice.png"))));
+        return int(QDialog::Accepted);
+    });
+    ui.openChoices = {platform::ui::FileChoice{list, 1}, std::nullopt};
+    main->action("Open1")->trigger();
+    testing_support::settle();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_THAT(labels[1], testing::StartsWith("Line 2 holds one column, \"790\", where a beat line"));
+    EXPECT_THAT(labels[1], testing::HasSubstr("The start or time column is missing"));
+    EXPECT_EQ(RriFileName, sheet);
 }

@@ -1,6 +1,8 @@
 // The preferences dialog: one page per window kind, view-only sets, copying a page back into the
 // Custom set, the live preview on the tachogram, the System page and its refusals, and the main
 // window's Preferences and System commands.
+#include <array>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -317,21 +319,29 @@ TEST_F(DesktopTest, SystemPageStoresTheSettingsAndWritesTheKeys) {
     EXPECT_EQ(SystemIni.readString("AR", "resolution", ""), "0.01");
 }
 
-// An extension emptied (or left blank) on the System page: OK refuses it as it refuses the scale, the
-// dialog stays with the entry in focus, and nothing is stored.
+// An extension emptied (or left blank) on the System page, or a text with a line break the settings
+// file would split: OK refuses it as it refuses the scale, the dialog stays with the entry in focus,
+// and nothing is stored.
 TEST_F(DesktopTest, SystemRefusesAnEmptyExtension) {
     TMainForm form;
     TextFileExtension = "TXT";
     FinometerExtension = "OUT";
+    const auto lineBreak = [](const char* field) {
+        return "\"" + std::string(field) + "\" holds a line break, which the system settings cannot keep: its file "
+               "holds the text on one line.\nRemove the line break; nothing was saved.";
+    };
     struct Case {
         const char* text;
         const char* fin;
         std::string refusal;
-        bool finFocused;
+        int focused; // 0 text, 1 Finometer extension, 2 results folder
+        const char* folder = "/results";
     } const cases[] = {
-        {"", "OUT", "Invalid TEXT FILE EXTENSION entry!\r\n(TEXT FILE EXTENSION must have 1 to 3 characters)", false},
+        {"", "OUT", "Invalid TEXT FILE EXTENSION entry!\r\n(TEXT FILE EXTENSION must have 1 to 3 characters)", 0},
         {"TXT", "  ", "Invalid FINOMETER FILE EXTENSION entry!\r\n(FINOMETER FILE EXTENSION must have 1 to 3 characters)",
-         true},
+         1},
+        {"T\nX", "OUT", lineBreak("Text File Extension"), 0},
+        {"TXT", "OUT", lineBreak("Results File Path"), 2, "/results\nB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
@@ -341,10 +351,11 @@ TEST_F(DesktopTest, SystemRefusesAnEmptyExtension) {
         bool focused = false;
         ui.dialogHandlers.push_back([&](QDialog& d) {
             auto& p = static_cast<TDesktopForm&>(d);
+            p.ResultsDirEdit->setText(c.folder);
             p.TXTextEdit->setText(c.text);
             p.OUTextEdit->setText(c.fin);
             refusedOk = clickOk(p);
-            focused = p.focusWidget() == (c.finFocused ? p.OUTextEdit : p.TXTextEdit);
+            focused = p.focusWidget() == std::array<QWidget*, 3>{p.TXTextEdit, p.OUTextEdit, p.ResultsDirEdit}[c.focused];
             return int(QDialog::Rejected);
         });
         form.System1Click();

@@ -164,16 +164,23 @@ TEST_F(FileOpenTest, LoadsRecordWithCompanionFiles) {
 }
 
 TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
+    const std::string beatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock time), a blank or "
+                                 "a tab, and the RR interval in milliseconds.";
+    const std::string noSecondLine = "The file ends after line 1; on line 2 " + beatLine;
     struct Case {
         const char* name;
         std::string text;
+        std::string reason; // the notice's second line
     } cases[] = {
-        {"no separator", "812\r\n790\r\n805\r\n"},
-        {"word lines", "hello\r\nworld foo\r\nbar baz\r\n"},
-        {"one line", "0.00 812.00\r\n"},
+        {"no separator", "812\r\n790\r\n805\r\n",
+         "Line 2 holds one column, \"790\", where " + beatLine +
+             " The start or time column is missing (a list of intervals alone is no record file)."},
+        {"word lines", "hello\r\nworld foo\r\nbar baz\r\n",
+         "Line 2 holds \"world foo\" where " + beatLine + " Neither its first nor its second column is a number."},
+        {"one line", "0.00 812.00\r\n", noSecondLine},
         // Without a line break the look reads the whole file, once: 4 and 16 MiB.
-        {"no line break, 4 MiB", std::string(std::size_t(4) << 20, '7')},
-        {"no line break, 16 MiB", "0.00 812.00" + std::string(std::size_t(16) << 20, ' ')},
+        {"no line break, 4 MiB", std::string(std::size_t(4) << 20, '7'), noSecondLine},
+        {"no line break, 16 MiB", "0.00 812.00" + std::string(std::size_t(16) << 20, ' '), noSecondLine},
     };
     loadPrevious();
     const Snapshot before = snapshot();
@@ -189,7 +196,8 @@ TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
         EXPECT_FALSE(out.Loaded) << c.name;
         EXPECT_TRUE(ui.messages.empty()) << c.name;
         ASSERT_EQ(labels.size(), 5u) << c.name;
-        EXPECT_EQ(labels[0], kNotice) << c.name;
+        EXPECT_EQ(labels[0], kNotice.substr(0, kNotice.size() - 1)) << c.name;
+        EXPECT_EQ(labels[1], c.reason) << c.name;
         EXPECT_TRUE(ui.unexpectedDialogs.empty()) << c.name;
         EXPECT_THAT(ui.beeps, testing::ElementsAre(platform::ui::BeepKind::Warning)) << c.name;
         EXPECT_EQ(ui.fileRequests.size(), 2u) << c.name << ": the dialog is shown again";
@@ -201,7 +209,7 @@ TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
         ui.dialogHandlers = {noticeReader(labels)};
         EXPECT_FALSE(OpenRecentFile(make("bad2.RRI", text)).Loaded);
         ASSERT_EQ(labels.size(), 5u);
-        EXPECT_EQ(labels[0], kNotice);
+        EXPECT_THAT(labels[1], StartsWith("Line ")) << text;
         EXPECT_TRUE(snapshot() == before) << text;
     }
 }

@@ -86,6 +86,32 @@ TEST(ReadRri, HeaderAndTimeColumnVariants) {
          false,
          {812}},
         {"no header", "0.00 812.00\r\n812.00 790.00\r\n", false, "", "", 0, false, {812, 790}},
+        // An editor's UTF-8 byte-order mark is no part of the date.
+        {"byte-order mark before the header",
+         "\xEF\xBB\xBF" "01.02.2024 10:25:00\r\n0.00\t812.00\r\n",
+         true,
+         "01.02.2024",
+         "10:25:00",
+         hms(10, 25, 0),
+         false,
+         {812}},
+        {"byte-order mark before a time-first header",
+         "\xEF\xBB\xBF" "10:25:00\t01.02.2024\r\n0.00\t812.00\r\n",
+         true,
+         "01.02.2024",
+         "10:25:00",
+         hms(10, 25, 0),
+         false,
+         {812}},
+        // Spreadsheets end each line with a separator: it reads as a trailing blank does.
+        {"a tab at the end of every line",
+         "01.02.2024\t10:25:00\t\r\n0.00\t800.00\t\r\n800.00\t790.00\t\r\n",
+         true,
+         "01.02.2024",
+         "10:25:00",
+         hms(10, 25, 0),
+         false,
+         {800, 790}},
         {"clock-time column",
          "10:25:00.123\t812.00\r\n10:25:00.913\t790.00\r\n",
          false,
@@ -146,6 +172,8 @@ TEST(ReadRri, BeatLines) {
         {"trailing blank lines add nothing", "0 812\r\n1 790\r\n\r\n\r\n   \r\n\t\r\n", {812, 790}},
         {"decimal comma and trailing letters", "0\t812,50\r\n1\t790.25x\r\n", {812.5f, 790.25f}},
         {"one line", "0.00 812.00\r\n", {812}},
+        {"a tab at every line's end", "0.00\t800.00\t\r\n800.00\t790.00\t\r\n", {800, 790}},
+        {"blanks and tabs at the line ends", "0.00 800.00\t \t\r\n800.00 790.00 \t\r\n", {800, 790}},
     };
     for (const auto& c : cases) {
         const auto r = ParseRriText(c.text);
@@ -199,6 +227,33 @@ TEST(ReadRri, RefusedFiles) {
         EXPECT_EQ(r.Error, c.error) << c.name;
     }
     EXPECT_EQ(ParseRriText("12.03.2009 25:61:00\r\n0 812\r\n").Message, "Line 1: '25:61:00' is not a valid time");
+}
+
+// A refusal says which line holds what it did not expect, and what it expected there.
+TEST(ReadRri, RefusalsNameTheLineAndWhatWasExpected) {
+    const std::string beatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock time), a blank or "
+                                 "a tab, and the RR interval in milliseconds.";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"a list of intervals", "812\r\n790\r\n805\r\n",
+         "Line 2 holds one column, \"790\", where " + beatLine +
+             " The start or time column is missing (a list of intervals alone is no record file)."},
+        {"one interval", "812",
+         "Line 1 holds one column, \"812\", where " + beatLine +
+             " The start or time column is missing (a list of intervals alone is no record file)."},
+        {"words", "hello\r\nworld\tfoo\r\n",
+         "Line 1 holds \"hello\" where " + beatLine + " No line ends in an RR interval above 0 ms."},
+        {"header only", "12.03.2009 10:25:00\r\n", "The file holds nothing after its start line, where " + beatLine},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseRriText(c.text).Message, c.message) << c.name;
+    // The open dialog's content test on the second line.
+    EXPECT_EQ(RriContentTestRefusal("x\r\nhello\tworld\r\n"),
+              "Line 2 holds \"hello<TAB>world\" where " + beatLine +
+                  " Neither its first nor its second column is a number.");
+    EXPECT_EQ(RriContentTestRefusal("0.00 812.00\r\n"), "The file ends after line 1; on line 2 " + beatLine);
 }
 
 TEST(ReadRri, LimitLoadsTheFirstBeats) {

@@ -142,7 +142,8 @@ TEST_F(TachogramTest, NumberEntriesRefuseTextEmptinessAndRange) {
         {"Y minimum", [&] { form.Yscale1Click(); },
          [](QDialog& d) { return static_cast<TYscDlgForm&>(d).RRMinEdit; }, "-1", "Invalid MINIMUM entry!"},
         {"time segment", [&] { form.TimeSegments1Click(); },
-         [](QDialog& d) { return static_cast<TtSegDlgForm&>(d).tsegEdit; }, "10001", "Invalid entry!"},
+         [](QDialog& d) { return static_cast<TtSegDlgForm&>(d).tsegEdit; }, "10001",
+         "Invalid TIME SEGMENT entry!\r\n(TIME SEGMENT must be in the range of 1 to 10000)"},
         {"zoom to", [&] { form.sbEdZoomClick(); },
          [](QDialog& d) {
              auto& z = static_cast<TEdZoomDlgForm&>(d);

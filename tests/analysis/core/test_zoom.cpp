@@ -415,9 +415,9 @@ TEST_F(ZoomTest, TimeSegmentsRefuseTooManyAndOfferTheLengthAgain) {
             return t.result();
         });
     };
-    type("0"); // refused by the box: "Invalid entry!", the dialog stays (played as cancel)
+    type("0"); // refused by the box naming its range, the dialog stays (played as cancel)
     form.TimeSegments1Click();
-    EXPECT_EQ(ui.lastText(), "Invalid entry!");
+    EXPECT_EQ(ui.lastText(), "Invalid TIME SEGMENT entry!\r\n(TIME SEGMENT must be in the range of 1 to 10000)");
     EXPECT_EQ(SegmentLength, 50);
 
     type("40");     // 575.5 s hold 14 segments of 40 s: more than 5

@@ -137,6 +137,20 @@ TEST_F(ConvertOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
     EXPECT_EQ(SystemIni.readString("Chart Format", "RRI column", ""), "1");
 }
 
+// A marker text with a line break inside (a CR within a Finometer line) stays one line of the marker
+// file, its break written as a blank: File > Open reads the two markers, not a third made of its rest.
+TEST_F(ConvertOpenTest, MarkerTextWithALineBreakStaysOneMarker) {
+    std::string text = convtest::fixtureText("finometer.out");
+    text.replace(text.find("Tilt"), 4, "Tilt\rup 2");
+    testing_support::writeFile(dir.file("data/broken.out"), text);
+    ui.openChoices = {platform::ui::FileChoice{dir.file("data/broken.out"), 7}};
+    ui.dialogHandlers = {csvAnswer(2, 2, 1, "1", 3)};
+    ASSERT_TRUE(RunFileOpen({}).Loaded) << ui.lastText();
+    EXPECT_EQ(testing_support::readFile(MarkerFilePath), "800\tStart\r\n2550\tTilt up 2\r\n");
+    ASSERT_EQ(EventMarkers().Count, 2);
+    EXPECT_EQ(EventMarkers().Texts[2], "Tilt up 2");
+}
+
 // A Polar session of heart rates sampled every 5 s (24 values, 2 minutes, one period without
 // signal): the dialog comes up on Heart Rate whatever the last choice; RR intervals are refused
 // with the reason and the dialog comes again; the record lasts the session, short of it by less

@@ -98,10 +98,36 @@ TEST(tSegFFTDlg, LengthSetsTheFftPointsAndTheOverlapItsStep) {
     dlg.setResult(QDialog::Rejected);
     dlg.OKBtnClick();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_EQ(ui.lastText(), "Invalid entry!");
+    EXPECT_EQ(ui.lastText(), "Invalid TIME SEGMENT entry!\r\n(TIME SEGMENT must be in the range of 32 to 10000)");
 }
 
 class LongTermSegmentsTest : public MainFormFixture {};
+
+// On an h:m:s axis the "Time Segment:" readout shows a length as the rest of the main window shows
+// a duration (0:5:0), while the dialog is open as after it.
+TEST_F(LongTermSegmentsTest, ReadoutKeepsOneFormWhileTheDialogIsOpen) {
+    RegisterTimeFreqDialogs();
+    TMainForm form;
+    CreateStartupDialogs(&form);
+    SegmentLength = 300;
+    DrawConstantRecord(form, 1151);
+    TimeAxisHMS = true;
+    form.writeSegmentReadouts();
+    EXPECT_EQ(form.readout("TsegLabel"), QString("0:5:0"));
+    QString whileOpen;
+    ui.dialogHandlers.push_back([&](QDialog& d) {
+        auto& t = static_cast<TtSegFFTDlgForm&>(d);
+        t.tSegEdit->setText("400");
+        whileOpen = form.readout("TsegLabel");
+        t.OKBtnClick();
+        return t.result();
+    });
+    form.TimeSegments1Click();
+    EXPECT_EQ(whileOpen, QString("0:6:40"));
+    EXPECT_EQ(form.readout("TsegLabel"), QString("0:6:40"));
+    TimeAxisHMS = false;
+    ForgetStartupDialogs(); // they go with the form
+}
 
 TEST_F(LongTermSegmentsTest, RefusedCountShowsTheDialogAgainWithTheRefusedLength) {
     RegisterTimeFreqDialogs();

@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -285,6 +287,62 @@ TEST_F(Dialogs, PreferencesRefuseReversedFilterLimits) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_DOUBLE_EQ(FilterLowFreq, 3);
     EXPECT_DOUBLE_EQ(FilterHighFreq, 4);
+}
+
+// The preferences' texts are lines of the settings file: an extension pasted with its line end is
+// kept without it; a folder with a line break inside is refused by name, the box keeps it, the focus
+// goes to it and nothing is kept.
+TEST_F(Dialogs, PreferencesKeepEachTextOnOneLine) {
+    start();
+    TxtExtension = "TXT";
+    RrDir = "/rri";
+    const struct {
+        const char* name;
+        QString extension, folder;
+        std::string refusal; // "" when kept
+    } cases[] = {
+        {"line end pasted with the extension", "csv\r\n", "/out", ""},
+        {"line break inside the folder", "csv", "/out\nB",
+         "\"RRI File Path\" holds a line break, which the preferences cannot keep: its file holds the text on "
+         "one line.\nRemove the line break; nothing was saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        bool closed = true, focused = false;
+        QString kept;
+        ui.dialogHandlers = {[&](QDialog& dialog) {
+            auto& d = static_cast<TDesktopForm&>(dialog);
+            d.show();
+            d.setResult(0);
+            d.CheckBoxRRIpath->setChecked(false);
+            QGuiApplication::clipboard()->setText(c.extension);
+            d.TXTextEdit->setFocus();
+            d.TXTextEdit->selectAll();
+            QTest::keyClick(d.TXTextEdit, Qt::Key_V, Qt::ControlModifier);
+            d.RRDirEdit->setText(c.folder);
+            QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
+            closed = d.result() != 0;
+            focused = d.focusWidget() == d.RRDirEdit;
+            kept = d.RRDirEdit->text();
+            d.hide();
+            return closed ? d.result() : int(QDialog::Rejected);
+        }};
+        form->Preferences1Click();
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(TxtExtension, "csv");
+            EXPECT_EQ(RrDir, "/out");
+            continue;
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.lastText(), c.refusal);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(kept, c.folder);
+        EXPECT_EQ(RrDir, "/out");
+    }
 }
 
 TEST_F(Dialogs, YScaleRefusesMinimumNotBelowMaximumAndAsksAgain) {

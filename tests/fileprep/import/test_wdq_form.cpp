@@ -42,3 +42,27 @@ TEST(WdqForm, ContinueWritesTheSampleFileAndTheMarkerFile) {
     EXPECT_EQ(samples, expected);
     EXPECT_EQ(testing_support::readFile(WorkFile(kMarkerFile)), readertables::fixtureBytes("codas_expected.ema"));
 }
+
+// A marker text with a line break in it ("R wave" written as R, CR LF, "ave") stays one line of the
+// marker file, its break read as blanks: the markers after it keep their lines.
+TEST(WdqForm, AMarkerTextWithALineBreakStaysOneLine) {
+    testing_support::TempDir dir;
+    testing_support::ScriptedUi ui;
+    ResetProgramData();
+    WorkDir = dir.path();
+    SourceFileName = dir.file("rec.WDQ");
+    std::string bytes = readertables::fixtureBytes("codas.WDQ");
+    const std::size_t at = bytes.rfind("R wave");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 1, 2, "\r\n");
+    testing_support::writeFile(SourceFileName, bytes);
+    Wdq = TFormatOptions{};
+    TCodasWindow form;
+    form.show();
+    form.FnpEditCh->setText("1");
+    form.OKBtnClick();
+    ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
+    std::string expected = readertables::fixtureBytes("codas_expected.ema");
+    expected.replace(expected.find("R wave"), 6, "R  ave");
+    EXPECT_EQ(testing_support::readFile(WorkFile(kMarkerFile)), expected);
+}

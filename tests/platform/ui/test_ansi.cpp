@@ -67,7 +67,8 @@ TEST(Ansi, EveryByteRoundTripsAsText) {
 }
 
 // The first letter toAnsi would write as '?', whole even where it takes two UTF-16 units, and
-// shown in a message as itself. Windows-1252 holds the euro sign and the five undefined codes.
+// shown in a message as itself, or the first line break. Windows-1252 holds the euro sign and the
+// five undefined codes.
 TEST(Ansi, FirstLetterOutsideWindows1252) {
     const struct {
         const char* text;
@@ -76,6 +77,9 @@ TEST(Ansi, FirstLetterOutsideWindows1252) {
         {"caf\u00e9 \u20ac \u0081", ""},
         {"\u010cas \u6f22", "\u010c"},
         {"a\U0001F600b\u010c", "\U0001F600"},
+        // A line break would make a one-line text two lines of its file.
+        {"ID-1\nID-2\u010c", "\n"},
+        {"ID-1\rID-2\nID-3", "\r"},
     };
     for (const auto& c : cases) {
         const QString letter = platform::ui::firstLetterOutsideAnsi(QString::fromUtf8(c.text));
