@@ -1204,6 +1204,32 @@ TEST_F(RecordValues, WindowsLeftOpenAfterANewSegmentationKeepToTheirTables) {
     EXPECT_NE(ui.lastText().find("time segment at 0:35:00"), std::string::npos) << ui.lastText();
 }
 
+// The Poincare window drawn at 300 s, Set Time Segments 600 s, then the Segmented Statistics window,
+// which computes the statistics of the 600-s segments: the Poincare window redrawn by an option set
+// (nothing computed again) still shows its 300-s spectra and beside them the Poincare values of the
+// same 300-s segments (numpy, kSD1Mean...; 16 of the 19 segments define SD1/SD2, CSI and CVI), none
+// of the 600-s statistics.
+TEST_F(RecordValues, APoincareWindowRedrawnAfterANewSegmentationKeepsToItsSegments) {
+    open(record);
+    main->action("PC1")->trigger();
+    settle();
+    auto* pc = shown<TFFTseqForm>();
+    ASSERT_NE(pc, nullptr) << ui.lastText();
+    expectLabels(pc, {{"LabelSD1m", kSD1Mean}});
+    setTimeSegments("600", false, 0);
+    main->action("LTSegmented1")->trigger();
+    settle();
+    ASSERT_NE(shown<TSegStatForm>(), nullptr) << ui.lastText();
+    ASSERT_TRUE(SegmentStatsCurrent());
+    pc->action("Standard1")->trigger();
+    settle();
+    expectLabels(pc, {{"LabelSD1m", kSD1Mean}, {"LabelSD2m", kSD2Mean}, {"LabelSD1SD2m", kRatioMean},
+                      {"Labelcsim", kCSIMean}, {"Labelcvim", kCVIMean}});
+    for (const auto& [series, points] : {std::pair{"Series60", 19u}, {"Series61", 19u}, {"Series62", 16u},
+                                         {"Series63", 16u}, {"Series64", 16u}})
+        EXPECT_EQ(pc->ChartPc->findSeries(series)->count(), points) << series;
+}
+
 // File > Open of a record one of whose beat lines has no tab, as the others have (the interval
 // column lost, or a blank typed for the tab): the reader takes the line as 0 ms, and the load's notice
 // names the line and the whole text it holds.
