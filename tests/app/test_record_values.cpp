@@ -57,6 +57,7 @@
 #include "support/RealDialogs.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
+#include "support/LongIntervalReference.h"
 #include "support/TestFiles.h"
 
 using namespace tavrin;
@@ -1559,29 +1560,16 @@ TEST_F(RecordValues, ALongIntervalIsDrawnAlikeWhereverItFalls) {
     for (int i = 0; i < 100; ++i) cases.back().rr.push_back(beat());
 
     testing_support::TempDir dir;
-    std::string lines;
-    for (const auto& c : cases) {
-        lines += std::to_string(c.longBeat);
-        for (int v : c.rr) lines += " " + std::to_string(v);
-        lines += "\n";
-    }
-    testing_support::writeFile(dir.file("records.txt"), lines);
-    const std::string script = std::string(VX_FIXTURES_DIR) + "/../analysis/core/long_interval_reference.py";
-    const std::string cmd =
-        "/usr/bin/python3 '" + script + "' '" + dir.file("records.txt") + "' '" + dir.file("reference.txt") + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "python3-scipy is needed (tools/install-deps installs it)";
-    std::istringstream reference(testing_support::readFile(dir.file("reference.txt")));
+    std::vector<testing_support::LongIntervalRecord> records;
+    for (const auto& c : cases) records.push_back({c.longBeat, std::vector<double>(c.rr.begin(), c.rr.end())});
+    const auto reference = testing_support::LongIntervalReference(records, dir.path());
+    ASSERT_EQ(reference.size(), cases.size());
 
-    for (const auto& c : cases) {
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
         SCOPED_TRACE(c.name);
-        std::string line;
-        ASSERT_TRUE(std::getline(reference, line));
-        std::istringstream fields(line);
-        double first = 0;
-        size_t count = 0;
-        fields >> first >> count;
-        std::vector<double> want(count);
-        for (double& v : want) fields >> v;
+        const double first = reference[n].first;
+        const std::vector<double>& want = reference[n].values;
 
         const std::string path = prog.file(c.name + ".RRI");
         testing_support::writeFile(path, recordText(c.rr));

@@ -13,6 +13,7 @@
 #include "analysis/core/Resample.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/curvefit.h"
+#include "support/LongIntervalReference.h"
 #include "support/TestFiles.h"
 
 using namespace tavrin;
@@ -476,29 +477,15 @@ TEST(ResampleBeats, LongIntervalFollowsTheSplineOnEachSideAtEveryPhase) {
     }
 
     testing_support::TempDir dir;
-    {
-        std::ofstream in(dir.file("records.txt"));
-        for (const auto& c : cases) {
-            in << c.beat;
-            for (double v : c.rr) in << ' ' << v;
-            in << '\n';
-        }
-    }
-    const std::string script = std::string(VX_FIXTURES_DIR) + "/../analysis/core/long_interval_reference.py";
-    const std::string cmd =
-        "/usr/bin/python3 '" + script + "' '" + dir.file("records.txt") + "' '" + dir.file("reference.txt") + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "python3-scipy is needed (tools/install-deps installs it)";
-    std::ifstream ref(dir.file("reference.txt"));
-    for (const auto& c : cases) {
+    std::vector<testing_support::LongIntervalRecord> records;
+    for (const auto& c : cases) records.push_back({c.beat, c.rr});
+    const auto reference = testing_support::LongIntervalReference(records, dir.path());
+    ASSERT_EQ(reference.size(), cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
         SCOPED_TRACE(c.name);
-        std::string line;
-        ASSERT_TRUE(std::getline(ref, line));
-        std::istringstream fields(line);
-        double first = 0;
-        size_t count = 0;
-        fields >> first >> count;
-        std::vector<double> want(count);
-        for (double& v : want) fields >> v;
+        const double first = reference[k].first;
+        const std::vector<double>& want = reference[k].values;
         if (c.beat == 1) EXPECT_EQ(first, 0.5); // sample i at (i + 1) x 0.5 s
         TResampleResult r;
         const auto out = Series(c.rr).resample(0.5, 1000001, &r);
