@@ -29,6 +29,7 @@
 #include "analysis/interchange/HolterForms.h"
 #include "analysis/interchange/Parsers.h"
 #include "platform/sys/PathText.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/Layouts.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
@@ -52,8 +53,9 @@ void writeGain(const char* section, double gain) { SystemIni.writeString(section
 } // namespace
 
 std::string RangeRefusal(const std::string& what, double min, double max) {
-    return "Invalid " + what + " entry!\r\n(" + what + " must be in the range of " +
-           std::to_string(static_cast<long long>(min)) + " to " + std::to_string(static_cast<long long>(max));
+    // The bounds the entry accepts, with their decimals: a gain of 0 is refused, 0.01 is not.
+    return "Invalid " + what + " entry!\r\n(" + what + " must be in the range of " + platform::sys::limitText(min) +
+           " to " + platform::sys::limitText(max);
 }
 
 // ---- Polar --------------------------------------------------------------------------------------

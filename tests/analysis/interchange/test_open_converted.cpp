@@ -151,6 +151,25 @@ TEST_F(ConvertOpenTest, MarkerTextWithALineBreakStaysOneMarker) {
     EXPECT_EQ(EventMarkers().Texts[2], "Tilt up 2");
 }
 
+// File > Open of a Finometer file, 0 typed as the gain: the refusal gives the lowest gain the
+// converter takes, 0.01, not 0; the dialog stays open.
+TEST_F(ConvertOpenTest, GainRefusalGivesTheBoundsTheConverterTakes) {
+    ui.openChoices = {platform::ui::FileChoice{copy("finometer.out"), 7}};
+    std::string refusal;
+    bool stayed = false;
+    ui.dialogHandlers = {[&](QDialog& dlg) {
+        auto& d = dynamic_cast<TCSVFileDlgForm&>(dlg);
+        d.GainEdit->setText("0");
+        d.accept();
+        refusal = ui.messages.empty() ? std::string() : ui.lastText();
+        stayed = d.result() != int(QDialog::Accepted);
+        return int(QDialog::Rejected);
+    }};
+    EXPECT_FALSE(RunFileOpen({}).Loaded);
+    EXPECT_EQ(refusal, "Invalid GAIN entry!\r\n(GAIN must be in the range of 0.01 to 100000");
+    EXPECT_TRUE(stayed);
+}
+
 // A Polar session of heart rates sampled every 5 s (24 values, 2 minutes, one period without
 // signal): the dialog comes up on Heart Rate whatever the last choice; RR intervals are refused
 // with the reason and the dialog comes again; the record lasts the session, short of it by less
@@ -477,7 +496,7 @@ TEST_F(ConvertOpenTest, DialogRefusalTexts) {
     csvDlg.GainEdit->setLimits(0.01, 100000);
     csvDlg.GainEdit->setText("200000");
     csvDlg.accept();
-    EXPECT_EQ(ui.lastText(), "Invalid GAIN entry!\r\n(GAIN must be in the range of 0 to 100000");
+    EXPECT_EQ(ui.lastText(), "Invalid GAIN entry!\r\n(GAIN must be in the range of 0.01 to 100000");
     EXPECT_EQ(csvDlg.result(), 0);
     TTXTFileDlgForm txt;
     txt.HeaderEdit->setText("256");
