@@ -151,7 +151,8 @@ TEST_F(RealDialogsTest, ADialogLeftOpenFailsTheTestWithinItsLimitAndIsClosed) {
     since.start();
     EXPECT_NONFATAL_FAILURE(main->action("SetZoom1")->trigger(),
                             "tavrin::TEdZoomDlgForm \"Zoom\" stood unanswered for 15 s, closed now");
-    EXPECT_GE(since.elapsed(), testing_support::kUnansweredDialogMs);
+    // The watch counts its ticks from the first after the dialog came up, which may be at once.
+    EXPECT_GE(since.elapsed(), testing_support::kUnansweredDialogMs - testing_support::kUnansweredWatchTickMs);
     EXPECT_LT(since.elapsed(), 2 * testing_support::kUnansweredDialogMs);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(Zoomed);
