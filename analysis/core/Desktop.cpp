@@ -20,6 +20,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/Named.h"
@@ -440,7 +441,7 @@ void TDesktopForm::ResultsDirButton1Click() {
 }
 
 void TDesktopForm::SREditInvalidEntry() {
-    TXTsrEdit->refuse(RangeRefusalText("SCALE", TXTsrEdit->minimum(), TXTsrEdit->maximum()));
+    TXTsrEdit->refuse(platform::sys::rangeRefusalText("SCALE", TXTsrEdit->minimum(), TXTsrEdit->maximum()));
 }
 
 bool TDesktopForm::extensionEntered(QLineEdit* edit, const std::string& what) {
@@ -454,7 +455,7 @@ bool TDesktopForm::extensionEntered(QLineEdit* edit, const std::string& what) {
 }
 
 void TDesktopForm::resEditInvalidEntry() {
-    resEdit->refuse(RangeRefusalText("AR RESOLUTION", resEdit->minimum(), resEdit->maximum()));
+    resEdit->refuse(platform::sys::rangeRefusalText("AR RESOLUTION", resEdit->minimum(), resEdit->maximum()));
 }
 
 // ---- The instance and the callers' part -------------------------------------------------------------

@@ -269,12 +269,6 @@ std::string PreferencesCaption(int activeSet, int page) {
     }
 }
 
-std::string RangeRefusalText(const std::string& what, double min, double max) {
-    // The bounds the entry accepts, with the decimals they have (0.01, not 0).
-    return "Invalid " + what + " entry!\r\n(" + what + " must be in the range of " + platform::sys::limitText(min) +
-           " to " + platform::sys::limitText(max) + ")";
-}
-
 std::string LengthRefusalText(const std::string& what, int min, int max) {
     return "Invalid " + what + " entry!\r\n(" + what + " must have " + std::to_string(min) + " to " +
            std::to_string(max) + " characters)";

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/core/DesktopMap.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -34,7 +35,7 @@ void TtSegDlgForm::OKBtnClick() {
 }
 
 void TtSegDlgForm::tsegEditInvalidEntry() {
-    tsegEdit->refuse(RangeRefusalText("TIME SEGMENT", tsegEdit->minimum(), tsegEdit->maximum()));
+    tsegEdit->refuse(platform::sys::rangeRefusalText("TIME SEGMENT", tsegEdit->minimum(), tsegEdit->maximum()));
 }
 
 } // namespace tavrin

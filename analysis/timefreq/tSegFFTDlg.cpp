@@ -15,6 +15,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/SegmentFft.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -85,7 +86,7 @@ TtSegFFTDlgForm::TtSegFFTDlgForm(QWidget* parent) : TtSegFFTDlgBase(parent) {
     connect(UpDown1, &TUpDown::clicked, this, &TtSegFFTDlgForm::UpDown1Click);
     connect(UpDown2, &TUpDown::clicked, this, &TtSegFFTDlgForm::UpDown2Click);
     connect(CheckOL, &QCheckBox::toggled, this, &TtSegFFTDlgForm::CheckOLClick);
-    tSegEdit->setRefusalText(RangeRefusalText("TIME SEGMENT", tSegEdit->minimum(), tSegEdit->maximum()));
+    tSegEdit->setRefusalText(platform::sys::rangeRefusalText("TIME SEGMENT", tSegEdit->minimum(), tSegEdit->maximum()));
     connect(ok, &QPushButton::clicked, this, &TtSegFFTDlgForm::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "platform/sys/Sys.h"
+
 namespace pramo {
 
 std::string RawCheckEcgChannel(int channel, int channelCount) {
     if (channel >= 1 && channel <= channelCount) return {};
-    return EntryRangeMessage("ECG CHANNEL", 1, channelCount);
+    return platform::sys::rangeRefusalText("ECG CHANNEL", 1, channelCount);
 }
 
 std::uint64_t TRawReader::dataStart(const TConversionSettings& st) const {
@@ -16,10 +18,10 @@ std::uint64_t TRawReader::dataStart(const TConversionSettings& st) const {
 
 std::string TRawReader::parse(const ByteSource& src, const TConversionSettings& st) {
     if (channels_ < kRawMinChannels || channels_ > kRawMaxChannels)
-        return EntryRangeMessage("NUMBER OF CHANNELS", kRawMinChannels, kRawMaxChannels);
-    if (!(st.offset >= 0 && st.offset <= kRawMaxOffset)) return EntryRangeMessage("OFFSET", 0, kRawMaxOffset);
+        return platform::sys::rangeRefusalText("NUMBER OF CHANNELS", kRawMinChannels, kRawMaxChannels);
+    if (!(st.offset >= 0 && st.offset <= kRawMaxOffset)) return platform::sys::rangeRefusalText("OFFSET", 0, kRawMaxOffset);
     if (st.rate < kRawMinRate || st.rate > kRawMaxRate)
-        return EntryRangeMessage("SAMPLING RATE", kRawMinRate, kRawMaxRate);
+        return platform::sys::rangeRefusalText("SAMPLING RATE", kRawMinRate, kRawMaxRate);
     rate_ = st.rate;
     if (src.size() < dataStart(st) + 2u * static_cast<unsigned>(channels_)) return "Selected file is too short!";
     return {};

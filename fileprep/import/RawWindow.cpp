@@ -9,6 +9,7 @@
 #include "fileprep/core/Main.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -69,7 +70,7 @@ TRawWindow::TRawWindow(QWidget* parent)
                                  {FnpNumericEdit1, "ECG GAIN", &TApplied::gain, nullptr}};
     for (const TRefusal& r : refusals)
         connect(r.edit, &platform::ui::NumEdit::invalidEntry, this, [this, r] {
-            const std::string text = EntryRangeMessage(r.what, r.edit->minimum(), r.edit->maximum());
+            const std::string text = platform::sys::rangeRefusalText(r.what, r.edit->minimum(), r.edit->maximum());
             r.edit->setValue(r.value ? applied_.*r.value : applied_.*r.whole);
             r.edit->refuse(text);
         });

@@ -3,17 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/sys/Sys.h"
-
 namespace pramo {
 
 std::string SampleRateEntryRefusal(const std::string& typed) {
     return "Invalid sampling rate: " + typed + " Hz.\r\n(The sampling rate must be 1 to 32767 Hz.)";
-}
-
-std::string EntryRangeMessage(const std::string& what, double minimum, double maximum) {
-    return "Invalid " + what + " entry!\r\n(" + what + " must be in the range of " + platform::sys::limitText(minimum) +
-           " to " + platform::sys::limitText(maximum) + ")";
 }
 
 std::string CheckSampleRate(std::int64_t rate) {

@@ -21,9 +21,6 @@ constexpr int kPreviewLength = 4000;
 std::string CheckSampleRate(std::int64_t rate);
 // The refusal of a rate typed into a reader window's rate entry: the text typed and the range allowed.
 std::string SampleRateEntryRefusal(const std::string& typed);
-// "Invalid <WHAT> entry!\r\n(<WHAT> must be in the range of <min> to <max>)", both limits as the entry
-// takes them (platform::sys::limitText: 0.0001, not 0).
-std::string EntryRangeMessage(const std::string& what, double minimum, double maximum);
 // A rate for a label, to 7 significant digits as the readers of rates that need not be whole show
 // them: "1000", "312.5", "333.3333" (a 3-ms sample interval).
 std::string RateText(double rate);

@@ -12,6 +12,7 @@
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/sys/PathText.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -100,7 +101,7 @@ TTextWindow::TTextWindow(QWidget* parent) : TReaderWindow("TXTFileForm", "TXT fi
     Label2->setObjectName("Label2");
     headerGrid->addWidget(Label2, 0, 3);
     // The range the entry takes: "> 0" would leave out its upper limit.
-    FnpNumericEdit1->setRefusalText(EntryRangeMessage("GAIN", FnpNumericEdit1->minimum(), FnpNumericEdit1->maximum()));
+    FnpNumericEdit1->setRefusalText(platform::sys::rangeRefusalText("GAIN", FnpNumericEdit1->minimum(), FnpNumericEdit1->maximum()));
     ButtonFI->hide();
     connect(PBNumEdit2, &QLineEdit::textEdited, this, &TTextWindow::PBNumEdit2Change);
     connect(filtbox, &QCheckBox::clicked, this, &TTextWindow::filtboxClick);

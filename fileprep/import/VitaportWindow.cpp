@@ -20,6 +20,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/PathText.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 
@@ -272,7 +273,7 @@ void TVitaportWindow::OffsetEditInvalidEntry() {
 
 // The range the entry takes: "> 0" would let 0.001 and 20000 pass.
 void TVitaportWindow::GainEditInvalidEntry() {
-    FnpNumericEdit1->refuse(EntryRangeMessage("GAIN", FnpNumericEdit1->minimum(), FnpNumericEdit1->maximum()));
+    FnpNumericEdit1->refuse(platform::sys::rangeRefusalText("GAIN", FnpNumericEdit1->minimum(), FnpNumericEdit1->maximum()));
 }
 
 void TVitaportWindow::SREditInvalidEntry() {

@@ -166,6 +166,11 @@ std::string limitText(double value) {
     return t;
 }
 
+std::string rangeRefusalText(const std::string& what, double min, double max) {
+    return "Invalid " + what + " entry!\r\n(" + what + " must be in the range of " + limitText(min) + " to " +
+           limitText(max) + ")";
+}
+
 std::string fileVersion() { return VX_FILE_VERSION; }
 
 } // namespace platform::sys

@@ -56,6 +56,9 @@ std::string fixedNumberText(double value, int decimals);
 // A limit as a message names it: the decimals it has and no trailing zeros, a point whatever the
 // locale ("0.01", "5", "10000"), so that the range a message gives is the one an entry accepts.
 std::string limitText(double value);
+// The refusal of a numeric entry outside its limits: "Invalid <WHAT> entry!\r\n(<WHAT> must be in the
+// range of <min> to <max>)", both limits as limitText writes them.
+std::string rangeRefusalText(const std::string& what, double min, double max);
 
 // The program's file version ("1.2.3.4"), as the build set it.
 std::string fileVersion();
