@@ -8,6 +8,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "analysis/core/ExMessage.h"
 #include "analysis/core/HistoryList.h"
@@ -29,6 +30,11 @@ namespace fs = std::filesystem;
 
 std::map<TInputFormat, TConverter>& converters() {
     static std::map<TInputFormat, TConverter> table;
+    return table;
+}
+
+std::map<TInputFormat, TFormatRecogniser>& recognisers() {
+    static std::map<TInputFormat, TFormatRecogniser> table;
     return table;
 }
 
@@ -192,6 +198,20 @@ bool HasConverter(TInputFormat format) {
     return converters().count(format) != 0;
 }
 
+void SetRecogniser(TInputFormat format, TFormatRecogniser recognise) {
+    if (format < 2 || format > kInputFormatCount) return;
+    if (recognise)
+        recognisers()[format] = std::move(recognise);
+    else
+        recognisers().erase(format);
+}
+
+TInputFormat RecognisedFormat(std::string_view head) {
+    for (const auto& [format, recognise] : recognisers())
+        if (recognise(head)) return format;
+    return 0;
+}
+
 void SetConversionView(TConversionView view) { conversionView() = std::move(view); }
 
 void ConversionBegin() {
@@ -246,6 +266,41 @@ void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string&
                                       why,
                                       {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",
                                        "SARRI-Velantrix_example.RRI", "", ""}});
+}
+
+namespace {
+// The first bytes of a file, up to kRecogniseBytes; empty when it cannot be read.
+std::string fileHead(const std::string& path) {
+    int err = 0;
+    const int fd = platform::sys::openRegularFile(path, err);
+    if (fd < 0) return {};
+    std::string head(kRecogniseBytes, '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got);
+    return head;
+}
+} // namespace
+
+bool RefusedAsRri(const std::string& path) {
+    std::string reason;
+    bool table = false;
+    if (const TInputFormat format = RecognisedFormat(fileHead(path))) {
+        const auto entries = InputFormatTable(FinometerExtension, TextFileExtension.empty() ? "TXT" : TextFileExtension);
+        const TInputFormatEntry& e = entries[static_cast<size_t>(format)];
+        reason = "The file is " + e.Phrase + " file, not a list of beat lines. File > Open reads it under \"" +
+                 e.Description + "\".";
+    } else if (PassesRriContentTest(path, &reason, &table)) {
+        return false;
+    }
+    ShowIncompatibleRriNotice(path, reason, table);
+    return true;
 }
 
 // ---- Loading ------------------------------------------------------------------------------------
@@ -447,10 +502,10 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
             rriPath = converted.RriPath;
             convertedDate() = {rriPath, {}, false, converted.DateOrder};
         }
-        std::string refusal;
-        bool table = false;
-        if (!PassesRriContentTest(rriPath, &refusal, &table)) {
-            ShowIncompatibleRriNotice(choice->path, format == kRriFormat ? refusal : std::string(), table);
+        if (format == kRriFormat) {
+            if (RefusedAsRri(rriPath)) continue;
+        } else if (bool table = false; !PassesRriContentTest(rriPath, nullptr, &table)) {
+            ShowIncompatibleRriNotice(choice->path, std::string(), table);
             continue;
         }
         TLoadOutcome out = LoadRecordFile(rriPath, format);
@@ -459,9 +514,23 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
     }
 }
 
+namespace {
+// Recent Files and the command line take a file as File > Open's RRI entry does. A file that cannot
+// be read or is empty is told so by the load.
+TLoadOutcome openAsRri(const std::string& path) {
+    std::error_code ec;
+    if (platform::sys::regularFileError(path) == 0 && fs::file_size(path, ec) != 0 && !ec && RefusedAsRri(path)) {
+        TLoadOutcome out;
+        out.Refused = true;
+        return out;
+    }
+    return LoadRecordFile(path, kRriFormat);
+}
+} // namespace
+
 TLoadOutcome OpenRecentFile(const std::string& path) {
     InputFormat = kRriFormat;
-    return LoadRecordFile(path, kRriFormat);
+    return openAsRri(path);
 }
 
 TLoadOutcome OpenCommandLineFile(const std::vector<std::string>& args) {
@@ -471,7 +540,7 @@ TLoadOutcome OpenCommandLineFile(const std::vector<std::string>& args) {
     const fs::path abs = fs::absolute(path, ec);
     if (!ec) path = abs.string();
     DataFolder = FolderPart(path);
-    return LoadRecordFile(path, kRriFormat);
+    return openAsRri(path);
 }
 
 } // namespace tavrin

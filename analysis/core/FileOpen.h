@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/core/Variable.h"
@@ -63,6 +64,15 @@ using TConverter = std::function<TConvertResult(const std::string& sourcePath, T
 // Installs the converter of a format 2..21; an empty function removes it.
 void SetConverter(TInputFormat format, TConverter converter);
 bool HasConverter(TInputFormat format);
+
+// Whether a file's first bytes (up to kRecogniseBytes) are surely of a format 2..21, installed
+// beside its converter. A file one of them claims is refused under the RRI entry, which names the
+// entry that reads it; an empty function removes it.
+constexpr std::size_t kRecogniseBytes = std::size_t(1) << 20;
+using TFormatRecogniser = std::function<bool(std::string_view head)>;
+void SetRecogniser(TInputFormat format, TFormatRecogniser recognise);
+// The first format whose recogniser claims the head; 0 when none does.
+TInputFormat RecognisedFormat(std::string_view head);
 
 // What the main window does around a long conversion: hide the chart, its panel and the tool bar
 // and show the progress bar (Begin), move the bar (Progress, percent 0..100), and put everything
@@ -116,12 +126,19 @@ struct TOpenContext {
 // costs a message naming the file and the cause, and the dialog comes again.
 TLoadOutcome RunFileOpen(const TOpenContext& context);
 
-// An entry of "Recent Files": loaded as an RRI file without the content test; InputFormat := 1.
+// An entry of "Recent Files": refused as File > Open's RRI entry refuses it (RefusedAsRri), else
+// loaded as an RRI file; InputFormat := 1.
 TLoadOutcome OpenRecentFile(const std::string& path);
 
-// The command line: all arguments joined by blanks name an RRI file, loaded without conversion or
-// content test; DataFolder becomes its folder. Nothing happens when the first argument is empty.
+// The command line: all arguments joined by blanks name an RRI file, refused or loaded as by Recent
+// Files, without conversion; DataFolder becomes its folder. Nothing happens when the first argument
+// is empty.
 TLoadOutcome OpenCommandLineFile(const std::vector<std::string>& args);
+
+// What File > Open's RRI entry looks at before it reads a file: a format that another entry reads
+// (named with that entry), else the content test. True when the file is refused; the notice was
+// shown.
+bool RefusedAsRri(const std::string& path);
 
 // The notice for a chosen file that is no RRI file. A reason that finds a table of another program
 // (table) is followed by the entry of the open dialog that reads such tables.

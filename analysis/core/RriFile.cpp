@@ -425,8 +425,11 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         r.Error = TRriError::NoSeparator;
         const int lineNo = has2 ? 2 : 1;
         const std::string& l = has2 ? l2 : l1;
-        r.Message = l.empty() ? "Line " + std::to_string(lineNo) + " is empty where " + kBeatLineForm
-                              : oneColumnText(lineNo, l);
+        // Only a number alone is an interval without its time column.
+        r.Message = l.empty()          ? "Line " + std::to_string(lineNo) + " is empty where " + kBeatLineForm
+                    : tryAnySep(l)     ? oneColumnText(lineNo, l)
+                                       : "Line " + std::to_string(lineNo) + " holds " + quotedLine(l) + " where " +
+                                         kBeatLineForm + " It holds neither a blank nor a tab.";
         return r;
     }
 
@@ -618,10 +621,36 @@ bool RriTextPassesContentTest(std::string_view text) {
     return RriContentTestRefusal(text).empty();
 }
 
+std::string NotTextRefusal(std::string_view text) {
+    text = text.substr(0, 4096);
+    const auto starts = [&](std::string_view bom) { return text.substr(0, bom.size()) == bom; };
+    std::size_t nul[2] = {0, 0}, firstNul = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\0') {
+            ++nul[i % 2];
+            firstNul = std::min(firstNul, i);
+        }
+    // ASCII in UTF-16 puts a byte 0 beside every letter, always on the same side.
+    const std::size_t pairs = text.size() / 2;
+    const bool utf16 = starts("\xFF\xFE") || starts("\xFE\xFF") ||
+                       (pairs > 0 && (nul[0] == 0 || nul[1] == 0) && std::max(nul[0], nul[1]) * 2 >= pairs);
+    if (utf16)
+        return "The file is text in UTF-16, two bytes a letter, where a text of one byte a letter (ASCII, UTF-8 "
+               "or Windows-1252) was expected. Save it again as such a text in the program that wrote it.";
+    if (firstNul < text.size())
+        return "The file holds binary data (its byte " + std::to_string(firstNul + 1) +
+               " is 0, which no text holds), where a text file of beat lines was expected.";
+    return {};
+}
+
 std::string RriContentTestRefusal(std::string_view text, bool* table) {
     const TRriFirstLines head = RriFirstLines(text);
     std::string why = RriSecondLineRefusal(head.Second, head.HasSecond);
-    const TForeignLine f = why.empty() ? TForeignLine{} : foreignLine(text, 1, 2);
+    if (table) *table = false;
+    if (why.empty()) return why;
+    // Lines of another encoding or of binary bytes say nothing; the bytes say what the file is.
+    if (std::string notText = NotTextRefusal(text); !notText.empty()) return notText;
+    const TForeignLine f = foreignLine(text, 1, 2);
     if (f.Shape == TForeignLine::Table) why = tableText(f.Line, f.Text, f.Separator);
     if (table) *table = f.Shape == TForeignLine::Table;
     return why;

@@ -105,6 +105,9 @@ bool RriTextPassesContentTest(std::string_view text);
 // Why the text fails that test, or "" when it passes; table, when given, receives whether it fails
 // as a table of another program (fields separated by "," or ";").
 std::string RriContentTestRefusal(std::string_view text, bool* table = nullptr);
+// Why the first bytes of a file (at most 4 KiB are looked at) are no text of one byte a letter:
+// UTF-16, or binary data; "" for such a text.
+std::string NotTextRefusal(std::string_view text);
 // The same test of a file, read only as far as its first two lines reach; refusal and table, when
 // given, receive why the file fails and whether as such a table.
 bool PassesRriContentTest(const std::string& path, std::string* refusal = nullptr, bool* table = nullptr);

@@ -480,7 +480,7 @@ void TMainForm::FormCreate() {
     panel5_->hide();
     uvod_->show();
     uvod1_->show();
-    // 25: the command line names an RRI file, loaded without conversion or content test.
+    // 25: the command line names an RRI file, taken as File > Open's RRI entry takes it.
     if (!args_.empty() && !args_.front().empty()) applyLoadOutcome(OpenCommandLineFile(args_));
     RememberStartupSettings();
 }

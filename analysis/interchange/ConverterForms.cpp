@@ -27,6 +27,7 @@
 #include "analysis/interchange/CsvColours.h"
 #include "analysis/interchange/FormParts.h"
 #include "analysis/interchange/HolterForms.h"
+#include "analysis/interchange/HolterParsers.h"
 #include "analysis/interchange/Parsers.h"
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
@@ -713,6 +714,32 @@ void RegisterConverters() {
     on(13, NaloziMortara);
     on(16, NaloziBEAZymed);
     on(17, NaloziTXTZymed);
+    // The formats whose files show what they are: chosen under the RRI entry, they are named with
+    // the entry that reads them. Files that only a chosen column or layout tells apart (CSV, text,
+    // PowerLab, MiniAnalysis) are left to the RRI content test.
+    const auto claims = [](TConversion (*convert)(std::string_view)) {
+        return [convert](std::string_view head) { return convert(head).Status != TConversion::Notice; };
+    };
+    SetRecogniser(2, claims(ConvertZephyr));
+    SetRecogniser(4, [](std::string_view head) { return BurdickPreview(head).Accepted; });
+    SetRecogniser(8, claims(ConvertFreezeFramer));
+    SetRecogniser(9, claims(ConvertMarquetteMib));
+    SetRecogniser(12, [](std::string_view head) {
+        // A '#' heading closed by its "#---" rule; a '#' alone begins many a text.
+        const TMiniLoggerPreview p = MiniLoggerPreview(head);
+        if (!p.Accepted || p.Offset < 1) return false;
+        const std::string& rule = p.Memo[static_cast<size_t>(p.Offset) - 1];
+        return rule.size() >= 2 && rule[1] == '-';
+    });
+    SetRecogniser(13, [](std::string_view head) { return MortaraPreview(head).Accepted; });
+    SetRecogniser(15, claims(ConvertNerveExpress));
+    SetRecogniser(16, [](std::string_view head) {
+        // Two lines of a beat time and its label: one such line may be anything.
+        const size_t end = head.find('\n');
+        return BeaPreview(head).Accepted && end != std::string_view::npos && BeaPreview(head.substr(end + 1)).Accepted;
+    });
+    SetRecogniser(18, [](std::string_view head) { return PolarPreview(head).Found; });
+    SetRecogniser(20, claims(ConvertSuunto));
     // The Cardiax converter is offered under no format.
     RegisterStartupDialog("TTXTFileDlgForm", [](QWidget* owner) -> QDialog* { return new TTXTFileDlgForm(owner); });
     RegisterStartupDialog("TPolarSDlgForm", [](QWidget* owner) -> QDialog* { return new TPolarSDlgForm(owner); });

@@ -203,7 +203,7 @@ TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
         EXPECT_EQ(ui.fileRequests.size(), 2u) << c.name << ": the dialog is shown again";
         EXPECT_TRUE(snapshot() == before) << c.name;
     }
-    // Without the dialog's content test the reader refuses the same files.
+    // Recent Files refuses the same files.
     for (const char* text : {"812\r\n790\r\n", "hello\r\nworld foo\r\n"}) {
         std::vector<std::string> labels;
         ui.dialogHandlers = {noticeReader(labels)};

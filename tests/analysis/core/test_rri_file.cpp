@@ -373,6 +373,32 @@ TEST(RriContentTest, FileTakesTheLinesTheReaderTakes) {
     EXPECT_FALSE(PassesRriContentTest(dir.file("missing.RRI")));
 }
 
+// A refused file that is no text of one byte a letter is told what it is instead of its lines.
+TEST(RriContentTest, NoTextOfOneByteALetter) {
+    const std::string utf16 = "The file is text in UTF-16";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string starts; // "": the refusal quotes a line
+    } cases[] = {
+        {"UTF-16 LE, no mark", std::string("8\0001\0002\000\r\000\n\0007\0009\0000\000", 16), utf16},
+        {"UTF-16 BE, marked", std::string("\xFE\xFF\0008\000\n\000a", 8), utf16},
+        // bytes 1..3 text, the fourth 0: the 0s fall on both sides
+        {"binary", std::string("abc\0\0\1\0\n\0\0", 10), "The file holds binary data (its byte 4 is 0,"},
+        {"Windows-1252", "Zeit\tRR\r\nM\xFCller\r\n", ""},
+        {"UTF-8", "Zeit\r\nM\xC3\xBCller x\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string why = RriContentTestRefusal(c.text);
+        if (c.starts.empty())
+            EXPECT_THAT(why, testing::StartsWith("Line 2 holds")) << c.name;
+        else
+            EXPECT_THAT(why, testing::StartsWith(c.starts)) << c.name;
+    }
+    // A file that passes stays passing.
+    EXPECT_EQ(RriContentTestRefusal(std::string("0 812\r\n1 790\r\n\0\0", 16)), "");
+}
+
 TEST(RriFileTime, ParseAndFormat) {
     struct Parse {
         const char* text;

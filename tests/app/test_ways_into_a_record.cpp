@@ -1,0 +1,208 @@
+// A file that is no record, given to the shipped program on its command line, through Recent Files
+// and through File > Open's RRI entry: every way refuses it with the same notice, naming its real
+// fault and, for a file of another program, the entry of File > Open that reads it. No way shows
+// beats read out of another format.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ShippedProgram.h"
+#include "analysis/core/FileOpen.h"
+#include "analysis/core/Timedom.h"
+#include "analysis/core/Variable.h"
+#include "platform/sys/PathText.h"
+#include "platform/ui/Ui.h"
+#include "support/Settle.h"
+#include "support/TestFiles.h"
+
+using namespace tavrin;
+using testing::HasSubstr;
+using testing_support::settle;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFirstLine = "Selected file is not a Velantrix\x99 RRI format compatible file";
+const std::string kBeatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock "
+                              "time), a blank or a tab, and the RR interval in milliseconds.";
+std::string otherProgram(const std::string& phrase, const std::string& entry) {
+    return "The file is " + phrase + " file, not a list of beat lines. File > Open reads it under \"" + entry + "\".";
+}
+
+// An RRI file of five beats, to have an entry in Recent Files.
+const char* const kRecord = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n2407.00\t843.00\r\n3250.00\t901.00\r\n";
+
+class WaysIntoARecord : public testing_support::ShippedProgramTest {
+protected:
+    // The program closed and started again with `args` on its command line.
+    void restart(const std::vector<std::string>& args) {
+        main->close();
+        main.reset();
+        ForgetStartupDialogs();
+        ResetProgramData();
+        EditionLetter = 'b';
+        main = std::make_unique<TMainForm>(args);
+        CreateStartupDialogs(main.get());
+        main->resize(1280, 800);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        settle();
+    }
+    // The labels of the incompatible-file notice the next step shows (empty when none comes);
+    // `look` names a picture of it.
+    void expectNotice(std::vector<std::string>& labels, const char* look = nullptr) {
+        labels.clear();
+        ui.dialogHandlers = {[&labels, look](QDialog& d) {
+            for (const char* n : {"Label1", "Label2"})
+                if (auto* l = d.findChild<QLabel*>(n)) labels.push_back(platform::ui::toAnsi(l->text()));
+            if (look) {
+                d.show();
+                QTest::qWait(100);
+                EXPECT_TRUE(d.grab().save(QString::fromStdString(testing_support::lookFile(look))));
+            }
+            return int(QDialog::Accepted);
+        }};
+    }
+    std::vector<std::string> commandLine(const std::string& path, const char* look = nullptr) {
+        std::vector<std::string> labels;
+        expectNotice(labels, look);
+        restart({path});
+        return labels;
+    }
+    std::vector<std::string> fileOpen(const std::string& path) {
+        std::vector<std::string> labels;
+        expectNotice(labels);
+        ui.openChoices = {platform::ui::FileChoice{path, 1}, std::nullopt};
+        main->action("Open1")->trigger();
+        settle();
+        return labels;
+    }
+    // The file, a record when it was opened last, chosen in Recent Files.
+    std::vector<std::string> recentFiles(const std::string& path) {
+        const std::string bytes = testing_support::readFile(path);
+        testing_support::writeFile(path, kRecord);
+        ui.openChoices = {platform::ui::FileChoice{path, 1}};
+        main->action("Open1")->trigger();
+        settle();
+        EXPECT_EQ(RriFileName, path);
+        testing_support::writeFile(path, bytes);
+        std::vector<std::string> labels;
+        expectNotice(labels);
+        QAction* entry = nullptr;
+        for (QAction* a : main->menu("RecentFiles1")->actions())
+            if (a->text() == QString::fromUtf8(path.c_str())) entry = a;
+        if (!entry) {
+            ADD_FAILURE() << "no Recent Files entry " << path;
+            return labels;
+        }
+        entry->trigger();
+        settle();
+        EXPECT_EQ(Beats().BeatCount, 4) << "the record opened before stays";
+        return labels;
+    }
+    std::string shipped(const std::string& name) const { return prog.path() + "/RRIsamples/" + name; }
+    std::string write(const std::string& name, const std::string& bytes) {
+        const std::string path = data.path() + "/" + name;
+        testing_support::writeFile(path, bytes);
+        return path;
+    }
+
+    testing_support::TempDir data;
+};
+
+std::string utf16le(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+} // namespace
+
+TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
+    // hrv's time,rri table with the beats' date and clock time: the hour read as the interval
+    // would be beats of 22 ms.
+    std::string dateTimes = "time,rri\n";
+    for (int i = 0; i < 12; ++i) dateTimes += "2021-03-04 22:10:" + std::to_string(10 + i) + ".500," + std::to_string(800 + i) + "\n";
+    const struct {
+        const char* name;
+        std::string path;
+        std::vector<std::string> says; // parts of the notice's second line
+    } cases[] = {
+        {"date-time table", write("rri.csv", dateTimes),
+         {"Line 2 holds \"2021-03-04 22:10:10.500,800\"", "separated by \",\"", "\"MS-Excel\x99 files(*.CSV)\""}},
+        {"Polar", shipped("RRI-L_Polar_example.HRM"), {otherProgram("a Polar\x99 format", "Polar\x99 files (*.HRM)")}},
+        {"Mortara", shipped("RRI-L_Mortara_example.TXT"),
+         {otherProgram("a Mortara\x99 TXT format", "Mortara\x99 (H-Scribe, ver. > 4.0) holter (*.TXT)")}},
+        {"UTF-16", write("utf16.RRI", utf16le("12.03.2009 10:25:00\r\n0.00\t812.00\r\n812.00\t790.00\r\n")),
+         {"The file is text in UTF-16, two bytes a letter, where a text of one byte a letter (ASCII, UTF-8 or "
+          "Windows-1252) was expected."}},
+        // "QRS header" and then bytes 0.
+        {"binary", shipped("RRI-L_Marquette_example.QRS"),
+         {"The file holds binary data (its byte 11 is 0, which no text holds), where a text file of beat lines was "
+          "expected."}},
+        // A line of one field is no interval unless it is a number.
+        {"no blank", write("nob.RRI", "RR\r\n12,x\r\n13,y\r\n"),
+         {"Line 2 holds \"12,x\" where " + kBeatLine + " It holds neither a blank nor a tab."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cmd = commandLine(c.path, c.name == std::string("Polar") ? "tavrin_command_line_polar.png" : nullptr);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+        const auto open = fileOpen(c.path);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+        const auto recent = recentFiles(c.path);
+        ASSERT_EQ(cmd.size(), 2u);
+        EXPECT_EQ(cmd[0], kFirstLine);
+        for (const auto& part : c.says) EXPECT_THAT(cmd[1], HasSubstr(part));
+        EXPECT_EQ(open, cmd) << "File > Open";
+        EXPECT_EQ(recent, cmd) << "Recent Files";
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+        ui.messages.clear();
+    }
+}
+
+// Every example the program ships, given on the command line: the RRI file opens; each file of
+// another program is refused, named with the entry that reads it where its format shows itself.
+TEST_F(WaysIntoARecord, ShippedExamplesOnTheCommandLine) {
+    const std::map<std::string, int> entryOf = {
+        {"RRI-L_BioHarness_example.CSV", 2},     {"RRI-L_Burdick_example.TXB", 4},
+        {"RRI-L_FreezeFramer_example.DAT", 8},   {"RRI-L_Marquette_example.MIB", 9},
+        {"RRI-L_MiniMitter_example.HR_", 12},    {"RRI-L_Mortara_example.TXT", 13},
+        {"RRI-L_NerveExpress_example.HRV", 15},  {"RRI-L_Philips-Zymed_example.BEA", 16},
+        {"RRI-L_Polar_example.HRM", 18},         {"RRI-L_Suunto_example.SDF", 20},
+    };
+    const auto table = InputFormatTable(FinometerExtension, TextFileExtension);
+    for (const auto& file : fs::directory_iterator(prog.path() + "/RRIsamples")) {
+        const std::string name = file.path().filename().string();
+        if (file.path().extension() == ".ema") continue;
+        SCOPED_TRACE(name);
+        const auto labels = commandLine(file.path().string());
+        if (file.path().extension() == ".RRI") {
+            EXPECT_TRUE(labels.empty());
+            ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+            EXPECT_EQ(Beats().BeatCount + 1, 100570);
+            continue;
+        }
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]) << Beats().BeatCount << " beats of " << Beats().BeatRR[1] << " ms";
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_EQ(labels[0], kFirstLine);
+        if (const auto it = entryOf.find(name); it != entryOf.end()) {
+            const TInputFormatEntry& e = table[size_t(it->second)];
+            EXPECT_EQ(labels[1], otherProgram(e.Phrase, platform::sys::plainText(e.Description)));
+        } else {
+            EXPECT_FALSE(labels[1].empty());
+        }
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        ui.messages.clear();
+    }
+}
