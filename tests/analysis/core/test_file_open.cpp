@@ -495,8 +495,8 @@ TEST_F(FileOpenTest, HostileFilesAreRefusedWithTheReasonAndTheRecordStays) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string folder = dir.file("folder.RRI");
     std::filesystem::create_directory(folder);
-    // Sparse: above the limit without taking the space.
-    const std::string huge = make("huge.RRI", "0.00 812.00\r\n");
+    // Sparse: above the limit without taking the space; two beat lines pass the content test.
+    const std::string huge = make("huge.RRI", "0.00 812.00\r\n812.00 790.00\r\n");
     std::filesystem::resize_file(huge, (std::size_t(64) << 20) + 1);
     struct Case {
         std::string path;
