@@ -846,6 +846,12 @@ TPatientRecord ParsePatientRecord(std::string_view text) {
     return rec;
 }
 
+bool NamesSamePatient(const TPatientRecord& record, const TPatientRecord& source) {
+    auto same = [&](int k) { return shared::TrimAndCollapse(record[k], ' ') == shared::TrimAndCollapse(source[k], ' '); };
+    const bool named = !shared::TrimAndCollapse(source[1], ' ').empty() || !shared::TrimAndCollapse(source[2], ' ').empty();
+    return named && same(1) && same(2);
+}
+
 std::string UpdatedPatientRecordText(std::string_view old, const TPatientRecord& record,
                                      const std::array<bool, 13>& changed) {
     struct Line {

@@ -140,6 +140,9 @@ void CommitMarkers(const TMarkerContent& markers);
 
 // Lines 1..12 of a .rec file; missing lines stay empty, further lines are ignored.
 TPatientRecord ParsePatientRecord(std::string_view text);
+// Whether record names the patient `source` names: the same name and ID (lines 1 and 2, runs of
+// blanks aside), where the source gives either.
+bool NamesSamePatient(const TPatientRecord& record, const TPatientRecord& source);
 // The .rec text once the user has changed the lines marked in changed[1..12]: those lines take their
 // new text, every other byte of the old text stays (its line ends, the lines beyond the twelfth).
 // A text of fewer than twelve lines is filled up to twelve with its line end, CR LF in a new file.

@@ -28,8 +28,8 @@ struct TConversion {
     bool HasStartTime = false;     // the recording's start (fraction of a day) the source gave; the
     double StartTime = 0;          // load takes it from the RRI file's first line
     std::string OutputName;        // the RRI file's name without extension, when not the source's
-    bool HasRec = false;           // a patient record goes beside it, unless one can be read there
-    std::string Rec;               // (it may hold the user's edits)
+    bool HasRec = false;           // a patient record goes beside it, unless the one there names
+    std::string Rec;               // this patient (it may hold the user's edits)
     // The order of day and month in the date of the RRI file's first line, where the source's
     // format fixes it; the RRI file does not keep it.
     shared::TDateOrder DateOrder = shared::TDateOrder::Unknown;

@@ -105,10 +105,15 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
         markers.Bytes = c.Ema;
     }
     if (c.HasRec) {
-        // A patient record of that name may hold the user's edits of the source's: it stays.
-        const bool edited = !shared::SideFilesOf(rriPath, patient.Ext).empty();
-        patient.Action = edited ? shared::TSideAction::Keep : shared::TSideAction::Write;
+        // A patient record of that name that names the source's patient is this record's and may
+        // hold the user's edits: it stays. One of another patient is replaced by the source's.
+        patient.Action = shared::TSideAction::Write;
         patient.Bytes = c.Rec;
+        const std::vector<std::string> found = shared::SideFilesOf(rriPath, patient.Ext);
+        std::string old;
+        if (!found.empty() && !ReadWholeFile(found.front(), old) &&
+            NamesSamePatient(ParsePatientRecord(old), ParsePatientRecord(c.Rec)))
+            patient.Action = shared::TSideAction::Keep;
     }
     const std::vector<shared::TSideFile> sides{markers, patient};
     const shared::TRecordSavePlan plan = shared::PlanRecordSave(rriPath, sides);

@@ -271,7 +271,7 @@ private:
     void setTimeAxisForm();
     // Runs `change` (a switch of the time axis or format) and draws the beats on the new axis.
     void changeTimeDisplay(const std::function<void()>& change, bool allCharts);
-    bool writeRri(const std::string& path);
+    bool writeRri(const std::string& path, std::string& text);
     // Writes the beats as path with the recording's side files, after one question when files of
     // that name exist; complete tells that the side files were saved too.
     TSaveResult saveRecording(const std::string& path, bool& complete);

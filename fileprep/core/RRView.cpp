@@ -368,7 +368,7 @@ std::string sourceKeptText() {
 }
 } // namespace
 
-bool TMainForm::writeRri(const std::string& path) {
+bool TMainForm::writeRri(const std::string& path, std::string& text) {
     std::string header;
     const bool withHeader = WriteStartTimeLine && !FromRepository && StartTimeFormat;
     if (withHeader) {
@@ -379,8 +379,7 @@ bool TMainForm::writeRri(const std::string& path) {
                                   "\" is no valid time; the RRI file is written without its first line.");
         if (!t) header.clear();
     }
-    const std::string text =
-        FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, withHeader && !header.empty() ? &header : nullptr);
+    text = FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, withHeader && !header.empty() ? &header : nullptr);
     if (const int err = platform::sys::writeFileAtomically(path, text)) {
         platform::ui::error("The RRI file " + platform::sys::pathInText(path) + " could not be written: " + platform::sys::errorText(err) + "." +
                             sourceKeptText());
@@ -393,12 +392,14 @@ TSaveResult TMainForm::saveRecording(const std::string& path, bool& complete) {
     complete = false;
     namespace fs = std::filesystem;
     // The recording's markers go beside the RRI file, where the analysis program looks for them; its
-    // patient record is kept there by the analysis program, so an old one of that name is another's.
+    // patient record is kept there by the analysis program: beside the RRI file this recording saved,
+    // as long as that file still holds what was saved, it is the recording's; any other is another's.
     shared::TSideFile markers = shared::MarkerSideFile(), patient = shared::PatientSideFile();
     if (const std::string work = WorkFile(kMarkerFile); FileReadable(work)) {
         markers.Action = shared::TSideAction::Write;
         markers.CopyFrom = work;
     }
+    if (IsSavedRri(SavedRris, path)) patient.Action = shared::TSideAction::Keep;
     const std::vector<shared::TSideFile> sides{markers, patient};
     // A recording kept under the RRI's name would be replaced by its own beats.
     std::error_code ec;
@@ -410,9 +411,13 @@ TSaveResult TMainForm::saveRecording(const std::string& path, bool& complete) {
                               platform::ui::No) != platform::ui::Yes)
         return TSaveResult::Declined;
     platform::ui::BusyCursor busy;
-    if (!writeRri(path)) return TSaveResult::Failed;
+    std::string text;
+    if (!writeRri(path, text)) return TSaveResult::Failed;
     beatsUnsaved_ = false;
     const shared::TSideFilesResult saved = shared::SaveSideFiles(path, sides);
+    // Where a side file failed, one of another record may be left beside it.
+    if (saved.Problem.empty()) RememberSavedRri(SavedRris, SavedRriOf(path, text));
+    else ForgetSavedRri(SavedRris, path);
     if (!saved.Problem.empty()) {
         // The markers live only in the work folder, which goes at exit: the source must stay.
         platform::ui::error(saved.Problem + sourceKeptText());

@@ -129,7 +129,7 @@ void TMainForm::Save1Click() {
     std::error_code ec;
     fs::create_directories(RepositoryDir(), ec);
     auto entry = [](const char* ext) { return RepositoryDir() + "/" + RepositoryEntryFile(OpenedFilePath, ext); };
-    const std::string rpr = entry("rpr"), rpd = entry("rpd"), rpe = entry("rpe");
+    const std::string rpr = entry("rpr"), rpd = entry("rpd"), rpe = entry("rpe"), rps = entry("rps");
     if (fs::exists(rpr, ec)) {
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
                                             "Repository file " + rpr +
@@ -197,6 +197,17 @@ void TMainForm::Save1Click() {
         // The markers of an earlier entry of that name do not belong to this recording.
         fs::remove(rpe, ec);
     }
+    // The RRI files saved from the recording, so that a save over one after Repository > Open keeps
+    // the patient record beside it.
+    if (!SavedRris.empty()) {
+        if (const int err = platform::sys::writeFileAtomically(rps, SavedRriText(SavedRris))) {
+            platform::ui::error("The Repository file " + platform::sys::pathInText(rps) + " could not be written: " +
+                                platform::sys::errorText(err) + ".");
+            return;
+        }
+    } else if (fs::is_regular_file(fs::symlink_status(rps, ec))) {
+        fs::remove(rps, ec);
+    }
     reposit_->Refresh();
     platform::ui::info("Data successfully saved to the Repository.");
 }
@@ -243,6 +254,16 @@ void TMainForm::Open2Click() {
     if (!restore(selected, WorkFile(kBeatListFile), true)) return;
     if (!restore(base.replace_extension("rpd").string(), WorkFile(kSampleFile), false)) return;
     if (!restore(base.replace_extension("rpe").string(), WorkFile(kMarkerFile), false)) return;
+    // An entry stored before it kept them has none: every patient record beside an RRI file is then
+    // taken for another record's.
+    {
+        const std::string rps = base.replace_extension("rps").string();
+        std::error_code ec;
+        std::string text;
+        SavedRris = fs::is_regular_file(rps, ec) && platform::sys::readWholeFile(rps, text) == 0
+                        ? ParseSavedRriText(text)
+                        : std::vector<TSavedRri>{};
+    }
 
     MarkerFileName = WorkFile(kMarkerFile);
     MarkersPresent = FileReadable(MarkerFileName);

@@ -1,9 +1,11 @@
 #include "fileprep/core/Repository.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "fileprep/core/SampleFile.h"
+#include "platform/sys/Sys.h"
 
 namespace pramo {
 
@@ -17,13 +19,29 @@ std::string lower(std::string s) {
 }
 bool isRepositoryExt(const fs::path& p) {
     const std::string e = lower(p.extension().string());
-    return e == ".rpr" || e == ".rpd" || e == ".rpe";
+    return e == ".rpr" || e == ".rpd" || e == ".rpe" || e == ".rps";
 }
 bool regularFileIn(const fs::path& p, const fs::path& folder) {
     std::error_code ec;
     const auto st = fs::symlink_status(p, ec);
     if (ec || !fs::is_regular_file(st)) return false;
     return fs::equivalent(p.parent_path(), folder, ec) && !ec;
+}
+// FNV-1a: a replaced file differs in its bytes, and no one forges them against us.
+uint64_t hashOf(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+std::string absolutePath(const std::string& path) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec);
+    return (ec ? fs::path(path) : p).lexically_normal().string();
+}
+template <typename T>
+bool readNumber(std::string_view text, T& value, int base) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty();
 }
 } // namespace
 
@@ -88,6 +106,61 @@ std::vector<std::string> RepositoryEntries(const std::string& folder) {
     for (const auto& e : fs::directory_iterator(folder, ec))
         if (lower(e.path().extension().string()) == ".rpr" && e.is_regular_file(ec)) out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+TSavedRri SavedRriOf(const std::string& path, std::string_view written) {
+    return {absolutePath(path), written.size(), hashOf(written)};
+}
+
+void ForgetSavedRri(std::vector<TSavedRri>& saved, const std::string& path) {
+    const std::string p = absolutePath(path);
+    std::erase_if(saved, [&p](const TSavedRri& s) { return s.Path == p; });
+}
+
+void RememberSavedRri(std::vector<TSavedRri>& saved, TSavedRri s) {
+    ForgetSavedRri(saved, s.Path);
+    saved.push_back(std::move(s));
+}
+
+bool IsSavedRri(const std::vector<TSavedRri>& saved, const std::string& path) {
+    const std::string p = absolutePath(path);
+    const auto it = std::find_if(saved.begin(), saved.end(), [&p](const TSavedRri& s) { return s.Path == p; });
+    if (it == saved.end()) return false;
+    // A link leads to another file than the one written under that name.
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    if (ec || !fs::is_regular_file(st) || fs::file_size(p, ec) != it->Size || ec) return false;
+    std::string bytes;
+    return platform::sys::readWholeFile(p, bytes, it->Size + 1) == 0 && bytes.size() == it->Size &&
+           hashOf(bytes) == it->Hash;
+}
+
+std::string SavedRriText(const std::vector<TSavedRri>& saved) {
+    std::string out;
+    for (const TSavedRri& s : saved) {
+        if (s.Path.find_first_of("\r\n") != std::string::npos) continue;
+        char hash[17];
+        const auto r = std::to_chars(hash, hash + 16, s.Hash, 16);
+        out += std::to_string(s.Size) + "\t" + std::string(hash, r.ptr) + "\t" + s.Path + "\n";
+    }
+    return out;
+}
+
+std::vector<TSavedRri> ParseSavedRriText(std::string_view text) {
+    std::vector<TSavedRri> out;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const size_t a = line.find('\t'), b = a == std::string_view::npos ? a : line.find('\t', a + 1);
+        if (b == std::string_view::npos) continue;
+        TSavedRri s;
+        s.Path = std::string(line.substr(b + 1));
+        if (readNumber(line.substr(0, a), s.Size, 10) && readNumber(line.substr(a + 1, b - a - 1), s.Hash, 16) &&
+            !s.Path.empty() && s.Path.front() == '/')
+            out.push_back(std::move(s));
+    }
     return out;
 }
 

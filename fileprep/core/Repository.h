@@ -1,6 +1,7 @@
 #pragma once
 // The repository of prepared recordings: entry N is N.rpr (beat lines), N.rpd (the sample file
-// with its four-word trailer) and N.rpe (the marker file), directly in the repository folder.
+// with its four-word trailer), N.rpe (the marker file) and N.rps (the RRI files saved from the
+// recording), directly in the repository folder.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace pramo {
 
-inline const char* const kRepositoryExts[] = {"rpr", "rpd", "rpe"};
+inline const char* const kRepositoryExts[] = {"rpr", "rpd", "rpe", "rps"};
 
 // "rec01.acq" -> "rec01.rpr" (the recording's file name with the extension given).
 std::string RepositoryEntryFile(const std::string& openedFilePath, const std::string& ext);
@@ -29,5 +30,25 @@ std::vector<std::string> DeleteRepositoryEntry(const std::string& folder, const 
 std::vector<std::string> DeleteAllRepositoryFiles(const std::string& folder);
 // The .rpr files of the folder, sorted by name.
 std::vector<std::string> RepositoryEntries(const std::string& folder);
+
+// An RRI file saved from the recording: where it is and what was written into it. While that file
+// still holds those bytes it is the recording's, and the patient record the analysis program keeps
+// beside it is the recording's too.
+struct TSavedRri {
+    std::string Path; // absolute
+    uint64_t Size = 0;
+    uint64_t Hash = 0; // of the bytes written
+};
+TSavedRri SavedRriOf(const std::string& path, std::string_view written);
+// Puts s in place of the entry of its path.
+void RememberSavedRri(std::vector<TSavedRri>& saved, TSavedRri s);
+void ForgetSavedRri(std::vector<TSavedRri>& saved, const std::string& path);
+// Whether the file at path is one of `saved`, a file (no link) that still holds the bytes written.
+bool IsSavedRri(const std::vector<TSavedRri>& saved, const std::string& path);
+// The entry's .rps text: a line for each, size TAB hash TAB path; a path holding a line break is
+// left out (the file it names is then taken for another record's).
+std::string SavedRriText(const std::vector<TSavedRri>& saved);
+// The lines that read as written; others are left out.
+std::vector<TSavedRri> ParseSavedRriText(std::string_view text);
 
 } // namespace pramo

@@ -169,6 +169,7 @@ void ResetProgramData() {
     SourceDir.clear(), RecordName.clear(), RriFileName.clear(), RriOutputDir.clear(), OpenedFilePath.clear();
     RepositSelection.clear(), RecordingDateText.clear(), RecordingTimeText.clear();
     StartTimeFormat = FromRepository = false;
+    SavedRris.clear();
     RateFactor = 1, SamplesPerMs = 0.5, SampleWordCount = 0, LayoutMode = 0, TimeOrigin = 0, SelectedTime = 0;
     CommandLinePath.clear(), FilterScratchFile.clear();
     ScratchStr2.clear(), ScratchStr3.clear(), ScratchStr4.clear();

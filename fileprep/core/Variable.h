@@ -10,6 +10,7 @@
 
 #include "fileprep/core/BeatFile.h"
 #include "fileprep/core/FormatCodes.h"
+#include "fileprep/core/Repository.h"
 
 namespace platform::ini {
 class IniFile;
@@ -188,6 +189,8 @@ inline std::string SampleFileName, BeatListFileName, MarkerFileName, SourceFileN
     RriFileName, RriOutputDir, OpenedFilePath, RepositSelection;
 inline std::string RecordingDateText, RecordingTimeText;
 inline bool StartTimeFormat = false, FromRepository = false;
+// The RRI files saved from the recording on screen (kept with its repository entry).
+inline std::vector<TSavedRri> SavedRris;
 inline double RateFactor = 1, SamplesPerMs = 0.5;
 inline int32_t SampleWordCount = 0;
 inline uint8_t LayoutMode = 0;

@@ -141,6 +141,7 @@ void AcceptNewRecording(TMainForm& main) {
     }
     newRecordingAccepted = true;
     FromRepository = false;
+    SavedRris.clear();
     BeatCount = 0;
     LoadedBeatCount = 0;
     MarkerCount = 0;

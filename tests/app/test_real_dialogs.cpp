@@ -442,6 +442,49 @@ TEST_F(RealDialogsTest, AReplacedRecordTakesItsMarkersAndPatientRecordWithIt) {
     }
 }
 
+// The shipped Mortara listing converted where markers and a patient record of its record's name lie,
+// left by another patient: the real question names both, and after Yes File > Patient Record shows
+// the listing's patient.
+TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt) {
+    const std::string folder = prog.path() + "/Holter Export";
+    fs::create_directories(folder);
+    const std::string source = folder + "/RRI-L_Mortara_example.TXT", stem = "Doe Jane ; 03-15-2004";
+    fs::copy_file(samples + "/RRI-L_Mortara_example.TXT", source);
+    testing_support::writeFile(folder + "/" + stem + ".rec", "Foreign Patient\r\nF-8\r\n");
+    testing_support::writeFile(folder + "/" + stem + ".ema", "1000\tForeign marker\r\n");
+    testing_support::FileDialogPlay play;
+    play.entry = entryOf("Mortara\x99 (H-Scribe");
+    play.path = source;
+    testing_support::playNextFileDialog(play);
+    dialogs.realExec = true;
+    testing_support::playNextDialog([](QDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    testing_support::MessageBoxPlay yes{"&Yes"};
+    yes.picture = testing_support::lookFile("tavrin_mortara_another_patient_question.png");
+    testing_support::playNextMessageBox(yes);
+    dialogs.realMessage = true;
+    main->action("Open1")->trigger();
+    settle();
+    EXPECT_TRUE(play.seen);
+    EXPECT_TRUE(yes.seen);
+    EXPECT_EQ(yes.shownText, "Saving the record as\n" + folder + "/" + stem + ".RRI\nchanges these files of that name:\n\n" +
+                                 stem + ".ema (event markers): removed, as this record has none\n" + stem +
+                                 ".rec (patient record): replaced by this record's\n\nDo you want to replace them?");
+    EXPECT_EQ(RriFileName, folder + "/" + stem + ".RRI");
+    QStringList shown;
+    dialogs.realExec = true;
+    testing_support::playNextDialog([&](QDialog& d) {
+        for (auto* edit : d.findChildren<QLineEdit*>()) shown << edit->text();
+        d.reject();
+    });
+    main->action("PatientRecord1")->trigger();
+    settle();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Doe, Jane")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Foreign Patient")));
+    for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+}
+
 // Files that the reader takes open through File > Open too: one with CR line ends (as old Mac
 // editors save) and one whose header line runs past 64 KiB (padded with blanks). By hand: the header
 // gives the start 10:25:00, the beats 812, 790, 805 and 843 ms follow.

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLineEdit>
+
 #include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
+#include "analysis/core/PatientDlg.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -251,6 +255,55 @@ TEST_F(ShippedExamples, EveryRriSampleOpensWithItsOwnType) {
         ++opened;
     }
     EXPECT_EQ(opened, int(examples().size()) - 1);
+}
+
+// The Mortara listing where markers and a patient record of its record's name lie, its RRI file
+// gone: another patient's record is named in the one question and replaced by the listing's, so
+// that File > Patient Record shows the listing's patient; the record of the listing's own patient
+// (its name and ID) stays with the user's edits. The markers are named and go.
+TEST_F(ShippedExamples, MortaraListingKeepsOnlyThePatientRecordOfItsPatient) {
+    const fs::path folder = fs::path(prog.path()) / "RRIsamples";
+    const std::string source = (folder / "RRI-L_Mortara_example.TXT").string();
+    const std::string stem = "Doe Jane ; 03-15-2004", rri = (folder / (stem + ".RRI")).string();
+    const std::string rec = (folder / (stem + ".rec")).string(), ema = (folder / (stem + ".ema")).string();
+    const struct {
+        const char* what;
+        const char* rec;                // lying there before
+        const char* recLine;            // its line in the question ("" for none)
+        std::vector<std::string> shown; // File > Patient Record: name, ID, weight
+    } cases[] = {
+        {"another patient's", "Foreign Patient\r\nF-8\r\n", " (patient record): replaced by this record's\n",
+         {"Doe, Jane", "4711", ""}},
+        {"the listing's patient, edited", "Doe, Jane\r\n4711\r\n01/02/1950\r\n64\r\n", "", {"Doe, Jane", "4711", "64"}},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(rri);
+        testing_support::writeFile(rec, c.rec);
+        testing_support::writeFile(ema, "1000\tForeign marker\r\n");
+        std::string question = "Saving the record as\n" + rri + "\nchanges these files of that name:\n\n" + stem +
+                               ".ema (event markers): removed, as this record has none\n";
+        if (*c.recLine) question += stem + ".rec" + c.recLine;
+        open(source, examples().at("RRI-L_Mortara_example.TXT").format, 1, {}, question + "\nDo you want to replace them?");
+        ASSERT_EQ(RriFileName, rri);
+        EXPECT_FALSE(fs::exists(ema));
+        EXPECT_EQ(EventMarkers().Count, 0);
+        std::vector<std::string> shown;
+        ui.dialogHandlers.push_back([&](QDialog& d) {
+            auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
+            for (const int k : {1, 2, 4}) shown.push_back(dlg.Edit[static_cast<std::size_t>(k)]->text().toStdString());
+            return int(QDialog::Rejected);
+        });
+        main->action("PatientRecord1")->trigger();
+        settle();
+        EXPECT_EQ(shown, c.shown);
+        // The printed report takes the same record.
+        EXPECT_EQ(PatientRecord[1], "Doe, Jane");
+        if (!*c.recLine) {
+            EXPECT_EQ(testing_support::readFile(rec), c.rec);
+        }
+    }
 }
 
 // A settings file of an earlier version still holds the Burdick offset 0 and column 1 it was

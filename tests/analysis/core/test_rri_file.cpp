@@ -479,6 +479,26 @@ TEST(PatientRecordFile, TwelveLines) {
     EXPECT_EQ(rec[12], "line12");
 }
 
+// A patient record names the source's patient by its name and ID (lines 1 and 2); a source that
+// names no one is nobody's.
+TEST(PatientRecordFile, NamesTheSourcesPatientByNameAndId) {
+    const TPatientRecord source = ParsePatientRecord("Doe, Jane\r\n4711\r\n01/02/1950\r\n");
+    const struct {
+        const char* rec;
+        bool same;
+    } cases[] = {
+        {"Doe, Jane\r\n4711\r\n", true},
+        {" Doe,  Jane \n4711\n\n64\nedited\n", true},
+        {"Foreign Patient\r\nF-8\r\n", false},
+        {"Doe, Jane\r\n", false},
+        {"Doe, Jane\r\n4712\r\n01/02/1950\r\n", false},
+        {"doe, jane\r\n4711\r\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NamesSamePatient(ParsePatientRecord(c.rec), source), c.same) << c.rec;
+    EXPECT_FALSE(NamesSamePatient(ParsePatientRecord(""), ParsePatientRecord("\r\n\r\nnote\r\n")));
+}
+
 // Only the changed lines are written; the rest of the file stays byte for byte.
 TEST(PatientRecordFile, UpdateChangesOnlyTheChangedLines) {
     TPatientRecord rec{};

@@ -200,11 +200,12 @@ TEST_F(HolterOpenTest, RefusalNamesTheIntervalNoRecordCanHold) {
 }
 
 TEST_F(HolterOpenTest, ExistingPatientRecordsAndMarkerFilesFollowTheirRules) {
-    // A patient record of the source's name may hold the user's edits of its own: it stays, unasked.
+    // A patient record of the source's name that names the source's patient may hold the user's
+    // edits of its own: it stays, unasked.
     const std::string mib = copy("mib.mib");
-    testing_support::writeFile(dir.file("data/mib.rec"), "Edited Name\r\n");
+    testing_support::writeFile(dir.file("data/mib.rec"), "Smith John\r\n12345\r\n\r\n71\r\n");
     ASSERT_FALSE(NaloziMarquette2(mib).Retry);
-    EXPECT_EQ(testing_support::readFile(dir.file("data/mib.rec")), "Edited Name\r\n");
+    EXPECT_EQ(testing_support::readFile(dir.file("data/mib.rec")), "Smith John\r\n12345\r\n\r\n71\r\n");
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
     // A Mini-Logger file without time-outs has no markers and no patient: another record's marker file
     // and patient record of that name (its RRI file gone) would show with it. One question names both

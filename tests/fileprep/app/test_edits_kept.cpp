@@ -370,6 +370,95 @@ TEST_F(EditsKept, TheBeatsCountAsSavedAfterEachCommandThatWritesOrRestoresThem) 
     }
 }
 
+// The hand-over: the analysis program writes a patient record beside the RRI file saved from the
+// recording; the recording, mended, is saved over that file again and the record stays, through
+// Save RR File, Save RR File As and after Repository > Open. Beside a file that another record
+// has replaced since, beside another record's files, and after an entry stored before entries kept
+// their saved files, the patient record is another record's: the question names it and Yes removes it.
+TEST_F(EditsKept, SavingOverItsOwnRriFileKeepsThePatientRecordBesideIt) {
+    TMainForm& f = *form;
+    enum class Between { Nothing, AnotherRecord, Repository, EntryWithoutSavedFiles };
+    const struct {
+        const char* what;
+        bool saveAs;     // Save RR File As, else Save RR File
+        Between between; // after the hand-over, before the mend
+        bool overOther;  // the second save goes over another record's files
+        bool kept;       // the patient record beside the file saved over stays
+    } cases[] = {
+        {"Save RR File again", false, Between::Nothing, false, true},
+        {"Save RR File As again", true, Between::Nothing, false, true},
+        {"across Repository > Open", true, Between::Repository, false, true},
+        {"replaced since by another record", false, Between::AnotherRecord, false, false},
+        {"over another record's files", true, Between::Nothing, true, false},
+        {"an entry without its saved files", true, Between::EntryWithoutSavedFiles, false, false},
+    };
+    const std::string patient = "Doe, Jane\r\n4711\r\n", theirs = "Other Patient\r\nX-999\r\n";
+    auto recOf = [](const std::string& rri) { return fs::path(rri).replace_extension("rec").string(); };
+    auto save = [&](bool as, const std::string& path) {
+        if (as) saveAs(path);
+        else f.action("SaveRRFile1")->trigger();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openExample();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string own = c.saveAs ? prog.file("recs/own.rri") : RriFileName;
+        for (const char* ext : {"rri", "ema", "rec"}) fs::remove(fs::path(own).replace_extension(ext));
+        ui.messages.clear();
+        save(c.saveAs, own);
+        ASSERT_TRUE(fs::exists(own));
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        writeFile(recOf(own), patient);
+        switch (c.between) {
+        case Between::Nothing: break;
+        case Between::AnotherRecord:
+            writeFile(own, "800.00\t800.00\r\n1600.00\t800.00\r\n");
+            writeFile(recOf(own), theirs);
+            break;
+        case Between::Repository:
+        case Between::EntryWithoutSavedFiles:
+            repositorySave();
+            ASSERT_TRUE(fs::exists(RepositoryDir() + "/example.rps"));
+            if (c.between == Between::EntryWithoutSavedFiles) fs::remove(RepositoryDir() + "/example.rps");
+            openExample(); // another recording in between
+            ui.answers = {platform::ui::No};
+            repositoryOpen();
+            ASSERT_TRUE(FromRepository);
+            break;
+        }
+        const std::string beside = recOf(own), besideBytes = readFile(beside);
+        // The mend: a beat inserted at 40 s.
+        f.Chart1MouseDown(Qt::RightButton, f.chart(1)->toPixel(QPointF(TMainForm::XOf(40.0), 800)).toPoint());
+        clickBetweenBeatsAfter(f, TMainForm::SecondsOfX((EcgViewMinX + EcgViewMaxX) / 2));
+        ASSERT_TRUE(f.unsavedBeats());
+        const std::string target = c.overOther ? prog.file("recs/other.rri") : own;
+        if (c.overOther) {
+            writeFile(target, "800.00\t800.00\r\n");
+            writeFile(recOf(target), theirs);
+        }
+        const std::string before = readFile(target);
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes};
+        save(c.saveAs, target);
+        ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
+        const std::string recName = fs::path(recOf(target)).filename().string();
+        EXPECT_EQ(ui.messages[0].text.find("\n" + recName + " (patient record): removed, as this record has none\n") !=
+                      std::string::npos,
+                  !c.kept)
+            << ui.messages[0].text;
+        EXPECT_NE(readFile(target), before);
+        EXPECT_FALSE(f.unsavedBeats());
+        EXPECT_EQ(fs::exists(recOf(target)), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(readFile(recOf(target)), patient);
+        }
+        // Another record's save leaves the recording's own patient record where it was.
+        if (c.overOther) {
+            EXPECT_EQ(readFile(beside), besideBytes);
+        }
+    }
+}
+
 // A detection that finds no beats (the example at a gain of 0.0001), then Exit with the RRI file
 // saved at exit without asking, and with the question: the no-beats notice is the only message of
 // the detection, and Exit shows nothing beyond its own question. The Edit button is disabled and not

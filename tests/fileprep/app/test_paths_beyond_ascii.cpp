@@ -180,7 +180,8 @@ TEST_F(PathsBeyondAscii, OpenSaveAndHandOverThroughTheRealDialogs) {
 
 // Save RR File As through the real dialog beside another record's marker file and patient record of
 // the name chosen: the file dialog asks nothing of its own; one real question names both, and Yes
-// leaves there the recording's markers and no patient record.
+// leaves there the recording's markers and no patient record. The patient record the analysis
+// program then writes beside it stays when the mended recording is saved there again.
 TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogNamesTheSideFilesInOneQuestion) {
     TMainForm& f = shown(start());
     testing_support::FileDialogPlay choose{kEdfEntry, edf};
@@ -211,6 +212,26 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogNamesTheSideFilesInOneQuestio
     EXPECT_NE(testing_support::readFile(copy).find('\t'), std::string::npos);
     EXPECT_EQ(testing_support::readFile(ema), "1500\tStart\r\n");
     EXPECT_FALSE(fs::exists(rec));
+
+    writeFile(rec, "Frau M\xFCller\r\nA-17\r\n"); // the hand-over, in the analysis program's letters
+    f.Chart1MouseDown(Qt::RightButton, f.chart(1)->toPixel(QPointF(TMainForm::XOf(10.0), 800)).toPoint());
+    const int32_t beats = clickBetweenBeatsAfter(f, TMainForm::SecondsOfX((EcgViewMinX + EcgViewMaxX) / 2));
+    ASSERT_EQ(BeatCount, beats + 1);
+    const std::string first = testing_support::readFile(copy);
+    testing_support::FileDialogPlay again{0, copy};
+    testing_support::MessageBoxPlay keep{"&Yes"};
+    keep.picture = testing_support::lookFile("pramo_save_again_keeps_patient_record.png");
+    testing_support::playNextFileDialog(again);
+    testing_support::playNextMessageBox(keep);
+    real.realMessages = 1;
+    f.action("SaveRRFileAs1")->trigger();
+    ASSERT_TRUE(again.seen);
+    ASSERT_TRUE(keep.seen);
+    EXPECT_EQ(keep.shown, letters("Saving the record as\n" + copy + "\nchanges these files of that name:\n\n" + name +
+                                  ".rri (RR intervals): replaced\n" + name +
+                                  ".ema (event markers): replaced by this record's\n\nDo you want to replace them?"));
+    EXPECT_NE(testing_support::readFile(copy), first);
+    EXPECT_EQ(testing_support::readFile(rec), "Frau M\xFCller\r\nA-17\r\n");
 }
 
 // The command line gives the file system's bytes: the recording opens under its own name.

@@ -154,8 +154,8 @@ TEST(Repository, DeleteRemovesExactlyTheEntry) {
     namespace fs = std::filesystem;
     const std::string dir = root.file("Repository");
     fs::create_directories(dir + "/rec01.sub");
-    for (const char* f : {"rec01.rpr", "rec01.rpd", "rec01.rpe", "rec01.txt", "rec01b.rpr", "rec01b.rpd", "rec0.rpr",
-                          "rec0.rpe", "rec01.sub/rec01.rpd"})
+    for (const char* f : {"rec01.rpr", "rec01.rpd", "rec01.rpe", "rec01.rps", "rec01.txt", "rec01b.rpr", "rec01b.rpd",
+                          "rec0.rpr", "rec0.rpe", "rec0.rps", "rec01.sub/rec01.rpd"})
         writeFile(dir + "/" + f, "x");
     writeFile(root.file("rec01.rpd"), "outside");
     fs::create_directories(root.file("other"));
@@ -165,7 +165,7 @@ TEST(Repository, DeleteRemovesExactlyTheEntry) {
     fs::create_symlink(root.file("other/target.rpe"), dir + "/rec01.rpe");
 
     const auto removed = DeleteRepositoryEntry(dir, dir + "/rec01.rpr");
-    EXPECT_EQ(removed.size(), 2u); // .rpr and .rpd; the .rpe is a link and stays
+    EXPECT_EQ(removed.size(), 3u); // .rpr, .rpd and .rps; the .rpe is a link and stays
     for (const char* f : {"rec01.txt", "rec01b.rpr", "rec01b.rpd", "rec0.rpr", "rec0.rpe", "rec01.sub/rec01.rpd"})
         EXPECT_TRUE(fs::exists(dir + "/" + f)) << f;
     EXPECT_FALSE(fs::exists(dir + "/rec01.rpr"));
@@ -179,12 +179,58 @@ TEST(Repository, DeleteRemovesExactlyTheEntry) {
     EXPECT_FALSE(problem.empty());
     EXPECT_TRUE(fs::exists(root.file("rec01.rpd")));
 
-    // Delete All: only the three kinds, only regular files, nothing below.
+    // Delete All: only the four kinds, only regular files, nothing below.
     DeleteAllRepositoryFiles(dir);
     EXPECT_TRUE(fs::exists(dir + "/rec01.txt"));
     EXPECT_TRUE(fs::exists(dir + "/rec01.sub/rec01.rpd"));
     EXPECT_FALSE(fs::exists(dir + "/rec0.rpe"));
+    EXPECT_FALSE(fs::exists(dir + "/rec0.rps"));
     EXPECT_TRUE(fs::exists(root.file("other/target.rpe")));
+}
+
+// An RRI file saved from the recording is its own while it holds the bytes written there, under
+// the path written (not through a link), also as the repository entry keeps the list.
+TEST(Repository, SavedRriIsKnownWhileItHoldsWhatWasWritten) {
+    TempDir root;
+    namespace fs = std::filesystem;
+    const std::string rri = root.file("own.rri"), written = "800.00\t800.00\r\n1600.00\t800.00\r\n";
+    const struct {
+        const char* what;
+        std::string bytes; // the file at the path before the next save ("" for none)
+        bool link;         // the path is a link to a file of those bytes
+        bool own;
+    } cases[] = {
+        {"as written", written, false, true},
+        {"another record of the same size", "800.00\t800.00\r\n1600.00\t900.00\r\n", false, false},
+        {"another record", "0\t1\r\n", false, false},
+        {"gone", "", false, false},
+        {"a link to the same bytes", written, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(rri);
+        std::vector<TSavedRri> saved;
+        RememberSavedRri(saved, SavedRriOf(root.file("x/../own.rri"), "earlier"));
+        RememberSavedRri(saved, SavedRriOf(rri, written));
+        ASSERT_EQ(saved.size(), 1u); // one entry a path
+        const std::string target = root.file("target.rri");
+        if (c.link) {
+            writeFile(target, c.bytes);
+            fs::create_symlink(target, rri);
+        } else if (!c.bytes.empty()) {
+            writeFile(rri, c.bytes);
+        }
+        EXPECT_EQ(IsSavedRri(saved, rri), c.own);
+        EXPECT_EQ(IsSavedRri(ParseSavedRriText(SavedRriText(saved)), rri), c.own);
+        EXPECT_FALSE(IsSavedRri(saved, root.file("other.rri")));
+        ForgetSavedRri(saved, rri);
+        EXPECT_FALSE(IsSavedRri(saved, rri));
+        fs::remove(target);
+    }
+    // A path the entry's lines cannot hold, and lines that are not the entry's, are left out.
+    const std::vector<TSavedRri> odd{SavedRriOf(root.file("two\nlines.rri"), "x"), SavedRriOf(rri, "y")};
+    EXPECT_EQ(ParseSavedRriText(SavedRriText(odd)).size(), 1u);
+    EXPECT_TRUE(ParseSavedRriText("12\tzz\t/a.rri\n12\t1f\trelative.rri\n\t1f\t/a.rri\nnothing\n").empty());
 }
 
 namespace {
