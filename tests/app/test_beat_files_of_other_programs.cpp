@@ -91,6 +91,24 @@ protected:
         return 0;
     }
 
+    // The column dialog of the CSV or the text entry told to read RR intervals in `column` (1-based)
+    // below `offset` lines, times `gain`.
+    static int readColumn(QDialog& d, int offset, int column, const char* gain) {
+        if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
+            csv->FnpEditCh->setText(QString::number(offset));
+            csv->LabelEcg->setText(QString::number(column));
+            csv->RadioGroup1->setItemIndex(0);
+            csv->GainEdit->setText(gain);
+        } else {
+            auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
+            txt.HeaderEdit->setValue(offset);
+            txt.DropDownECGtxt->setCurrentIndex(column - 1);
+            txt.RadioGroup1->setItemIndex(0);
+            txt.GainEdit->setValue(std::stod(gain));
+        }
+        return int(QDialog::Accepted);
+    }
+
     testing_support::TempDir data;
 };
 
@@ -189,21 +207,7 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
         if (c.entry.empty()) continue;
 
         // The entry named reads the file: every interval, as the file holds it.
-        ui.dialogHandlers = {[&](QDialog& d) {
-            if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
-                csv->FnpEditCh->setText(QString::number(c.offset));
-                csv->LabelEcg->setText(QString::number(c.column));
-                csv->RadioGroup1->setItemIndex(0);
-                csv->GainEdit->setText(c.gain);
-            } else {
-                auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
-                txt.HeaderEdit->setValue(c.offset);
-                txt.DropDownECGtxt->setCurrentIndex(c.column - 1);
-                txt.RadioGroup1->setItemIndex(0);
-                txt.GainEdit->setValue(std::stod(c.gain));
-            }
-            return int(QDialog::Accepted);
-        }};
+        ui.dialogHandlers = {[&](QDialog& d) { return readColumn(d, c.offset, c.column, c.gain); }};
         open(path, entryNumber(c.entry));
         EXPECT_TRUE(ui.dialogHandlers.empty()) << c.entry;
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
@@ -252,4 +256,11 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
     EXPECT_EQ(labels, refusal) << "command line";
     EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+
+    // Under the text entry with a gain that leaves the seconds below a heart's: the converted record
+    // is refused too, naming the gain.
+    ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 0, 2, "10"); }};
+    open(path, entryNumber(kTextEntry));
+    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+    EXPECT_EQ(ui.lastText(), seconds() + " Read the file with a gain of 1000.");
 }
