@@ -246,15 +246,48 @@ bool FormatItemClick(int item, const TSystemValueWriter& write) {
 // ---- Notice -------------------------------------------------------------------------------------
 
 namespace {
+std::string entryName(TInputFormat format) {
+    return InputFormatTable(FinometerExtension, TextFileExtension.empty() ? "TXT" : TextFileExtension)
+        [static_cast<size_t>(format)].Description;
+}
+
+// Whether the file holds as many lines as the text entry needs, its lines ended by LF as that entry
+// reads them.
+bool textEntryTakes(const std::string& path) {
+    std::string bytes;
+    if (ReadWholeFile(path, bytes)) return false;
+    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    return lines + (!bytes.empty() && bytes.back() != '\n') >= kTextEntryLeastLines;
+}
+
 // The entry of the open dialog that reads a table of another program: the CSV one for a .csv file,
-// which that entry lists, else the text one.
+// which that entry lists, and for a file too short for the text entry; else the text one.
 std::string tableEntry(const std::string& path) {
-    constexpr size_t kExcel = 14, kText = 21;
-    const auto table = InputFormatTable(FinometerExtension, TextFileExtension.empty() ? "TXT" : TextFileExtension);
     const std::string name = FileNamePart(path);
     const size_t dot = name.rfind('.');
     const bool csv = dot != std::string::npos && ::strcasecmp(name.c_str() + dot + 1, "csv") == 0;
-    return table[csv ? kExcel : kText].Description;
+    return entryName(csv || !textEntryTakes(path) ? kExcelFormat : kTextFormat);
+}
+
+// The text entry's settings that read a column of intervals (`what`: "lists", "files"); the gain
+// turns seconds into ms.
+std::string textEntryAdvice(const char* what, int32_t column, int64_t offset, bool seconds) {
+    return std::string(" File > Open reads such ") + what + " under \"" + entryName(kTextFormat) +
+           "\": RR Intervals in Column " + std::to_string(column) + ", Offset " + std::to_string(offset) + ", Gain " +
+           (seconds ? "1000." : "1.");
+}
+
+// Every interval shorter than the resampling can take (more beats than a window holds) is no
+// heart's: such a record is a list of seconds read as milliseconds. "" for any other record.
+std::string secondsRefusal(const TRriContent& c) {
+    const double shortest = ShortestResampledRR(ResampleStep);
+    if (c.RR.empty() || !(*std::max_element(c.RR.begin(), c.RR.end()) < shortest)) return {};
+    return "Every RR interval of the file lies below " + platform::sys::fixedNumberText(shortest, 2) +
+           " ms: no heart beats so fast, and the resampling every " +
+           platform::sys::fixedNumberText(ResampleStep, 1) + " s takes at most " +
+           std::to_string(kWindowKnots - 1) + " beats in " +
+           platform::sys::fixedNumberText(ResampleWindowLength(ResampleStep), 0) +
+           " s. The intervals look like seconds, not milliseconds.";
 }
 } // namespace
 
@@ -375,13 +408,30 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     }
     if (!rri.ok()) {
         if (rri.refused()) {
+            // A list of intervals alone is named the text entry that reads it, with the gain that
+            // makes seconds milliseconds.
+            std::string why = rri.Message;
+            if (rri.ListLine > 0 && textEntryTakes(path))
+                why += textEntryAdvice("lists", 1, rri.ListLine - 1, rri.ListLongest < ShortestResampledRR(ResampleStep));
             // The lines named are those of the file chosen, not of a converter's output.
-            ShowIncompatibleRriNotice(path, format == kRriFormat ? rri.Message : std::string(),
+            ShowIncompatibleRriNotice(path, format == kRriFormat ? why : std::string(),
                                       rri.Error == TRriError::ForeignTable);
             out.Refused = true;
         } else {
             platform::ui::error(rri.Message);
         }
+        return out;
+    }
+    if (std::string why = secondsRefusal(rri.Content); !why.empty()) {
+        if (format != kRriFormat) {
+            // A converter's output: the gain of its entry made the seconds.
+            platform::ui::error(why + " Read the file with a gain of 1000.");
+        } else {
+            if (textEntryTakes(path))
+                why += textEntryAdvice("files", rri.Content.RRColumn, rri.Content.Header.HasHeaderLine ? 1 : 0, true);
+            ShowIncompatibleRriNotice(path, why);
+        }
+        out.Refused = true;
         return out;
     }
 

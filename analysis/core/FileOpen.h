@@ -19,6 +19,7 @@
 // "Recent Files" menu from HistoryList() and draws the tachogram (which also counts the segments).
 // When it does not say Loaded, the window changes nothing.
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ namespace tavrin {
 constexpr int kInputFormatCount = 21;
 constexpr TInputFormat kRriFormat = 1;
 constexpr TInputFormat kFreezeFramerFormat = 8; // evenly spaced beats, taken over without resampling
+constexpr TInputFormat kExcelFormat = 14;
+constexpr TInputFormat kTextFormat = 21;
+// The entry "Text Files" shows so many lines of a file before it reads it; a shorter file is refused.
+constexpr std::size_t kTextEntryLeastLines = 33;
 
 struct TInputFormatEntry {
     TInputFormat Number = 0;

@@ -21,7 +21,7 @@ struct Window {
 
     Window() {
         for (auto* v : {&X, &Y, &carryX, &carryY})
-            v->reserve(1601);
+            v->reserve(kWindowKnots);
     }
     void knot(float t, float y) {
         X.push_back(t);
@@ -64,14 +64,22 @@ inline float advance(float t, float rr) {
 
 } // namespace
 
+double ResampleWindowLength(double step) {
+    const long k = std::lrint(0.5 / step);
+    return 30.0 / static_cast<double>(k > 0 ? k : 1);
+}
+
+double ShortestResampledRR(double step) {
+    return ResampleWindowLength(step) * 1000.0 / (kWindowKnots - 1);
+}
+
 TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCount, double step, float* out,
                               int32_t capacity) {
     TResampleResult res;
     if (beatCount < 1 || capacity < 1 || !(step > 0)) return res;
 
-    const long k = std::lrint(0.5 / step);
-    const double W = 30.0 / static_cast<double>(k > 0 ? k : 1); // window length, s
-    const double S = 2.0 * W / 3.0;                             // window step, s
+    const double W = ResampleWindowLength(step);
+    const double S = 2.0 * W / 3.0; // window step, s
     const float tEnd = time[beatCount];
 
     // win: window 0; group: the windows collected ahead and fitted together.

@@ -379,6 +379,20 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         r.Error = TRriError::ForeignTable;
         r.Message = tableText(f.Line, f.Text, f.Separator);
     };
+    // Where a list of intervals alone starts and its longest interval, for the notice that names the
+    // entry reading such lists; the lines of the list that hold no number are no intervals.
+    const auto noteList = [&](const TForeignLine& f) {
+        if (f.Shape != TForeignLine::OneColumn) return;
+        r.ListLine = f.Line;
+        LineReader rd{text};
+        std::string_view raw;
+        for (int64_t n = 1; rd.next(raw); ++n) {
+            if (n < f.Line) continue;
+            const std::string t = trimCollapse(raw);
+            if (t.find_first_of(" \t") != std::string::npos) continue;
+            if (const auto v = tryAnySep(t)) r.ListLongest = std::max(r.ListLongest, *v);
+        }
+    };
     auto takeHeader = [&](const std::string& timeField, std::string date, bool timeFirst) {
         h.HasHeaderLine = true;
         h.HeaderSeparator = sep ? sep : ' ';
@@ -418,7 +432,8 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         if (!readFullNumber(sep ? beforeFirst(l2, sep) : l2, v)) h.ClockTimeColumn = true;
     }
     if (!sep) {
-        if (const TForeignLine f = foreignLine(text, 1, kForeignLook); f.Shape == TForeignLine::Table) {
+        const TForeignLine f = foreignLine(text, 1, kForeignLook);
+        if (f.Shape == TForeignLine::Table) {
             refuseTable(f);
             return r;
         }
@@ -430,6 +445,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
                     : tryAnySep(l)     ? oneColumnText(lineNo, l)
                                        : "Line " + std::to_string(lineNo) + " holds " + quotedLine(l) + " where " +
                                          kBeatLineForm + " It holds neither a blank nor a tab.";
+        if (tryAnySep(l)) noteList(f);
         return r;
     }
 
@@ -446,6 +462,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         r.Error = TRriError::NoPositiveValue;
         if (f.Shape == TForeignLine::OneColumn) {
             r.Message = oneColumnText(f.Line, f.Text);
+            noteList(f);
             return r;
         }
         r.Message = firstBeatLine == 0
@@ -496,6 +513,12 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     c.Time.reserve(estimate);
     c.RR.push_back(static_cast<float>(v));
     c.Time.push_back(0.0f);
+    {
+        // Fields as runs between separators, as a reader of columns counts them.
+        const std::string_view t = trimBlanks(trimEnd(line));
+        for (size_t i = 0; i < t.size(); ++i)
+            c.RRColumn += t[i] != sep && (i == 0 || t[i - 1] == sep);
+    }
     float t = 0;
     int64_t extra = 0;
     double lastValue = v;

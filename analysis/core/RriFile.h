@@ -41,6 +41,7 @@ struct TRriContent {
     int64_t FirstNonPositiveLine = 0; // 1-based line of the file; 0 when there is none
     std::string FirstNonPositiveField;
     double FirstNonPositiveValue = 0;
+    int32_t RRColumn = 0; // the field of the first beat line that holds its RR, 1-based
     int32_t BeatCount() const { return static_cast<int32_t>(RR.size()) - 1; }
 };
 
@@ -64,6 +65,10 @@ struct TRriReadResult {
     TRriError Error = TRriError::None;
     std::string Message;
     TRriContent Content;
+    // Refused as a list of intervals alone: the line of its first interval (0: no such list) and the
+    // longest interval of the list.
+    int64_t ListLine = 0;
+    double ListLongest = 0;
     bool ok() const { return Error == TRriError::None; }
     // Refused for its content (the incompatible-file notice applies), not for a system error.
     bool refused() const {

@@ -118,8 +118,13 @@ TSniff sniff(std::string_view bytes, TCsvKind kind) {
     TSniff s;
     TLineReader in(bytes);
     if (kind != TCsvKind::Finometer) {
+        // The separator is looked for on line 10, below any title; a table that ends before it shows
+        // the separator on its last line that holds anything.
         std::string_view line10;
-        for (int i = 1; i <= 10; ++i) line10 = in.next();
+        for (int i = 1; i <= 10 && !in.eof(); ++i) {
+            const std::string_view line = in.next();
+            if (i == 10 || line.find_first_not_of(" \t") != std::string_view::npos) line10 = line;
+        }
         int k = 0;
         for (char c : line10)
             if (c == ',') k = 1;

@@ -2,6 +2,7 @@
 // by commas, semicolons, blanks or TABs; the separator and decimal separator are found by themselves.
 #include <cmath>
 
+#include "analysis/core/FileOpen.h"
 #include "analysis/interchange/Parsers.h"
 #include "shared/StrCon.h"
 
@@ -75,8 +76,8 @@ TTextPreview TextPreview(std::string_view bytes) {
     TTextPreview p;
     TLineReader in(bytes);
     std::vector<std::string> lines;
-    while (!in.eof() && lines.size() < 33) lines.push_back(shared::TrimAndCollapse(in.next(), ' '));
-    if (lines.size() < 33) return p;
+    while (!in.eof() && lines.size() < kTextEntryLeastLines) lines.push_back(shared::TrimAndCollapse(in.next(), ' '));
+    if (lines.size() < kTextEntryLeastLines) return p;
     if (shared::ContainsWord("Study", lines[0])) return p;
     {
         const std::string& l = lines[0];

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,11 +29,12 @@ namespace {
 constexpr int kRows = 40; // more than the text entry's 33 lines
 float rrOf(int i) { return 800.0f + 10.0f * static_cast<float>(i % 5); }
 
-// The head lines, then kRows beats as row(i, time of the beat in s, RR in ms) writes them.
-std::string series(const std::string& head, const std::function<std::string(int, double, double)>& row) {
+// The head lines, then `rows` beats as row(i, time of the beat in s, RR in ms) writes them.
+std::string series(const std::string& head, const std::function<std::string(int, double, double)>& row,
+                   int rows = kRows) {
     std::string text = head;
     double t = 0;
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         t += rrOf(i) / 1000.0;
         text += row(i, t, rrOf(i));
     }
@@ -47,16 +49,30 @@ std::string fixed(double v, int decimals, char point = '.') {
 
 const std::string kBeatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock "
                               "time), a blank or a tab, and the RR interval in milliseconds.";
-std::string oneColumn(const std::string& where) {
+const std::string kCsvEntry = "MS-Excel\x99 files(*.CSV)";
+const std::string kTextEntry = "Text Files (*.TXT)";
+// What the text entry is told to read a column of intervals.
+std::string textEntry(const char* what, int column, int offset, const char* gain) {
+    return std::string(" File > Open reads such ") + what + " under \"" + kTextEntry + "\": RR Intervals in Column " +
+           std::to_string(column) + ", Offset " + std::to_string(offset) + ", Gain " + gain + ".";
+}
+std::string oneColumn(const std::string& where, int offset = -1, const char* gain = "1") {
     return where + " where " + kBeatLine +
-           " The start or time column is missing (a list of intervals alone is no record file).";
+           " The start or time column is missing (a list of intervals alone is no record file)." +
+           (offset < 0 ? "" : textEntry("lists", 1, offset, gain));
 }
 std::string table(const std::string& where, const char* sep, const std::string& entry) {
     return where + " where " + kBeatLine + " Its fields are separated by \"" + sep +
            "\" where a blank or a tab is needed. File > Open reads such tables under \"" + entry + "\".";
 }
-const std::string kCsvEntry = "MS-Excel\x99 files(*.CSV)";
-const std::string kTextEntry = "Text Files (*.TXT)";
+// A record whose every interval is too short for a heart, at the shipped edition's 0.5-s step:
+// 30 s / 1600 beats = 18.75 ms.
+std::string seconds(int column = 0, int offset = 0) {
+    return "Every RR interval of the file lies below 18.75 ms: no heart beats so fast, and the resampling every "
+           "0.5 s takes at most 1600 beats in 30 s. The intervals look like seconds, not milliseconds." +
+           (column == 0 ? std::string() : textEntry("files", column, offset, "1000"));
+}
+const std::string kNotRri = "Selected file is not a Velantrix\x99 RRI format compatible file";
 
 class OtherProgramsFiles : public testing_support::ShippedProgramTest {
 protected:
@@ -75,57 +91,95 @@ protected:
         return 0;
     }
 
+    // The column dialog of the CSV or the text entry told to read RR intervals in `column` (1-based)
+    // below `offset` lines, times `gain`.
+    static int readColumn(QDialog& d, int offset, int column, const char* gain) {
+        if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
+            csv->FnpEditCh->setText(QString::number(offset));
+            csv->LabelEcg->setText(QString::number(column));
+            csv->RadioGroup1->setItemIndex(0);
+            csv->GainEdit->setText(gain);
+        } else {
+            auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
+            txt.HeaderEdit->setValue(offset);
+            txt.DropDownECGtxt->setCurrentIndex(column - 1);
+            txt.RadioGroup1->setItemIndex(0);
+            txt.GainEdit->setValue(std::stod(gain));
+        }
+        return int(QDialog::Accepted);
+    }
+
     testing_support::TempDir data;
 };
 
 } // namespace
 
 TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
+    auto rrMs = [](int, double, double rr) { return fixed(rr, 0) + "\n"; };
+    // A beat's time and its interval, both in s, as Polar's V800 export and many tools write them.
+    auto inSeconds = [](const char* sep) {
+        return [sep](int, double t, double rr) { return fixed(t, 3) + sep + fixed(rr / 1000, 3) + "\r\n"; };
+    };
     const struct {
         const char* name;
         std::string text;
-        std::string reason;  // the notice's line below its first
-        int offset = 0;      // a table: lines before its first row, the column of the RR (1-based) and
-        int column = 0;      // the gain that makes it ms, as the entry named is told them
+        std::string reason;    // the notice's line below its first
+        std::string entry{};   // the entry named, which reads the file; "" when none is named
+        int offset = 0;        // lines before the first beat, the column of the RR (1-based) and the
+        int column = 0;        // gain that makes it ms, as the entry named is told them
         const char* gain = "1";
+        int rows = kRows;
     } cases[] = {
         {"RR interval.txt",
          series("RR interval (ms)\r\n", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; }),
-         oneColumn("Line 2 holds one column, \"800\",")},
-        {"RR.txt", series("RR (ms)\n", [](int, double, double rr) { return fixed(rr, 0) + "\n"; }),
-         oneColumn("Line 2 holds one column, \"800\",")},
+         oneColumn("Line 2 holds one column, \"800\",", 1), kTextEntry, 1, 1},
+        {"RR.txt", series("RR (ms)\n", rrMs), oneColumn("Line 2 holds one column, \"800\",", 1), kTextEntry, 1, 1},
         // The Empatica E4's title over intervals in seconds alone.
         {"IBI only.csv",
          series("1603850785.000000, IBI\n", [](int, double, double rr) { return fixed(rr / 1000, 6) + "\n"; }),
-         oneColumn("Line 2 holds one column, \"0.800000\",")},
+         oneColumn("Line 2 holds one column, \"0.800000\",", 1, "1000"), kTextEntry, 1, 1, "1000"},
         {"Started.txt",
          series("12.03.2009\t10:25:00\r\n", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; }),
-         oneColumn("Line 2 holds one column, \"800\",")},
+         oneColumn("Line 2 holds one column, \"800\",", 1), kTextEntry, 1, 1},
+        // Too short for the text entry, the only one that reads lists: none is named.
+        {"short list.txt", series("", rrMs, 20), oneColumn("Line 2 holds one column, \"810\",")},
         // The E4's IBI.csv as it writes it: the start as Unix time, then the time of each beat from
         // the start and the interval, both in s.
         {"IBI.csv",
          series("1603850785.000000, IBI\n",
                 [](int, double t, double rr) { return fixed(10 + t, 6) + "," + fixed(rr / 1000, 6) + "\n"; }),
-         table("Line 2 holds \"10.800000,0.800000\"", ",", kCsvEntry), 1, 2, "1000"},
+         table("Line 2 holds \"10.800000,0.800000\"", ",", kCsvEntry), kCsvEntry, 1, 2, "1000"},
         // systole's intervals as pandas writes them: the index unnamed.
         {"rr.csv", series(",rr\n", [](int i, double, double rr) { return std::to_string(i) + "," + fixed(rr, 1) + "\n"; }),
-         table("Line 2 holds \"0,800.0\"", ",", kCsvEntry), 1, 2},
-        // hrv's columns: a count, then the interval.
+         table("Line 2 holds \"0,800.0\"", ",", kCsvEntry), kCsvEntry, 1, 2},
+        // hrv's columns: a count, then the interval; also as a table of a few beats.
         {"rri_multiple_columns.csv",
          series("time,rri\n", [](int i, double, double rr) { return std::to_string(i + 1) + "," + fixed(rr, 0) + "\n"; }),
-         table("Line 2 holds \"1,800\"", ",", kCsvEntry), 1, 2},
+         table("Line 2 holds \"1,800\"", ",", kCsvEntry), kCsvEntry, 1, 2},
+        {"few rri.csv",
+         series("time,rri\n", [](int i, double, double rr) { return std::to_string(i + 1) + "," + fixed(rr, 0) + "\n"; }, 5),
+         table("Line 2 holds \"1,800\"", ",", kCsvEntry), kCsvEntry, 1, 2, "1", 5},
         {"times.txt",
          series("", [](int, double t, double rr) { return fixed(t, 3) + "," + fixed(rr, 1) + "\r\n"; }),
-         table("Line 1 holds \"0.800,800.0\"", ",", kTextEntry), 0, 2},
+         table("Line 1 holds \"0.800,800.0\"", ",", kTextEntry), kTextEntry, 0, 2},
+        // Too short for the text entry: the CSV one reads it.
+        {"few times.txt",
+         series("", [](int, double t, double rr) { return fixed(t, 3) + "," + fixed(rr, 1) + "\r\n"; }, 6),
+         table("Line 1 holds \"0.800,800.0\"", ",", kCsvEntry), kCsvEntry, 0, 2, "1", 6},
         // A spreadsheet with decimal commas: ms from the start, the interval; a separator ends the line.
         {"Tabelle.csv",
          series("", [](int, double t, double rr) {
              return fixed(t * 1000 - rr, 2, ',') + ";" + fixed(rr, 2, ',') + ";\r\n";
          }),
-         table("Line 1 holds \"0,00;800,00;\"", ";", kCsvEntry), 0, 2},
+         table("Line 1 holds \"0,00;800,00;\"", ";", kCsvEntry), kCsvEntry, 0, 2},
         {"rri_semicolon.csv",
          series("rri;time\n", [](int i, double, double rr) { return fixed(rr, 0) + ";" + std::to_string(i + 1) + "\n"; }),
-         table("Line 2 holds \"800;1\"", ";", kCsvEntry), 1, 1},
+         table("Line 2 holds \"800;1\"", ";", kCsvEntry), kCsvEntry, 1, 1},
+        // Beat times and intervals in seconds: beats of less than a millisecond, which the reader
+        // takes; under a start line, separated by a TAB; and too short for the text entry.
+        {"V800.txt", series("", inSeconds(" ")), seconds(2, 0), kTextEntry, 0, 2, "1000"},
+        {"V800 started.txt", series("12.03.2009 10:25:00\r\n", inSeconds("\t")), seconds(2, 1), kTextEntry, 1, 2, "1000"},
+        {"V800 short.txt", series("", inSeconds(" "), 20), seconds()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,45 +189,78 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
         ui.dialogHandlers = {[&](QDialog& d) {
             for (const char* n : {"Label1", "Label2"})
                 labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
-            if (c.name == std::string("Tabelle.csv")) {
+            if (c.name == std::string("Tabelle.csv") || c.name == std::string("V800.txt")) {
                 d.show();
                 QTest::qWait(100);
-                EXPECT_TRUE(d.grab().save(QString::fromStdString(testing_support::lookFile("tavrin_table_notice.png"))));
+                const std::string look = c.name == std::string("V800.txt") ? "tavrin_seconds_notice.png"
+                                                                          : "tavrin_table_notice.png";
+                EXPECT_TRUE(d.grab().save(QString::fromStdString(testing_support::lookFile(look.c_str()))));
             }
             return int(QDialog::Accepted);
         }};
         open(path, 1);
         ASSERT_EQ(labels.size(), 2u);
-        EXPECT_EQ(labels[0], "Selected file is not a Velantrix\x99 RRI format compatible file");
+        EXPECT_EQ(labels[0], kNotRri);
         EXPECT_EQ(labels[1], c.reason);
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
-        if (c.column == 0) continue;
+        if (c.entry.empty()) continue;
 
-        // The entry named reads the table: every interval, as the file holds it.
-        const std::string entry = c.reason.substr(c.reason.rfind(" \"") + 2, c.reason.size() - c.reason.rfind(" \"") - 4);
-        ui.dialogHandlers = {[&](QDialog& d) {
-            if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
-                csv->FnpEditCh->setText(QString::number(c.offset));
-                csv->LabelEcg->setText(QString::number(c.column));
-                csv->RadioGroup1->setItemIndex(0);
-                csv->GainEdit->setText(c.gain);
-            } else {
-                auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
-                txt.HeaderEdit->setValue(c.offset);
-                txt.DropDownECGtxt->setCurrentIndex(c.column - 1);
-                txt.RadioGroup1->setItemIndex(0);
-                txt.GainEdit->setValue(std::stod(c.gain));
-            }
-            return int(QDialog::Accepted);
-        }};
-        open(path, entryNumber(entry));
-        EXPECT_TRUE(ui.dialogHandlers.empty()) << entry;
+        // The entry named reads the file: every interval, as the file holds it.
+        ui.dialogHandlers = {[&](QDialog& d) { return readColumn(d, c.offset, c.column, c.gain); }};
+        open(path, entryNumber(c.entry));
+        EXPECT_TRUE(ui.dialogHandlers.empty()) << c.entry;
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
-        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << entry << ": " << ui.lastText();
-        ASSERT_EQ(Beats().BeatCount, kRows - 1);
-        for (int i = 0; i < kRows; ++i) EXPECT_NEAR(Beats().BeatRR[size_t(i)], rrOf(i), 1e-3) << i;
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << c.entry << ": " << ui.lastText();
+        ASSERT_EQ(Beats().BeatCount, c.rows - 1);
+        for (int i = 0; i < c.rows; ++i) EXPECT_NEAR(Beats().BeatRR[size_t(i)], rrOf(i), 1e-3) << i;
         AnalysisDone[adRecordLoaded] = false;
         ui.messages.clear();
     }
+}
+
+// A list of beat times and intervals in seconds that reaches the program from the command line or
+// from Recent Files (the list of a session re-exported over its ms one) is refused with the notice
+// File > Open gives: beats of less than a millisecond are never shown.
+TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
+    const std::string path = data.path() + "/session.txt";
+    testing_support::writeFile(path, series("", [](int, double t, double rr) { return fixed(t * 1000, 0) + " " + fixed(rr, 0) + "\n"; }));
+    open(path, 1);
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+    testing_support::writeFile(path, series("", [](int, double t, double rr) { return fixed(t, 3) + " " + fixed(rr / 1000, 3) + "\n"; }));
+    std::vector<std::string> labels;
+    auto notice = [&](QDialog& d) {
+        for (const char* n : {"Label1", "Label2"})
+            labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
+        return int(QDialog::Accepted);
+    };
+    const std::vector<std::string> refusal = {kNotRri, seconds(2, 0)};
+
+    ui.dialogHandlers = {notice};
+    main->menu("RecentFiles1")->actions().front()->trigger();
+    testing_support::settle();
+    EXPECT_EQ(labels, refusal) << "Recent Files";
+    EXPECT_EQ(Beats().BeatRR[0], 800.0f) << "the record shown stays";
+
+    labels.clear();
+    ui.dialogHandlers = {notice};
+    main.reset();
+    ForgetStartupDialogs();
+    ResetProgramData();
+    EditionLetter = 'b';
+    main = std::make_unique<TMainForm>(std::vector<std::string>{path});
+    CreateStartupDialogs(main.get());
+    main->resize(1280, 800);
+    main->show();
+    testing_support::settle();
+    EXPECT_EQ(labels, refusal) << "command line";
+    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+
+    // Under the text entry with a gain that leaves the seconds below a heart's: the converted record
+    // is refused too, naming the gain.
+    ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 0, 2, "10"); }};
+    open(path, entryNumber(kTextEntry));
+    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+    EXPECT_EQ(ui.lastText(), seconds() + " Read the file with a gain of 1000.");
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +32,8 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/frame/AnalysisFrame.h"
+#include "analysis/interchange/ConverterForms.h"
+#include "shared/OptionControls.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/PathText.h"
@@ -549,19 +553,89 @@ TEST_F(RealDialogsTest, FileOpenRefusesByTheFirstTwoLinesWithoutReadingOn) {
     EXPECT_LT(read, std::uint64_t(2) << 20) << "bytes read";
 }
 
-// hrv's semicolon table typed under the RRI entry of the real dialog: the notice says that its fields
-// are separated by ";" and names the entry that reads such tables, the one that lists the file.
-TEST_F(RealDialogsTest, FileOpenTellsATableItsSeparatorAndTheEntryThatReadsIt) {
-    const std::string path = prog.path() + "/rri_semicolon.csv";
-    testing_support::writeFile(path, "rri;time\n790;1\n815;2\n800;3\n795;4\n");
-    RriFileName.clear();
-    testing_support::FileDialogPlay play;
-    EXPECT_EQ(refuseThroughDialog(path, play), "Line 2 holds \"790;1\" where a beat line was expected: the time of the beat (elapsed ms such "
-                      "as 812.00, or a clock time), a blank or a tab, and the RR interval in milliseconds. Its fields "
-                      "are separated by \";\" where a blank or a tab is needed. File > Open reads such tables under "
-                      "\"MS-Excel\x99 files(*.CSV)\".");
-    EXPECT_TRUE(play.shownFilters.contains(ui::fromAnsi("MS-Excel\x99 files(*.CSV)")));
-    EXPECT_TRUE(RriFileName.empty());
+// Files of other programs typed under the RRI entry of the real dialog: the notice names the entry
+// that reads them and how; that entry, chosen in the real dialog and told so in its converter's
+// dialog with the mouse and keyboard, reads every beat. hrv's semicolon table of four beats (under
+// the CSV entry, which lists the file), a list of intervals alone and a list of beat times and
+// intervals in seconds as Polar's V800 exports it (under the text entry, the gain for seconds).
+TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt) {
+    auto lines = [](const char* head, const std::function<std::string(int)>& line, int count) {
+        std::string t = head;
+        for (int i = 0; i < count; ++i) t += line(i);
+        return t;
+    };
+    auto rr = [](int i) { return 790 + 5 * (i % 6); };
+    const std::string beatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a "
+                                 "clock time), a blank or a tab, and the RR interval in milliseconds.";
+    const struct {
+        const char* file;
+        std::string text;
+        std::string reason;
+        const char* entry;
+        int offset, column;
+        const char* gain;
+        int beats;
+    } cases[] = {
+        {"intervals.txt", lines("RR (ms)\n", [&](int i) { return std::to_string(rr(i)) + "\n"; }, 40),
+         "Line 2 holds one column, \"790\", where " + beatLine +
+             " The start or time column is missing (a list of intervals alone is no record file). File > Open reads "
+             "such lists under \"Text Files (*.TXT)\": RR Intervals in Column 1, Offset 1, Gain 1.",
+         "Text Files (*.TXT)", 1, 1, "1", 40},
+        {"V800.txt",
+         lines("", [&](int i) { return QString::asprintf("%.3f %.3f\r\n", 5.0 + i * 0.8, rr(i) / 1000.0).toStdString(); }, 40),
+         "Every RR interval of the file lies below 18.75 ms: no heart beats so fast, and the resampling every 0.5 s "
+         "takes at most 1600 beats in 30 s. The intervals look like seconds, not milliseconds. File > Open reads such "
+         "files under \"Text Files (*.TXT)\": RR Intervals in Column 2, Offset 0, Gain 1000.",
+         "Text Files (*.TXT)", 0, 2, "1000", 40},
+        {"rri_semicolon.csv", lines("rri;time\n", [&](int i) { return std::to_string(rr(i)) + ";" + std::to_string(i + 1) + "\n"; }, 4),
+         "Line 2 holds \"790;1\" where " + beatLine +
+             " Its fields are separated by \";\" where a blank or a tab is needed. File > Open reads such tables under "
+             "\"MS-Excel\x99 files(*.CSV)\".",
+         "MS-Excel\x99 files(*.CSV)", 1, 1, "1", 4},
+    };
+    TextFileExtension = "TXT"; // as the shipped system file has it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        // Each in a folder of its own, which the dialog lists afresh.
+        const std::string folder = prog.path() + "/" + fs::path(c.file).stem().string();
+        fs::create_directories(folder);
+        const std::string path = folder + "/" + c.file;
+        testing_support::writeFile(path, c.text);
+        RriFileName.clear();
+        testing_support::FileDialogPlay refused;
+        EXPECT_EQ(refuseThroughDialog(path, refused), c.reason);
+        EXPECT_TRUE(refused.shownFilters.contains(ui::fromAnsi(c.entry))) << "the entry as the dialog lists it";
+        EXPECT_TRUE(RriFileName.empty());
+
+        dialogs.realExec = true;
+        testing_support::playNextDialog([&](QDialog& d) {
+            auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
+            if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
+                // The spin buttons beside the offset and the column, until they show the numbers.
+                for (const auto& [spin, shown, want] : {std::tuple{"SpinButton1", csv->FnpEditCh, c.offset},
+                                                        std::tuple{"SpinButton2", csv->LabelEcg, c.column}})
+                    for (int i = 0; i < 40 && shown->text().toInt() != want; ++i)
+                        click(d.findChild<QToolButton*>(QString(spin) + (shown->text().toInt() < want ? "Up" : "Down")));
+                click(csv->RadioGroup1->item(0));
+                testing_support::typeOver(csv->GainEdit, c.gain);
+                click(csv->OKBtn);
+                return;
+            }
+            auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
+            click(txt.RadioGroup1->item(0));
+            testing_support::typeOver(txt.HeaderEdit, QString::number(c.offset));
+            txt.DropDownECGtxt->setFocus();
+            QTest::keyClick(txt.DropDownECGtxt, Qt::Key_Home);
+            for (int i = 1; i < c.column; ++i) QTest::keyClick(txt.DropDownECGtxt, Qt::Key_Down);
+            testing_support::typeOver(txt.GainEdit, c.gain);
+            click(txt.OKBtn);
+        });
+        // The entry as the dialog lists it, without the marks of the extension's file-name bytes.
+        openThroughDialog(std::string(c.entry).substr(0, std::string(c.entry).find(" (")), path);
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+        ASSERT_EQ(Beats().BeatCount, c.beats - 1);
+        for (int i = 0; i < c.beats; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], float(rr(i))) << i;
+    }
 }
 
 // Options > System with the text-file extension emptied: OK refuses it with a box as the dialog's

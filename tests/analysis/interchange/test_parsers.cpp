@@ -197,8 +197,19 @@ TEST(Parsers, CsvExcelAndNexfin) {
     EXPECT_EQ(p.Column, 2);
     EXPECT_EQ(p.Separator, ';');
     EXPECT_EQ(p.Rows[1], (std::vector<std::string>{"1", "2"}));
-    // Fewer than ten lines, or a line 10 without separator: not the format.
-    EXPECT_FALSE(CsvPreview("a,b\r\n1,2\r\n", TCsvKind::Excel, csv(0, 1, 0)).Accepted);
+    // A table that ends before line 10 shows its separator on its last line that holds anything,
+    // and is read whole; a line 10 without separator is not the format.
+    const std::string four = "rri;time\n790;1\n815;2\n800;3\n795;4\n\n";
+    const TCsvPreview few = CsvPreview(four, TCsvKind::Excel, csv(1, 1, 0));
+    ASSERT_TRUE(few.Accepted);
+    EXPECT_EQ(few.Columns, 2);
+    EXPECT_EQ(few.Separator, ';');
+    r = ConvertCsv(four, TCsvKind::Excel, csv(1, 1, 0), {});
+    ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
+    EXPECT_EQ(r.Rri, "790.00\t790.00\r\n1605.00\t815.00\r\n2405.00\t800.00\r\n3200.00\t795.00\r\n");
+    EXPECT_FALSE(CsvPreview("a,b\r\n1,2\r\n3,4\r\n5,6\r\n7,8\r\n9,10\r\n11,12\r\n13,14\r\n15,16\r\n17\r\n",
+                            TCsvKind::Excel, csv(0, 1, 0))
+                     .Accepted);
     EXPECT_FALSE(CsvPreview(tenRr, TCsvKind::Nexfin, csv(0, 1, 0)).Accepted) << "Nexfin needs a quote";
     // The check: a failed sample is its box text and goes back to the dialog.
     r = ConvertCsv(convtest::fixtureText("excel.csv"), TCsvKind::Excel, csv(1, 2, 0, 0.001), {});
