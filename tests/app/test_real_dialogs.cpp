@@ -732,6 +732,11 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
          {{"linky.ema", "victim.ema"}}, {}, {}, "linky.RRI", false,
          {"linky.ema (event markers): replaced by this record's; it is a link, and victim.ema, where it points, stays as it is"},
          {"linky.ema"}, 2, "First"},
+        {"a stretch without markers over a marker file that links to another record's", 2,
+         {"victim.RRI", "victim.ema", "victim.rec"}, {{"linky.ema", "victim.ema"}}, {}, {}, "linky.RRI", false,
+         {"linky.ema (event markers): removed, as this record has none; it is a link, and victim.ema, where it points, stays "
+          "as it is"},
+         {"linky.ema"}, 0, ""},
         {"a marker file of the name that links nowhere", 0, {}, {{"gone.ema", "elsewhere/gone.ema"}}, {}, {}, "gone.RRI", false,
          {"gone.ema (event markers): replaced by this record's; it is a link to elsewhere/gone.ema, where nothing is made"},
          {"gone.ema"}, 2, "First"},
