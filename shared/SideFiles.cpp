@@ -99,18 +99,15 @@ TLike likeNamed(const std::string& rriPath, const std::string& ext) {
 // One side file of a save: where the record's own goes and what else of its name goes.
 struct TSidePlan {
     std::string Target; // Write only
-    std::vector<std::string> Found, Remove;
+    std::vector<std::string> Remove;
 };
 
 // The side files follow the RRI file written: through a link, those beside the file it points to;
 // those of the link's name go too, as its reader takes them first.
 TSidePlan planSide(const std::string& rriPath, const TSideFile& s) {
     TSidePlan p;
-    const std::string real = writtenRri(rriPath);
-    const TLike there = likeNamed(real, s.Ext);
-    p.Found = SideFilesOf(rriPath, s.Ext);
-    if (s.Action == TSideAction::Write) p.Target = there.Target;
-    for (const std::string& f : p.Found)
+    if (s.Action == TSideAction::Write) p.Target = likeNamed(writtenRri(rriPath), s.Ext).Target;
+    for (const std::string& f : SideFilesOf(rriPath, s.Ext))
         if (p.Target.empty() || (f != p.Target && !sameFile(f, p.Target))) p.Remove.push_back(f);
     return p;
 }
@@ -209,13 +206,12 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
             lines += line(p.Target, rriPath, s.What, "replaced by this record's");
             if (const int err = replaceError(p.Target)) cannot(p.Target, s.What, "replaced", err);
         }
-        if (!p.Target.empty() && folderOf(p.Target) != folderOf(real))
-            if (const int err = folderError(folderOf(p.Target))) cannot(p.Target, s.What, "written", err);
         for (const std::string& f : p.Remove) {
             plan.Touched.push_back(f);
             lines += line(f, rriPath, s.What,
                           p.Target.empty() ? "removed, as this record has none"
                                            : "removed, as this record's go into " + shown(p.Target, rriPath));
+            // Beside the RRI file written its own write finds a folder that cannot be changed.
             if (folderOf(f) != folderOf(real))
                 if (const int err = folderError(folderOf(f))) cannot(f, s.What, "removed", err);
         }
