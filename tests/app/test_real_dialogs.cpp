@@ -35,7 +35,6 @@
 #include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
-#include "shared/StrCon.h"
 #include "support/FolderState.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
@@ -702,11 +701,9 @@ TEST_F(RealDialogsTest, SaveAsNamesTheSideFilesOfTheNameInOneQuestion) {
 TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFolder) {
     main->resize(1280, 800);
     settle();
-    std::string rri = "15.03.2024\t10:00:00\r\n", theirRri = "0\t800\r\n";
+    std::string rri = "15.03.2024\t10:00:00\r\n";
     for (int i = 0; i <= 360; ++i) rri += std::to_string(i * 1000) + ".00\t1000.00\r\n";
-    for (int i = 1; i <= 100; ++i) theirRri += std::to_string(i * 800) + "\t800\r\n";
     const std::string ema = "30000\tFirst\r\n150000\tSecond\r\n", rec = "Anna Test\r\nA-1\r\n";
-    const std::string theirEma = "5000\tTheirs\r\n", theirRec = "Other Patient\r\nX-999\r\n";
     using Names = std::vector<std::string>;
     const struct {
         const char* what;
@@ -758,13 +755,7 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
         testing_support::writeFile(dir + "/rec.RRI", rri);
         testing_support::writeFile(dir + "/rec.ema", ema);
         testing_support::writeFile(dir + "/rec.rec", rec);
-        for (const std::string& name : c.others) {
-            const std::string ext = shared::MakeUpper(fs::path(name).extension().string());
-            testing_support::writeFile(dir + "/" + name, ext == ".RRI" ? theirRri : ext == ".EMA" ? theirEma : theirRec);
-        }
-        for (const auto& [name, to] : c.links) fs::create_symlink(to, dir + "/" + name);
-        for (const std::string& name : c.readOnly) fs::permissions(dir + "/" + name, fs::perms::owner_read);
-        for (const std::string& name : c.folders) fs::create_directories(dir + "/" + name);
+        testing_support::placeOtherRecords(dir, c.others, c.links, c.readOnly, c.folders);
         const auto before = testing_support::folderState(dir);
 
         openThroughDialog("Velantrix", dir + "/rec.RRI");
@@ -803,18 +794,8 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
         }
 
         // Nothing changes but what the question named and the new files of the name chosen.
-        const auto after = testing_support::folderState(dir);
-        for (const auto& [name, state] : before) {
-            const bool named = std::find(c.changed.begin(), c.changed.end(), name) != c.changed.end();
-            EXPECT_EQ(after.count(name) && after.at(name) == state, !named) << name;
-        }
-        const std::string stem = fs::path(c.target).stem().string();
-        for (const auto& [name, state] : after)
-            if (!before.count(name)) {
-                EXPECT_FALSE(c.refused) << name;
-                EXPECT_EQ(fs::path(name).stem().string(), stem) << name;
-                EXPECT_EQ(state.rfind("link", 0), std::string::npos) << name;
-            }
+        testing_support::expectOnlyNamedChanged(before, testing_support::folderState(dir), c.changed,
+                                                fs::path(c.target).stem().string(), c.refused);
         EXPECT_FALSE(fs::exists(dir + "/elsewhere"));
         if (c.refused) {
             EXPECT_FALSE(fs::exists(fs::symlink_status(target)));

@@ -292,16 +292,8 @@ TEST_F(HolterOpenTest, AConversionChangesNothingOfAnotherRecord) {
         } else {
             EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
         }
-        const auto after = testing_support::folderState(folder);
-        for (const auto& [name, state] : before) {
-            const bool named = std::find(c.changed.begin(), c.changed.end(), name) != c.changed.end();
-            EXPECT_EQ(after.count(name) && after.at(name) == state, !named) << name;
-        }
-        for (const auto& [name, state] : after)
-            if (!before.count(name)) {
-                EXPECT_FALSE(refused) << name;
-                EXPECT_EQ(fs::path(name).stem(), "minilogger") << name;
-            }
+        testing_support::expectOnlyNamedChanged(before, testing_support::folderState(folder), c.changed, "minilogger",
+                                                refused);
         if (refused) continue;
         EXPECT_EQ(RriFileName, rri);
         EXPECT_EQ(EventMarkers().Count, 2);

@@ -29,7 +29,6 @@
 #include "platform/ui/Layouts.h"
 #include "platform/sys/PathText.h"
 #include "shared/SideFiles.h"
-#include "shared/StrCon.h"
 #include "support/FolderState.h"
 #include "support/HoverTip.h"
 #include "support/PermissionBits.h"
@@ -264,13 +263,7 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord
         SCOPED_TRACE(c.what);
         const std::string dir = folder + "/save " + std::to_string(++n);
         fs::create_directories(dir);
-        for (const std::string& name : c.others) {
-            const std::string ext = shared::MakeUpper(fs::path(name).extension().string());
-            writeFile(dir + "/" + name, ext == ".RRI" ? "0\t800\r\n800\t800\r\n" : ext == ".EMA" ? "5000\tTheirs\r\n" : "Other Patient\r\nX-999\r\n");
-        }
-        for (const auto& [name, to] : c.links) fs::create_symlink(to, dir + "/" + name);
-        for (const std::string& name : c.readOnly) fs::permissions(dir + "/" + name, fs::perms::owner_read);
-        for (const std::string& name : c.folders) fs::create_directories(dir + "/" + name);
+        testing_support::placeOtherRecords(dir, c.others, c.links, c.readOnly, c.folders);
         const auto before = testing_support::folderState(dir);
 
         const std::string target = dir + "/" + c.target;
@@ -291,16 +284,8 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord
                                                : "Saving the record as\n" + target + "\nchanges these files of that name:\n\n" +
                                                      lines + "\nDo you want to replace them?"));
 
-        const auto after = testing_support::folderState(dir);
-        for (const auto& [name, state] : before) {
-            const bool named = std::find(c.changed.begin(), c.changed.end(), name) != c.changed.end();
-            EXPECT_EQ(after.count(name) && after.at(name) == state, !named) << name;
-        }
-        for (const auto& [name, state] : after)
-            if (!before.count(name)) {
-                EXPECT_FALSE(c.refused) << name;
-                EXPECT_EQ(fs::path(name).stem(), fs::path(c.target).stem()) << name;
-            }
+        testing_support::expectOnlyNamedChanged(before, testing_support::folderState(dir), c.changed,
+                                                fs::path(c.target).stem().string(), c.refused);
         if (c.refused) {
             EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
             continue;
