@@ -746,6 +746,8 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
          {"ro.ema (event markers) cannot be replaced: Access denied."}, {}, 0, ""},
         {"a folder of the marker file's name", 0, {"fold.rec"}, {}, {}, {"fold.ema"}, "fold.RRI", true,
          {"fold.ema (event markers) cannot be replaced: Is a directory."}, {}, 0, ""},
+        {"a folder of the patient record's name", 0, {}, {}, {}, {"foldr.rec"}, "foldr.RRI", true,
+         {"foldr.rec (patient record) cannot be replaced: Is a directory."}, {}, 0, ""},
     };
     int n = 0;
     for (const auto& c : cases) {
