@@ -12,8 +12,10 @@ namespace shared {
 // The path with the file name's extension replaced by ext ("ema", "rec"), or ext added when the
 // name has none.
 std::string SideFileName(const std::string& rriPath, const std::string& ext);
-// The readable files beside rriPath named as SideFileName but for the case of its letters: the one
-// named exactly so first, then the others in name order. The reader takes the first.
+// The readable files beside rriPath named as SideFileName but for the case of its letters, save those
+// named exactly as another RRI file there (that record's): the one named exactly so first, then the
+// others of its name in another case, then the rest in name order. Through a link, those beside the
+// file it points to follow. The reader takes the first.
 std::vector<std::string> SideFilesOf(const std::string& rriPath, const std::string& ext);
 
 enum class TSideAction {
@@ -39,9 +41,14 @@ struct TRecordSavePlan {
     std::vector<std::string> Touched;
     // The one question asked before any of them changes; "" when there is none.
     std::string Question;
+    // "" or why the save cannot go ahead (a folder or a read-only file where a side file goes): the
+    // save is refused with it, before anything is written.
+    std::string Refusal;
 };
 // What saving the record as rriPath with these side files replaces or removes. rriNote says what an
-// existing RRI file is, when it is more than a file ("the recording being prepared").
+// existing RRI file is, when it is more than a file ("the recording being prepared"). Through a link
+// the RRI file it points to is written and its side files go beside it; a side file that is a link
+// is replaced as a link.
 TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSideFile>& sides,
                                const std::string& rriNote = {});
 

@@ -25,6 +25,10 @@ bool RunFileSaveAs(bool wholeRecord) {
     const TSaveRange range =
         wholeRecord ? TSaveRange{} : SaveRangeOf(Zoomed, AnalysedFirst, AnalysedLast, ResampleStep);
     const shared::TRecordSavePlan plan = shared::PlanRecordSave(choice->path, RecordSideFiles(choice->path, range));
+    if (!plan.Refusal.empty()) {
+        platform::ui::error(plan.Refusal);
+        return false;
+    }
     if (!plan.Question.empty() &&
         platform::ui::message(platform::ui::MsgKind::Warning, plan.Question, platform::ui::BtnYes | platform::ui::BtnNo,
                               platform::ui::No) != platform::ui::Yes)

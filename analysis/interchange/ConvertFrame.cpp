@@ -117,6 +117,10 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
     }
     const std::vector<shared::TSideFile> sides{markers, patient};
     const shared::TRecordSavePlan plan = shared::PlanRecordSave(rriPath, sides);
+    if (!plan.Refusal.empty()) {
+        platform::ui::error(plan.Refusal);
+        return {};
+    }
     if (!plan.Question.empty() &&
         platform::ui::message(platform::ui::MsgKind::Warning, plan.Question, platform::ui::BtnYes | platform::ui::BtnNo,
                               platform::ui::No) != platform::ui::Yes)

@@ -406,6 +406,10 @@ TSaveResult TMainForm::saveRecording(const std::string& path, bool& complete) {
     const bool recording = !SourceFileName.empty() && fs::equivalent(path, SourceFileName, ec);
     const shared::TRecordSavePlan plan =
         shared::PlanRecordSave(path, sides, recording ? "the recording being prepared" : "");
+    if (!plan.Refusal.empty()) {
+        platform::ui::error(plan.Refusal + sourceKeptText());
+        return TSaveResult::Failed;
+    }
     if (!plan.Question.empty() &&
         platform::ui::message(platform::ui::MsgKind::Warning, plan.Question, platform::ui::BtnYes | platform::ui::BtnNo,
                               platform::ui::No) != platform::ui::Yes)

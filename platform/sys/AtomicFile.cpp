@@ -12,9 +12,6 @@
 
 namespace platform::sys {
 
-namespace {
-
-// The file a path finally names: symbolic links followed (a dangling link names its target).
 int resolveLinks(const std::string& path, std::string& out) {
     namespace fs = std::filesystem;
     fs::path p(path);
@@ -32,6 +29,8 @@ int resolveLinks(const std::string& path, std::string& out) {
     return ELOOP;
 }
 
+namespace {
+
 void syncFolder(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -43,22 +42,24 @@ void syncFolder(const std::string& dir) {
 
 AtomicFileWriter::~AtomicFileWriter() { abandon(); }
 
-int AtomicFileWriter::open(const std::string& path) {
+int AtomicFileWriter::open(const std::string& path, bool throughLinks) {
     namespace fs = std::filesystem;
     abandon();
     err_ = 0;
     if (path.empty()) return ENOENT;
     ignoreFileSizeSignal();
     // Through a symbolic link the link's target is replaced, not the link.
-    std::string real;
-    if (const int err = resolveLinks(path, real)) return err;
+    std::string real = path;
+    if (throughLinks) {
+        if (const int err = resolveLinks(path, real)) return err;
+    }
     const fs::path target(real);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     // The new file keeps the old one's permissions; a new file gets the usual ones. A folder or a
     // read-only file is not replaced.
     struct stat st {};
     mode_t mode = 0;
-    if (::stat(real.c_str(), &st) == 0) {
+    if (::lstat(real.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return EISDIR;
         if ((st.st_mode & 0222) == 0) return EACCES;
         // The system's reason: a read-only file system is EROFS, not a permission.

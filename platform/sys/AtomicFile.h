@@ -8,6 +8,10 @@
 
 namespace platform::sys {
 
+// The file a path finally names, symbolic links followed (a dangling link names where it points);
+// 0 or the errno (ELOOP).
+int resolveLinks(const std::string& path, std::string& out);
+
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -16,8 +20,9 @@ public:
     // An unfinished file is removed; the target stays as it was.
     ~AtomicFileWriter();
 
-    // Creates the temporary file; 0 or the errno.
-    int open(const std::string& path);
+    // Creates the temporary file; 0 or the errno. Through a symbolic link the file it points to is
+    // replaced, unless throughLinks is false: then the link itself is (the file it points to stays).
+    int open(const std::string& path, bool throughLinks = true);
     // Appends bytes; 0 or the errno. After a failure every later call fails with the same errno.
     int write(std::string_view bytes);
     // Syncs, closes and renames over the target (keeping its permissions); 0 or the errno. A scratch

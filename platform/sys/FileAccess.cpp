@@ -88,11 +88,11 @@ int appendFileTo(const std::string& from, AtomicFileWriter& out) {
     return err;
 }
 
-int copyFileReason(const std::string& from, const std::string& to) {
+int copyFileReason(const std::string& from, const std::string& to, bool throughLinks) {
     // The source is checked first: a missing one leaves the target untouched.
     if (const int err = regularFileError(from)) return err;
     AtomicFileWriter out;
-    if (const int err = out.open(to)) return err;
+    if (const int err = out.open(to, throughLinks)) return err;
     if (const int err = appendFileTo(from, out)) return err;
     return out.commit();
 }

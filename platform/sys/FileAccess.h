@@ -26,8 +26,9 @@ std::string emptyFileText(const std::string& path);
 class AtomicFileWriter;
 
 // copyFile (Sys.h) returning 0 or the errno of what failed, for messages that give the reason. The
-// file is copied in pieces, so its size is not bounded by memory.
-int copyFileReason(const std::string& from, const std::string& to);
+// file is copied in pieces, so its size is not bounded by memory. throughLinks as for
+// AtomicFileWriter::open.
+int copyFileReason(const std::string& from, const std::string& to, bool throughLinks = true);
 // Appends the regular file `from` to an open writer, one piece at a time; 0 or the errno. The
 // caller commits (or abandons) the writer.
 int appendFileTo(const std::string& from, AtomicFileWriter& out);

@@ -78,9 +78,9 @@ void ignoreFileSizeSignal() {
     (void)ignored;
 }
 
-int writeFileAtomically(const std::string& path, std::string_view bytes) {
+int writeFileAtomically(const std::string& path, std::string_view bytes, bool throughLinks) {
     AtomicFileWriter file;
-    if (const int err = file.open(path)) return err;
+    if (const int err = file.open(path, throughLinks)) return err;
     if (const int err = file.write(bytes)) return err;
     return file.commit();
 }

@@ -29,8 +29,9 @@ bool copyFile(const std::string& from, const std::string& to);
 // Writes a whole file through a temporary file in its folder, synced and renamed over the target,
 // so a failure leaves the old file whole. The target keeps its permissions; a symbolic link is
 // followed and its target replaced; a target without write permission is refused (EACCES); the
-// folder is synced after the rename. Returns 0 or the errno.
-int writeFileAtomically(const std::string& path, std::string_view bytes);
+// folder is synced after the rename. Returns 0 or the errno. With throughLinks false a link of that
+// name is replaced by the file, and the file it points to stays.
+int writeFileAtomically(const std::string& path, std::string_view bytes, bool throughLinks = true);
 // A file-size limit then fails a write with EFBIG instead of ending the program; writers call it.
 void ignoreFileSizeSignal();
 

@@ -39,6 +39,7 @@
 #include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
+#include "support/FolderState.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -806,6 +807,129 @@ TEST_F(RealDialogsTest, SaveAsNamesTheSideFilesOfTheNameInOneQuestion) {
     EXPECT_EQ(EventMarkers().Texts[1], "Tilt up");
     EXPECT_EQ(PatientRecord[1], "Anna Test");
     EXPECT_EQ(PatientRecord[2], "A-1");
+}
+
+// File > Save As through the real dialog and the real message box, of a record with markers at 30 s
+// and 150 s and a patient record, into folders that hold other records beside the name chosen: names
+// that differ from another record's only in letter case, links of the chosen name, a read-only marker
+// file and a folder where the markers go. Every file of another record keeps its bytes unless the one
+// question names it; what cannot be replaced is said before anything is written, and nothing changes.
+// The saved record, opened again through the real dialog, shows its own markers and patient only.
+TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFolder) {
+    main->resize(1280, 800);
+    settle();
+    std::string rri = "15.03.2024\t10:00:00\r\n";
+    for (int i = 0; i <= 360; ++i) rri += std::to_string(i * 1000) + ".00\t1000.00\r\n";
+    const std::string ema = "30000\tFirst\r\n150000\tSecond\r\n", rec = "Anna Test\r\nA-1\r\n";
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* what;
+        int zoomToMinute; // 0 the whole record, else the stretch from minute 1 to this one
+        Names others;     // of other records: "x.RRI", "x.ema", "x.rec" hold such a record's bytes
+        std::vector<std::pair<std::string, std::string>> links; // name, where it points
+        Names readOnly, folders;
+        const char* target;
+        bool refused;
+        Names lines;   // the box's lines naming the files
+        Names changed; // files there before that the save changes
+        int markers;   // the saved record reopened: its markers (from the first) and patient
+        const char* firstMarker;
+    } cases[] = {
+        {"a stretch under the source's name in capitals", 5, {}, {}, {}, {}, "REC.RRI", false, {}, {}, 1, "Second"},
+        {"a stretch without markers under the source's name in capitals", 2, {}, {}, {}, {}, "REC.RRI", false, {}, {}, 0, ""},
+        {"beside a record of the name in small letters", 0, {"b.RRI", "b.ema", "b.rec"}, {}, {}, {}, "B.RRI", false, {}, {}, 2,
+         "First"},
+        {"beside a record in capitals and an orphan marker file in mixed case", 0,
+         {"CASE.RRI", "CASE.EMA", "Case.Ema", "CASE.REC"}, {}, {}, {}, "case.RRI", false,
+         {"Case.Ema (event markers): removed, as this record's go into case.ema"}, {"Case.Ema"}, 2, "First"},
+        {"a marker file of the name that links to another record's", 0, {"victim.RRI", "victim.ema", "victim.rec"},
+         {{"linky.ema", "victim.ema"}}, {}, {}, "linky.RRI", false,
+         {"linky.ema (event markers): replaced by this record's; it is a link, and victim.ema, where it points, stays as it is"},
+         {"linky.ema"}, 2, "First"},
+        {"a stretch without markers over a marker file that links to another record's", 2,
+         {"victim.RRI", "victim.ema", "victim.rec"}, {{"linky.ema", "victim.ema"}}, {}, {}, "linky.RRI", false,
+         {"linky.ema (event markers): removed, as this record has none; it is a link, and victim.ema, where it points, stays "
+          "as it is"},
+         {"linky.ema"}, 0, ""},
+        {"a marker file of the name that links nowhere", 0, {}, {{"gone.ema", "elsewhere/gone.ema"}}, {}, {}, "gone.RRI", false,
+         {"gone.ema (event markers): replaced by this record's; it is a link to elsewhere/gone.ema, where nothing is made"},
+         {"gone.ema"}, 2, "First"},
+        {"the name is a link to another record's RRI file", 0, {"victim.RRI", "victim.ema", "victim.rec"},
+         {{"link.RRI", "victim.RRI"}}, {}, {}, "link.RRI", false,
+         {"link.RRI (RR intervals): a link to victim.RRI, which is replaced",
+          "victim.ema (event markers): replaced by this record's", "victim.rec (patient record): replaced by this record's"},
+         {"victim.RRI", "victim.ema", "victim.rec"}, 2, "First"},
+        {"a read-only marker file of the name", 0, {"ro.ema"}, {}, {"ro.ema"}, {}, "ro.RRI", true,
+         {"ro.ema (event markers) cannot be replaced: Access denied."}, {}, 0, ""},
+        {"a folder of the marker file's name", 0, {"fold.rec"}, {}, {}, {"fold.ema"}, "fold.RRI", true,
+         {"fold.ema (event markers) cannot be replaced: Is a directory."}, {}, 0, ""},
+        {"a folder of the patient record's name", 0, {}, {}, {}, {"foldr.rec"}, "foldr.RRI", true,
+         {"foldr.rec (patient record) cannot be replaced: Is a directory."}, {}, 0, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = samples + "/save " + std::to_string(++n);
+        fs::create_directories(dir);
+        testing_support::writeFile(dir + "/rec.RRI", rri);
+        testing_support::writeFile(dir + "/rec.ema", ema);
+        testing_support::writeFile(dir + "/rec.rec", rec);
+        testing_support::placeOtherRecords(dir, c.others, c.links, c.readOnly, c.folders);
+        const auto before = testing_support::folderState(dir);
+
+        openThroughDialog("Velantrix", dir + "/rec.RRI");
+        ASSERT_EQ(EventMarkers().Count, 2);
+        if (c.zoomToMinute) {
+            main->action("HMS1")->trigger();
+            settle();
+            setZoomThroughDialog("0", "1", "0", std::to_string(c.zoomToMinute).c_str());
+            ASSERT_TRUE(Zoomed);
+        }
+        const std::string target = dir + "/" + c.target;
+        testing_support::FileDialogPlay save;
+        save.path = target;
+        std::vector<testing_support::MessageBoxPlay> boxes;
+        if (!c.lines.empty()) {
+            boxes.push_back({c.refused ? "OK" : "&Yes"});
+            boxes[0].picture = testing_support::lookFile("tavrin_save_as_" + std::to_string(n) + ".png");
+        }
+        testing_support::playNextFileDialog(save);
+        testing_support::playMessageBoxes(boxes);
+        dialogs.realMessages = int(boxes.size());
+        main->action("SaveAs1")->trigger();
+        settle();
+        dialogs.realMessages = 0;
+        EXPECT_TRUE(save.seen);
+        for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+        dialogs.unexpected.clear();
+        if (!boxes.empty()) {
+            ASSERT_TRUE(boxes[0].seen);
+            std::string lines;
+            for (const std::string& l : c.lines) lines += l + "\n";
+            EXPECT_EQ(boxes[0].shown.toStdString(),
+                      c.refused ? "The record cannot be saved as\n" + target + "\n" + lines + "\nNothing was saved."
+                                : "Saving the record as\n" + target + "\nchanges these files of that name:\n\n" + lines +
+                                      "\nDo you want to replace them?");
+        }
+
+        // Nothing changes but what the question named and the new files of the name chosen.
+        testing_support::expectOnlyNamedChanged(before, testing_support::folderState(dir), c.changed,
+                                                fs::path(c.target).stem().string(), c.refused);
+        EXPECT_FALSE(fs::exists(dir + "/elsewhere"));
+        if (c.refused) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+            continue;
+        }
+
+        openThroughDialog("Velantrix", target);
+        ASSERT_EQ(RriFileName, target);
+        ASSERT_EQ(EventMarkers().Count, c.markers);
+        if (c.markers) {
+            EXPECT_EQ(EventMarkers().Texts[1], c.firstMarker);
+        }
+        EXPECT_EQ(PatientRecord[1], "Anna Test");
+        EXPECT_EQ(PatientRecord[2], "A-1");
+    }
 }
 
 // A Mortara listing in the shape of the shipped example, its beats 1000 samples (1 s at the shipped

@@ -187,9 +187,8 @@ TEST_F(SavedSideFiles, TheSavedRecordShowsItsOwnMarkersAndPatientOnly) {
     }
 }
 
-// A read-only marker file of the target's name is not replaced: the save says which file it could not
-// write and why, and what the saved record lacks; the record and the patient record are written, and
-// every file that was there keeps its bytes.
+// A read-only marker file of the target's name is not replaced: the save is refused before anything
+// is written, naming the file and why, and every file that was there keeps its bytes.
 TEST_F(SavedSideFiles, AReadOnlyMarkerFileIsNamedAndKept) {
     const std::string dir = prog.file("Befunde J\xC3\xA4nner");
     fs::create_directories(dir);
@@ -199,22 +198,16 @@ TEST_F(SavedSideFiles, AReadOnlyMarkerFileIsNamedAndKept) {
     const std::string ema = dir + "/M\xC3\xBCller 2.ema";
     writeFile(ema, kOtherEma);
     ::chmod(ema.c_str(), 0444);
+    const auto before = filesIn(dir);
     open(dir + "/anna.RRI");
     ui.messages.clear();
-    ui.answers = {platform::ui::Yes};
     ui.saveChoices = {platform::ui::FileChoice{dir + "/M\xC3\xBCller 2.RRI", 1}};
     main->action("SaveAs1")->trigger();
     settle();
-    ASSERT_EQ(ui.messages.size(), 2u) << ui.lastText();
-    EXPECT_NE(ui.messages[0].text.find("\nM\xC3\xBCller 2.ema (event markers): replaced by this record's\n"), std::string::npos)
-        << ui.messages[0].text;
-    EXPECT_EQ(ui.messages[1].kind, platform::ui::MsgKind::Warning);
-    EXPECT_EQ(ui.messages[1].text,
-              "The event markers of M\xC3\xBCller 2.RRI could not be written to " + ema +
-                  ": Access denied.\nThe saved record lacks its event markers; the file of that name beside it "
-                  "is not this record's.");
-    EXPECT_EQ(readFile(ema), kOtherEma);
-    EXPECT_EQ(readFile(dir + "/M\xC3\xBCller 2.rec"), kAnnaRec);
-    EXPECT_EQ(readFile(dir + "/anna.ema"), kAnnaEma);
-    EXPECT_EQ(readFile(dir + "/M\xC3\xBCller 2.RRI").substr(0, 10), "15.03.2024");
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+    EXPECT_EQ(ui.messages[0].text, "The record cannot be saved as\n" + dir +
+                                       "/M\xC3\xBCller 2.RRI\nM\xC3\xBCller 2.ema (event markers) cannot be replaced: "
+                                       "Access denied.\n\nNothing was saved.");
+    EXPECT_EQ(filesIn(dir), before);
 }

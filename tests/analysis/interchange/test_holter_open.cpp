@@ -20,6 +20,7 @@
 #include "analysis/interchange/HolterForms.h"
 #include "platform/ui/NumEdit.h"
 #include "support/EntryRefusal.h"
+#include "support/FolderState.h"
 
 using namespace tavrin;
 using convtest::ConvertOpenTest;
@@ -238,6 +239,68 @@ TEST_F(HolterOpenTest, ExistingPatientRecordsAndMarkerFilesFollowTheirRules) {
     EXPECT_FALSE(fs::exists(ema));
     EXPECT_FALSE(fs::exists(rec));
     EXPECT_EQ(testing_support::readFile(rri), "800.00\t800.00\r\n1610.00\t810.00\r\n");
+}
+
+// A Mini-Logger file with two markers converted through File > Open into folders that hold other
+// records beside its RRI name: a record whose name differs only in letter case keeps its files and
+// is not asked about, a marker file of the name that links to another record's goes as a link, and a
+// read-only marker file or a folder where the markers go refuse the conversion before anything is
+// written. Every file of another record keeps its bytes; the converted record shows its own markers.
+TEST_F(HolterOpenTest, AConversionChangesNothingOfAnotherRecord) {
+    const std::string source = place(holterCase("ML2000"));
+    const struct {
+        const char* what;
+        std::vector<std::string> others; // "MINILOGGER.RRI", victim.ema...: another record's files
+        const char* link;                // minilogger.ema links to this one when set
+        bool readOnly, folder;           // minilogger.ema read-only / a folder
+        const char* said;                // the one message's line about the files ("" none)
+        std::vector<std::string> changed;
+    } cases[] = {
+        {"a record in capitals", {"MINILOGGER.RRI", "MINILOGGER.ema", "MINILOGGER.rec"}, nullptr, false, false, "", {}},
+        {"a marker file linking to another record's", {"victim.RRI", "victim.ema"}, "victim.ema", false, false,
+         "minilogger.ema (event markers): replaced by this record's; it is a link, and victim.ema, where it points, stays as "
+         "it is\n",
+         {"minilogger.ema"}},
+        {"a read-only marker file", {"minilogger.ema"}, nullptr, true, false,
+         "minilogger.ema (event markers) cannot be replaced: Access denied.\n", {}},
+        {"a folder where the markers go", {}, nullptr, false, true,
+         "minilogger.ema (event markers) cannot be replaced: Is a directory.\n", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir.file("data/case " + std::to_string(++n)), from = folder + "/minilogger.hr_";
+        fs::create_directories(folder);
+        fs::copy_file(source, from);
+        for (const std::string& name : c.others) testing_support::writeFile(folder + "/" + name, "5000\t" + name + "\r\n");
+        if (c.link) fs::create_symlink(c.link, folder + "/minilogger.ema");
+        if (c.readOnly) fs::permissions(folder + "/minilogger.ema", fs::perms::owner_read);
+        if (c.folder) fs::create_directories(folder + "/minilogger.ema");
+        const auto before = testing_support::folderState(folder);
+        const bool refused = c.readOnly || c.folder;
+        ui.messages.clear();
+        ui.openChoices = {platform::ui::FileChoice{from, 12}};
+        ui.dialogHandlers = {accept};
+        if (*c.said && !refused) ui.answers = {platform::ui::Yes};
+        const TLoadOutcome out = RunFileOpen({});
+        EXPECT_EQ(out.Loaded, !refused);
+        const std::string rri = folder + "/minilogger.RRI";
+        if (*c.said) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, refused ? "The record cannot be saved as\n" + rri + "\n" + c.said + "\nNothing was saved."
+                                                   : "Saving the record as\n" + rri + "\nchanges these files of that name:\n\n" +
+                                                         c.said + "\nDo you want to replace them?");
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        }
+        testing_support::expectOnlyNamedChanged(before, testing_support::folderState(folder), c.changed, "minilogger",
+                                                refused);
+        if (refused) continue;
+        EXPECT_EQ(RriFileName, rri);
+        EXPECT_EQ(EventMarkers().Count, 2);
+        EXPECT_FALSE(fs::is_symlink(folder + "/minilogger.ema"));
+        EXPECT_EQ(PatientRecord[1], "");
+    }
 }
 
 // A GE Marquette MIB export and QRS file of one recording name both become <name>.RRI: the second

@@ -28,6 +28,8 @@
 #include "fileprep/import/SepForm.h"
 #include "platform/ui/Layouts.h"
 #include "platform/sys/PathText.h"
+#include "shared/SideFiles.h"
+#include "support/FolderState.h"
 #include "support/HoverTip.h"
 #include "support/PermissionBits.h"
 #include "support/RealDialogs.h"
@@ -232,6 +234,93 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogNamesTheSideFilesInOneQuestio
                                   ".ema (event markers): replaced by this record's\n\nDo you want to replace them?"));
     EXPECT_NE(testing_support::readFile(copy), first);
     EXPECT_EQ(testing_support::readFile(rec), "Frau M\xFCller\r\nA-17\r\n");
+}
+
+// Save RR File As through the real dialog and the real message box into folders that hold other
+// records beside the name chosen: a record whose name differs only in letter case, a marker file of
+// the name that links to another record's, an RRI name that links to another record's RRI file, a
+// read-only marker file and a folder where the markers go. Every file of another record keeps its
+// bytes unless the one question names it; what cannot be replaced is said before anything is written,
+// and nothing changes. The saved record's side files, as the analysis program's reader takes them,
+// are its own markers and no patient record.
+TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord) {
+    TMainForm& f = shown(start());
+    testing_support::FileDialogPlay choose{kEdfEntry, edf};
+    testing_support::playNextFileDialog(choose);
+    continueInTheReader();
+    f.Open1Click();
+    ASSERT_GT(BeatCount, 5);
+    const std::string markers = "1500\tStart\r\n";
+    writeFile(WorkFile(kMarkerFile), markers);
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* what;
+        Names others; // of other records: "x.RRI", "x.ema", "x.rec" hold such a record's bytes
+        std::vector<std::pair<std::string, std::string>> links; // name, where it points
+        Names readOnly, folders;
+        const char* target;
+        bool refused;
+        Names lines;   // the box's lines naming the files
+        Names changed; // files there before that the save changes
+    } cases[] = {
+        {"beside a record in capitals and an orphan marker file in mixed case", {"CASE.RRI", "CASE.EMA", "Case.Ema", "CASE.REC"},
+         {}, {}, {}, "case.rri", false, {"Case.Ema (event markers): removed, as this record's go into case.ema"}, {"Case.Ema"}},
+        {"a marker file of the name that links to another record's", {"victim.RRI", "victim.ema", "victim.rec"},
+         {{"linky.ema", "victim.ema"}}, {}, {}, "linky.rri", false,
+         {"linky.ema (event markers): replaced by this record's; it is a link, and victim.ema, where it points, stays as it is"},
+         {"linky.ema"}},
+        {"the name is a link to another record's RRI file", {"victim.RRI", "victim.ema", "victim.rec"},
+         {{"link.rri", "victim.RRI"}}, {}, {}, "link.rri", false,
+         {"link.rri (RR intervals): a link to victim.RRI, which is replaced",
+          "victim.ema (event markers): replaced by this record's", "victim.rec (patient record): removed, as this record has none"},
+         {"victim.RRI", "victim.ema", "victim.rec"}},
+        {"a read-only marker file of the name", {"ro.ema"}, {}, {"ro.ema"}, {}, "ro.rri", true,
+         {"ro.ema (event markers) cannot be replaced: Access denied."}, {}},
+        {"a folder of the marker file's name", {"fold.rec"}, {}, {}, {"fold.ema"}, "fold.rri", true,
+         {"fold.ema (event markers) cannot be replaced: Is a directory."}, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = folder + "/save " + std::to_string(++n);
+        fs::create_directories(dir);
+        testing_support::placeOtherRecords(dir, c.others, c.links, c.readOnly, c.folders);
+        const auto before = testing_support::folderState(dir);
+
+        const std::string target = dir + "/" + c.target;
+        testing_support::FileDialogPlay save{0, target};
+        testing_support::MessageBoxPlay box{c.refused ? "OK" : "&Yes"};
+        box.picture = testing_support::lookFile("pramo_save_as_" + std::to_string(n) + ".png");
+        testing_support::playNextFileDialog(save);
+        testing_support::playNextMessageBox(box);
+        real.realMessages = 1;
+        real.messages.clear();
+        f.action("SaveRRFileAs1")->trigger();
+        ASSERT_TRUE(save.seen);
+        ASSERT_TRUE(box.seen);
+        EXPECT_EQ(real.messages.size(), 1u);
+        std::string lines;
+        for (const std::string& l : c.lines) lines += l + "\n";
+        EXPECT_EQ(box.shown, letters(c.refused ? "The record cannot be saved as\n" + target + "\n" + lines + "\nNothing was saved."
+                                               : "Saving the record as\n" + target + "\nchanges these files of that name:\n\n" +
+                                                     lines + "\nDo you want to replace them?"));
+
+        testing_support::expectOnlyNamedChanged(before, testing_support::folderState(dir), c.changed,
+                                                fs::path(c.target).stem().string(), c.refused);
+        if (c.refused) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+            continue;
+        }
+        const auto ema = shared::SideFilesOf(target, "ema");
+        ASSERT_EQ(ema.size(), 1u);
+        EXPECT_FALSE(fs::is_symlink(ema.front()));
+        EXPECT_EQ(testing_support::readFile(ema.front()), markers);
+        EXPECT_TRUE(shared::SideFilesOf(target, "rec").empty());
+    }
+    // The record in capitals keeps its own.
+    const std::string twin = folder + "/save 1/CASE.RRI";
+    EXPECT_EQ(shared::SideFilesOf(twin, "ema"), std::vector<std::string>{folder + "/save 1/CASE.EMA"});
+    EXPECT_EQ(shared::SideFilesOf(twin, "rec"), std::vector<std::string>{folder + "/save 1/CASE.REC"});
 }
 
 // The command line gives the file system's bytes: the recording opens under its own name.

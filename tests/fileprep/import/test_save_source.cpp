@@ -89,8 +89,9 @@ TEST_F(SaveSource, TheSourceGoesOnlyWhenItsRriAndMarkersAreSafeAndItIsNotTheNewF
         {"Save As onto the source", Rec::Beats, Cmd::SaveAsOntoSource, false, false, false, true,
          "It is the recording being prepared."},
         {"Save with markers", Rec::Beats, Cmd::Save, true, false, true, true, ""},
-        {"folder where the markers go", Rec::Beats, Cmd::Save, true, true, false, true, "Is a directory"},
-        {"folder where the markers go, exit", Rec::Beats, Cmd::Exit, true, true, false, true, "is kept"},
+        // Refused before the RRI file is written.
+        {"folder where the markers go", Rec::Beats, Cmd::Save, true, true, false, false, "Is a directory"},
+        {"folder where the markers go, exit", Rec::Beats, Cmd::Exit, true, true, false, false, "is kept"},
         {"Save As with markers", Rec::Beats, Cmd::SaveAs, true, false, true, true, ""},
         {"no beats, Save", Rec::Flat, Cmd::Save, false, false, false, false, "No beats were found"},
         {"no beats, Save As", Rec::Flat, Cmd::SaveAs, false, false, false, false, "No beats were found"},
@@ -306,9 +307,9 @@ TEST_F(SaveSource, TheSavedRecordCarriesItsOwnMarkersAndNothingOfAnother) {
     }
 }
 
-// A read-only marker file of the RRI file's name is not replaced: Save RR File says which file it
-// could not write and why, and what the saved record lacks; the source is kept, as the recording's
-// markers live only in the work folder.
+// A read-only marker file of the RRI file's name is not replaced: Save RR File is refused before the
+// RRI file is written, naming the file and why; the source is kept, as the recording's markers live
+// only in the work folder.
 TEST_F(SaveSource, AReadOnlyMarkerFileIsNamedAndTheSourceKept) {
     const std::string dir = prog.file("Aufnahmen M\xC3\xA4rz");
     fs::create_directories(dir);
@@ -321,17 +322,16 @@ TEST_F(SaveSource, AReadOnlyMarkerFileIsNamedAndTheSourceKept) {
     openRecording(f, source, Rec::Beats);
     writeFile(WorkFile(kMarkerFile), "1500\tStart\r\n");
     ui.messages.clear();
-    ui.answers = {platform::ui::Yes};
     f.action("SaveRRFile1")->trigger();
-    ASSERT_EQ(ui.messages.size(), 2u) << ui.lastText();
-    EXPECT_EQ(ui.messages[1].kind, platform::ui::MsgKind::Error);
-    EXPECT_EQ(ui.messages[1].text, "The event markers of Frau M\xC3\xBCller.rri could not be written to " + ema +
-                                       ": Access denied.\nThe saved record lacks its event markers; the file of "
-                                       "that name beside it is not this record's.\nThe source file " + source +
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+    EXPECT_EQ(ui.messages[0].text, "The record cannot be saved as\n" + dir +
+                                       "/Frau M\xC3\xBCller.rri\nFrau M\xC3\xBCller.ema (event markers) cannot be "
+                                       "replaced: Access denied.\n\nNothing was saved.\nThe source file " + source +
                                        " is kept.");
     EXPECT_EQ(readFile(ema), "5000\tInside A\r\n");
     EXPECT_TRUE(fs::exists(source));
-    EXPECT_TRUE(fs::exists(dir + "/Frau M\xC3\xBCller.rri"));
+    EXPECT_FALSE(fs::exists(dir + "/Frau M\xC3\xBCller.rri"));
     AutosaveRri = 1;
     SaveSettingsMode = 1;
     closeForm();

@@ -146,3 +146,32 @@ TEST(CopyFile, AppendingToAWriterKeepsWhatCameBeforeAndAfter) {
     EXPECT_FALSE(fs::exists(dir.file("never")));
     EXPECT_EQ(othersIn(dir.path(), {"middle", "joined"}), std::vector<std::string>{});
 }
+
+// Through a symbolic link a copy replaces the file it points to; told not to, it replaces the link
+// with a file and the file it points to, or the place a dangling one names, stays as it was.
+TEST(CopyFile, ALinkIsCopiedThroughOrReplacedAsALink) {
+    const struct Row {
+        const char* what;
+        bool throughLinks, dangling;
+        bool linkStays;           // else a file stands under its name
+        const char* pointedAfter; // what the link pointed to holds afterwards ("" nothing there)
+    } rows[] = {
+        {"through a link", true, false, true, "new"},
+        {"the link replaced", false, false, false, "theirs"},
+        {"a dangling link replaced", false, true, false, ""},
+    };
+    for (const Row& r : rows) {
+        TempDir dir;
+        writeFile(dir.file("src"), "new");
+        if (!r.dangling) writeFile(dir.file("theirs"), "theirs");
+        fs::create_symlink("theirs", dir.file("link"));
+        ASSERT_EQ(sys::copyFileReason(dir.file("src"), dir.file("link"), r.throughLinks), 0) << r.what;
+        EXPECT_EQ(fs::is_symlink(dir.file("link")), r.linkStays) << r.what;
+        EXPECT_EQ(readFile(dir.file("link")), "new") << r.what;
+        EXPECT_EQ(fs::exists(dir.file("theirs")), *r.pointedAfter != 0) << r.what;
+        if (*r.pointedAfter) {
+            EXPECT_EQ(readFile(dir.file("theirs")), r.pointedAfter) << r.what;
+        }
+        EXPECT_EQ(othersIn(dir.path(), {"src", "link", "theirs"}), std::vector<std::string>{}) << r.what;
+    }
+}
