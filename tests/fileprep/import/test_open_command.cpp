@@ -309,7 +309,7 @@ TEST_F(OpenCommand, TextHandlerLoopsBetweenItsTwoWindows) {
     for (int i = 0; i < 12000; ++i) text += std::to_string(i % 500 < 4 ? 900 : i % 5) + "\t1,5\n";
     const std::string src = prog.file("t.txt");
     writeFile(src, text);
-    Txt.EcgChannel = 5;
+    Txt.EcgChannel = 2;
     choose(src, 21);
     std::vector<std::string> seen;
     auto dialogStep = [&](int result) {
