@@ -412,7 +412,7 @@ std::optional<TEdfClock> EdfStartClock(const TEdfHeader& h, double seconds, bool
         const shared::TMovedDate moved =
             shared::MoveDateText(h.dateText, static_cast<long long>(days), order);
         c.dateText = moved.Text;
-        if (moved.Kind == shared::TDateMove::Unreadable || moved.Kind == shared::TDateMove::NoSuchDay)
+        if (shared::DateKeptUnmoved(moved.Kind))
             c.dateKept = shared::DateKeptNotice(h.dateText, static_cast<long long>(days), moved.Kind);
     }
     c.timeText = LongTimeText(ms / 1000.0, precise);

@@ -194,6 +194,10 @@ TEST_F(EdfForm, ContinuePastMidnightMovesTheStartDate) {
         {"29.02.23", "29/02/23",
          "The start date \"29/02/23\" was kept as it stands: that date does not exist, so it could not be "
          "moved on by 1 day to the day of the start time written beside it."},
+        // EDF's two-digit years name 1985-2084: "01/01/85" would be 1985.
+        {"31.12.84", "31/12/84",
+         "The start date \"31/12/84\" was kept as it stands: its two-digit year names only the years 1985 to "
+         "2084, so it could not be moved on by 1 day to the day of the start time written beside it."},
         {"12-03-24", "12-03-24",
          "The start date \"12-03-24\" was kept as it stands: its layout does not show which number is the "
          "day, "

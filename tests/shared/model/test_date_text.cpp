@@ -1,0 +1,46 @@
+#include "shared/DateText.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+using namespace shared;
+
+// Days counted by hand; two-digit years read as 1985-2084.
+TEST(DateText, MovedDatesStayWhereTheirLayoutReadsThemBack) {
+    const struct {
+        const char* date;
+        long long days;
+        TDateOrder order;
+        bool fourDigitYear;
+        TDateMove kind;
+        const char* text;
+    } cases[] = {
+        {"30.12.84", 1, TDateOrder::Unknown, false, TDateMove::Moved, "31.12.84"},
+        // 1 January 2085 written "01.01.85" would read back as 1985.
+        {"31.12.84", 1, TDateOrder::Unknown, false, TDateMove::PastTwoDigitYears, "31.12.84"},
+        {"31/12/84", 1, TDateOrder::DayFirst, false, TDateMove::PastTwoDigitYears, "31/12/84"},
+        {"15.06.84", 200, TDateOrder::Unknown, false, TDateMove::PastTwoDigitYears, "15.06.84"},
+        {"15.06.84", 199, TDateOrder::Unknown, false, TDateMove::Moved, "31.12.84"},
+        // 31 December 1984 written "31.12.84" would read back as 2084.
+        {"01.01.85", -1, TDateOrder::Unknown, false, TDateMove::PastTwoDigitYears, "01.01.85"},
+        {"31.12.99", 1, TDateOrder::Unknown, false, TDateMove::Moved, "01.01.00"},
+        {"01.01.00", -1, TDateOrder::Unknown, false, TDateMove::Moved, "31.12.99"},
+        // Four digits name any year.
+        {"31.12.84", 1, TDateOrder::Unknown, true, TDateMove::Moved, "01.01.2085"},
+        {"31.12.2084", 1, TDateOrder::Unknown, false, TDateMove::Moved, "01.01.2085"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + std::to_string(c.days));
+        const TMovedDate m = MoveDateText(c.date, c.days, c.order, c.fourDigitYear);
+        EXPECT_EQ(m.Kind, c.kind);
+        EXPECT_EQ(m.Text, c.text);
+        EXPECT_EQ(DateKeptUnmoved(m.Kind), c.kind != TDateMove::Moved);
+    }
+    EXPECT_EQ(DateKeptNotice("31.12.84", 1, TDateMove::PastTwoDigitYears),
+              "The start date \"31.12.84\" was kept as it stands: its two-digit year names only the years 1985 to "
+              "2084, so it could not be moved on by 1 day to the day of the start time written beside it.");
+    EXPECT_EQ(DateKeptNotice("01.01.85", -2, TDateMove::PastTwoDigitYears),
+              "The start date \"01.01.85\" was kept as it stands: its two-digit year names only the years 1985 to "
+              "2084, so it could not be moved back by 2 days to the day of the start time written beside it.");
+}
