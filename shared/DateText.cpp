@@ -75,14 +75,15 @@ ReadDate readDate(std::string_view date, TDateOrder order) {
     } else {
         if (f[0].digits > 2 || f[1].digits > 2 || (f[2].digits != 2 && f[2].digits != 4)) return r;
         r.yi = 2;
-        // A number above 12 shows the order; else the writer's order where it is known, else the layout's.
+        // The writer's order where it is known (a first number above 12 then names no month); else a
+        // number above 12 shows the order, else the layout's.
         bool dayFirst = true;
-        if (f[0].value > 12 && f[1].value <= 12) {
+        if (order != TDateOrder::Unknown) {
+            dayFirst = order == TDateOrder::DayFirst;
+        } else if (f[0].value > 12 && f[1].value <= 12) {
             dayFirst = true;
         } else if (f[1].value > 12 && f[0].value <= 12) {
             dayFirst = false;
-        } else if (order != TDateOrder::Unknown) {
-            dayFirst = order == TDateOrder::DayFirst;
         } else if (sep == '.') {
             dayFirst = true;
         } else if (sep == '-' && !f[0].leadingZero && !f[1].leadingZero) {

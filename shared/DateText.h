@@ -27,8 +27,9 @@ struct TMovedDate {
 };
 
 // Three numbers joined by one of ".", "/", "-" (a "." may also end the text): year first when the
-// first has four digits; otherwise a number above 12 shows which of the first two is the day. When
-// both could be either, `order` decides where the writer's order is known; else a "." date is day
+// first has four digits; otherwise `order` decides where the writer's order is known (a month-first
+// "13/05/2004" names no day); else a number above 12 shows which of the first two is the day, and when
+// both could be either a "." date is day
 // first (as EDF and European dates write it) and a "-" date without leading zeros month first (as
 // Pramo writes SON and Poly5 dates). A "/" date is written day first by some writers and month first
 // by others (a Mortara listing's "03/05/2004"), and a "-" date with a leading zero is not Pramo's

@@ -29,6 +29,12 @@ TEST(DateText, MovedDatesStayWhereTheirLayoutReadsThemBack) {
         // Four digits name any year.
         {"31.12.84", 1, TDateOrder::Unknown, true, TDateMove::Moved, "01.01.2085"},
         {"31.12.2084", 1, TDateOrder::Unknown, false, TDateMove::Moved, "01.01.2085"},
+        // The writer's known order goes before a number above 12: month 13 does not exist.
+        {"13/05/2004", 1, TDateOrder::MonthFirst, false, TDateMove::NoSuchDay, "13/05/2004"},
+        {"05/13/2004", 1, TDateOrder::DayFirst, false, TDateMove::NoSuchDay, "05/13/2004"},
+        {"05/13/2004", 1, TDateOrder::MonthFirst, false, TDateMove::Moved, "05/14/2004"},
+        {"13/05/2004", 1, TDateOrder::DayFirst, false, TDateMove::Moved, "14/05/2004"},
+        {"13/05/2004", 1, TDateOrder::Unknown, false, TDateMove::Moved, "14/05/2004"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.date) + " " + std::to_string(c.days));
