@@ -147,6 +147,8 @@ TMovedDate MoveDateText(std::string_view date, long long days, TDateOrder order,
     return r;
 }
 
+TDateMove CheckDateText(std::string_view date, TDateOrder order) { return readDate(date, order).kind; }
+
 bool DateKeptUnmoved(TDateMove kind) {
     return kind == TDateMove::Unreadable || kind == TDateMove::NoSuchDay || kind == TDateMove::PastTwoDigitYears;
 }
@@ -157,6 +159,7 @@ std::string DateKeptNotice(std::string_view date, long long days, TDateMove why)
     text += why == TDateMove::NoSuchDay            ? "that date does not exist"
             : why == TDateMove::PastTwoDigitYears ? "its two-digit year names only the years 1985 to 2084"
                                                    : "its layout does not show which number is the day, the month and the year";
+    if (days == 0) return text + ".";
     return text + ", so it could not be moved " + (days < 0 ? "back" : "on") + " by " + std::to_string(n) +
            (n == 1 ? " day" : " days") + " to the day of the start time written beside it.";
 }

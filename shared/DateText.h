@@ -40,11 +40,15 @@ struct TMovedDate {
 TMovedDate MoveDateText(std::string_view date, long long days, TDateOrder order = TDateOrder::Unknown,
                         bool fourDigitYear = false);
 
+// The date read as MoveDateText reads it, placeholders included ("00.00.00" names no day): Moved
+// where it names a day that exists, else Unreadable or NoSuchDay.
+TDateMove CheckDateText(std::string_view date, TDateOrder order = TDateOrder::Unknown);
+
 // A date of that kind is kept where it should have moved, and the writer says so.
 bool DateKeptUnmoved(TDateMove kind);
 
 // What a writer says when it keeps a date (`why`: a kind DateKeptUnmoved names) that it should have
-// moved on by `days`.
+// moved on by `days`; with days 0, that it keeps a date that does not exist.
 std::string DateKeptNotice(std::string_view date, long long days, TDateMove why);
 
 } // namespace shared

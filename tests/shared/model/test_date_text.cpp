@@ -50,3 +50,28 @@ TEST(DateText, MovedDatesStayWhereTheirLayoutReadsThemBack) {
               "The start date \"01.01.85\" was kept as it stands: its two-digit year names only the years 1985 to "
               "2084, so it could not be moved back by 2 days to the day of the start time written beside it.");
 }
+
+// Whether a date names a day, as the writers read it; placeholders are read as dates too.
+TEST(DateText, CheckedDatesNameADayThatExists) {
+    const struct {
+        const char* date;
+        TDateOrder order;
+        TDateMove kind;
+    } cases[] = {
+        {"12/03/24", TDateOrder::DayFirst, TDateMove::Moved},
+        {"29/02/24", TDateOrder::DayFirst, TDateMove::Moved},
+        {"31/02/24", TDateOrder::DayFirst, TDateMove::NoSuchDay},
+        {"29/02/23", TDateOrder::DayFirst, TDateMove::NoSuchDay},
+        {"00/00/00", TDateOrder::DayFirst, TDateMove::NoSuchDay},
+        {"99/99/99", TDateOrder::DayFirst, TDateMove::NoSuchDay},
+        {"00/00/00", TDateOrder::Unknown, TDateMove::NoSuchDay},
+        {"03/05/2004", TDateOrder::Unknown, TDateMove::Unreadable},
+        {"xx/xx/xx", TDateOrder::Unknown, TDateMove::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(CheckDateText(c.date, c.order), c.kind);
+    }
+    EXPECT_EQ(DateKeptNotice("31/02/24", 0, TDateMove::NoSuchDay),
+              "The start date \"31/02/24\" was kept as it stands: that date does not exist.");
+}
