@@ -20,31 +20,40 @@ std::string numberText(int value, int digits) {
     return buf;
 }
 
-} // namespace
+// Two-digit years name 1985 to 2084.
+constexpr int kFirstTwoDigitYear = 1985, kLastTwoDigitYear = 2084;
 
-TMovedDate MoveDateText(std::string_view date, long long days, TDateOrder order, bool fourDigitYear) {
-    TMovedDate r{TDateMove::Unreadable, std::string(date)};
-    if (days == 0) {
-        r.Kind = TDateMove::Moved;
-        return r;
-    }
-    bool anyDay = false;
-    for (char c : date)
-        if (c >= '1' && c <= '9') anyDay = true;
-    // The converters' placeholders for a source without a date.
-    if (!anyDay || date == "1/1/00") {
-        r.Kind = TDateMove::NoDate;
-        return r;
-    }
+int yearOf(const Field& fy) {
+    if (fy.digits > 2) return fy.value;
+    return fy.value >= kFirstTwoDigitYear % 100 ? 1900 + fy.value : 2000 + fy.value;
+}
+
+std::chrono::year_month_day dayOf(const Field& fy, const Field& fm, const Field& fd) {
+    namespace c = std::chrono;
+    return c::year_month_day{c::year{yearOf(fy)}, c::month{static_cast<unsigned>(fm.value)},
+                             c::day{static_cast<unsigned>(fd.value)}};
+}
+
+// A date read in its layout: Moved for a day that exists (`day`), else why it cannot be moved.
+struct ReadDate {
+    TDateMove kind = TDateMove::Unreadable;
+    std::array<Field, 3> f{};
+    size_t yi = 0, mi = 1, di = 2;
+    char sep = 0;
+    std::string_view tail;
+    std::chrono::year_month_day day{};
+};
+
+ReadDate readDate(std::string_view date, TDateOrder order) {
+    ReadDate r;
     if (date.size() < 5) return r;
-    const char sep = date.find_first_not_of("0123456789") == std::string_view::npos
-                         ? 0
-                         : date[date.find_first_not_of("0123456789")];
+    const size_t firstSep = date.find_first_not_of("0123456789");
+    r.sep = firstSep == std::string_view::npos ? 0 : date[firstSep];
+    const char sep = r.sep;
     if (sep != '.' && sep != '/' && sep != '-') return r;
     std::string_view body = date;
-    std::string_view tail;
-    if (sep == '.' && body.back() == '.') body.remove_suffix(1), tail = ".";
-    std::array<Field, 3> f{};
+    if (sep == '.' && body.back() == '.') body.remove_suffix(1), r.tail = ".";
+    std::array<Field, 3>& f = r.f;
     size_t k = 0;
     for (size_t i = 0; i <= body.size(); ++i) {
         if (k >= 3) return r;
@@ -61,72 +70,97 @@ TMovedDate MoveDateText(std::string_view date, long long days, TDateOrder order,
     }
     if (k != 3) return r;
 
-    namespace c = std::chrono;
-    auto yearOf = [](const Field& fy) {
-        return fy.digits <= 2 ? (fy.value >= 85 ? 1900 + fy.value : 2000 + fy.value) : fy.value;
-    };
-    auto dayOf = [&](const Field& fy, const Field& fm, const Field& fd) {
-        return c::year_month_day{c::year{yearOf(fy)}, c::month{static_cast<unsigned>(fm.value)},
-                                 c::day{static_cast<unsigned>(fd.value)}};
-    };
-    int yi = 0, mi = 1, di = 2;
     if (f[0].digits == 4) {
         if (f[1].digits > 2 || f[2].digits > 2) return r;
     } else {
         if (f[0].digits > 2 || f[1].digits > 2 || (f[2].digits != 2 && f[2].digits != 4)) return r;
-        yi = 2;
-        // A number above 12 shows the order; else the writer's order where it is known, else the layout's.
+        r.yi = 2;
+        // The writer's order where it is known (a first number above 12 then names no month); else a
+        // number above 12 shows the order, else the layout's.
         bool dayFirst = true;
-        if (f[0].value > 12 && f[1].value <= 12) {
+        if (order != TDateOrder::Unknown) {
+            dayFirst = order == TDateOrder::DayFirst;
+        } else if (f[0].value > 12 && f[1].value <= 12) {
             dayFirst = true;
         } else if (f[1].value > 12 && f[0].value <= 12) {
             dayFirst = false;
-        } else if (order != TDateOrder::Unknown) {
-            dayFirst = order == TDateOrder::DayFirst;
         } else if (sep == '.') {
             dayFirst = true;
         } else if (sep == '-' && !f[0].leadingZero && !f[1].leadingZero) {
             dayFirst = false;
         } else {
             // Either order could be meant; a date that neither names is said to be none.
-            if (!dayOf(f[2], f[1], f[0]).ok() && !dayOf(f[2], f[0], f[1]).ok()) r.Kind = TDateMove::NoSuchDay;
+            if (!dayOf(f[2], f[1], f[0]).ok() && !dayOf(f[2], f[0], f[1]).ok()) r.kind = TDateMove::NoSuchDay;
             return r;
         }
-        di = dayFirst ? 0 : 1;
-        mi = dayFirst ? 1 : 0;
+        r.di = dayFirst ? 0 : 1;
+        r.mi = dayFirst ? 1 : 0;
     }
-    const Field &fy = f[static_cast<size_t>(yi)], &fm = f[static_cast<size_t>(mi)], &fd = f[static_cast<size_t>(di)];
-    const bool twoDigitYear = fy.digits <= 2;
-    if (twoDigitYear && fy.digits != 2) return r;
-    const c::year_month_day from = dayOf(fy, fm, fd);
-    if (!from.ok()) {
-        r.Kind = TDateMove::NoSuchDay;
+    r.day = dayOf(f[r.yi], f[r.mi], f[r.di]);
+    r.kind = r.day.ok() ? TDateMove::Moved : TDateMove::NoSuchDay;
+    return r;
+}
+
+} // namespace
+
+TMovedDate MoveDateText(std::string_view date, long long days, TDateOrder order, bool fourDigitYear) {
+    TMovedDate r{TDateMove::Unreadable, std::string(date)};
+    if (days == 0) {
+        r.Kind = TDateMove::Moved;
         return r;
     }
-    const c::year_month_day to{c::sys_days{from} + c::days{days}};
+    bool anyDay = false;
+    for (char c : date)
+        if (c >= '1' && c <= '9') anyDay = true;
+    // The converters' placeholders for a source without a date.
+    if (!anyDay || date == "1/1/00") {
+        r.Kind = TDateMove::NoDate;
+        return r;
+    }
+    const ReadDate d = readDate(date, order);
+    if (d.kind != TDateMove::Moved) {
+        r.Kind = d.kind;
+        return r;
+    }
+    namespace c = std::chrono;
+    const c::year_month_day to{c::sys_days{d.day} + c::days{days}};
     const int toYear = static_cast<int>(to.year());
     if (!to.ok() || toYear < 1000 || toYear > 9999) return r;
+    const Field &fy = d.f[d.yi], &fm = d.f[d.mi], &fd = d.f[d.di];
+    const bool twoDigitYear = fy.digits == 2 && !fourDigitYear;
+    // Written with two digits, a year past the window would read back a century away.
+    if (twoDigitYear && (toYear < kFirstTwoDigitYear || toYear > kLastTwoDigitYear)) {
+        r.Kind = TDateMove::PastTwoDigitYears;
+        return r;
+    }
     // Day and month with leading zeros when the date shows them, without when it shows a lone digit;
     // two-digit day and month tell nothing, and only Pramo's month-first "-" layout goes without.
-    bool padded = !(sep == '-' && mi == 0);
+    bool padded = !(d.sep == '-' && d.mi == 0);
     if (fd.leadingZero || fm.leadingZero) padded = true;
     else if (fd.digits == 1 || fm.digits == 1) padded = false;
     std::array<std::string, 3> out;
-    out[static_cast<size_t>(yi)] = twoDigitYear && !fourDigitYear ? numberText(toYear % 100, 2) : std::to_string(toYear);
-    out[static_cast<size_t>(mi)] = numberText(static_cast<int>(static_cast<unsigned>(to.month())), padded ? 2 : 1);
-    out[static_cast<size_t>(di)] = numberText(static_cast<int>(static_cast<unsigned>(to.day())), padded ? 2 : 1);
+    out[d.yi] = twoDigitYear ? numberText(toYear % 100, 2) : std::to_string(toYear);
+    out[d.mi] = numberText(static_cast<int>(static_cast<unsigned>(to.month())), padded ? 2 : 1);
+    out[d.di] = numberText(static_cast<int>(static_cast<unsigned>(to.day())), padded ? 2 : 1);
     r.Kind = TDateMove::Moved;
-    r.Text = out[0] + sep + out[1] + sep + out[2] + std::string(tail);
+    r.Text = out[0] + d.sep + out[1] + d.sep + out[2] + std::string(d.tail);
     return r;
+}
+
+TDateMove CheckDateText(std::string_view date, TDateOrder order) { return readDate(date, order).kind; }
+
+bool DateKeptUnmoved(TDateMove kind) {
+    return kind == TDateMove::Unreadable || kind == TDateMove::NoSuchDay || kind == TDateMove::PastTwoDigitYears;
 }
 
 std::string DateKeptNotice(std::string_view date, long long days, TDateMove why) {
     const long long n = days < 0 ? -days : days;
-    return "The start date \"" + std::string(date) + "\" was kept as it stands: " +
-           (why == TDateMove::NoSuchDay
-                ? "that date does not exist"
-                : "its layout does not show which number is the day, the month and the year") +
-           ", so it could not be moved " + (days < 0 ? "back" : "on") + " by " + std::to_string(n) +
+    std::string text = "The start date \"" + std::string(date) + "\" was kept as it stands: ";
+    text += why == TDateMove::NoSuchDay            ? "that date does not exist"
+            : why == TDateMove::PastTwoDigitYears ? "its two-digit year names only the years 1985 to 2084"
+                                                   : "its layout does not show which number is the day, the month and the year";
+    if (days == 0) return text + ".";
+    return text + ", so it could not be moved " + (days < 0 ? "back" : "on") + " by " + std::to_string(n) +
            (n == 1 ? " day" : " days") + " to the day of the start time written beside it.";
 }
 

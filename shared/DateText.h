@@ -11,6 +11,7 @@ enum class TDateMove {
     NoDate,     // a placeholder that names no day ("1/1/00", "0/0/00", "xx/xx/xx", empty): kept
     Unreadable, // a day is named in a layout that cannot be told apart: kept
     NoSuchDay,  // read in its layout, the date names a day that does not exist (29.02.2023): kept
+    PastTwoDigitYears, // the day moved to lies outside the years a two-digit year names: kept
 };
 
 // The order of day and month that the writer of a date is known to use, where it is known.
@@ -26,20 +27,28 @@ struct TMovedDate {
 };
 
 // Three numbers joined by one of ".", "/", "-" (a "." may also end the text): year first when the
-// first has four digits; otherwise a number above 12 shows which of the first two is the day. When
-// both could be either, `order` decides where the writer's order is known; else a "." date is day
+// first has four digits; otherwise `order` decides where the writer's order is known (a month-first
+// "13/05/2004" names no day); else a number above 12 shows which of the first two is the day, and when
+// both could be either a "." date is day
 // first (as EDF and European dates write it) and a "-" date without leading zeros month first (as
 // Pramo writes SON and Poly5 dates). A "/" date is written day first by some writers and month first
 // by others (a Mortara listing's "03/05/2004"), and a "-" date with a leading zero is not Pramo's
 // layout: without a known order both are left Unreadable. Two-digit years stay two digits (85-99 read
-// as the 1900s); day and month keep the leading zeros the date shows (or, with none shown, those of
-// its layout).
+// as the 1900s, 00-84 as the 2000s), so a day moved outside 1985-2084 is not written; day and month
+// keep the leading zeros the date shows (or, with none shown, those of its layout).
 // fourDigitYear writes a two-digit year with four digits.
 TMovedDate MoveDateText(std::string_view date, long long days, TDateOrder order = TDateOrder::Unknown,
                         bool fourDigitYear = false);
 
-// What a writer says when it keeps a date (Unreadable or NoSuchDay: `why`) that it should have moved
-// on by `days`.
+// The date read as MoveDateText reads it, placeholders included ("00.00.00" names no day): Moved
+// where it names a day that exists, else Unreadable or NoSuchDay.
+TDateMove CheckDateText(std::string_view date, TDateOrder order = TDateOrder::Unknown);
+
+// A date of that kind is kept where it should have moved, and the writer says so.
+bool DateKeptUnmoved(TDateMove kind);
+
+// What a writer says when it keeps a date (`why`: a kind DateKeptUnmoved names) that it should have
+// moved on by `days`; with days 0, that it keeps a date that does not exist.
 std::string DateKeptNotice(std::string_view date, long long days, TDateMove why);
 
 } // namespace shared

@@ -942,7 +942,7 @@ TRriStartLine RriStartLine(const TRriHeader& header, double firstBeatSeconds) {
     const long long days = std::fabs(dayCount) < 1e7 ? static_cast<long long>(dayCount) : 0;
     const shared::TMovedDate moved = shared::MoveDateText(header.RecordingDate, days, header.DateOrder);
     out.Text = headerLineOf(header, moved.Text, clock);
-    if (moved.Kind == shared::TDateMove::Unreadable || moved.Kind == shared::TDateMove::NoSuchDay) {
+    if (shared::DateKeptUnmoved(moved.Kind)) {
         out.Notice = shared::DateKeptNotice(header.RecordingDate, days, moved.Kind);
     } else if (moved.Kind == shared::TDateMove::Moved && days != 0) {
         const auto clockValue = ParseTimeOfDay(clock);

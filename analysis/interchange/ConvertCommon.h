@@ -22,11 +22,8 @@ struct TConversion {
     std::string Rri;               // Converted: the RRI text
     bool HasEma = false;           // an event-marker file goes beside it
     std::string Ema;
-    bool DropEma = false;          // an existing event-marker file of that name is deleted
     std::vector<std::string> Warnings; // warning boxes (with the beep) before anything is written
     bool BackToDialog = false;     // Failed: the settings were implausible, the dialog comes again
-    bool HasStartTime = false;     // the recording's start (fraction of a day) the source gave; the
-    double StartTime = 0;          // load takes it from the RRI file's first line
     std::string OutputName;        // the RRI file's name without extension, when not the source's
     bool HasRec = false;           // a patient record goes beside it, unless the one there names
     std::string Rec;               // this patient (it may hold the user's edits)

@@ -299,13 +299,11 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     for (int i = 0; i < st.Offset; ++i) in.next();
     const std::string_view lineA = in.next();
     std::string startText;
-    int64_t nexfinMs = 0;
     if (kind == TCsvKind::Nexfin) {
         const std::string a = cl.check(lineA);
         int64_t ms = 0;
         if (!ReadWhole(a.substr(0, a.find(cl.sep)), ms) || ms < 0)
             return FailureOf("'" + a.substr(0, a.find(cl.sep)) + "' is not a valid time in milliseconds.");
-        nexfinMs = ms;
         const int64_t sec = ms / 1000;
         startText = std::to_string(sec / 3600) + ":" + std::to_string(sec / 60 % 60) + ":" + std::to_string(sec % 60);
     } else if (fino) {
@@ -332,15 +330,8 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         return backToDialog(checkText(kind, st.Extension));
 
     TConversion c;
-    if (kind == TCsvKind::Nexfin) {
-        c.Rri = "0/0/00\t" + startText + "\r\n";
-        c.HasStartTime = true;
-        c.StartTime = static_cast<double>(nexfinMs) / 86400000.0;
-    }
-    if (fino) {
-        c.Rri = "1/1/00\t" + startText + "\r\n";
-        c.DropEma = true;
-    }
+    if (kind == TCsvKind::Nexfin) c.Rri = "0/0/00\t" + startText + "\r\n";
+    if (fino) c.Rri = "1/1/00\t" + startText + "\r\n";
     ReserveRriLines(c.Rri, bytes);
     bool markersOn = fino && st.MarkersOn;
     std::vector<std::pair<double, std::string>> marks;

@@ -139,7 +139,6 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
         c.Ema += DefaultReal(cum) + markSep + std::to_string(timeouts) + "\r\n";
     }
     c.HasEma = timeouts > 0;
-    c.DropEma = timeouts == 0;
     if (!c.HasEma) c.Ema.clear();
     return c;
 }

@@ -57,8 +57,6 @@ TConversion ConvertZephyr(std::string_view bytes) {
 
     TConversion c;
     c.Rri = date + "\t" + time + "\r\n";
-    c.HasStartTime = true;
-    c.StartTime = (h * 3600000.0 + m * 60000.0 + s * 1000.0 + static_cast<double>(ms)) / 86400000.0;
     int64_t cum = 0;
     while (!in.eof()) {
         const std::string_view line = in.next();

@@ -407,12 +407,17 @@ std::optional<TEdfClock> EdfStartClock(const TEdfHeader& h, double seconds, bool
     TEdfClock c;
     // A start offset thousands of years on names no date.
     c.dateText = h.dateText;
-    if (std::fabs(days) < 1e7) {
-        const auto order = h.dateDotted ? shared::TDateOrder::DayFirst : shared::TDateOrder::Unknown;
+    const auto order = h.dateDotted ? shared::TDateOrder::DayFirst : shared::TDateOrder::Unknown;
+    if (shared::CheckDateText(h.dateText, order) == shared::TDateMove::NoSuchDay) {
+        // EDF has no placeholder date: "00.00.00" names no day either. Kept as written, and said, as
+        // the start line will carry it.
+        const auto shift = std::fabs(days) < 1e7 ? static_cast<long long>(days) : 0;
+        c.dateKept = shared::DateKeptNotice(h.dateText, shift, shared::TDateMove::NoSuchDay);
+    } else if (std::fabs(days) < 1e7) {
         const shared::TMovedDate moved =
             shared::MoveDateText(h.dateText, static_cast<long long>(days), order);
         c.dateText = moved.Text;
-        if (moved.Kind == shared::TDateMove::Unreadable || moved.Kind == shared::TDateMove::NoSuchDay)
+        if (shared::DateKeptUnmoved(moved.Kind))
             c.dateKept = shared::DateKeptNotice(h.dateText, static_cast<long long>(days), moved.Kind);
     }
     c.timeText = LongTimeText(ms / 1000.0, precise);

@@ -123,12 +123,13 @@ inline double EdfDecode(const unsigned char* p, bool littleEndian) {
 std::optional<std::string> EdfShiftedTime(const std::string& timeText, double seconds, bool preciseFormat);
 // The recording's clock `seconds` after its first sample, which lies the first record's onset after
 // the header's start: the date ("dd/mm/yy", moved on when midnight is passed; a date that reads as no
-// date stays as written), the time of day in the long time format, and its milliseconds. Nothing when
-// the header's start time is no time of day.
+// date stays as written, and one that does not exist ("31.02.24", "00.00.00") too, with a notice), the
+// time of day in the long time format, and its milliseconds. Nothing when the header's start time is
+// no time of day.
 struct TEdfClock {
     std::string dateText, timeText;
     int millisecond = 0;
-    std::string dateKept; // the notice when a date in an unreadable layout was not moved, else ""
+    std::string dateKept; // the notice when the date was kept where it does not exist or could not be moved, else ""
 };
 std::optional<TEdfClock> EdfStartClock(const TEdfHeader& header, double seconds, bool preciseFormat);
 // The first sample's date and time as File Info shows them: "dd/mm/yy", seven blanks, "hh:mm:ss" and

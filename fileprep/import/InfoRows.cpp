@@ -8,7 +8,6 @@
 
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/PathText.h"
-#include "shared/StrCon.h"
 
 #include "fileprep/core/Variable.h"
 
@@ -90,7 +89,7 @@ TInfoPage MitInfo(const TMitHeader& h, int channel) {
 std::string DeleteSourceQuestion(const std::string& path, bool recordName) {
     std::string name = baseName(path);
     if (const auto dot = name.rfind('.'); recordName && dot != std::string::npos) name.resize(dot);
-    return "Do you really want to delete " + platform::sys::pathInText(shared::MakeUpper(name)) + "?";
+    return "Do you really want to delete " + platform::sys::pathInText(name) + "?";
 }
 
 std::string DeleteSourceFile(const std::string& path) {

@@ -31,7 +31,7 @@ TInfoPage EdfInfo(const TEdfHeader& h, int channel, std::uint64_t fileSize, cons
                   const std::string& fileDate, const std::string& fileTime);
 TInfoPage MitInfo(const TMitHeader& h, int channel);
 
-// "Do you really want to delete " + the file name without folder in capitals + "?"; with
+// "Do you really want to delete " + the file name without folder, in its own letters, + "?"; with
 // recordName, the name without its extension (the recording's name, as the binary reader asks).
 std::string DeleteSourceQuestion(const std::string& path, bool recordName = false);
 // Removes the recording that was converted: only a regular file (never a folder or anything else);

@@ -95,9 +95,16 @@ TTextFirstLine AnalyseTextFirstLine(const ByteSource& src, int offsetLines, int 
         return r;
     }
     r.layout.TextSeparator = kind;
-    r.layout.TextColumnCount = static_cast<std::uint8_t>(kind == 3 ? 1 : separators + 1);
-    r.layout.TextColumn = static_cast<std::uint8_t>(
-        std::clamp(ecgChannel, 1, static_cast<int>(r.layout.TextColumnCount)));
+    const int columns = kind == 3 ? 1 : static_cast<int>(separators) + 1;
+    r.layout.TextColumnCount = static_cast<std::uint8_t>(columns);
+    if (ecgChannel > columns) {
+        const std::string n = std::to_string(columns);
+        r.channelRefusal = "The data lines of the file hold " + n + (columns == 1 ? " column" : " columns") +
+                           ": there is no channel " + std::to_string(ecgChannel) + " to read the ECG from.\n" +
+                           (columns == 1 ? std::string("Choose channel 1.") : "Choose a channel from 1 to " + n + ".");
+        return r;
+    }
+    r.layout.TextColumn = static_cast<std::uint8_t>(std::max(ecgChannel, 1));
     r.ok = true;
     return r;
 }

@@ -38,12 +38,14 @@ TTextDialogLines TextDialogLines(const ByteSource& src);
 bool TextFileLongEnough(const ByteSource& src);
 
 // The first data line after `offsetLines` header lines, cleaned as the handler does it, gives the
-// layout (TABs and blanks that end the line open no column); `ecgChannel` is lowered to the column
-// count. Refused (with the wrong-format note) when its
-// first value is no number, and when it holds 255 separators or more.
+// layout (TABs and blanks that end the line open no column) with `ecgChannel` as its column. Refused
+// (with the wrong-format note) when its first value is no number, and when it holds 255 separators or
+// more; refused with `channelRefusal` (and the column count in `layout`) when `ecgChannel` lies past
+// the columns the line holds: another column is never read in its place.
 struct TTextFirstLine {
     bool ok = false;
     std::string note;
+    std::string channelRefusal;
     TTextLayout layout;
 };
 TTextFirstLine AnalyseTextFirstLine(const ByteSource& src, int offsetLines, int ecgChannel);

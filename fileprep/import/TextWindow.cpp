@@ -166,6 +166,11 @@ void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form)
                 continue;
             }
             const TTextFirstLine first = AnalyseTextFirstLine(src, static_cast<int>(Txt.Offset), Txt.EcgChannel);
+            if (!first.channelRefusal.empty()) {
+                platform::ui::beep(platform::ui::BeepKind::Warning);
+                platform::ui::error(first.channelRefusal);
+                continue;
+            }
             if (!first.ok) {
                 wrongFormat(first.note);
                 continue;

@@ -327,6 +327,10 @@ TEST_F(LongRecordTimes, StartLineNamesTheDayOfTheFirstBeat) {
          "The start date was written as \"24.03.2024\": as \"24.03.24\", in the layout it was read with, it "
          "would read back as a time of day."},
         {"dd/mm/yy (EDF through Pramo)", "31/12/99\t23:00:00", "01/01/00\t0:30:00", "01/01/00", ""},
+        // "01/01/85" would read back as 1985: two-digit years name 1985-2084.
+        {"dd/mm/yy past 2084", "31/12/84\t23:00:00", "31/12/84\t0:30:00", "31/12/84",
+         "The start date \"31/12/84\" was kept as it stands: its two-digit year names only the years 1985 to "
+         "2084, so it could not be moved on by 1 day to the day of the start time written beside it."},
         {"dd/mm/yyyy (Suunto, Marquette)", "29/02/2024\t23:00:00", "01/03/2024\t0:30:00", "01/03/2024", ""},
         {"d/m/yyyy", "30/9/2024\t23:00:00", "1/10/2024\t0:30:00", "1/10/2024", ""},
         // "/" is written day first by some and month first by others (a Mortara listing's

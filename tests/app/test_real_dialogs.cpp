@@ -980,6 +980,11 @@ TEST_F(RealDialogsTest, SavedStretchPastMidnightNamesItsDayInTheOrderOfItsWriter
          ""},
         {"Mortara, 2 January", "Mortara", ".TXT", mortaraListing("01/02/2024"), "01/03/2024\t0:30:00", "",
          ""},
+        // Month first, 13 names no month.
+        {"Mortara, 13/05/2004", "Mortara", ".TXT", mortaraListing("13/05/2004"), "13/05/2004\t0:30:00",
+         "The start date \"13/05/2004\" was kept as it stands: that date does not exist, so it could not be "
+         "moved on by 1 day to the day of the start time written beside it.",
+         ""},
         // Suunto and Marquette write "05.03.2004" of their source as 05/03/2004.
         {"Suunto, 05.03.2004", "Suunto", ".SDF", suunto, "06/03/2004\t0:30:00", "", ""},
         {"Marquette MIB, 05.03.2004", "GE", ".MIB", mib, "06/03/2004\t0:30:00", "", ""},

@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (d.lines.size() > 102 || d.percentLines > 101) std::abort();
     TextFileLongEnough(src);
     for (int offset : {0, 1, 3}) {
-        const TTextFirstLine f = AnalyseTextFirstLine(src, offset, 64);
+        TTextFirstLine f = AnalyseTextFirstLine(src, offset, 64);
+        if (!f.channelRefusal.empty()) {
+            if (f.ok || f.layout.TextColumnCount >= 64) std::abort();
+            f = AnalyseTextFirstLine(src, offset, f.layout.TextColumnCount);
+        }
         if (!f.ok) continue;
         const TTextLayout& l = f.layout;
         if (l.TextColumn < 1 || l.TextColumn > l.TextColumnCount) std::abort();

@@ -171,11 +171,9 @@ TEST(Parsers, Zephyr) {
     // Header with ';', data with ',': each data line splits at line 3's separator.
     const TConversion r = ConvertZephyr("x\r\nTimestamp;RtoR\r\n\"" + line3.substr(0, 27) + "\"\r\na,800\r\nb,790\r\n");
     EXPECT_EQ(r.Rri, "2010/05/12\t10:15:30\r\n800\t800\r\n1590\t790\r\n");
-    ASSERT_TRUE(r.HasStartTime);
-    EXPECT_DOUBLE_EQ(r.StartTime, (10 * 3600 + 15 * 60 + 30.125) / 86400);
-    // Nexfin: ten hours in milliseconds.
+    // Nexfin: the first time, 36000000 ms, is ten hours.
     const TConversion n = ConvertCsv(convtest::fixtureText("nexfin.csv"), TCsvKind::Nexfin, csv(1, 2, 0), {});
-    EXPECT_DOUBLE_EQ(n.StartTime, 10.0 / 24);
+    EXPECT_THAT(n.Rri, testing::StartsWith("0/0/00\t10:0:0\r\n"));
 }
 
 TEST(Parsers, CsvExcelAndNexfin) {
@@ -236,7 +234,6 @@ TEST(Parsers, CsvFinometer) {
     TConversion r = ConvertCsv(tab, TCsvKind::Finometer, s, {});
     ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
     EXPECT_THAT(r.Rri, testing::StartsWith("1/1/00\t13:5:7\r\n"));
-    EXPECT_TRUE(r.DropEma);
     EXPECT_FALSE(r.HasEma);
     tab = "Time\tHR\r\n12:05:07 PM\t75\r\n12:05:08 PM\t75\r\n12:05:09 PM\t75\r\n";
     EXPECT_THAT(ConvertCsv(tab, TCsvKind::Finometer, s, {}).Rri, testing::StartsWith("1/1/00\t12:5:7\r\n"));

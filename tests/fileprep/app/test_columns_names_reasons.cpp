@@ -88,8 +88,9 @@ protected:
 // A recording of six fields a line (an OpenSignals export, as pyHRV's sample ECG: sequence number, two
 // digital inputs, two digital outputs, the ECG), TAB-separated with a TAB at each line's end, under
 // three header lines. Through File > Open, the options dialog (3 header lines typed, the channel
-// stepped up to 7) and the reader window: the reader uses the 6th column, the last the line holds, and
-// the sample file carries its values. The other line ends and the blank separator alike.
+// stepped up to 7): Continue is refused, naming the 6 columns the lines hold, and the options dialog
+// comes again with channel 7; stepped down to 6, the reader window uses the 6th column and the sample
+// file carries its values. The other line ends and the blank separator alike.
 TEST_F(ColumnsNamesReasons, ATextRecordingIsOfferedTheColumnsItsLinesHold) {
     struct Case {
         const char* what;
@@ -125,16 +126,23 @@ TEST_F(ColumnsNamesReasons, ATextRecordingIsOfferedTheColumnsItsLinesHold) {
         Txt.Invert = Txt.Filter = false;
         Txt.DeleteSource = 1;
         real.realExecAlways = true;
-        QString column;
+        QString column, again;
+        const std::size_t messages = real.messages.size();
         testing_support::playNextDialog([&](QDialog& d) {
             auto& options = dynamic_cast<TTextDlgWindow&>(d);
             options.HeaderEdit->clear();
             QTest::keyClicks(options.HeaderEdit, "3");
             QTest::mouseClick(options.SpinButton1Up, Qt::LeftButton); // 7
-            testing_support::playNextDialog([&](QDialog& r) {
-                auto& reader = dynamic_cast<TTextWindow&>(r);
-                column = reader.Label2->text();
-                QTest::mouseClick(reader.OKBtn, Qt::LeftButton);
+            testing_support::playNextDialog([&](QDialog& d2) {
+                auto& options2 = dynamic_cast<TTextDlgWindow&>(d2);
+                again = options2.FnpEditCh->text();
+                QTest::mouseClick(options2.SpinButton1Down, Qt::LeftButton); // 6
+                testing_support::playNextDialog([&](QDialog& r) {
+                    auto& reader = dynamic_cast<TTextWindow&>(r);
+                    column = reader.Label2->text();
+                    QTest::mouseClick(reader.OKBtn, Qt::LeftButton);
+                });
+                QTest::mouseClick(options2.OKBtn, Qt::LeftButton);
             });
             QTest::mouseClick(options.OKBtn, Qt::LeftButton);
         });
@@ -143,6 +151,10 @@ TEST_F(ColumnsNamesReasons, ATextRecordingIsOfferedTheColumnsItsLinesHold) {
         f.Open1Click();
         real.realExecAlways = false;
         ASSERT_TRUE(choose.seen);
+        ASSERT_EQ(real.messages.size(), messages + 1);
+        EXPECT_EQ(real.messages.back().text, "The data lines of the file hold 6 columns: there is no channel 7 to read "
+                                             "the ECG from.\nChoose a channel from 1 to 6.");
+        EXPECT_EQ(again, "7");
         EXPECT_EQ(column, "6");
         EXPECT_EQ(f.Ini().readInteger("Text Format", "ECG channel", 0), 6);
         std::vector<int16_t> words;

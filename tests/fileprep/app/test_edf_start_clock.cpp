@@ -33,12 +33,14 @@ constexpr int kEdfEntry = 13; // "European Data Format" in the open dialog's typ
 
 // The shipped example (EDF+C, 12.03.24 09.15.00, records of 1 s holding 500 ECG, 25 Resp and 40
 // annotation words, each record's onset "+r") changed as a test needs it: the records `keep` say
-// (onsets as written), the reserved field, the start time, the first kept record's onset.
+// (onsets as written), the reserved field, the start time, the first kept record's onset, the start
+// date.
 struct ExampleCut {
     std::vector<std::pair<int, int>> keep = {{0, 1800}}; // [from, to) record ranges
     std::string reserved = "EDF+C";
     std::string time;       // empty: as shipped
     std::string firstOnset; // empty: as written
+    std::string date = "";  // empty: as shipped
 };
 
 std::string exampleCut(const ExampleCut& c) {
@@ -56,6 +58,7 @@ std::string exampleCut(const ExampleCut& c) {
     put(192, 44, c.reserved);
     put(236, 8, std::to_string(data.size() / kRecord));
     if (!c.time.empty()) put(176, 8, c.time);
+    if (!c.date.empty()) put(168, 8, c.date);
     if (!c.firstOnset.empty()) {
         std::string tal = c.firstOnset + "\x14\x14";
         tal.resize(80, '\0');
@@ -117,7 +120,8 @@ protected:
 // The clock starts at the header's start time plus the first record's onset: in File Info, in the
 // RRI file's first line and on the ECG viewer's time axis, whole seconds cut (a first onset of +0.39
 // s keeps 09:15:00), the date moved past midnight; a gap's place in an EDF+D refusal counts from the
-// first sample too. Each open reads the header once.
+// first sample too. A start date that does not exist is kept, and Continue says so. Each open reads
+// the header once.
 TEST_F(EdfStartClock, TheRecordingStartsAtItsFirstSample) {
     struct Case {
         const char* name;
@@ -126,6 +130,7 @@ TEST_F(EdfStartClock, TheRecordingStartsAtItsFirstSample) {
         // writes hours and minutes without a leading 0); empty: refused with `refusal`.
         std::string info, rriLine, ecgClock;
         std::string refusal;
+        std::string said = ""; // the notice of Continue
     };
     const std::string gapRefusal =
         "The file gap.edf cannot be read.\nThe recording is EDF+ discontinuous (EDF+D): its data records "
@@ -165,6 +170,13 @@ TEST_F(EdfStartClock, TheRecordingStartsAtItsFirstSample) {
          "0:3:00",
          ""},
         {"EDF+D gap", {{{300, 600}, {900, 1800}}, "EDF+D", "", ""}, "", "", "", gapRefusal},
+        {"no 31 February",
+         {{{0, 1800}}, "EDF+C", "", "", "31.02.24"},
+         "31/02/24       09:15:00",
+         "31/02/24\t09:15:00",
+         "9:15:00",
+         "",
+         "The start date \"31/02/24\" was kept as it stands: that date does not exist."},
     };
     WriteStartTimeLine = true;
     ActualTime = true;
@@ -206,8 +218,14 @@ TEST_F(EdfStartClock, TheRecordingStartsAtItsFirstSample) {
         ASSERT_TRUE(shown);
         EXPECT_EQ(info, c.info);
         ASSERT_GT(BeatCount, 1000);
+        const std::size_t said = c.said.empty() ? 0 : 1;
         for (std::size_t i = messages; i < real.messages.size(); ++i)
-            ADD_FAILURE() << real.messages[i].text;
+            if (i != messages || !said) ADD_FAILURE() << real.messages[i].text;
+        ASSERT_EQ(real.messages.size(), messages + said);
+        if (said) {
+            EXPECT_EQ(real.messages.back().text, c.said);
+            EXPECT_EQ(real.messages.back().kind, platform::ui::MsgKind::Information);
+        }
 
         form->button("sbDedi")->click(); // the ECG viewer from the start of the recording
         if (std::string(c.name) == "23:58 + 300 s")

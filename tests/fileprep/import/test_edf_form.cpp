@@ -182,18 +182,36 @@ TEST_F(EdfForm, PreviewChartIsTheReaderFramesChart) {
 // Continue with a start offset that passes midnight: the recording's start date moves to the day of
 // the first sample converted; a date whose layout names no order of day and month, or a day that does
 // not exist, stays and the window says so. Records of 1 s, offset 10 s: 23:59:55 + 10 s is 00:00:05
-// on the next day.
+// on the next day. A day that does not exist is said also where the date need not move (12:00:00 +
+// 10 s), as the RRI file's start line will carry it.
 TEST_F(EdfForm, ContinuePastMidnightMovesTheStartDate) {
     const struct {
         const char *date, *wantDate, *notice;
+        const char* time = "23.59.55";
+        const char* wantTime = "00:00:05";
     } cases[] = {
         {"31.12.23", "01/01/24", ""},
         {"28.02.24", "29/02/24", ""},
         // EDF writes its date day first, also where no number is above 12.
         {"05.03.24", "06/03/24", ""},
+        {"31.02.24", "31/02/24", "The start date \"31/02/24\" was kept as it stands: that date does not exist.",
+         "12.00.00", "12:00:10"},
+        {"00.00.00", "00/00/00", "The start date \"00/00/00\" was kept as it stands: that date does not exist.",
+         "12.00.00", "12:00:10"},
+        {"99.99.99", "99/99/99", "The start date \"99/99/99\" was kept as it stands: that date does not exist.",
+         "12.00.00", "12:00:10"},
+        {"12.03.24", "12/03/24", "", "12.00.00", "12:00:10"},
+        // EDF has no placeholder date.
+        {"00.00.00", "00/00/00",
+         "The start date \"00/00/00\" was kept as it stands: that date does not exist, so it could not be "
+         "moved on by 1 day to the day of the start time written beside it."},
         {"29.02.23", "29/02/23",
          "The start date \"29/02/23\" was kept as it stands: that date does not exist, so it could not be "
          "moved on by 1 day to the day of the start time written beside it."},
+        // EDF's two-digit years name 1985-2084: "01/01/85" would be 1985.
+        {"31.12.84", "31/12/84",
+         "The start date \"31/12/84\" was kept as it stands: its two-digit year names only the years 1985 to "
+         "2084, so it could not be moved on by 1 day to the day of the start time written beside it."},
         {"12-03-24", "12-03-24",
          "The start date \"12-03-24\" was kept as it stands: its layout does not show which number is the "
          "day, "
@@ -206,7 +224,7 @@ TEST_F(EdfForm, ContinuePastMidnightMovesTheStartDate) {
         fixtures::EdfFile e;
         e.records = 12;
         e.date = c.date;
-        e.time = "23.59.55";
+        e.time = c.time;
         fixtures::EdfSignal ecg;
         ecg.values = fixtures::wave(500 * 12, 400, 20000);
         e.channels = {ecg};
@@ -219,7 +237,7 @@ TEST_F(EdfForm, ContinuePastMidnightMovesTheStartDate) {
         form.OKBtnClick();
         ASSERT_TRUE(form.outcome().ok) << form.outcome().error;
         EXPECT_EQ(RecordingDateText, c.wantDate);
-        EXPECT_EQ(RecordingTimeText, "00:00:05");
+        EXPECT_EQ(RecordingTimeText, c.wantTime);
         if (*c.notice) {
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_EQ(ui.messages[0].text, c.notice);

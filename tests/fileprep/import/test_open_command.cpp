@@ -309,7 +309,7 @@ TEST_F(OpenCommand, TextHandlerLoopsBetweenItsTwoWindows) {
     for (int i = 0; i < 12000; ++i) text += std::to_string(i % 500 < 4 ? 900 : i % 5) + "\t1,5\n";
     const std::string src = prog.file("t.txt");
     writeFile(src, text);
-    Txt.EcgChannel = 5;
+    Txt.EcgChannel = 2;
     choose(src, 21);
     std::vector<std::string> seen;
     auto dialogStep = [&](int result) {
@@ -754,10 +754,10 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
                     : seen.find("Format311") != std::string::npos ? std::string("format") : seen;
          },
          "missing"},
-        {"the binary reader's delete question names the recording without its extension",
+        {"the binary reader's delete question names the recording without its extension, in its own letters",
          [&] {
              TMainForm& f = open();
-             const std::string src = binFile("rec.bfd", 4000);
+             const std::string src = binFile("Probe.Bfd", 4000);
              Bin.DeleteSource = 2;
              Bin.SamplingRate = 500;
              choose(src, 3);
@@ -776,7 +776,7 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              done();
              return asked;
          },
-         "Do you really want to delete REC?"},
+         "Do you really want to delete Probe?"},
         {"Poly5 keeps 41 characters of a name and 11 of a unit",
          [&] {
              std::string bytes = readertables::fixtureBytes("poly5_16.S00");

@@ -194,7 +194,6 @@ TEST(HolterParsers, MiniLogger) {
         ASSERT_EQ(r.Status, TConversion::Converted) << c.name << r.Message;
         EXPECT_EQ(r.Rri, "01/02/2003\t10:00:00\r\n" + c.rri) << c.name;
         EXPECT_EQ(r.HasEma, !c.ema.empty()) << c.name;
-        EXPECT_EQ(r.DropEma, c.ema.empty()) << c.name;
         EXPECT_EQ(r.Ema, c.ema) << c.name;
     }
     std::string many = head;

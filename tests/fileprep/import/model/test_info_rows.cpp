@@ -46,7 +46,11 @@ TEST(InfoRows, MitPage) {
 TEST(InfoRows, DeletingTheSourceTakesOnlyARegularFile) {
     testing_support::TempDir dir;
     testing_support::writeFile(dir.file("rec.edf"), "x");
-    EXPECT_EQ(DeleteSourceQuestion(dir.file("rec.edf")), "Do you really want to delete " + platform::sys::pathInText("REC.EDF") + "?");
+    // The file is named with its own letters.
+    EXPECT_EQ(DeleteSourceQuestion(dir.file("probe.wdq")),
+              "Do you really want to delete " + platform::sys::pathInText("probe.wdq") + "?");
+    EXPECT_EQ(DeleteSourceQuestion(dir.file("Probe.Wdq"), true),
+              "Do you really want to delete " + platform::sys::pathInText("Probe") + "?");
     EXPECT_EQ(DeleteSourceFile(dir.file("rec.edf")), "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("rec.edf")));
     EXPECT_NE(DeleteSourceFile(dir.file("rec.edf")), "");

@@ -50,15 +50,15 @@ TEST(Text, FirstDataLineLayouts) {
         int kind, columns, column;
     };
     const Case cases[] = {
-        {"1\t2", 5, 0, 2, 2},              // the channel is lowered to the columns
+        {"1\t2", 2, 0, 2, 2},
         {"1,25\t3,5", 1, 0, 2, 1},         // decimal commas
         {"\t 1\t2", 1, 0, 3, 1},           // the copy still counts the leading TAB
         {"42", 1, 3, 1, 1},                // one column
         {"  1,5   2,5  ", 2, 2, 2, 2},     // blanks collapse
         {"Q12:30 5", 2, 2, 2, 2},          // the letters A, Q, V and ":" go
-        {"0\t1\t1\t0\t0\t512\t", 7, 0, 6, 6}, // a TAB that ends the line opens no column
-        {"1\t2\t \t", 3, 0, 2, 2},             // nor do TABs and blanks after the last field
-        {"1 2 3 ", 4, 2, 3, 3},
+        {"0\t1\t1\t0\t0\t512\t", 6, 0, 6, 6}, // a TAB that ends the line opens no column
+        {"1\t2\t \t", 2, 0, 2, 2},             // nor do TABs and blanks after the last field
+        {"1 2 3 ", 3, 2, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -66,6 +66,27 @@ TEST(Text, FirstDataLineLayouts) {
         EXPECT_EQ(l.TextSeparator, c.kind);
         EXPECT_EQ(l.TextColumnCount, c.columns);
         EXPECT_EQ(l.TextColumn, c.column);
+    }
+    // A channel past the columns is refused with their count, never lowered to another column.
+    const struct {
+        std::string line;
+        int channel, columns;
+        const char* refusal;
+    } past[] = {
+        {"0\t1\t1\t0\t0\t512\t", 7, 6,
+         "The data lines of the file hold 6 columns: there is no channel 7 to read the ECG from.\nChoose a "
+         "channel from 1 to 6."},
+        {"1 2 3 ", 64, 3,
+         "The data lines of the file hold 3 columns: there is no channel 64 to read the ECG from.\nChoose a "
+         "channel from 1 to 3."},
+        {"42", 2, 1, "The data lines of the file hold 1 column: there is no channel 2 to read the ECG from.\nChoose channel 1."},
+    };
+    for (const auto& c : past) {
+        SCOPED_TRACE(c.line);
+        const TTextFirstLine f = AnalyseTextFirstLine(MemorySource(c.line + "\r\n"), 0, c.channel);
+        EXPECT_FALSE(f.ok);
+        EXPECT_EQ(f.layout.TextColumnCount, c.columns);
+        EXPECT_EQ(f.channelRefusal, c.refusal);
     }
     const TTextFirstLine bad = AnalyseTextFirstLine(MemorySource("time\tecg\r\n1\t2\r\n"), 0, 1);
     EXPECT_FALSE(bad.ok);
