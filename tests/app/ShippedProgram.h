@@ -2,9 +2,9 @@
 // A program folder as the build fills it from data/, in the shipped edition, with the registry of
 // the test: what every test of the shipped program starts from.
 #include <filesystem>
-#include <string>
-
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QAction>
 #include <QDialog>
@@ -41,17 +41,30 @@ protected:
     void SetUp() override {
         InstallShippedProgram(prog.path(), reg.path());
         tavrin::RegisterProgramWindows();
-        main = std::make_unique<tavrin::TMainForm>();
-        tavrin::CreateStartupDialogs(main.get());
-        main->resize(1280, 800);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        settle();
+        start({});
+    }
+    // The program closed and started again with `args` on its command line.
+    void restart(const std::vector<std::string>& args) {
+        main->close();
+        main.reset();
+        tavrin::ForgetStartupDialogs();
+        tavrin::ResetProgramData();
+        tavrin::EditionLetter = 'b';
+        start(args);
     }
     void TearDown() override {
         main.reset();
         tavrin::ForgetStartupDialogs(); // they went with the main window
         platform::registry::setRoot({});
+    }
+
+    void start(const std::vector<std::string>& args) {
+        main = std::make_unique<tavrin::TMainForm>(args);
+        tavrin::CreateStartupDialogs(main.get());
+        main->resize(1280, 800);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        settle();
     }
 
     TempDir reg, prog;

@@ -43,20 +43,6 @@ const char* const kRecord = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r
 
 class WaysIntoARecord : public testing_support::ShippedProgramTest {
 protected:
-    // The program closed and started again with `args` on its command line.
-    void restart(const std::vector<std::string>& args) {
-        main->close();
-        main.reset();
-        ForgetStartupDialogs();
-        ResetProgramData();
-        EditionLetter = 'b';
-        main = std::make_unique<TMainForm>(args);
-        CreateStartupDialogs(main.get());
-        main->resize(1280, 800);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        settle();
-    }
     // The labels of the incompatible-file notice the next step shows (empty when none comes);
     // `look` names a picture of it.
     void expectNotice(std::vector<std::string>& labels, const char* look = nullptr) {

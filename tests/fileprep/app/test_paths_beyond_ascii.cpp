@@ -116,6 +116,14 @@ protected:
             return r->result();
         }};
     }
+    // The example EDF recording opened through the real dialog and prepared: beats to save.
+    void prepareExample(TMainForm& f) {
+        testing_support::FileDialogPlay choose{kEdfEntry, edf};
+        testing_support::playNextFileDialog(choose);
+        continueInTheReader();
+        f.Open1Click();
+        ASSERT_GT(BeatCount, 5);
+    }
     void look(TMainForm& f, const char* name) {
         QTest::qWait(100);
         EXPECT_TRUE(f.grab().save(QString::fromStdString(testing_support::lookFile(name))));
@@ -186,11 +194,7 @@ TEST_F(PathsBeyondAscii, OpenSaveAndHandOverThroughTheRealDialogs) {
 // program then writes beside it stays when the mended recording is saved there again.
 TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogNamesTheSideFilesInOneQuestion) {
     TMainForm& f = shown(start());
-    testing_support::FileDialogPlay choose{kEdfEntry, edf};
-    testing_support::playNextFileDialog(choose);
-    continueInTheReader();
-    f.Open1Click();
-    ASSERT_GT(BeatCount, 5);
+    ASSERT_NO_FATAL_FAILURE(prepareExample(f));
     // As the reader of a format with markers leaves them.
     writeFile(WorkFile(kMarkerFile), "1500\tStart\r\n");
     const std::string name = "Frau " + kFile, copy = folder + "/" + name + ".rri";
@@ -245,11 +249,7 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogNamesTheSideFilesInOneQuestio
 // are its own markers and no patient record.
 TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord) {
     TMainForm& f = shown(start());
-    testing_support::FileDialogPlay choose{kEdfEntry, edf};
-    testing_support::playNextFileDialog(choose);
-    continueInTheReader();
-    f.Open1Click();
-    ASSERT_GT(BeatCount, 5);
+    ASSERT_NO_FATAL_FAILURE(prepareExample(f));
     const std::string markers = "1500\tStart\r\n";
     writeFile(WorkFile(kMarkerFile), markers);
     using Names = std::vector<std::string>;
