@@ -14,6 +14,7 @@
 #include "analysis/core/Resample.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Variable.h"
+#include "analysis/interchange/ConvertFrame.h"
 #include "platform/exec/Exec.h"
 #include "platform/ui/Ui.h"
 #include "BenchRecords.h"
@@ -121,6 +122,28 @@ void BM_ContentTest_NoLineBreak(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
 }
 
+// The look every way in (command line, Recent Files, File > Open's RRI entry) gives a file before it
+// is read: the recognisers of the converters' formats over its first MiB, then the content test.
+// For a 24-hour record it adds to the load only what the recognisers cost.
+void BM_LookBeforeLoad_24h(benchmark::State& state) {
+    tavrin::RegisterConverters();
+    for (auto _ : state) {
+        const bool refused = tavrin::RefusedAsRri(day());
+        if (refused) state.SkipWithError("the 24-hour record was refused");
+        benchmark::DoNotOptimize(refused);
+    }
+}
+
+// The recognisers alone over the first MiB of a file of `mib` MiB without a line break.
+void BM_Recognise_NoLineBreak(benchmark::State& state) {
+    tavrin::RegisterConverters();
+    std::ifstream f(unbrokenFile(static_cast<int>(state.range(0))), std::ios::binary);
+    std::string head(tavrin::kRecogniseBytes, '\0');
+    f.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(f.gcount()));
+    for (auto _ : state) benchmark::DoNotOptimize(tavrin::RecognisedFormat(head));
+}
+
 } // namespace
 
 BENCHMARK(BM_ContentTest_NoLineBreak)->Arg(4)->Arg(16)->Arg(60)->Unit(benchmark::kMillisecond);
@@ -128,6 +151,8 @@ BENCHMARK(BM_Read_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resample_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndResample_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRecordFile_24h)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookBeforeLoad_24h)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recognise_NoLineBreak)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resample_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndResample_1M)->Unit(benchmark::kMillisecond);
