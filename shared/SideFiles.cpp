@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/sys/AtomicFile.h"
@@ -130,15 +129,6 @@ std::string line(const std::string& path, const std::string& rriPath, const std:
     return shown(path, rriPath) + " (" + what + "): " + fate + linkNote(path) + "\n";
 }
 
-// 0 or why the file cannot be replaced by another (a folder, a read-only file); a link can.
-int replaceError(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return 0;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) return EACCES;
-    return 0;
-}
-
 // 0 or why no file can be made or removed in the folder.
 int folderError(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno; }
 
@@ -204,7 +194,7 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
         if (!p.Target.empty() && fs::exists(fs::symlink_status(p.Target, e))) {
             plan.Touched.push_back(p.Target);
             lines += line(p.Target, rriPath, s.What, "replaced by this record's");
-            if (const int err = replaceError(p.Target)) cannot(p.Target, s.What, "replaced", err);
+            if (const int err = platform::sys::replaceError(p.Target)) cannot(p.Target, s.What, "replaced", err);
         }
         for (const std::string& f : p.Remove) {
             plan.Touched.push_back(f);
@@ -241,6 +231,7 @@ TSideFilesResult SaveSideFiles(const std::string& rriPath, const std::vector<TSi
     for (const TSideFile& s : sides) {
         if (s.Action == TSideAction::Keep) continue;
         const TSidePlan p = planSide(rriPath, s);
+        bool written = false;
         if (!p.Target.empty()) {
             // A link of that name is replaced, not the file it points to.
             const int err = s.CopyFrom.empty() ? platform::sys::writeFileAtomically(p.Target, s.Bytes, false)
@@ -252,10 +243,10 @@ TSideFilesResult SaveSideFiles(const std::string& rriPath, const std::vector<TSi
                         (stays ? "; the file of that name beside it is not this record's." : "."));
             } else {
                 r.Written.push_back(p.Target);
+                written = true;
             }
         }
         // The rest of that name goes: the reader could take it for this record's.
-        const bool written = !p.Target.empty() && !r.Written.empty() && r.Written.back() == p.Target;
         for (const std::string& f : p.Remove) {
             std::error_code ec;
             if (!fs::remove(f, ec) && ec)

@@ -29,6 +29,15 @@ int resolveLinks(const std::string& path, std::string& out) {
     return ELOOP;
 }
 
+int replaceError(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return 0;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if ((st.st_mode & 0222) == 0) return EACCES;
+    // The system's reason: a read-only file system is EROFS, not a permission.
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
 namespace {
 
 void syncFolder(const std::string& dir) {
@@ -57,13 +66,10 @@ int AtomicFileWriter::open(const std::string& path, bool throughLinks) {
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     // The new file keeps the old one's permissions; a new file gets the usual ones. A folder or a
     // read-only file is not replaced.
+    if (const int err = replaceError(real)) return err;
     struct stat st {};
     mode_t mode = 0;
     if (::lstat(real.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) return EISDIR;
-        if ((st.st_mode & 0222) == 0) return EACCES;
-        // The system's reason: a read-only file system is EROFS, not a permission.
-        if (::access(real.c_str(), W_OK) != 0) return errno;
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

@@ -11,6 +11,10 @@ namespace platform::sys {
 // The file a path finally names, symbolic links followed (a dangling link names where it points);
 // 0 or the errno (ELOOP).
 int resolveLinks(const std::string& path, std::string& out);
+// 0 or why the writer will not replace what lies at path (a link is not followed): a folder (EISDIR),
+// a file without write permission (EACCES) or one the system keeps from being written (its errno,
+// EROFS on a read-only file system). Nothing there, or a link: 0.
+int replaceError(const std::string& path);
 
 class AtomicFileWriter {
 public:
