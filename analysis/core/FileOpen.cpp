@@ -251,13 +251,40 @@ std::string entryName(TInputFormat format) {
         [static_cast<size_t>(format)].Description;
 }
 
+// Hands the file's bytes from its start to `take`, a piece at a time, until `take` has what it needs
+// (returns false), the file ends or `limit` bytes were handed. False when the file cannot be opened.
+bool readPieces(const std::string& path, std::size_t limit, const std::function<bool(std::string_view)>& take) {
+    int err = 0;
+    const int fd = platform::sys::openRegularFile(path, err);
+    if (fd < 0) return false;
+    char buf[1 << 16];
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+        if (!take(std::string_view(buf, static_cast<std::size_t>(n)))) break;
+    }
+    ::close(fd);
+    return true;
+}
+
 // Whether the file holds as many lines as the text entry needs, its lines ended by LF as that entry
-// reads them.
+// reads them; a file larger than the entry reads holds none it can take. Read only until they are
+// counted: the notices that ask follow a refusal of files of any size.
 bool textEntryTakes(const std::string& path) {
-    std::string bytes;
-    if (ReadWholeFile(path, bytes)) return false;
-    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    return lines + (!bytes.empty() && bytes.back() != '\n') >= kTextEntryLeastLines;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > platform::sys::kMaxReadBytes) return false;
+    std::size_t lines = 0;
+    char last = '\n';
+    const bool read = readPieces(path, platform::sys::kMaxReadBytes, [&](std::string_view piece) {
+        lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+        last = piece.back();
+        return lines < kTextEntryLeastLines;
+    });
+    return read && lines + (last != '\n') >= kTextEntryLeastLines;
 }
 
 // The entry of the open dialog that reads a table of another program: the CSV one for a .csv file,
@@ -304,19 +331,11 @@ void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string&
 namespace {
 // The first bytes of a file, up to kRecogniseBytes; empty when it cannot be read.
 std::string fileHead(const std::string& path) {
-    int err = 0;
-    const int fd = platform::sys::openRegularFile(path, err);
-    if (fd < 0) return {};
-    std::string head(kRecogniseBytes, '\0');
-    std::size_t got = 0;
-    while (got < head.size()) {
-        const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    head.resize(got);
+    std::string head;
+    readPieces(path, kRecogniseBytes, [&head](std::string_view piece) {
+        head.append(piece);
+        return true;
+    });
     return head;
 }
 } // namespace
