@@ -441,11 +441,12 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         const int lineNo = has2 ? 2 : 1;
         const std::string& l = has2 ? l2 : l1;
         // Only a number alone is an interval without its time column.
-        r.Message = l.empty()          ? "Line " + std::to_string(lineNo) + " is empty where " + kBeatLineForm
-                    : tryAnySep(l)     ? oneColumnText(lineNo, l)
-                                       : "Line " + std::to_string(lineNo) + " holds " + quotedLine(l) + " where " +
-                                         kBeatLineForm + " It holds neither a blank nor a tab.";
-        if (tryAnySep(l)) noteList(f);
+        const bool number = tryAnySep(l).has_value();
+        r.Message = l.empty() ? "Line " + std::to_string(lineNo) + " is empty where " + kBeatLineForm
+                    : number  ? oneColumnText(lineNo, l)
+                              : "Line " + std::to_string(lineNo) + " holds " + quotedLine(l) + " where " + kBeatLineForm +
+                                   " It holds neither a blank nor a tab.";
+        if (number) noteList(f);
         return r;
     }
 
