@@ -904,12 +904,7 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
         dialogs.unexpected.clear();
         if (!boxes.empty()) {
             ASSERT_TRUE(boxes[0].seen);
-            std::string lines;
-            for (const std::string& l : c.lines) lines += l + "\n";
-            EXPECT_EQ(boxes[0].shown.toStdString(),
-                      c.refused ? "The record cannot be saved as\n" + target + "\n" + lines + "\nNothing was saved."
-                                : "Saving the record as\n" + target + "\nchanges these files of that name:\n\n" + lines +
-                                      "\nDo you want to replace them?");
+            EXPECT_EQ(boxes[0].shown.toStdString(), testing_support::saveBoxText(target, c.lines, c.refused));
         }
 
         // Nothing changes but what the question named and the new files of the name chosen.

@@ -74,4 +74,14 @@ inline void expectOnlyNamedChanged(const std::map<std::string, std::string>& bef
         }
 }
 
+// The one box a save into such a folder shows: the question naming each file that changes (`lines`),
+// or the refusal naming what cannot be replaced.
+inline std::string saveBoxText(const std::string& target, const std::vector<std::string>& lines, bool refused) {
+    std::string named;
+    for (const std::string& l : lines) named += l + "\n";
+    return refused ? "The record cannot be saved as\n" + target + "\n" + named + "\nNothing was saved."
+                   : "Saving the record as\n" + target + "\nchanges these files of that name:\n\n" + named +
+                         "\nDo you want to replace them?";
+}
+
 } // namespace testing_support

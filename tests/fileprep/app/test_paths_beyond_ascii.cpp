@@ -299,11 +299,7 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord
         ASSERT_TRUE(save.seen);
         ASSERT_TRUE(box.seen);
         EXPECT_EQ(real.messages.size(), 1u);
-        std::string lines;
-        for (const std::string& l : c.lines) lines += l + "\n";
-        EXPECT_EQ(box.shown, letters(c.refused ? "The record cannot be saved as\n" + target + "\n" + lines + "\nNothing was saved."
-                                               : "Saving the record as\n" + target + "\nchanges these files of that name:\n\n" +
-                                                     lines + "\nDo you want to replace them?"));
+        EXPECT_EQ(box.shown, letters(testing_support::saveBoxText(target, c.lines, c.refused)));
 
         testing_support::expectOnlyNamedChanged(before, testing_support::folderState(dir), c.changed,
                                                 fs::path(c.target).stem().string(), c.refused);
