@@ -96,8 +96,11 @@ protected:
         return labels;
     }
     std::string shipped(const std::string& name) const { return prog.path() + "/RRIsamples/" + name; }
+    // In a folder named as users name theirs, with a blank and letters beyond ASCII.
     std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = data.path() + "/" + name;
+        const std::string folder = data.path() + "/Befunde M\xC3\xA4rz 2024"; // Befunde März 2024
+        fs::create_directories(folder);
+        const std::string path = folder + "/" + name;
         testing_support::writeFile(path, bytes);
         return path;
     }
