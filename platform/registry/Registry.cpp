@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QSettings>
@@ -43,41 +45,23 @@ std::string registryFile(const std::string& r) {
     return r + "/registry.ini";
 }
 
-// The file as read; dropped after every write so that the next look-up reads it again. It is
-// never written through: QSettings saves with QSaveFile, whose commit() can report success after
-// a failed final flush and so put a truncated file in place of a good one.
-QSettings*& reader() {
-    static QSettings* s = nullptr;
-    return s;
-}
-
-QSettings& store() {
-    static std::string openedFor;
-    QSettings*& s = reader();
-    const std::string r = root();
-    if (!s || openedFor != r) {
-        delete s;
-        s = new QSettings(QFile::decodeName(registryFile(r).c_str()), QSettings::IniFormat);
-        openedFor = r;
-    }
-    return *s;
-}
-
-struct Group {
-    explicit Group(const std::string& key) { store().beginGroup(group(key)); }
-    ~Group() { store().endGroup(); }
-};
-
 bool fail(const std::string& why) {
     g_writeError = why;
     return false;
 }
 
-// A new file of a name never used before in the folder, holding bytes: QSettings keeps what it
-// read and wrote per path within the process, so only a fresh name shows what is on the disk.
+// A new file of a name this process never used before, holding bytes: QSettings keeps what it read
+// and wrote per path within the process and trusts a file of the same size and time stamp, so only
+// a fresh name shows what is on the disk. The process id and a count make the name; O_EXCL keeps
+// a file another left there.
 std::string freshCopy(const std::string& folder, const std::string& bytes, int& err) {
-    std::string path = folder + "/.registry-XXXXXX";
-    const int fd = ::mkstemp(path.data());
+    static unsigned long count = 0;
+    std::string path;
+    int fd = -1;
+    do {
+        path = folder + "/.registry-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EEXIST);
     if (fd < 0) {
         err = errno;
         return {};
@@ -101,6 +85,55 @@ std::string freshCopy(const std::string& folder, const std::string& bytes, int& 
     return path;
 }
 
+// The values as the file held them when last read. Every look-up reads the file's bytes again and
+// parses them anew when they differ: a file replaced within one tick of the file system's clock (a
+// write just after another of the same length, here or by the other program) keeps its size and
+// time stamp, which is all QSettings would look at.
+struct Snapshot {
+    bool Loaded = false;
+    std::string Root;
+    std::string Bytes;
+    QMap<QString, QVariant> Values; // "Software/Velantrix/LT-Vexa/File0" -> value
+};
+
+Snapshot& snapshot() {
+    static Snapshot s;
+    return s;
+}
+
+const QMap<QString, QVariant>& values() {
+    Snapshot& s = snapshot();
+    const std::string r = root();
+    std::string bytes;
+    if (platform::sys::readWholeFile(registryFile(r), bytes) != 0) bytes.clear();
+    if (s.Loaded && s.Root == r && s.Bytes == bytes) return s.Values;
+    s.Values.clear();
+    int err = 0;
+    // The temporary folder first: reading needs no right to write the registry's folder.
+    std::string copy;
+    if (!bytes.empty()) copy = freshCopy(ui::toPath(QDir::tempPath()), bytes, err);
+    if (!bytes.empty() && copy.empty()) copy = freshCopy(r, bytes, err);
+    if (!copy.empty()) {
+        {
+            QSettings read(QFile::decodeName(copy.c_str()), QSettings::IniFormat);
+            for (const QString& k : read.allKeys())
+                s.Values.insert(k, read.value(k));
+        }
+        std::remove(copy.c_str());
+    }
+    // An unreadable file reads as empty, as before; it is read again at the next look-up.
+    s.Loaded = copy.empty() == bytes.empty();
+    s.Root = r;
+    s.Bytes = std::move(bytes);
+    return s.Values;
+}
+
+// "Software/Velantrix/LT-Vexa/" for the key, "" for the root.
+QString prefix(const std::string& key) {
+    const QString g = group(key);
+    return g.isEmpty() ? g : g + QChar('/');
+}
+
 // Applies a change to a scratch copy of the file, checks that the copy on the disk reads back with
 // every value of the change, and puts it in place through the atomic writer. The old file stays as
 // it was when anything fails.
@@ -113,8 +146,6 @@ bool change(const std::function<void(QSettings&)>& edit) {
     std::filesystem::create_directories(r, ec);
     if (ec) return fail("the folder " + r + " cannot be made: " + sys::errorText(ec.value()));
     const std::string real = registryFile(r);
-    delete reader();
-    reader() = nullptr;
     std::string bytes;
     int err = sys::readWholeFile(real, bytes);
     if (err != 0 && err != ENOENT) return fail(sys::errorText(err));
@@ -161,8 +192,10 @@ std::string root() {
 }
 
 bool keyExists(const std::string& key) {
-    Group g(key);
-    return !store().allKeys().isEmpty();
+    const QString p = prefix(key);
+    const auto& v = values();
+    const auto it = v.lowerBound(p);
+    return it != v.end() && it.key().startsWith(p);
 }
 
 bool createKey(const std::string& key) {
@@ -182,10 +215,10 @@ bool deleteKey(const std::string& key) {
 namespace {
 
 std::optional<QVariant> readValue(const std::string& key, const std::string& name) {
-    Group g(key);
-    const QString n = ui::fromAnsi(name);
-    if (!store().contains(n)) return std::nullopt;
-    return store().value(n);
+    const auto& v = values();
+    const auto it = v.find(prefix(key) + ui::fromAnsi(name));
+    if (it == v.end()) return std::nullopt;
+    return it.value();
 }
 
 bool writeValue(const std::string& key, const std::string& name, const QVariant& value) {
@@ -239,10 +272,13 @@ std::string writeErrorText() {
 }
 
 std::vector<std::string> valueNames(const std::string& key) {
-    Group g(key);
+    const QString p = prefix(key);
+    const auto& v = values();
     std::vector<std::string> out;
-    for (const QString& k : store().childKeys())
-        if (k != QLatin1String(kMarker)) out.push_back(ui::toAnsi(k));
+    for (auto it = v.lowerBound(p); it != v.end() && it.key().startsWith(p); ++it) {
+        const QString k = it.key().mid(p.size());
+        if (!k.contains(QChar('/')) && k != QLatin1String(kMarker)) out.push_back(ui::toAnsi(k));
+    }
     return out;
 }
 
