@@ -156,15 +156,28 @@ constexpr std::array<__int128, kMaxPow10 + 1> kPow10 = [] {
     for (int i = 1; i <= kMaxPow10; ++i) p[size_t(i)] = p[size_t(i) - 1] * 10;
     return p;
 }();
+// Digits stay within 10^37, so that the difference of two never overflows. The checks divide
+// instead of asking the compiler's overflow built-ins, which need a runtime library under clang.
+constexpr int kDigitsPow10 = 37;
+constexpr __int128 kDigitsLimit = kPow10[kDigitsPow10];
 
-// v x 10^n, false when it does not fit.
+__int128 magnitude(__int128 v) { return v < 0 ? -v : v; }
+
+// a x b, false when it passes the limit.
+bool product(__int128 a, __int128 b, __int128& out) {
+    if (a != 0 && b != 0 && magnitude(a) > kDigitsLimit / magnitude(b)) return false;
+    out = a * b;
+    return true;
+}
+
+// v x 10^n, false when it passes the limit.
 bool timesPow10(__int128 v, int64_t n, __int128& out) {
     if (v == 0) {
         out = 0;
         return true;
     }
-    if (n < 0 || n > kMaxPow10) return false;
-    return !__builtin_mul_overflow(v, kPow10[size_t(n)], &out);
+    if (n < 0 || n > kDigitsPow10) return false;
+    return product(v, kPow10[size_t(n)], out);
 }
 
 // The digits and exponent a text in standard notation names (one ReadDecimal took); not Exact when
@@ -228,7 +241,7 @@ bool TDecimalGain::read(std::string_view text, TScaled& out) const {
     out.Value = v * gain_;
     if (!digits_.Exact) return true;
     const TScaled d = decimalOf(text);
-    if (!d.Exact || __builtin_mul_overflow(d.Digits, digits_.Digits, &out.Digits)) return true;
+    if (!d.Exact || !product(d.Digits, digits_.Digits, out.Digits)) return true;
     out.Exponent = d.Exponent + digits_.Exponent;
     out.Exact = true;
     return true;
@@ -249,10 +262,10 @@ double WholePart(const TScaled& x) {
 double WholePartOfDifference(const TScaled& later, const TScaled& earlier) {
     if (later.Exact && earlier.Exact) {
         const int e = std::min(later.Exponent, earlier.Exponent);
-        __int128 a = 0, b = 0, d = 0;
+        __int128 a = 0, b = 0;
         if (timesPow10(later.Digits, int64_t(later.Exponent) - e, a) &&
-            timesPow10(earlier.Digits, int64_t(earlier.Exponent) - e, b) && !__builtin_sub_overflow(a, b, &d))
-            return WholePart(TScaled{later.Value - earlier.Value, d, e, true});
+            timesPow10(earlier.Digits, int64_t(earlier.Exponent) - e, b))
+            return WholePart(TScaled{later.Value - earlier.Value, a - b, e, true});
     }
     return std::trunc(later.Value - earlier.Value);
 }

@@ -128,7 +128,7 @@ private:
 // A whole number taken as a product (the 1 ms a negative value becomes).
 TScaled ScaledWhole(int64_t value);
 // The whole part, toward zero, of a product and of the difference of two (the interval between two
-// running times). Digits beyond what 128 bits hold fall back on the binary product.
+// running times). A product of more than 37 digits falls back on the binary one.
 double WholePart(const TScaled& x);
 double WholePartOfDifference(const TScaled& later, const TScaled& earlier);
 
