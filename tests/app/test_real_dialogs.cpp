@@ -477,8 +477,8 @@ TEST_F(RealDialogsTest, AReplacedRecordTakesItsMarkersAndPatientRecordWithIt) {
 }
 
 // The shipped Mortara listing converted where markers and a patient record of its record's name lie,
-// left by another patient: the real question names both, and after Yes File > Patient Record shows
-// the listing's patient.
+// left by another patient: the real question names both files and both patients, and after Yes
+// File > Patient Record shows the listing's patient.
 TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt) {
     const std::string folder = prog.path() + "/Holter Export";
     fs::create_directories(folder);
@@ -504,7 +504,8 @@ TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt
     EXPECT_TRUE(yes.seen);
     EXPECT_EQ(yes.shownText, "Saving the record as\n" + folder + "/" + stem + ".RRI\nchanges these files of that name:\n\n" +
                                  stem + ".ema (event markers): removed, as this record has none\n" + stem +
-                                 ".rec (patient record): replaced by this record's\n\nDo you want to replace them?");
+                                 ".rec (patient record): replaced by this record's; it names Foreign Patient (ID F-8), not Doe, "
+                                 "Jane (ID 4711)\n\nDo you want to replace them?");
     EXPECT_EQ(RriFileName, folder + "/" + stem + ".RRI");
     QStringList shown;
     dialogs.realExec = true;
@@ -517,6 +518,25 @@ TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt
     EXPECT_TRUE(shown.contains(QStringLiteral("Doe, Jane")));
     EXPECT_FALSE(shown.contains(QStringLiteral("Foreign Patient")));
     for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+}
+
+// A MIB listing that names no patient, opened through the real dialog's MIB entry where the user
+// wrote a patient record for its record: no question, the record stays byte for byte and is the
+// one shown.
+TEST_F(RealDialogsTest, AMibListingNamingNoPatientKeepsThePatientRecordTheUserWrote) {
+    const std::string folder = prog.path() + "/Holter Export";
+    fs::create_directories(folder);
+    std::string mib = testing_support::readFile(samples + "/RRI-L_Marquette_example.MIB");
+    for (const std::string line : {"Patient Name=Smith John\r\n", "Patient ID=12345\r\n"}) mib.erase(mib.find(line), line.size());
+    testing_support::writeFile(folder + "/Holter 7.MIB", mib);
+    testing_support::writeFile(folder + "/Holter 7.rec", "Anna Novak\r\nA-1\r\nHypertension\r\n");
+    const auto before = testing_support::folderState(folder);
+    openThroughDialog("GE\x99 Marquette\x99 holter files (*.MIB)", folder + "/Holter 7.MIB");
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+    EXPECT_EQ(RriFileName, folder + "/Holter 7.RRI");
+    EXPECT_EQ(testing_support::folderState(folder).at("Holter 7.rec"), before.at("Holter 7.rec"));
+    EXPECT_EQ(PatientRecord[1], "Anna Novak");
+    EXPECT_EQ(PatientRecord[3], "Hypertension");
 }
 
 // Files that the reader takes open through File > Open too: one with CR line ends (as old Mac
