@@ -249,8 +249,13 @@ bool TDecimalGain::read(std::string_view text, TScaled& out) const {
 
 TScaled ScaledWhole(int64_t value) { return TScaled{static_cast<double>(value), value, 0, true}; }
 
+namespace {
+// From 2^53 on a double holds no odd whole number: no millisecond can be kept, the binary value stands.
+bool beyondWholeNumbers(double v) { return !(std::fabs(v) < 0x1p53); }
+} // namespace
+
 double WholePart(const TScaled& x) {
-    if (!x.Exact) return std::trunc(x.Value);
+    if (!x.Exact || beyondWholeNumbers(x.Value)) return std::trunc(x.Value);
     if (x.Exponent >= 0) {
         __int128 w = 0;
         return timesPow10(x.Digits, x.Exponent, w) ? static_cast<double>(w) : std::trunc(x.Value);
@@ -260,7 +265,7 @@ double WholePart(const TScaled& x) {
 }
 
 double WholePartOfDifference(const TScaled& later, const TScaled& earlier) {
-    if (later.Exact && earlier.Exact) {
+    if (later.Exact && earlier.Exact && !beyondWholeNumbers(later.Value - earlier.Value)) {
         const int e = std::min(later.Exponent, earlier.Exponent);
         __int128 a = 0, b = 0;
         if (timesPow10(later.Digits, int64_t(later.Exponent) - e, a) &&

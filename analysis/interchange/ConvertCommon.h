@@ -128,7 +128,8 @@ private:
 // A whole number taken as a product (the 1 ms a negative value becomes).
 TScaled ScaledWhole(int64_t value);
 // The whole part, toward zero, of a product and of the difference of two (the interval between two
-// running times). A product of more than 37 digits falls back on the binary one.
+// running times). Where the binary value is 2^53 or more in size (no double holds every whole
+// number there) or the exact one needs more than 37 digits, the binary value's.
 double WholePart(const TScaled& x);
 double WholePartOfDifference(const TScaled& later, const TScaled& earlier);
 

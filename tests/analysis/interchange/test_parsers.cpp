@@ -414,9 +414,9 @@ TEST(Numbers, WholePartsOfScaledDecimalsAreThoseOfTheDecimals) {
         {"130431.99", 0.0078125, 1018}, // 1018.99992...
         {"2.9999999999999999999", 1, 2}, // binary rounds it up to 3
         {"0.000", 1000, 0},
-        {"1e30", 1000, 1e33},
+        {"1.019e12", 1000, 1019000000000000},
         {"1e-300", 1000, 0},
-        {"1e300", 1000, 1e303},         // beyond 128 bits: the binary product
+        {"1e300", 1000, 1e300 * 1000},  // beyond 2^53: the binary product
     };
     for (const auto& c : products) {
         const TDecimalGain gain(c.gain);
@@ -439,7 +439,7 @@ TEST(Numbers, WholePartsOfScaledDecimalsAreThoseOfTheDecimals) {
         {"1.019", "2", 1000, -981},      // a step back
         {"1.019e3", "0.5e1", 1, 1014},
         {"1.5", "1", 0.5, 0},            // 0.25
-        {"1e300", "1", 1, 1e300},        // beyond 128 bits: the binary difference
+        {"1e300", "1", 1, 1e300},        // beyond 2^53: the binary difference
     };
     for (const auto& c : differences) {
         const TDecimalGain gain(c.gain);
