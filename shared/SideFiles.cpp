@@ -193,7 +193,7 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
         std::error_code e;
         if (!p.Target.empty() && fs::exists(fs::symlink_status(p.Target, e))) {
             plan.Touched.push_back(p.Target);
-            lines += line(p.Target, rriPath, s.What, "replaced by this record's");
+            lines += line(p.Target, rriPath, s.What, "replaced by this record's" + s.Note);
             if (const int err = platform::sys::replaceError(p.Target)) cannot(p.Target, s.What, "replaced", err);
         }
         for (const std::string& f : p.Remove) {

@@ -30,6 +30,7 @@ struct TSideFile {
     TSideAction Action = TSideAction::Remove;
     std::string CopyFrom; // Write: the file whose bytes it takes, or else
     std::string Bytes;    // these bytes
+    std::string Note;     // Write: why the file there is replaced, after "replaced by this record's"
 };
 
 // A record's event markers and patient record, none of its own until the writer gives them.

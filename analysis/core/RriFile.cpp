@@ -870,10 +870,28 @@ TPatientRecord ParsePatientRecord(std::string_view text) {
     return rec;
 }
 
-bool NamesSamePatient(const TPatientRecord& record, const TPatientRecord& source) {
-    auto same = [&](int k) { return shared::TrimAndCollapse(record[k], ' ') == shared::TrimAndCollapse(source[k], ' '); };
-    const bool named = !shared::TrimAndCollapse(source[1], ' ').empty() || !shared::TrimAndCollapse(source[2], ' ').empty();
-    return named && same(1) && same(2);
+namespace {
+// A line of a patient record as it names someone: runs of blanks as one, no control characters.
+std::string namingLine(const TPatientRecord& record, int k) {
+    std::string t = shared::TrimAndCollapse(record[size_t(k)], ' ');
+    std::erase_if(t, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return t;
+}
+} // namespace
+
+bool NamesAnotherPatient(const TPatientRecord& record, const TPatientRecord& source) {
+    enum { Name = 1, Id = 2, Birth = 3 };
+    auto both = [&](int k) { return !namingLine(record, k).empty() && !namingLine(source, k).empty(); };
+    auto same = [&](int k) { return shared::EqualsNoCase(namingLine(record, k), namingLine(source, k)); };
+    if (both(Id)) return !same(Id);
+    if (both(Name)) return !same(Name) && !(both(Birth) && same(Birth));
+    return false;
+}
+
+std::string PatientNamed(const TPatientRecord& record) {
+    const std::string name = namingLine(record, 1), id = namingLine(record, 2);
+    if (id.empty()) return name;
+    return name.empty() ? "ID " + id : name + " (ID " + id + ")";
 }
 
 std::string UpdatedPatientRecordText(std::string_view old, const TPatientRecord& record,

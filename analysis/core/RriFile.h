@@ -145,9 +145,14 @@ void CommitMarkers(const TMarkerContent& markers);
 
 // Lines 1..12 of a .rec file; missing lines stay empty, further lines are ignored.
 TPatientRecord ParsePatientRecord(std::string_view text);
-// Whether record names the patient `source` names: the same name and ID (lines 1 and 2, runs of
-// blanks aside), where the source gives either.
-bool NamesSamePatient(const TPatientRecord& record, const TPatientRecord& source);
+// Whether a patient record names another patient than the one `source` names. The two disagree on
+// the ID where both give one; else on the name (line 1), unless both give the same date of birth (a
+// name the user corrected). Runs of blanks and the case of A-Z aside. A source that names no patient
+// (no name, no ID) has no other, nor has a record that names none, nor one that shares no such line
+// with the source.
+bool NamesAnotherPatient(const TPatientRecord& record, const TPatientRecord& source);
+// The patient a record names, as a question shows it: "Doe, Jane (ID 4711)", "Doe, Jane", "ID 4711".
+std::string PatientNamed(const TPatientRecord& record);
 // The .rec text once the user has changed the lines marked in changed[1..12]: those lines take their
 // new text, every other byte of the old text stays (its line ends, the lines beyond the twelfth).
 // A text of fewer than twelve lines is filled up to twelve with its line end, CR LF in a new file.

@@ -1,6 +1,7 @@
 #include "analysis/interchange/ConvertCommon.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -144,6 +145,134 @@ bool ReadAnySep(std::string_view text, double& value) {
         if (c == ',') c = '.';
         else if (c == '.') c = ',';
     return ReadDecimal(swapped, value);
+}
+
+namespace {
+constexpr int kMaxPow10 = 38; // 10^38 still fits a signed 128-bit number
+
+constexpr std::array<__int128, kMaxPow10 + 1> kPow10 = [] {
+    std::array<__int128, kMaxPow10 + 1> p{};
+    p[0] = 1;
+    for (int i = 1; i <= kMaxPow10; ++i) p[size_t(i)] = p[size_t(i) - 1] * 10;
+    return p;
+}();
+// Digits stay within 10^37, so that the difference of two never overflows. The checks divide
+// instead of asking the compiler's overflow built-ins, which need a runtime library under clang.
+constexpr int kDigitsPow10 = 37;
+constexpr __int128 kDigitsLimit = kPow10[kDigitsPow10];
+
+__int128 magnitude(__int128 v) { return v < 0 ? -v : v; }
+
+// a x b, false when it passes the limit.
+bool product(__int128 a, __int128 b, __int128& out) {
+    if (a != 0 && b != 0 && magnitude(a) > kDigitsLimit / magnitude(b)) return false;
+    out = a * b;
+    return true;
+}
+
+// v x 10^n, false when it passes the limit.
+bool timesPow10(__int128 v, int64_t n, __int128& out) {
+    if (v == 0) {
+        out = 0;
+        return true;
+    }
+    if (n < 0 || n > kDigitsPow10) return false;
+    return product(v, kPow10[size_t(n)], out);
+}
+
+// The digits and exponent a text in standard notation names (one ReadDecimal took); not Exact when
+// they do not fit.
+TScaled decimalOf(std::string_view text) {
+    TScaled d;
+    std::string_view t = skipBlanks(text);
+    bool negative = false;
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        negative = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    __int128 m = 0;
+    int64_t exponent = 0, zeros = 0; // zeros: met after a digit, not yet multiplied in
+    bool fraction = false;
+    size_t i = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        if (!isDigit(c)) break;
+        if (fraction) --exponent;
+        if (c == '0') {
+            if (m != 0) ++zeros;
+            continue;
+        }
+        if (!timesPow10(m, zeros + 1, m)) return d;
+        m += c - '0';
+        zeros = 0;
+    }
+    exponent += zeros;
+    if (i < t.size()) { // 'e' or 'E', a sign, digits
+        ++i;
+        bool down = false;
+        if (t[i] == '+' || t[i] == '-') down = t[i++] == '-';
+        int64_t e = 0;
+        for (; i < t.size(); ++i) e = std::min<int64_t>(e * 10 + (t[i] - '0'), 1000000);
+        exponent += down ? -e : e;
+    }
+    if (m == 0) exponent = 0;
+    if (exponent < -1000000 || exponent > 1000000) return d;
+    d.Digits = negative ? -m : m;
+    d.Exponent = static_cast<int>(exponent);
+    d.Exact = true;
+    return d;
+}
+} // namespace
+
+TDecimalGain::TDecimalGain(double gain) : gain_(gain) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, gain);
+    if (std::isfinite(gain) && r.ec == std::errc()) digits_ = decimalOf(std::string_view(buf, size_t(r.ptr - buf)));
+}
+
+bool TDecimalGain::read(std::string_view text, TScaled& out) const {
+    double v = 0;
+    if (!ReadDecimal(text, v)) return false;
+    out = TScaled{};
+    out.Value = v * gain_;
+    if (!digits_.Exact) return true;
+    const TScaled d = decimalOf(text);
+    if (!d.Exact || !product(d.Digits, digits_.Digits, out.Digits)) return true;
+    out.Exponent = d.Exponent + digits_.Exponent;
+    out.Exact = true;
+    return true;
+}
+
+TScaled ScaledWhole(int64_t value) { return TScaled{static_cast<double>(value), value, 0, true}; }
+
+namespace {
+// From 2^53 on a double holds no odd whole number: no millisecond can be kept, the binary value stands.
+bool beyondWholeNumbers(double v) { return !(std::fabs(v) < 0x1p53); }
+} // namespace
+
+double WholePart(const TScaled& x) {
+    if (!x.Exact || beyondWholeNumbers(x.Value)) return std::trunc(x.Value);
+    if (x.Exponent >= 0) {
+        __int128 w = 0;
+        return timesPow10(x.Digits, x.Exponent, w) ? static_cast<double>(w) : std::trunc(x.Value);
+    }
+    if (x.Exponent < -kMaxPow10) return 0; // |Digits| < 10^39
+    return static_cast<double>(x.Digits / kPow10[size_t(-x.Exponent)]);
+}
+
+double WholePartOfDifference(const TScaled& later, const TScaled& earlier) {
+    if (later.Exact && earlier.Exact && !beyondWholeNumbers(later.Value - earlier.Value)) {
+        const int e = std::min(later.Exponent, earlier.Exponent);
+        __int128 a = 0, b = 0;
+        if (timesPow10(later.Digits, int64_t(later.Exponent) - e, a) &&
+            timesPow10(earlier.Digits, int64_t(earlier.Exponent) - e, b))
+            return WholePart(TScaled{later.Value - earlier.Value, a - b, e, true});
+    }
+    return std::trunc(later.Value - earlier.Value);
 }
 
 

@@ -105,6 +105,34 @@ bool ReadLeadingNumber(std::string_view text, double& value);
 // '.' or ',' as decimal point.
 bool ReadAnySep(std::string_view text, double& value);
 
+// A decimal text times a gain, kept in binary and as the exact decimal product: a list in seconds
+// read with gain 1000 names whole milliseconds (1.019 s is 1019 ms), where the binary product
+// 1018.999... would lose one when its whole part is taken.
+struct TScaled {
+    double Value = 0;     // the binary product: what is compared and summed
+    __int128 Digits = 0;  // when Exact, the product is Digits x 10^Exponent
+    int Exponent = 0;
+    bool Exact = false;
+};
+class TDecimalGain {
+public:
+    // The gain as the shortest decimal that names it, the one the settings store (1000, 0.5, 0.0078125).
+    explicit TDecimalGain(double gain);
+    // A text ReadDecimal reads, times the gain; false when the text is no number.
+    bool read(std::string_view text, TScaled& out) const;
+
+private:
+    double gain_;
+    TScaled digits_; // the gain's decimal
+};
+// A whole number taken as a product (the 1 ms a negative value becomes).
+TScaled ScaledWhole(int64_t value);
+// The whole part, toward zero, of a product and of the difference of two (the interval between two
+// running times). Where the binary value is 2^53 or more in size (no double holds every whole
+// number there) or the exact one needs more than 37 digits, the binary value's.
+double WholePart(const TScaled& x);
+double WholePartOfDifference(const TScaled& later, const TScaled& earlier);
+
 // ---- RRI lines ----------------------------------------------------------------------------------
 
 std::string Fixed2(double value);

@@ -105,15 +105,20 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
         markers.Bytes = c.Ema;
     }
     if (c.HasRec) {
-        // A patient record of that name that names the source's patient is this record's and may
-        // hold the user's edits: it stays. One of another patient is replaced by the source's.
+        // A patient record of that name holds what the user wrote for this record (a name corrected,
+        // the record of a source that names no one): it stays. Only one that names another patient
+        // is replaced by the source's, and the question names both.
         patient.Action = shared::TSideAction::Write;
         patient.Bytes = c.Rec;
         const std::vector<std::string> found = shared::SideFilesOf(rriPath, patient.Ext);
         std::string old;
-        if (!found.empty() && !ReadWholeFile(found.front(), old) &&
-            NamesSamePatient(ParsePatientRecord(old), ParsePatientRecord(c.Rec)))
-            patient.Action = shared::TSideAction::Keep;
+        if (!found.empty() && !ReadWholeFile(found.front(), old)) {
+            const TPatientRecord there = ParsePatientRecord(old), source = ParsePatientRecord(c.Rec);
+            if (NamesAnotherPatient(there, source))
+                patient.Note = "; it names " + PatientNamed(there) + ", not " + PatientNamed(source);
+            else
+                patient.Action = shared::TSideAction::Keep;
+        }
     }
     const std::vector<shared::TSideFile> sides{markers, patient};
     const shared::TRecordSavePlan plan = shared::PlanRecordSave(rriPath, sides);

@@ -338,21 +338,25 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     in.rewind();
     for (int i = 0; i < st.Offset; ++i) in.next();
     TProgressTicker ticker(progress);
-    double cum = 0, prev = 0;
+    // The interval between two running times is the whole part of what their decimals name.
+    const TDecimalGain gain(st.Gain);
+    TScaled prev;
+    double cum = 0;
     bool havePrev = false;
     while (!in.eof()) {
         split(in.next(), true);
         double v = 0;
         ticker.tick(in);
         if (!valueOf(v)) continue;
-        const double raw = v;
         if (fmt != 1) v *= st.Gain;
         if (!(v >= 0)) v = 1.0;
         bool beat = false;
         if (fmt == 2) {
-            const double now = fino ? raw * st.Gain : v;
+            TScaled now;
+            gain.read(number, now);
+            if (!fino && !(now.Value >= 0)) now = ScaledWhole(1);
             if (havePrev) {
-                double rr = std::trunc(now - prev);
+                double rr = WholePartOfDifference(now, prev);
                 if (rr > 3000) rr = 3000;
                 cum += rr;
                 AppendUsualLine(c.Rri, cum, rr);
@@ -368,8 +372,6 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             }
             cum += v;
             AppendUsualLine(c.Rri, cum, v);
-            prev = v;
-            havePrev = true;
             beat = true;
         }
         if (beat && markersOn && st.MarkerColumn >= 1 && st.MarkerColumn <= n) {

@@ -135,29 +135,32 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     TConversion c;
     ReserveRriLines(c.Rri, bytes);
     TProgressTicker ticker(progress);
-    double C = 0, prev = 0;
+    // Whole parts are taken of the values the decimals name: 1.019 s x 1000 is 1019 ms.
+    const TDecimalGain gain(st.DataFormat == 1 ? 1.0 : st.Gain);
+    double C = 0;
+    TScaled x, prev;
     bool first = true;
     while (!in.eof()) {
         const std::string_view f = field.of(in.next(), kind == 4);
         ticker.tick(in);
-        double x = 0;
-        if (!ReadDecimal(f, x)) continue;
-        if (st.DataFormat != 1) x *= st.Gain;
-        if (x < 0) x = 1;
+        if (!gain.read(f, x)) continue;
+        if (x.Value < 0) x = ScaledWhole(1);
         if (st.DataFormat == 2) {
             if (!first) {
-                double rr = std::trunc(x - prev);
+                double rr = WholePartOfDifference(x, prev);
                 if (rr > 3000) rr = 3000;
                 C += rr;
                 appendLine(c.Rri, C, rr);
             }
         } else {
-            double v = x > 3000 ? 3000 : x;
+            double rr = 0;
             if (st.DataFormat == 1) {
+                const double v = x.Value > 3000 ? 3000 : x.Value;
                 if (v == 0) continue; // a heart rate of 0 has no interval
-                v = 60000.0 / v;
+                rr = std::trunc(60000.0 / v);
+            } else {
+                rr = x.Value > 3000 ? 3000 : WholePart(x);
             }
-            const double rr = std::trunc(v);
             C += rr;
             appendLine(c.Rri, C, rr);
         }

@@ -161,6 +161,35 @@ protected:
         return reason;
     }
 
+    // The next column dialog of the CSV or the text entry played with the mouse and keyboard: the
+    // data in `column` (1-based) below `offset` lines, of the data format `format` (0 RR intervals,
+    // 2 running times), times `gain`.
+    void playColumnDialog(int offset, int column, int format, const char* gain) {
+        dialogs.realExec = true;
+        testing_support::playNextDialog([=](QDialog& d) {
+            auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
+            if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
+                // The spin buttons beside the offset and the column, until they show the numbers.
+                for (const auto& [spin, shown, want] : {std::tuple{"SpinButton1", csv->FnpEditCh, offset},
+                                                        std::tuple{"SpinButton2", csv->LabelEcg, column}})
+                    for (int i = 0; i < 40 && shown->text().toInt() != want; ++i)
+                        click(d.findChild<QToolButton*>(QString(spin) + (shown->text().toInt() < want ? "Up" : "Down")));
+                click(csv->RadioGroup1->item(format));
+                testing_support::typeOver(csv->GainEdit, gain);
+                click(csv->OKBtn);
+                return;
+            }
+            auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
+            click(txt.RadioGroup1->item(format));
+            testing_support::typeOver(txt.HeaderEdit, QString::number(offset));
+            txt.DropDownECGtxt->setFocus();
+            QTest::keyClick(txt.DropDownECGtxt, Qt::Key_Home);
+            for (int i = 1; i < column; ++i) QTest::keyClick(txt.DropDownECGtxt, Qt::Key_Down);
+            testing_support::typeOver(txt.GainEdit, gain);
+            click(txt.OKBtn);
+        });
+    }
+
     // Graph > Set Zoom typed into the real dialog (hours, minutes and seconds of the elapsed time).
     void setZoomThroughDialog(const char* fromHour, const char* fromMin, const char* toHour,
                               const char* toMin) {
@@ -448,8 +477,8 @@ TEST_F(RealDialogsTest, AReplacedRecordTakesItsMarkersAndPatientRecordWithIt) {
 }
 
 // The shipped Mortara listing converted where markers and a patient record of its record's name lie,
-// left by another patient: the real question names both, and after Yes File > Patient Record shows
-// the listing's patient.
+// left by another patient: the real question names both files and both patients, and after Yes
+// File > Patient Record shows the listing's patient.
 TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt) {
     const std::string folder = prog.path() + "/Holter Export";
     fs::create_directories(folder);
@@ -475,7 +504,8 @@ TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt
     EXPECT_TRUE(yes.seen);
     EXPECT_EQ(yes.shownText, "Saving the record as\n" + folder + "/" + stem + ".RRI\nchanges these files of that name:\n\n" +
                                  stem + ".ema (event markers): removed, as this record has none\n" + stem +
-                                 ".rec (patient record): replaced by this record's\n\nDo you want to replace them?");
+                                 ".rec (patient record): replaced by this record's; it names Foreign Patient (ID F-8), not Doe, "
+                                 "Jane (ID 4711)\n\nDo you want to replace them?");
     EXPECT_EQ(RriFileName, folder + "/" + stem + ".RRI");
     QStringList shown;
     dialogs.realExec = true;
@@ -488,6 +518,25 @@ TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt
     EXPECT_TRUE(shown.contains(QStringLiteral("Doe, Jane")));
     EXPECT_FALSE(shown.contains(QStringLiteral("Foreign Patient")));
     for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+}
+
+// A MIB listing that names no patient, opened through the real dialog's MIB entry where the user
+// wrote a patient record for its record: no question, the record stays byte for byte and is the
+// one shown.
+TEST_F(RealDialogsTest, AMibListingNamingNoPatientKeepsThePatientRecordTheUserWrote) {
+    const std::string folder = prog.path() + "/Holter Export";
+    fs::create_directories(folder);
+    std::string mib = testing_support::readFile(samples + "/RRI-L_Marquette_example.MIB");
+    for (const std::string line : {"Patient Name=Smith John\r\n", "Patient ID=12345\r\n"}) mib.erase(mib.find(line), line.size());
+    testing_support::writeFile(folder + "/Holter 7.MIB", mib);
+    testing_support::writeFile(folder + "/Holter 7.rec", "Anna Novak\r\nA-1\r\nHypertension\r\n");
+    const auto before = testing_support::folderState(folder);
+    openThroughDialog("GE\x99 Marquette\x99 holter files (*.MIB)", folder + "/Holter 7.MIB");
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+    EXPECT_EQ(RriFileName, folder + "/Holter 7.RRI");
+    EXPECT_EQ(testing_support::folderState(folder).at("Holter 7.rec"), before.at("Holter 7.rec"));
+    EXPECT_EQ(PatientRecord[1], "Anna Novak");
+    EXPECT_EQ(PatientRecord[3], "Hypertension");
 }
 
 // Files that the reader takes open through File > Open too: one with CR line ends (as old Mac
@@ -608,34 +657,51 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
         EXPECT_TRUE(refused.shownFilters.contains(ui::fromAnsi(c.entry))) << "the entry as the dialog lists it";
         EXPECT_TRUE(RriFileName.empty());
 
-        dialogs.realExec = true;
-        testing_support::playNextDialog([&](QDialog& d) {
-            auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
-            if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
-                // The spin buttons beside the offset and the column, until they show the numbers.
-                for (const auto& [spin, shown, want] : {std::tuple{"SpinButton1", csv->FnpEditCh, c.offset},
-                                                        std::tuple{"SpinButton2", csv->LabelEcg, c.column}})
-                    for (int i = 0; i < 40 && shown->text().toInt() != want; ++i)
-                        click(d.findChild<QToolButton*>(QString(spin) + (shown->text().toInt() < want ? "Up" : "Down")));
-                click(csv->RadioGroup1->item(0));
-                testing_support::typeOver(csv->GainEdit, c.gain);
-                click(csv->OKBtn);
-                return;
-            }
-            auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
-            click(txt.RadioGroup1->item(0));
-            testing_support::typeOver(txt.HeaderEdit, QString::number(c.offset));
-            txt.DropDownECGtxt->setFocus();
-            QTest::keyClick(txt.DropDownECGtxt, Qt::Key_Home);
-            for (int i = 1; i < c.column; ++i) QTest::keyClick(txt.DropDownECGtxt, Qt::Key_Down);
-            testing_support::typeOver(txt.GainEdit, c.gain);
-            click(txt.OKBtn);
-        });
+        playColumnDialog(c.offset, c.column, 0, c.gain);
         // The entry as the dialog lists it, without the marks of the extension's file-name bytes.
         openThroughDialog(std::string(c.entry).substr(0, std::string(c.entry).find(" (")), path);
         ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
         ASSERT_EQ(Beats().BeatCount, c.beats - 1);
         for (int i = 0; i < c.beats; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], float(rr(i))) << i;
+    }
+}
+
+// Beat times and intervals in seconds with three decimals, as watches and toolkits export them, read
+// with gain 1000 under the Text and MS-Excel entries as intervals and as running times: every
+// interval keeps the milliseconds its digits name. In binary 1.019 x 1000 is 1018.999..., and
+// 2063.630 x 1000 - 2062.840 x 1000 is 789.999... (15 of the 39 intervals between the times).
+TEST_F(RealDialogsTest, SecondsReadWithGain1000KeepEveryMillisecond) {
+    const int pattern[] = {1019, 812, 1009, 790, 1001, 843, 1023, 805};
+    auto seconds = [](int ms) { return QString::asprintf("%d.%03d", ms / 1000, ms % 1000).toStdString(); };
+    std::vector<int> rr;
+    std::string text = "time,rr\r\n";
+    for (int i = 0, t = 2060000; i < 40; ++i) {
+        rr.push_back(pattern[i % 8]);
+        t += rr.back();
+        text += seconds(t) + "," + seconds(rr.back()) + "\r\n";
+    }
+    const struct {
+        const char* entry;
+        const char* file;
+        int column, format; // the seconds of the interval (2) or of the beat (1) as running times (2)
+    } cases[] = {
+        {"Text Files", "intervals.txt", 2, 0},
+        {"Text Files", "beat times.txt", 1, 2},
+        {"MS-Excel", "interval table.csv", 2, 0},
+        {"MS-Excel", "beat time table.csv", 1, 2},
+    };
+    TextFileExtension = "TXT"; // as the shipped system file has it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = samples + "/" + c.file;
+        testing_support::writeFile(path, text);
+        playColumnDialog(1, c.column, c.format, "1000");
+        openThroughDialog(c.entry, path);
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
+        // The first running time only starts the series.
+        const std::vector<int> want(rr.begin() + (c.format == 2 ? 1 : 0), rr.end());
+        ASSERT_EQ(Beats().BeatCount + 1, int(want.size()));
+        for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(Beats().BeatRR[i], float(want[i])) << i;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
 #include "support/ContinueAsShown.h"
+#include "support/FolderState.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -138,18 +139,17 @@ protected:
         main->show();
         settle();
     }
-    // File > Open on `path` with the type `format`, every dialog confirmed as shown.
-    // With `look`, the dialog and the window after it are saved for a look under that name.
     // File > Open on `path` with the type `format`, every dialog confirmed as shown; `question`: the
-    // one message expected, answered Yes. With `look`, the dialog and the window after it are saved
-    // for a look under that name.
+    // one message expected, answered `answer` (after No the open dialog comes again and is
+    // cancelled). With `look`, the dialog and the window after it are saved for a look under that name.
     void open(const std::string& path, int format, int dialogs, const std::string& look = {},
-              const std::string& question = {}) {
+              const std::string& question = {}, int answer = platform::ui::Yes) {
         ui.messages.clear();
         ui.unexpectedDialogs.clear();
         ui.answers.clear();
-        if (!question.empty()) ui.answers = {platform::ui::Yes};
+        if (!question.empty()) ui.answers = {answer};
         ui.openChoices = {platform::ui::FileChoice{path, format}};
+        if (answer == platform::ui::No) ui.openChoices.push_back(std::nullopt);
         ui.dialogHandlers.clear();
         for (int i = 0; i < dialogs; ++i)
             ui.dialogHandlers.push_back([look](QDialog& d) {
@@ -257,38 +257,71 @@ TEST_F(ShippedExamples, EveryRriSampleOpensWithItsOwnType) {
     EXPECT_EQ(opened, int(examples().size()) - 1);
 }
 
-// The Mortara listing where markers and a patient record of its record's name lie, its RRI file
-// gone: another patient's record is named in the one question and replaced by the listing's, so
-// that File > Patient Record shows the listing's patient; the record of the listing's own patient
-// (its name and ID) stays with the user's edits. The markers are named and go.
-TEST_F(ShippedExamples, MortaraListingKeepsOnlyThePatientRecordOfItsPatient) {
-    const fs::path folder = fs::path(prog.path()) / "RRIsamples";
-    const std::string source = (folder / "RRI-L_Mortara_example.TXT").string();
-    const std::string stem = "Doe Jane ; 03-15-2004", rri = (folder / (stem + ".RRI")).string();
-    const std::string rec = (folder / (stem + ".rec")).string(), ema = (folder / (stem + ".ema")).string();
+// A converter that gives its record a patient record keeps the one lying beside the record it writes
+// where it holds what the user wrote for that record: under a MIB listing that names no patient
+// (its patient lines taken out), under a name the user corrected (the ID the same), with the
+// listing's patient edited. One that names another patient is named in the one question with both
+// patients; Yes replaces it by the source's, No keeps every file (the open dialog comes again).
+// Each case in a folder of its own, the .rec compared by its hash.
+TEST_F(ShippedExamples, AConverterKeepsThePatientRecordTheUserWroteAndAsksBeforeAnothers) {
+    const int none = 0, Yes = platform::ui::Yes, No = platform::ui::No;
+    const std::string samples = (fs::path(prog.path()) / "RRIsamples").string();
+    const std::string mib = testing_support::readFile(samples + "/RRI-L_Marquette_example.MIB");
+    auto without = [](std::string text, const std::string& line) { return text.erase(text.find(line), line.size()); };
+    const std::string anna = "Anna Novak\r\nA-1\r\n\r\n\r\n\r\n\r\n\r\n\r\nHypertension\r\n\r\n\r\n\r\n";
+    // The MIB example's header as its patient record: name and ID, then the four header lines.
+    const std::string smith = "Smith John\r\n12345\r\n\r\n\r\n\r\n\r\n\r\n\r\nStart date=12.03.2004\r\n"
+                              "Start time=2:05:30 PM\r\nSamples per second=128\r\nSoftware revision=1.2\r\n";
     const struct {
         const char* what;
-        const char* rec;                // lying there before
-        const char* recLine;            // its line in the question ("" for none)
+        std::string source; // the MIB text, or "" for the Mortara example
+        std::string rec;    // the user's, lying there
+        int answer;         // to the question, none where none comes
+        const char* note;   // what the question says of the patient record
+        std::string after;  // the .rec afterwards
         std::vector<std::string> shown; // File > Patient Record: name, ID, weight
     } cases[] = {
-        {"another patient's", "Foreign Patient\r\nF-8\r\n", " (patient record): replaced by this record's\n",
-         {"Doe, Jane", "4711", ""}},
-        {"the listing's patient, edited", "Doe, Jane\r\n4711\r\n01/02/1950\r\n64\r\n", "", {"Doe, Jane", "4711", "64"}},
+        {"a MIB naming no patient", without(without(mib, "Patient Name=Smith John\r\n"), "Patient ID=12345\r\n"), anna,
+         none, "", anna, {"Anna Novak", "A-1", ""}},
+        {"the MIB's patient, the name corrected", mib, "Smith Jon\r\n12345\r\n", none, "", "Smith Jon\r\n12345\r\n",
+         {"Smith Jon", "12345", ""}},
+        {"another patient than the MIB's, Yes", mib, anna, Yes, "Anna Novak (ID A-1), not Smith John (ID 12345)", smith,
+         {"Smith John", "12345", ""}},
+        {"another patient than the MIB's, No", mib, anna, No, "Anna Novak (ID A-1), not Smith John (ID 12345)", anna, {}},
+        {"the Mortara listing's patient, edited", "", "Doe, Jane\r\n4711\r\n01/02/1950\r\n64\r\n", none, "",
+         "Doe, Jane\r\n4711\r\n01/02/1950\r\n64\r\n", {"Doe, Jane", "4711", "64"}},
+        {"another patient than the Mortara listing's, Yes", "", "Foreign Patient\r\nF-8\r\n", Yes,
+         "Foreign Patient (ID F-8), not Doe, Jane (ID 4711)", "", {"Doe, Jane", "4711", ""}},
     };
     start();
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(rri);
-        testing_support::writeFile(rec, c.rec);
-        testing_support::writeFile(ema, "1000\tForeign marker\r\n");
-        std::string question = "Saving the record as\n" + rri + "\nchanges these files of that name:\n\n" + stem +
-                               ".ema (event markers): removed, as this record has none\n";
-        if (*c.recLine) question += stem + ".rec" + c.recLine;
-        open(source, examples().at("RRI-L_Mortara_example.TXT").format, 1, {}, question + "\nDo you want to replace them?");
+        const std::string dir = prog.path() + "/case " + std::to_string(++n);
+        fs::create_directories(dir);
+        const bool mortara = c.source.empty();
+        const std::string source = dir + (mortara ? "/RRI-L_Mortara_example.TXT" : "/Holter 7.MIB");
+        if (mortara) fs::copy_file(samples + "/RRI-L_Mortara_example.TXT", source);
+        else testing_support::writeFile(source, c.source);
+        const std::string stem = mortara ? "Doe Jane ; 03-15-2004" : "Holter 7", rri = dir + "/" + stem + ".RRI";
+        testing_support::writeFile(dir + "/" + stem + ".rec", c.rec);
+        const auto before = testing_support::folderState(dir);
+
+        const std::string question =
+            c.answer == none ? std::string()
+                             : testing_support::saveBoxText(rri, {stem + ".rec (patient record): replaced by this record's; it names " + c.note}, false);
+        open(source, mortara ? 13 : 9, mortara ? 1 : 0, {}, question, c.answer == No ? No : Yes);
+        const auto after = testing_support::folderState(dir);
+        if (c.answer == No) {
+            EXPECT_EQ(after, before);
+            EXPECT_NE(RriFileName, rri);
+            continue;
+        }
         ASSERT_EQ(RriFileName, rri);
-        EXPECT_FALSE(fs::exists(ema));
-        EXPECT_EQ(EventMarkers().Count, 0);
+        EXPECT_EQ(after.at(stem + ".rec") == before.at(stem + ".rec"), c.after == c.rec);
+        if (!c.after.empty()) {
+            EXPECT_EQ(testing_support::readFile(dir + "/" + stem + ".rec"), c.after);
+        }
         std::vector<std::string> shown;
         ui.dialogHandlers.push_back([&](QDialog& d) {
             auto& dlg = dynamic_cast<TPatientDlgForm&>(d);
@@ -299,10 +332,7 @@ TEST_F(ShippedExamples, MortaraListingKeepsOnlyThePatientRecordOfItsPatient) {
         settle();
         EXPECT_EQ(shown, c.shown);
         // The printed report takes the same record.
-        EXPECT_EQ(PatientRecord[1], "Doe, Jane");
-        if (!*c.recLine) {
-            EXPECT_EQ(testing_support::readFile(rec), c.rec);
-        }
+        EXPECT_EQ(PatientRecord[1], c.shown[0]);
     }
 }
 

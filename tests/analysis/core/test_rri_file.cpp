@@ -479,24 +479,41 @@ TEST(PatientRecordFile, TwelveLines) {
     EXPECT_EQ(rec[12], "line12");
 }
 
-// A patient record names the source's patient by its name and ID (lines 1 and 2); a source that
-// names no one is nobody's.
-TEST(PatientRecordFile, NamesTheSourcesPatientByNameAndId) {
-    const TPatientRecord source = ParsePatientRecord("Doe, Jane\r\n4711\r\n01/02/1950\r\n");
+// Whether the patient record beside a converted record names another patient than the source: the
+// ID decides where both give one, else the name, unless the dates of birth agree; a source or a
+// record that names no one, or that share no such line, are no other patient's.
+TEST(PatientRecordFile, NamesAnotherPatientWhereTheySayWhoItIsAndDisagree) {
+    const char* doe = "Doe, Jane\r\n4711\r\n01/02/1950\r\n";
+    const char* noId = "Smith John\r\n\r\n01/02/1950\r\n";
     const struct {
         const char* rec;
-        bool same;
+        const char* source;
+        bool another;
     } cases[] = {
-        {"Doe, Jane\r\n4711\r\n", true},
-        {" Doe,  Jane \n4711\n\n64\nedited\n", true},
-        {"Foreign Patient\r\nF-8\r\n", false},
-        {"Doe, Jane\r\n", false},
-        {"Doe, Jane\r\n4712\r\n01/02/1950\r\n", false},
-        {"doe, jane\r\n4711\r\n", false},
-        {"", false},
+        {"Doe, Jane\r\n4711\r\n", doe, false},
+        {" Doe,  Jane \n4711\n\n64\nedited\n", doe, false},
+        {"doe, jane\r\n4711\r\n", doe, false},
+        {"Doe, Janet\r\n4711\r\n", doe, false},        // the name corrected, the same ID
+        {"Foreign Patient\r\nF-8\r\n", doe, true},
+        {"Doe, Jane\r\n4712\r\n01/02/1950\r\n", doe, true}, // another ID
+        {"Doe, Jane\r\n", doe, false},                     // no ID: the same name
+        {"Foreign Patient\r\n", doe, true},                // no ID: another name
+        {"\r\nF-8\r\n", doe, true},
+        {"\r\n\r\n\r\n80 kg\r\n\r\n\r\nDr. Who\r\n", doe, false}, // names no one
+        {"", doe, false},
+        {"Anna Novak\r\nA-1\r\n\r\n\r\n\r\n\r\n\r\n\r\nHypertension\r\n", "\r\n\r\n", false}, // the source names no one
+        {"Anna Novak\r\nA-1\r\n", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nStart date=12.03.2004\r\n", false},
+        {"Smith Jon\r\n\r\n01/02/1950\r\n", noId, false},   // the name corrected, the same birth date
+        {"Smith Jon\r\n\r\n03/04/1960\r\n", noId, true},
+        {"Smith Jon\r\n", noId, true},
+        {"\r\nS-1\r\n", noId, false},                    // nothing to compare
     };
-    for (const auto& c : cases) EXPECT_EQ(NamesSamePatient(ParsePatientRecord(c.rec), source), c.same) << c.rec;
-    EXPECT_FALSE(NamesSamePatient(ParsePatientRecord(""), ParsePatientRecord("\r\n\r\nnote\r\n")));
+    for (const auto& c : cases)
+        EXPECT_EQ(NamesAnotherPatient(ParsePatientRecord(c.rec), ParsePatientRecord(c.source)), c.another)
+            << c.rec << " / " << c.source;
+    EXPECT_EQ(PatientNamed(ParsePatientRecord(doe)), "Doe, Jane (ID 4711)");
+    EXPECT_EQ(PatientNamed(ParsePatientRecord(noId)), "Smith John");
+    EXPECT_EQ(PatientNamed(ParsePatientRecord("\r\n F-8\t\r\n")), "ID F-8");
 }
 
 // Only the changed lines are written; the rest of the file stays byte for byte.

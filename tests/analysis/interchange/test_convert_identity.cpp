@@ -1,8 +1,8 @@
 // The text and delimited-table converters against the line handling they replaced, kept here as it
 // was: each line cleaned and split into new strings, the column's characters filtered and the comma
-// replaced by string functions, the RRI lines written through printf. Messy lines (blank and TAB
-// runs, quotes, decimal commas, letters, exponents, huge and negative values) must give the same
-// RRI bytes.
+// replaced by string functions, the RRI lines written through printf; whole parts of scaled values
+// those of the decimals, worked on digit strings. Messy lines (blank and TAB runs, quotes, decimal
+// commas, letters, exponents, huge and negative values) must give the same RRI bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +50,92 @@ std::string usualLine(double cum, double rr) {
     return t + "\t" + fixed2(rr, 150 - t.size() - 1) + "\r\n";
 }
 
+// ---- Whole parts of the numbers the decimals name ------------------------------------------------
+
+// A decimal as its sign, its digits and the power of ten of the last, worked on strings (no 128-bit
+// arithmetic): an exact value for the whole parts the converters take of scaled decimals.
+struct Decimal {
+    bool negative = false;
+    std::string digits = "0"; // no leading zeros
+    long exponent = 0;
+};
+
+Decimal decimalOf(std::string_view text, long gainPow10) {
+    Decimal d;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        d.negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const size_t e = text.find_first_of("eE");
+    std::string mantissa(text.substr(0, e));
+    if (e != std::string_view::npos) d.exponent = std::stol(std::string(text.substr(e + 1)));
+    if (const size_t point = mantissa.find('.'); point != std::string::npos) {
+        d.exponent -= long(mantissa.size() - point - 1);
+        mantissa.erase(point, 1);
+    }
+    mantissa.erase(0, std::min(mantissa.find_first_not_of('0'), mantissa.size()));
+    d.digits = mantissa.empty() ? "0" : mantissa;
+    d.exponent += gainPow10;
+    return d;
+}
+
+// |a| - |b| for digit strings of the same length with |a| >= |b|.
+std::string subtractDigits(const std::string& a, const std::string& b) {
+    std::string out(a.size(), '0');
+    int borrow = 0;
+    for (size_t i = a.size(); i-- > 0;) {
+        int v = (a[i] - '0') - (b[i] - '0') - borrow;
+        borrow = v < 0;
+        out[i] = char('0' + (v + 10) % 10);
+    }
+    return out;
+}
+
+Decimal difference(Decimal a, Decimal b) {
+    for (Decimal* d : {&a, &b}) {
+        const long shift = d->exponent - std::min(a.exponent, b.exponent);
+        d->digits.append(size_t(shift), '0');
+        d->exponent -= shift;
+    }
+    const size_t n = std::max(a.digits.size(), b.digits.size());
+    a.digits.insert(0, n - a.digits.size(), '0');
+    b.digits.insert(0, n - b.digits.size(), '0');
+    Decimal out;
+    out.exponent = a.exponent;
+    if (a.negative != b.negative) { // a - b = a + |b| with a's sign
+        std::string sum(n + 1, '0');
+        int carry = 0;
+        for (size_t i = n; i-- > 0;) {
+            const int v = (a.digits[i] - '0') + (b.digits[i] - '0') + carry;
+            carry = v / 10;
+            sum[i + 1] = char('0' + v % 10);
+        }
+        sum[0] = char('0' + carry);
+        out.negative = a.negative;
+        out.digits = sum;
+    } else if (a.digits >= b.digits) {
+        out.negative = a.negative;
+        out.digits = subtractDigits(a.digits, b.digits);
+    } else {
+        out.negative = !a.negative;
+        out.digits = subtractDigits(b.digits, a.digits);
+    }
+    return out;
+}
+
+// The whole part toward zero; where the binary value is 2^53 or more in size, that value's.
+double wholePart(const Decimal& d, double binary) {
+    if (!(std::fabs(binary) < 0x1p53)) return std::trunc(binary);
+    std::string whole = d.digits;
+    if (d.exponent >= 0) whole.append(size_t(d.exponent), '0');
+    else whole = long(whole.size()) > -d.exponent ? whole.substr(0, whole.size() - size_t(-d.exponent)) : "0";
+    const double w = std::stod(whole);
+    return d.negative ? -w : w;
+}
+
+long pow10Of(double gain) { return std::lround(std::log10(gain)); }
+
 // ---- The plain text converter's data loop --------------------------------------------------------
 
 // Outer c trimmed, runs of c made one, a character at a time.
@@ -87,33 +173,40 @@ std::string textReference(const std::vector<std::string>& lines, const TTextSett
     const int column = std::min(std::max(st.Column, 0), count - 1);
     std::string rri;
     double C = 0, prev = 0;
+    Decimal prevExact;
     bool first = true;
     for (size_t i = size_t(st.Offset); i < lines.size(); ++i) {
         std::string line = both(lines[i]);
         if (sep == '\t') line = shared::RemoveChar(line, ' ');
         double x = 0;
-        if (!ReadDecimal(fieldOf(line, sep, count, column), x)) continue;
+        const std::string f = fieldOf(line, sep, count, column);
+        if (!ReadDecimal(f, x)) continue;
+        Decimal exact = decimalOf(f, st.DataFormat == 1 ? 0 : pow10Of(st.Gain));
         if (st.DataFormat != 1) x *= st.Gain;
-        if (x < 0) x = 1;
+        if (x < 0) {
+            x = 1;
+            exact = decimalOf("1", 0);
+        }
         double rr = 0;
         if (st.DataFormat == 2) {
             if (first) {
                 prev = x;
+                prevExact = exact;
                 first = false;
                 continue;
             }
-            rr = std::min(std::trunc(x - prev), 3000.0);
+            rr = std::min(wholePart(difference(exact, prevExact), x - prev), 3000.0);
+        } else if (st.DataFormat == 1) {
+            const double v = x > 3000 ? 3000 : x;
+            if (v == 0) continue;
+            rr = std::trunc(60000.0 / v);
         } else {
-            double v = x > 3000 ? 3000 : x;
-            if (st.DataFormat == 1) {
-                if (v == 0) continue;
-                v = 60000.0 / v;
-            }
-            rr = std::trunc(v);
+            rr = x > 3000 ? 3000 : wholePart(exact, x);
         }
         C += rr;
         rri += defaultReal(C) + " " + whole(rr) + "\r\n";
         prev = x;
+        prevExact = exact;
         first = false;
     }
     return rri;
@@ -168,6 +261,7 @@ CsvResult csvReference(const std::vector<std::string>& lines, const TCsvSettings
     CsvResult r;
     Cleaner cl{sep};
     double cum = 0, prev = 0;
+    Decimal prevExact;
     bool havePrev = false;
     int marks = 0;
     for (size_t i = size_t(st.Offset); i < lines.size(); ++i) {
@@ -192,13 +286,16 @@ CsvResult csvReference(const std::vector<std::string>& lines, const TCsvSettings
         bool beat = false;
         if (st.DataFormat == 2) {
             const double now = fino ? raw * st.Gain : v;
+            const Decimal nowExact = fino || raw * st.Gain >= 0 ? decimalOf(f[size_t(st.Column - 1)], pow10Of(st.Gain))
+                                                                : decimalOf("1", 0);
             if (havePrev) {
-                const double rr = std::min(std::trunc(now - prev), 3000.0);
+                const double rr = std::min(wholePart(difference(nowExact, prevExact), now - prev), 3000.0);
                 cum += rr;
                 r.rri += usualLine(cum, rr);
                 beat = true;
             }
             prev = now;
+            prevExact = nowExact;
             havePrev = true;
         } else {
             if (v > 3000) v = 3000;

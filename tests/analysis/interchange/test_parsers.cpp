@@ -390,6 +390,68 @@ TEST(Frame, LinesAndPaths) {
     EXPECT_EQ(v, 1.5);
 }
 
+// Whole parts of scaled values are those of the decimal products, worked by hand on the digits; the
+// binary products of the marked rows lie just below the whole number (1.019 x 1000 is
+// 1018.9999999999999 in binary, 4.35 x 100 is 434.99999999999994, 8.815 x 1000 - 8.005 x 1000 is
+// 809.9999999999991).
+TEST(Numbers, WholePartsOfScaledDecimalsAreThoseOfTheDecimals) {
+    const struct {
+        const char* text;
+        double gain;
+        double whole;
+    } products[] = {
+        {"1.019", 1000, 1019},          // binary below
+        {"  1.019", 1000, 1019},        // binary below
+        {"1.019e0", 1000, 1019},        // binary below
+        {"101.9E-2", 1000, 1019},       // binary below
+        {"+1.0190000000000000000000000000", 1000, 1019},
+        {"0.8127", 1000, 812},          // 812.7
+        {"-1.019", 1000, -1019},        // toward zero; binary below in size
+        {"-0.8127", 1000, -812},
+        {"4.35", 100, 435},             // binary below
+        {"2037", 0.5, 1018},            // 1018.5
+        {"130432", 0.0078125, 1019},    // x 1/128
+        {"130431.99", 0.0078125, 1018}, // 1018.99992...
+        {"2.9999999999999999999", 1, 2}, // binary rounds it up to 3
+        {"0.000", 1000, 0},
+        {"1.019e12", 1000, 1019000000000000},
+        {"1e-300", 1000, 0},
+        {"1e300", 1000, 1e300 * 1000},  // beyond 2^53: the binary product
+    };
+    for (const auto& c : products) {
+        const TDecimalGain gain(c.gain);
+        TScaled x;
+        ASSERT_TRUE(gain.read(c.text, x)) << c.text;
+        EXPECT_EQ(WholePart(x), c.whole) << c.text << " x " << c.gain;
+    }
+    TScaled x;
+    EXPECT_FALSE(TDecimalGain(1000).read("1,019", x)); // the converters turn the comma first
+    EXPECT_EQ(WholePart(ScaledWhole(1)), 1);
+
+    const struct {
+        const char* later;
+        const char* earlier;
+        double gain;
+        double whole;
+    } differences[] = {
+        {"8.815", "8.005", 1000, 810},   // binary below
+        {"16.319", "15.514", 1000, 805}, // binary below
+        {"1.019", "2", 1000, -981},      // a step back
+        {"1.019e3", "0.5e1", 1, 1014},
+        {"1.5", "1", 0.5, 0},            // 0.25
+        {"1e300", "1", 1, 1e300},        // beyond 2^53: the binary difference
+    };
+    for (const auto& c : differences) {
+        const TDecimalGain gain(c.gain);
+        TScaled a, b;
+        ASSERT_TRUE(gain.read(c.later, a) && gain.read(c.earlier, b));
+        EXPECT_EQ(WholePartOfDifference(a, b), c.whole) << c.later << " - " << c.earlier;
+    }
+    TScaled b;
+    ASSERT_TRUE(TDecimalGain(1000).read("0.8", b));
+    EXPECT_EQ(WholePartOfDifference(ScaledWhole(1), b), -799);
+}
+
 // Inputs the fuzzers found, with the settings the harnesses draw from their first bytes.
 TEST(Parsers, FuzzFindings) {
     for (const char* name : {"fuzz_text_negative_jump.bin", "fuzz_text_tiny_rate.bin"}) {
