@@ -199,7 +199,7 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
         for (const std::string& f : p.Remove) {
             plan.Touched.push_back(f);
             lines += line(f, rriPath, s.What,
-                          p.Target.empty() ? "removed, as this record has none"
+                          p.Target.empty() ? "removed, as " + (s.RemoveReason.empty() ? "this record has none" : s.RemoveReason)
                                            : "removed, as this record's go into " + shown(p.Target, rriPath));
             // Beside the RRI file written its own write finds a folder that cannot be changed.
             if (folderOf(f) != folderOf(real))

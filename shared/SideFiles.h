@@ -30,6 +30,9 @@ struct TSideFile {
     TSideAction Action = TSideAction::Remove;
     std::string CopyFrom; // Write: the file whose bytes it takes, or else
     std::string Bytes;    // these bytes
+    // Remove: why what lies there goes, as the question gives it after "removed, as "; "" says
+    // "this record has none".
+    std::string RemoveReason;
 };
 
 // A record's event markers and patient record, none of its own until the writer gives them.
