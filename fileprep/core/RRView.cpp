@@ -373,9 +373,8 @@ std::string patientGoesBecause(TSavedRriState state) {
     switch (state) {
     case TSavedRriState::Same: return {};
     case TSavedRriState::Changed: return "the RRI file was changed since Pramo saved it (it may hold another record now)";
-    case TSavedRriState::Gone: return "the RRI file Pramo saved there was deleted since, so Pramo cannot tell whose it is";
-    case TSavedRriState::Unreadable:
-        return "the RRI file cannot be read, so Pramo cannot tell whether it still holds what Pramo saved";
+    case TSavedRriState::Gone: return "the RRI file Pramo saved beside it was deleted since (it may be another record's now)";
+    case TSavedRriState::Unreadable: return "the RRI file cannot be read to tell whether it still holds what Pramo saved";
     case TSavedRriState::NotSaved: break;
     }
     return {"this record has none"};

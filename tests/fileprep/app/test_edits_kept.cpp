@@ -373,13 +373,13 @@ TEST_F(EditsKept, TheBeatsCountAsSavedAfterEachCommandThatWritesOrRestoresThem) 
 
 // The hand-over: the analysis program writes a patient record beside the RRI file saved from the
 // recording; the recording, mended, is saved over that file again and the record stays, through
-// Save RR File, Save RR File As and after Repository > Open. Beside a file that Tavrin has saved
-// again since, the question says so; beside another record's files, and after an entry stored
+// Save RR File, Save RR File As and after Repository > Open. Where Tavrin has saved that file
+// again since, or it was deleted, the question says so; beside another record's files, and after an entry stored
 // before entries kept their saved files, the patient record is another record's. The question names
 // it with its reason and Yes removes it.
 TEST_F(EditsKept, SavingOverItsOwnRriFileKeepsThePatientRecordBesideIt) {
     TMainForm& f = *form;
-    enum class Between { Nothing, TavrinSaved, Repository, EntryWithoutSavedFiles };
+    enum class Between { Nothing, TavrinSaved, Deleted, Repository, EntryWithoutSavedFiles };
     const struct {
         const char* what;
         bool saveAs;     // Save RR File As, else Save RR File
@@ -392,6 +392,8 @@ TEST_F(EditsKept, SavingOverItsOwnRriFileKeepsThePatientRecordBesideIt) {
         {"across Repository > Open", true, Between::Repository, false, nullptr},
         {"saved again since by Tavrin", false, Between::TavrinSaved, false,
          "the RRI file was changed since Pramo saved it (it may hold another record now)"},
+        {"deleted since", false, Between::Deleted, false,
+         "the RRI file Pramo saved beside it was deleted since (it may be another record's now)"},
         {"over another record's files", true, Between::Nothing, true, "this record has none"},
         {"an entry without its saved files", true, Between::EntryWithoutSavedFiles, false, "this record has none"},
     };
@@ -420,6 +422,7 @@ TEST_F(EditsKept, SavingOverItsOwnRriFileKeepsThePatientRecordBesideIt) {
             writeFile(own, all.substr(all.find('\n') + 1));
             break;
         }
+        case Between::Deleted: fs::remove(own); break;
         case Between::Repository:
         case Between::EntryWithoutSavedFiles:
             repositorySave();
