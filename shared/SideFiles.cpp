@@ -193,13 +193,13 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
         std::error_code e;
         if (!p.Target.empty() && fs::exists(fs::symlink_status(p.Target, e))) {
             plan.Touched.push_back(p.Target);
-            lines += line(p.Target, rriPath, s.What, "replaced by this record's" + s.Note);
+            lines += line(p.Target, rriPath, s.What, "replaced by this record's" + s.Reason);
             if (const int err = platform::sys::replaceError(p.Target)) cannot(p.Target, s.What, "replaced", err);
         }
         for (const std::string& f : p.Remove) {
             plan.Touched.push_back(f);
             lines += line(f, rriPath, s.What,
-                          p.Target.empty() ? "removed, as this record has none"
+                          p.Target.empty() ? "removed, as " + (s.Reason.empty() ? "this record has none" : s.Reason)
                                            : "removed, as this record's go into " + shown(p.Target, rriPath));
             // Beside the RRI file written its own write finds a folder that cannot be changed.
             if (folderOf(f) != folderOf(real))

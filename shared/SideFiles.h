@@ -30,7 +30,9 @@ struct TSideFile {
     TSideAction Action = TSideAction::Remove;
     std::string CopyFrom; // Write: the file whose bytes it takes, or else
     std::string Bytes;    // these bytes
-    std::string Note;     // Write: why the file there is replaced, after "replaced by this record's"
+    // Why, as the question gives it: Write, after "replaced by this record's" ("" adds nothing);
+    // Remove, after "removed, as " ("" says "this record has none").
+    std::string Reason;
 };
 
 // A record's event markers and patient record, none of its own until the writer gives them.

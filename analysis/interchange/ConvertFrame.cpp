@@ -115,7 +115,7 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
         if (!found.empty() && !ReadWholeFile(found.front(), old)) {
             const TPatientRecord there = ParsePatientRecord(old), source = ParsePatientRecord(c.Rec);
             if (NamesAnotherPatient(there, source))
-                patient.Note = "; it names " + PatientNamed(there) + ", not " + PatientNamed(source);
+                patient.Reason = "; it names " + PatientNamed(there) + ", not " + PatientNamed(source);
             else
                 patient.Action = shared::TSideAction::Keep;
         }

@@ -51,6 +51,9 @@ void SetOpenCommand(std::function<void(TMainForm&)> command);
 // only then); told the files just written, which are never deleted as the source.
 void SetAfterRriSaved(std::function<void(const std::vector<std::string>&)> hook);
 void RriSaved(const std::vector<std::string>& written = {});
+// Writes the RRI files saved from the recording into its repository entry, when it is in one that
+// is still there; "" or what could not be written.
+std::string KeepSavedRrisInEntry();
 // The delete-source choice of the recording converted last (0 delete, 1 keep, 2 ask) and the file it
 // applies to, pending until the RRI file is saved. recordName: the question names the recording
 // without its extension.

@@ -366,6 +366,19 @@ std::string sourceKeptText() {
     return source.empty() || PendingSourceChoice() == 1 ? std::string()
                                                         : "\nThe source file " + platform::sys::pathInText(source) + " is kept.";
 }
+
+// Why the patient record beside the RRI file about to be written goes; "" when it is the recording's
+// and stays.
+std::string patientGoesBecause(TSavedRriState state) {
+    switch (state) {
+    case TSavedRriState::Same: return {};
+    case TSavedRriState::Changed: return "the RRI file was changed since Pramo saved it (it may hold another record now)";
+    case TSavedRriState::Gone: return "the RRI file Pramo saved beside it was deleted since (it may be another record's now)";
+    case TSavedRriState::Unreadable: return "the RRI file cannot be read to tell whether it still holds what Pramo saved";
+    case TSavedRriState::NotSaved: break;
+    }
+    return {"this record has none"};
+}
 } // namespace
 
 bool TMainForm::writeRri(const std::string& path, std::string& text) {
@@ -399,7 +412,8 @@ TSaveResult TMainForm::saveRecording(const std::string& path, bool& complete) {
         markers.Action = shared::TSideAction::Write;
         markers.CopyFrom = work;
     }
-    if (IsSavedRri(SavedRris, path)) patient.Action = shared::TSideAction::Keep;
+    patient.Reason = patientGoesBecause(SavedRriStateOf(SavedRris, path));
+    if (patient.Reason.empty()) patient.Action = shared::TSideAction::Keep;
     const std::vector<shared::TSideFile> sides{markers, patient};
     // A recording kept under the RRI's name would be replaced by its own beats.
     std::error_code ec;
@@ -422,11 +436,17 @@ TSaveResult TMainForm::saveRecording(const std::string& path, bool& complete) {
     // Where a side file failed, one of another record may be left beside it.
     if (saved.Problem.empty()) RememberSavedRri(SavedRris, SavedRriOf(path, text));
     else ForgetSavedRri(SavedRris, path);
+    const std::string entryProblem = KeepSavedRrisInEntry();
     if (!saved.Problem.empty()) {
         // The markers live only in the work folder, which goes at exit: the source must stay.
-        platform::ui::error(saved.Problem + sourceKeptText());
+        platform::ui::error(saved.Problem + (entryProblem.empty() ? "" : "\n\n" + entryProblem) + sourceKeptText());
         return TSaveResult::Saved;
     }
+    // The record is saved whole; only a later save after Repository > Open would miss the list.
+    if (!entryProblem.empty())
+        platform::ui::error(entryProblem + "\nAfter Repository > Open, the patient record beside " +
+                            platform::sys::pathInText(fs::path(path).filename().string()) +
+                            " is taken for another record's.");
     complete = true;
     std::vector<std::string> written{path};
     written.insert(written.end(), saved.Written.begin(), saved.Written.end());

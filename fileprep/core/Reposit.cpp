@@ -129,7 +129,7 @@ void TMainForm::Save1Click() {
     std::error_code ec;
     fs::create_directories(RepositoryDir(), ec);
     auto entry = [](const char* ext) { return RepositoryDir() + "/" + RepositoryEntryFile(OpenedFilePath, ext); };
-    const std::string rpr = entry("rpr"), rpd = entry("rpd"), rpe = entry("rpe"), rps = entry("rps");
+    const std::string rpr = entry("rpr"), rpd = entry("rpd"), rpe = entry("rpe");
     if (fs::exists(rpr, ec)) {
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
                                             "Repository file " + rpr +
@@ -176,6 +176,7 @@ void TMainForm::Save1Click() {
     }
     // The beats are kept in the repository.
     beatsUnsaved_ = false;
+    RepositoryEntry = rpr;
     if (rpdOut.isOpen()) {
         if (const int err = rpdOut.commit()) {
             platform::ui::error("The Repository file " + platform::sys::pathInText(rpd) + " could not be written: " +
@@ -198,15 +199,10 @@ void TMainForm::Save1Click() {
         fs::remove(rpe, ec);
     }
     // The RRI files saved from the recording, so that a save over one after Repository > Open keeps
-    // the patient record beside it.
-    if (!SavedRris.empty()) {
-        if (const int err = platform::sys::writeFileAtomically(rps, SavedRriText(SavedRris))) {
-            platform::ui::error("The Repository file " + platform::sys::pathInText(rps) + " could not be written: " +
-                                platform::sys::errorText(err) + ".");
-            return;
-        }
-    } else if (fs::is_regular_file(fs::symlink_status(rps, ec))) {
-        fs::remove(rps, ec);
+    // the patient record beside it; every later save of the recording updates them.
+    if (const std::string problem = KeepSavedRrisInEntry(); !problem.empty()) {
+        platform::ui::error(problem);
+        return;
     }
     reposit_->Refresh();
     platform::ui::info("Data successfully saved to the Repository.");
@@ -263,6 +259,7 @@ void TMainForm::Open2Click() {
         SavedRris = fs::is_regular_file(rps, ec) && platform::sys::readWholeFile(rps, text) == 0
                         ? ParseSavedRriText(text)
                         : std::vector<TSavedRri>{};
+        RepositoryEntry = selected;
     }
 
     MarkerFileName = WorkFile(kMarkerFile);
@@ -314,5 +311,16 @@ void TMainForm::Open2Click() {
 }
 
 void TMainForm::prepareRepositForm(bool openMode) { reposit_->Prepare(openMode); }
+
+std::string KeepSavedRrisInEntry() {
+    std::error_code ec;
+    // An entry deleted since is not made again by a save.
+    if (RepositoryEntry.empty() || !fs::is_regular_file(fs::symlink_status(RepositoryEntry, ec))) return {};
+    const std::string rps = fs::path(RepositoryEntry).replace_extension("rps").string();
+    if (const int err = StoreSavedRris(rps, SavedRris))
+        return "The Repository file " + platform::sys::pathInText(rps) + " could not be written: " +
+               platform::sys::errorText(err) + ".";
+    return {};
+}
 
 } // namespace pramo

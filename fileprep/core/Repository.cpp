@@ -38,6 +38,14 @@ std::string absolutePath(const std::string& path) {
     const fs::path p = fs::absolute(path, ec);
     return (ec ? fs::path(path) : p).lexically_normal().string();
 }
+// The same name in the same folder, whichever way the folder is written or reached; p is absolute
+// and normal.
+bool savedAt(const TSavedRri& s, const fs::path& p) {
+    if (s.Path == p.string()) return true;
+    const fs::path q(s.Path);
+    std::error_code ec;
+    return q.filename() == p.filename() && fs::equivalent(q.parent_path(), p.parent_path(), ec) && !ec;
+}
 template <typename T>
 bool readNumber(std::string_view text, T& value, int base) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value, base);
@@ -114,8 +122,8 @@ TSavedRri SavedRriOf(const std::string& path, std::string_view written) {
 }
 
 void ForgetSavedRri(std::vector<TSavedRri>& saved, const std::string& path) {
-    const std::string p = absolutePath(path);
-    std::erase_if(saved, [&p](const TSavedRri& s) { return s.Path == p; });
+    const fs::path p = absolutePath(path);
+    std::erase_if(saved, [&p](const TSavedRri& s) { return savedAt(s, p); });
 }
 
 void RememberSavedRri(std::vector<TSavedRri>& saved, TSavedRri s) {
@@ -123,17 +131,19 @@ void RememberSavedRri(std::vector<TSavedRri>& saved, TSavedRri s) {
     saved.push_back(std::move(s));
 }
 
-bool IsSavedRri(const std::vector<TSavedRri>& saved, const std::string& path) {
-    const std::string p = absolutePath(path);
-    const auto it = std::find_if(saved.begin(), saved.end(), [&p](const TSavedRri& s) { return s.Path == p; });
-    if (it == saved.end()) return false;
-    // A link leads to another file than the one written under that name.
+TSavedRriState SavedRriStateOf(const std::vector<TSavedRri>& saved, const std::string& path) {
+    const fs::path p = absolutePath(path);
+    const auto it = std::find_if(saved.begin(), saved.end(), [&p](const TSavedRri& s) { return savedAt(s, p); });
+    if (it == saved.end()) return TSavedRriState::NotSaved;
     std::error_code ec;
     const auto st = fs::symlink_status(p, ec);
-    if (ec || !fs::is_regular_file(st) || fs::file_size(p, ec) != it->Size || ec) return false;
+    if (st.type() == fs::file_type::not_found) return TSavedRriState::Gone;
+    if (ec) return TSavedRriState::Unreadable;
+    // A link leads to another file than the one written under that name.
+    if (!fs::is_regular_file(st) || fs::file_size(p, ec) != it->Size || ec) return TSavedRriState::Changed;
     std::string bytes;
-    return platform::sys::readWholeFile(p, bytes, it->Size + 1) == 0 && bytes.size() == it->Size &&
-           hashOf(bytes) == it->Hash;
+    if (platform::sys::readWholeFile(p.string(), bytes, it->Size + 1) != 0) return TSavedRriState::Unreadable;
+    return bytes.size() == it->Size && hashOf(bytes) == it->Hash ? TSavedRriState::Same : TSavedRriState::Changed;
 }
 
 std::string SavedRriText(const std::vector<TSavedRri>& saved) {
@@ -151,17 +161,27 @@ std::vector<TSavedRri> ParseSavedRriText(std::string_view text) {
     std::vector<TSavedRri> out;
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = text.substr(0, end);
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         text.remove_prefix(std::min(end + 1, text.size()));
         const size_t a = line.find('\t'), b = a == std::string_view::npos ? a : line.find('\t', a + 1);
         if (b == std::string_view::npos) continue;
         TSavedRri s;
         s.Path = std::string(line.substr(b + 1));
         if (readNumber(line.substr(0, a), s.Size, 10) && readNumber(line.substr(a + 1, b - a - 1), s.Hash, 16) &&
-            !s.Path.empty() && s.Path.front() == '/')
+            !s.Path.empty() && s.Path.front() == '/') {
+            s.Path = fs::path(s.Path).lexically_normal().string();
             out.push_back(std::move(s));
+        }
     }
     return out;
+}
+
+int StoreSavedRris(const std::string& rps, const std::vector<TSavedRri>& saved) {
+    if (!saved.empty()) return platform::sys::writeFileAtomically(rps, SavedRriText(saved));
+    std::error_code ec, gone;
+    if (fs::is_regular_file(fs::symlink_status(rps, ec))) fs::remove(rps, gone);
+    return gone.value();
 }
 
 } // namespace pramo

@@ -43,12 +43,21 @@ TSavedRri SavedRriOf(const std::string& path, std::string_view written);
 // Puts s in place of the entry of its path.
 void RememberSavedRri(std::vector<TSavedRri>& saved, TSavedRri s);
 void ForgetSavedRri(std::vector<TSavedRri>& saved, const std::string& path);
-// Whether the file at path is one of `saved`, a file (no link) that still holds the bytes written.
-bool IsSavedRri(const std::vector<TSavedRri>& saved, const std::string& path);
+// What lies at path now, against `saved`: no RRI file saved there; the file (no link) still holding
+// the bytes written; another content or a link; nothing; or a file that cannot be read to tell.
+enum class TSavedRriState { NotSaved, Same, Changed, Gone, Unreadable };
+TSavedRriState SavedRriStateOf(const std::vector<TSavedRri>& saved, const std::string& path);
+inline bool IsSavedRri(const std::vector<TSavedRri>& saved, const std::string& path) {
+    return SavedRriStateOf(saved, path) == TSavedRriState::Same;
+}
 // The entry's .rps text: a line for each, size TAB hash TAB path; a path holding a line break is
 // left out (the file it names is then taken for another record's).
 std::string SavedRriText(const std::vector<TSavedRri>& saved);
-// The lines that read as written; others are left out.
+// The lines that read as written, ended by LF or CR LF, their paths without "." and ".." steps;
+// others are left out.
 std::vector<TSavedRri> ParseSavedRriText(std::string_view text);
+// Writes the entry's .rps with `saved`, or removes a file of that name when there is none; 0 or
+// the error.
+int StoreSavedRris(const std::string& rps, const std::vector<TSavedRri>& saved);
 
 } // namespace pramo

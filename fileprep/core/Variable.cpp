@@ -170,6 +170,7 @@ void ResetProgramData() {
     RepositSelection.clear(), RecordingDateText.clear(), RecordingTimeText.clear();
     StartTimeFormat = FromRepository = false;
     SavedRris.clear();
+    RepositoryEntry.clear();
     RateFactor = 1, SamplesPerMs = 0.5, SampleWordCount = 0, LayoutMode = 0, TimeOrigin = 0, SelectedTime = 0;
     CommandLinePath.clear(), FilterScratchFile.clear();
     ScratchStr2.clear(), ScratchStr3.clear(), ScratchStr4.clear();

@@ -191,6 +191,9 @@ inline std::string RecordingDateText, RecordingTimeText;
 inline bool StartTimeFormat = false, FromRepository = false;
 // The RRI files saved from the recording on screen (kept with its repository entry).
 inline std::vector<TSavedRri> SavedRris;
+// The .rpr of the repository entry the recording on screen was stored in or restored from, "" when
+// it is in none: every save of an RRI file updates the entry's list of them.
+inline std::string RepositoryEntry;
 inline double RateFactor = 1, SamplesPerMs = 0.5;
 inline int32_t SampleWordCount = 0;
 inline uint8_t LayoutMode = 0;

@@ -593,6 +593,13 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
                                          " bytes of the file, which hold no whole sample of this signal, were left out.";
         }
     }
+    // A file cut short: the last record's samples tell little of how much of the recording is missing.
+    const auto named = integerNoBlanks(header_.recordsText);
+    const std::int64_t held = EdfWholeRecords(header_, dataEnd, 0);
+    if (named && *named > held)
+        out.note += (out.note.empty() ? "" : "\n") + ("The header names " + std::to_string(*named) +
+                                                      " data records; the file holds " + std::to_string(held) +
+                                                      (held == 1 ? " whole record." : " whole records."));
     return out;
 }
 

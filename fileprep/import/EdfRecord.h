@@ -152,7 +152,7 @@ public:
     std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
     // v = sample (negated when inverting) x scale x gain + Z, then 4096 x v / span, limited to +-32760,
     // rounded; Z = zero adjustment x span / 100. Whole records only; an incomplete last record is
-    // left out and counted.
+    // left out and counted, and a file holding fewer records than its header names says how many.
     TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,
                                const TProgress& progress) override;
     const TEdfHeader& header() const { return header_; }

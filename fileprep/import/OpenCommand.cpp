@@ -142,6 +142,7 @@ void AcceptNewRecording(TMainForm& main) {
     newRecordingAccepted = true;
     FromRepository = false;
     SavedRris.clear();
+    RepositoryEntry.clear();
     BeatCount = 0;
     LoadedBeatCount = 0;
     MarkerCount = 0;

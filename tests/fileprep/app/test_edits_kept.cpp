@@ -24,6 +24,7 @@
 #include "platform/ui/NumEdit.h"
 #include "shared/Exampel.h"
 #include "shared/OptionControls.h"
+#include "support/FolderState.h"
 
 using namespace example_on_screen;
 using testing_support::writeFile;
@@ -372,25 +373,29 @@ TEST_F(EditsKept, TheBeatsCountAsSavedAfterEachCommandThatWritesOrRestoresThem) 
 
 // The hand-over: the analysis program writes a patient record beside the RRI file saved from the
 // recording; the recording, mended, is saved over that file again and the record stays, through
-// Save RR File, Save RR File As and after Repository > Open. Beside a file that another record
-// has replaced since, beside another record's files, and after an entry stored before entries kept
-// their saved files, the patient record is another record's: the question names it and Yes removes it.
+// Save RR File, Save RR File As and after Repository > Open. Where Tavrin has saved that file
+// again since, or it was deleted, the question says so; beside another record's files, and after an entry stored
+// before entries kept their saved files, the patient record is another record's. The question names
+// it with its reason and Yes removes it.
 TEST_F(EditsKept, SavingOverItsOwnRriFileKeepsThePatientRecordBesideIt) {
     TMainForm& f = *form;
-    enum class Between { Nothing, AnotherRecord, Repository, EntryWithoutSavedFiles };
+    enum class Between { Nothing, TavrinSaved, Deleted, Repository, EntryWithoutSavedFiles };
     const struct {
         const char* what;
         bool saveAs;     // Save RR File As, else Save RR File
         Between between; // after the hand-over, before the mend
         bool overOther;  // the second save goes over another record's files
-        bool kept;       // the patient record beside the file saved over stays
+        const char* reason; // why the question says the patient record beside it goes; none: it stays
     } cases[] = {
-        {"Save RR File again", false, Between::Nothing, false, true},
-        {"Save RR File As again", true, Between::Nothing, false, true},
-        {"across Repository > Open", true, Between::Repository, false, true},
-        {"replaced since by another record", false, Between::AnotherRecord, false, false},
-        {"over another record's files", true, Between::Nothing, true, false},
-        {"an entry without its saved files", true, Between::EntryWithoutSavedFiles, false, false},
+        {"Save RR File again", false, Between::Nothing, false, nullptr},
+        {"Save RR File As again", true, Between::Nothing, false, nullptr},
+        {"across Repository > Open", true, Between::Repository, false, nullptr},
+        {"saved again since by Tavrin", false, Between::TavrinSaved, false,
+         "the RRI file was changed since Pramo saved it (it may hold another record now)"},
+        {"deleted since", false, Between::Deleted, false,
+         "the RRI file Pramo saved beside it was deleted since (it may be another record's now)"},
+        {"over another record's files", true, Between::Nothing, true, "this record has none"},
+        {"an entry without its saved files", true, Between::EntryWithoutSavedFiles, false, "this record has none"},
     };
     const std::string patient = "Doe, Jane\r\n4711\r\n", theirs = "Other Patient\r\nX-999\r\n";
     auto recOf = [](const std::string& rri) { return fs::path(rri).replace_extension("rec").string(); };
@@ -411,10 +416,13 @@ TEST_F(EditsKept, SavingOverItsOwnRriFileKeepsThePatientRecordBesideIt) {
         writeFile(recOf(own), patient);
         switch (c.between) {
         case Between::Nothing: break;
-        case Between::AnotherRecord:
-            writeFile(own, "800.00\t800.00\r\n1600.00\t800.00\r\n");
-            writeFile(recOf(own), theirs);
+        case Between::TavrinSaved: {
+            // A part of the record, as Tavrin saves it.
+            const std::string all = readFile(own);
+            writeFile(own, all.substr(all.find('\n') + 1));
             break;
+        }
+        case Between::Deleted: fs::remove(own); break;
         case Between::Repository:
         case Between::EntryWithoutSavedFiles:
             repositorySave();
@@ -442,19 +450,90 @@ TEST_F(EditsKept, SavingOverItsOwnRriFileKeepsThePatientRecordBesideIt) {
         save(c.saveAs, target);
         ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
         const std::string recName = fs::path(recOf(target)).filename().string();
-        EXPECT_EQ(ui.messages[0].text.find("\n" + recName + " (patient record): removed, as this record has none\n") !=
-                      std::string::npos,
-                  !c.kept)
+        const bool kept = !c.reason;
+        EXPECT_EQ(ui.messages[0].text.find("\n" + recName + " (patient record): removed") == std::string::npos, kept)
             << ui.messages[0].text;
+        if (!kept) {
+            EXPECT_NE(ui.messages[0].text.find("\n" + recName + " (patient record): removed, as " + c.reason + "\n"),
+                      std::string::npos)
+                << ui.messages[0].text;
+        }
         EXPECT_NE(readFile(target), before);
         EXPECT_FALSE(f.unsavedBeats());
-        EXPECT_EQ(fs::exists(recOf(target)), c.kept);
-        if (c.kept) {
+        EXPECT_EQ(fs::exists(recOf(target)), kept);
+        if (kept) {
             EXPECT_EQ(readFile(recOf(target)), patient);
         }
         // Another record's save leaves the recording's own patient record where it was.
         if (c.overOther) {
             EXPECT_EQ(readFile(beside), besideBytes);
+        }
+    }
+}
+
+// The patient record Tavrin wrote beside the RRI file saved from the recording stays when the
+// recording comes back with Repository > Open in a later run and is saved over that file, whichever
+// of Repository > Save and Save RR File came first, and again in the run after that: every save
+// keeps the entry's list of saved files current. An entry written with CR LF line ends, or naming
+// the file through "./..", matches as well.
+TEST_F(EditsKept, ThePatientRecordStaysAcrossRunsInEitherOrderOfSaves) {
+    enum class Entry { AsWritten, CrLf, DotDot };
+    const struct {
+        const char* what;
+        bool repositoryFirst; // Repository > Save before Save RR File, else after it
+        Entry entry;          // the entry's list of saved files as the next run finds it
+    } cases[] = {
+        {"stored before its RRI save", true, Entry::AsWritten},
+        {"stored after its RRI save", false, Entry::AsWritten},
+        {"an entry with CR LF line ends", true, Entry::CrLf},
+        {"an entry naming the file through ./..", false, Entry::DotDot},
+    };
+    const std::string patient = "Doe, Jane\r\n4711\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openExample();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string rri = RriFileName, dir = fs::path(rri).parent_path().string();
+        const std::string rec = fs::path(rri).replace_extension("rec").string(), rps = RepositoryDir() + "/example.rps";
+        for (const std::string& old : {rri, rec}) fs::remove(old);
+        for (const char* ext : kRepositoryExts) fs::remove(RepositoryDir() + "/example." + ext);
+        if (c.repositoryFirst) repositorySave();
+        form->action("SaveRRFile1")->trigger();
+        if (!c.repositoryFirst) repositorySave();
+        ASSERT_TRUE(fs::exists(rri));
+        writeFile(rec, patient);
+        std::string list = readFile(rps);
+        const std::size_t at = list.find("\t" + rri + "\n");
+        ASSERT_NE(at, std::string::npos) << list;
+        if (c.entry == Entry::CrLf) list.insert(at + 1 + rri.size(), "\r");
+        if (c.entry == Entry::DotDot)
+            list.replace(at + 1, rri.size(), dir + "/./../" + fs::path(dir).filename().string() + "/example.rri");
+        writeFile(rps, list);
+        const std::string patientState = testing_support::folderState(dir).at("example.rec");
+
+        for (int run = 2; run <= 3; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            AutosaveRri = 1; // nothing saved at exit
+            closeForm();
+            ResetProgramData();
+            TMainForm& f = startShown();
+            repositoryOpen();
+            ASSERT_TRUE(FromRepository);
+            const std::string saved = readFile(rri);
+            // A mend of its own in each run: a beat inserted at 40 s, then at 60 s.
+            f.Chart1MouseDown(Qt::RightButton, f.chart(1)->toPixel(QPointF(TMainForm::XOf(20.0 * run), 800)).toPoint());
+            clickBetweenBeatsAfter(f, TMainForm::SecondsOfX((EcgViewMinX + EcgViewMaxX) / 2));
+            ui.messages.clear();
+            ui.answers = {platform::ui::Yes};
+            f.action("SaveRRFile1")->trigger();
+            // The question names the RRI file alone: the patient record beside it is the recording's.
+            ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
+            EXPECT_EQ(ui.messages[0].text.rfind("RRI file ", 0), 0u) << ui.messages[0].text;
+            EXPECT_TRUE(readFile(rri) != saved);
+            EXPECT_FALSE(f.unsavedBeats());
+            const auto after = testing_support::folderState(dir);
+            ASSERT_EQ(after.count("example.rec"), 1u);
+            EXPECT_EQ(after.at("example.rec"), patientState);
         }
     }
 }

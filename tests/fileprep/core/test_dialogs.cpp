@@ -736,6 +736,26 @@ TEST_F(RepositoryForm, ARecordingLargerThanAWholeReadIsSavedAndOpened) {
     EXPECT_GT(form->series("FastLineSeries1")->count(), 0);
 }
 
+// Save RR File of a recording in the repository whose entry cannot take the list of its saved RRI
+// files: the record is saved whole, and the message says what a later Repository > Open will not know.
+TEST_F(RepositoryForm, AnRriSaveTheEntryCannotRecordSaysSo) {
+    start();
+    loadBeats();
+    OpenedFilePath = "/data/rec01.acq";
+    form->Save1Click();
+    ASSERT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    const std::string dir = prog.file("Repository");
+    std::filesystem::create_directories(dir + "/rec01.rps/x");
+    RriFileName = prog.file("rec01.rri");
+    ui.messages.clear();
+    EXPECT_EQ(form->FileSave(), TSaveResult::Saved);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The Repository file " + dir +
+                                       "/rec01.rps could not be written: Is a directory.\nAfter Repository > Open, the "
+                                       "patient record beside rec01.rri is taken for another record's.");
+    EXPECT_EQ(readFile(RriFileName).substr(0, 16), "800.00\t800.00\r\n1");
+}
+
 // A save that cannot be done says why, never that it succeeded, and leaves the earlier entry whole.
 TEST_F(RepositoryForm, AFailedSaveSaysWhyAndKeepsTheEarlierEntry) {
     struct Case {

@@ -341,10 +341,12 @@ TEST(Edf, TruncatedLastRecordConvertsWholeRecordsAndCountsTheRest) {
 }
 
 // What an incomplete last record left out, counted in samples of the chosen signal, or in bytes when
-// no whole sample of it is there. twoRates: records of 500 ECG + 25 Resp samples, 1050 bytes.
+// no whole sample of it is there, and the records the header names against those the file holds.
+// twoRates: 20 records of 500 ECG + 25 Resp samples, 1050 bytes.
 TEST(Edf, IncompleteLastRecordSaysWhatWasLeftOut) {
     const std::string whole = twoRates().bytes();
     const std::string start = "The recording ends inside a data record: ";
+    const std::string short19 = "\nThe header names 20 data records; the file holds 19 whole records.";
     struct Case {
         long long bytes; // added to (or, below 0, cut from) the 20 whole records
         int channel;
@@ -355,8 +357,11 @@ TEST(Edf, IncompleteLastRecordSaysWhatWasLeftOut) {
         {2, 1, start + "1 sample of the last, incomplete record was left out."},
         {7, 1, start + "3 samples of the last, incomplete record were left out."},
         // 950 bytes of the last record remain: 475 ECG samples, none of Resp (it starts at byte 1000).
-        {-100, 1, start + "475 samples of the last, incomplete record were left out."},
-        {-100, 2, start + "the last 950 bytes of the file, which hold no whole sample of this signal, were left out."},
+        {-100, 1, start + "475 samples of the last, incomplete record were left out." + short19},
+        {-100, 2, start + "the last 950 bytes of the file, which hold no whole sample of this signal, were left out." + short19},
+        {-100 - 18 * 1050, 1,
+         start + "475 samples of the last, incomplete record were left out.\nThe header names 20 data records; the file "
+                 "holds 1 whole record."},
         {1002, 2, start + "1 sample of the last, incomplete record was left out."},
     };
     for (const Case& c : cases) {

@@ -124,6 +124,43 @@ TEST_F(EdfOpen, OneByteBeyondTheWholeRecordsIsNamedInBytes) {
     EXPECT_EQ(samples.size(), 15000u);
 }
 
+// A file that holds fewer data records than its header names: the notice says how many each gives,
+// after what an incomplete last record left out; a header that gives no count (-1) is not weighed.
+// The example's records are 1 s of 500 samples, 1000 bytes, after a header of 512 bytes.
+TEST_F(EdfOpen, AFileCutShortSaysHowManyRecordsTheHeaderNamesAndTheFileHolds) {
+    const std::string incomplete =
+        "The recording ends inside a data record: 333 samples of the last, incomplete record were left out.";
+    const struct {
+        const char* records; // the header's field
+        std::size_t whole;   // records the file holds whole
+        std::size_t extra;   // bytes of one more
+        std::string note;
+    } cases[] = {
+        {"1800", 30, 666, incomplete + "\nThe header names 1800 data records; the file holds 30 whole records."},
+        {"30", 20, 666, incomplete + "\nThe header names 30 data records; the file holds 20 whole records."},
+        {"30", 20, 0, "The header names 30 data records; the file holds 20 whole records."},
+        {"-1", 20, 666, incomplete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.records) + " named, " + std::to_string(c.whole) + " held");
+        std::string bytes = fixtures::beatingEcg().bytes();
+        ASSERT_EQ(bytes.size(), 512u + 30u * 1000u);
+        bytes.replace(236, 8, (c.records + std::string(8, ' ')).substr(0, 8));
+        bytes.resize(512 + c.whole * 1000 + c.extra);
+        // The beats of the case before go unsaved; the notice follows that question.
+        const std::size_t first = form->unsavedBeats() ? 1 : 0;
+        if (first) ui.answers = {platform::ui::No};
+        ASSERT_TRUE(openAndContinue(bytes));
+        ASSERT_GE(ui.messages.size(), first + 1);
+        EXPECT_EQ(ui.messages[first].kind, platform::ui::MsgKind::Information);
+        EXPECT_EQ(ui.messages[first].text, c.note);
+        std::vector<int16_t> samples;
+        TSampleTrailer trailer;
+        ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());
+        EXPECT_EQ(samples.size(), c.whole * 500);
+    }
+}
+
 // EDF+D recordings whose records leave a gap, or whose onsets cannot be read, are refused before the
 // reader window with the reason and the place of the gap; nothing is asked about the beats on screen
 // and they stay.

@@ -189,22 +189,26 @@ TEST(Repository, DeleteRemovesExactlyTheEntry) {
 }
 
 // An RRI file saved from the recording is its own while it holds the bytes written there, under
-// the path written (not through a link), also as the repository entry keeps the list.
+// the path written (not through a link), also as the repository entry keeps the list, with LF or
+// CR LF line ends and its path spelled with "./.." or reached through a linked folder.
 TEST(Repository, SavedRriIsKnownWhileItHoldsWhatWasWritten) {
     TempDir root;
     namespace fs = std::filesystem;
     const std::string rri = root.file("own.rri"), written = "800.00\t800.00\r\n1600.00\t800.00\r\n";
+    const std::string folder = fs::path(rri).parent_path().string();
+    const std::string roundabout = folder + "/./../" + fs::path(folder).filename().string() + "/own.rri";
+    fs::create_symlink(folder, root.file("alias"));
     const struct {
         const char* what;
         std::string bytes; // the file at the path before the next save ("" for none)
         bool link;         // the path is a link to a file of those bytes
-        bool own;
+        TSavedRriState state;
     } cases[] = {
-        {"as written", written, false, true},
-        {"another record of the same size", "800.00\t800.00\r\n1600.00\t900.00\r\n", false, false},
-        {"another record", "0\t1\r\n", false, false},
-        {"gone", "", false, false},
-        {"a link to the same bytes", written, true, false},
+        {"as written", written, false, TSavedRriState::Same},
+        {"another record of the same size", "800.00\t800.00\r\n1600.00\t900.00\r\n", false, TSavedRriState::Changed},
+        {"another record", "0\t1\r\n", false, TSavedRriState::Changed},
+        {"gone", "", false, TSavedRriState::Gone},
+        {"a link to the same bytes", written, true, TSavedRriState::Changed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,11 +224,17 @@ TEST(Repository, SavedRriIsKnownWhileItHoldsWhatWasWritten) {
         } else if (!c.bytes.empty()) {
             writeFile(rri, c.bytes);
         }
-        EXPECT_EQ(IsSavedRri(saved, rri), c.own);
-        EXPECT_EQ(IsSavedRri(ParseSavedRriText(SavedRriText(saved)), rri), c.own);
-        EXPECT_FALSE(IsSavedRri(saved, root.file("other.rri")));
-        ForgetSavedRri(saved, rri);
-        EXPECT_FALSE(IsSavedRri(saved, rri));
+        EXPECT_EQ(SavedRriStateOf(saved, rri), c.state);
+        EXPECT_EQ(IsSavedRri(saved, rri), c.state == TSavedRriState::Same);
+        std::string text = SavedRriText(saved);
+        EXPECT_EQ(SavedRriStateOf(ParseSavedRriText(text), rri), c.state);
+        text.replace(text.rfind(rri), rri.size(), roundabout);
+        text.insert(text.size() - 1, "\r");
+        EXPECT_EQ(SavedRriStateOf(ParseSavedRriText(text), rri), c.state) << text;
+        EXPECT_EQ(SavedRriStateOf(saved, root.file("alias/own.rri")), c.state);
+        EXPECT_EQ(SavedRriStateOf(saved, root.file("other.rri")), TSavedRriState::NotSaved);
+        ForgetSavedRri(saved, root.file("alias/own.rri"));
+        EXPECT_EQ(SavedRriStateOf(saved, rri), TSavedRriState::NotSaved);
         fs::remove(target);
     }
     // A path the entry's lines cannot hold, and lines that are not the entry's, are left out.
