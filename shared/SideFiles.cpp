@@ -304,11 +304,12 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
             refusals.check(f, s.What, "removed");
         }
     }
+    // With nothing of that name there, nothing is asked, and the writer's first file says what fails.
+    if (plan.Touched.empty()) return plan;
     if (!refusals.text.empty()) {
         plan.Refusal = refusalText(rriPath, refusals.text);
         return plan;
     }
-    if (plan.Touched.empty()) return plan;
     if (plan.Touched.size() == 1 && plan.Touched.front() == rriPath && !l.link()) {
         plan.Question = "RRI file " + platform::sys::pathInText(rriPath) + " already exists!" +
                         (rriNote.empty() ? std::string() : "\nIt is " + rriNote + ".") +

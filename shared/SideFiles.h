@@ -44,7 +44,8 @@ struct TRecordSavePlan {
     // "" or why the save cannot go ahead: the name is that of a side file (any letter case); a file
     // it replaces or removes is read-only or a folder; a folder where it makes, replaces or removes a
     // file lets it not. The save is refused with it, before the question and before anything is
-    // written.
+    // written. With nothing of that name there (no question), only the name is checked: the writer's
+    // first file then says what fails.
     std::string Refusal;
 };
 // What saving the record as rriPath with these side files replaces or removes. rriNote says what an

@@ -892,8 +892,6 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
          {"r.RRI (RR intervals) cannot be replaced in its folder: Access denied.",
           "r.ema (event markers) cannot be replaced in its folder: Access denied."},
          {}, 0, "", true},
-        {"a new name in a read-only folder", 0, {}, {}, {}, {}, "n.RRI", true,
-         {"n.RRI (RR intervals) cannot be made in its folder: Access denied."}, {}, 0, "", true},
         {"a link into a writable folder beside a marker file of its name in a read-only one", 0,
          {"sub/victim.RRI", "link.ema"}, {{"link.RRI", "sub/victim.RRI"}}, {}, {"sub"}, "link.RRI", true,
          {"link.ema (event markers) cannot be removed from its folder: Access denied."}, {}, 0, "", true},
