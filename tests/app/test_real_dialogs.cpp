@@ -25,6 +25,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/DataEditor.h"
 #include "analysis/core/EdZoomDlg.h"
@@ -327,11 +328,7 @@ TEST_F(RealDialogsTest, ACancelledSaveOfTheEditsAtExitKeepsTheProgramOpen) {
     main->action("Open1")->trigger();
     settle();
     ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
-    ASSERT_TRUE(main->sbDataEditorClick());
-    settle();
-    TDataEditorForm* ed = nullptr;
-    for (auto* e : main->findChildren<TDataEditorForm*>())
-        if (!e->released()) ed = e;
+    TDataEditorForm* ed = testing_support::OpenDataEditor(*main);
     ASSERT_NE(ed, nullptr);
     ed->Series1->setPointY(30, 1600);
     ed->sbAcceptClick();

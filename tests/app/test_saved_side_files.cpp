@@ -17,7 +17,6 @@
 
 #include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
-#include "analysis/core/DataEditor.h"
 #include "analysis/core/EdZoomDlg.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -244,11 +243,7 @@ TEST_F(SavedSideFiles, AWholeRecordSavedAfterDeletionsCarriesOnlyItsOwnMarkers) 
         open(dir + "/del.RRI");
         ASSERT_EQ(EventMarkers().Count, 4);
 
-        ASSERT_TRUE(main->sbDataEditorClick());
-        settle();
-        TDataEditorForm* ed = nullptr;
-        for (auto* e : main->findChildren<TDataEditorForm*>())
-            if (!e->released()) ed = e;
+        TDataEditorForm* ed = testing_support::OpenDataEditor(*main);
         ASSERT_NE(ed, nullptr);
         ed->button("sbAutomatic")->click();
         ed->NEdit3->setText("5");
