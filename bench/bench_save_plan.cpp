@@ -24,7 +24,8 @@ const std::string& folderOfRecords(int count) {
             char name[32];
             for (int i = 0; i < count; ++i) {
                 std::snprintf(name, sizeof name, "rec%05d", i);
-                std::ofstream(d / (std::string(name) + ".RRI"), std::ios::binary) << "0.00\t800.00\r\n800.00\t800.00\r\n";
+                std::ofstream(d / (std::string(name) + ".RRI"), std::ios::binary)
+                    << "0.00\t800.00\r\n800.00\t800.00\r\n";
                 if (i % 10 == 0) {
                     std::ofstream(d / (std::string(name) + ".ema"), std::ios::binary) << "500\tMark\r\n";
                     std::ofstream(d / (std::string(name) + ".rec"), std::ios::binary) << "Patient\r\n";

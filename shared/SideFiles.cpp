@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/PathText.h"
@@ -73,21 +72,27 @@ TBeside besideOf(const std::string& path) {
     for (fs::directory_iterator it(folderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
         std::string_view n = it->path().native();
         n.remove_prefix(n.rfind('/') + 1);
-        if (n.size() > k && n[k] == '.' && n.find('.', k + 1) == std::string_view::npos && EqualsNoCase(n.substr(0, k), b.Stem))
+        if (n.size() > k && n[k] == '.' && n.find('.', k + 1) == std::string_view::npos &&
+            EqualsNoCase(n.substr(0, k), b.Stem))
             b.Names.emplace_back(n);
     }
     std::sort(b.Names.begin(), b.Names.end());
     return b;
 }
 
-std::string_view stemPart(const std::string& name) { return std::string_view(name).substr(0, name.rfind('.')); }
-std::string_view extPart(const std::string& name) { return std::string_view(name).substr(name.rfind('.') + 1); }
+std::string_view stemPart(const std::string& name) {
+    return std::string_view(name).substr(0, name.rfind('.'));
+}
+std::string_view extPart(const std::string& name) {
+    return std::string_view(name).substr(name.rfind('.') + 1);
+}
 
 // The readable RRI files among the entries; other: only those whose stem differs from the path's.
 std::vector<std::string> recordsBeside(const TBeside& b, bool other) {
     std::vector<std::string> out;
     for (const std::string& n : b.Names)
-        if (EqualsNoCase(extPart(n), "rri") && !(other && stemPart(n) == b.Stem) && FileReadable(b.Prefix + n))
+        if (EqualsNoCase(extPart(n), "rri") && !(other && stemPart(n) == b.Stem) &&
+            FileReadable(b.Prefix + n))
             out.push_back(n);
     return out;
 }
@@ -105,7 +110,8 @@ TLike likeNamed(const TBeside& b, const std::string& ext) {
     TLike out;
     const std::string name = b.Stem + "." + ext;
     std::vector<std::string> others;
-    for (const std::string& r : recordsBeside(b, true)) others.emplace_back(stemPart(r));
+    for (const std::string& r : recordsBeside(b, true))
+        others.emplace_back(stemPart(r));
     std::vector<std::string> exact, rest;
     for (const std::string& n : b.Names) {
         if (!EqualsNoCase(n, name)) continue;
@@ -116,7 +122,8 @@ TLike likeNamed(const TBeside& b, const std::string& ext) {
     }
     for (const std::string& n : exact) {
         std::error_code e;
-        if (out.Target.empty() && !fs::is_directory(fs::symlink_status(b.Prefix + n, e))) out.Target = b.Prefix + n;
+        if (out.Target.empty() && !fs::is_directory(fs::symlink_status(b.Prefix + n, e)))
+            out.Target = b.Prefix + n;
     }
     if (out.Target.empty()) out.Target = b.Prefix + name;
     exact.insert(exact.end(), rest.begin(), rest.end());
@@ -130,7 +137,6 @@ struct TListings {
     std::string Real; // the RRI file written
     TBeside Named, Written;
     bool Link = false;
-    bool link() const { return Link; }
 };
 
 TListings listingsOf(const std::string& rriPath) {
@@ -145,9 +151,10 @@ TListings listingsOf(const std::string& rriPath) {
 // Through a link, those beside the file it points to follow.
 std::vector<std::string> sideFilesOf(const TListings& l, const std::string& ext) {
     std::vector<std::string> found = likeNamed(l.Named, ext).Owned;
-    if (l.link())
+    if (l.Link)
         for (const std::string& f : likeNamed(l.Written, ext).Owned)
-            if (std::none_of(found.begin(), found.end(), [&f](const std::string& g) { return sameFile(f, g); }))
+            if (std::none_of(found.begin(), found.end(),
+                             [&f](const std::string& g) { return sameFile(f, g); }))
                 found.push_back(f);
     return found;
 }
@@ -162,7 +169,7 @@ struct TSidePlan {
 // those of the link's name go too, as its reader takes them first.
 TSidePlan planSide(const TListings& l, const TSideFile& s) {
     TSidePlan p;
-    if (s.Action == TSideAction::Write) p.Target = likeNamed(l.link() ? l.Written : l.Named, s.Ext).Target;
+    if (s.Action == TSideAction::Write) p.Target = likeNamed(l.Link ? l.Written : l.Named, s.Ext).Target;
     for (const std::string& f : sideFilesOf(l, s.Ext))
         if (p.Target.empty() || (f != p.Target && !sameFile(f, p.Target))) p.Remove.push_back(f);
     return p;
@@ -182,23 +189,25 @@ std::string linkNote(const std::string& path) {
                                 : "; it is a link to " + to + ", where nothing is made";
 }
 
-std::string line(const std::string& path, const std::string& rriPath, const std::string& what, const std::string& fate) {
+std::string line(const std::string& path, const std::string& rriPath, const std::string& what,
+                 const std::string& fate) {
     return shown(path, rriPath) + " (" + what + "): " + fate + linkNote(path) + "\n";
 }
 
 std::string refusalText(const std::string& rriPath, const std::string& why) {
-    return "The record cannot be saved as\n" + platform::sys::pathInText(rriPath) + "\n" + why + "\nNothing was saved.";
+    return "The record cannot be saved as\n" + platform::sys::pathInText(rriPath) + "\n" + why +
+           "\nNothing was saved.";
 }
 
 // "" or why the file written is named as a side file (any letter case): a record there would be
 // one file with its own markers or patient record, and read as another record's.
 std::string sideNameRefusal(const std::string& rriPath, const TListings& l) {
-    const std::string path = l.link() ? l.Real : rriPath;
-    const TBeside& beside = l.link() ? l.Written : l.Named;
+    const std::string path = l.Link ? l.Real : rriPath;
+    const TBeside& beside = l.Link ? l.Written : l.Named;
     for (const TSideFile& s : {MarkerSideFile(), PatientSideFile()}) {
         if (!EqualsNoCase(nameOf(SideFileName(path, s.Ext)), nameOf(path))) continue;
         std::string named = shown(path, rriPath);
-        if (l.link()) named += ", where " + shown(rriPath, rriPath) + " points,";
+        if (l.Link) named += ", where " + shown(rriPath, rriPath) + " points,";
         std::string owners;
         int count = 0;
         for (const std::string& r : recordsBeside(beside, false)) {
@@ -208,8 +217,9 @@ std::string sideNameRefusal(const std::string& rriPath, const TListings& l) {
         if (!owners.empty())
             owners += count == 1 ? " beside it takes a file of that name for its " + s.What + ", and "
                                  : " beside it take a file of that name for their " + s.What + ", and ";
-        return named + " is the name of a record's " + s.What + ": " + owners + "the record saved under it would have its RR intervals and its " +
-               s.What + " in one file.\nChoose a name with the extension RRI.\n";
+        return named + " is the name of a record's " + s.What + ": " + owners +
+               "the record saved under it would have its RR intervals and its " + s.What +
+               " in one file.\nChoose a name with the extension RRI.\n";
     }
     return {};
 }
@@ -219,14 +229,16 @@ struct TRefusals {
     const std::string& rriPath;
     std::string text;
     void cannot(const std::string& path, const std::string& what, const std::string& doing, int err) {
-        text += shown(path, rriPath) + " (" + what + ") cannot be " + doing + ": " + platform::sys::errorText(err) + ".\n";
+        text += shown(path, rriPath) + " (" + what + ") cannot be " + doing + ": " +
+                platform::sys::errorText(err) + ".\n";
     }
     // A folder that lets nothing be made, renamed or removed in it, or that is not there.
     void cannotInFolder(const std::string& path, const std::string& what, const std::string& doing, int err) {
+        const bool missing = err == ENOENT || err == ENOTDIR;
         text += shown(path, rriPath) + " (" + what + ") cannot be " + doing +
-                (err == ENOENT || err == ENOTDIR ? ": its folder does not exist"
-                                                 : (doing == "removed" ? " from" : " in") + std::string(" its folder: ") +
-                                                       platform::sys::errorText(err)) +
+                (missing ? ": its folder does not exist"
+                         : (doing == "removed" ? " from its folder: " : " in its folder: ") +
+                               platform::sys::errorText(err)) +
                 ".\n";
     }
     // Replacing or removing a file asks as much of it as of its folder: a read-only file stays.
@@ -276,11 +288,11 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
     const std::string& real = l.Real;
     const bool rriExists = fs::exists(fs::symlink_status(real, ec));
     const std::string fate = rriNote.empty() ? "replaced" : "replaced (it is " + rriNote + ")";
-    if (l.link()) {
+    if (l.Link) {
         // Written through: the file it points to is the record that is replaced.
         plan.Touched.push_back(rriPath);
-        lines += shown(rriPath, rriPath) + " (RR intervals): a link to " + shown(real, rriPath) + ", which is " +
-                 (rriExists ? fate : "made") + "\n";
+        lines += shown(rriPath, rriPath) + " (RR intervals): a link to " + shown(real, rriPath) +
+                 ", which is " + (rriExists ? fate : "made") + "\n";
     } else if (rriExists) {
         plan.Touched.push_back(rriPath);
         lines += line(rriPath, rriPath, "RR intervals", fate);
@@ -310,15 +322,15 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
         plan.Refusal = refusalText(rriPath, refusals.text);
         return plan;
     }
-    if (plan.Touched.size() == 1 && plan.Touched.front() == rriPath && !l.link()) {
+    if (plan.Touched.size() == 1 && plan.Touched.front() == rriPath && !l.Link) {
         plan.Question = "RRI file " + platform::sys::pathInText(rriPath) + " already exists!" +
                         (rriNote.empty() ? std::string() : "\nIt is " + rriNote + ".") +
                         "\n\nDo you want to replace it?";
         return plan;
     }
     // The path on a line of its own: a long folder would otherwise break the sentence around it.
-    plan.Question = "Saving the record as\n" + platform::sys::pathInText(rriPath) + "\nchanges these files of that name:\n\n" +
-                    lines + "\nDo you want to replace them?";
+    plan.Question = "Saving the record as\n" + platform::sys::pathInText(rriPath) +
+                    "\nchanges these files of that name:\n\n" + lines + "\nDo you want to replace them?";
     return plan;
 }
 
@@ -337,8 +349,9 @@ TSideFilesResult SaveSideFiles(const std::string& rriPath, const std::vector<TSi
                                                : platform::sys::copyFileReason(s.CopyFrom, p.Target, false);
             if (err) {
                 const bool stays = FileReadable(p.Target);
-                problem("The " + s.What + " of " + saved + " could not be written to " + platform::sys::pathInText(p.Target) +
-                        ": " + platform::sys::errorText(err) + ".\nThe saved record lacks its " + s.What +
+                problem("The " + s.What + " of " + saved + " could not be written to " +
+                        platform::sys::pathInText(p.Target) + ": " + platform::sys::errorText(err) +
+                        ".\nThe saved record lacks its " + s.What +
                         (stays ? "; the file of that name beside it is not this record's." : "."));
             } else {
                 r.Written.push_back(p.Target);
@@ -349,9 +362,11 @@ TSideFilesResult SaveSideFiles(const std::string& rriPath, const std::vector<TSi
         for (const std::string& f : p.Remove) {
             std::error_code ec;
             if (!fs::remove(f, ec) && ec)
-                problem("The old " + s.What + " " + platform::sys::pathInText(f) + " could not be removed: " +
-                        platform::sys::errorText(ec.value()) + ".\nIt is not the " + s.What + " of " + saved + ", which has " +
-                        (written ? "its own in " + platform::sys::pathInText(nameOf(p.Target)) + "." : "none."));
+                problem(
+                    "The old " + s.What + " " + platform::sys::pathInText(f) +
+                    " could not be removed: " + platform::sys::errorText(ec.value()) + ".\nIt is not the " +
+                    s.What + " of " + saved + ", which has " +
+                    (written ? "its own in " + platform::sys::pathInText(nameOf(p.Target)) + "." : "none."));
         }
     }
     return r;

@@ -36,7 +36,8 @@ TEST(SaveUnderASideFileName, IsRefusedWhateverTheCase) {
         {"a.Rec", "", why("a.Rec", "patient record", ofA + "patient record, and ")},
         {"new.ema", "", why("new.ema", "event markers", "")},
         {".ema", "", why(".ema", "event markers", "")},
-        {"link.RRI", "A.Ema", why("A.Ema, where link.RRI points,", "event markers", ofA + "event markers, and ")},
+        {"link.RRI", "A.Ema",
+         why("A.Ema, where link.RRI points,", "event markers", ofA + "event markers, and ")},
         // Names whose side files are other files.
         {"a", "", ""},
         {"a.emax", "", ""},
@@ -57,7 +58,8 @@ TEST(SaveUnderASideFileName, IsRefusedWhateverTheCase) {
         if (c.refusal.empty()) {
             EXPECT_EQ(plan.Refusal, "") << plan.Question;
         } else {
-            EXPECT_EQ(platform::sys::plainText(plan.Refusal), "The record cannot be saved as\n" + target + "\n" + c.refusal + "\nNothing was saved.");
+            EXPECT_EQ(platform::sys::plainText(plan.Refusal),
+                      "The record cannot be saved as\n" + target + "\n" + c.refusal + "\nNothing was saved.");
             EXPECT_EQ(plan.Question, "");
         }
     }
