@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/PathText.h"
@@ -47,52 +45,118 @@ std::string writtenRri(const std::string& rriPath) {
     return platform::sys::resolveLinks(rriPath, real) == 0 ? real : rriPath;
 }
 
-// The name stem of a file named like "stem.ext".
-std::string stemOf(const std::string& name, const std::string& ext) { return name.substr(0, name.size() - ext.size() - 1); }
+// The path without its file name's extension: a side file's path is this, a dot and its extension.
+std::string basePath(const std::string& path) {
+    // Only the file name's extension goes: "/data/7" must not become "/data".
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    return dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
+}
+
+// The entries of a folder that may be files of one record: "<stem>.<ext>", the stem's letters in any
+// case. One listing serves every side file of a save, and only these few are looked at further.
+struct TBeside {
+    std::string Prefix;             // the folder as the path gives it, with its separator
+    std::string Stem;               // the path's file name without its extension
+    std::vector<std::string> Names; // in name order
+};
+
+TBeside besideOf(const std::string& path) {
+    TBeside b;
+    const std::string base = basePath(path);
+    b.Stem = nameOf(base);
+    b.Prefix = base.substr(0, base.size() - b.Stem.size());
+    const size_t k = b.Stem.size();
+    std::error_code ec;
+    for (fs::directory_iterator it(folderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string_view n = it->path().native();
+        n.remove_prefix(n.rfind('/') + 1);
+        if (n.size() > k && n[k] == '.' && n.find('.', k + 1) == std::string_view::npos &&
+            EqualsNoCase(n.substr(0, k), b.Stem))
+            b.Names.emplace_back(n);
+    }
+    std::sort(b.Names.begin(), b.Names.end());
+    return b;
+}
+
+std::string_view stemPart(const std::string& name) {
+    return std::string_view(name).substr(0, name.rfind('.'));
+}
+std::string_view extPart(const std::string& name) {
+    return std::string_view(name).substr(name.rfind('.') + 1);
+}
+
+// The readable RRI files among the entries; other: only those whose stem differs from the path's.
+std::vector<std::string> recordsBeside(const TBeside& b, bool other) {
+    std::vector<std::string> out;
+    for (const std::string& n : b.Names)
+        if (EqualsNoCase(extPart(n), "rri") && !(other && stemPart(n) == b.Stem) &&
+            FileReadable(b.Prefix + n))
+            out.push_back(n);
+    return out;
+}
 
 struct TLike {
     std::vector<std::string> Owned; // paths, the reader's order
     std::string Target;             // where the record's own goes
 };
 
-// The entries beside rriPath named as its side file `ext` but for case that belong to its record.
-// One named exactly as another RRI file there (its letters, the extension in any case) belongs to
-// that record. Owned lists the readable ones, the record's exact name first; Target is the first
-// entry of the record's exact name that is not a folder (its extension's case stays), else the
-// exact name.
-TLike likeNamed(const std::string& rriPath, const std::string& ext) {
+// The entries named as the side file `ext` but for case that belong to the record. One named
+// exactly as another RRI file there (its letters, the extension in any case) belongs to that record.
+// Owned lists the readable ones, the record's exact name first; Target is the first entry of the
+// record's exact name that is not a folder (its extension's case stays), else the exact name.
+TLike likeNamed(const TBeside& b, const std::string& ext) {
     TLike out;
-    const std::string want = SideFileName(rriPath, ext);
-    if (want.empty()) return out;
-    const std::string name = nameOf(want), folder = folderOf(want), stem = stemOf(name, ext);
-    const std::string prefix = want.substr(0, want.size() - name.size());
-    std::vector<std::string> like, otherRecords;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
-        if (EqualsNoCase(n, name)) like.push_back(n);
-        const size_t dot = n.rfind('.');
-        if (dot != std::string::npos && EqualsNoCase(std::string_view(n).substr(dot + 1), "rri") && n.substr(0, dot) != stem &&
-            FileReadable(it->path().string()))
-            otherRecords.push_back(n.substr(0, dot));
-    }
-    std::sort(like.begin(), like.end());
+    const std::string name = b.Stem + "." + ext;
+    std::vector<std::string> others;
+    for (const std::string& r : recordsBeside(b, true))
+        others.emplace_back(stemPart(r));
     std::vector<std::string> exact, rest;
-    for (const std::string& n : like) {
-        const std::string s = stemOf(n, ext);
-        if (s == stem)
+    for (const std::string& n : b.Names) {
+        if (!EqualsNoCase(n, name)) continue;
+        if (stemPart(n) == b.Stem)
             exact.insert(n == name ? exact.begin() : exact.end(), n);
-        else if (std::find(otherRecords.begin(), otherRecords.end(), s) == otherRecords.end()) rest.push_back(n);
+        else if (std::find(others.begin(), others.end(), stemPart(n)) == others.end())
+            rest.push_back(n);
     }
     for (const std::string& n : exact) {
         std::error_code e;
-        if (out.Target.empty() && !fs::is_directory(fs::symlink_status(prefix + n, e))) out.Target = prefix + n;
+        if (out.Target.empty() && !fs::is_directory(fs::symlink_status(b.Prefix + n, e)))
+            out.Target = b.Prefix + n;
     }
-    if (out.Target.empty()) out.Target = want;
+    if (out.Target.empty()) out.Target = b.Prefix + name;
     exact.insert(exact.end(), rest.begin(), rest.end());
     for (const std::string& n : exact)
-        if (FileReadable(prefix + n)) out.Owned.push_back(prefix + n);
+        if (FileReadable(b.Prefix + n)) out.Owned.push_back(b.Prefix + n);
     return out;
+}
+
+// What lies beside the path a save names and beside the file it writes (a link's target).
+struct TListings {
+    std::string Real; // the RRI file written
+    TBeside Named, Written;
+    bool Link = false;
+};
+
+TListings listingsOf(const std::string& rriPath) {
+    TListings l;
+    l.Real = writtenRri(rriPath);
+    l.Named = besideOf(rriPath);
+    l.Link = l.Real != rriPath;
+    if (l.Link) l.Written = besideOf(l.Real);
+    return l;
+}
+
+// Through a link, those beside the file it points to follow.
+std::vector<std::string> sideFilesOf(const TListings& l, const std::string& ext) {
+    std::vector<std::string> found = likeNamed(l.Named, ext).Owned;
+    if (l.Link)
+        for (const std::string& f : likeNamed(l.Written, ext).Owned)
+            if (std::none_of(found.begin(), found.end(),
+                             [&f](const std::string& g) { return sameFile(f, g); }))
+                found.push_back(f);
+    return found;
 }
 
 // One side file of a save: where the record's own goes and what else of its name goes.
@@ -103,10 +167,10 @@ struct TSidePlan {
 
 // The side files follow the RRI file written: through a link, those beside the file it points to;
 // those of the link's name go too, as its reader takes them first.
-TSidePlan planSide(const std::string& rriPath, const TSideFile& s) {
+TSidePlan planSide(const TListings& l, const TSideFile& s) {
     TSidePlan p;
-    if (s.Action == TSideAction::Write) p.Target = likeNamed(writtenRri(rriPath), s.Ext).Target;
-    for (const std::string& f : SideFilesOf(rriPath, s.Ext))
+    if (s.Action == TSideAction::Write) p.Target = likeNamed(l.Link ? l.Written : l.Named, s.Ext).Target;
+    for (const std::string& f : sideFilesOf(l, s.Ext))
         if (p.Target.empty() || (f != p.Target && !sameFile(f, p.Target))) p.Remove.push_back(f);
     return p;
 }
@@ -125,32 +189,75 @@ std::string linkNote(const std::string& path) {
                                 : "; it is a link to " + to + ", where nothing is made";
 }
 
-std::string line(const std::string& path, const std::string& rriPath, const std::string& what, const std::string& fate) {
+std::string line(const std::string& path, const std::string& rriPath, const std::string& what,
+                 const std::string& fate) {
     return shown(path, rriPath) + " (" + what + "): " + fate + linkNote(path) + "\n";
 }
 
-// 0 or why no file can be made or removed in the folder.
-int folderError(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno; }
+std::string refusalText(const std::string& rriPath, const std::string& why) {
+    return "The record cannot be saved as\n" + platform::sys::pathInText(rriPath) + "\n" + why +
+           "\nNothing was saved.";
+}
+
+// "" or why the file written is named as a side file (any letter case): a record there would be
+// one file with its own markers or patient record, and read as another record's.
+std::string sideNameRefusal(const std::string& rriPath, const TListings& l) {
+    const std::string path = l.Link ? l.Real : rriPath;
+    const TBeside& beside = l.Link ? l.Written : l.Named;
+    for (const TSideFile& s : {MarkerSideFile(), PatientSideFile()}) {
+        if (!EqualsNoCase(nameOf(SideFileName(path, s.Ext)), nameOf(path))) continue;
+        std::string named = shown(path, rriPath);
+        if (l.Link) named += ", where " + shown(rriPath, rriPath) + " points,";
+        std::string owners;
+        int count = 0;
+        for (const std::string& r : recordsBeside(beside, false)) {
+            owners += (owners.empty() ? "" : " and ") + platform::sys::pathInText(r);
+            ++count;
+        }
+        if (!owners.empty())
+            owners += count == 1 ? " beside it takes a file of that name for its " + s.What + ", and "
+                                 : " beside it take a file of that name for their " + s.What + ", and ";
+        return named + " is the name of a record's " + s.What + ": " + owners +
+               "the record saved under it would have its RR intervals and its " + s.What +
+               " in one file.\nChoose a name with the extension RRI.\n";
+    }
+    return {};
+}
+
+// "" or, for each file the save changes and cannot, which and why.
+struct TRefusals {
+    const std::string& rriPath;
+    std::string text;
+    void cannot(const std::string& path, const std::string& what, const std::string& doing, int err) {
+        text += shown(path, rriPath) + " (" + what + ") cannot be " + doing + ": " +
+                platform::sys::errorText(err) + ".\n";
+    }
+    // A folder that lets nothing be made, renamed or removed in it, or that is not there.
+    void cannotInFolder(const std::string& path, const std::string& what, const std::string& doing, int err) {
+        const bool missing = err == ENOENT || err == ENOTDIR;
+        text += shown(path, rriPath) + " (" + what + ") cannot be " + doing +
+                (missing ? ": its folder does not exist"
+                         : (doing == "removed" ? " from its folder: " : " in its folder: ") +
+                               platform::sys::errorText(err)) +
+                ".\n";
+    }
+    // Replacing or removing a file asks as much of it as of its folder: a read-only file stays.
+    void check(const std::string& path, const std::string& what, const std::string& doing) {
+        if (const int err = platform::sys::folderChangeError(folderOf(path)))
+            cannotInFolder(path, what, doing, err);
+        else if (const int e = platform::sys::replaceError(path))
+            cannot(path, what, doing, e);
+    }
+};
 
 } // namespace
 
 std::string SideFileName(const std::string& rriPath, const std::string& ext) {
-    if (rriPath.empty()) return {};
-    // Only the file name's extension changes: "/data/7" must not become "/datrec".
-    const size_t slash = rriPath.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = rriPath.rfind('.');
-    return (dot != std::string::npos && dot >= nameStart ? rriPath.substr(0, dot) : rriPath) + "." + ext;
+    return rriPath.empty() ? std::string() : basePath(rriPath) + "." + ext;
 }
 
 std::vector<std::string> SideFilesOf(const std::string& rriPath, const std::string& ext) {
-    std::vector<std::string> found = likeNamed(rriPath, ext).Owned;
-    const std::string real = writtenRri(rriPath);
-    if (real != rriPath)
-        for (const std::string& f : likeNamed(real, ext).Owned)
-            if (std::none_of(found.begin(), found.end(), [&f](const std::string& g) { return sameFile(f, g); }))
-                found.push_back(f);
-    return found;
+    return rriPath.empty() ? std::vector<std::string>() : sideFilesOf(listingsOf(rriPath), ext);
 }
 
 TSideFile MarkerSideFile() {
@@ -170,57 +277,60 @@ TSideFile PatientSideFile() {
 TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSideFile>& sides,
                                const std::string& rriNote) {
     TRecordSavePlan plan;
-    std::string lines, refusal;
+    const TListings l = listingsOf(rriPath);
+    if (const std::string why = sideNameRefusal(rriPath, l); !why.empty()) {
+        plan.Refusal = refusalText(rriPath, why);
+        return plan;
+    }
+    std::string lines;
+    TRefusals refusals{rriPath, {}};
     std::error_code ec;
-    const std::string real = writtenRri(rriPath);
-    const bool link = real != rriPath;
+    const std::string& real = l.Real;
+    const bool rriExists = fs::exists(fs::symlink_status(real, ec));
     const std::string fate = rriNote.empty() ? "replaced" : "replaced (it is " + rriNote + ")";
-    if (link) {
+    if (l.Link) {
         // Written through: the file it points to is the record that is replaced.
         plan.Touched.push_back(rriPath);
-        lines += shown(rriPath, rriPath) + " (RR intervals): a link to " + shown(real, rriPath) + ", which is " +
-                 (fs::exists(real, ec) ? fate : "made") + "\n";
-    } else if (fs::exists(rriPath, ec)) {
+        lines += shown(rriPath, rriPath) + " (RR intervals): a link to " + shown(real, rriPath) +
+                 ", which is " + (rriExists ? fate : "made") + "\n";
+    } else if (rriExists) {
         plan.Touched.push_back(rriPath);
         lines += line(rriPath, rriPath, "RR intervals", fate);
     }
-    auto cannot = [&](const std::string& path, const std::string& what, const std::string& doing, int err) {
-        refusal += shown(path, rriPath) + " (" + what + ") cannot be " + doing + ": " + platform::sys::errorText(err) + ".\n";
-    };
+    // The writer makes a file beside the RRI file and renames it over it.
+    refusals.check(real, "RR intervals", rriExists ? "replaced" : "made");
     for (const TSideFile& s : sides) {
         if (s.Action == TSideAction::Keep) continue;
-        const TSidePlan p = planSide(rriPath, s);
+        const TSidePlan p = planSide(l, s);
         std::error_code e;
         if (!p.Target.empty() && fs::exists(fs::symlink_status(p.Target, e))) {
             plan.Touched.push_back(p.Target);
             lines += line(p.Target, rriPath, s.What, "replaced by this record's" + s.Reason);
-            if (const int err = platform::sys::replaceError(p.Target)) cannot(p.Target, s.What, "replaced", err);
+            refusals.check(p.Target, s.What, "replaced");
         }
         for (const std::string& f : p.Remove) {
             plan.Touched.push_back(f);
             lines += line(f, rriPath, s.What,
                           p.Target.empty() ? "removed, as " + (s.Reason.empty() ? "this record has none" : s.Reason)
                                            : "removed, as this record's go into " + shown(p.Target, rriPath));
-            // Beside the RRI file written its own write finds a folder that cannot be changed.
-            if (folderOf(f) != folderOf(real))
-                if (const int err = folderError(folderOf(f))) cannot(f, s.What, "removed", err);
+            refusals.check(f, s.What, "removed");
         }
     }
-    if (!refusal.empty()) {
-        plan.Refusal = "The record cannot be saved as\n" + platform::sys::pathInText(rriPath) + "\n" + refusal +
-                       "\nNothing was saved.";
+    // With nothing of that name there, nothing is asked, and the writer's first file says what fails.
+    if (plan.Touched.empty()) return plan;
+    if (!refusals.text.empty()) {
+        plan.Refusal = refusalText(rriPath, refusals.text);
         return plan;
     }
-    if (plan.Touched.empty()) return plan;
-    if (plan.Touched.size() == 1 && plan.Touched.front() == rriPath && !link) {
+    if (plan.Touched.size() == 1 && plan.Touched.front() == rriPath && !l.Link) {
         plan.Question = "RRI file " + platform::sys::pathInText(rriPath) + " already exists!" +
                         (rriNote.empty() ? std::string() : "\nIt is " + rriNote + ".") +
                         "\n\nDo you want to replace it?";
         return plan;
     }
     // The path on a line of its own: a long folder would otherwise break the sentence around it.
-    plan.Question = "Saving the record as\n" + platform::sys::pathInText(rriPath) + "\nchanges these files of that name:\n\n" +
-                    lines + "\nDo you want to replace them?";
+    plan.Question = "Saving the record as\n" + platform::sys::pathInText(rriPath) +
+                    "\nchanges these files of that name:\n\n" + lines + "\nDo you want to replace them?";
     return plan;
 }
 
@@ -228,9 +338,10 @@ TSideFilesResult SaveSideFiles(const std::string& rriPath, const std::vector<TSi
     TSideFilesResult r;
     auto problem = [&r](const std::string& text) { r.Problem += (r.Problem.empty() ? "" : "\n\n") + text; };
     const std::string saved = platform::sys::pathInText(nameOf(rriPath));
+    const TListings l = listingsOf(rriPath);
     for (const TSideFile& s : sides) {
         if (s.Action == TSideAction::Keep) continue;
-        const TSidePlan p = planSide(rriPath, s);
+        const TSidePlan p = planSide(l, s);
         bool written = false;
         if (!p.Target.empty()) {
             // A link of that name is replaced, not the file it points to.
@@ -238,8 +349,9 @@ TSideFilesResult SaveSideFiles(const std::string& rriPath, const std::vector<TSi
                                                : platform::sys::copyFileReason(s.CopyFrom, p.Target, false);
             if (err) {
                 const bool stays = FileReadable(p.Target);
-                problem("The " + s.What + " of " + saved + " could not be written to " + platform::sys::pathInText(p.Target) +
-                        ": " + platform::sys::errorText(err) + ".\nThe saved record lacks its " + s.What +
+                problem("The " + s.What + " of " + saved + " could not be written to " +
+                        platform::sys::pathInText(p.Target) + ": " + platform::sys::errorText(err) +
+                        ".\nThe saved record lacks its " + s.What +
                         (stays ? "; the file of that name beside it is not this record's." : "."));
             } else {
                 r.Written.push_back(p.Target);
@@ -250,9 +362,11 @@ TSideFilesResult SaveSideFiles(const std::string& rriPath, const std::vector<TSi
         for (const std::string& f : p.Remove) {
             std::error_code ec;
             if (!fs::remove(f, ec) && ec)
-                problem("The old " + s.What + " " + platform::sys::pathInText(f) + " could not be removed: " +
-                        platform::sys::errorText(ec.value()) + ".\nIt is not the " + s.What + " of " + saved + ", which has " +
-                        (written ? "its own in " + platform::sys::pathInText(nameOf(p.Target)) + "." : "none."));
+                problem(
+                    "The old " + s.What + " " + platform::sys::pathInText(f) +
+                    " could not be removed: " + platform::sys::errorText(ec.value()) + ".\nIt is not the " +
+                    s.What + " of " + saved + ", which has " +
+                    (written ? "its own in " + platform::sys::pathInText(nameOf(p.Target)) + "." : "none."));
         }
     }
     return r;

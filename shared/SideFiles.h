@@ -44,8 +44,11 @@ struct TRecordSavePlan {
     std::vector<std::string> Touched;
     // The one question asked before any of them changes; "" when there is none.
     std::string Question;
-    // "" or why the save cannot go ahead (a folder or a read-only file where a side file goes): the
-    // save is refused with it, before anything is written.
+    // "" or why the save cannot go ahead: the name is that of a side file (any letter case); a file
+    // it replaces or removes is read-only or a folder; a folder where it makes, replaces or removes a
+    // file lets it not. The save is refused with it, before the question and before anything is
+    // written. With nothing of that name there (no question), only the name is checked: the writer's
+    // first file then says what fails.
     std::string Refusal;
 };
 // What saving the record as rriPath with these side files replaces or removes. rriNote says what an

@@ -1049,27 +1049,33 @@ std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRang
 std::vector<shared::TSideFile> RecordSideFiles(const std::string& path, const TSaveRange& range) {
     using shared::TSideAction;
     shared::TSideFile markers = shared::MarkerSideFile(), patient = shared::PatientSideFile();
-    // Over its own file the record keeps its side files; only a stretch takes other markers.
     std::error_code ec;
     const bool ownFile = !RriFileName.empty() && fs::equivalent(path, RriFileName, ec);
     const bool hasMarkers = MarkerFileExists && !MarkerFilePath.empty();
-    if (ownFile && (range.Whole || !hasMarkers)) {
+    // The markers go with the beats: those between the first and the last beat saved, timed from the
+    // first as the reader times its beats.
+    const TBeatSeries& b = Beats();
+    double first = -1, last = -1;
+    for (int32_t i = 0; i <= b.BeatCount; ++i) {
+        const double t = b.BeatTime[static_cast<size_t>(i)];
+        if (!range.Whole && !(range.Lo <= t && t <= range.Hi)) continue;
+        if (first < 0) first = t;
+        last = t;
+    }
+    // An edited record may have lost its end, and with it markers of the file it was read from.
+    bool allInside = true;
+    const TEventMarkerList& list = EventMarkers();
+    for (int i = 1; i <= list.Count && i <= kMaxMarkers; ++i)
+        allInside = allInside && first <= list.Times[static_cast<size_t>(i)] && list.Times[static_cast<size_t>(i)] <= last;
+    // The whole record as read takes its marker file as it is; over its own file it keeps it.
+    const bool asRead = range.Whole && (!DataEdited || allInside);
+    if (ownFile && (asRead || !hasMarkers)) {
         markers.Action = TSideAction::Keep;
-    } else if (hasMarkers && range.Whole) {
+    } else if (hasMarkers && asRead) {
         markers.Action = TSideAction::Write;
         markers.CopyFrom = MarkerFilePath;
     } else if (hasMarkers) {
-        // The markers go with the beats: a stretch takes those between its first and last beat,
-        // timed from its first beat as the reader times its beats.
-        const TBeatSeries& b = Beats();
-        double first = -1, last = -1;
-        for (int32_t i = 0; i <= b.BeatCount; ++i) {
-            const double t = b.BeatTime[static_cast<size_t>(i)];
-            if (!(range.Lo <= t && t <= range.Hi)) continue;
-            if (first < 0) first = t;
-            last = t;
-        }
-        markers.Bytes = first < 0 ? std::string() : FormatMarkerStretch(EventMarkers(), first, last);
+        markers.Bytes = first < 0 ? std::string() : FormatMarkerStretch(list, first, last);
         markers.Action = markers.Bytes.empty() ? TSideAction::Remove : TSideAction::Write;
     }
     if (ownFile) {

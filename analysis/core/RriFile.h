@@ -194,8 +194,9 @@ std::string FormatMarkerStretch(const TEventMarkerList& markers, double from, do
 std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRange& range,
                                         std::string* notice = nullptr, std::string* sideProblem = nullptr);
 // The side files of the record saved as path: the loaded marker file copied for the whole record,
-// the stretch's markers (FormatMarkerStretch) for a part, the patient record file copied; none where
-// the record has none. Saved over its own file, the record keeps its own.
+// the stretch's markers (FormatMarkerStretch) for a part or for an edited record that lost markers'
+// times, the patient record file copied; none where the record has none. Saved over its own file,
+// the record keeps its own unless its markers change so.
 std::vector<shared::TSideFile> RecordSideFiles(const std::string& path, const TSaveRange& range);
 
 // ---- Files and names ----------------------------------------------------------------------------

@@ -38,6 +38,11 @@ int replaceError(const std::string& path) {
     return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
+int folderChangeError(const std::string& folder) {
+    // AT_EACCESS: as the writer's own calls are checked, not with the real user's rights.
+    return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 namespace {
 
 void syncFolder(const std::string& dir) {

@@ -15,6 +15,9 @@ int resolveLinks(const std::string& path, std::string& out);
 // a file without write permission (EACCES) or one the system keeps from being written (its errno,
 // EROFS on a read-only file system). Nothing there, or a link: 0.
 int replaceError(const std::string& path);
+// 0 or why no file can be made, renamed into place or removed in the folder by the calling thread
+// (its effective ids and capabilities): the writer needs all three even to replace a writable file.
+int folderChangeError(const std::string& folder);
 
 class AtomicFileWriter {
 public:

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"
+#include "analysis/core/DataEditor.h"
 #include "analysis/core/EdZoomDlg.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
@@ -104,6 +105,16 @@ inline void SetZoomSeconds(tavrin::TMainForm& main, ScriptedUi& ui, int from, in
     });
     main.action("SetZoom1")->trigger();
     settle();
+}
+
+// Graph > Data Editor: the editor window it opened, or nullptr.
+inline tavrin::TDataEditorForm* OpenDataEditor(tavrin::TMainForm& main) {
+    main.action("DataEditor1")->trigger();
+    settle();
+    tavrin::TDataEditorForm* ed = nullptr;
+    for (auto* e : main.findChildren<tavrin::TDataEditorForm*>())
+        if (!e->released()) ed = e;
+    return ed;
 }
 
 } // namespace testing_support

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,6 +25,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "ShippedProgram.h"
 #include "analysis/ProgramWindows.h"
 #include "analysis/core/DataEditor.h"
 #include "analysis/core/EdZoomDlg.h"
@@ -40,6 +42,7 @@
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 #include "support/FolderState.h"
+#include "support/PermissionBits.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -354,11 +357,7 @@ TEST_F(RealDialogsTest, ACancelledSaveOfTheEditsAtExitKeepsTheProgramOpen) {
     main->action("Open1")->trigger();
     settle();
     ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
-    ASSERT_TRUE(main->sbDataEditorClick());
-    settle();
-    TDataEditorForm* ed = nullptr;
-    for (auto* e : main->findChildren<TDataEditorForm*>())
-        if (!e->released()) ed = e;
+    TDataEditorForm* ed = testing_support::OpenDataEditor(*main);
     ASSERT_NE(ed, nullptr);
     ed->Series1->setPointY(30, 1600);
     ed->sbAcceptClick();
@@ -878,8 +877,10 @@ TEST_F(RealDialogsTest, SaveAsNamesTheSideFilesOfTheNameInOneQuestion) {
 // File > Save As through the real dialog and the real message box, of a record with markers at 30 s
 // and 150 s and a patient record, into folders that hold other records beside the name chosen: names
 // that differ from another record's only in letter case, links of the chosen name, a read-only marker
-// file and a folder where the markers go. Every file of another record keeps its bytes unless the one
-// question names it; what cannot be replaced is said before anything is written, and nothing changes.
+// file, a folder where the markers go and folders that let nothing change in them; and under names
+// that readers take for a record's markers or patient record. Every file of another record keeps its
+// bytes unless the one question names it; what cannot be done is said before anything is written, and
+// nothing changes.
 // The saved record, opened again through the real dialog, shows its own markers and patient only.
 TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFolder) {
     main->resize(1280, 800);
@@ -900,6 +901,7 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
         Names changed; // files there before that the save changes
         int markers;   // the saved record reopened: its markers (from the first) and patient
         const char* firstMarker;
+        bool lockedFolder = false; // the folder lets no file be made, replaced or removed
     } cases[] = {
         {"a stretch under the source's name in capitals", 5, {}, {}, {}, {}, "REC.RRI", false, {}, {}, 1, "Second"},
         {"a stretch without markers under the source's name in capitals", 2, {}, {}, {}, {}, "REC.RRI", false, {}, {}, 0, ""},
@@ -931,6 +933,31 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
          {"fold.ema (event markers) cannot be replaced: Is a directory."}, {}, 0, ""},
         {"a folder of the patient record's name", 0, {}, {}, {}, {"foldr.rec"}, "foldr.RRI", true,
          {"foldr.rec (patient record) cannot be replaced: Is a directory."}, {}, 0, ""},
+        {"a stretch without markers beside a read-only marker file of the name", 2, {"ro2.ema"}, {}, {"ro2.ema"}, {},
+         "ro2.RRI", true, {"ro2.ema (event markers) cannot be removed: Access denied."}, {}, 0, ""},
+        {"the name of the record's own marker file", 0, {}, {}, {}, {}, "rec.ema", true,
+         {"rec.ema is the name of a record's event markers: rec.RRI beside it takes a file of that name for its event "
+          "markers, and the record saved under it would have its RR intervals and its event markers in one file.",
+          "Choose a name with the extension RRI."},
+         {}, 0, ""},
+        {"the name of another record's patient record in other letters", 0, {"b.RRI", "b.ema", "b.rec"}, {}, {}, {},
+         "B.Rec", true,
+         {"B.Rec is the name of a record's patient record: b.RRI beside it takes a file of that name for its patient "
+          "record, and the record saved under it would have its RR intervals and its patient record in one file.",
+          "Choose a name with the extension RRI."},
+         {}, 0, ""},
+        {"a marker file's name of no record", 0, {}, {}, {}, {}, "new.EMA", true,
+         {"new.EMA is the name of a record's event markers: the record saved under it would have its RR intervals and "
+          "its event markers in one file.",
+          "Choose a name with the extension RRI."},
+         {}, 0, ""},
+        {"over a record in a read-only folder", 0, {"r.RRI", "r.ema"}, {}, {}, {}, "r.RRI", true,
+         {"r.RRI (RR intervals) cannot be replaced in its folder: Access denied.",
+          "r.ema (event markers) cannot be replaced in its folder: Access denied."},
+         {}, 0, "", true},
+        {"a link into a writable folder beside a marker file of its name in a read-only one", 0,
+         {"sub/victim.RRI", "link.ema"}, {{"link.RRI", "sub/victim.RRI"}}, {}, {"sub"}, "link.RRI", true,
+         {"link.ema (event markers) cannot be removed from its folder: Access denied."}, {}, 0, "", true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -962,8 +989,17 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
         testing_support::playNextFileDialog(save);
         testing_support::playMessageBoxes(boxes);
         dialogs.realMessages = int(boxes.size());
-        main->action("SaveAs1")->trigger();
-        settle();
+        {
+            // Root may write into any folder: the save runs with the rights the folder grants.
+            std::optional<testing_support::PermissionBitsApply> bits;
+            if (c.lockedFolder) {
+                fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+                bits.emplace();
+            }
+            main->action("SaveAs1")->trigger();
+            settle();
+        }
+        fs::permissions(dir, fs::perms::owner_all);
         dialogs.realMessages = 0;
         EXPECT_TRUE(save.seen);
         for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
@@ -978,7 +1014,7 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
                                                 fs::path(c.target).stem().string(), c.refused);
         EXPECT_FALSE(fs::exists(dir + "/elsewhere"));
         if (c.refused) {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+            EXPECT_EQ(fs::exists(fs::symlink_status(target)), before.count(c.target) == 1);
             continue;
         }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QAction>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
+#include "support/FolderState.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -210,4 +213,66 @@ TEST_F(SavedSideFiles, AReadOnlyMarkerFileIsNamedAndKept) {
                                        "/M\xC3\xBCller 2.RRI\nM\xC3\xBCller 2.ema (event markers) cannot be replaced: "
                                        "Access denied.\n\nNothing was saved.");
     EXPECT_EQ(filesIn(dir), before);
+}
+
+// 120 beats of 800 ms but beat 30 (1600 ms) and beat 60 (400 ms), so the record ends at 95.6 s, with
+// markers at 10, 93, 94 and 95 s. The data editor's automatic correction (5 preceding beats, 20 % of
+// their mean, deleting) deletes beats 30 and 60: 118 beats of 800 ms end at 117 x 0.8 = 93.6 s. Saved
+// as a whole, under a new name or over its own file, the record takes the markers at 10 and 93 s
+// only; the one question over its own file names the marker file it rewrites.
+TEST_F(SavedSideFiles, AWholeRecordSavedAfterDeletionsCarriesOnlyItsOwnMarkers) {
+    std::string rri;
+    for (int i = 0, t = 0; i < 120; ++i) {
+        const int rr = i == 30 ? 1600 : i == 60 ? 400 : 800;
+        if (i > 0) t += rr;
+        rri += std::to_string(t) + ".00\t" + std::to_string(rr) + ".00\r\n";
+    }
+    const std::string ema = "10000\tMark A\r\n93000\tMark B\r\n94000\tMark C\r\n95000\tMark D\r\n";
+    const std::string kept = "10000.00\tMark A\r\n93000.00\tMark B\r\n";
+    const struct {
+        const char* target;
+        std::vector<std::string> named; // by the one question ("" none)
+    } cases[] = {{"edited.RRI", {}}, {"del.RRI", {"del.RRI (RR intervals): replaced", "del.ema (event markers): replaced by this record's"}}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string dir = prog.file("deleted " + std::to_string(++n));
+        fs::create_directories(dir);
+        writeFile(dir + "/del.RRI", rri);
+        writeFile(dir + "/del.ema", ema);
+        open(dir + "/del.RRI");
+        ASSERT_EQ(EventMarkers().Count, 4);
+
+        TDataEditorForm* ed = testing_support::OpenDataEditor(*main);
+        ASSERT_NE(ed, nullptr);
+        ed->button("sbAutomatic")->click();
+        ed->NEdit3->setText("5");
+        ed->Nedit1->setText("20");
+        ed->RadioButton1->setChecked(true);
+        ed->Deleting->setChecked(true);
+        ed->button("SpeedButton4")->click(); // Apply
+        ed->button("SpeedButton2")->click(); // Accept
+        ed->button("btBack")->click();       // Use changes
+        settle();
+        ASSERT_EQ(Beats().BeatCount, 117);
+
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes};
+        const std::string saved = dir + "/" + c.target;
+        ui.saveChoices = {platform::ui::FileChoice{saved, 1}};
+        main->action("SaveAs1")->trigger();
+        settle();
+        if (c.named.empty()) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, testing_support::saveBoxText(saved, c.named, false));
+        }
+        EXPECT_EQ(readFile(fs::path(saved).replace_extension("ema").string()), kept);
+
+        open(saved);
+        EXPECT_EQ(Beats().BeatCount, 117);
+        ASSERT_EQ(EventMarkers().Count, 2);
+        EXPECT_EQ(EventMarkers().Texts[2], "Mark B");
+    }
 }

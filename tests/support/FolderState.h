@@ -36,13 +36,15 @@ inline std::map<std::string, std::string> folderState(const std::string& dir) {
     return out;
 }
 
-// Lays out files of other records in `dir`: each of `others` holding such a record's beats, markers or
-// patient by its extension (in any case), the links (name, where it points), read-only files among
-// them and folders.
+// Lays out files of other records in `dir`: folders, each of `others` holding such a record's beats,
+// markers or patient by its extension (in any case), the links (name, where it points) and read-only
+// files among them.
 inline void placeOtherRecords(const std::string& dir, const std::vector<std::string>& others,
                               const std::vector<std::pair<std::string, std::string>>& links,
                               const std::vector<std::string>& readOnly, const std::vector<std::string>& folders) {
     namespace fs = std::filesystem;
+    // Folders first: a file of another record may lie in one.
+    for (const std::string& name : folders) fs::create_directories(dir + "/" + name);
     for (const std::string& name : others) {
         std::string ext = fs::path(name).extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
@@ -52,7 +54,6 @@ inline void placeOtherRecords(const std::string& dir, const std::vector<std::str
     }
     for (const auto& [name, to] : links) fs::create_symlink(to, dir + "/" + name);
     for (const std::string& name : readOnly) fs::permissions(dir + "/" + name, fs::perms::owner_read);
-    for (const std::string& name : folders) fs::create_directories(dir + "/" + name);
 }
 
 // After a save: each entry of `before` keeps its state unless `changed` names it, and then it has

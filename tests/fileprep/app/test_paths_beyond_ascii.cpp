@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -243,9 +244,10 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogNamesTheSideFilesInOneQuestio
 // Save RR File As through the real dialog and the real message box into folders that hold other
 // records beside the name chosen: a record whose name differs only in letter case, a marker file of
 // the name that links to another record's, an RRI name that links to another record's RRI file, a
-// read-only marker file and a folder where the markers go. Every file of another record keeps its
-// bytes unless the one question names it; what cannot be replaced is said before anything is written,
-// and nothing changes. The saved record's side files, as the analysis program's reader takes them,
+// read-only marker file (replaced, or removed for a recording without markers), a folder where the
+// markers go, a folder that lets nothing change in it, and another record's marker file as the name.
+// Every file of another record keeps its bytes unless the one question names it; what cannot be done
+// is said before anything is written, and nothing changes. The saved record's side files, as the analysis program's reader takes them,
 // are its own markers and no patient record.
 TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord) {
     TMainForm& f = shown(start());
@@ -262,6 +264,8 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord
         bool refused;
         Names lines;   // the box's lines naming the files
         Names changed; // files there before that the save changes
+        bool lockedFolder = false; // the folder lets no file be made, replaced or removed
+        bool noMarkers = false;    // the recording has no markers
     } cases[] = {
         {"beside a record in capitals and an orphan marker file in mixed case", {"CASE.RRI", "CASE.EMA", "Case.Ema", "CASE.REC"},
          {}, {}, {}, "case.rri", false, {"Case.Ema (event markers): removed, as this record's go into case.ema"}, {"Case.Ema"}},
@@ -278,6 +282,17 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord
          {"ro.ema (event markers) cannot be replaced: Access denied."}, {}},
         {"a folder of the marker file's name", {"fold.rec"}, {}, {}, {"fold.ema"}, "fold.rri", true,
          {"fold.ema (event markers) cannot be replaced: Is a directory."}, {}},
+        {"a read-only marker file of the name and a recording without markers", {"ro2.ema"}, {}, {"ro2.ema"}, {}, "ro2.rri",
+         true, {"ro2.ema (event markers) cannot be removed: Access denied."}, {}, false, true},
+        {"over a record in a read-only folder", {"r.rri", "r.ema"}, {}, {}, {}, "r.rri", true,
+         {"r.rri (RR intervals) cannot be replaced in its folder: Access denied.",
+          "r.ema (event markers) cannot be replaced in its folder: Access denied."},
+         {}, true},
+        {"another record's marker file by name", {"victim.RRI", "victim.ema"}, {}, {}, {}, "Victim.EMA", true,
+         {"Victim.EMA is the name of a record's event markers: victim.RRI beside it takes a file of that name for its "
+          "event markers, and the record saved under it would have its RR intervals and its event markers in one file.",
+          "Choose a name with the extension RRI."},
+         {}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -295,7 +310,18 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord
         testing_support::playNextMessageBox(box);
         real.realMessages = 1;
         real.messages.clear();
-        f.action("SaveRRFileAs1")->trigger();
+        if (c.noMarkers) fs::remove(WorkFile(kMarkerFile));
+        {
+            // Root may write into any folder: the save runs with the rights the folder grants.
+            std::optional<testing_support::PermissionBitsApply> bits;
+            if (c.lockedFolder) {
+                fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+                bits.emplace();
+            }
+            f.action("SaveRRFileAs1")->trigger();
+        }
+        fs::permissions(dir, fs::perms::owner_all);
+        writeFile(WorkFile(kMarkerFile), markers);
         ASSERT_TRUE(save.seen);
         ASSERT_TRUE(box.seen);
         EXPECT_EQ(real.messages.size(), 1u);
@@ -304,7 +330,7 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord
         testing_support::expectOnlyNamedChanged(before, testing_support::folderState(dir), c.changed,
                                                 fs::path(c.target).stem().string(), c.refused);
         if (c.refused) {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+            EXPECT_EQ(fs::exists(fs::symlink_status(target)), before.count(c.target) == 1);
             continue;
         }
         const auto ema = shared::SideFilesOf(target, "ema");
