@@ -96,11 +96,42 @@ TMiniLoggerPreview MiniLoggerPreview(std::string_view bytes) {
     return p;
 }
 
+namespace {
+// The value of each data line in the chosen column, the double-quote characters removed.
+class TValueReader {
+public:
+    TValueReader(char sep, int column) : sep_(sep), column_(size_t(column)) {}
+    // False for a line that holds something but no number in the column; an empty line (a
+    // time-out) sets empty.
+    bool read(std::string_view raw, bool& empty, double& v) {
+        std::string_view text = raw;
+        if (raw.find('"') != std::string_view::npos) {
+            line_.clear();
+            for (char ch : raw)
+                if (ch != '"') line_ += ch;
+            text = line_;
+        }
+        empty = text.empty();
+        if (empty) return true;
+        columnsInto(text, sep_, cols_);
+        return column_ < cols_.size() && ReadAnySep(TrimBlanks(cols_[column_]), v);
+    }
+
+private:
+    char sep_;
+    size_t column_;
+    std::string line_;
+    std::vector<std::string_view> cols_;
+};
+
+char separatorAfter(TLineReader in) { return in.next().find(';') != std::string_view::npos ? ';' : ','; }
+} // namespace
+
 TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
     TLineReader in(bytes);
     const THeading h = headingOf(in);
     if (!h.Accepted) return NoticeOf(MiniLoggerNotice());
-    const char sep = std::string(in.next()).find(';') != std::string::npos ? ';' : ',';
+    TValueReader values(separatorAfter(in), column);
     TConversion c;
     ReserveOutput(c.Rri, bytes.size(), 2);
     if (h.HasOnTime) c.Rri += h.Date + "\t" + h.Time + "\r\n";
@@ -109,24 +140,14 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
     for (int i = 0; i < offset && !in.eof(); ++i, ++lineNo) in.next();
     double cum = 0;
     int timeouts = 0;
-    std::string line;
-    std::vector<std::string_view> cols;
     while (!in.eof()) {
         ++lineNo;
         const std::string_view raw = in.next();
-        std::string_view text = raw;
-        if (raw.find('"') != std::string_view::npos) {
-            line.clear();
-            for (char ch : raw)
-                if (ch != '"') line += ch;
-            text = line;
-        }
+        bool empty = false;
+        double v = 0;
+        if (!values.read(raw, empty, v)) return LineRefusal(lineNo, raw, "holds no number in the chosen column");
         char markSep = ' ';
-        if (!text.empty()) {
-            columnsInto(text, sep, cols);
-            double v = 0;
-            if (size_t(column) >= cols.size() || !ReadAnySep(TrimBlanks(cols[size_t(column)]), v))
-                return LineRefusal(lineNo, raw, "holds no number in the chosen column");
+        if (!empty) {
             if (v < 3000) {
                 if (v < 0) v = 1.0;
                 cum += v;
@@ -141,6 +162,26 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
     c.HasEma = timeouts > 0;
     if (!c.HasEma) c.Ema.clear();
     return c;
+}
+
+bool MiniLoggerHead(std::string_view lines, bool) {
+    // Every heading line begins with '#', its rule too ("#---"): a title over other lines is no heading.
+    TLineReader in(lines);
+    bool ruled = false;
+    while (!in.eof() && !ruled) {
+        const std::string_view line = in.next();
+        if (line.empty() || line[0] != '#') return false;
+        ruled = line.size() >= 2 && line[1] == '-';
+    }
+    // The logger separates its values by ';' or ','; a tab separates a record's.
+    if (!ruled || lines.find('\t', in.position()) != std::string_view::npos) return false;
+    // Every line the converter reads holds a value in the column it would preset.
+    TValueReader values(separatorAfter(in), MiniLoggerPreview(lines).Column);
+    bool empty = false;
+    double v = 0;
+    while (!in.eof())
+        if (!values.read(in.next(), empty, v)) return false;
+    return true;
 }
 
 } // namespace tavrin

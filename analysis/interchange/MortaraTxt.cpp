@@ -174,4 +174,25 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
     return c;
 }
 
+bool MortaraHead(std::string_view lines, bool more) {
+    TLineReader in(lines);
+    for (int i = 1; i <= 3; ++i) in.next();
+    if (in.next() != "Patient demographics") return false;
+    // The beat table: its heading, the line under it, then a beat's number, time and label a line.
+    bool heading = false;
+    while (!in.eof() && !heading) heading = shared::TrimAndCollapse(in.next(), ' ') == "Num Time label Fail";
+    if (!heading) return false;
+    in.next();
+    while (!in.eof()) {
+        const std::string_view line = in.next();
+        if (TrimBlanks(line).empty()) continue;
+        std::string_view f[4];
+        BlankFields(line, f, 4);
+        int64_t number = 0;
+        double time = 0;
+        return ReadWhole(f[0], number) && ReadDecimal(f[1], time) && !f[2].empty();
+    }
+    return more;
+}
+
 } // namespace tavrin
