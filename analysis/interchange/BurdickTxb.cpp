@@ -59,7 +59,8 @@ TBurdickPreview BurdickPreview(std::string_view bytes) {
     p.Columns = static_cast<int>(columnsOf(header, sep));
     auto show = [&](std::string_view line) {
         std::string m;
-        for (std::string_view f : fieldsOf(line, sep, size_t(p.Columns))) m += std::string(f) + "\t   ";
+        const std::string shown = PreviewLine(line);
+        for (std::string_view f : fieldsOf(shown, sep, size_t(p.Columns))) m += std::string(f) + "\t   ";
         p.Memo.push_back(m);
     };
     show(header);

@@ -33,6 +33,12 @@ std::vector<std::string> columnsOf(std::string_view line, char sep) {
     return {v.begin(), v.end()};
 }
 
+// A value of the logger, its double-quote characters removed; no value is a page long.
+bool isNumber(std::string_view text) {
+    double v = 0;
+    return text.size() <= kPreviewLineChars && ReadAnySep(shared::TrimAndCollapse(unquoted(text), ' '), v);
+}
+
 std::string shown(const std::vector<std::string>& cols) {
     std::string m;
     for (const auto& c : cols) m += c + "\t   ";
@@ -54,7 +60,7 @@ THeading headingOf(TLineReader& in) {
     h.Accepted = true;
     for (std::string_view line = first;; line = in.next()) {
         ++h.Lines;
-        h.Memo.emplace_back(line);
+        h.Memo.push_back(PreviewLine(line));
         const size_t colon = line.find(':');
         if (colon != std::string_view::npos && shared::TrimAndCollapse(line.substr(0, colon), ' ') == "# ON time") {
             const std::string value = shared::TrimAndCollapse(line.substr(colon + 1), ' ');
@@ -82,16 +88,16 @@ TMiniLoggerPreview MiniLoggerPreview(std::string_view bytes) {
     p.Accepted = true;
     p.Memo = h.Memo;
     p.Offset = h.Lines;
-    std::string line(in.next());
-    const char sep = line.find(';') != std::string::npos ? ';' : ',';
-    double v = 0;
-    while (line.find(sep) == std::string::npos && !ReadAnySep(shared::TrimAndCollapse(unquoted(line), ' '), v) &&
-           !in.eof()) line = in.next();
-    std::vector<std::string> cols = columnsOf(line, sep);
+    std::string_view line = in.next();
+    const char sep = line.find(';') != std::string_view::npos ? ';' : ',';
+    while (line.find(sep) == std::string_view::npos && !isNumber(line) && !in.eof()) line = in.next();
+    std::vector<std::string_view> cols;
+    columnsInto(line, sep, cols);
     for (size_t i = 0; i < cols.size(); ++i)
-        if (ReadAnySep(shared::TrimAndCollapse(unquoted(cols[i]), ' '), v)) p.Column = int(i);
-    p.Memo.push_back(shown(cols));
-    for (int i = 0; i < 19 && !in.eof(); ++i) p.Memo.push_back(shown(columnsOf(std::string(in.next()), sep)));
+        if (isNumber(cols[i])) p.Column = int(i);
+    // A line shows as far as a preview shows lines.
+    p.Memo.push_back(shown(columnsOf(PreviewLine(line), sep)));
+    for (int i = 0; i < 19 && !in.eof(); ++i) p.Memo.push_back(shown(columnsOf(PreviewLine(in.next()), sep)));
     p.Memo.emplace_back("... etc. ...");
     return p;
 }

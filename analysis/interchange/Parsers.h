@@ -91,7 +91,7 @@ struct TChartSettings {
 struct TChartPreview {
     bool Accepted = false;
     int Offset = 0;
-    std::vector<std::string> Memo; // the 31 first lines
+    std::vector<std::string> Memo; // the 31 first lines as a preview shows them
 };
 TChartPreview ChartPreview(std::string_view bytes);
 TConversion ConvertChart(std::string_view bytes, const TChartSettings& settings, const TProgress& progress,
@@ -107,7 +107,7 @@ struct TTextSettings {
 };
 struct TTextPreview {
     bool Accepted = false;
-    std::vector<std::string> Memo; // the 31 first lines as they are
+    std::vector<std::string> Memo; // the 31 first lines as a preview shows them
 };
 TTextPreview TextPreview(std::string_view bytes);
 // columnUsed: the column the conversion took (the last field when the chosen one is beyond it).

@@ -91,7 +91,7 @@ TBeaPreview BeaPreview(std::string_view bytes) {
     const std::string_view first = in.next();
     if (!firstLineFits(first)) return p;
     p.Accepted = true;
-    p.Memo.emplace_back(first);
+    p.Memo.push_back(PreviewLine(first));
     for (int i = 1; i <= 31 && !in.eof(); ++i) {
         const std::string_view line = in.next();
         TBeat b = beatOf(line);
@@ -99,7 +99,7 @@ TBeaPreview BeaPreview(std::string_view bytes) {
         if (i == 1) p.StartTime = DayClockText(b.Time);
         if (b.HasTime && b.Label == "NORMAL" && b.Third != "RHYTHM" && b.Third != "AUX" && p.NormalTimes.size() < 30)
             p.NormalTimes.push_back(b.Time);
-        if (i < 31) p.Memo.emplace_back(line);
+        if (i < 31) p.Memo.push_back(PreviewLine(line));
     }
     p.Memo.emplace_back("... etc. ...");
     return p;

@@ -89,11 +89,14 @@ TEST(FormatHeads, RecordsReportsAndNotesAreNamedNoFormat) {
     }
 }
 
-// A Mini Mitter heading over one line longer than the bytes looked at: the heading is all of the
-// file's whole lines there, and they are the format's.
-TEST(FormatHeads, AHeadingOverALineLongerThanTheHead) {
+// The first lines of a Mini Mitter file or a Mortara listing over one line longer than the bytes
+// looked at: the lines seen are the format's. A file of those lines alone has no beats to read.
+TEST(FormatHeads, FirstLinesOverALineLongerThanTheHead) {
+    const std::string longLine(5000, 'x');
     const std::string heading = "# Mini Mitter ML2000\r\n# ON time : 03/15/2004  08:00:00\r\n#------\r\n";
-    EXPECT_EQ(FormatOfHead(heading + "\"1\";\"843" + std::string(5000, ' '), false), 12);
+    EXPECT_EQ(FormatOfHead(heading + "\"1\";\"843\";\"" + longLine, false), 12);
+    const std::string listing = "H-Scribe Beat Export\r\nVersion 4.0\r\n\r\nPatient demographics\r\n-----\r\n";
+    EXPECT_EQ(FormatOfHead(listing + "Record Date: " + longLine, false), 13);
+    EXPECT_EQ(FormatOfHead(listing + "Record Date: 03/15/2004\r\n", true), 0);
     EXPECT_EQ(FormatOfHead(std::string(5000, '7'), false), 0);
 }
-
