@@ -163,6 +163,15 @@ protected:
         return reason;
     }
 
+    // The file written in a folder of its own named after it, which the dialog lists afresh.
+    std::string writeInOwnFolder(const std::string& file, const std::string& text) {
+        const std::string folder = prog.path() + "/" + fs::path(file).stem().string();
+        fs::create_directories(folder);
+        const std::string path = folder + "/" + file;
+        testing_support::writeFile(path, text);
+        return path;
+    }
+
     // Graph > Set Zoom typed into the real dialog (hours, minutes and seconds of the elapsed time).
     void setZoomThroughDialog(const char* fromHour, const char* fromMin, const char* toHour,
                               const char* toMin) {
@@ -599,11 +608,7 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
     TextFileExtension = "TXT"; // as the shipped system file has it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        // Each in a folder of its own, which the dialog lists afresh.
-        const std::string folder = prog.path() + "/" + fs::path(c.file).stem().string();
-        fs::create_directories(folder);
-        const std::string path = folder + "/" + c.file;
-        testing_support::writeFile(path, c.text);
+        const std::string path = writeInOwnFolder(c.file, c.text);
         RriFileName.clear();
         testing_support::FileDialogPlay refused;
         EXPECT_EQ(refuseThroughDialog(path, refused), c.reason);
@@ -676,11 +681,7 @@ TEST_F(RealDialogsTest, ConverterDialogsShowABoundedPartOfAHugeLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        // Each in a folder of its own, which the dialog lists afresh.
-        const std::string folder = prog.path() + "/" + fs::path(c.file).stem().string();
-        fs::create_directories(folder);
-        const std::string path = folder + "/" + c.file;
-        testing_support::writeFile(path, c.text);
+        const std::string path = writeInOwnFolder(c.file, c.text);
         testing_support::FileDialogPlay refused;
         EXPECT_EQ(refuseThroughDialog(path, refused), std::string("The file is ") + c.phrase +
                                                           " file, not a list of beat lines. File > Open reads it under \"" +

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ShippedProgram.h"
+#include "analysis/interchange/ShippedFormats.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -163,13 +164,7 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
 // Every example the program ships, given on the command line: the RRI file opens; each file of
 // another program is refused, named with the entry that reads it where its format shows itself.
 TEST_F(WaysIntoARecord, ShippedExamplesOnTheCommandLine) {
-    const std::map<std::string, int> entryOf = {
-        {"RRI-L_BioHarness_example.CSV", 2},     {"RRI-L_Burdick_example.TXB", 4},
-        {"RRI-L_FreezeFramer_example.DAT", 8},   {"RRI-L_Marquette_example.MIB", 9},
-        {"RRI-L_MiniMitter_example.HR_", 12},    {"RRI-L_Mortara_example.TXT", 13},
-        {"RRI-L_NerveExpress_example.HRV", 15},  {"RRI-L_Philips-Zymed_example.BEA", 16},
-        {"RRI-L_Polar_example.HRM", 18},         {"RRI-L_Suunto_example.SDF", 20},
-    };
+    const std::map<std::string, int>& entryOf = convtest::shippedFormatExamples();
     const auto table = InputFormatTable(FinometerExtension, TextFileExtension);
     for (const auto& file : fs::directory_iterator(prog.path() + "/RRIsamples")) {
         const std::string name = file.path().filename().string();

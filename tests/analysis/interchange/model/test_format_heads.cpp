@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ConvFixtures.h"
+#include "ShippedFormats.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/interchange/FormatHeads.h"
 
@@ -30,16 +31,12 @@ std::string startOf(const std::string& bytes) {
 TEST(FormatHeads, FilesOfTheFormatsAreNamedWholeAndAsTheStartOfALongerFile) {
     // The shipped examples (what every format writes) and the converters' fixtures (with their odd
     // lines: a line without digits, a time-out, a stage line before the first interval).
-    const std::map<std::string, TInputFormat> named = {
-        {"RRI-L_BioHarness_example.CSV", 2},     {"RRI-L_Burdick_example.TXB", 4},
-        {"RRI-L_FreezeFramer_example.DAT", 8},   {"RRI-L_Marquette_example.MIB", 9},
-        {"RRI-L_MiniMitter_example.HR_", 12},    {"RRI-L_Mortara_example.TXT", 13},
-        {"RRI-L_NerveExpress_example.HRV", 15},  {"RRI-L_Philips-Zymed_example.BEA", 16},
-        {"RRI-L_Polar_example.HRM", 18},         {"RRI-L_Suunto_example.SDF", 20},
+    std::map<std::string, int> named = convtest::shippedFormatExamples();
+    named.insert({
         {"zephyr.csv", 2}, {"burdick.txb", 4}, {"freeze.dat", 8}, {"mib.mib", 9}, {"minilogger.hr_", 12},
         {"mortara.txt", 13}, {"nerve.hrv", 15}, {"bea.bea", 16}, {"polar.hrm", 18}, {"polar_hr5.hrm", 18},
         {"suunto.sdf", 20},
-    };
+    });
     std::map<std::string, std::string> files;
     for (const auto& e : fs::directory_iterator(std::string(VX_DATA_DIR) + "/RRIsamples"))
         files[e.path().filename().string()] = testing_support::readFile(e.path().string());
