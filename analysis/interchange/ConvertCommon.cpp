@@ -46,7 +46,7 @@ std::string PreviewLine(std::string_view line) {
 }
 
 std::string_view WholeLines(std::string_view head, bool wholeFile) {
-    if (wholeFile) return head;
+    if (wholeFile || head.empty()) return head;
     // memrchr: a MiB without a line end is looked at once for each format.
     const void* end = ::memrchr(head.data(), '\n', head.size());
     return end ? head.substr(0, size_t(static_cast<const char*>(end) - head.data()) + 1) : std::string_view();
