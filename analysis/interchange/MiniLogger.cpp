@@ -1,6 +1,8 @@
 // Mini Mitter ML2000 Mini-Logger files: a '#' heading with the "# ON time", then one row of up to
 // eight values a line. A lost beat is logged as an empty line or an interval of 3 s or more: it
 // leaves the beat series and becomes a numbered event marker at the time reached so far.
+#include <algorithm>
+
 #include "analysis/interchange/HolterParsers.h"
 #include "shared/StrCon.h"
 
@@ -171,16 +173,14 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
 }
 
 bool MiniLoggerHead(std::string_view lines, bool) {
-    // Every heading line begins with '#', its rule too ("#---"): a title over other lines is no heading.
+    // A heading of '#' lines that names the logger's ON time, closed by its "#---" rule: a title and
+    // a rule over other lines are no such heading.
     TLineReader in(lines);
-    bool ruled = false;
-    while (!in.eof() && !ruled) {
-        const std::string_view line = in.next();
-        if (line.empty() || line[0] != '#') return false;
-        ruled = line.size() >= 2 && line[1] == '-';
-    }
-    // The logger separates its values by ';' or ','; a tab separates a record's.
-    if (!ruled || lines.find('\t', in.position()) != std::string_view::npos) return false;
+    const THeading h = headingOf(in);
+    const auto hashed = [](const std::string& line) { return !line.empty() && line[0] == '#'; };
+    if (!h.Accepted || !h.HasOnTime || !std::all_of(h.Memo.begin(), h.Memo.end(), hashed) ||
+        h.Memo.back().size() < 2 || h.Memo.back()[1] != '-')
+        return false;
     // Every line the converter reads holds a value in the column it would preset.
     TValueReader values(separatorAfter(in), MiniLoggerPreview(lines).Column);
     bool empty = false;

@@ -60,6 +60,7 @@ TEST(FormatHeads, RecordsReportsAndNotesAreNamedNoFormat) {
         {"a '#' title over the beats, a '#---' rule under them", "# Night record, bed 4\r\n" + kBeats + "#---\r\n", true},
         {"a title drawn as a '#---' rule", "#--- Night record, bed 4 ---\r\n" + kBeats, true},
         {"the same with decimal commas", "#--- Night record ---\r\n0,00\t812,00\r\n812,00\t790,00\r\n", true},
+        {"the same with blanks", "#--- Night record ---\r\n0,00 812,00\r\n812,00 790,00\r\n", true},
         {"an HRV report under a '#' heading and a '-----' rule",
          "# HRV report\r\n-----\r\nSDNN: 52 ms\r\nRMSSD: 31 ms\r\npNN50: 12 %\r\n", false},
         {"the report under a '#-----' rule", "# HRV report\r\n#-----\r\nSDNN: 52 ms\r\nRMSSD: 31 ms\r\n", false},
