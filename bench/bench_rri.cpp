@@ -144,6 +144,22 @@ void BM_Recognise_NoLineBreak(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(tavrin::RecognisedFormat(head));
 }
 
+// The recognisers over the first MiB of a long file of each format that shows itself: the shipped
+// example's first 40 lines, then its lines 41 to 80 again and again, the last cut where the MiB ends.
+// Every line of it is looked at before the format is named.
+void BM_Recognise_FormatHead(benchmark::State& state, const char* example, int format) {
+    tavrin::RegisterConverters();
+    std::ifstream f(std::string(VX_DATA_DIR) + "/RRIsamples/" + example, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) lines.push_back(l + "\n");
+    std::string head;
+    for (std::size_t i = 0; i < 40 && i < lines.size(); ++i) head += lines[i];
+    for (std::size_t i = 40; head.size() < tavrin::kRecogniseBytes; i = i + 1 < 80 ? i + 1 : 40) head += lines[i];
+    head.resize(tavrin::kRecogniseBytes);
+    if (tavrin::RecognisedFormat(head) != format) state.SkipWithError("the head is named another format");
+    for (auto _ : state) benchmark::DoNotOptimize(tavrin::RecognisedFormat(head));
+}
+
 } // namespace
 
 BENCHMARK(BM_ContentTest_NoLineBreak)->Arg(4)->Arg(16)->Arg(60)->Unit(benchmark::kMillisecond);
@@ -153,6 +169,17 @@ BENCHMARK(BM_ReadAndResample_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRecordFile_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookBeforeLoad_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Recognise_NoLineBreak)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, BioHarness, "RRI-L_BioHarness_example.CSV", 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, Burdick, "RRI-L_Burdick_example.TXB", 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, FreezeFramer, "RRI-L_FreezeFramer_example.DAT", 8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, MarquetteMib, "RRI-L_Marquette_example.MIB", 9)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, MiniMitter, "RRI-L_MiniMitter_example.HR_", 12)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, Mortara, "RRI-L_Mortara_example.TXT", 13)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, NerveExpress, "RRI-L_NerveExpress_example.HRV", 15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, ZymedBea, "RRI-L_Philips-Zymed_example.BEA", 16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, Polar, "RRI-L_Polar_example.HRM", 18)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, Suunto, "RRI-L_Suunto_example.SDF", 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognise_FormatHead, Record, "RRI-L_Velantrix_example.RRI", 0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resample_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndResample_1M)->Unit(benchmark::kMillisecond);

@@ -59,7 +59,8 @@ TBurdickPreview BurdickPreview(std::string_view bytes) {
     p.Columns = static_cast<int>(columnsOf(header, sep));
     auto show = [&](std::string_view line) {
         std::string m;
-        for (std::string_view f : fieldsOf(line, sep, size_t(p.Columns))) m += std::string(f) + "\t   ";
+        const std::string shown = PreviewLine(line);
+        for (std::string_view f : fieldsOf(shown, sep, size_t(p.Columns))) m += std::string(f) + "\t   ";
         p.Memo.push_back(m);
     };
     show(header);
@@ -138,6 +139,26 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
         haveR = true;
     }
     return c;
+}
+
+bool BurdickHead(std::string_view lines, bool) {
+    TLineReader in(lines);
+    const std::string_view header = in.next();
+    const char sep = separatorOf(header);
+    if (!isHeader(header, sep)) return false;
+    // Rows of the header's four columns, the beat's time and its interval numbers.
+    size_t rows = 0;
+    double v = 0;
+    std::vector<std::string_view> f;
+    while (!in.eof()) {
+        const std::string_view line = in.next();
+        if (TrimBlanks(line).empty()) continue;
+        if (columnsOf(line, sep) != 4) return false;
+        fieldsInto(line, sep, 4, f);
+        if (!numberOf(f[0], v) || !numberOf(f[2], v)) return false;
+        ++rows;
+    }
+    return rows > 0;
 }
 
 } // namespace tavrin

@@ -41,6 +41,18 @@ int TLineReader::percent() const {
 
 std::string_view Cut80(std::string_view line) { return line.substr(0, 80); }
 
+std::string PreviewLine(std::string_view line) {
+    if (line.size() <= kPreviewLineChars) return std::string(line);
+    return std::string(line.substr(0, kPreviewLineChars)) + " ...";
+}
+
+std::string_view WholeLines(std::string_view head, bool wholeFile) {
+    if (wholeFile || head.empty()) return head;
+    // memrchr: a MiB without a line end is looked at once for each format.
+    const void* end = ::memrchr(head.data(), '\n', head.size());
+    return end ? head.substr(0, size_t(static_cast<const char*>(end) - head.data()) + 1) : std::string_view();
+}
+
 void AppendMarkerLine(std::string& ema, const std::string& time, std::string_view text) {
     ema += time;
     ema += '\t';

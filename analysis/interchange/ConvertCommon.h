@@ -86,6 +86,16 @@ void BlankFields(std::string_view line, std::string_view* fields, size_t n);
 // The first 80 characters, as the short line variables hold them.
 std::string_view Cut80(std::string_view line);
 
+// A preview shows at most this much of a line: the text box lays out every character it is given,
+// and a line of hundreds of megabytes takes gigabytes there.
+constexpr size_t kPreviewLineChars = 1000;
+// The line as a preview shows it: whole, or its first kPreviewLineChars characters and " ...".
+std::string PreviewLine(std::string_view line);
+
+// The lines of a file's first bytes that are whole: all of them when the bytes are the whole file,
+// else those before the last line end (the line after it may go on beyond the bytes read).
+std::string_view WholeLines(std::string_view head, bool wholeFile);
+
 // One line of an event-marker file: the time, a tab, the text and CR LF. A line break inside the
 // text (a lone CR the line reader leaves in a line) is written as a blank, so that the marker stays
 // one line and the markers after it keep theirs.

@@ -25,6 +25,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/interchange/ConvertFrame.h"
 #include "analysis/interchange/CsvColours.h"
+#include "analysis/interchange/FormatHeads.h"
 #include "analysis/interchange/FormParts.h"
 #include "analysis/interchange/HolterForms.h"
 #include "analysis/interchange/HolterParsers.h"
@@ -715,31 +716,9 @@ void RegisterConverters() {
     on(16, NaloziBEAZymed);
     on(17, NaloziTXTZymed);
     // The formats whose files show what they are: chosen under the RRI entry, they are named with
-    // the entry that reads them. Files that only a chosen column or layout tells apart (CSV, text,
-    // PowerLab, MiniAnalysis) are left to the RRI content test.
-    const auto claims = [](TConversion (*convert)(std::string_view)) {
-        return [convert](std::string_view head) { return convert(head).Status != TConversion::Notice; };
-    };
-    SetRecogniser(2, claims(ConvertZephyr));
-    SetRecogniser(4, [](std::string_view head) { return BurdickPreview(head).Accepted; });
-    SetRecogniser(8, claims(ConvertFreezeFramer));
-    SetRecogniser(9, claims(ConvertMarquetteMib));
-    SetRecogniser(12, [](std::string_view head) {
-        // A '#' heading closed by its "#---" rule; a '#' alone begins many a text.
-        const TMiniLoggerPreview p = MiniLoggerPreview(head);
-        if (!p.Accepted || p.Offset < 1) return false;
-        const std::string& rule = p.Memo[static_cast<size_t>(p.Offset) - 1];
-        return rule.size() >= 2 && rule[1] == '-';
-    });
-    SetRecogniser(13, [](std::string_view head) { return MortaraPreview(head).Accepted; });
-    SetRecogniser(15, claims(ConvertNerveExpress));
-    SetRecogniser(16, [](std::string_view head) {
-        // Two lines of a beat time and its label: one such line may be anything.
-        const size_t end = head.find('\n');
-        return BeaPreview(head).Accepted && end != std::string_view::npos && BeaPreview(head.substr(end + 1)).Accepted;
-    });
-    SetRecogniser(18, [](std::string_view head) { return PolarPreview(head).Found; });
-    SetRecogniser(20, claims(ConvertSuunto));
+    // the entry that reads them. A head of kRecogniseBytes is a file's start, not all of it.
+    for (const TFormatHead& f : FormatHeads())
+        SetRecogniser(f.Format, [f](std::string_view head) { return ShowsFormat(f, head, head.size() < kRecogniseBytes); });
     // The Cardiax converter is offered under no format.
     RegisterStartupDialog("TTXTFileDlgForm", [](QWidget* owner) -> QDialog* { return new TTXTFileDlgForm(owner); });
     RegisterStartupDialog("TPolarSDlgForm", [](QWidget* owner) -> QDialog* { return new TPolarSDlgForm(owner); });

@@ -259,6 +259,9 @@ TCsvPreview CsvPreview(std::string_view bytes, TCsvKind kind, const TCsvSettings
     const int limit = kind == TCsvKind::Finometer ? s.columns - 1 : s.columns;
     p.Column = std::max(1, std::min(settings.Column, limit));
     p.Rows = std::move(s.rows);
+    for (auto& row : p.Rows)
+        for (std::string& field : row)
+            if (field.size() > kPreviewLineChars) field = PreviewLine(field);
     p.Separator = s.sep;
     return p;
 }

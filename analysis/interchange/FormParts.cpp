@@ -46,7 +46,7 @@ QHBoxLayout* buttonRow(QDialog* d, QPushButton*& ok, QPushButton*& cancel) {
 
 void setMemo(QPlainTextEdit* m, const std::vector<std::string>& lines) {
     QString text;
-    for (const auto& l : lines) text += platform::ui::fromAnsi(l) + "\n";
+    for (const auto& l : lines) text += platform::ui::fromAnsi(PreviewLine(l)) + "\n";
     if (!text.isEmpty()) text.chop(1);
     m->setPlainText(text);
 }

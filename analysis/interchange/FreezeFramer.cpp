@@ -28,4 +28,20 @@ TConversion ConvertFreezeFramer(std::string_view bytes) {
     return c;
 }
 
+bool FreezeFramerHead(std::string_view lines, bool) {
+    TLineReader in(lines);
+    in.next();
+    if (!shared::ContainsWord("faTrendIBI", in.next())) return false;
+    // The IBI trend: one interval a line, up to the next trend; a line without digits gives none.
+    double x = 0;
+    while (!in.eof()) {
+        const std::string_view line = in.next();
+        const std::string_view t = TrimBlanks(line);
+        if (ReadAnySep(t, x)) continue;
+        if (t.find_first_of("0123456789") != std::string_view::npos) return false;
+        if (shared::ContainsWord("faTrendTRG", line)) return true;
+    }
+    return true;
+}
+
 } // namespace tavrin

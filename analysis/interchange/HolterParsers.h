@@ -11,6 +11,9 @@
 
 namespace tavrin {
 
+// The recognisers of the formats that show themselves: whether lines (whole lines from a file's
+// start; more: the file goes on past them) are the format's lines as its converter reads them.
+
 // Lines to show before the dialog; Accepted false: the source is not of the format.
 struct THolterPreview {
     bool Accepted = false;
@@ -40,6 +43,7 @@ struct TBurdickPreview {
 TBurdickPreview BurdickPreview(std::string_view bytes);
 TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& settings);
 TNoticeArgs BurdickNotice();
+bool BurdickHead(std::string_view lines, bool more);
 
 // ---- Mortara H-Scribe ---------------------------------------------------------------------------
 struct TMortaraSettings {
@@ -56,6 +60,7 @@ TMortaraPreview MortaraPreview(std::string_view bytes);
 // sourceName: the source's file name, the output's name when the listing names no patient.
 TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& settings, const std::string& sourceName);
 TNoticeArgs MortaraNotice();
+bool MortaraHead(std::string_view lines, bool more);
 
 // ---- Mini Mitter ML2000 -------------------------------------------------------------------------
 struct TMiniLoggerPreview {
@@ -67,6 +72,7 @@ struct TMiniLoggerPreview {
 TMiniLoggerPreview MiniLoggerPreview(std::string_view bytes);
 TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column);
 TNoticeArgs MiniLoggerNotice();
+bool MiniLoggerHead(std::string_view lines, bool more);
 
 // ---- Del Mar Reynolds DAT and TXT ---------------------------------------------------------------
 struct TReynoldsSettings {
@@ -97,9 +103,11 @@ struct TBeaPreview {
 TBeaPreview BeaPreview(std::string_view bytes);
 TConversion ConvertBea(std::string_view bytes, const TBeaSettings& settings);
 TNoticeArgs BeaNotice();
+bool BeaHead(std::string_view lines, bool more);
 
 // ---- GE Marquette QRS and MIB -------------------------------------------------------------------
 TConversion ConvertMarquetteQrs(std::string_view bytes);
 TConversion ConvertMarquetteMib(std::string_view bytes);
+bool MarquetteMibHead(std::string_view lines, bool more);
 
 } // namespace tavrin

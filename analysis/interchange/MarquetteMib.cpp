@@ -1,6 +1,7 @@
 // GE Marquette MIB text exports: a header of "key=value" lines from "MIB header" to "End header",
 // a check line holding a 'Q', then one beat a line whose digits give the RR interval in ms. The
 // header's patient lines become a patient record.
+#include <algorithm>
 #include <array>
 
 #include "analysis/interchange/HolterParsers.h"
@@ -123,6 +124,33 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
     c.HasRec = true;
     for (int i = 1; i <= 12; ++i) c.Rec += rec[size_t(i)] + "\r\n";
     return c;
+}
+
+bool MarquetteMibHead(std::string_view lines, bool) {
+    TLineReader in(lines);
+    bool found = false;
+    for (int i = 0; i < 30 && !in.eof() && !found; ++i) found = Cut80(in.next()) == "MIB header";
+    if (!found) return false;
+    // "key=value" lines up to "End header".
+    bool end = false;
+    while (!in.eof() && !end) {
+        const std::string_view line = Cut80(in.next());
+        end = line == "End header";
+        if (!end && !TrimBlanks(line).empty() && line.find('=') == std::string_view::npos) return false;
+    }
+    if (!end || in.eof()) return false;
+    in.next();
+    // The header and the check line as the converter reads them; then a beat's label (a capital) and
+    // interval a line.
+    if (ConvertMarquetteMib(lines.substr(0, in.position())).Status != TConversion::Converted) return false;
+    // A line without digits gives no beat.
+    while (!in.eof()) {
+        const std::string_view line = Cut80(in.next());
+        if (std::any_of(line.begin(), line.end(), isDigit) &&
+            std::none_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            return false;
+    }
+    return true;
 }
 
 } // namespace tavrin

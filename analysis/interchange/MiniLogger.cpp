@@ -1,6 +1,8 @@
 // Mini Mitter ML2000 Mini-Logger files: a '#' heading with the "# ON time", then one row of up to
 // eight values a line. A lost beat is logged as an empty line or an interval of 3 s or more: it
 // leaves the beat series and becomes a numbered event marker at the time reached so far.
+#include <algorithm>
+
 #include "analysis/interchange/HolterParsers.h"
 #include "shared/StrCon.h"
 
@@ -33,6 +35,12 @@ std::vector<std::string> columnsOf(std::string_view line, char sep) {
     return {v.begin(), v.end()};
 }
 
+// A value of the logger, its double-quote characters removed; no value is a page long.
+bool isNumber(std::string_view text) {
+    double v = 0;
+    return text.size() <= kPreviewLineChars && ReadAnySep(shared::TrimAndCollapse(unquoted(text), ' '), v);
+}
+
 std::string shown(const std::vector<std::string>& cols) {
     std::string m;
     for (const auto& c : cols) m += c + "\t   ";
@@ -54,7 +62,7 @@ THeading headingOf(TLineReader& in) {
     h.Accepted = true;
     for (std::string_view line = first;; line = in.next()) {
         ++h.Lines;
-        h.Memo.emplace_back(line);
+        h.Memo.push_back(PreviewLine(line));
         const size_t colon = line.find(':');
         if (colon != std::string_view::npos && shared::TrimAndCollapse(line.substr(0, colon), ' ') == "# ON time") {
             const std::string value = shared::TrimAndCollapse(line.substr(colon + 1), ' ');
@@ -82,25 +90,56 @@ TMiniLoggerPreview MiniLoggerPreview(std::string_view bytes) {
     p.Accepted = true;
     p.Memo = h.Memo;
     p.Offset = h.Lines;
-    std::string line(in.next());
-    const char sep = line.find(';') != std::string::npos ? ';' : ',';
-    double v = 0;
-    while (line.find(sep) == std::string::npos && !ReadAnySep(shared::TrimAndCollapse(unquoted(line), ' '), v) &&
-           !in.eof()) line = in.next();
-    std::vector<std::string> cols = columnsOf(line, sep);
+    std::string_view line = in.next();
+    const char sep = line.find(';') != std::string_view::npos ? ';' : ',';
+    while (line.find(sep) == std::string_view::npos && !isNumber(line) && !in.eof()) line = in.next();
+    std::vector<std::string_view> cols;
+    columnsInto(line, sep, cols);
     for (size_t i = 0; i < cols.size(); ++i)
-        if (ReadAnySep(shared::TrimAndCollapse(unquoted(cols[i]), ' '), v)) p.Column = int(i);
-    p.Memo.push_back(shown(cols));
-    for (int i = 0; i < 19 && !in.eof(); ++i) p.Memo.push_back(shown(columnsOf(std::string(in.next()), sep)));
+        if (isNumber(cols[i])) p.Column = int(i);
+    // A line shows as far as a preview shows lines.
+    p.Memo.push_back(shown(columnsOf(PreviewLine(line), sep)));
+    for (int i = 0; i < 19 && !in.eof(); ++i) p.Memo.push_back(shown(columnsOf(PreviewLine(in.next()), sep)));
     p.Memo.emplace_back("... etc. ...");
     return p;
 }
+
+namespace {
+// The value of each data line in the chosen column, the double-quote characters removed.
+class TValueReader {
+public:
+    TValueReader(char sep, int column) : sep_(sep), column_(size_t(column)) {}
+    // False for a line that holds something but no number in the column; an empty line (a
+    // time-out) sets empty.
+    bool read(std::string_view raw, bool& empty, double& v) {
+        std::string_view text = raw;
+        if (raw.find('"') != std::string_view::npos) {
+            line_.clear();
+            for (char ch : raw)
+                if (ch != '"') line_ += ch;
+            text = line_;
+        }
+        empty = text.empty();
+        if (empty) return true;
+        columnsInto(text, sep_, cols_);
+        return column_ < cols_.size() && ReadAnySep(TrimBlanks(cols_[column_]), v);
+    }
+
+private:
+    char sep_;
+    size_t column_;
+    std::string line_;
+    std::vector<std::string_view> cols_;
+};
+
+char separatorAfter(TLineReader in) { return in.next().find(';') != std::string_view::npos ? ';' : ','; }
+} // namespace
 
 TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
     TLineReader in(bytes);
     const THeading h = headingOf(in);
     if (!h.Accepted) return NoticeOf(MiniLoggerNotice());
-    const char sep = std::string(in.next()).find(';') != std::string::npos ? ';' : ',';
+    TValueReader values(separatorAfter(in), column);
     TConversion c;
     ReserveOutput(c.Rri, bytes.size(), 2);
     if (h.HasOnTime) c.Rri += h.Date + "\t" + h.Time + "\r\n";
@@ -109,24 +148,14 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
     for (int i = 0; i < offset && !in.eof(); ++i, ++lineNo) in.next();
     double cum = 0;
     int timeouts = 0;
-    std::string line;
-    std::vector<std::string_view> cols;
     while (!in.eof()) {
         ++lineNo;
         const std::string_view raw = in.next();
-        std::string_view text = raw;
-        if (raw.find('"') != std::string_view::npos) {
-            line.clear();
-            for (char ch : raw)
-                if (ch != '"') line += ch;
-            text = line;
-        }
+        bool empty = false;
+        double v = 0;
+        if (!values.read(raw, empty, v)) return LineRefusal(lineNo, raw, "holds no number in the chosen column");
         char markSep = ' ';
-        if (!text.empty()) {
-            columnsInto(text, sep, cols);
-            double v = 0;
-            if (size_t(column) >= cols.size() || !ReadAnySep(TrimBlanks(cols[size_t(column)]), v))
-                return LineRefusal(lineNo, raw, "holds no number in the chosen column");
+        if (!empty) {
             if (v < 3000) {
                 if (v < 0) v = 1.0;
                 cum += v;
@@ -141,6 +170,24 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
     c.HasEma = timeouts > 0;
     if (!c.HasEma) c.Ema.clear();
     return c;
+}
+
+bool MiniLoggerHead(std::string_view lines, bool) {
+    // A heading of '#' lines that names the logger's ON time, closed by its "#---" rule: a title and
+    // a rule over other lines are no such heading.
+    TLineReader in(lines);
+    const THeading h = headingOf(in);
+    const auto hashed = [](const std::string& line) { return !line.empty() && line[0] == '#'; };
+    if (!h.Accepted || !h.HasOnTime || !std::all_of(h.Memo.begin(), h.Memo.end(), hashed) ||
+        h.Memo.back().size() < 2 || h.Memo.back()[1] != '-')
+        return false;
+    // Every line the converter reads holds a value in the column it would preset.
+    TValueReader values(separatorAfter(in), MiniLoggerPreview(lines).Column);
+    bool empty = false;
+    double v = 0;
+    while (!in.eof())
+        if (!values.read(in.next(), empty, v)) return false;
+    return true;
 }
 
 } // namespace tavrin

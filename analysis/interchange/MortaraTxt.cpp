@@ -61,15 +61,23 @@ TNoticeArgs MortaraNotice() {
     return {"a Mortara" TM " TXT format", "", {"RRI-Mortara_example.TXT", "RRI-L_Mortara_example.TXT", "", "", ""}};
 }
 
+namespace {
+// Positions the listing at its line 6; false when it is no listing.
+bool toDemographics(TLineReader& in) {
+    for (int i = 1; i <= 3; ++i) in.next();
+    if (in.next() != "Patient demographics") return false;
+    in.next();
+    return true;
+}
+} // namespace
+
 TMortaraPreview MortaraPreview(std::string_view bytes) {
     TMortaraPreview p;
     TLineReader in(bytes);
-    for (int i = 1; i <= 3; ++i) in.next();
-    if (in.next() != "Patient demographics") return p;
+    if (!toDemographics(in)) return p;
     p.Accepted = true;
-    in.next();
     for (int i = 6; i <= 22 && !in.eof(); ++i) {
-        const std::string_view line = in.next();
+        const std::string line = PreviewLine(in.next());
         p.Keys.push_back(keyOf(line) + ":");
         p.Values.push_back(valueOf(line));
     }
@@ -77,15 +85,16 @@ TMortaraPreview MortaraPreview(std::string_view bytes) {
 }
 
 TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, const std::string& sourceName) {
-    const TMortaraPreview p = MortaraPreview(bytes);
-    if (!p.Accepted) return NoticeOf(MortaraNotice());
+    TLineReader demographics(bytes);
+    if (!toDemographics(demographics)) return NoticeOf(MortaraNotice());
     if (s.SamplingRate < 1) return FailureOf("The Mortara sampling rate must be at least 1 Hz.");
     if (s.RRINumber < 1) return FailureOf("The number of RR intervals for the first reference must be at least 1.");
     std::string name, date, start;
     bool haveName = false, haveDate = false;
-    for (size_t i = 0; i < p.Keys.size(); ++i) {
-        const std::string key = shared::TrimAndCollapse(p.Keys[i].substr(0, p.Keys[i].size() - 1), ' ');
-        const std::string value = shared::TrimAndCollapse(p.Values[i], ' ');
+    for (int i = 6; i <= 22 && !demographics.eof(); ++i) {
+        const std::string_view line = demographics.next();
+        const std::string key = shared::TrimAndCollapse(keyOf(line), ' ');
+        const std::string value = shared::TrimAndCollapse(valueOf(line), ' ');
         if (key == "Patient Name") name = value, haveName = true;
         else if (key == "Record Date") date = value, haveDate = true;
         else if (key == "Start Time") start = value;
@@ -172,6 +181,27 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
         afterLabelled = labelled;
     }
     return c;
+}
+
+bool MortaraHead(std::string_view lines, bool more) {
+    TLineReader in(lines);
+    if (!toDemographics(in)) return false;
+    // The beat table: its heading, the line under it, then a beat's number, time and label a line;
+    // in a longer file they may come after the lines seen.
+    bool heading = false;
+    while (!in.eof() && !heading) heading = shared::TrimAndCollapse(in.next(), ' ') == "Num Time label Fail";
+    if (!heading) return more;
+    in.next();
+    while (!in.eof()) {
+        const std::string_view line = in.next();
+        if (TrimBlanks(line).empty()) continue;
+        std::string_view f[4];
+        BlankFields(line, f, 4);
+        int64_t number = 0;
+        double time = 0;
+        return ReadWhole(f[0], number) && ReadDecimal(f[1], time) && !f[2].empty();
+    }
+    return more;
 }
 
 } // namespace tavrin

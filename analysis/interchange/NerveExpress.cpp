@@ -65,4 +65,26 @@ TConversion ConvertNerveExpress(std::string_view bytes) {
     return c;
 }
 
+bool NerveExpressHead(std::string_view lines, bool more) {
+    TLineReader in(lines);
+    if (in.next() != "<RECORDS>") return false;
+    // Tags up to the date and the data; in the data, stage ('s') and interval ('d') lines.
+    bool date = false, data = false;
+    while (!in.eof()) {
+        const std::string_view line = in.next();
+        if (TrimBlanks(line).empty()) continue;
+        if (!data) {
+            if (line.front() != '<') return false;
+            const size_t gt = line.find('>');
+            date = date || (gt != std::string_view::npos && line.substr(0, gt) == "<date");
+            data = date && line == "<DATA>";
+        } else {
+            if (line == "</DATA>") return true;
+            if (line.find_first_of("sd") == std::string_view::npos) return false;
+        }
+    }
+    // The data may go on past the lines seen.
+    return data && more;
+}
+
 } // namespace tavrin

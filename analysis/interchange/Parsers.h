@@ -11,6 +11,9 @@
 
 namespace tavrin {
 
+// The recognisers of the formats that show themselves: whether lines (whole lines from a file's
+// start; more: the file goes on past them) are the format's lines as its converter reads them.
+
 // ---- Polar HRM ----------------------------------------------------------------------------------
 // The [Params] "Interval" key: kPolarBeatToBeat for RR data, otherwise the seconds each heart-rate
 // value stands for; 0 when the file does not say.
@@ -26,24 +29,29 @@ TPolarPreview PolarPreview(std::string_view bytes);
 // rates read as RR intervals has BackToDialog set.
 TConversion ConvertPolar(std::string_view bytes, bool heartRate);
 TNoticeArgs PolarNotice();
+bool PolarHead(std::string_view lines, bool more);
 
 // ---- Suunto SDF ---------------------------------------------------------------------------------
 TConversion ConvertSuunto(std::string_view bytes);
+bool SuuntoHead(std::string_view lines, bool more);
 
 // ---- Zephyr BioHarness CSV ----------------------------------------------------------------------
 TConversion ConvertZephyr(std::string_view bytes);
+bool ZephyrHead(std::string_view lines, bool more);
 
 // ---- Cardiax CRX --------------------------------------------------------------------------------
 TConversion ConvertCardiax(std::string_view bytes);
 
 // ---- Freeze-Framer DAT --------------------------------------------------------------------------
 TConversion ConvertFreezeFramer(std::string_view bytes);
+bool FreezeFramerHead(std::string_view lines, bool more);
 
 // ---- MiniAnalysis ASC ---------------------------------------------------------------------------
 TConversion ConvertMiniAnalysis(std::string_view bytes);
 
 // ---- Nerve-Express HRV --------------------------------------------------------------------------
 TConversion ConvertNerveExpress(std::string_view bytes);
+bool NerveExpressHead(std::string_view lines, bool more);
 
 // ---- CSV tables: MS-Excel, Nexfin, Finometer ----------------------------------------------------
 enum class TCsvKind { Excel, Nexfin, Finometer };
@@ -83,7 +91,7 @@ struct TChartSettings {
 struct TChartPreview {
     bool Accepted = false;
     int Offset = 0;
-    std::vector<std::string> Memo; // the 31 first lines
+    std::vector<std::string> Memo; // the 31 first lines as a preview shows them
 };
 TChartPreview ChartPreview(std::string_view bytes);
 TConversion ConvertChart(std::string_view bytes, const TChartSettings& settings, const TProgress& progress,
@@ -99,7 +107,7 @@ struct TTextSettings {
 };
 struct TTextPreview {
     bool Accepted = false;
-    std::vector<std::string> Memo; // the 31 first lines as they are
+    std::vector<std::string> Memo; // the 31 first lines as a preview shows them
 };
 TTextPreview TextPreview(std::string_view bytes);
 // columnUsed: the column the conversion took (the last field when the chosen one is beyond it).

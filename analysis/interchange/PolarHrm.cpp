@@ -167,4 +167,21 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     return c;
 }
 
+bool PolarHead(std::string_view lines, bool) {
+    // An ini-like text from its first line, a section's, to "[HRData]", then one value a line.
+    TLineReader in(lines);
+    const std::string_view first = TrimBlanks(in.next());
+    if (first.empty() || first.front() != '[' || first.back() != ']') return false;
+    bool found = first == "[HRData]";
+    while (!in.eof() && !found) found = Cut80(in.next()) == "[HRData]";
+    // The keys before it as the converter reads them.
+    if (!found || ConvertPolar(lines.substr(0, in.position()), true).Status != TConversion::Converted) return false;
+    double v = 0;
+    while (!in.eof()) {
+        const std::string_view line = Cut80(in.next());
+        if (!TrimBlanks(line).empty() && !ReadLeadingNumber(line, v)) return false;
+    }
+    return true;
+}
+
 } // namespace tavrin

@@ -56,7 +56,7 @@ TChartPreview ChartPreview(std::string_view bytes) {
     }
     p.Accepted = true;
     p.Offset = offset;
-    p.Memo.assign(lines.begin() + 1, lines.end());
+    for (size_t i = 1; i < lines.size(); ++i) p.Memo.push_back(PreviewLine(lines[i]));
     return p;
 }
 

@@ -41,7 +41,7 @@ THolterPreview ReynoldsTxtPreview(std::string_view bytes) {
     if (!accepted(in)) return p;
     p.Accepted = true;
     in.rewind();
-    for (int i = 0; i < 22 && !in.eof(); ++i) p.Memo.emplace_back(in.next());
+    for (int i = 0; i < 22 && !in.eof(); ++i) p.Memo.push_back(PreviewLine(in.next()));
     return p;
 }
 

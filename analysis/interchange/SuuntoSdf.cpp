@@ -90,4 +90,31 @@ TConversion ConvertSuunto(std::string_view bytes) {
     return c;
 }
 
+bool SuuntoHead(std::string_view lines, bool) {
+    // Sections and keys, STARTTIME among them, up to the first interval; then one interval a line.
+    TLineReader in(lines);
+    bool start = false, first = false;
+    double v = 0;
+    while (!in.eof() && !first) {
+        const std::string_view line = Cut80(in.next());
+        const std::string_view t = TrimBlanks(line);
+        if (t.empty()) continue;
+        if (ReadDecimal(t, v)) {
+            first = v != 0; // a number 0 before the first interval is skipped
+            continue;
+        }
+        if (t.front() == '[' && t.back() == ']') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) return false;
+        start = start || line.substr(0, eq) == "STARTTIME";
+    }
+    if (!start || !first || ConvertSuunto(lines.substr(0, in.position())).Status != TConversion::Converted)
+        return false;
+    while (!in.eof()) {
+        const std::string_view line = Cut80(in.next());
+        if (line.find_first_not_of(' ') != std::string_view::npos && !ReadLeadingNumber(line, v)) return false;
+    }
+    return true;
+}
+
 } // namespace tavrin

@@ -90,7 +90,7 @@ TTextPreview TextPreview(std::string_view bytes) {
     if (lines[3] == "Patient demographics") return p;
     p.Accepted = true;
     in.rewind();
-    for (int i = 0; i < 31; ++i) p.Memo.emplace_back(in.next());
+    for (int i = 0; i < 31; ++i) p.Memo.push_back(PreviewLine(in.next()));
     return p;
 }
 

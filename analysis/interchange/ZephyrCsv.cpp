@@ -72,4 +72,7 @@ TConversion ConvertZephyr(std::string_view bytes) {
     return c;
 }
 
+// Every data line holds a time stamp and a whole interval, as the converter takes them.
+bool ZephyrHead(std::string_view lines, bool) { return ConvertZephyr(lines).Status == TConversion::Converted; }
+
 } // namespace tavrin

@@ -2,6 +2,7 @@
 // atrial beats split their surrounding interval in two, excluded subtype beats merge with the next
 // normal beat, excluded artefacts vanish; with ectopic correction on, every interval is held inside
 // the dRRI band of the running mean of the last ten.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -90,7 +91,7 @@ TBeaPreview BeaPreview(std::string_view bytes) {
     const std::string_view first = in.next();
     if (!firstLineFits(first)) return p;
     p.Accepted = true;
-    p.Memo.emplace_back(first);
+    p.Memo.push_back(PreviewLine(first));
     for (int i = 1; i <= 31 && !in.eof(); ++i) {
         const std::string_view line = in.next();
         TBeat b = beatOf(line);
@@ -98,10 +99,31 @@ TBeaPreview BeaPreview(std::string_view bytes) {
         if (i == 1) p.StartTime = DayClockText(b.Time);
         if (b.HasTime && b.Label == "NORMAL" && b.Third != "RHYTHM" && b.Third != "AUX" && p.NormalTimes.size() < 30)
             p.NormalTimes.push_back(b.Time);
-        if (i < 31) p.Memo.emplace_back(line);
+        if (i < 31) p.Memo.push_back(PreviewLine(line));
     }
     p.Memo.emplace_back("... etc. ...");
     return p;
+}
+
+bool BeaHead(std::string_view lines, bool) {
+    TLineReader in(lines);
+    if (!firstLineFits(in.next())) return false;
+    in.rewind();
+    // Each line a beat: its time and its label, a word in capitals.
+    size_t beats = 0;
+    double t = 0;
+    while (!in.eof()) {
+        const std::string_view line = in.next();
+        if (TrimBlanks(line).empty()) continue;
+        std::string_view f[3];
+        BlankFields(line, f, 3);
+        const std::string_view label = f[1];
+        if (!ReadAnySep(f[0], t) || label.empty() || label[0] < 'A' || label[0] > 'Z' ||
+            std::any_of(label.begin(), label.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            return false;
+        ++beats;
+    }
+    return beats >= 2;
 }
 
 TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "analysis/frame/AnalysisFrame.h"
+#include "analysis/interchange/ConvertCommon.h"
 #include "analysis/interchange/ConverterForms.h"
 #include "shared/OptionControls.h"
 #include "platform/chart/Chart.h"
@@ -191,6 +193,15 @@ protected:
             testing_support::typeOver(txt.GainEdit, gain);
             click(txt.OKBtn);
         });
+    }
+
+    // The file written in a folder of its own named after it, which the dialog lists afresh.
+    std::string writeInOwnFolder(const std::string& file, const std::string& text) {
+        const std::string folder = prog.path() + "/" + fs::path(file).stem().string();
+        fs::create_directories(folder);
+        const std::string path = folder + "/" + file;
+        testing_support::writeFile(path, text);
+        return path;
     }
 
     // Graph > Set Zoom typed into the real dialog (hours, minutes and seconds of the elapsed time).
@@ -645,11 +656,7 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
     TextFileExtension = "TXT"; // as the shipped system file has it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        // Each in a folder of its own, which the dialog lists afresh.
-        const std::string folder = prog.path() + "/" + fs::path(c.file).stem().string();
-        fs::create_directories(folder);
-        const std::string path = folder + "/" + c.file;
-        testing_support::writeFile(path, c.text);
+        const std::string path = writeInOwnFolder(c.file, c.text);
         RriFileName.clear();
         testing_support::FileDialogPlay refused;
         EXPECT_EQ(refuseThroughDialog(path, refused), c.reason);
@@ -701,6 +708,71 @@ TEST_F(RealDialogsTest, SecondsReadWithGain1000KeepEveryMillisecond) {
         const std::vector<int> want(rr.begin() + (c.format == 2 ? 1 : 0), rr.end());
         ASSERT_EQ(Beats().BeatCount + 1, int(want.size()));
         for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(Beats().BeatRR[i], float(want[i])) << i;
+    }
+}
+
+// The peak of this process's resident memory, in bytes, since it was last reset to the present.
+std::uint64_t peakResident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    ADD_FAILURE() << "no VmHWM in /proc/self/status";
+    return 0;
+}
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Files with a converter's first lines and then one line of 40 MiB (a Mini Mitter record under its
+// heading, a note in a Mortara listing's demographics): the RRI entry's notice names the entry that
+// reads them, whose real dialog shows the first lines and a bounded part of the long one, and takes
+// no more memory than the file's bytes read once or twice.
+TEST_F(RealDialogsTest, ConverterDialogsShowABoundedPartOfAHugeLine) {
+    const std::string huge(std::size_t(40) << 20, 'x');
+    const struct {
+        const char* file;
+        std::string text;
+        const char* entry;
+        std::string phrase;
+        std::vector<const char*> memos;
+        const char* first; // the line before the long one, as shown
+    } cases[] = {
+        {"logger.HR_",
+         "# Mini Mitter ML2000\r\n# ON time : 03/15/2004  08:00:00\r\n#------\r\n\"1\";\"843\";\"" + huge +
+             "\"\r\n\"2\";\"800\";\"\"\r\n",
+         "Mini Mitter\x99 ML2000 series files (*.HR_)", "a Mini Mitter\x99 ML2000 format", {"Memo1"}, "#------"},
+        {"listing.TXT",
+         "H-Scribe Beat Export\r\nVersion 4.0\r\n\r\nPatient demographics\r\n------\r\nRecord Date: 03/15/2004\r\nNotes: " +
+             huge + "\r\n",
+         "Mortara\x99 (H-Scribe, ver. > 4.0) holter (*.TXT)", "a Mortara\x99 TXT format", {"Memo1", "Memo2"}, " 03/15/2004"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = writeInOwnFolder(c.file, c.text);
+        testing_support::FileDialogPlay refused;
+        EXPECT_EQ(refuseThroughDialog(path, refused), std::string("The file is ") + c.phrase +
+                                                          " file, not a list of beat lines. File > Open reads it under \"" +
+                                                          c.entry + "\".");
+
+        QStringList shown;
+        testing_support::FileDialogPlay again;
+        dialogs.realExec = true;
+        testing_support::playNextDialog([&](QDialog& d) {
+            QTest::qWait(200); // laid out and drawn
+            for (const char* name : c.memos) shown << d.findChild<QPlainTextEdit*>(name)->toPlainText();
+            testing_support::playNextFileDialog(again);
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+        });
+        resetPeakResident();
+        const std::uint64_t before = peakResident();
+        openThroughDialog(std::string(c.entry).substr(0, std::string(c.entry).find(" (")), path);
+        const std::uint64_t grown = peakResident() - before;
+        EXPECT_TRUE(again.seen);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+        ASSERT_EQ(shown.size(), qsizetype(c.memos.size()));
+        const QString all = shown.join(QStringLiteral("\n"));
+        EXPECT_LT(all.size(), 40 * qsizetype(kPreviewLineChars)) << "characters shown";
+        EXPECT_TRUE(all.contains(QStringLiteral("xxx ..."))) << all.left(200).toStdString();
+        EXPECT_TRUE(all.contains(QString::fromLatin1(c.first))) << all.left(400).toStdString();
+        EXPECT_LT(grown, 2 * c.text.size()) << "bytes taken";
     }
 }
 

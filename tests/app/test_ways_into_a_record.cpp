@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ShippedProgram.h"
+#include "analysis/interchange/ShippedFormats.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -163,13 +164,7 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
 // Every example the program ships, given on the command line: the RRI file opens; each file of
 // another program is refused, named with the entry that reads it where its format shows itself.
 TEST_F(WaysIntoARecord, ShippedExamplesOnTheCommandLine) {
-    const std::map<std::string, int> entryOf = {
-        {"RRI-L_BioHarness_example.CSV", 2},     {"RRI-L_Burdick_example.TXB", 4},
-        {"RRI-L_FreezeFramer_example.DAT", 8},   {"RRI-L_Marquette_example.MIB", 9},
-        {"RRI-L_MiniMitter_example.HR_", 12},    {"RRI-L_Mortara_example.TXT", 13},
-        {"RRI-L_NerveExpress_example.HRV", 15},  {"RRI-L_Philips-Zymed_example.BEA", 16},
-        {"RRI-L_Polar_example.HRM", 18},         {"RRI-L_Suunto_example.SDF", 20},
-    };
+    const std::map<std::string, int>& entryOf = convtest::shippedFormatExamples();
     const auto table = InputFormatTable(FinometerExtension, TextFileExtension);
     for (const auto& file : fs::directory_iterator(prog.path() + "/RRIsamples")) {
         const std::string name = file.path().filename().string();
@@ -194,4 +189,57 @@ TEST_F(WaysIntoARecord, ShippedExamplesOnTheCommandLine) {
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
         ui.messages.clear();
     }
+}
+
+// Records with lines that begin a file of another program (a '#' title and a '#---' rule, an
+// "[HRData]" line, title lines beginning with numbers) open with every beat on every way in; an HRV
+// report under a '#' heading is refused as no record, not named a Mini Mitter file.
+TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
+    const std::string beats = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n2407.00\t843.00\r\n3250.00\t901.00\r\n";
+    std::string steady;
+    for (int i = 0; i < 20; ++i) steady += std::to_string(700 * i) + ".00\t700.00\r\n";
+    const std::string other = write("other.RRI", steady);
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"'#' title, '#---' rule", write("rule.RRI", "# Night record, bed 4\r\n" + beats + "#---\r\n")},
+        {"[HRData]", write("hrdata.RRI", "16.10.2023\t20:00:00\r\n" + beats + "[HRData]\r\n")},
+        {"titles beginning with numbers",
+         write("titles.RRI", "24 HOUR HOLTER\r\n2 CHANNELS\r\n0.00 812.00\r\n812.00 790.00\r\n1602.00 805.00\r\n"
+                             "2407.00 843.00\r\n3250.00 901.00\r\n")},
+    };
+    const auto expectRecord = [&](const std::string& path, const char* way) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+        EXPECT_EQ(RriFileName, path);
+        ASSERT_EQ(Beats().BeatCount + 1, 5);
+        const float rr[] = {812, 790, 805, 843, 901};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], rr[i]) << i;
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        ui.messages.clear();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(commandLine(c.path).empty());
+        expectRecord(c.path, "command line");
+        EXPECT_TRUE(fileOpen(other).empty());
+        EXPECT_TRUE(fileOpen(c.path).empty());
+        expectRecord(c.path, "File > Open");
+        EXPECT_TRUE(fileOpen(other).empty());
+        std::vector<std::string> labels;
+        expectNotice(labels);
+        for (QAction* a : main->menu("RecentFiles1")->actions())
+            if (a->text() == QString::fromUtf8(c.path.c_str())) a->trigger();
+        settle();
+        EXPECT_TRUE(labels.empty());
+        expectRecord(c.path, "Recent Files");
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    }
+
+    const auto report = commandLine(write("report.txt", "# HRV report\r\n-----\r\nSDNN: 52 ms\r\nRMSSD: 31 ms\r\n"));
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0], kFirstLine);
+    EXPECT_THAT(report[1], HasSubstr("Line 2 holds \"-----\" where "));
+    EXPECT_THAT(report[1], testing::Not(HasSubstr("Mini Mitter")));
 }

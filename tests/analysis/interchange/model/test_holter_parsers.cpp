@@ -389,3 +389,47 @@ TEST(HolterParsers, MarquetteMibHeader) {
     EXPECT_EQ(ConvertMarquetteMib(far + lines({"MIB header", "End header", "Q 1", "N 800"})).Status,
               TConversion::Notice);
 }
+
+// A file with a format's first lines and one line of megabytes: each preview shows a bounded part of
+// each line (the columns of a cut line as far as it goes), and the column preset of the first data
+// line still comes from all of it.
+TEST(HolterParsers, PreviewsShowABoundedPartOfEachLine) {
+    const std::string huge(std::size_t(3) << 20, 'x');
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "800\r\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"Mini Mitter", MiniLoggerPreview(lines({"# ML2000", "#---", ("\"1\";\"843\";\"" + huge + "\"").c_str(), "\"2\";\"800\";\"\""})).Memo},
+        {"Mortara", join(MortaraPreview(lines({"H-Scribe", "4.0", "", "Patient demographics", "---", ("Record Date: " + huge).c_str()})).Keys,
+                         MortaraPreview(lines({"H-Scribe", "4.0", "", "Patient demographics", "---", ("Record Date: " + huge).c_str()})).Values)},
+        {"Burdick", BurdickPreview(lines({"Msec,Beat,RR,HR", ("3723000,1,800," + huge).c_str()})).Memo},
+        {"BEA", BeaPreview(lines({"1000 NORMAL", ("1800 NORMAL " + huge).c_str()})).Memo},
+        {"text", TextPreview(huge + "\r\n" + text).Memo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.shown.size(), 2u);
+        bool cut = false;
+        for (const std::string& l : c.shown) {
+            EXPECT_LE(l.size(), kPreviewLineChars + 40);
+            cut = cut || l.find("xxx ...") != std::string::npos;
+        }
+        EXPECT_TRUE(cut);
+    }
+    const TMiniLoggerPreview ml =
+        MiniLoggerPreview(lines({"# ML2000", "#---", ("\"1\";\"" + huge + "\";\"843\"").c_str()}));
+    EXPECT_EQ(ml.Column, 2);
+    EXPECT_EQ(ml.Memo[2].substr(0, 10), "\"1\"\t   \"xx");
+    TCsvSettings excel;
+    std::string table = "a,b\r\n";
+    for (int i = 0; i < 12; ++i) table += "1," + huge.substr(0, 5000) + "\r\n";
+    const TCsvPreview csv = CsvPreview(table, TCsvKind::Excel, excel);
+    ASSERT_TRUE(csv.Accepted);
+    EXPECT_EQ(csv.Rows[1][1], huge.substr(0, kPreviewLineChars) + " ...");
+}

@@ -1,0 +1,29 @@
+#include "analysis/interchange/FormatHeads.h"
+
+#include "analysis/interchange/HolterParsers.h"
+#include "analysis/interchange/Parsers.h"
+
+namespace tavrin {
+
+const std::vector<TFormatHead>& FormatHeads() {
+    // Files that only a chosen column or layout tells apart (CSV, text, PowerLab, MiniAnalysis,
+    // Reynolds, Zymed TXT) are left to the RRI content test.
+    static const std::vector<TFormatHead> heads = {
+        {2, ZephyrHead},     {4, BurdickHead},       {8, FreezeFramerHead}, {9, MarquetteMibHead},
+        {12, MiniLoggerHead}, {13, MortaraHead},      {15, NerveExpressHead}, {16, BeaHead},
+        {18, PolarHead},      {20, SuuntoHead},
+    };
+    return heads;
+}
+
+bool ShowsFormat(const TFormatHead& format, std::string_view head, bool wholeFile) {
+    return format.Claims(WholeLines(head, wholeFile), !wholeFile);
+}
+
+TInputFormat FormatOfHead(std::string_view head, bool wholeFile) {
+    for (const TFormatHead& f : FormatHeads())
+        if (ShowsFormat(f, head, wholeFile)) return f.Format;
+    return 0;
+}
+
+} // namespace tavrin
