@@ -2,7 +2,7 @@
 // by commas, semicolons, blanks or TABs; the separator and decimal separator are found by themselves.
 #include <cmath>
 
-#include "analysis/core/FileOpen.h"
+#include "analysis/core/HeartRange.h"
 #include "analysis/interchange/Parsers.h"
 #include "shared/StrCon.h"
 
