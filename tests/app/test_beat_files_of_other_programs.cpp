@@ -2,6 +2,7 @@
 // table whose fields are separated by commas or semicolons) chosen under File > Open's RRI entry:
 // the notice names the fault the file really has, and for a table the entry that reads it; that
 // entry then reads the file.
+#include <filesystem>
 #include <functional>
 
 #include <QComboBox>
@@ -306,10 +307,14 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
     EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
 
-    // Under the text entry with a gain that leaves the seconds below a heart's: the converted record
-    // is refused too, naming the gain.
-    ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 0, 2, "10"); }};
+    // Under the text entry with a gain that leaves the seconds below a heart's, the entry refuses them,
+    // naming the gain, and shows its dialog again; nothing is written.
+    ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 0, 2, "10"); },
+                         [](QDialog&) { return int(QDialog::Rejected); }};
     open(path, entryNumber(kTextEntry));
+    EXPECT_TRUE(ui.dialogHandlers.empty()) << "the dialog again";
     EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
-    EXPECT_EQ(ui.lastText(), seconds() + " Read the file with a gain of 1000.");
+    EXPECT_EQ(ui.lastText(), "Read with Gain 10, most of the RR intervals of Column 2 lie " + kBelowAnyHeart +
+                                 ". Read them with Gain 1000.");
+    EXPECT_FALSE(std::filesystem::exists(data.path() + "/session.RRI"));
 }
