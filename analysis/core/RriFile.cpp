@@ -689,8 +689,9 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         lineNo = rest.LastLine;
         return refuse(rest.BadField);
     }
-    // Most lines a number alone: a list under a head whose last word is a number ("Version 4.0").
-    if (rest.NumbersAlone * 2 > rest.LastLine - lineNo) {
+    // Most lines a number alone, and at least a few: a list under a head whose last word is a number
+    // ("Version 4.0").
+    if (rest.NumbersAlone >= 3 && rest.NumbersAlone * 2 > rest.LastLine - lineNo) {
         const TForeignLine f = foreignLine(text, lineNo + 1, lineNo + kForeignLook);
         if (f.Shape == TForeignLine::OneColumn) return listRefusal(text, f, TRriError::NoSeparator);
     }
