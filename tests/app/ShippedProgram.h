@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"
+#include "analysis/core/DataEditor.h"
 #include "analysis/core/EdZoomDlg.h"
 #include "analysis/core/Services.h"
 #include "analysis/core/Timedom.h"
@@ -104,6 +105,15 @@ inline void SetZoomSeconds(tavrin::TMainForm& main, ScriptedUi& ui, int from, in
     });
     main.action("SetZoom1")->trigger();
     settle();
+}
+
+// The data editor opened by the main window's Data Editor command, or nullptr when it did not open.
+inline tavrin::TDataEditorForm* OpenDataEditor(tavrin::TMainForm& main) {
+    if (!main.sbDataEditorClick()) return nullptr;
+    settle();
+    for (auto* e : main.findChildren<tavrin::TDataEditorForm*>())
+        if (!e->released()) return e;
+    return nullptr;
 }
 
 } // namespace testing_support

@@ -33,6 +33,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/frame/AnalysisFrame.h"
 #include "analysis/interchange/ConverterForms.h"
+#include "ShippedProgram.h"
 #include "shared/OptionControls.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
@@ -325,11 +326,7 @@ TEST_F(RealDialogsTest, ACancelledSaveOfTheEditsAtExitKeepsTheProgramOpen) {
     main->action("Open1")->trigger();
     settle();
     ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
-    ASSERT_TRUE(main->sbDataEditorClick());
-    settle();
-    TDataEditorForm* ed = nullptr;
-    for (auto* e : main->findChildren<TDataEditorForm*>())
-        if (!e->released()) ed = e;
+    TDataEditorForm* ed = testing_support::OpenDataEditor(*main);
     ASSERT_NE(ed, nullptr);
     ed->Series1->setPointY(30, 1600);
     ed->sbAcceptClick();

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include "ShippedProgram.h"
-#include "analysis/core/DataEditor.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
@@ -222,11 +221,7 @@ TEST_F(WaysIntoARecord, DataEditorCancelRefusesAReplacedFile) {
     main->action("Open1")->trigger();
     settle();
     ASSERT_EQ(Beats().BeatCount, 4);
-    ASSERT_TRUE(main->sbDataEditorClick());
-    settle();
-    TDataEditorForm* editor = nullptr;
-    for (auto* e : main->findChildren<TDataEditorForm*>())
-        if (!e->released()) editor = e;
+    TDataEditorForm* editor = testing_support::OpenDataEditor(*main);
     ASSERT_NE(editor, nullptr);
 
     testing_support::writeFile(path, mortara);
