@@ -435,7 +435,7 @@ TBeatList describeList(std::string_view text, const TForeignLine& f) {
     // A list of the times between annotations starts with the time from the start of the recording to
     // the first beat, often minutes.
     const double first = values.front() * (list.Seconds ? 1000.0 : 1.0);
-    list.LeadIn = values.size() > 1 && first > kTextEntryLongestInterval;
+    list.LeadIn = values.size() > 1 && first > kLongestHeartInterval;
     if (list.LeadIn)
         list.Reason += " Its first number, " + quotedLine(f.Text) + ", is longer than any beat: the time before the first one.";
     return list;
