@@ -20,7 +20,8 @@ vx_model_files(shared
 
 vx_model_files(analysis/core
   BandLimits.cpp BandLimits.h curvefit.cpp curvefit.h DataEditorCalc.cpp DataEditorCalc.h
-  DesktopMap.cpp DesktopMap.h Dsp.cpp Dsp.h ExportSelection.h LaunchGuards.cpp LaunchGuards.h
+  DesktopMap.cpp DesktopMap.h Dsp.cpp Dsp.h ExportSelection.h HeartRange.cpp HeartRange.h
+  LaunchGuards.cpp LaunchGuards.h
   LocaleNumbers.cpp LocaleNumbers.h mathpas.cpp mathpas.h MeasuringPoint.cpp MeasuringPoint.h
   Notation.cpp Notation.h OptionFiles.cpp OptionFiles.h Resample.cpp Resample.h RriFile.cpp
   RriFile.h SignalAnalysis.cpp SignalAnalysis.h SignalAnalysisPeaks.cpp SystemConfig.cpp

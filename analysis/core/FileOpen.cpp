@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "analysis/core/ExMessage.h"
+#include "analysis/core/HeartRange.h"
 #include "analysis/core/HistoryList.h"
 #include "analysis/core/Resample.h"
 #include "analysis/core/RriFile.h"
@@ -287,41 +288,50 @@ bool textEntryTakes(const std::string& path) {
     return read && lines + (last != '\n') >= kTextEntryLeastLines;
 }
 
-// The entry of the open dialog that reads a table of another program: the CSV one for a .csv file,
-// which that entry lists, and for a file too short for the text entry; else the text one.
-std::string tableEntry(const std::string& path) {
+// The entry of the open dialog that reads a table of another program, "" when none does. Fields
+// separated by "," or ";": the CSV entry for a .csv file, which that entry lists, for a file too
+// short for the text entry and for fields that hold blanks, at which the text entry splits; else the
+// text entry. Columns separated by tabs: the text entry, where the file is long enough for it.
+std::string tableEntry(const std::string& path, TTableReader reader) {
     const std::string name = FileNamePart(path);
     const size_t dot = name.rfind('.');
     const bool csv = dot != std::string::npos && ::strcasecmp(name.c_str() + dot + 1, "csv") == 0;
+    switch (reader) {
+    case TTableReader::None: return {};
+    case TTableReader::Spreadsheet: return entryName(kExcelFormat);
+    case TTableReader::TextEntry: return textEntryTakes(path) ? entryName(kTextFormat) : std::string();
+    case TTableReader::Any: break;
+    }
     return entryName(csv || !textEntryTakes(path) ? kExcelFormat : kTextFormat);
 }
 
-// The text entry's settings that read a column of intervals (`what`: "lists", "files"); the gain
-// turns seconds into ms.
-std::string textEntryAdvice(const char* what, int32_t column, int64_t offset, bool seconds) {
-    return std::string(" File > Open reads such ") + what + " under \"" + entryName(kTextFormat) +
-           "\": RR Intervals in Column " + std::to_string(column) + ", Offset " + std::to_string(offset) + ", Gain " +
+// The text entry's settings that read a column (`what`: "lists", "files"; `data`: its data format);
+// the gain turns seconds into ms.
+std::string textEntryAdvice(const char* what, const char* data, int32_t column, int64_t offset, bool seconds) {
+    return std::string(" File > Open reads such ") + what + " under \"" + entryName(kTextFormat) + "\": " + data +
+           " in Column " + std::to_string(column) + ", Offset " + std::to_string(offset) + ", Gain " +
            (seconds ? "1000." : "1.");
 }
 
-// Every interval shorter than the resampling can take (more beats than a window holds) is no
-// heart's: such a record is a list of seconds read as milliseconds. "" for any other record.
-std::string secondsRefusal(const TRriContent& c) {
-    const double shortest = ShortestResampledRR(ResampleStep);
-    if (c.RR.empty() || !(*std::max_element(c.RR.begin(), c.RR.end()) < shortest)) return {};
-    return "Every RR interval of the file lies below " + platform::sys::fixedNumberText(shortest, 2) +
-           " ms: no heart beats so fast, and the resampling every " +
-           platform::sys::fixedNumberText(ResampleStep, 1) + " s takes at most " +
-           std::to_string(kWindowKnots - 1) + " beats in " +
-           platform::sys::fixedNumberText(ResampleWindowLength(ResampleStep), 0) +
-           " s. The intervals look like seconds, not milliseconds.";
+// How the text entry reads a list of a file: below its titles and a lead-in, beat times as running
+// times. "" for a list of no interval and a file the entry does not take.
+std::string listAdvice(const TBeatList& list, const std::string& path) {
+    if (list.Kind == TBeatList::None || list.Kind == TBeatList::NoPositive || !textEntryTakes(path)) return {};
+    return textEntryAdvice("lists", list.Kind == TBeatList::BeatTimes ? "Running Time" : "RR Intervals", 1,
+                           list.Line - 1 + (list.LeadIn ? 1 : 0), list.Seconds);
+}
+
+// A record whose intervals mostly lie below any heart's holds seconds read as ms.
+std::string secondsText() {
+    return "Most RR intervals of the file lie " + BelowAnyHeartText() +
+           ": the intervals look like seconds, not milliseconds.";
 }
 } // namespace
 
-void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason, bool table) {
-    const std::string why =
-        table && !reason.empty() ? reason + " File > Open reads such tables under \"" + tableEntry(chosenPath) + "\"."
-                                 : reason;
+void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason, TTableReader table) {
+    std::string why = reason;
+    if (const std::string entry = reason.empty() ? std::string() : tableEntry(chosenPath, table); !entry.empty())
+        why += " File > Open reads such tables under \"" + entry + "\".";
     ExMessage(chosenPath, TNoticeArgs{"a Velantrix" TM " RRI format",
                                       why,
                                       {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",
@@ -342,14 +352,19 @@ std::string fileHead(const std::string& path) {
 
 bool RefusedAsRri(const std::string& path) {
     std::string reason;
-    bool table = false;
-    if (const TInputFormat format = RecognisedFormat(fileHead(path))) {
+    TTableReader table = TTableReader::None;
+    const std::string head = fileHead(path);
+    if (const TInputFormat format = RecognisedFormat(head)) {
         const auto entries = InputFormatTable(FinometerExtension, TextFileExtension.empty() ? "TXT" : TextFileExtension);
         const TInputFormatEntry& e = entries[static_cast<size_t>(format)];
         reason = "The file is " + e.Phrase + " file, not a list of beat lines. File > Open reads it under \"" +
                  e.Description + "\".";
     } else if (PassesRriContentTest(path, &reason, &table)) {
         return false;
+    } else if (table == TTableReader::None) {
+        // A list under comment lines fails on line 2, a comment: the list says what reads it.
+        if (const TBeatList list = BeatListOf(head); list.Kind != TBeatList::None)
+            reason = list.Reason + listAdvice(list, path);
     }
     ShowIncompatibleRriNotice(path, reason, table);
     return true;
@@ -389,119 +404,140 @@ shared::TDateOrder dateOrderOf(const std::string& path, const std::string& date)
 }
 } // namespace
 
+namespace {
+// What the load reads before anything of the open record changes: the record, its markers and
+// patient record, and the file's date and time.
+struct TRecordFiles {
+    TRriReadResult rri;
+    std::string markerPath, recPath, markerProblem;
+    bool markersExist = false;
+    TMarkerContent markers;
+    TPatientRecord patient{};
+    std::string dateText = FileDateText, timeText = FileTimeText;
+};
+
+TRecordFiles readRecordFiles(const std::string& path) {
+    TRecordFiles f;
+    // Running out of memory here costs only the new file.
+    try {
+        platform::ui::BusyCursor busy;
+        f.rri = ReadRriFile(path);
+        if (!f.rri.ok()) return f;
+        f.markerPath = CompanionFile(path, "ema");
+        f.markersExist = FileReadable(f.markerPath) && ReadMarkerFile(f.markerPath, f.markers, &f.markerProblem);
+        f.recPath = CompanionFile(path, "rec");
+        std::string recBytes;
+        if (FileReadable(f.recPath) && !ReadWholeFile(f.recPath, recBytes)) f.patient = ParsePatientRecord(recBytes);
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) {
+            f.dateText = formatLocal(st.st_mtime, "%x");
+            f.timeText = formatLocal(st.st_mtime, "%X");
+        }
+    } catch (const std::bad_alloc&) {
+        f.rri = TRriReadResult{};
+        f.rri.Error = TRriError::NoMemory;
+        f.rri.Message = "Not enough memory to read the file\n" + platform::sys::pathInText(path);
+    }
+    return f;
+}
+
+// A file the reader refused: the notice for a file of no record, or the reader's error.
+void tellUnread(const TRriReadResult& rri, const std::string& path, TInputFormat format) {
+    if (!rri.refused()) {
+        platform::ui::error(rri.Message);
+        return;
+    }
+    // The lines named are those of the file chosen, not of a converter's output. A list is named the
+    // text entry that reads it.
+    const std::string why = format == kRriFormat ? rri.Message + listAdvice(rri.List, path) : std::string();
+    ShowIncompatibleRriNotice(path, why, rri.Table);
+}
+
+// A record whose intervals mostly lie below any heart's is refused, naming the gain that reads it;
+// true when it was.
+bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputFormat format) {
+    if (!MostIntervalsBelowAnyHeart(c)) return false;
+    if (format != kRriFormat) {
+        // A converter's output: the gain of its entry made the seconds.
+        platform::ui::error(secondsText() + " Read the file with a gain of 1000.");
+        return true;
+    }
+    std::string why = secondsText();
+    if (textEntryTakes(path))
+        why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true);
+    ShowIncompatibleRriNotice(path, why);
+    return true;
+}
+
+// The record read replaces the open one in the program-wide data.
+TResampleResult commitRecord(const TRecordFiles& f, const std::string& path, TInputFormat format) {
+    platform::ui::BusyCursor busy;
+    AnalysisDone[adRecordLoaded] = true;
+    for (size_t i = adTimeDomainStats; i <= adLomb; ++i)
+        AnalysisDone[i] = false;
+    DataEdited = false;
+    FileLineCountText = std::to_string(f.rri.Content.LineCount);
+    FileDateText = f.dateText;
+    FileTimeText = f.timeText;
+    Zoomed = false;
+    PagingOn = false;
+    HistoryList().Add(path);
+    RriFileName = path;
+    DataFileName = FileNamePart(path);
+    MarkerFilePath = f.markerPath;
+    MarkerFileExists = f.markersExist;
+
+    CommitRriContent(f.rri.Content);
+    if (!ActualTime) RecordingStartTime = 0;
+
+    TResampleResult resampled;
+    deleteWorkFile(WorkTemp);
+    if (format == kFreezeFramerFormat) {
+        TBeatSeries& b = Beats();
+        TResampledSeries& rs = Resampled();
+        const int32_t n = std::min<int32_t>(b.BeatCount + 1, static_cast<int32_t>(rs.ResampledRR.size()));
+        std::copy(b.BeatRR.begin(), b.BeatRR.begin() + n, rs.ResampledRR.begin());
+        rs.ResampledCount = n;
+    } else {
+        resampled = ResampleBeatSeries(ResampleStep);
+    }
+    deleteWorkFile(WorkTemp);
+
+    // A record without marker file has no markers, not the previous record's.
+    CommitMarkers(f.markersExist ? f.markers : TMarkerContent{});
+    RecFileName = f.recPath;
+    PatientRecord = f.patient;
+    return resampled;
+}
+} // namespace
+
 TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
     TLoadOutcome out;
     if (refusedAsEmpty(path)) {
         out.Refused = true;
         return out;
     }
-    TRriReadResult rri;
-    std::string markerPath, recPath;
-    bool markersExist = false;
-    TMarkerContent markers;
-    TPatientRecord patient{};
-    std::string dateText = FileDateText, timeText = FileTimeText;
-    std::string markerProblem;
-    // Up to the commit nothing of the open record changes, so running out of memory here costs
-    // only the new file.
-    try {
-        platform::ui::BusyCursor busy;
-        rri = ReadRriFile(path);
-        if (rri.ok()) {
-            markerPath = CompanionFile(path, "ema");
-            markersExist = FileReadable(markerPath) && ReadMarkerFile(markerPath, markers, &markerProblem);
-            recPath = CompanionFile(path, "rec");
-            std::string recBytes;
-            if (FileReadable(recPath) && !ReadWholeFile(recPath, recBytes))
-                patient = ParsePatientRecord(recBytes);
-            struct stat st {};
-            if (::stat(path.c_str(), &st) == 0) {
-                dateText = formatLocal(st.st_mtime, "%x");
-                timeText = formatLocal(st.st_mtime, "%X");
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        rri = TRriReadResult{};
-        rri.Error = TRriError::NoMemory;
-        rri.Message = "Not enough memory to read the file\n" + platform::sys::pathInText(path);
-    }
-    if (!rri.ok()) {
-        if (rri.refused()) {
-            // A list of intervals alone is named the text entry that reads it, with the gain that
-            // makes seconds milliseconds.
-            std::string why = rri.Message;
-            if (rri.ListLine > 0 && textEntryTakes(path))
-                why += textEntryAdvice("lists", 1, rri.ListLine - 1, rri.ListLongest < ShortestResampledRR(ResampleStep));
-            // The lines named are those of the file chosen, not of a converter's output.
-            ShowIncompatibleRriNotice(path, format == kRriFormat ? why : std::string(),
-                                      rri.Error == TRriError::ForeignTable);
-            out.Refused = true;
-        } else {
-            platform::ui::error(rri.Message);
-        }
+    TRecordFiles f = readRecordFiles(path);
+    if (!f.rri.ok()) {
+        tellUnread(f.rri, path, format);
+        out.Refused = f.rri.refused();
         return out;
     }
-    if (std::string why = secondsRefusal(rri.Content); !why.empty()) {
-        if (format != kRriFormat) {
-            // A converter's output: the gain of its entry made the seconds.
-            platform::ui::error(why + " Read the file with a gain of 1000.");
-        } else {
-            if (textEntryTakes(path))
-                why += textEntryAdvice("files", rri.Content.RRColumn, rri.Content.Header.HasHeaderLine ? 1 : 0, true);
-            ShowIncompatibleRriNotice(path, why);
-        }
+    if (refusedAsSeconds(f.rri.Content, path, format)) {
         out.Refused = true;
         return out;
     }
-
-    rri.Content.Header.DateOrder = dateOrderOf(path, rri.Content.Header.RecordingDate);
+    f.rri.Content.Header.DateOrder = dateOrderOf(path, f.rri.Content.Header.RecordingDate);
     // The whole file is in hand: from here on the new record replaces the old one.
-    TResampleResult resampled;
-    {
-        platform::ui::BusyCursor busy;
-        AnalysisDone[adRecordLoaded] = true;
-        for (size_t i = adTimeDomainStats; i <= adLomb; ++i)
-            AnalysisDone[i] = false;
-        DataEdited = false;
-        FileLineCountText = std::to_string(rri.Content.LineCount);
-        FileDateText = dateText;
-        FileTimeText = timeText;
-        Zoomed = false;
-        PagingOn = false;
-        HistoryList().Add(path);
-        RriFileName = path;
-        DataFileName = FileNamePart(path);
-        MarkerFilePath = markerPath;
-        MarkerFileExists = markersExist;
-
-        CommitRriContent(rri.Content);
-        if (!ActualTime) RecordingStartTime = 0;
-
-        deleteWorkFile(WorkTemp);
-        if (format == kFreezeFramerFormat) {
-            TBeatSeries& b = Beats();
-            TResampledSeries& rs = Resampled();
-            const int32_t n = std::min<int32_t>(b.BeatCount + 1, static_cast<int32_t>(rs.ResampledRR.size()));
-            std::copy(b.BeatRR.begin(), b.BeatRR.begin() + n, rs.ResampledRR.begin());
-            rs.ResampledCount = n;
-        } else {
-            resampled = ResampleBeatSeries(ResampleStep);
-        }
-        deleteWorkFile(WorkTemp);
-
-        // A record without marker file has no markers, not the previous record's.
-        CommitMarkers(markersExist ? markers : TMarkerContent{});
-        RecFileName = recPath;
-        PatientRecord = patient;
-    }
+    const TResampleResult resampled = commitRecord(f, path, format);
 
     out.Loaded = true;
     out.Caption = ProgramTitle + " - " + platform::sys::pathInText(DataFileName);
     out.MarkerBarVisible = EventMarkers().Count != 0 && MarkerFileExists && ShowMarkers;
     out.ActualTimeChecked = RecordingStartTime != 0 && ActualTime;
-    tellLeftOut(rri.Content.BeatsLeftOut, markersExist ? markers.LeftOut : 0, resampled.Truncated,
+    tellLeftOut(f.rri.Content.BeatsLeftOut, f.markersExist ? f.markers.LeftOut : 0, resampled.Truncated,
                 Resampled().ResampledCount);
-    if (const std::string notice = NonPositiveRRNotice(rri.Content); !notice.empty()) platform::ui::warning(notice);
+    if (const std::string notice = NonPositiveRRNotice(f.rri.Content); !notice.empty()) platform::ui::warning(notice);
     if (Resampled().ResampledCount < 2) {
         // A line needs two points: without a word the empty chart looks like a fault.
         const int32_t beats = Beats().BeatCount + 1;
@@ -510,7 +546,7 @@ TLoadOutcome LoadRecordFile(const std::string& path, TInputFormat format) {
                            platform::sys::fixedNumberText(ResampleStep, 1) +
                            " s and needs two such samples, so its chart stays empty.");
     }
-    if (!markerProblem.empty()) platform::ui::warning(markerProblem + "\nThe record is shown without markers.");
+    if (!f.markerProblem.empty()) platform::ui::warning(f.markerProblem + "\nThe record is shown without markers.");
     return out;
 }
 
@@ -573,7 +609,7 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
         }
         if (format == kRriFormat) {
             if (RefusedAsRri(rriPath)) continue;
-        } else if (bool table = false; !PassesRriContentTest(rriPath, nullptr, &table)) {
+        } else if (TTableReader table = TTableReader::None; !PassesRriContentTest(rriPath, nullptr, &table)) {
             ShowIncompatibleRriNotice(choice->path, std::string(), table);
             continue;
         }
@@ -584,18 +620,20 @@ TLoadOutcome RunFileOpen(const TOpenContext& context) {
 }
 
 namespace {
-// Recent Files and the command line take a file as File > Open's RRI entry does. A file that cannot
-// be read or is empty is told so by the load.
-TLoadOutcome openAsRri(const std::string& path) {
+// Recent Files, the command line and a reload take a file as File > Open's RRI entry does. A file
+// that cannot be read or is empty is told so by the load.
+TLoadOutcome openAsRri(const std::string& path, TInputFormat format = kRriFormat) {
     std::error_code ec;
     if (platform::sys::regularFileError(path) == 0 && fs::file_size(path, ec) != 0 && !ec && RefusedAsRri(path)) {
         TLoadOutcome out;
         out.Refused = true;
         return out;
     }
-    return LoadRecordFile(path, kRriFormat);
+    return LoadRecordFile(path, format);
 }
 } // namespace
+
+TLoadOutcome ReloadRecordFile() { return openAsRri(RriFileName, InputFormat); }
 
 TLoadOutcome OpenRecentFile(const std::string& path) {
     InputFormat = kRriFormat;

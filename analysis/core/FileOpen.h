@@ -8,8 +8,7 @@
 //                                                               first)
 //   an entry of "Recent Files"                                -> OpenRecentFile
 //   command line at start-up                                  -> OpenCommandLineFile
-//   reload of the current record (time-axis commands, data editor) -> LoadRecordFile(RriFileName,
-//                                                               InputFormat)
+//   reload of the current record (the data editor's Cancel)    -> ReloadRecordFile
 //   format items w0..w20                                      -> FormatItemClick, then RunFileOpen
 //                                                               when it returns true
 //   start-up and after any of the above                       -> DefaultFormatItem (the item to tick)
@@ -25,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/core/RriFile.h"
 #include "analysis/core/Variable.h"
 
 namespace tavrin {
@@ -34,8 +34,6 @@ constexpr TInputFormat kRriFormat = 1;
 constexpr TInputFormat kFreezeFramerFormat = 8; // evenly spaced beats, taken over without resampling
 constexpr TInputFormat kExcelFormat = 14;
 constexpr TInputFormat kTextFormat = 21;
-// The entry "Text Files" shows so many lines of a file before it reads it; a shorter file is refused.
-constexpr std::size_t kTextEntryLeastLines = 33;
 
 struct TInputFormatEntry {
     TInputFormat Number = 0;
@@ -131,6 +129,10 @@ struct TOpenContext {
 // costs a message naming the file and the cause, and the dialog comes again.
 TLoadOutcome RunFileOpen(const TOpenContext& context);
 
+// RriFileName read again with InputFormat (the data editor's Cancel): refused as Recent Files
+// refuses a file that is no record (it may have been replaced since it was opened), else loaded.
+TLoadOutcome ReloadRecordFile();
+
 // An entry of "Recent Files": refused as File > Open's RRI entry refuses it (RefusedAsRri), else
 // loaded as an RRI file; InputFormat := 1.
 TLoadOutcome OpenRecentFile(const std::string& path);
@@ -146,7 +148,8 @@ TLoadOutcome OpenCommandLineFile(const std::vector<std::string>& args);
 bool RefusedAsRri(const std::string& path);
 
 // The notice for a chosen file that is no RRI file. A reason that finds a table of another program
-// (table) is followed by the entry of the open dialog that reads such tables.
-void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason = "", bool table = false);
+// is followed by the entry of the open dialog that reads such tables (table), where one does.
+void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason = "",
+                               TTableReader table = TTableReader::None);
 
 } // namespace tavrin

@@ -69,10 +69,6 @@ double ResampleWindowLength(double step) {
     return 30.0 / static_cast<double>(k > 0 ? k : 1);
 }
 
-double ShortestResampledRR(double step) {
-    return ResampleWindowLength(step) * 1000.0 / (kWindowKnots - 1);
-}
-
 TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCount, double step, float* out,
                               int32_t capacity) {
     TResampleResult res;

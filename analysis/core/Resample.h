@@ -15,13 +15,10 @@ struct TResampleResult {
 TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCount, double step, float* out,
                               int32_t capacity);
 
-// A window's spline takes at most this many beats (knots): its tridiagonal system has one row fewer.
+// Room a window reserves for its beats (knots) before it grows.
 constexpr int32_t kWindowKnots = 1601;
 // The length of a window of beats, s: 30 s at the 0.5-s step, 6 s at 0.1 s.
 double ResampleWindowLength(double step);
-// The shortest RR interval (ms) whose beats fill a window with no more than kWindowKnots knots: 18.75 ms at
-// the 0.5-s step, 3.75 ms at 0.1 s. A record whose every interval is shorter holds no heart beats.
-double ShortestResampledRR(double step);
 
 // The program-wide form: reads Beats(), writes Resampled().
 TResampleResult ResampleBeatSeries(double step);

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "analysis/core/HeartRange.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/PathText.h"
@@ -209,13 +210,18 @@ constexpr const char* kBeatLineForm =
     "a tab, and the RR interval in milliseconds.";
 
 std::string oneColumnText(int64_t lineNo, std::string_view line) {
-    return "Line " + std::to_string(lineNo) + " holds one column, " + quotedLine(line) + ", where " + kBeatLineForm +
-           " The start or time column is missing (a list of intervals alone is no record file).";
+    return "Line " + std::to_string(lineNo) + " holds one column, " + quotedLine(line) + ", where " + kBeatLineForm;
 }
 
 std::string tableText(int64_t lineNo, std::string_view line, char sep) {
     return "Line " + std::to_string(lineNo) + " holds " + quotedLine(line) + " where " + kBeatLineForm +
            " Its fields are separated by \"" + std::string(1, sep) + "\" where a blank or a tab is needed.";
+}
+
+std::string namedColumnsText(int64_t lineNo, std::string_view names, size_t count) {
+    return "Line " + std::to_string(lineNo) + " names the " + std::to_string(count) + " columns of a table, " +
+           quotedLine(names) + ", and the lines below it hold a number in each, where " + kBeatLineForm +
+           " Such a table of another program is no record file: its last column need not hold RR intervals.";
 }
 
 // What a refused file holds where its beat lines should be, as other programs write such files: a
@@ -257,7 +263,8 @@ TForeignLine foreignLine(std::string_view text, int64_t first, int64_t last) {
     for (int64_t n = 1; n <= last && rd.next(raw); ++n) {
         if (n < first) continue;
         const std::string t = trimCollapse(raw);
-        if (t.empty()) continue;
+        // Comment lines, as many tools write above their columns, are titles whatever they hold.
+        if (t.empty() || t.front() == '#') continue;
         const bool blank = t.find_first_of(" \t") != std::string::npos;
         if (!blank && tryAnySep(t)) {
             if (namesByComma && t.find(',') != std::string::npos) return {TForeignLine::Table, n, t, ','};
@@ -351,9 +358,253 @@ TCharSet charSetOf(std::string_view chars) {
     return set;
 }
 
+// Why the first bytes of a file (at most 4 KiB are looked at) are no text of one byte a letter:
+// UTF-16, or binary data; "" for such a text.
+std::string notTextRefusal(std::string_view text) {
+    text = text.substr(0, 4096);
+    const auto starts = [&](std::string_view bom) { return text.substr(0, bom.size()) == bom; };
+    std::size_t nul[2] = {0, 0}, firstNul = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\0') {
+            ++nul[i % 2];
+            firstNul = std::min(firstNul, i);
+        }
+    // ASCII in UTF-16 puts a byte 0 beside every letter, always on the same side.
+    const std::size_t pairs = text.size() / 2;
+    const bool utf16 = starts("\xFF\xFE") || starts("\xFE\xFF") ||
+                       (pairs > 0 && (nul[0] == 0 || nul[1] == 0) && std::max(nul[0], nul[1]) * 2 >= pairs);
+    if (utf16)
+        return "The file is text in UTF-16, two bytes a letter, where a text of one byte a letter (ASCII, UTF-8 "
+               "or Windows-1252) was expected. Save it again as such a text in the program that wrote it.";
+    if (firstNul < text.size())
+        return "The file holds binary data (its byte " + std::to_string(firstNul + 1) +
+               " is 0, which no text holds), where a text file of beat lines was expected.";
+    return {};
+}
+
+// ---- What a refused file holds instead of beat lines --------------------------------------------
+
+// The list that starts at f: intervals, or beat times where every number is above the one before
+// (as beat-detection toolkits write them), judged by what most of its numbers are.
+TBeatList describeList(std::string_view text, const TForeignLine& f) {
+    TBeatList list;
+    list.Line = f.Line;
+    int64_t shownLine = f.Line;
+    std::string shown = f.Text;
+    std::vector<double> values;
+    LineReader rd{WithoutByteOrderMark(text)};
+    std::string_view raw;
+    for (int64_t n = 1; rd.next(raw); ++n) {
+        if (n < f.Line) continue;
+        const std::string t = trimCollapse(raw);
+        if (t.find_first_of(" \t") != std::string::npos) continue;
+        const auto v = tryAnySep(t);
+        if (!v) continue;
+        // A list from line 1 on is shown by its line 2, which the open dialog's test looks at.
+        if (n == 2 && f.Line == 1) shownLine = 2, shown = t;
+        values.push_back(*v);
+    }
+    std::vector<double> steps;
+    for (size_t i = 1; i < values.size(); ++i) steps.push_back(values[i] - values[i - 1]);
+    // Intervals never rise so many times in a row.
+    constexpr size_t kRisingSteps = 8;
+    const bool rising =
+        steps.size() >= kRisingSteps && std::all_of(steps.begin(), steps.end(), [](double d) { return d > 0; });
+    list.Reason = oneColumnText(shownLine, shown);
+    if (rising) {
+        list.Kind = TBeatList::BeatTimes;
+        list.Seconds = IntervalScaleOf(steps) == TIntervalScale::TooShort;
+        list.Reason += " Its numbers rise from line to line: they are the times of the beats, and their RR intervals "
+                       "are missing (a list of beat times alone is no record file).";
+        if (list.Seconds)
+            list.Reason += " Read as milliseconds, most steps from one to the next lie " + BelowAnyHeartText() +
+                           ": they are seconds.";
+        return list;
+    }
+    std::vector<double> sorted = values;
+    const TIntervalScale scale = IntervalScaleOf(sorted);
+    list.Reason += " The start or time column is missing (a list of intervals alone is no record file).";
+    if (scale == TIntervalScale::NoPositive) {
+        list.Kind = TBeatList::NoPositive;
+        list.Reason += " No number of the list lies above 0: it holds no interval.";
+        return list;
+    }
+    list.Kind = TBeatList::Intervals;
+    list.Seconds = scale == TIntervalScale::TooShort;
+    if (list.Seconds) list.Reason += " Read as milliseconds, most of its intervals lie " + BelowAnyHeartText() + ": they are seconds.";
+    // A list of the times between annotations starts with the time from the start of the recording to
+    // the first beat, often minutes.
+    const double first = values.front() * (list.Seconds ? 1000.0 : 1.0);
+    list.LeadIn = values.size() > 1 && first > kLongestHeartInterval;
+    if (list.LeadIn)
+        list.Reason += " Its first number, " + quotedLine(f.Text) + ", is longer than any beat: the time before the first one.";
+    return list;
+}
+
+// The entries that read the table whose line f is.
+TRriReadResult tableRefusal(const TForeignLine& f) {
+    TRriReadResult r;
+    r.Error = TRriError::ForeignTable;
+    r.Message = tableText(f.Line, f.Text, f.Separator);
+    r.Table = f.Text.find(' ') != std::string::npos ? TTableReader::Spreadsheet : TTableReader::Any;
+    return r;
+}
+
+TRriReadResult listRefusal(std::string_view text, const TForeignLine& f, TRriError error) {
+    TRriReadResult r;
+    r.Error = error;
+    r.List = describeList(text, f);
+    r.Message = r.List.Reason;
+    return r;
+}
+
+// Neither of the first two lines holds a blank or a tab.
+TRriReadResult refusalWithoutSeparator(std::string_view text, const std::string& l1, const std::string& l2, bool has2) {
+    const TForeignLine f = foreignLine(text, 1, kForeignLook);
+    if (f.Shape == TForeignLine::Table) return tableRefusal(f);
+    if (f.Shape == TForeignLine::OneColumn) return listRefusal(text, f, TRriError::NoSeparator);
+    TRriReadResult r;
+    r.Error = TRriError::NoSeparator;
+    const std::string lineNo = std::to_string(has2 ? 2 : 1);
+    const std::string& l = has2 ? l2 : l1;
+    r.Message = l.empty() ? "Line " + lineNo + " is empty where " + kBeatLineForm
+                          : "Line " + lineNo + " holds " + quotedLine(l) + " where " + kBeatLineForm +
+                                " It holds neither a blank nor a tab.";
+    return r;
+}
+
+// No line ends in an RR above 0. A list or a table under a title or a start line: the title gave the
+// blank taken as the separator.
+TRriReadResult refusalWithoutPositive(std::string_view text, bool hasHeader, int64_t firstBeatLine,
+                                      std::string_view firstBeat) {
+    const int64_t from = hasHeader ? 2 : 1;
+    const TForeignLine f = foreignLine(text, from, from + kForeignLook - 1);
+    if (f.Shape == TForeignLine::Table) return tableRefusal(f);
+    if (f.Shape == TForeignLine::OneColumn) return listRefusal(text, f, TRriError::NoPositiveValue);
+    TRriReadResult r;
+    r.Error = TRriError::NoPositiveValue;
+    r.Message = firstBeatLine == 0
+                    ? std::string(hasHeader ? "The file holds nothing after its start line" : "The file holds only blank lines") +
+                          ", where " + kBeatLineForm
+                    : "Line " + std::to_string(firstBeatLine) + " holds " + quotedLine(firstBeat) + " where " +
+                          kBeatLineForm + " No line ends in an RR interval above 0 ms.";
+    return r;
+}
+
+std::vector<std::string_view> splitAt(std::string_view t, char sep) {
+    std::vector<std::string_view> fields;
+    for (size_t at = 0;;) {
+        const size_t next = t.find(sep, at);
+        fields.push_back(t.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        if (next == std::string_view::npos) return fields;
+        at = next + 1;
+    }
+}
+
+// The first beat line (line lineNo, below `above`) of a table of another program, whose beat lines
+// the reader would take: a comma or semicolon table whose first field holds a date and a time
+// ("04.03.2021 10:25:01.500,812" reads as an RR of 10 ms), or numbers separated by tabs under as many
+// names (an ergometer's time, power, cadence, read as beats of its last column).
+std::optional<TRriReadResult> tableOfBeatLines(std::string_view line, int64_t lineNo, std::string_view above, char sep) {
+    const std::string t = trimCollapse(line);
+    const std::string_view last = std::string_view(t).substr(t.rfind(sep) + 1);
+    for (const char tableSep : {',', ';'})
+        if (last.find(tableSep) != std::string_view::npos && !tryAnySep(last) && isTableLine(t, tableSep))
+            return tableRefusal({TForeignLine::Table, lineNo, t, tableSep});
+    if (sep != '\t' || lineNo < 2) return std::nullopt;
+    const std::string heading = trimCollapse(above);
+    const auto names = splitAt(heading, '\t'), row = splitAt(t, '\t');
+    const auto number = [](std::string_view f) { return tryAnySep(f).has_value(); };
+    if (names.size() < 3 || row.size() != names.size() || std::any_of(names.begin(), names.end(), number) ||
+        !std::all_of(row.begin(), row.end(), number))
+        return std::nullopt;
+    TRriReadResult r;
+    r.Error = TRriError::ForeignTable;
+    r.Table = TTableReader::TextEntry;
+    r.Message = namedColumnsText(lineNo - 1, heading, names.size());
+    return r;
+}
+
 } // namespace
 
 // ---- RRI file -----------------------------------------------------------------------------------
+
+namespace {
+// The header tests of line 1 (trimmed and collapsed; sep its separator or 0): date first, then time
+// first; when both pass the second wins. A header has at most two fields, so a beat line of three
+// fields ("1 0.00 812.00") is never taken for one. False when the file is refused; r says why.
+bool readHeader(std::string_view text, const std::string& l1, char sep, TRriReadResult& r) {
+    TRriHeader& h = r.Content.Header;
+    auto take = [&](const std::string& timeField, std::string date, bool timeFirst) {
+        h.HasHeaderLine = true;
+        h.HeaderSeparator = sep ? sep : ' ';
+        h.TimeFirst = timeFirst;
+        h.RecordingTime = withTimeSeparators(timeField);
+        const auto v = ParseTimeOfDay(h.RecordingTime);
+        if (!v) {
+            // "0.812,812.0" and "0,00;1114,00" look like a start time; they are the first row of a table.
+            if (const TForeignLine f = foreignLine(text, 1, 1); f.Shape == TForeignLine::Table) {
+                r = tableRefusal(f);
+                return false;
+            }
+            r.Error = TRriError::BadTime;
+            // The header is the first line; the reader adds the file, as for a refused interval.
+            r.Message = "Line 1: '" + h.RecordingTime + "' is not a valid time";
+            return false;
+        }
+        h.RecordingTimeValue = *v;
+        h.RecordingDate = std::move(date);
+        return true;
+    };
+    const bool atMostTwoFields = !sep || std::count(l1.begin(), l1.end(), sep) <= 1;
+    if (!atMostTwoFields) return true;
+    const std::string fieldB = sep ? afterFirst(l1, sep) : std::string();
+    if (headerTimeTest(fieldB) && !take(fieldB, beforeFirst(l1, sep), false)) return false;
+    const std::string fieldA = sep ? beforeFirst(l1, sep) : l1;
+    return !headerTimeTest(fieldA) || take(fieldA, sep ? afterFirst(l1, sep) : std::string(), true);
+}
+
+// The beat lines after beat 0 (line lineNo): their RRs appended to c up to `room` beats, and the
+// times rebuilt from them.
+struct TBeatLines {
+    int64_t LastLine = 0;       // the line read last
+    int64_t LeftOut = 0;        // beat lines beyond the room
+    int64_t NumbersAlone = 0;   // lines of a number alone, no separator before it: they read as 0
+    double LastValue = 0;       // the RR of the last line
+    bool Bad = false;           // LastLine holds an RR no record can hold, BadField; reading stopped there
+    std::string_view BadField;
+};
+TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, TRriContent& c) {
+    TBeatLines read;
+    float t = c.Time.back();
+    std::string_view line, field;
+    while (rd.next(line)) {
+        ++lineNo;
+        if (!lineValue(line, sep, read.LastValue, field)) {
+            read.Bad = true;
+            read.BadField = field;
+            break;
+        }
+        if (read.LastValue == 0 && field.size() == trimBlanks(trimEnd(line)).size() && tryAnySep(field))
+            ++read.NumbersAlone;
+        if (c.RR.size() >= room) {
+            ++read.LeftOut;
+            continue;
+        }
+        const float rr = static_cast<float>(read.LastValue);
+        t = advanceTime(t, rr);
+        c.RR.push_back(rr);
+        c.Time.push_back(t);
+        if (!(rr > 0) && c.NonPositiveCount++ == 0) {
+            c.FirstNonPositiveLine = lineNo;
+            c.FirstNonPositiveField.assign(field.substr(0, 40));
+            c.FirstNonPositiveValue = rr;
+        }
+    }
+    read.LastLine = lineNo;
+    return read;
+}
+} // namespace
 
 TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     TRriReadResult r;
@@ -368,117 +619,28 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
 
     // Probe the first two lines for the separator, a header and a clock-time column.
     const TRriFirstLines head = RriFirstLines(text);
-    const std::string_view raw1 = head.First, raw2 = head.Second;
-    const bool has1 = head.HasFirst, has2 = head.HasSecond;
-    const std::string l1 = has1 ? trimCollapse(raw1) : std::string();
+    const std::string l1 = head.HasFirst ? trimCollapse(head.First) : std::string();
     char sep = 0;
     if (l1.find(' ') != std::string::npos) sep = ' ';
     if (l1.find('\t') != std::string::npos) sep = '\t';
+    if (!readHeader(text, l1, sep, r)) return r;
 
-    const auto refuseTable = [&](const TForeignLine& f) {
-        r.Error = TRriError::ForeignTable;
-        r.Message = tableText(f.Line, f.Text, f.Separator);
-    };
-    // Where a list of intervals alone starts and its longest interval, for the notice that names the
-    // entry reading such lists; the lines of the list that hold no number are no intervals.
-    const auto noteList = [&](const TForeignLine& f) {
-        if (f.Shape != TForeignLine::OneColumn) return;
-        r.ListLine = f.Line;
-        LineReader rd{text};
-        std::string_view raw;
-        for (int64_t n = 1; rd.next(raw); ++n) {
-            if (n < f.Line) continue;
-            const std::string t = trimCollapse(raw);
-            if (t.find_first_of(" \t") != std::string::npos) continue;
-            if (const auto v = tryAnySep(t)) r.ListLongest = std::max(r.ListLongest, *v);
-        }
-    };
-    auto takeHeader = [&](const std::string& timeField, std::string date, bool timeFirst) {
-        h.HasHeaderLine = true;
-        h.HeaderSeparator = sep ? sep : ' ';
-        h.TimeFirst = timeFirst;
-        h.RecordingTime = withTimeSeparators(timeField);
-        const auto v = ParseTimeOfDay(h.RecordingTime);
-        if (!v) {
-            // "0.812,812.0" and "0,00;1114,00" look like a start time; they are the first row of a table.
-            if (const TForeignLine f = foreignLine(text, 1, 1); f.Shape == TForeignLine::Table) {
-                refuseTable(f);
-                return false;
-            }
-            r.Error = TRriError::BadTime;
-            // The header is the first line; the reader adds the file, as for a refused interval.
-            r.Message = "Line 1: '" + h.RecordingTime + "' is not a valid time";
-            return false;
-        }
-        h.RecordingTimeValue = *v;
-        h.RecordingDate = std::move(date);
-        return true;
-    };
-    // Date first, then time first; when both pass the second wins. A header has at most two
-    // fields, so a beat line of three fields ("1 0.00 812.00") is never taken for one.
-    const bool atMostTwoFields = !sep || std::count(l1.begin(), l1.end(), sep) <= 1;
-    const std::string fieldB = sep ? afterFirst(l1, sep) : std::string();
-    if (atMostTwoFields && headerTimeTest(fieldB) && !takeHeader(fieldB, beforeFirst(l1, sep), false)) return r;
-    const std::string fieldA = sep ? beforeFirst(l1, sep) : l1;
-    if (atMostTwoFields && headerTimeTest(fieldA) &&
-        !takeHeader(fieldA, sep ? afterFirst(l1, sep) : std::string(), true))
-        return r;
-
-    const std::string l2 = has2 ? trimCollapse(raw2) : std::string();
+    const std::string l2 = head.HasSecond ? trimCollapse(head.Second) : std::string();
     if (l2.find(' ') != std::string::npos) sep = ' ';
     if (l2.find('\t') != std::string::npos) sep = '\t';
     if (!l2.empty()) {
         double v = 0;
         if (!readFullNumber(sep ? beforeFirst(l2, sep) : l2, v)) h.ClockTimeColumn = true;
     }
-    if (!sep) {
-        const TForeignLine f = foreignLine(text, 1, kForeignLook);
-        if (f.Shape == TForeignLine::Table) {
-            refuseTable(f);
-            return r;
-        }
-        r.Error = TRriError::NoSeparator;
-        const int lineNo = has2 ? 2 : 1;
-        const std::string& l = has2 ? l2 : l1;
-        // Only a number alone is an interval without its time column.
-        const bool number = tryAnySep(l).has_value();
-        r.Message = l.empty() ? "Line " + std::to_string(lineNo) + " is empty where " + kBeatLineForm
-                    : number  ? oneColumnText(lineNo, l)
-                              : "Line " + std::to_string(lineNo) + " holds " + quotedLine(l) + " where " + kBeatLineForm +
-                                   " It holds neither a blank nor a tab.";
-        if (number) noteList(f);
-        return r;
-    }
+    if (!sep) return refusalWithoutSeparator(text, l1, l2, head.HasSecond);
 
     // Trailing blank lines belong to no beat.
     const size_t lastChar = text.find_last_not_of(" \t\r\n\f\v");
-    const auto noPositive = [&](int64_t firstBeatLine, std::string_view firstBeat) {
-        // A list or a table under a title or a start line: the title gave the blank taken as the separator.
-        const int64_t from = h.HasHeaderLine ? 2 : 1;
-        const TForeignLine f = foreignLine(text, from, from + kForeignLook - 1);
-        if (f.Shape == TForeignLine::Table) {
-            refuseTable(f);
-            return r;
-        }
-        r.Error = TRriError::NoPositiveValue;
-        if (f.Shape == TForeignLine::OneColumn) {
-            r.Message = oneColumnText(f.Line, f.Text);
-            noteList(f);
-            return r;
-        }
-        r.Message = firstBeatLine == 0
-                        ? std::string(h.HasHeaderLine ? "The file holds nothing after its start line"
-                                                      : "The file holds only blank lines") +
-                              ", where " + kBeatLineForm
-                        : "Line " + std::to_string(firstBeatLine) + " holds " + quotedLine(firstBeat) + " where " +
-                              kBeatLineForm + " No line ends in an RR interval above 0 ms.";
-        return r;
-    };
-    if (lastChar == std::string_view::npos) return noPositive(0, {});
+    if (lastChar == std::string_view::npos) return refusalWithoutPositive(text, h.HasHeaderLine, 0, {});
     size_t bodyEnd = text.find_first_of("\r\n", lastChar);
     if (bodyEnd == std::string_view::npos) bodyEnd = text.size();
     LineReader rd{text.substr(0, bodyEnd)};
-    std::string_view line;
+    std::string_view line, above;
     int64_t lineNo = 0;
     if (h.HasHeaderLine && rd.next(line)) ++lineNo;
     auto refuse = [&](std::string_view field) {
@@ -506,8 +668,10 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
             found = true;
             break;
         }
+        above = line;
     }
-    if (!found) return noPositive(firstBeatLine, firstBeat);
+    if (!found) return refusalWithoutPositive(text, h.HasHeaderLine, firstBeatLine, firstBeat);
+    if (auto table = tableOfBeatLines(line, lineNo, above, sep)) return *table;
     const size_t estimate =
         std::min<size_t>(static_cast<size_t>(c.LineCount) + 1, static_cast<size_t>(maxBeatIndex) + 1);
     c.RR.reserve(estimate);
@@ -520,27 +684,18 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         for (size_t i = 0; i < t.size(); ++i)
             c.RRColumn += t[i] != sep && (i == 0 || t[i - 1] == sep);
     }
-    float t = 0;
-    int64_t extra = 0;
-    double lastValue = v;
-    const size_t room = static_cast<size_t>(maxBeatIndex) + 1;
-    while (rd.next(line)) {
-        ++lineNo;
-        if (!lineValue(line, sep, lastValue, field)) return refuse(field);
-        if (c.RR.size() < room) {
-            const float rr = static_cast<float>(lastValue);
-            t = advanceTime(t, rr);
-            c.RR.push_back(rr);
-            c.Time.push_back(t);
-            if (!(rr > 0) && c.NonPositiveCount++ == 0) {
-                c.FirstNonPositiveLine = lineNo;
-                c.FirstNonPositiveField.assign(field.substr(0, 40));
-                c.FirstNonPositiveValue = rr;
-            }
-        } else {
-            ++extra;
-        }
+    const TBeatLines rest = readBeatLines(rd, sep, static_cast<size_t>(maxBeatIndex) + 1, lineNo, c);
+    if (rest.Bad) {
+        lineNo = rest.LastLine;
+        return refuse(rest.BadField);
     }
+    // Most lines a number alone, and at least a few: a list under a head whose last word is a number
+    // ("Version 4.0").
+    if (rest.NumbersAlone >= 3 && rest.NumbersAlone * 2 > rest.LastLine - lineNo) {
+        const TForeignLine f = foreignLine(text, lineNo + 1, lineNo + kForeignLook);
+        if (f.Shape == TForeignLine::OneColumn) return listRefusal(text, f, TRriError::NoSeparator);
+    }
+    int64_t extra = rest.LeftOut;
     // A last line with RR 0 adds no beat.
     if (extra == 0) {
         if (c.RR.size() > 1 && c.RR.back() == 0) {
@@ -548,7 +703,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
             c.Time.pop_back();
             if (--c.NonPositiveCount == 0) c.FirstNonPositiveLine = 0;
         }
-    } else if (static_cast<float>(lastValue) == 0) {
+    } else if (static_cast<float>(rest.LastValue) == 0) {
         --extra;
     }
     c.BeatsLeftOut = extra;
@@ -645,39 +800,29 @@ bool RriTextPassesContentTest(std::string_view text) {
     return RriContentTestRefusal(text).empty();
 }
 
-std::string NotTextRefusal(std::string_view text) {
-    text = text.substr(0, 4096);
-    const auto starts = [&](std::string_view bom) { return text.substr(0, bom.size()) == bom; };
-    std::size_t nul[2] = {0, 0}, firstNul = text.size();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\0') {
-            ++nul[i % 2];
-            firstNul = std::min(firstNul, i);
-        }
-    // ASCII in UTF-16 puts a byte 0 beside every letter, always on the same side.
-    const std::size_t pairs = text.size() / 2;
-    const bool utf16 = starts("\xFF\xFE") || starts("\xFE\xFF") ||
-                       (pairs > 0 && (nul[0] == 0 || nul[1] == 0) && std::max(nul[0], nul[1]) * 2 >= pairs);
-    if (utf16)
-        return "The file is text in UTF-16, two bytes a letter, where a text of one byte a letter (ASCII, UTF-8 "
-               "or Windows-1252) was expected. Save it again as such a text in the program that wrote it.";
-    if (firstNul < text.size())
-        return "The file holds binary data (its byte " + std::to_string(firstNul + 1) +
-               " is 0, which no text holds), where a text file of beat lines was expected.";
-    return {};
-}
-
-std::string RriContentTestRefusal(std::string_view text, bool* table) {
+std::string RriContentTestRefusal(std::string_view text, TTableReader* table) {
     const TRriFirstLines head = RriFirstLines(text);
     std::string why = RriSecondLineRefusal(head.Second, head.HasSecond);
-    if (table) *table = false;
+    if (table) *table = TTableReader::None;
     if (why.empty()) return why;
     // Lines of another encoding or of binary bytes say nothing; the bytes say what the file is.
-    if (std::string notText = NotTextRefusal(text); !notText.empty()) return notText;
+    if (std::string notText = notTextRefusal(text); !notText.empty()) return notText;
     const TForeignLine f = foreignLine(text, 1, 2);
-    if (f.Shape == TForeignLine::Table) why = tableText(f.Line, f.Text, f.Separator);
-    if (table) *table = f.Shape == TForeignLine::Table;
-    return why;
+    if (f.Shape != TForeignLine::Table) return why;
+    const TRriReadResult r = tableRefusal(f);
+    if (table) *table = r.Table;
+    return r.Message;
+}
+
+TBeatList BeatListOf(std::string_view text) {
+    if (!notTextRefusal(text).empty()) return {};
+    const TForeignLine f = foreignLine(text, 1, kForeignLook);
+    return f.Shape == TForeignLine::OneColumn ? describeList(text, f) : TBeatList{};
+}
+
+bool MostIntervalsBelowAnyHeart(const TRriContent& c) {
+    std::vector<double> rr(c.RR.begin(), c.RR.end());
+    return IntervalScaleOf(rr) == TIntervalScale::TooShort;
 }
 
 namespace {
@@ -707,7 +852,7 @@ private:
 };
 } // namespace
 
-bool PassesRriContentTest(const std::string& path, std::string* refusal, bool* table) {
+bool PassesRriContentTest(const std::string& path, std::string* refusal, TTableReader* table) {
     // Only the first two lines are looked at, however long they are: read through the non-blocking
     // open until they are whole (a record file is never larger than the reader takes). Each read is
     // scanned once, so a file without a line break costs what reading it costs.

@@ -61,14 +61,31 @@ constexpr double kMaxRRms = 86400000.0;
 // Larger files cannot be records: 1,000,001 beat lines of the longest usual form fit well below.
 constexpr std::size_t kMaxRriFileBytes = std::size_t(64) << 20;
 
+// A column of numbers alone on their lines where a record's beat lines belong, as other programs
+// write lists of intervals or of beat times.
+struct TBeatList {
+    enum TKind { None, Intervals, BeatTimes, NoPositive };
+    TKind Kind = None;
+    int64_t Line = 0;     // 1-based line of its first number
+    bool Seconds = false; // most intervals (between beat times) lie below any heart's: seconds
+    bool LeadIn = false;  // its first number is longer than any beat: the time before the first beat
+    std::string Reason;   // for the notice: the line, what was expected there and what the list holds
+};
+
+// The entries of File > Open that read a table a refused file holds.
+enum class TTableReader {
+    None,        // no table
+    Any,         // fields separated by "," or ";": the MS-Excel entry, or Text Files for a long file
+    Spreadsheet, // such fields that hold blanks, at which Text Files would split them: MS-Excel only
+    TextEntry,   // numbers separated by tabs under a line of column names: Text Files only
+};
+
 struct TRriReadResult {
     TRriError Error = TRriError::None;
     std::string Message;
     TRriContent Content;
-    // Refused as a list of intervals alone: the line of its first interval (0: no such list) and the
-    // longest interval of the list.
-    int64_t ListLine = 0;
-    double ListLongest = 0;
+    TBeatList List;                          // refused as such a list
+    TTableReader Table = TTableReader::None; // refused as a table (ForeignTable)
     bool ok() const { return Error == TRriError::None; }
     // Refused for its content (the incompatible-file notice applies), not for a system error.
     bool refused() const {
@@ -107,15 +124,17 @@ struct TRriFirstLines {
 TRriFirstLines RriFirstLines(std::string_view text);
 // The open dialog's content test of an RRI text: its second line, as the reader takes it, passes.
 bool RriTextPassesContentTest(std::string_view text);
-// Why the text fails that test, or "" when it passes; table, when given, receives whether it fails
-// as a table of another program (fields separated by "," or ";").
-std::string RriContentTestRefusal(std::string_view text, bool* table = nullptr);
-// Why the first bytes of a file (at most 4 KiB are looked at) are no text of one byte a letter:
-// UTF-16, or binary data; "" for such a text.
-std::string NotTextRefusal(std::string_view text);
+// Why the text fails that test, or "" when it passes; table, when given, receives the entries that
+// read it when it fails as a table of another program.
+std::string RriContentTestRefusal(std::string_view text, TTableReader* table = nullptr);
 // The same test of a file, read only as far as its first two lines reach; refusal and table, when
-// given, receive why the file fails and whether as such a table.
-bool PassesRriContentTest(const std::string& path, std::string* refusal = nullptr, bool* table = nullptr);
+// given, receive why the file fails and the entries that read it as such a table.
+bool PassesRriContentTest(const std::string& path, std::string* refusal = nullptr, TTableReader* table = nullptr);
+// The list of numbers alone the first lines of a text hold under titles and "#" comment lines;
+// judged on the lines given. Kind None for a text of other lines, or no text of one byte a letter.
+TBeatList BeatListOf(std::string_view text);
+// Whether most RR intervals of a record lie below any heart's: seconds read as milliseconds.
+bool MostIntervalsBelowAnyHeart(const TRriContent& content);
 
 // Reads h:m[:s] with an optional AM/PM as a fraction of a day.
 std::optional<double> ParseTimeOfDay(std::string_view text);

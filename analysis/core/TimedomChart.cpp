@@ -316,7 +316,7 @@ void TMainForm::FileOpen() {
     VrstaVhoda();
 }
 
-void TMainForm::FileNalozi() { applyLoadOutcome(LoadRecordFile(RriFileName, InputFormat)); }
+void TMainForm::FileNalozi() { applyLoadOutcome(ReloadRecordFile()); }
 
 void TMainForm::HistoryListClick(const std::string& path) { applyLoadOutcome(OpenRecentFile(path)); }
 

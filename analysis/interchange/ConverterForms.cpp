@@ -678,6 +678,11 @@ TConvertResult NaloziTXTmult(const std::string& source) {
             const TTextSettings st{TextOffset[2], TextColumn[2], TextGain[2], TextDataFormat[2]};
             int used = st.Column;
             const TConversion c = Converting([&] { return ConvertText(bytes, st, ConversionProgress, &used); });
+            if (c.Status == TConversion::Failed && c.BackToDialog) {
+                ConversionEnd();
+                platform::ui::error(c.Message);
+                return std::nullopt;
+            }
             if (c.Status == TConversion::Notice) return c;
             TextColumn[2] = static_cast<uint8_t>(used);
             d.DropDownECGtxt->setCurrentIndex(used);

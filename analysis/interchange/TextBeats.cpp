@@ -1,9 +1,11 @@
 // Plain text beat exports: header lines, then one beat a line in one of several columns separated
 // by commas, semicolons, blanks or TABs; the separator and decimal separator are found by themselves.
 #include <cmath>
+#include <optional>
 
-#include "analysis/core/FileOpen.h"
+#include "analysis/core/HeartRange.h"
 #include "analysis/interchange/Parsers.h"
+#include "platform/sys/Sys.h"
 #include "shared/StrCon.h"
 
 namespace tavrin {
@@ -56,6 +58,37 @@ private:
     int count_, index_;
     std::string tmp_, line_, field_;
 };
+
+// Read with too small a gain, intervals in seconds lie below any heart's and the whole ms written
+// would be beats of 0 ms: refused, naming the gain that reads them. Running times are judged by the
+// steps between them. Nothing for heart rates, which take no gain.
+std::optional<TConversion> gainRefusal(std::string_view bytes, const TTextSettings& st, TColumn& field, bool dropBlanks,
+                                       int column) {
+    if (st.DataFormat == 1) return std::nullopt;
+    TLineReader in(bytes);
+    for (int i = 0; i < st.Offset; ++i) in.next();
+    std::vector<double> asWritten, read;
+    double prev = 0;
+    bool first = true;
+    while (!in.eof()) {
+        double x = 0;
+        if (!ReadDecimal(field.of(in.next(), dropBlanks), x)) continue;
+        if (st.DataFormat == 0) read.push_back(x);
+        else if (!first) read.push_back(x - prev);
+        prev = x;
+        first = false;
+    }
+    for (double x : read) asWritten.push_back(x * st.Gain);
+    if (IntervalScaleOf(asWritten) != TIntervalScale::TooShort) return std::nullopt;
+    const double gain = IntervalScaleOf(read) == TIntervalScale::TooShort ? 1000 : 1;
+    const std::string what = st.DataFormat == 0 ? "the RR intervals" : "the steps between the running times";
+    TConversion c = FailureOf("Read with Gain " + platform::sys::limitText(st.Gain) + ", most of " + what +
+                              " of Column " + std::to_string(column + 1) + " lie " + BelowAnyHeartText() + ". " +
+                              (gain > st.Gain ? "Read them with Gain " + platform::sys::limitText(gain) + "."
+                                              : std::string("Read them with a larger gain.")));
+    c.BackToDialog = true;
+    return c;
+}
 
 // "sum rr": the sum as the default real text, the interval whole.
 void appendLine(std::string& rri, double sum, double rr) {
@@ -129,6 +162,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
         found = ReadDecimal(field.of(in.next(), false), x);
     }
     if (!found) return NoticeOf(TextNotice(true));
+    if (auto refusal = gainRefusal(bytes, st, field, kind == 4, column)) return *refusal;
 
     in.rewind();
     for (int i = 0; i < st.Offset; ++i) in.next();

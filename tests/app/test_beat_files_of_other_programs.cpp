@@ -2,6 +2,7 @@
 // table whose fields are separated by commas or semicolons) chosen under File > Open's RRI entry:
 // the notice names the fault the file really has, and for a table the entry that reads it; that
 // entry then reads the file.
+#include <filesystem>
 #include <functional>
 
 #include <QComboBox>
@@ -51,25 +52,32 @@ const std::string kBeatLine = "a beat line was expected: the time of the beat (e
                               "time), a blank or a tab, and the RR interval in milliseconds.";
 const std::string kCsvEntry = "MS-Excel\x99 files(*.CSV)";
 const std::string kTextEntry = "Text Files (*.TXT)";
-// What the text entry is told to read a column of intervals.
-std::string textEntry(const char* what, int column, int offset, const char* gain) {
-    return std::string(" File > Open reads such ") + what + " under \"" + kTextEntry + "\": RR Intervals in Column " +
+// What the text entry is told to read a column (`data`: its data format) of a list or a file.
+std::string textEntry(const char* what, int column, int offset, const char* gain, const char* data = "RR Intervals") {
+    return std::string(" File > Open reads such ") + what + " under \"" + kTextEntry + "\": " + data + " in Column " +
            std::to_string(column) + ", Offset " + std::to_string(offset) + ", Gain " + gain + ".";
 }
-std::string oneColumn(const std::string& where, int offset = -1, const char* gain = "1") {
+// 60000 ms / 3000 beats a minute.
+const std::string kBelowAnyHeart = "below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches)";
+const std::string kInSeconds = " Read as milliseconds, most of its intervals lie " + kBelowAnyHeart + ": they are seconds.";
+std::string oneColumn(const std::string& where, int offset = -1, const char* gain = "1", const std::string& more = "") {
     return where + " where " + kBeatLine +
-           " The start or time column is missing (a list of intervals alone is no record file)." +
+           " The start or time column is missing (a list of intervals alone is no record file)." + more +
            (offset < 0 ? "" : textEntry("lists", 1, offset, gain));
+}
+std::string beatTimes(const std::string& where, int offset, const char* gain, const std::string& more = "") {
+    return where + " where " + kBeatLine +
+           " Its numbers rise from line to line: they are the times of the beats, and their RR intervals are missing "
+           "(a list of beat times alone is no record file)." +
+           more + textEntry("lists", 1, offset, gain, "Running Time");
 }
 std::string table(const std::string& where, const char* sep, const std::string& entry) {
     return where + " where " + kBeatLine + " Its fields are separated by \"" + sep +
            "\" where a blank or a tab is needed. File > Open reads such tables under \"" + entry + "\".";
 }
-// A record whose every interval is too short for a heart, at the shipped edition's 0.5-s step:
-// 30 s / 1600 beats = 18.75 ms.
+// A record whose intervals mostly lie below any heart's.
 std::string seconds(int column = 0, int offset = 0) {
-    return "Every RR interval of the file lies below 18.75 ms: no heart beats so fast, and the resampling every "
-           "0.5 s takes at most 1600 beats in 30 s. The intervals look like seconds, not milliseconds." +
+    return "Most RR intervals of the file lie " + kBelowAnyHeart + ": the intervals look like seconds, not milliseconds." +
            (column == 0 ? std::string() : textEntry("files", column, offset, "1000"));
 }
 const std::string kNotRri = "Selected file is not a Velantrix\x99 RRI format compatible file";
@@ -91,9 +99,9 @@ protected:
         return 0;
     }
 
-    // The column dialog of the CSV or the text entry told to read RR intervals in `column` (1-based)
-    // below `offset` lines, times `gain`.
-    static int readColumn(QDialog& d, int offset, int column, const char* gain) {
+    // The column dialog of the CSV or the text entry told to read RR intervals (or another data format:
+    // 2 running times) in `column` (1-based) below `offset` lines, times `gain`.
+    static int readColumn(QDialog& d, int offset, int column, const char* gain, int format = 0) {
         if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
             csv->FnpEditCh->setText(QString::number(offset));
             csv->LabelEcg->setText(QString::number(column));
@@ -103,7 +111,7 @@ protected:
             auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
             txt.HeaderEdit->setValue(offset);
             txt.DropDownECGtxt->setCurrentIndex(column - 1);
-            txt.RadioGroup1->setItemIndex(0);
+            txt.RadioGroup1->setItemIndex(format);
             txt.GainEdit->setValue(std::stod(gain));
         }
         return int(QDialog::Accepted);
@@ -129,6 +137,7 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
         int column = 0;        // gain that makes it ms, as the entry named is told them
         const char* gain = "1";
         int rows = kRows;
+        int format = 0; // 2: beat times, read as running times; their first only starts the count
     } cases[] = {
         {"RR interval.txt",
          series("RR interval (ms)\r\n", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; }),
@@ -137,7 +146,27 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
         // The Empatica E4's title over intervals in seconds alone.
         {"IBI only.csv",
          series("1603850785.000000, IBI\n", [](int, double, double rr) { return fixed(rr / 1000, 6) + "\n"; }),
-         oneColumn("Line 2 holds one column, \"0.800000\",", 1, "1000"), kTextEntry, 1, 1, "1000"},
+         oneColumn("Line 2 holds one column, \"0.800000\",", 1, "1000", kInSeconds), kTextEntry, 1, 1, "1000"},
+        // A long-term database's list: the time to the first beat in s, then every interval in s.
+        {"RR long-term.txt", series("225.800\n", [](int, double, double rr) { return fixed(rr / 1000, 3) + "\n"; }),
+         oneColumn("Line 2 holds one column, \"0.800\",", 1, "1000",
+                   kInSeconds + " Its first number, \"225.800\", is longer than any beat: the time before the first one."),
+         kTextEntry, 1, 1, "1000"},
+        // Under a head whose last word is a number, not an interval.
+        {"Version.txt", series("Version 4.0\r\n", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; }),
+         oneColumn("Line 2 holds one column, \"800\",", 1), kTextEntry, 1, 1},
+        // Under comment lines, as toolkits write them.
+        {"RR commented.txt", series("# RR intervals exported by rrtool 1.2\n# unit: ms\n", rrMs),
+         oneColumn("Line 3 holds one column, \"800\",", 2), kTextEntry, 2, 1},
+        {"zeros.txt", series("", [](int, double, double) { return std::string("0\n"); }, 33),
+         oneColumn("Line 2 holds one column, \"0\",", -1, "1", " No number of the list lies above 0: it holds no interval.")},
+        // Beat times of a beat-detection toolkit, in s with three decimals and in ms.
+        {"peaks.txt", series("", [](int, double t, double) { return fixed(t, 3) + "\n"; }),
+         beatTimes("Line 2 holds one column, \"1.610\",", 0, "1000",
+                   " Read as milliseconds, most steps from one to the next lie " + kBelowAnyHeart + ": they are seconds."),
+         kTextEntry, 0, 1, "1000", kRows, 2},
+        {"peaks ms.txt", series("", [](int, double t, double) { return fixed(t * 1000, 0) + "\r\n"; }),
+         beatTimes("Line 2 holds one column, \"1610\",", 0, "1"), kTextEntry, 0, 1, "1", kRows, 2},
         {"Started.txt",
          series("12.03.2009\t10:25:00\r\n", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; }),
          oneColumn("Line 2 holds one column, \"800\",", 1), kTextEntry, 1, 1},
@@ -175,6 +204,25 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
         {"rri_semicolon.csv",
          series("rri;time\n", [](int i, double, double rr) { return fixed(rr, 0) + ";" + std::to_string(i + 1) + "\n"; }),
          table("Line 2 holds \"800;1\"", ";", kCsvEntry), kCsvEntry, 1, 1},
+        // The date and time of each beat, then its interval: the hour is no interval, and only the CSV
+        // entry keeps the date and time one field.
+        {"beats dated.txt",
+         series("time,rri\n", [](int i, double, double rr) {
+             return "04.03.2021 10:25:" + std::to_string(10 + i) + ".500," + fixed(rr, 0) + "\n";
+         }),
+         table("Line 2 holds \"04.03.2021 10:25:10.500,800\"", ",", kCsvEntry), kCsvEntry, 1, 2},
+        // An ergometer's export: time, interval, cadence and power, the last read as beats today.
+        {"ergometer.txt",
+         series("Time (s)\tRR (ms)\tCadence (rpm)\tPower (W)\r\n",
+                [](int i, double t, double rr) {
+                    return fixed(t, 3) + "\t" + fixed(rr, 0) + "\t" + std::to_string(85 + i % 3) + "\t" +
+                           std::to_string(180 + 5 * (i % 4)) + "\r\n";
+                }),
+         "Line 1 names the 4 columns of a table, \"Time (s)<TAB>RR (ms)<TAB>Cadence (rpm)<TAB>Power (W)\", and the "
+         "lines below it hold a number in each, where " + kBeatLine +
+             " Such a table of another program is no record file: its last column need not hold RR intervals. File > "
+             "Open reads such tables under \"" + kTextEntry + "\".",
+         kTextEntry, 1, 2},
         // Beat times and intervals in seconds: beats of less than a millisecond, which the reader
         // takes; under a start line, separated by a TAB; and too short for the text entry.
         {"V800.txt", series("", inSeconds(" ")), seconds(2, 0), kTextEntry, 0, 2, "1000"},
@@ -206,14 +254,16 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
         if (c.entry.empty()) continue;
 
-        // The entry named reads the file: every interval, as the file holds it.
-        ui.dialogHandlers = {[&](QDialog& d) { return readColumn(d, c.offset, c.column, c.gain); }};
+        // The entry named reads the file: every interval, as the file holds it; beat times give the
+        // intervals between them.
+        ui.dialogHandlers = {[&](QDialog& d) { return readColumn(d, c.offset, c.column, c.gain, c.format); }};
         open(path, entryNumber(c.entry));
         EXPECT_TRUE(ui.dialogHandlers.empty()) << c.entry;
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
         ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << c.entry << ": " << ui.lastText();
-        ASSERT_EQ(Beats().BeatCount, c.rows - 1);
-        for (int i = 0; i < c.rows; ++i) EXPECT_NEAR(Beats().BeatRR[size_t(i)], rrOf(i), 1e-3) << i;
+        const int first = c.format == 2 ? 1 : 0;
+        ASSERT_EQ(Beats().BeatCount, c.rows - 1 - first);
+        for (int i = first; i < c.rows; ++i) EXPECT_NEAR(Beats().BeatRR[size_t(i - first)], rrOf(i), 1e-3) << i;
         AnalysisDone[adRecordLoaded] = false;
         ui.messages.clear();
     }
@@ -257,10 +307,14 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
     EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
 
-    // Under the text entry with a gain that leaves the seconds below a heart's: the converted record
-    // is refused too, naming the gain.
-    ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 0, 2, "10"); }};
+    // Under the text entry with a gain that leaves the seconds below a heart's, the entry refuses them,
+    // naming the gain, and shows its dialog again; nothing is written.
+    ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 0, 2, "10"); },
+                         [](QDialog&) { return int(QDialog::Rejected); }};
     open(path, entryNumber(kTextEntry));
+    EXPECT_TRUE(ui.dialogHandlers.empty()) << "the dialog again";
     EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
-    EXPECT_EQ(ui.lastText(), seconds() + " Read the file with a gain of 1000.");
+    EXPECT_EQ(ui.lastText(), "Read with Gain 10, most of the RR intervals of Column 2 lie " + kBelowAnyHeart +
+                                 ". Read them with Gain 1000.");
+    EXPECT_FALSE(std::filesystem::exists(data.path() + "/session.RRI"));
 }

@@ -37,6 +37,7 @@
 #include "analysis/frame/AnalysisFrame.h"
 #include "analysis/interchange/ConvertCommon.h"
 #include "analysis/interchange/ConverterForms.h"
+#include "ShippedProgram.h"
 #include "shared/OptionControls.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
@@ -616,8 +617,10 @@ TEST_F(RealDialogsTest, FileOpenRefusesByTheFirstTwoLinesWithoutReadingOn) {
 // Files of other programs typed under the RRI entry of the real dialog: the notice names the entry
 // that reads them and how; that entry, chosen in the real dialog and told so in its converter's
 // dialog with the mouse and keyboard, reads every beat. hrv's semicolon table of four beats (under
-// the CSV entry, which lists the file), a list of intervals alone and a list of beat times and
-// intervals in seconds as Polar's V800 exports it (under the text entry, the gain for seconds).
+// the CSV entry, which lists the file), a list of intervals alone, a list of beat times and
+// intervals in seconds as Polar's V800 exports it, a long-term database's list of intervals in
+// seconds after the time to its first beat, and a toolkit's beat times in seconds (under the text
+// entry, the gain for seconds, the offset past the lead-in, running times for beat times).
 TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt) {
     auto lines = [](const char* head, const std::function<std::string(int)>& line, int count) {
         std::string t = head;
@@ -627,6 +630,8 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
     auto rr = [](int i) { return 790 + 5 * (i % 6); };
     const std::string beatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a "
                                  "clock time), a blank or a tab, and the RR interval in milliseconds.";
+    const std::string belowAnyHeart = "below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches)";
+    double beatTime = 0.512;
     const struct {
         const char* file;
         std::string text;
@@ -635,6 +640,7 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
         int offset, column;
         const char* gain;
         int beats;
+        int format = 0; // the data format's item: 0 RR intervals, 2 running times
     } cases[] = {
         {"intervals.txt", lines("RR (ms)\n", [&](int i) { return std::to_string(rr(i)) + "\n"; }, 40),
          "Line 2 holds one column, \"790\", where " + beatLine +
@@ -643,10 +649,33 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
          "Text Files (*.TXT)", 1, 1, "1", 40},
         {"V800.txt",
          lines("", [&](int i) { return QString::asprintf("%.3f %.3f\r\n", 5.0 + i * 0.8, rr(i) / 1000.0).toStdString(); }, 40),
-         "Every RR interval of the file lies below 18.75 ms: no heart beats so fast, and the resampling every 0.5 s "
-         "takes at most 1600 beats in 30 s. The intervals look like seconds, not milliseconds. File > Open reads such "
-         "files under \"Text Files (*.TXT)\": RR Intervals in Column 2, Offset 0, Gain 1000.",
+         "Most RR intervals of the file lie " + belowAnyHeart +
+             ": the intervals look like seconds, not milliseconds. File > Open reads such files under \"Text Files "
+             "(*.TXT)\": RR Intervals in Column 2, Offset 0, Gain 1000.",
          "Text Files (*.TXT)", 0, 2, "1000", 40},
+        {"rr long-term.txt",
+         lines("225.800\n", [&](int i) { return QString::asprintf("%.3f\n", rr(i) / 1000.0).toStdString(); }, 40),
+         "Line 2 holds one column, \"0.790\", where " + beatLine +
+             " The start or time column is missing (a list of intervals alone is no record file). Read as "
+             "milliseconds, most of its intervals lie " + belowAnyHeart +
+             ": they are seconds. Its first number, \"225.800\", is longer than any beat: the time before the first "
+             "one. File > Open reads such lists under \"Text Files (*.TXT)\": RR Intervals in Column 1, Offset 1, "
+             "Gain 1000.",
+         "Text Files (*.TXT)", 1, 1, "1000", 40},
+        // 41 beat times: 40 intervals.
+        {"peaks.txt",
+         lines("", [&](int i) {
+             const std::string line = QString::asprintf("%.3f\n", beatTime).toStdString();
+             beatTime += rr(i) / 1000.0;
+             return line;
+         }, 41),
+         "Line 2 holds one column, \"1.302\", where " + beatLine +
+             " Its numbers rise from line to line: they are the times of the beats, and their RR intervals are missing "
+             "(a list of beat times alone is no record file). Read as milliseconds, most steps from one to the next "
+             "lie " + belowAnyHeart +
+             ": they are seconds. File > Open reads such lists under \"Text Files (*.TXT)\": Running Time in Column "
+             "1, Offset 0, Gain 1000.",
+         "Text Files (*.TXT)", 0, 1, "1000", 40, 2},
         {"rri_semicolon.csv", lines("rri;time\n", [&](int i) { return std::to_string(rr(i)) + ";" + std::to_string(i + 1) + "\n"; }, 4),
          "Line 2 holds \"790;1\" where " + beatLine +
              " Its fields are separated by \";\" where a blank or a tab is needed. File > Open reads such tables under "
@@ -663,7 +692,7 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
         EXPECT_TRUE(refused.shownFilters.contains(ui::fromAnsi(c.entry))) << "the entry as the dialog lists it";
         EXPECT_TRUE(RriFileName.empty());
 
-        playColumnDialog(c.offset, c.column, 0, c.gain);
+        playColumnDialog(c.offset, c.column, c.format, c.gain);
         // The entry as the dialog lists it, without the marks of the extension's file-name bytes.
         openThroughDialog(std::string(c.entry).substr(0, std::string(c.entry).find(" (")), path);
         ASSERT_TRUE(AnalysisDone[adRecordLoaded]);

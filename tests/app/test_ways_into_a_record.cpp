@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -122,6 +123,13 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
     // would be beats of 22 ms.
     std::string dateTimes = "time,rri\n";
     for (int i = 0; i < 12; ++i) dateTimes += "2021-03-04 22:10:" + std::to_string(10 + i) + ".500," + std::to_string(800 + i) + "\n";
+    // The same with the date written day first, which the open dialog's test of line 2 passes ("04"):
+    // the hour was read as intervals of 10 ms, told as seconds.
+    std::string dayFirst = "time,rri\n";
+    for (int i = 0; i < 40; ++i) dayFirst += "04.03.2021 10:25:" + std::to_string(10 + i) + ".500," + std::to_string(800 + i % 7) + "\n";
+    // A long-term database's list: the time to the first beat in s, then every interval in s.
+    std::string longTerm = "225.800\n";
+    for (int i = 0; i < 40; ++i) longTerm += "0." + std::to_string(812 + 11 * (i % 5)) + "\n";
     const struct {
         const char* name;
         std::string path;
@@ -129,6 +137,11 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
     } cases[] = {
         {"date-time table", write("rri.csv", dateTimes),
          {"Line 2 holds \"2021-03-04 22:10:10.500,800\"", "separated by \",\"", "\"MS-Excel\x99 files(*.CSV)\""}},
+        {"day-first date-time table", write("rri.txt", dayFirst),
+         {"Line 2 holds \"04.03.2021 10:25:10.500,800\"", "separated by \",\"", "\"MS-Excel\x99 files(*.CSV)\""}},
+        {"list in seconds", write("RR long-term.txt", longTerm),
+         {"Line 2 holds one column, \"0.812\"", "they are seconds", "the time before the first one",
+          "\"Text Files (*.TXT)\": RR Intervals in Column 1, Offset 1, Gain 1000."}},
         {"Polar", shipped("RRI-L_Polar_example.HRM"), {otherProgram("a Polar\x99 format", "Polar\x99 files (*.HRM)")}},
         {"Mortara", shipped("RRI-L_Mortara_example.TXT"),
          {otherProgram("a Mortara\x99 TXT format", "Mortara\x99 (H-Scribe, ver. > 4.0) holter (*.TXT)")}},
@@ -242,4 +255,32 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     EXPECT_EQ(report[0], kFirstLine);
     EXPECT_THAT(report[1], HasSubstr("Line 2 holds \"-----\" where "));
     EXPECT_THAT(report[1], testing::Not(HasSubstr("Mini Mitter")));
+}
+
+// The data editor's Cancel reads the record again from its file, as the other ways in do: a file
+// replaced meanwhile by a file of another program is refused with their notice, and the record
+// shown stays.
+TEST_F(WaysIntoARecord, DataEditorCancelRefusesAReplacedFile) {
+    const std::string path = write("rec.RRI", kRecord);
+    const std::string mortara = testing_support::readFile(shipped("RRI-L_Mortara_example.TXT"));
+    const auto cmd = commandLine(write("other.RRI", mortara));
+    ASSERT_EQ(cmd.size(), 2u);
+    ui.openChoices = {platform::ui::FileChoice{path, 1}};
+    main->action("Open1")->trigger();
+    settle();
+    ASSERT_EQ(Beats().BeatCount, 4);
+    TDataEditorForm* editor = testing_support::OpenDataEditor(*main);
+    ASSERT_NE(editor, nullptr);
+
+    testing_support::writeFile(path, mortara);
+    std::vector<std::string> labels;
+    expectNotice(labels);
+    editor->button("btCancel")->click();
+    settle();
+    EXPECT_EQ(labels, cmd);
+    EXPECT_EQ(RriFileName, path);
+    ASSERT_EQ(Beats().BeatCount, 4) << "the record shown stays";
+    EXPECT_EQ(Beats().BeatRR[0], 812.0f);
+    EXPECT_TRUE(AnalysisDone[adRecordLoaded]);
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
 }

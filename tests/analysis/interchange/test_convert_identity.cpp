@@ -369,7 +369,8 @@ TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
         {"blanks, running times in seconds", " ", ' ', 3, {1, 2, 1000, 2}},
         {"TABs, heart rate", "\t", '\t', 2, {1, 1, 1, 1}},
         {"commas, last column", ",", ',', 4, {1, 9, 1, 0}},
-        {"semicolons, milliseconds gain", ";", ';', 2, {1, 0, 0.001, 0}},
+        // A gain that leaves intervals a heart can beat: one leaving them shorter is refused.
+        {"semicolons, a gain below 1", ";", ';', 2, {1, 0, 0.3, 0}},
         {"one column", "", 0, 1, {1, 0, 1, 0}},
     };
     for (const auto& c : cases) {

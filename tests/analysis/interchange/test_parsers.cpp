@@ -325,6 +325,27 @@ TEST(Parsers, TextFile) {
     // A running-time jump of 5000 gives 3000.
     r = ConvertText(file(2, "head", "0") + "5000\r\n" + file(30, "x", "6000"), TTextSettings{1, 0, 1, 2}, {});
     EXPECT_THAT(r.Rri, testing::StartsWith(" 3.00000000000000E+0003 3000\r\n 4.00000000000000E+0003 1000\r\n"));
+
+    // Read with a gain that leaves most intervals below any heart's, whole ms of 0: refused with the
+    // dialog again, naming the gain that reads them. Running times by the steps between them.
+    std::string times = "head\r\n";
+    for (int i = 0; i < 40; ++i) times += std::to_string(i) + ".8\r\n";
+    const std::string limit = " lie below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches). ";
+    for (const auto& [text, st, says] :
+         {std::tuple{file(40, "head", "1 0.812"), TTextSettings{1, 1, 1, 0},
+                     "Read with Gain 1, most of the RR intervals of Column 2" + limit + "Read them with Gain 1000."},
+          std::tuple{file(40, "head", "812"), TTextSettings{1, 0, 0.01, 0},
+                     "Read with Gain 0.01, most of the RR intervals of Column 1" + limit + "Read them with Gain 1."},
+          std::tuple{times, TTextSettings{1, 0, 10, 2},
+                     "Read with Gain 10, most of the steps between the running times of Column 1" + limit +
+                         "Read them with Gain 1000."}}) {
+        r = ConvertText(text, st, {});
+        EXPECT_EQ(r.Status, TConversion::Failed) << says;
+        EXPECT_TRUE(r.BackToDialog) << says;
+        EXPECT_EQ(r.Message, says);
+    }
+    // Heart rates take no gain.
+    EXPECT_EQ(ConvertText(file(40, "head", "75"), TTextSettings{1, 0, 0.01, 1}, {}).Status, TConversion::Converted);
 }
 
 TEST(Parsers, NerveExpressFreezeFramerMiniAnalysisCardiax) {

@@ -271,13 +271,10 @@ TEST(ResampleBeats, ConstantSeries) {
     }
 }
 
-// A window of 30 s (6 s at the 0.1-s step) holds 1601 knots, so 1600 intervals: at least 30000 / 1600 =
-// 18.75 ms (6000 / 1600 = 3.75 ms) each.
-TEST(ResampleBeats, ShortestIntervalIsAWindowOverItsIntervals) {
+// A window of 30 s at the 0.5-s step, 6 s at the 0.1-s step.
+TEST(ResampleBeats, WindowLengthFollowsTheStep) {
     EXPECT_DOUBLE_EQ(ResampleWindowLength(0.5), 30.0);
     EXPECT_DOUBLE_EQ(ResampleWindowLength(0.1), 6.0);
-    EXPECT_DOUBLE_EQ(ShortestResampledRR(0.5), 18.75);
-    EXPECT_DOUBLE_EQ(ShortestResampledRR(0.1), 3.75);
 }
 
 TEST(ResampleBeats, MatchesNaturalSplineReference) {

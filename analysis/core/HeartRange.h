@@ -1,0 +1,35 @@
+#pragma once
+// Whether a column of numbers holds a heart's intervals in milliseconds. No heart beats faster than
+// kFastestHeartRate, so a column whose intervals mostly lie below kShortestHeartInterval holds
+// seconds read as milliseconds. Most, not all: a list of seconds may start with a lead-in of minutes
+// or hold one long gap. Also the least line count of the text entry of File > Open, which the
+// notices advising it rely on.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+// Beats a minute: the fastest hearts known (shrews, hummingbirds) beat about half as fast.
+constexpr double kFastestHeartRate = 3000;
+constexpr double kShortestHeartInterval = 60000.0 / kFastestHeartRate; // ms
+
+// No heart pauses a minute while it is recorded: a longer first number of a list is the time from
+// the start of the recording to its first beat.
+constexpr double kLongestHeartInterval = 60000; // ms
+
+// The text entry of File > Open reads a file of at least so many lines.
+constexpr std::size_t kTextEntryLeastLines = 33;
+
+enum class TIntervalScale {
+    NoPositive, // no value lies above 0
+    TooShort,   // the median of the positive values lies below kShortestHeartInterval
+    Heart,
+};
+// values: intervals in ms as read; reordered.
+TIntervalScale IntervalScaleOf(std::vector<double>& values);
+
+// "below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches)"
+std::string BelowAnyHeartText();
+
+} // namespace tavrin
