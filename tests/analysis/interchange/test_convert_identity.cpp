@@ -370,7 +370,7 @@ TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
         {"TABs, heart rate", "\t", '\t', 2, {1, 1, 1, 1}},
         {"commas, last column", ",", ',', 4, {1, 9, 1, 0}},
         // A gain that leaves intervals a heart can beat: one leaving them shorter is refused.
-        {"semicolons, a gain below 1", ";", ';', 2, {1, 0, 0.3, 0}},
+        {"semicolons, a gain below 1", ";", ';', 2, {1, 0, 0.1, 0}},
         {"one column", "", 0, 1, {1, 0, 1, 0}},
     };
     for (const auto& c : cases) {
