@@ -85,17 +85,19 @@ protected:
         testing_support::writeFile(path, bytes);
         std::vector<std::string> labels;
         expectNotice(labels);
-        QAction* entry = nullptr;
-        for (QAction* a : main->menu("RecentFiles1")->actions())
-            if (a->text() == QString::fromUtf8(path.c_str())) entry = a;
-        if (!entry) {
-            ADD_FAILURE() << "no Recent Files entry " << path;
-            return labels;
-        }
+        QAction* entry = recentEntry(path);
+        if (!entry) return labels;
         entry->trigger();
         settle();
         EXPECT_EQ(Beats().BeatCount, 4) << "the record opened before stays";
         return labels;
+    }
+    // The entry of Recent Files that names path, or nullptr (a failure).
+    QAction* recentEntry(const std::string& path) {
+        for (QAction* a : main->menu("RecentFiles1")->actions())
+            if (a->text() == QString::fromUtf8(path.c_str())) return a;
+        ADD_FAILURE() << "no Recent Files entry " << path;
+        return nullptr;
     }
     std::string shipped(const std::string& name) const { return prog.path() + "/RRIsamples/" + name; }
     // In a folder named as users name theirs, with a blank and letters beyond ASCII.
@@ -242,8 +244,8 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         EXPECT_TRUE(fileOpen(other).empty());
         std::vector<std::string> labels;
         expectNotice(labels);
-        for (QAction* a : main->menu("RecentFiles1")->actions())
-            if (a->text() == QString::fromUtf8(c.path.c_str())) a->trigger();
+        // The menu is built anew when the entry opens its record: the entry is found first.
+        if (QAction* entry = recentEntry(c.path)) entry->trigger();
         settle();
         EXPECT_TRUE(labels.empty());
         expectRecord(c.path, "Recent Files");
