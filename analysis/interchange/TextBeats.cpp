@@ -60,27 +60,14 @@ private:
 };
 
 // Read with too small a gain, intervals in seconds lie below any heart's and the whole ms written
-// would be beats of 0 ms: refused, naming the gain that reads them. Running times are judged by the
-// steps between them. Nothing for heart rates, which take no gain.
-std::optional<TConversion> gainRefusal(std::string_view bytes, const TTextSettings& st, TColumn& field, bool dropBlanks,
-                                       int column) {
+// would be beats of 0 ms: refused, naming the gain that reads them. scaled: the values times the
+// gain, for running times the steps between them. Nothing for heart rates, which take no gain.
+std::optional<TConversion> gainRefusal(std::vector<double> scaled, const TTextSettings& st, int column) {
     if (st.DataFormat == 1) return std::nullopt;
-    TLineReader in(bytes);
-    for (int i = 0; i < st.Offset; ++i) in.next();
-    std::vector<double> asWritten, read;
-    double prev = 0;
-    bool first = true;
-    while (!in.eof()) {
-        double x = 0;
-        if (!ReadDecimal(field.of(in.next(), dropBlanks), x)) continue;
-        if (st.DataFormat == 0) read.push_back(x);
-        else if (!first) read.push_back(x - prev);
-        prev = x;
-        first = false;
-    }
-    for (double x : read) asWritten.push_back(x * st.Gain);
-    if (IntervalScaleOf(asWritten) != TIntervalScale::TooShort) return std::nullopt;
-    const double gain = IntervalScaleOf(read) == TIntervalScale::TooShort ? 1000 : 1;
+    if (IntervalScaleOf(scaled) != TIntervalScale::TooShort) return std::nullopt;
+    // The values as the file writes them: seconds there want 1000.
+    for (double& x : scaled) x /= st.Gain;
+    const double gain = IntervalScaleOf(scaled) == TIntervalScale::TooShort ? 1000 : 1;
     const std::string what = st.DataFormat == 0 ? "the RR intervals" : "the steps between the running times";
     TConversion c = FailureOf("Read with Gain " + platform::sys::limitText(st.Gain) + ", most of " + what +
                               " of Column " + std::to_string(column + 1) + " lie " + BelowAnyHeartText() + ". " +
@@ -162,7 +149,6 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
         found = ReadDecimal(field.of(in.next(), false), x);
     }
     if (!found) return NoticeOf(TextNotice(true));
-    if (auto refusal = gainRefusal(bytes, st, field, kind == 4, column)) return *refusal;
 
     in.rewind();
     for (int i = 0; i < st.Offset; ++i) in.next();
@@ -174,10 +160,16 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     double C = 0;
     TScaled x, prev;
     bool first = true;
+    // What the gain makes of the values as read, for the refusal of a gain too small.
+    std::vector<double> scaled;
+    double prevValue = 0;
     while (!in.eof()) {
         const std::string_view f = field.of(in.next(), kind == 4);
         ticker.tick(in);
         if (!gain.read(f, x)) continue;
+        if (st.DataFormat == 0) scaled.push_back(x.Value);
+        else if (st.DataFormat == 2 && !first) scaled.push_back(x.Value - prevValue);
+        prevValue = x.Value;
         if (x.Value < 0) x = ScaledWhole(1);
         if (st.DataFormat == 2) {
             if (!first) {
@@ -201,6 +193,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
         prev = x;
         first = false;
     }
+    if (auto refusal = gainRefusal(std::move(scaled), st, column)) return *refusal;
     return c;
 }
 
