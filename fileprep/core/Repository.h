@@ -47,9 +47,6 @@ void ForgetSavedRri(std::vector<TSavedRri>& saved, const std::string& path);
 // the bytes written; another content or a link; nothing; or a file that cannot be read to tell.
 enum class TSavedRriState { NotSaved, Same, Changed, Gone, Unreadable };
 TSavedRriState SavedRriStateOf(const std::vector<TSavedRri>& saved, const std::string& path);
-inline bool IsSavedRri(const std::vector<TSavedRri>& saved, const std::string& path) {
-    return SavedRriStateOf(saved, path) == TSavedRriState::Same;
-}
 // The entry's .rps text: a line for each, size TAB hash TAB path; a path holding a line break is
 // left out (the file it names is then taken for another record's).
 std::string SavedRriText(const std::vector<TSavedRri>& saved);

@@ -225,7 +225,6 @@ TEST(Repository, SavedRriIsKnownWhileItHoldsWhatWasWritten) {
             writeFile(rri, c.bytes);
         }
         EXPECT_EQ(SavedRriStateOf(saved, rri), c.state);
-        EXPECT_EQ(IsSavedRri(saved, rri), c.state == TSavedRriState::Same);
         std::string text = SavedRriText(saved);
         EXPECT_EQ(SavedRriStateOf(ParseSavedRriText(text), rri), c.state);
         text.replace(text.rfind(rri), rri.size(), roundabout);
