@@ -196,9 +196,10 @@ protected:
         });
     }
 
-    // The file written in a folder of its own named after it, which the dialog lists afresh.
+    // The file written in a folder of its own named after it, which the dialog lists afresh; the
+    // folder is named as users name theirs, with blanks and letters beyond ASCII.
     std::string writeInOwnFolder(const std::string& file, const std::string& text) {
-        const std::string folder = prog.path() + "/" + fs::path(file).stem().string();
+        const std::string folder = prog.path() + "/Z\xC3\xA1znamy " + fs::path(file).stem().string();
         fs::create_directories(folder);
         const std::string path = folder + "/" + file;
         testing_support::writeFile(path, text);
@@ -491,7 +492,7 @@ TEST_F(RealDialogsTest, AReplacedRecordTakesItsMarkersAndPatientRecordWithIt) {
 // left by another patient: the real question names both files and both patients, and after Yes
 // File > Patient Record shows the listing's patient.
 TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt) {
-    const std::string folder = prog.path() + "/Holter Export";
+    const std::string folder = prog.path() + "/Holter Export \xC4\x8C\xC3\xAD\xC5\xBE" "ek";
     fs::create_directories(folder);
     const std::string source = folder + "/RRI-L_Mortara_example.TXT", stem = "Doe Jane ; 03-15-2004";
     fs::copy_file(samples + "/RRI-L_Mortara_example.TXT", source);
@@ -513,7 +514,8 @@ TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt
     settle();
     EXPECT_TRUE(play.seen);
     EXPECT_TRUE(yes.seen);
-    EXPECT_EQ(yes.shownText, "Saving the record as\n" + folder + "/" + stem + ".RRI\nchanges these files of that name:\n\n" +
+    // The folder's letters as the box shows them, beyond what Windows-1252 holds.
+    EXPECT_EQ(yes.shown.toStdString(), "Saving the record as\n" + folder + "/" + stem + ".RRI\nchanges these files of that name:\n\n" +
                                  stem + ".ema (event markers): removed, as this record has none\n" + stem +
                                  ".rec (patient record): replaced by this record's; it names Foreign Patient (ID F-8), not Doe, "
                                  "Jane (ID 4711)\n\nDo you want to replace them?");
@@ -535,7 +537,7 @@ TEST_F(RealDialogsTest, MortaraConversionNamesAnotherPatientsRecordAndReplacesIt
 // wrote a patient record for its record: no question, the record stays byte for byte and is the
 // one shown.
 TEST_F(RealDialogsTest, AMibListingNamingNoPatientKeepsThePatientRecordTheUserWrote) {
-    const std::string folder = prog.path() + "/Holter Export";
+    const std::string folder = prog.path() + "/Holter Export \xC4\x8C\xC3\xAD\xC5\xBE" "ek";
     fs::create_directories(folder);
     std::string mib = testing_support::readFile(samples + "/RRI-L_Marquette_example.MIB");
     for (const std::string line : {"Patient Name=Smith John\r\n", "Patient ID=12345\r\n"}) mib.erase(mib.find(line), line.size());
@@ -728,8 +730,7 @@ TEST_F(RealDialogsTest, SecondsReadWithGain1000KeepEveryMillisecond) {
     TextFileExtension = "TXT"; // as the shipped system file has it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = samples + "/" + c.file;
-        testing_support::writeFile(path, text);
+        const std::string path = writeInOwnFolder(c.file, text);
         playColumnDialog(1, c.column, c.format, "1000");
         openThroughDialog(c.entry, path);
         ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
@@ -1063,7 +1064,7 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string dir = samples + "/save " + std::to_string(++n);
+        const std::string dir = samples + "/Ablage M\xC3\xBCller " + std::to_string(++n);
         fs::create_directories(dir);
         testing_support::writeFile(dir + "/rec.RRI", rri);
         testing_support::writeFile(dir + "/rec.ema", ema);

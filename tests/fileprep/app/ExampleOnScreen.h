@@ -132,10 +132,11 @@ protected:
         };
     }
 
-    // File > Open on the example EDF, Continue: the example as the detector finds it.
-    void openExample() {
+    // File > Open on the example EDF (a copy of it at recording), Continue: the example as the
+    // detector finds it.
+    void openExample(const std::string& recording = "recs/example.edf") {
         TMainForm& f = *form;
-        ui.openChoices = {platform::ui::FileChoice{prog.file("recs/example.edf"), kEdfEntry}};
+        ui.openChoices = {platform::ui::FileChoice{prog.file(recording), kEdfEntry}};
         ui.answers.clear();
         if (f.unsavedBeats()) ui.answers = {platform::ui::No}; // a recording before it goes unsaved
         ui.dialogHandlers.push_back(edfWindow([](TEdfWindow& w) { QTest::mouseClick(w.OKBtn, Qt::LeftButton); }));

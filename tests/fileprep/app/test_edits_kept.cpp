@@ -475,7 +475,7 @@ TEST_F(EditsKept, SavingOverItsOwnRriFileKeepsThePatientRecordBesideIt) {
 // recording comes back with Repository > Open in a later run and is saved over that file, whichever
 // of Repository > Save and Save RR File came first, and again in the run after that: every save
 // keeps the entry's list of saved files current. An entry written with CR LF line ends, or naming
-// the file through "./..", matches as well.
+// the file through "./..", matches as well. The recording lies in a folder named as users name theirs.
 TEST_F(EditsKept, ThePatientRecordStaysAcrossRunsInEitherOrderOfSaves) {
     enum class Entry { AsWritten, CrLf, DotDot };
     const struct {
@@ -489,9 +489,12 @@ TEST_F(EditsKept, ThePatientRecordStaysAcrossRunsInEitherOrderOfSaves) {
         {"an entry naming the file through ./..", false, Entry::DotDot},
     };
     const std::string patient = "Doe, Jane\r\n4711\r\n";
+    const std::string recording = "Aufnahmen M\xC3\xA4rz 2024/example.edf";
+    fs::create_directories(fs::path(prog.file(recording)).parent_path());
+    fs::copy_file(prog.file("recs/example.edf"), prog.file(recording));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        openExample();
+        openExample(recording);
         ASSERT_FALSE(HasFatalFailure());
         const std::string rri = RriFileName, dir = fs::path(rri).parent_path().string();
         const std::string rec = fs::path(rri).replace_extension("rec").string(), rps = RepositoryDir() + "/example.rps";
