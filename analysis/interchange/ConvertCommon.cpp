@@ -338,11 +338,14 @@ size_t risingAsBeatTimes(const std::vector<double>& values, const TColumnReading
     for (size_t i = 1; i < values.size(); ++i) rising += values[i] > values[i - 1];
     const size_t steps = values.size() - 1;
     if (rising * 10 < steps * 9) return 0;
-    // A heart's intervals never lie so far apart, nor its rates.
+    // A heart's intervals never lie so far apart, nor its rates. Intervals are taken in ms or in s,
+    // as the gain or the other of the two makes them a heart's: seconds read with gain 1 rise by
+    // seconds.
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const bool beyond = how.DataFormat == 1 ? *high - *low > kFastestHeartRate
-                                            : (*high - *low) * how.Gain > kLongestConvertedInterval;
-    return beyond ? rising : 0;
+    if (how.DataFormat == 1) return *high - *low > kFastestHeartRate ? rising : 0;
+    double gain = heartsAt(values, 0, how.Gain) ? how.Gain : heartGain(values, 0);
+    if (gain == 0) gain = how.Gain;
+    return (*high - *low) * gain > kLongestConvertedInterval ? rising : 0;
 }
 
 // "2 h 49 min 24 s", "5 min 0 s", "12.5 s"
