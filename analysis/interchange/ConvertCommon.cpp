@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/core/HeartRange.h"
+#include "platform/sys/Sys.h"
 #include "shared/StrCon.h"
 
 namespace tavrin {
@@ -22,6 +24,12 @@ TConversion FailureOf(const std::string& message) {
     TConversion c;
     c.Status = TConversion::Failed;
     c.Message = message;
+    return c;
+}
+
+TConversion DialogRefusalOf(const std::string& message) {
+    TConversion c = FailureOf(message);
+    c.BackToDialog = true;
     return c;
 }
 
@@ -251,6 +259,7 @@ bool TDecimalGain::read(std::string_view text, TScaled& out) const {
     if (!ReadDecimal(text, v)) return false;
     out = TScaled{};
     out.Value = v * gain_;
+    out.Read = v;
     if (!digits_.Exact) return true;
     const TScaled d = decimalOf(text);
     if (!d.Exact || !product(d.Digits, digits_.Digits, out.Digits)) return true;
@@ -259,7 +268,9 @@ bool TDecimalGain::read(std::string_view text, TScaled& out) const {
     return true;
 }
 
-TScaled ScaledWhole(int64_t value) { return TScaled{static_cast<double>(value), value, 0, true}; }
+TScaled ScaledWhole(int64_t value) {
+    return TScaled{static_cast<double>(value), static_cast<double>(value), value, 0, true};
+}
 
 namespace {
 // From 2^53 on a double holds no odd whole number: no millisecond can be kept, the binary value stands.
@@ -282,11 +293,128 @@ double WholePartOfDifference(const TScaled& later, const TScaled& earlier) {
         __int128 a = 0, b = 0;
         if (timesPow10(later.Digits, int64_t(later.Exponent) - e, a) &&
             timesPow10(earlier.Digits, int64_t(earlier.Exponent) - e, b))
-            return WholePart(TScaled{later.Value - earlier.Value, a - b, e, true});
+            return WholePart(TScaled{later.Value - earlier.Value, 0, a - b, e, true});
     }
     return std::trunc(later.Value - earlier.Value);
 }
 
+
+// ---- A column read as beats ---------------------------------------------------------------------
+
+namespace {
+// Beat times rise at every step, past any heart's interval; a heart's intervals rise and fall. Out of
+// at least so many steps, a column of beat times with a few times repeated or swapped still rises
+// at nine in ten.
+constexpr size_t kRisingSteps = 8;
+
+// What a reading writes, as far as a heart's range goes: the RR intervals (a negative one is written
+// as 1 ms) or the steps between the running times, times the gain.
+std::vector<double> intervalsOf(const std::vector<double>& values, int format, double gain) {
+    std::vector<double> out;
+    out.reserve(values.size());
+    if (format == 2)
+        for (size_t i = 1; i < values.size(); ++i) out.push_back((values[i] - values[i - 1]) * gain);
+    else
+        for (double v : values) out.push_back(v * gain < 0 ? 1 : v * gain);
+    return out;
+}
+
+bool heartsAt(const std::vector<double>& values, int format, double gain) {
+    std::vector<double> w = intervalsOf(values, format, gain);
+    return IntervalScaleOf(w) == TIntervalScale::Heart;
+}
+
+// The gain of the two tables are written with (ms, s) that reads a heart's intervals; 0 for none.
+double heartGain(const std::vector<double>& values, int format) {
+    for (double g : {1.0, 1000.0})
+        if (heartsAt(values, format, g)) return g;
+    return 0;
+}
+
+// Whether the values rise as beat times do: the rising steps, 0 when they do not.
+size_t risingAsBeatTimes(const std::vector<double>& values, const TColumnReading& how) {
+    if (values.size() <= kRisingSteps) return 0;
+    size_t rising = 0;
+    for (size_t i = 1; i < values.size(); ++i) rising += values[i] > values[i - 1];
+    const size_t steps = values.size() - 1;
+    if (rising * 10 < steps * 9) return 0;
+    // A heart's intervals never lie so far apart, nor its rates. Intervals are taken in ms or in s,
+    // as the gain or the other of the two makes them a heart's: seconds read with gain 1 rise by
+    // seconds.
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    if (how.DataFormat == 1) return *high - *low > kFastestHeartRate ? rising : 0;
+    double gain = heartsAt(values, 0, how.Gain) ? how.Gain : heartGain(values, 0);
+    if (gain == 0) gain = how.Gain;
+    return (*high - *low) * gain > kLongestConvertedInterval ? rising : 0;
+}
+
+// "2 h 49 min 24 s", "5 min 0 s", "12.5 s"
+std::string durationText(double ms) {
+    const double s = ms / 1000;
+    if (s < 59.95) return platform::sys::fixedNumberText(s, 1) + " s";
+    const double whole = std::nearbyint(s);
+    const double h = std::floor(whole / 3600), rest = whole - h * 3600;
+    const std::string minSec = WholeText(std::floor(rest / 60)) + " min " + WholeText(std::fmod(rest, 60)) + " s";
+    return h > 0 ? WholeText(h) + " h " + minSec : minSec;
+}
+} // namespace
+
+bool TColumnJudge::cut(double rr) {
+    if (!(rr > kLongestConvertedInterval)) return false;
+    ++cutCount_;
+    cutMs_ += rr - kLongestConvertedInterval;
+    return true;
+}
+
+std::optional<TConversion> TColumnJudge::refusal() const {
+    const int format = how_.DataFormat;
+    const std::string column = "Column " + std::to_string(how_.Column);
+    std::string text;
+    if (const size_t rising = format == 2 ? 0 : risingAsBeatTimes(values_, how_)) {
+        const char* what = format == 1 ? "heart rates" : "RR intervals";
+        text = std::string("Read as ") + what + ", the values of " + column + " rise from line to line at " +
+               std::to_string(rising) + " of their " + std::to_string(values_.size() - 1) +
+               " steps, as the times of beats do: a heart's intervals rise and fall. ";
+        if (how_.RunningTimes) {
+            const double gain = heartsAt(values_, 2, how_.Gain) ? how_.Gain : heartGain(values_, 2);
+            text += "Read them as Running Time" +
+                    (gain == 0 || gain == how_.Gain ? std::string() : " with Gain " + platform::sys::limitText(gain)) + ".";
+        } else {
+            text += std::string("Choose the column that holds the ") + what + ".";
+        }
+    } else if (format != 1) {
+        std::vector<double> w = intervalsOf(values_, format, how_.Gain);
+        if (w.empty()) return std::nullopt;
+        const TIntervalScale scale = IntervalScaleOf(w);
+        if (scale == TIntervalScale::Heart) return std::nullopt;
+        const std::string what = format == 2 ? "steps between the running times" : "RR intervals";
+        const std::string held = format == 2 ? "running times" : "RR intervals";
+        text = "Read with Gain " + platform::sys::limitText(how_.Gain) + ", " +
+               (scale == TIntervalScale::TooShort ? "most of the " + what + " of " + column + " lie " + BelowAnyHeartText()
+                                                  : "none of the " + what + " of " + column + " lies above 0 ms") +
+               ". ";
+        const double gain = scale == TIntervalScale::TooShort ? heartGain(values_, format) : 0;
+        if (gain != 0)
+            text += "Read them with Gain " + platform::sys::limitText(gain) + ".";
+        else
+            text += std::string(scale == TIntervalScale::TooShort ? "Neither Gain 1 nor Gain 1000 makes them a heart's: choose"
+                                                                  : "Choose") +
+                    " the column that holds the " + held + ", or the data format that " + column + " holds.";
+    } else {
+        return std::nullopt;
+    }
+    return DialogRefusalOf(text);
+}
+
+std::vector<std::string> TColumnJudge::notes() const {
+    if (cutCount_ == 0) return {};
+    const bool one = cutCount_ == 1;
+    const std::string limit = WholeText(kLongestConvertedInterval) + " ms";
+    return {std::to_string(cutCount_) + (one ? " RR interval read is" : " RR intervals read are") + " longer than " +
+            limit + " and " + (one ? "was" : "were") + " written as " + limit + (one ? "" : " each") +
+            ": the record is " + durationText(cutMs_) + " shorter than the intervals read, and the beats after " +
+            (one ? "it lie that much" : "the first of them lie up to that much") + " earlier."};
+}
 
 namespace {
 char* fixed2(char* at, char* end, double value) {

@@ -5,6 +5,7 @@
 // output path rule. No Qt: the fuzz build runs the parse functions alone.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct TConversion {
     bool HasEma = false;           // an event-marker file goes beside it
     std::string Ema;
     std::vector<std::string> Warnings; // warning boxes (with the beep) before anything is written
+    std::vector<std::string> Notes;    // information boxes once the record is written
     bool BackToDialog = false;     // Failed: the settings were implausible, the dialog comes again
     std::string OutputName;        // the RRI file's name without extension, when not the source's
     bool HasRec = false;           // a patient record goes beside it, unless the one there names
@@ -33,6 +35,8 @@ struct TConversion {
 };
 TConversion NoticeOf(const TNoticeArgs& args);
 TConversion FailureOf(const std::string& message);
+// A failure for the settings chosen: the dialog comes again.
+TConversion DialogRefusalOf(const std::string& message);
 
 // Percent of the source done, 0..100.
 using TProgress = std::function<void(int percent)>;
@@ -120,6 +124,7 @@ bool ReadAnySep(std::string_view text, double& value);
 // 1018.999... would lose one when its whole part is taken.
 struct TScaled {
     double Value = 0;     // the binary product: what is compared and summed
+    double Read = 0;      // the text's value, before the gain
     __int128 Digits = 0;  // when Exact, the product is Digits x 10^Exponent
     int Exponent = 0;
     bool Exact = false;
@@ -142,6 +147,43 @@ TScaled ScaledWhole(int64_t value);
 // number there) or the exact one needs more than 37 digits, the binary value's.
 double WholePart(const TScaled& x);
 double WholePartOfDifference(const TScaled& later, const TScaled& earlier);
+
+// ---- A column read as beats ---------------------------------------------------------------------
+
+// The table converters write a longer RR interval as this.
+constexpr double kLongestConvertedInterval = 3000; // ms
+
+// How a table's entry reads its column: the data format (0 RR intervals, 1 heart rates, 2 running
+// times), the gain on RR intervals and running times, the column as the dialog names it (from 1),
+// and whether the entry offers running times.
+struct TColumnReading {
+    int DataFormat = 0;
+    double Gain = 1;
+    int Column = 1;
+    bool RunningTimes = true;
+};
+
+// Judges a conversion of one column before anything is asked or written: a reading that gives no
+// heart's intervals is refused with what to change, and the intervals the converter cut are told.
+class TColumnJudge {
+public:
+    explicit TColumnJudge(const TColumnReading& reading) : how_(reading) {}
+    // Every value of the column, as read (before the gain), in its order.
+    void read(double value) { values_.push_back(value); }
+    // An interval of rr ms about to be written: true (and counted) when it is cut to
+    // kLongestConvertedInterval.
+    bool cut(double rr);
+    // The refusal of what was read (the dialog comes again), if it gives no heart's intervals.
+    std::optional<TConversion> refusal() const;
+    // What the cut intervals took from the record, if any were cut.
+    std::vector<std::string> notes() const;
+
+private:
+    TColumnReading how_;
+    std::vector<double> values_;
+    int64_t cutCount_ = 0;
+    double cutMs_ = 0;
+};
 
 // ---- RRI lines ----------------------------------------------------------------------------------
 

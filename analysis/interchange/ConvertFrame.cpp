@@ -142,6 +142,7 @@ TConvertResult CommitConversion(const std::string& sourcePath, const TConversion
         platform::ui::error(saved.Problem);
         return {};
     }
+    for (const std::string& note : c.Notes) platform::ui::info(note);
     return TConvertResult{false, rriPath, c.DateOrder};
 }
 

@@ -54,7 +54,8 @@ template <class F> TConversion Converting(F&& convert) {
 // The steps of every converter with a dialog: read the source; `preview` fills the dialog from it,
 // or refuses it with the notice it returns; the user accepts (or goes back: `back`, nothing else
 // happens); `convert` takes the settings and converts, or gives nothing to show the dialog again;
-// the conversion is committed.
+// a conversion refused for its settings (BackToDialog) is told and the dialog comes again, before
+// anything is asked or written; else the conversion is committed.
 template <class Dialog>
 TConvertResult RunConverterDialog(
     const std::string& source, const char* dialogClass,
@@ -74,7 +75,14 @@ TConvertResult RunConverterDialog(
             if (back) back(*d);
             return {};
         }
-        if (const auto c = convert(*d, bytes)) return CommitConversion(source, *c);
+        const auto c = convert(*d, bytes);
+        if (!c) continue;
+        if (c->Status == TConversion::Failed && c->BackToDialog) {
+            ConversionEnd();
+            platform::ui::error(c->Message);
+            continue;
+        }
+        return CommitConversion(source, *c);
     }
 }
 

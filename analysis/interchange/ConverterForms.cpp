@@ -492,11 +492,7 @@ TConvertResult runCsv(TCsvKind kind, const std::string& source) {
         bool markersOff = false;
         const TConversion c =
             Converting([&] { return ConvertCsv(bytes, kind, st, ConversionProgress, &markersOff); });
-        if (c.Status == TConversion::Failed && c.BackToDialog) {
-            ConversionEnd();
-            platform::ui::message(platform::ui::MsgKind::Error, c.Message);
-            return std::nullopt;
-        }
+        if (c.BackToDialog) return c;
         if (c.Status == TConversion::Converted) vars.store(st);
         if (markersOff) {
             FinometerShowMarkers = false;
@@ -678,12 +674,7 @@ TConvertResult NaloziTXTmult(const std::string& source) {
             const TTextSettings st{TextOffset[2], TextColumn[2], TextGain[2], TextDataFormat[2]};
             int used = st.Column;
             const TConversion c = Converting([&] { return ConvertText(bytes, st, ConversionProgress, &used); });
-            if (c.Status == TConversion::Failed && c.BackToDialog) {
-                ConversionEnd();
-                platform::ui::error(c.Message);
-                return std::nullopt;
-            }
-            if (c.Status == TConversion::Notice) return c;
+            if (c.Status == TConversion::Notice || c.BackToDialog) return c;
             TextColumn[2] = static_cast<uint8_t>(used);
             d.DropDownECGtxt->setCurrentIndex(used);
             SystemIni.writeInteger("Text Format", "offset", TextOffset[2]);

@@ -178,12 +178,6 @@ TSniff sniff(std::string_view bytes, TCsvKind kind) {
     return s;
 }
 
-TConversion backToDialog(const std::string& text) {
-    TConversion c = FailureOf(text);
-    c.BackToDialog = true;
-    return c;
-}
-
 std::string finoName(const std::string& ext) { return "Finometer" TM " " + platform::sys::pathInText(ext); }
 
 std::string checkText(TCsvKind kind, const std::string& ext) {
@@ -274,7 +268,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     const int n = s.columns;
     const int col = std::max(1, st.Column);
     if (fino && st.MarkersOn && st.MarkerColumn == st.Column)
-        return backToDialog("The parameters are set incorrectly.\r\n\r\nThe marker column is the same as the signal column.");
+        return DialogRefusalOf("The parameters are set incorrectly.\r\n\r\nThe marker column is the same as the signal column.");
     TCleaner& cl = s.cleaner;
     // A line's fields as views into one cleaned-line buffer; no allocation per line.
     std::string tmp, cleaned, number;
@@ -330,7 +324,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     const int fmt = st.DataFormat;
     if (!cValid || counter >= 100 || (fmt == 2 && (cv - b) * st.Gain < 0) || (fmt == 2 && (cv - b) * st.Gain > 3000) ||
         (fmt == 0 && cv * st.Gain < 10) || (fmt == 1 && cv < 20))
-        return backToDialog(checkText(kind, st.Extension));
+        return DialogRefusalOf(checkText(kind, st.Extension));
 
     TConversion c;
     if (kind == TCsvKind::Nexfin) c.Rri = "0/0/00\t" + startText + "\r\n";
@@ -346,11 +340,13 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     TScaled prev;
     double cum = 0;
     bool havePrev = false;
+    TColumnJudge judge({fmt, st.Gain, col, true});
     while (!in.eof()) {
         split(in.next(), true);
         double v = 0;
         ticker.tick(in);
         if (!valueOf(v)) continue;
+        judge.read(v);
         if (fmt != 1) v *= st.Gain;
         if (!(v >= 0)) v = 1.0;
         bool beat = false;
@@ -360,7 +356,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             if (!fino && !(now.Value >= 0)) now = ScaledWhole(1);
             if (havePrev) {
                 double rr = WholePartOfDifference(now, prev);
-                if (rr > 3000) rr = 3000;
+                if (judge.cut(rr)) rr = kLongestConvertedInterval;
                 cum += rr;
                 AppendUsualLine(c.Rri, cum, rr);
                 beat = true;
@@ -368,10 +364,12 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             prev = now;
             havePrev = true;
         } else {
-            if (v > 3000) v = 3000;
             if (fmt == 1) {
+                if (v > 3000) v = 3000;
                 if (v == 0) continue; // a heart rate of 0 has no interval
                 v = 60000.0 / v;
+            } else if (judge.cut(v)) {
+                v = kLongestConvertedInterval;
             }
             cum += v;
             AppendUsualLine(c.Rri, cum, v);
@@ -393,6 +391,8 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             }
         }
     }
+    if (auto refusal = judge.refusal()) return *refusal;
+    c.Notes = judge.notes();
     if (!marks.empty()) {
         c.HasEma = true;
         for (const auto& [t, text] : marks)

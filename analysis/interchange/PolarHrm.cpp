@@ -114,10 +114,8 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     if (!found) return NoticeOf(PolarNotice());
     const bool sampled = interval != 0 && interval != kPolarBeatToBeat;
     if (sampled && !heartRate) {
-        TConversion refusal = FailureOf("The file holds heart rates sampled every " + std::to_string(interval) +
-                                        " s, not RR intervals.\r\nChoose Heart Rate  (bpm).");
-        refusal.BackToDialog = true;
-        return refusal;
+        return DialogRefusalOf("The file holds heart rates sampled every " + std::to_string(interval) +
+                               " s, not RR intervals.\r\nChoose Heart Rate  (bpm).");
     }
 
     TConversion c;

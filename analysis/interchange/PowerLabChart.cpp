@@ -75,6 +75,8 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
     TProgressTicker ticker(progress);
     std::string prevText;
     double cum = 0;
+    // The entry reads no running times.
+    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, false});
     while (!in.eof()) {
         const std::string line = shared::TrimAndCollapse(in.next(), ' ');
         ticker.tick(in.percent());
@@ -94,6 +96,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
         if (column > 0) text = shared::ReplaceAll(",", ".", text);
         double v = 0;
         if (ReadDecimal(text, v) && text != prevText) {
+            judge.read(v);
             if (st.DataFormat == 0) v *= st.Gain;
             if (!(v >= 0)) v = 1.0;
             if (st.DataFormat == 1) v = v == 0 ? 0 : 60000.0 / v;
@@ -104,6 +107,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
         }
         prevText = text;
     }
+    if (auto refusal = judge.refusal()) return *refusal;
     return c;
 }
 

@@ -1,11 +1,9 @@
 // Plain text beat exports: header lines, then one beat a line in one of several columns separated
 // by commas, semicolons, blanks or TABs; the separator and decimal separator are found by themselves.
 #include <cmath>
-#include <optional>
 
 #include "analysis/core/HeartRange.h"
 #include "analysis/interchange/Parsers.h"
-#include "platform/sys/Sys.h"
 #include "shared/StrCon.h"
 
 namespace tavrin {
@@ -58,24 +56,6 @@ private:
     int count_, index_;
     std::string tmp_, line_, field_;
 };
-
-// Read with too small a gain, intervals in seconds lie below any heart's and the whole ms written
-// would be beats of 0 ms: refused, naming the gain that reads them. scaled: the values times the
-// gain, for running times the steps between them. Nothing for heart rates, which take no gain.
-std::optional<TConversion> gainRefusal(std::vector<double> scaled, const TTextSettings& st, int column) {
-    if (st.DataFormat == 1) return std::nullopt;
-    if (IntervalScaleOf(scaled) != TIntervalScale::TooShort) return std::nullopt;
-    // The values as the file writes them: seconds there want 1000.
-    for (double& x : scaled) x /= st.Gain;
-    const double gain = IntervalScaleOf(scaled) == TIntervalScale::TooShort ? 1000 : 1;
-    const std::string what = st.DataFormat == 0 ? "the RR intervals" : "the steps between the running times";
-    TConversion c = FailureOf("Read with Gain " + platform::sys::limitText(st.Gain) + ", most of " + what +
-                              " of Column " + std::to_string(column + 1) + " lie " + BelowAnyHeartText() + ". " +
-                              (gain > st.Gain ? "Read them with Gain " + platform::sys::limitText(gain) + "."
-                                              : std::string("Read them with a larger gain.")));
-    c.BackToDialog = true;
-    return c;
-}
 
 // "sum rr": the sum as the default real text, the interval whole.
 void appendLine(std::string& rri, double sum, double rr) {
@@ -160,21 +140,17 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     double C = 0;
     TScaled x, prev;
     bool first = true;
-    // What the gain makes of the values as read, for the refusal of a gain too small.
-    std::vector<double> scaled;
-    double prevValue = 0;
+    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, true});
     while (!in.eof()) {
         const std::string_view f = field.of(in.next(), kind == 4);
         ticker.tick(in);
         if (!gain.read(f, x)) continue;
-        if (st.DataFormat == 0) scaled.push_back(x.Value);
-        else if (st.DataFormat == 2 && !first) scaled.push_back(x.Value - prevValue);
-        prevValue = x.Value;
+        judge.read(x.Read);
         if (x.Value < 0) x = ScaledWhole(1);
         if (st.DataFormat == 2) {
             if (!first) {
                 double rr = WholePartOfDifference(x, prev);
-                if (rr > 3000) rr = 3000;
+                if (judge.cut(rr)) rr = kLongestConvertedInterval;
                 C += rr;
                 appendLine(c.Rri, C, rr);
             }
@@ -185,7 +161,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
                 if (v == 0) continue; // a heart rate of 0 has no interval
                 rr = std::trunc(60000.0 / v);
             } else {
-                rr = x.Value > 3000 ? 3000 : WholePart(x);
+                rr = judge.cut(x.Value) ? kLongestConvertedInterval : WholePart(x);
             }
             C += rr;
             appendLine(c.Rri, C, rr);
@@ -193,7 +169,8 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
         prev = x;
         first = false;
     }
-    if (auto refusal = gainRefusal(std::move(scaled), st, column)) return *refusal;
+    if (auto refusal = judge.refusal()) return *refusal;
+    c.Notes = judge.notes();
     return c;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A program folder as the build fills it from data/, in the shipped edition, with the registry of
 // the test: what every test of the shipped program starts from.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -72,6 +73,25 @@ protected:
     ScriptedUi ui;
     std::unique_ptr<tavrin::TMainForm> main;
 };
+
+// A shipped example (`name` in RRIsamples of the program folder) with the number that ends each line
+// below its first, in ms, written in s: "826" as "0.826".
+inline std::string ShippedExampleInSeconds(const std::string& programDir, const std::string& name) {
+    const std::string ms = readFile(programDir + "/RRIsamples/" + name);
+    std::string out;
+    for (size_t at = 0, end; at < ms.size(); at = end + 1) {
+        end = std::min(ms.find('\n', at), ms.size());
+        std::string line = ms.substr(at, end - at);
+        const size_t last = line.find_last_of("0123456789");
+        if (at > 0 && last != std::string::npos) {
+            const size_t first = line.find_last_not_of("0123456789", last) + 1;
+            line.replace(first, last + 1 - first,
+                         QString::number(std::stod(line.substr(first, last + 1 - first)) / 1000, 'f', 3).toStdString());
+        }
+        out += line + "\n";
+    }
+    return out;
+}
 
 // Graph > Set Time Segments of the shipped edition: `length` s typed in its dialog (played through
 // the scripted prompter), then OK.

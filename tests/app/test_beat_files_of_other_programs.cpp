@@ -4,6 +4,7 @@
 // entry then reads the file.
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include <QComboBox>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include "ShippedProgram.h"
 #include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
+#include "support/FolderState.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -102,7 +104,12 @@ protected:
     // The column dialog of the CSV or the text entry told to read RR intervals (or another data format:
     // 2 running times) in `column` (1-based) below `offset` lines, times `gain`.
     static int readColumn(QDialog& d, int offset, int column, const char* gain, int format = 0) {
-        if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
+        if (auto* chart = dynamic_cast<TCHTFileDlgForm*>(&d)) {
+            chart->HeaderEdit->setValue(offset);
+            chart->DropDownECGtxt->setCurrentIndex(column - 1);
+            chart->RadioGroup1->setItemIndex(format);
+            chart->GainEdit->setValue(std::stod(gain));
+        } else if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
             csv->FnpEditCh->setText(QString::number(offset));
             csv->LabelEcg->setText(QString::number(column));
             csv->RadioGroup1->setItemIndex(0);
@@ -317,4 +324,89 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
     EXPECT_EQ(ui.lastText(), "Read with Gain 10, most of the RR intervals of Column 2 lie " + kBelowAnyHeart +
                                  ". Read them with Gain 1000.");
     EXPECT_FALSE(std::filesystem::exists(data.path() + "/session.RRI"));
+}
+
+// A reading that gives no heart's intervals is refused before the entry asks anything or writes: a
+// gain that leaves seconds below a heart's (the shipped Nexfin example written in seconds, a PowerLab
+// channel in seconds), a column that holds no intervals at any gain, beat times read as intervals
+// (a toolkit's, one time repeated). The dialog comes again; a good record of that name and its
+// markers keep every byte.
+TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites) {
+    // A PowerLab channel holding each interval in s while it lasts, sampled every 0.1 s.
+    std::string powerLab = "Time\tRR\r\n";
+    for (int i = 0; i < 200; ++i) powerLab += fixed(i / 10.0, 1) + "\t" + fixed(rrOf(i / 8) / 1000, 3) + "\r\n";
+    // A toolkit's beat times in s; the eleventh repeats the tenth.
+    std::string peaks;
+    double t = 0;
+    for (int i = 0; i < kRows; ++i) peaks += fixed(t += i == 10 ? 0 : rrOf(i) / 1000, 3) + "\n";
+    const std::string secondsGain = " lie " + kBelowAnyHeart + ". Read them with Gain 1000.";
+    const struct {
+        const char* entry;
+        const char* file;
+        std::string text;
+        int offset, column;
+        const char* gain;
+        std::string refusal;
+    } cases[] = {
+        {"BMEYE\x99 Nexfin\x99 files (*.CSV)", "nxs.CSV",
+         testing_support::ShippedExampleInSeconds(prog.path(), "RRI-L_Nexfin_example.CSV"), 1, 2, "20",
+         "Read with Gain 20, most of the RR intervals of Column 2" + secondsGain},
+        {"PowerLab\x99 Chart text files (*.TXT)", "chart.TXT", powerLab, 0, 2, "1",
+         "Read with Gain 1, most of the RR intervals of Column 2" + secondsGain},
+        // The third column holds amplitudes of 12 to 16 uV in mV: even with gain 1000 no heart's.
+        {kCsvEntry.c_str(), "amplitudes.csv",
+         series("Time (s),RR (s),Amplitude (mV)\r\n",
+                [](int i, double t, double rr) {
+                    return fixed(t, 3) + "," + fixed(rr / 1000, 3) + "," + fixed(0.012 + 0.001 * (i % 5), 3) + "\r\n";
+                }),
+         1, 3, "1000",
+         "Read with Gain 1000, most of the RR intervals of Column 3 lie " + kBelowAnyHeart +
+             ". Neither Gain 1 nor Gain 1000 makes them a heart's: choose the column that holds the RR intervals, "
+             "or the data format that Column 3 holds."},
+        {kTextEntry.c_str(), "peaks.txt", peaks, 0, 1, "1000",
+         "Read as RR intervals, the values of Column 1 rise from line to line at 38 of their 39 steps, as the times "
+         "of beats do: a heart's intervals rise and fall. Read them as Running Time."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string source = data.path() + "/" + c.file;
+        const std::string stem = source.substr(0, source.rfind('.'));
+        testing_support::writeFile(source, c.text);
+        testing_support::writeFile(stem + ".RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
+        testing_support::writeFile(stem + ".ema", "1000\tMark\r\n");
+        const auto before = testing_support::folderState(data.path());
+        ui.messages.clear();
+        int shown = 0;
+        ui.dialogHandlers = {[&](QDialog& d) { return ++shown, readColumn(d, c.offset, c.column, c.gain); },
+                             [&](QDialog&) { return ++shown, int(QDialog::Rejected); }};
+        open(source, entryNumber(c.entry));
+        EXPECT_EQ(shown, 2) << "the dialog again";
+        ASSERT_EQ(ui.texts(), std::vector<std::string>{c.refusal}) << "nothing asked";
+        EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+        EXPECT_EQ(testing_support::folderState(data.path()), before);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    }
+}
+
+// A long-term list of intervals in s with gaps where annotations were left out, read as the notice
+// advises: the intervals above 3000 ms are written as 3000 ms, and after the conversion the entry
+// says how many and how much shorter the record is than the intervals read. By hand: 45.2 s, 3.5 s
+// and 3720 s lose 42.2 + 0.5 + 3717 = 3759.7 s, 1 h 2 min 40 s.
+TEST_F(OtherProgramsFiles, IntervalsCutAt3000MsAreToldAfterTheConversion) {
+    const std::map<int, const char*> gaps = {{5, "45.200"}, {17, "3.500"}, {30, "3720.000"}};
+    const std::string path = data.path() + "/gaps.txt";
+    testing_support::writeFile(path, series("225.800\n", [&](int i, double, double rr) {
+                                   return (gaps.count(i) ? std::string(gaps.at(i)) : fixed(rr / 1000, 3)) + "\n";
+                               }));
+    ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 1, 1, "1000"); }};
+    open(path, entryNumber(kTextEntry));
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+    ASSERT_EQ(Beats().BeatCount + 1, kRows);
+    for (int i = 0; i < kRows; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], gaps.count(i) ? 3000.0f : rrOf(i)) << i;
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_EQ(ui.lastText(), "3 RR intervals read are longer than 3000 ms and were written as 3000 ms each: the "
+                             "record is 1 h 2 min 40 s shorter than the intervals read, and the beats after the first "
+                             "of them lie up to that much earlier.");
 }

@@ -741,6 +741,41 @@ TEST_F(RealDialogsTest, SecondsReadWithGain1000KeepEveryMillisecond) {
     }
 }
 
+// The shipped MS-Excel example with its beat times written in s, read through the real column dialog
+// as running times with gain 20 where a good record of its name and its markers lie: the real box
+// refuses the reading before anything is asked, naming the gain that reads it; the dialog comes again
+// (Back) and both files keep every byte.
+TEST_F(RealDialogsTest, AColumnReadAsNoHeartsIsRefusedBeforeTheEntryAsksOrWrites) {
+    const std::string path =
+        writeInOwnFolder("Beats in s.csv", testing_support::ShippedExampleInSeconds(prog.path(), "RRI-L_MS-Excel_example.CSV"));
+    const std::string folder = fs::path(path).parent_path().string();
+    testing_support::writeFile(folder + "/Beats in s.RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
+    testing_support::writeFile(folder + "/Beats in s.ema", "1000\tMark\r\n");
+    const auto before = testing_support::folderState(folder);
+    testing_support::FileDialogPlay play, cancel;
+    play.entry = entryOf("MS-Excel");
+    play.path = path;
+    testing_support::playNextFileDialog(play);
+    playColumnDialog(1, 2, 2, "20");
+    testing_support::MessageBoxPlay ok{"OK"};
+    testing_support::playNextMessageBox(ok);
+    dialogs.realMessage = true;
+    // The column dialog again, answered Back; then the open dialog again, cancelled.
+    dialogs.afterOwnDialog = [&] { testing_support::playNextFileDialog(cancel); };
+    main->action("Open1")->trigger();
+    settle();
+    dialogs.afterOwnDialog = nullptr;
+    EXPECT_TRUE(play.seen);
+    EXPECT_TRUE(ok.seen);
+    EXPECT_TRUE(cancel.seen);
+    EXPECT_EQ(ok.shownText, "Read with Gain 20, most of the steps between the running times of Column 2 lie below 20 ms "
+                            "(a heart rate above 3000 beats a minute, which no heart reaches). Read them with Gain 1000.");
+    EXPECT_EQ(dialogs.unexpected, std::vector<std::string>{"tavrin::TCSVFileDlgForm"});
+    dialogs.unexpected.clear();
+    EXPECT_EQ(testing_support::folderState(folder), before);
+    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+}
+
 // The peak of this process's resident memory, in bytes, since it was last reset to the present.
 std::uint64_t peakResident() {
     std::ifstream status("/proc/self/status");

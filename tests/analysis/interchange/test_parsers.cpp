@@ -287,6 +287,12 @@ TEST(Parsers, PowerLab) {
     std::string irregular = lines(1);
     irregular.replace(irregular.find("5.5\t"), 4, "5.7\t");
     EXPECT_FALSE(ChartPreview(irregular).Accepted);
+    // The time column read as intervals in ms: the entry reads no running times, the column is named.
+    r = ConvertChart(lines(1), TChartSettings{0, 0, 1000, 0}, {});
+    EXPECT_TRUE(r.BackToDialog);
+    EXPECT_EQ(r.Message, "Read as RR intervals, the values of Column 1 rise from line to line at 39 of their 39 "
+                         "steps, as the times of beats do: a heart's intervals rise and fall. Choose the column that "
+                         "holds the RR intervals.");
 }
 
 TEST(Parsers, TextFile) {
@@ -310,6 +316,10 @@ TEST(Parsers, TextFile) {
     r = ConvertText(file(40, "head", "1, 4500") + "2, -3\r\n", TTextSettings{1, 1, 1, 0}, {});
     EXPECT_THAT(r.Rri, testing::HasSubstr(" 3000\r\n"));
     EXPECT_THAT(r.Rri, testing::EndsWith(" 1\r\n"));
+    // What the cut took is told: 39 x 1500 ms.
+    EXPECT_THAT(r.Notes, testing::ElementsAre("39 RR intervals read are longer than 3000 ms and were written as 3000 ms "
+                                              "each: the record is 58.5 s shorter than the intervals read, and the "
+                                              "beats after the first of them lie up to that much earlier."));
     // Column 5 of two columns is the second.
     int used = 0;
     ConvertText(file(40, "head", "1 800"), TTextSettings{1, 4, 1, 0}, {}, &used);
@@ -325,12 +335,21 @@ TEST(Parsers, TextFile) {
     // A running-time jump of 5000 gives 3000.
     r = ConvertText(file(2, "head", "0") + "5000\r\n" + file(30, "x", "6000"), TTextSettings{1, 0, 1, 2}, {});
     EXPECT_THAT(r.Rri, testing::StartsWith(" 3.00000000000000E+0003 3000\r\n 4.00000000000000E+0003 1000\r\n"));
+    EXPECT_THAT(r.Notes, testing::ElementsAre("1 RR interval read is longer than 3000 ms and was written as 3000 ms: the "
+                                              "record is 2.0 s shorter than the intervals read, and the beats after it "
+                                              "lie that much earlier."));
 
     // Read with a gain that leaves most intervals below any heart's, whole ms of 0: refused with the
-    // dialog again, naming the gain that reads them. Running times by the steps between them.
-    std::string times = "head\r\n";
-    for (int i = 0; i < 40; ++i) times += std::to_string(i) + ".8\r\n";
+    // dialog again, naming the gain that reads them, else the column or data format. Running times by
+    // the steps between them. Beat times (rising at nearly every step, further apart than any heart's
+    // intervals) read as intervals or rates: refused, naming Running Time and the gain it needs.
+    std::string times = "head\r\n", msTimes = "head\r\n", fewTimes = "head\r\n";
+    for (int i = 0; i < 40; ++i) times += std::to_string(i) + ".8\r\n", msTimes += std::to_string(i) + "800\r\n";
+    for (int i = 1; i <= 20; ++i) fewTimes += std::to_string(i * 8 / 10) + "." + std::to_string(i * 8 % 10) + "\r\n";
+    fewTimes += file(20, "x", "x");
     const std::string limit = " lie below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches). ";
+    const std::string rise = " rise from line to line at 39 of their 39 steps, as the times of beats do: a heart's "
+                             "intervals rise and fall. Read them as Running Time";
     for (const auto& [text, st, says] :
          {std::tuple{file(40, "head", "1 0.812"), TTextSettings{1, 1, 1, 0},
                      "Read with Gain 1, most of the RR intervals of Column 2" + limit + "Read them with Gain 1000."},
@@ -338,7 +357,21 @@ TEST(Parsers, TextFile) {
                      "Read with Gain 0.01, most of the RR intervals of Column 1" + limit + "Read them with Gain 1."},
           std::tuple{times, TTextSettings{1, 0, 10, 2},
                      "Read with Gain 10, most of the steps between the running times of Column 1" + limit +
-                         "Read them with Gain 1000."}}) {
+                         "Read them with Gain 1000."},
+          std::tuple{file(40, "head", "0.005"), TTextSettings{1, 0, 1000, 0},
+                     "Read with Gain 1000, most of the RR intervals of Column 1" + limit +
+                         "Neither Gain 1 nor Gain 1000 makes them a heart's: choose the column that holds the RR "
+                         "intervals, or the data format that Column 1 holds."},
+          std::tuple{file(40, "head", "0"), TTextSettings{1, 0, 1, 0},
+                     std::string("Read with Gain 1, none of the RR intervals of Column 1 lies above 0 ms. Choose the "
+                                 "column that holds the RR intervals, or the data format that Column 1 holds.")},
+          std::tuple{times, TTextSettings{1, 0, 1000, 0}, "Read as RR intervals, the values of Column 1" + rise + "."},
+          std::tuple{msTimes, TTextSettings{1, 0, 1, 1}, "Read as heart rates, the values of Column 1" + rise + "."},
+          // 0.8 to 16 s, read as ms below a heart's: as s they lie 15.2 s apart.
+          std::tuple{fewTimes, TTextSettings{1, 0, 1, 0},
+                     std::string("Read as RR intervals, the values of Column 1 rise from line to line at 19 of their "
+                                 "19 steps, as the times of beats do: a heart's intervals rise and fall. Read them as "
+                                 "Running Time with Gain 1000.")}}) {
         r = ConvertText(text, st, {});
         EXPECT_EQ(r.Status, TConversion::Failed) << says;
         EXPECT_TRUE(r.BackToDialog) << says;
@@ -346,6 +379,10 @@ TEST(Parsers, TextFile) {
     }
     // Heart rates take no gain.
     EXPECT_EQ(ConvertText(file(40, "head", "75"), TTextSettings{1, 0, 0.01, 1}, {}).Status, TConversion::Converted);
+    // A heart's intervals rising at every beat (after exercise) stay within a heart's range: converted.
+    std::string recovery = "head\r\n";
+    for (int i = 0; i < 40; ++i) recovery += std::to_string(400 + 5 * i) + "\r\n";
+    EXPECT_EQ(ConvertText(recovery, TTextSettings{1, 0, 1, 0}, {}).Status, TConversion::Converted);
 }
 
 TEST(Parsers, NerveExpressFreezeFramerMiniAnalysisCardiax) {
