@@ -164,7 +164,7 @@ void TMainForm::Save1Click() {
     plan(rps, "saved RRI files", !SavedRris.empty());
     if (const std::string why = shared::ChangeRefusals(rpr, changes); !why.empty()) {
         platform::ui::error("The recording cannot be saved to the Repository as\n" + platform::sys::pathInText(rpr) +
-                            "\n" + why + "Nothing was saved to the Repository.");
+                            "\n" + why + "\nNothing was saved to the Repository.");
         return;
     }
     if (fs::exists(rpr, ec)) {

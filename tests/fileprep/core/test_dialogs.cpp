@@ -777,14 +777,14 @@ TEST_F(RepositoryForm, AFailedSaveSaysWhyAndKeepsTheEarlierEntry) {
              std::filesystem::create_directories(dir + "/rec01.rpd/x");
          },
          "The recording cannot be saved to the Repository as\n{dir}/rec01.rpr\n"
-         "rec01.rpd (sample file) cannot be replaced: Is a directory.\nNothing was saved to the Repository."},
+         "rec01.rpd (sample file) cannot be replaced: Is a directory.\n\nNothing was saved to the Repository."},
         {"a folder stands where the beats go",
          [](const std::string& dir) {
              std::filesystem::remove(dir + "/rec01.rpr");
              std::filesystem::create_directories(dir + "/rec01.rpr/x");
          },
          "The recording cannot be saved to the Repository as\n{dir}/rec01.rpr\n"
-         "rec01.rpr (beat list) cannot be replaced: Is a directory.\nNothing was saved to the Repository."},
+         "rec01.rpr (beat list) cannot be replaced: Is a directory.\n\nNothing was saved to the Repository."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
