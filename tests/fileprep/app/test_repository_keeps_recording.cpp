@@ -215,27 +215,31 @@ TEST_F(RepositoryKeeps, ASaveThatCannotWriteItsEntryIsRefusedBeforeItsQuestion) 
     }
 }
 
-// Repository > Save is offered only while there are beats to save, as Save RR File is: not after an
-// entry of one beat opens, and again after an entry of three.
+// Repository > Save is offered only while there are beats to save, as Save RR File is: not on a
+// window without a recording, nor after an entry is refused there (the intro stays), nor after an
+// entry of one beat opens; after an entry of three it is.
 TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
     TMainForm& f = *form;
     EXPECT_FALSE(f.action("Save1")->isEnabled());
+    ASSERT_TRUE(f.introVisible());
     fs::create_directories(repo());
     const struct {
         const char* entry;
         std::string beats;
-        bool offered;
+        bool opened, offered;
     } rows[] = {
-        {"one.rpr", "800.00\t800.00\r\n", false},
-        {"three.rpr", kThreeBeats, true},
+        {"refused.rpr", "800.00\t800.00\r\nx\r\n", false, false},
+        {"one.rpr", "800.00\t800.00\r\n", true, false},
+        {"three.rpr", kThreeBeats, true, true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.entry);
         writeFile(repo() + "/" + r.entry, r.beats);
         ui.messages.clear();
         repositoryOpen(r.entry);
-        EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
-        ASSERT_EQ(OpenedFilePath, repo() + "/" + r.entry);
+        EXPECT_EQ(ui.messages.size(), r.opened ? 0u : 1u) << testing::PrintToString(ui.texts());
+        EXPECT_EQ(OpenedFilePath, r.opened ? repo() + "/" + r.entry : "");
+        EXPECT_EQ(f.introVisible(), !r.opened);
         EXPECT_EQ(f.action("Save1")->isEnabled(), r.offered);
         EXPECT_EQ(f.action("SaveRRFile1")->isEnabled(), r.offered);
     }
