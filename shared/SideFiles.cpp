@@ -372,4 +372,10 @@ TSideFilesResult SaveSideFiles(const std::string& rriPath, const std::vector<TSi
     return r;
 }
 
+std::string ChangeRefusals(const std::string& beside, const std::vector<TFileChange>& changes) {
+    TRefusals refusals{beside, {}};
+    for (const TFileChange& c : changes) refusals.check(c.Path, c.What, c.Doing);
+    return refusals.text;
+}
+
 } // namespace shared

@@ -68,4 +68,14 @@ struct TSideFilesResult {
 // side file's name go, so that the reader finds the record's own or none.
 TSideFilesResult SaveSideFiles(const std::string& rriPath, const std::vector<TSideFile>& sides);
 
+// A file a save makes, replaces or removes ("made", "replaced", "removed").
+struct TFileChange {
+    std::string Path;
+    std::string What; // "event markers"
+    std::string Doing;
+};
+// "" or a line for each change that cannot be done, naming the file and why, as the refusal of
+// PlanRecordSave does: a file in the folder of `beside` by its name, any other by its path.
+std::string ChangeRefusals(const std::string& beside, const std::vector<TFileChange>& changes);
+
 } // namespace shared

@@ -242,7 +242,7 @@ void TMainForm::maliEDI() {
     pressViewButton("SbEDI");
     action("ECGWindow1")->setEnabled(true);
     action("ECGWindow2")->setEnabled(false);
-    for (const char* n : {"Save1", "Clear1"}) action(n)->setEnabled(true);
+    action("Clear1")->setEnabled(true);
     enableRriWriters();
     ViewMode = 3;
     setWindowTitle(platform::ui::fromShown("RR Interval Editor - " + platform::sys::pathInText(fileNameOf(RriFileName))));

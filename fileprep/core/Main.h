@@ -278,7 +278,7 @@ private:
     // Writes the beats as path with the recording's side files, after one question when files of
     // that name exist; complete tells that the side files were saved too.
     TSaveResult saveRecording(const std::string& path, bool& complete);
-    // Save RR File, its button and Save As: enabled only while there is a beat series.
+    // Save RR File, its button, Save As and Repository > Save: enabled only while there is a beat series.
     void enableRriWriters();
     void launch(const std::string& program, const std::string& notInstalled);
     void drawOverlay(QPainter& painter, const platform::chart::OverlayContext& context);

@@ -155,7 +155,7 @@ void TMainForm::setLaunchersEnabled(bool on) {
 
 void TMainForm::enableRriWriters() {
     const bool on = HasBeatSeries(BeatRR.data(), BeatCount);
-    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1"}) action(n)->setEnabled(on);
+    for (const char* n : {"SaveRRFile1", "SaveRRFileAs1", "Save1"}) action(n)->setEnabled(on);
     button("SbSaveAs")->setEnabled(on);
 }
 
@@ -218,7 +218,7 @@ void TMainForm::FileNarisi() {
     chart(1)->bottomAxis().setRange(RrViewStart, end > RrViewStart ? end : RrViewStart + 1);
     ApplyYScale();
     chart(1)->show();
-    for (const char* n : {"SaveECGAsTXT1", "Save1", "Clear1"}) action(n)->setEnabled(true);
+    for (const char* n : {"SaveECGAsTXT1", "Clear1"}) action(n)->setEnabled(true);
     enableRriWriters();
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include <QAction>
 #include <QFrame>
@@ -25,6 +26,7 @@
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
+#include "shared/SideFiles.h"
 #include "shared/StrCon.h"
 
 namespace pramo {
@@ -129,7 +131,42 @@ void TMainForm::Save1Click() {
     std::error_code ec;
     fs::create_directories(RepositoryDir(), ec);
     auto entry = [](const char* ext) { return RepositoryDir() + "/" + RepositoryEntryFile(OpenedFilePath, ext); };
-    const std::string rpr = entry("rpr"), rpd = entry("rpd"), rpe = entry("rpe");
+    const std::string rpr = entry("rpr"), rpd = entry("rpd"), rpe = entry("rpe"), rps = entry("rps");
+    const std::string sampleFile = WorkFile(kSampleFile), markers = WorkFile(kMarkerFile);
+    const int sampleErr = platform::sys::regularFileError(sampleFile);
+    if (sampleErr != 0 && sampleErr != ENOENT) {
+        platform::ui::error("The sample file " + platform::sys::pathInText(sampleFile) + " cannot be read: " +
+                            platform::sys::errorText(sampleErr) + ". Nothing was saved to the Repository.");
+        return;
+    }
+    bool hasTrailer = false;
+    if (sampleErr == 0) {
+        TSampleFileReader reader;
+        if (auto problem = reader.Open(sampleFile)) {
+            platform::ui::error(*problem + ". Nothing was saved to the Repository.");
+            return;
+        }
+        hasTrailer = reader.Trailer().Present;
+    }
+    const bool withMarkers = FileReadable(markers);
+    // Every file of the entry the save writes or removes is checked before anything is asked: a save
+    // that cannot be done is refused, naming the files and why, and nothing of the entry changes.
+    std::vector<shared::TFileChange> changes;
+    auto plan = [&changes](const std::string& path, const char* what, bool written) {
+        std::error_code e;
+        const auto st = fs::symlink_status(path, e);
+        if (written) changes.push_back({path, what, fs::exists(st) ? "replaced" : "made"});
+        else if (fs::is_regular_file(st)) changes.push_back({path, what, "removed"});
+    };
+    plan(rpr, "beat list", true);
+    plan(rpd, "sample file", sampleErr == 0);
+    plan(rpe, "event markers", withMarkers);
+    plan(rps, "saved RRI files", !SavedRris.empty());
+    if (const std::string why = shared::ChangeRefusals(rpr, changes); !why.empty()) {
+        platform::ui::error("The recording cannot be saved to the Repository as\n" + platform::sys::pathInText(rpr) +
+                            "\n" + why + "\nNothing was saved to the Repository.");
+        return;
+    }
     if (fs::exists(rpr, ec)) {
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
                                             "Repository file " + rpr +
@@ -140,22 +177,8 @@ void TMainForm::Save1Click() {
     platform::ui::BusyCursor busy;
     // The samples go to a temporary file first, streamed in pieces (a day's ECG does not fit one
     // read); it replaces the old .rpd only once the beat list is written too.
-    const std::string sampleFile = WorkFile(kSampleFile);
     platform::sys::AtomicFileWriter rpdOut;
-    const int sampleErr = platform::sys::regularFileError(sampleFile);
-    if (sampleErr != 0 && sampleErr != ENOENT) {
-        platform::ui::error("The sample file " + platform::sys::pathInText(sampleFile) + " cannot be read: " +
-                            platform::sys::errorText(sampleErr) + ". Nothing was saved to the Repository.");
-        return;
-    }
     if (sampleErr == 0) {
-        TSampleFileReader reader;
-        if (auto problem = reader.Open(sampleFile)) {
-            platform::ui::error(*problem + ". Nothing was saved to the Repository.");
-            return;
-        }
-        const bool hasTrailer = reader.Trailer().Present;
-        reader.Close();
         int err = rpdOut.open(rpd);
         if (err == 0) err = platform::sys::appendFileTo(sampleFile, rpdOut);
         // A sample file without trailer gets one with the rate in force, so reopening finds it.
@@ -187,8 +210,7 @@ void TMainForm::Save1Click() {
         // Nor do the samples of an earlier entry of that name.
         fs::remove(rpd, ec);
     }
-    const std::string markers = WorkFile(kMarkerFile);
-    if (FileReadable(markers)) {
+    if (withMarkers) {
         if (const int err = platform::sys::copyFileReason(markers, rpe)) {
             platform::ui::error("The Repository file " + platform::sys::pathInText(rpe) + " could not be written: " +
                                 platform::sys::errorText(err) + ".");
@@ -209,6 +231,7 @@ void TMainForm::Save1Click() {
 }
 
 void TMainForm::Open2Click() {
+    const bool intro = !uvod_->isHidden(), intro1 = !uvod1_->isHidden();
     uvod_->hide();
     uvod1_->hide();
     const bool timeFormat = action("ime1")->isEnabled();
@@ -218,11 +241,26 @@ void TMainForm::Open2Click() {
         if (platform::ui::execDialog(*reposit_) == QDialog::Rejected) return;
     } while (!FileReadable(RepositSelection));
     const std::string selected = RepositSelection;
-    // The entry replaces the beats on screen: those not on disk are offered for saving first.
-    if (!mayReplaceBeats()) {
+    // The entry is restored into a work folder of its own and checked there: until it has proved
+    // whole, the recording on screen keeps its work files, its beats and its name.
+    const std::string restored = MakeWorkFolder();
+    std::error_code ec;
+    const std::string problem =
+        restored.empty() ? "No work folder could be made for the entry in " +
+                               platform::sys::pathInText(fs::temp_directory_path(ec).string()) + "."
+                         : RestoreRepositoryEntry(selected, restored);
+    if (!problem.empty() || !mayReplaceBeats()) {
+        if (!RemoveWorkFolder(restored).empty()) platform::ui::error("File I/O error.");
+        if (!problem.empty())
+            platform::ui::error(problem + "\nThe Repository entry " +
+                                platform::sys::pathInText(fs::path(selected).filename().string()) + " was not opened.");
+        uvod_->setVisible(intro);
+        uvod1_->setVisible(intro1);
         action("ime1")->setEnabled(timeFormat);
         return;
     }
+    // The recording before goes with its work folder.
+    if (!RemoveWorkFolder(std::exchange(WorkDir, restored)).empty()) platform::ui::error("File I/O error.");
     RriFileName = OpenedFilePath = BeatListFileName = selected;
     speedBarMar_->hide();
     // The bar reads the entry's markers once the mouse points at one, none of the recording before.
@@ -230,31 +268,10 @@ void TMainForm::Open2Click() {
     button("sbShowMar")->setEnabled(false);
     action("ShowMarkers1")->setEnabled(false);
     RriOutputDir = RriPathIsSourcePath ? SourceDir : RriDir;
-
-    auto restore = [](const std::string& from, const std::string& to, bool required) {
-        std::error_code ec;
-        fs::remove(to, ec);
-        if (ec) platform::ui::error("File I/O error.");
-        if (!fs::exists(from, ec)) {
-            if (required) platform::ui::error("The Repository file " + platform::sys::pathInText(from) + " is missing.");
-            return !required;
-        }
-        if (const int err = platform::sys::copyFileReason(from, to)) {
-            platform::ui::error("The Repository file " + platform::sys::pathInText(from) + " could not be restored: " +
-                                platform::sys::errorText(err) + ".");
-            return false;
-        }
-        return true;
-    };
-    fs::path base(selected);
-    if (!restore(selected, WorkFile(kBeatListFile), true)) return;
-    if (!restore(base.replace_extension("rpd").string(), WorkFile(kSampleFile), false)) return;
-    if (!restore(base.replace_extension("rpe").string(), WorkFile(kMarkerFile), false)) return;
     // An entry stored before it kept them has none: every patient record beside an RRI file is then
-    // taken for another record's.
+    // taken for another record's. Read now: a save of the recording before may just have written it.
     {
-        const std::string rps = base.replace_extension("rps").string();
-        std::error_code ec;
+        const std::string rps = fs::path(selected).replace_extension("rps").string();
         std::string text;
         SavedRris = fs::is_regular_file(rps, ec) && platform::sys::readWholeFile(rps, text) == 0
                         ? ParseSavedRriText(text)

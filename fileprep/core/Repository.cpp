@@ -1,10 +1,15 @@
 #include "fileprep/core/Repository.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 
+#include "fileprep/core/BeatFile.h"
 #include "fileprep/core/SampleFile.h"
+#include "fileprep/core/Variable.h"
+#include "platform/sys/FileAccess.h"
+#include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 
 namespace pramo {
@@ -115,6 +120,42 @@ std::vector<std::string> RepositoryEntries(const std::string& folder) {
         if (lower(e.path().extension().string()) == ".rpr" && e.is_regular_file(ec)) out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& folder) {
+    // Only the beat list has to be there.
+    struct TPart {
+        const char* ext;
+        const std::string& work;
+        bool beatList;
+    };
+    const TPart parts[] = {{"rpr", kBeatListFile, true}, {"rpd", kSampleFile, false}, {"rpe", kMarkerFile, false}};
+    fs::path from(rpr);
+    for (const TPart& p : parts) {
+        from.replace_extension(p.ext);
+        const std::string named = platform::sys::pathInText(from.string());
+        std::error_code ec;
+        if (!fs::exists(from, ec)) {
+            if (p.beatList) return "The Repository file " + named + " is missing.";
+            continue;
+        }
+        const std::string to = folder + "/" + p.work;
+        if (const int err = platform::sys::copyFileReason(from.string(), to))
+            return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
+        // The beat list is read whole before the samples are copied: a broken line refuses the entry
+        // before the larger file is touched.
+        if (!p.beatList) continue;
+        TBeatListRead r;
+        if (const int err = ReadBeatListFile(to, false, nullptr, nullptr, 0, r))
+            return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
+        if (!r.ok) return r.problem;
+    }
+    // The list of the RRI files saved from the recording is read once the open goes ahead.
+    from.replace_extension("rps");
+    if (const int err = platform::sys::regularFileError(from.string()); err != 0 && err != ENOENT)
+        return "The Repository file " + platform::sys::pathInText(from.string()) +
+               " cannot be read: " + platform::sys::errorText(err) + ".";
+    return {};
 }
 
 TSavedRri SavedRriOf(const std::string& path, std::string_view written) {

@@ -31,6 +31,12 @@ std::vector<std::string> DeleteAllRepositoryFiles(const std::string& folder);
 // The .rpr files of the folder, sorted by name.
 std::vector<std::string> RepositoryEntries(const std::string& folder);
 
+// Copies the entry whose beat list is `rpr` into `folder` as the work files (beat list, sample file,
+// marker file) and checks what the open then reads: every beat line of the copy, and that each file
+// the entry holds can be read. "" or why the entry cannot be opened; the folder may then hold part
+// of it, and nothing else has changed.
+std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& folder);
+
 // An RRI file saved from the recording: where it is and what was written into it. While that file
 // still holds those bytes it is the recording's, and the patient record the analysis program keeps
 // beside it is the recording's too.

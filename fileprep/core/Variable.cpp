@@ -81,13 +81,18 @@ std::string ExampleNameFor(char letter, const std::string& a, const std::string&
 
 std::string WorkFile(const std::string& name) { return WorkDir + "/" + name; }
 
-bool MakeWorkDir() {
+std::string MakeWorkFolder() {
     std::error_code ec;
     std::string base = fs::temp_directory_path(ec).string();
     if (ec || base.empty()) base = "/tmp";
     std::string templ = base + "/pramo-XXXXXX";
-    if (!mkdtemp(templ.data())) return false;
-    WorkDir = templ;
+    return mkdtemp(templ.data()) ? templ : std::string();
+}
+
+bool MakeWorkDir() {
+    std::string dir = MakeWorkFolder();
+    if (dir.empty()) return false;
+    WorkDir = std::move(dir);
     return true;
 }
 

@@ -85,6 +85,8 @@ inline std::string WorkDir;
 std::string WorkFile(const std::string& name);
 // Makes a fresh private work folder (under the system's temporary folder); false when it cannot.
 bool MakeWorkDir();
+// The same without making it WorkDir: its path, or "" when it cannot be made.
+std::string MakeWorkFolder();
 // Removes the work folder and everything in it; returns the texts of files that could not go.
 std::vector<std::string> RemoveWorkDir();
 // The same for a work folder that is no longer WorkDir (a recording replaced by a new one).

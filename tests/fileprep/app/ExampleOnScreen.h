@@ -7,9 +7,13 @@
 #include <functional>
 
 #include <QAction>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "../core/PramoFixture.h"
+#include "fileprep/core/Reposit.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/OpenCommand.h"
 #include "platform/ui/Ui.h"
@@ -160,6 +164,25 @@ protected:
         ui.messages.clear();
         ui.answers.clear();
         readerWindows = 0;
+    }
+
+    // Repository > Open with the repository dialog played: the entry named (the first when none is),
+    // then its Open button.
+    void repositoryOpen(const std::string& entry = {}) {
+        ui.dialogHandlers.push_back([entry](QDialog& d) {
+            auto& r = dynamic_cast<TRepositForm&>(d);
+            r.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&r));
+            EXPECT_EQ(r.windowTitle(), "Repository");
+            const auto named = r.FileListBox1->findItems(QString::fromStdString(entry), Qt::MatchExactly);
+            if (entry.empty()) r.FileListBox1->setCurrentRow(0);
+            else if (named.size() == 1) r.FileListBox1->setCurrentItem(named.front());
+            else ADD_FAILURE() << "no entry " << entry;
+            QTest::mouseClick(r.Open, Qt::LeftButton);
+            r.hide();
+            return r.result();
+        });
+        form->action("Open2")->trigger();
     }
 
     std::size_t questions() const {

@@ -107,21 +107,6 @@ protected:
         return deleted(inserted(detected, at), gone);
     }
 
-    // Repository > Open with the repository dialog played: the first entry, then its Open button.
-    void repositoryOpen() {
-        ui.dialogHandlers.push_back([](QDialog& d) {
-            auto& r = dynamic_cast<TRepositForm&>(d);
-            r.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&r));
-            EXPECT_EQ(r.windowTitle(), "Repository");
-            r.FileListBox1->setCurrentRow(0);
-            QTest::mouseClick(r.Open, Qt::LeftButton);
-            r.hide();
-            return r.result();
-        });
-        form->action("Open2")->trigger();
-    }
-
     // Repository > Save; the entry of an earlier row is replaced.
     void repositorySave() {
         ui.answers = {platform::ui::Yes};

@@ -756,7 +756,8 @@ TEST_F(RepositoryForm, AnRriSaveTheEntryCannotRecordSaysSo) {
     EXPECT_EQ(readFile(RriFileName).substr(0, 16), "800.00\t800.00\r\n1");
 }
 
-// A save that cannot be done says why, never that it succeeded, and leaves the earlier entry whole.
+// A save that cannot be done says why before it asks anything, never that it succeeded, and leaves
+// the earlier entry whole.
 TEST_F(RepositoryForm, AFailedSaveSaysWhyAndKeepsTheEarlierEntry) {
     struct Case {
         const char* what;
@@ -775,15 +776,15 @@ TEST_F(RepositoryForm, AFailedSaveSaysWhyAndKeepsTheEarlierEntry) {
              std::filesystem::remove(dir + "/rec01.rpd");
              std::filesystem::create_directories(dir + "/rec01.rpd/x");
          },
-         "The Repository file {dir}/rec01.rpd could not be written: Is a directory. Nothing was saved to the "
-         "Repository."},
+         "The recording cannot be saved to the Repository as\n{dir}/rec01.rpr\n"
+         "rec01.rpd (sample file) cannot be replaced: Is a directory.\n\nNothing was saved to the Repository."},
         {"a folder stands where the beats go",
          [](const std::string& dir) {
              std::filesystem::remove(dir + "/rec01.rpr");
              std::filesystem::create_directories(dir + "/rec01.rpr/x");
          },
-         "The Repository file {dir}/rec01.rpr could not be written: Is a directory. Nothing was saved to the "
-         "Repository."},
+         "The recording cannot be saved to the Repository as\n{dir}/rec01.rpr\n"
+         "rec01.rpr (beat list) cannot be replaced: Is a directory.\n\nNothing was saved to the Repository."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -803,8 +804,8 @@ TEST_F(RepositoryForm, AFailedSaveSaysWhyAndKeepsTheEarlierEntry) {
         std::string said = c.said;
         for (const auto& [key, value] : {std::pair<std::string, std::string>{"{dir}", dir}, {"{work}", WorkFile(kSampleFile)}})
             if (const auto at = said.find(key); at != std::string::npos) said.replace(at, key.size(), value);
-        EXPECT_EQ(ui.lastText(), said);
-        for (const auto& m : ui.messages) EXPECT_NE(m.text, "Data successfully saved to the Repository.");
+        // Refused before the question whether to replace the entry.
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{said});
         for (const char* f : {"rec01.rpr", "rec01.rpd"})
             if (std::filesystem::is_regular_file(dir + "/" + f)) {
                 EXPECT_EQ(readFile(dir + "/" + f).substr(0, 8), "earlier ") << f;

@@ -1,0 +1,246 @@
+// Pramo's Repository through its menu commands, with the example EDF edited on screen: an entry the
+// open cannot read is refused before anything is asked, and the recording on screen stays whole, so
+// that a following Repository > Save stores that recording under its own name and nothing of the
+// entry; a save that cannot write a file of its entry is refused before its question; Save is
+// offered only while there are beats to save.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <QAction>
+
+#include "ExampleOnScreen.h"
+#include "fileprep/core/Repository.h"
+#include "support/FolderState.h"
+#include "support/PermissionBits.h"
+
+using namespace example_on_screen;
+using testing_support::writeFile;
+
+namespace {
+
+const std::string kThreeBeats = "800.00\t800.00\r\n1600.00\t800.00\r\n2400.00\t800.00\r\n";
+
+// The lines of a beat list as numbers: time and RR in ms.
+std::vector<std::pair<double, double>> beatLines(const std::string& path) {
+    std::vector<std::pair<double, double>> out;
+    std::istringstream in(readFile(path));
+    for (std::string l; std::getline(in, l);) {
+        double t = 0, rr = 0;
+        if (std::sscanf(l.c_str(), "%lf\t%lf", &t, &rr) == 2) out.emplace_back(t, rr);
+    }
+    return out;
+}
+
+// Permission bits hold for this thread: false (and the bits put back) when `probe` still gets through.
+bool bitsStop(std::optional<testing_support::PermissionBitsApply>& bits, const std::function<bool()>& probe) {
+    bits.emplace();
+    if (!probe()) return true;
+    bits.reset();
+    return false;
+}
+
+class RepositoryKeeps : public OpenKeeps {
+protected:
+    std::string repo() const { return RepositoryDir(); }
+};
+
+} // namespace
+
+// Repository > Open of an entry with a file the open cannot read: one message says which and why and
+// that the entry was not opened, before "Save RR Interval File?" could be asked. The recording on
+// screen keeps every beat, its edit, its work files and its name; no work folder is left over.
+// Repository > Save then stores the recording shown and leaves the refused entry as it was; the
+// entry mended opens, its work folder taking the recording's place.
+TEST_F(RepositoryKeeps, AnEntryTheOpenCannotReadLeavesTheRecordingOnScreen) {
+    TMainForm& f = *form;
+    openAndEdit();
+    ASSERT_FALSE(HasFatalFailure());
+    fs::create_directories(repo());
+    const std::string base = repo() + "/broken.";
+    const struct {
+        const char* what;
+        const char* ext;   // the file of the entry that is spoiled
+        const char* bytes; // what it holds; nullptr: a folder of its name
+        bool unreadable;   // without read permission
+        std::string said;  // the first line of the message; {dir}: the Repository folder
+    } rows[] = {
+        {"a beat line that is no time and RR interval", "rpr", "800.00\t800.00\r\n1600.00\t800.00\r\n2400.00\tabc\r\n",
+         false, "Line 3 of the beat list is not a time and an RR interval."},
+        {"a folder in place of the samples", "rpd", nullptr, false,
+         "The Repository file {dir}/broken.rpd could not be restored: Is a directory."},
+        {"markers it may not read", "rpe", "5000\tStart\r\n", true,
+         "The Repository file {dir}/broken.rpe could not be restored: Access denied."},
+        {"a folder in place of the list of saved RRI files", "rps", nullptr, false,
+         "The Repository file {dir}/broken.rps cannot be read: Is a directory."},
+    };
+    const std::size_t folders = workFolders();
+    const std::string opened = OpenedFilePath;
+    const bool timeFormat = f.action("ime1")->isEnabled();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const char* ext : kRepositoryExts) fs::remove_all(base + ext);
+        writeFile(base + "rpr", kThreeBeats);
+        const std::string spoiled = base + r.ext;
+        if (r.bytes) writeFile(spoiled, r.bytes);
+        else fs::create_directories(spoiled + "/x");
+        std::optional<testing_support::PermissionBitsApply> bits;
+        if (r.unreadable) {
+            fs::permissions(spoiled, fs::perms::none);
+            if (!bitsStop(bits, [&] { return bool(std::ifstream(spoiled)); })) {
+                fs::permissions(spoiled, fs::perms::owner_all);
+                SUCCEED() << "running with rights that permission bits do not limit";
+                continue;
+            }
+        }
+        const Recording before = onScreen(f);
+        ui.messages.clear();
+        repositoryOpen("broken.rpr");
+        bits.reset();
+        if (r.unreadable) fs::permissions(spoiled, fs::perms::owner_all);
+
+        std::string said = r.said;
+        if (const auto at = said.find("{dir}"); at != std::string::npos) said.replace(at, 5, repo());
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{said + "\nThe Repository entry broken.rpr was not opened."});
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        expectSame(onScreen(f), before);
+        EXPECT_TRUE(f.unsavedBeats());
+        EXPECT_FALSE(FromRepository);
+        EXPECT_EQ(OpenedFilePath, opened);
+        EXPECT_EQ(f.action("ime1")->isEnabled(), timeFormat);
+        EXPECT_TRUE(f.action("Save1")->isEnabled());
+        EXPECT_EQ(workFolders(), folders);
+        for (const auto& d : ui.unexpectedDialogs) ADD_FAILURE() << "dialog: " << d;
+        ui.unexpectedDialogs.clear();
+    }
+
+    // Repository > Save after the refusals: the recording shown, its inserted beat among its beats,
+    // under its own name; the entry refused last keeps every file as it was.
+    const auto entryBefore = testing_support::folderState(repo());
+    const Recording shown = onScreen(f);
+    ui.messages.clear();
+    f.action("Save1")->trigger();
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Data successfully saved to the Repository."});
+    auto entryAfter = testing_support::folderState(repo());
+    for (const char* ext : kRepositoryExts) entryAfter.erase(std::string("example.") + ext);
+    EXPECT_EQ(entryAfter, entryBefore);
+    const auto saved = beatLines(repo() + "/example.rpr");
+    std::vector<std::pair<double, double>> kept;
+    for (std::size_t i = 0; i < shown.times.size(); ++i)
+        if (shown.rr[i] != 0) kept.emplace_back(shown.times[i] * 1000, shown.rr[i]);
+    ASSERT_EQ(saved.size(), kept.size());
+    ASSERT_EQ(saved.size(), 2089u); // the example's 2088 beats and the one inserted
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_NEAR(saved[i].first, kept[i].first, 0.0051) << i;
+        EXPECT_NEAR(saved[i].second, kept[i].second, 0.0051) << i;
+    }
+
+    // The entry mended opens; the recording's work folder goes with it.
+    fs::remove_all(base + "rps");
+    ui.messages.clear();
+    repositoryOpen("broken.rpr");
+    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
+    EXPECT_TRUE(FromRepository);
+    EXPECT_EQ(OpenedFilePath, base + "rpr");
+    EXPECT_EQ(BeatCount, 3);
+    EXPECT_NE(WorkDir, shown.workDir);
+    EXPECT_FALSE(fs::exists(shown.workDir));
+    EXPECT_EQ(readFile(WorkFile(kBeatListFile)), kThreeBeats);
+    EXPECT_EQ(workFolders(), folders);
+}
+
+// Repository > Save where a file of the recording's entry cannot be replaced or removed: one message
+// names each such file and why, before "already exists ... replace it?" is asked; nothing in the
+// Repository folder changes and the edited beats still wait to be saved.
+TEST_F(RepositoryKeeps, ASaveThatCannotWriteItsEntryIsRefusedBeforeItsQuestion) {
+    TMainForm& f = *form;
+    openAndEdit();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(fs::exists(WorkFile(kMarkerFile))); // the example has no event markers
+    f.action("Save1")->trigger();
+    ASSERT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    // An edit since, and the markers of an earlier recording of that name, which the save removes.
+    clickBetweenBeatsAfter(f, TMainForm::SecondsOfX((EcgViewMinX + EcgViewMaxX) / 2));
+    ASSERT_TRUE(f.unsavedBeats());
+    writeFile(repo() + "/example.rpe", "5000\tEarlier\r\n");
+
+    const struct {
+        const char* what;
+        const char* readOnly; // a file of the entry without write permission
+        bool lockedFolder;    // the Repository folder lets nothing be made, replaced or removed
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"a Repository folder that lets nothing change", nullptr, true,
+         {"example.rpr (beat list) cannot be replaced in its folder: Access denied.",
+          "example.rpd (sample file) cannot be replaced in its folder: Access denied.",
+          "example.rpe (event markers) cannot be removed from its folder: Access denied."}},
+        {"a read-only sample file", "example.rpd", false,
+         {"example.rpd (sample file) cannot be replaced: Access denied."}},
+        {"a read-only marker file the recording has none for", "example.rpe", false,
+         {"example.rpe (event markers) cannot be removed: Access denied."}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string locked = r.lockedFolder ? repo() : repo() + "/" + r.readOnly;
+        fs::permissions(locked, r.lockedFolder ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_read);
+        const auto before = testing_support::folderState(repo());
+        std::optional<testing_support::PermissionBitsApply> bits;
+        const bool stops = bitsStop(bits, [&] {
+            return r.lockedFolder ? std::ofstream(repo() + "/probe").is_open()
+                                  : std::ofstream(locked, std::ios::app).is_open();
+        });
+        if (stops) {
+            ui.messages.clear();
+            ui.answers = {platform::ui::Yes};
+            f.action("Save1")->trigger();
+            bits.reset();
+        }
+        fs::remove(repo() + "/probe");
+        fs::permissions(locked, fs::perms::owner_all);
+        if (!stops) {
+            SUCCEED() << "running with rights that permission bits do not limit";
+            continue;
+        }
+        std::string text = "The recording cannot be saved to the Repository as\n" + repo() + "/example.rpr\n";
+        for (const std::string& l : r.lines) text += l + "\n";
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{text + "\nNothing was saved to the Repository."});
+        auto after = testing_support::folderState(repo());
+        if (!r.lockedFolder) after[r.readOnly] = before.at(r.readOnly); // its permission is put back
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(f.unsavedBeats());
+    }
+}
+
+// Repository > Save is offered only while there are beats to save, as Save RR File is: not on a
+// window without a recording, nor after an entry is refused there (the intro stays), nor after an
+// entry of one beat opens; after an entry of three it is.
+TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
+    TMainForm& f = *form;
+    EXPECT_FALSE(f.action("Save1")->isEnabled());
+    ASSERT_TRUE(f.introVisible());
+    fs::create_directories(repo());
+    const struct {
+        const char* entry;
+        std::string beats;
+        bool opened, offered;
+    } rows[] = {
+        {"refused.rpr", "800.00\t800.00\r\nx\r\n", false, false},
+        {"one.rpr", "800.00\t800.00\r\n", true, false},
+        {"three.rpr", kThreeBeats, true, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.entry);
+        writeFile(repo() + "/" + r.entry, r.beats);
+        ui.messages.clear();
+        repositoryOpen(r.entry);
+        EXPECT_EQ(ui.messages.size(), r.opened ? 0u : 1u) << testing::PrintToString(ui.texts());
+        EXPECT_EQ(OpenedFilePath, r.opened ? repo() + "/" + r.entry : "");
+        EXPECT_EQ(f.introVisible(), !r.opened);
+        EXPECT_EQ(f.action("Save1")->isEnabled(), r.offered);
+        EXPECT_EQ(f.action("SaveRRFile1")->isEnabled(), r.offered);
+    }
+}
