@@ -3,7 +3,7 @@
 # being named here; one that includes Qt or calls a form then fails to build or to link.
 
 vx_model_files(platform/sys
-  AtomicFile.cpp AtomicFile.h FileAccess.cpp FileAccess.h Sys.cpp Sys.h)
+  AtomicFile.cpp AtomicFile.h FileAccess.cpp FileAccess.h FileLock.cpp FileLock.h Sys.cpp Sys.h)
 
 vx_model_files(platform/ini
   IniFile.cpp IniFile.h)
