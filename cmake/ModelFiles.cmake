@@ -3,7 +3,7 @@
 # being named here; one that includes Qt or calls a form then fails to build or to link.
 
 vx_model_files(platform/sys
-  AtomicFile.cpp AtomicFile.h FileAccess.cpp FileAccess.h Sys.cpp Sys.h)
+  AtomicFile.cpp AtomicFile.h FileAccess.cpp FileAccess.h FileLock.cpp FileLock.h Sys.cpp Sys.h)
 
 vx_model_files(platform/ini
   IniFile.cpp IniFile.h)
@@ -15,7 +15,8 @@ vx_model_files(platform/chart
   ChartMath.cpp ChartMath.h ContourMath.cpp ContourMath.h SeriesExport.cpp SeriesExport.h)
 
 vx_model_files(shared
-  DateText.cpp DateText.h ExampelLabels.cpp ExampelLabels.h FileTexts.cpp FileTexts.h SideFiles.cpp SideFiles.h
+  DateText.cpp DateText.h ExampelLabels.cpp ExampelLabels.h FileTexts.cpp FileTexts.h HeartLimits.cpp
+  HeartLimits.h SideFiles.cpp SideFiles.h
   StrCon.cpp StrCon.h)
 
 vx_model_files(analysis/core

@@ -12,9 +12,4 @@ TIntervalScale IntervalScaleOf(std::vector<double>& values) {
     return *middle < kShortestHeartInterval ? TIntervalScale::TooShort : TIntervalScale::Heart;
 }
 
-std::string BelowAnyHeartText() {
-    return "below " + std::to_string(static_cast<int>(kShortestHeartInterval)) + " ms (a heart rate above " +
-           std::to_string(static_cast<int>(kFastestHeartRate)) + " beats a minute, which no heart reaches)";
-}
-
 } // namespace tavrin

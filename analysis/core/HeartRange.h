@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "shared/HeartLimits.h"
+
 namespace tavrin {
 
-// Beats a minute: the fastest hearts known (shrews, hummingbirds) beat about half as fast.
-constexpr double kFastestHeartRate = 3000;
-constexpr double kShortestHeartInterval = 60000.0 / kFastestHeartRate; // ms
+using shared::kFastestHeartRate;
+using shared::kShortestHeartInterval;
+using shared::BelowAnyHeartText;
 
 // No heart pauses a minute while it is recorded: a longer first number of a list is the time from
 // the start of the recording to its first beat.
@@ -28,8 +30,5 @@ enum class TIntervalScale {
 };
 // values: intervals in ms as read; reordered.
 TIntervalScale IntervalScaleOf(std::vector<double>& values);
-
-// "below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches)"
-std::string BelowAnyHeartText();
 
 } // namespace tavrin

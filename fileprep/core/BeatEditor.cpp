@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "fileprep/core/SampleFile.h"
+#include "platform/sys/Sys.h"
+#include "shared/HeartLimits.h"
 
 namespace pramo {
 
@@ -13,19 +15,38 @@ double LastBeatTime(const TBeatSeries& beats) {
     return 0;
 }
 
-TEditOutcome DodajNovega(TBeatSeries& beats, float m) {
-    if (beats.Count() < 2) return TEditOutcome::Ignored;
+namespace {
+
+// "0.82 ms": an interval below the shortest heart's, with two decimals as the RRI file writes it; one
+// a hair below 20 ms reads 19.99, not 20.00.
+std::string ShortIntervalText(double ms) {
+    const double shown = std::min(std::nearbyint(ms * 100.0) / 100.0, shared::kShortestHeartInterval - 0.01);
+    return platform::sys::fixedNumberText(shown, 2) + " ms";
+}
+
+} // namespace
+
+TInsertResult DodajNovega(TBeatSeries& beats, float m) {
+    if (beats.Count() < 2) return {};
     const double t = m;
-    if (!(beats.Time[0] < t && t < LastBeatTime(beats))) return TEditOutcome::Ignored;
-    if (beats.Count() >= MaxBeats) return TEditOutcome::Refused;
+    if (!(beats.Time[0] < t && t < LastBeatTime(beats))) return {};
+    if (beats.Count() >= MaxBeats) return {TEditOutcome::Refused, BeatListFullText};
     std::size_t j = 1;
     while (j < beats.Time.size() && !(beats.Time[j] > t)) ++j;
-    if (j >= beats.Time.size()) return TEditOutcome::Ignored;
+    if (j >= beats.Time.size()) return {};
     const double next = beats.Time[j];
-    beats.RR[j] = (next - t) * 1000.0;
+    const double before = (t - beats.Time[j - 1]) * 1000.0, after = (next - t) * 1000.0;
+    if (std::min(before, after) < shared::kShortestHeartInterval) {
+        const bool toBefore = before <= after;
+        return {TEditOutcome::TooShort,
+                "No beat was inserted: its interval to the beat " + std::string(toBefore ? "before" : "after") +
+                    " it would be " + ShortIntervalText(toBefore ? before : after) + ", " + shared::BelowAnyHeartText() +
+                    "."};
+    }
+    beats.RR[j] = after;
     beats.Time.insert(beats.Time.begin() + static_cast<std::ptrdiff_t>(j), t);
-    beats.RR.insert(beats.RR.begin() + static_cast<std::ptrdiff_t>(j), (t - beats.Time[j - 1]) * 1000.0);
-    return TEditOutcome::Changed;
+    beats.RR.insert(beats.RR.begin() + static_cast<std::ptrdiff_t>(j), before);
+    return {TEditOutcome::Changed, {}};
 }
 
 TEditOutcome ZbrisiNajblizjega(TBeatSeries& beats, float m, double viewMinSeconds, double viewMaxSeconds) {

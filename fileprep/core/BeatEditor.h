@@ -24,15 +24,23 @@ struct TBeatSeries {
     int64_t Count() const { return static_cast<int64_t>(Time.size()); }
 };
 
-enum class TEditOutcome { Changed, Ignored, Refused };
+// Refused: the arrays are full. TooShort: a beat at the click would make an interval shorter than any
+// heart's (a click on a beat's own arrow).
+enum class TEditOutcome { Changed, Ignored, Refused, TooShort };
 
 // The time of the last beat: going down from the end to the first beat with a time above 0 (0 when none).
 double LastBeatTime(const TBeatSeries& beats);
 
+struct TInsertResult {
+    TEditOutcome Outcome = TEditOutcome::Ignored;
+    std::string Text; // why it was refused
+};
+
 // Inserts a beat at m seconds (a 32-bit float, as the click gives it) between the first and the last
 // beat: the interval of the next beat is split into (m - previous) and (next - m), in ms. Refused when
-// the arrays are full; ignored outside the beats.
-TEditOutcome DodajNovega(TBeatSeries& beats, float m);
+// the arrays are full or either part would lie below the shortest heart interval; ignored outside the
+// beats.
+TInsertResult DodajNovega(TBeatSeries& beats, float m);
 
 // Deletes the beat nearest to m seconds (times compared as 32-bit floats; a tie goes to the later
 // beat) when it lies within 0.3 s; the following beat's interval absorbs the deleted one. viewMin and

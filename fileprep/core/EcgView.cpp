@@ -462,9 +462,13 @@ void TMainForm::refillEditedSeries() {
 
 void TMainForm::DodajNovega(float m) {
     TBeatSeries b = currentBeats();
-    switch (pramo::DodajNovega(b, m)) {
+    const TInsertResult r = pramo::DodajNovega(b, m);
+    switch (r.Outcome) {
     case TEditOutcome::Refused:
-        platform::ui::error(BeatListFullText);
+        platform::ui::error(r.Text);
+        return;
+    case TEditOutcome::TooShort:
+        platform::ui::refuse(r.Text);
         return;
     case TEditOutcome::Ignored:
         return;

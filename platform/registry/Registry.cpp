@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/sys/FileLock.h"
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
@@ -43,6 +45,13 @@ std::string g_writeError;
 
 std::string registryFile(const std::string& r) {
     return r + "/registry.ini";
+}
+
+// Every change of the file holds this lock across its read, change and rename, so that both programs
+// (and any other process) writing at once take turns and none puts back a file without the others'
+// values. A look-up needs none: the rename puts each new file in place whole.
+std::string lockFile(const std::string& r) {
+    return r + "/registry.ini.lock";
 }
 
 bool fail(const std::string& why) {
@@ -85,6 +94,46 @@ std::string freshCopy(const std::string& folder, const std::string& bytes, int& 
     return path;
 }
 
+// The scratch files a change makes in the registry's folder: freshCopy's ".registry-<pid>-<n>" and the
+// atomic writer's ".registry.ini.tmp-XXXXXX". One that lies there while no change runs was left by a
+// writer killed in the middle of its change.
+bool isScratchName(const std::string& name) {
+    const auto digits = [&](std::size_t from, std::size_t to) {
+        if (from >= to) return false;
+        for (std::size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    const std::string copy = ".registry-", tmp = ".registry.ini.tmp-";
+    if (name.rfind(tmp, 0) == 0) return name.size() == tmp.size() + 6;
+    if (name.rfind(copy, 0) != 0) return false;
+    const std::size_t dash = name.find('-', copy.size());
+    return dash != std::string::npos && digits(copy.size(), dash) && digits(dash + 1, name.size());
+}
+
+// Removes what killed writers left in the folder; the caller holds the lock, so no live writer's
+// scratch file is among them.
+void removeLeftovers(const std::string& r) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(r, ec))
+        if (isScratchName(e.path().filename().string())) std::filesystem::remove(e.path(), ec);
+}
+
+// Every change removes the leftovers; the first look-up of a folder in a process does too, so that a
+// program that only reads finds the folder clean. It waits for no running change: while one runs,
+// the next look-up tries again.
+void removeLeftoversOnce(const std::string& r) {
+    static std::set<std::string> done;
+    if (done.count(r) != 0) return;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(r, ec)) return;
+    platform::sys::FileLock lock;
+    const int err = lock.lock(lockFile(r), true, false);
+    if (err == 0) removeLeftovers(r);
+    // A folder this process cannot lock in, it cannot clean either.
+    if (err != EWOULDBLOCK) done.insert(r);
+}
+
 // The values as the file held them when last read. Every look-up reads the file's bytes again and
 // parses them anew when they differ: a file replaced within one tick of the file system's clock (a
 // write just after another of the same length, here or by the other program) keeps its size and
@@ -104,6 +153,7 @@ Snapshot& snapshot() {
 const QMap<QString, QVariant>& values() {
     Snapshot& s = snapshot();
     const std::string r = root();
+    removeLeftoversOnce(r);
     std::string bytes;
     if (platform::sys::readWholeFile(registryFile(r), bytes) != 0) bytes.clear();
     if (s.Loaded && s.Root == r && s.Bytes == bytes) return s.Values;
@@ -111,8 +161,16 @@ const QMap<QString, QVariant>& values() {
     int err = 0;
     // The temporary folder first: reading needs no right to write the registry's folder.
     std::string copy;
-    if (!bytes.empty()) copy = freshCopy(ui::toPath(QDir::tempPath()), bytes, err);
-    if (!bytes.empty() && copy.empty()) copy = freshCopy(r, bytes, err);
+    // Qt names no temporary folder when the one TMPDIR names is missing: that is no "" + "/...".
+    const std::string temp = ui::toPath(QDir::tempPath());
+    if (!bytes.empty() && !temp.empty()) copy = freshCopy(temp, bytes, err);
+    // A copy in the registry's folder is no leftover while it is read: the shared lock keeps the
+    // removal of leftovers away until it is gone.
+    platform::sys::FileLock reading;
+    if (!bytes.empty() && copy.empty()) {
+        reading.lock(lockFile(r), false);
+        copy = freshCopy(r, bytes, err);
+    }
     if (!copy.empty()) {
         {
             QSettings read(QFile::decodeName(copy.c_str()), QSettings::IniFormat);
@@ -145,6 +203,9 @@ bool change(const std::function<void(QSettings&)>& edit) {
     std::error_code ec;
     std::filesystem::create_directories(r, ec);
     if (ec) return fail("the folder " + r + " cannot be made: " + sys::errorText(ec.value()));
+    sys::FileLock lock;
+    if (const int e = lock.lock(lockFile(r))) return fail(sys::errorText(e));
+    removeLeftovers(r);
     const std::string real = registryFile(r);
     std::string bytes;
     int err = sys::readWholeFile(real, bytes);

@@ -13,7 +13,10 @@ std::string root();
 
 bool keyExists(const std::string& key);
 // Writes return false when the registry file could not be written (a read-only folder or file);
-// writeErrorText() then names the file and the reason.
+// writeErrorText() then names the file and the reason. Writes of one file by several processes at
+// once take turns (a lock on "registry.ini.lock" beside it), so none loses another's values; each
+// removes the scratch files a writer killed in the middle of its write left in the folder, as does a
+// process's first look-up.
 bool createKey(const std::string& key);
 bool deleteKey(const std::string& key);
 std::optional<std::string> readString(const std::string& key, const std::string& name);

@@ -207,10 +207,12 @@ TEST(WriteFaults, EachWriterWritesTheWholeFileOrSaysSoAndKeepsTheOld) {
             if (c.fault == Fault::ReadOnlyTarget) {
                 EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0444));
             }
-            // No temporary file is left behind.
+            // No temporary file is left behind; the registry's lock file stays for the next writer.
             for (const auto& e : fs::directory_iterator(dir)) {
                 const std::string n = e.path().filename().string();
-                EXPECT_TRUE(n == "out" || n == "real" || n == "registry.ini") << n;
+                EXPECT_TRUE(n == "out" || n == "real" || n == "registry.ini" ||
+                            (w == Writer::Registry && n == "registry.ini.lock"))
+                    << n;
             }
         }
     }

@@ -18,6 +18,7 @@ TEST(BeatEditor, InsertAndDeleteCases) {
         float m;
         TEditOutcome outcome;
         std::vector<double> time, rr;
+        std::string why; // the message of a refused insert
     };
     const Case cases[] = {
         {"insert splits the next interval", true, 2.25f, TEditOutcome::Changed,
@@ -25,8 +26,20 @@ TEST(BeatEditor, InsertAndDeleteCases) {
         {"insert before the first beat", true, 0.5f, TEditOutcome::Ignored, {1, 2, 3, 4, 5}, {800, 1000, 1000, 1000, 1000}},
         {"insert on the first beat", true, 1.0f, TEditOutcome::Ignored, {1, 2, 3, 4, 5}, {800, 1000, 1000, 1000, 1000}},
         {"insert after the last beat", true, 5.5f, TEditOutcome::Ignored, {1, 2, 3, 4, 5}, {800, 1000, 1000, 1000, 1000}},
-        {"insert on a beat goes after it", true, 3.0f, TEditOutcome::Changed,
-         {1, 2, 3, 3, 4, 5}, {800, 1000, 1000, 0, 1000, 1000}},
+        // No heart makes an interval below 20 ms: a beat that would is refused, on either side.
+        {"insert on a beat", true, 3.0f, TEditOutcome::TooShort, {1, 2, 3, 4, 5}, {800, 1000, 1000, 1000, 1000},
+         "No beat was inserted: its interval to the beat before it would be 0.00 ms, below 20 ms (a heart rate "
+         "above 3000 beats a minute, which no heart reaches)."},
+        {"insert 19 ms after a beat", true, 2.019f, TEditOutcome::TooShort, {1, 2, 3, 4, 5},
+         {800, 1000, 1000, 1000, 1000},
+         "No beat was inserted: its interval to the beat before it would be 19.00 ms, below 20 ms (a heart rate "
+         "above 3000 beats a minute, which no heart reaches)."},
+        {"insert 19 ms before a beat", true, 2.981f, TEditOutcome::TooShort, {1, 2, 3, 4, 5},
+         {800, 1000, 1000, 1000, 1000},
+         "No beat was inserted: its interval to the beat after it would be 19.00 ms, below 20 ms (a heart rate "
+         "above 3000 beats a minute, which no heart reaches)."},
+        {"insert 21 ms after a beat", true, 2.021f, TEditOutcome::Changed, {1, 2, 2.021, 3, 4, 5},
+         {800, 1000, 21, 979, 1000, 1000}},
         {"delete merges into the next", false, 3.1f, TEditOutcome::Changed, {1, 2, 4, 5}, {800, 1000, 2000, 1000}},
         {"delete the earlier when nearer", false, 2.2f, TEditOutcome::Changed, {1, 3, 4, 5}, {800, 2000, 1000, 1000}},
         {"a tie goes to the later beat", false, 2.5f, TEditOutcome::Ignored, {1, 2, 3, 4, 5}, {800, 1000, 1000, 1000, 1000}},
@@ -37,8 +50,13 @@ TEST(BeatEditor, InsertAndDeleteCases) {
     };
     for (const auto& c : cases) {
         auto b = fiveBeats();
-        const auto out = c.insert ? DodajNovega(b, c.m) : ZbrisiNajblizjega(b, c.m, 0.0, 10.0);
-        EXPECT_EQ(out, c.outcome) << c.what;
+        TInsertResult out;
+        if (c.insert)
+            out = DodajNovega(b, c.m);
+        else
+            out.Outcome = ZbrisiNajblizjega(b, c.m, 0.0, 10.0);
+        EXPECT_EQ(out.Outcome, c.outcome) << c.what;
+        EXPECT_EQ(out.Text, c.why) << c.what;
         ASSERT_EQ(b.Time.size(), c.time.size()) << c.what;
         for (std::size_t i = 0; i < c.time.size(); ++i) {
             EXPECT_NEAR(b.Time[i], c.time[i], 1e-6) << c.what << " " << i;
@@ -67,7 +85,9 @@ TEST(BeatEditor, FullArraysRefuseAnInsert) {
     b.Time.resize(MaxBeats);
     b.RR.assign(MaxBeats, 1000);
     for (std::size_t i = 0; i < b.Time.size(); ++i) b.Time[i] = double(i + 1);
-    EXPECT_EQ(DodajNovega(b, 10.5f), TEditOutcome::Refused);
+    const TInsertResult r = DodajNovega(b, 10.5f);
+    EXPECT_EQ(r.Outcome, TEditOutcome::Refused);
+    EXPECT_EQ(r.Text, BeatListFullText);
     EXPECT_EQ(b.Count(), MaxBeats);
 }
 
