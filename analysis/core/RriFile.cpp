@@ -541,59 +541,84 @@ std::optional<TRriReadResult> tableOfDatedRows(std::string_view line, int64_t li
     return std::nullopt;
 }
 
-// Column names separated by tabs, three or more, none a number.
+// Column names separated by tabs, three or more, none a number; text, not bytes of a binary file.
 bool isHeadingOfNames(std::string_view line) {
+    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; }))
+        return false;
     const std::string heading = trimCollapse(line);
     const auto names = splitAt(heading, '\t');
     return names.size() >= 3 && std::none_of(names.begin(), names.end(), [](std::string_view f) { return tryAnySep(f).has_value(); });
 }
 
-// h:mm:ss with an optional fraction of a second, in s.
-std::optional<double> clockSeconds(std::string_view f) {
+// A time as a column writes it, in ms, and the step of its last digit.
+struct TWrittenTime {
+    double Ms = 0, Step = 0;
+    bool Clock = false;
+};
+// h:mm:ss with an optional fraction of a second, or a number of `unit` ms.
+std::optional<TWrittenTime> writtenTime(std::string_view f, double unit) {
+    const auto lastDigit = [](std::string_view digits) {
+        const size_t point = digits.find_first_of(".,");
+        return std::pow(10.0, point == std::string_view::npos ? 0.0 : -static_cast<double>(digits.size() - point - 1));
+    };
     const auto parts = splitAt(f, ':');
+    if (parts.size() == 1) {
+        const auto v = tryAnySep(f);
+        if (!v) return std::nullopt;
+        return TWrittenTime{*v * unit, unit * lastDigit(f), false};
+    }
     if (parts.size() != 3) return std::nullopt;
-    double v[3] = {0, 0, 0};
+    double hms = 0;
     for (size_t i = 0; i < 3; ++i) {
         const std::string_view p = parts[i];
         if (p.empty() || !isDigit(p.front()) || (i < 2 && !std::all_of(p.begin(), p.end(), isDigit))) return std::nullopt;
         const auto x = tryAnySep(p);
         if (!x) return std::nullopt;
-        v[i] = *x;
+        hms = hms * 60 + *x;
     }
-    return v[0] * 3600 + v[1] * 60 + v[2];
+    return TWrittenTime{hms * 1000, 1000 * lastDigit(parts[2]), true};
 }
 
-// Whether a column of rows advances from row to row by their last column, as a record's time advances
-// by its RR intervals (the interval of the row or of the row before, the time in ms, in s or a clock
-// time), on most steps between rows.
+// Whether a column of rows advances by their last column, as a record's time advances by its RR
+// intervals (the interval of the row or of the row before; the time in ms, in s or a clock time):
+// on most steps between rows, or, for times rounded to their last digit (a clock to the second),
+// from the first row on within that digit.
 bool advancesByLastColumn(const std::vector<std::vector<std::string_view>>& rows) {
+    if (rows.size() < 2) return false;
     std::vector<double> rr;
     for (const auto& row : rows) {
         double v = 0;
         rr.push_back(leadingNumber(row.back(), v) ? v : 0);
     }
-    if (rows.size() < 2) return false;
     const auto near = [](double step, double interval) {
         return std::fabs(step - interval) <= std::max(10.0, 0.02 * std::fabs(interval));
     };
+    const size_t steps = rows.size() - 1;
     for (size_t column = 0; column + 1 < rows.front().size(); ++column) {
-        std::vector<std::optional<double>> times; // in s for a clock time, else as written
-        bool clock = false;
-        for (const auto& row : rows) {
-            const std::string_view f = trimBlanks(row[column]);
-            const auto c = clockSeconds(f);
-            clock = clock || c.has_value();
-            times.push_back(c ? c : tryAnySep(f));
-        }
         for (const double unit : {1.0, 1000.0}) {
-            if (clock && unit == 1.0) continue;
-            size_t advancing = 0;
-            for (size_t i = 1; i < rows.size(); ++i)
-                if (times[i] && times[i - 1]) {
-                    const double step = (*times[i] - *times[i - 1]) * unit;
-                    advancing += near(step, rr[i]) || near(step, rr[i - 1]);
+            std::vector<std::optional<TWrittenTime>> t;
+            double digit = 0;
+            bool clock = false;
+            for (const auto& row : rows) {
+                t.push_back(writtenTime(trimBlanks(row[column]), unit));
+                if (t.back()) digit = std::max(digit, t.back()->Step), clock = clock || t.back()->Clock;
+            }
+            // A clock reads the same in either unit.
+            if (clock && unit != 1.0) continue;
+            size_t byStep = 0, bySum[2] = {0, 0};
+            double sum[2] = {0, 0};
+            for (size_t i = 1; i < rows.size(); ++i) {
+                sum[0] += rr[i];
+                sum[1] += rr[i - 1];
+                if (!t[i]) continue;
+                if (t[i - 1]) {
+                    const double step = t[i]->Ms - t[i - 1]->Ms;
+                    byStep += near(step, rr[i]) || near(step, rr[i - 1]);
                 }
-            if (advancing * 2 > rows.size() - 1) return true;
+                if (t[0])
+                    for (int k = 0; k < 2; ++k) bySum[k] += std::fabs(t[i]->Ms - t[0]->Ms - sum[k]) <= digit + 10;
+            }
+            if (std::max({byStep, bySum[0], bySum[1]}) * 2 > steps) return true;
         }
     }
     return false;

@@ -229,8 +229,9 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     const std::string other = write("other.RRI", steady);
     // The beats above as other programs write them: with a beat count under column names, and with
     // a mark after the interval, which the reader passes over.
-    std::string counted = "Beat\tTime (ms)\tRR (ms)\r\n", clocked = "Beat\tClock\tRR (ms)\r\n", commaMarked, blankMarked,
-                semicolonMarked;
+    // The clock to the millisecond and to the second.
+    std::string counted = "Beat\tTime (ms)\tRR (ms)\r\n", clocked = "Beat\tClock\tRR (ms)\r\n", seconds = clocked,
+                commaMarked, blankMarked, semicolonMarked;
     {
         const char* times[] = {"0.00", "812.00", "1602.00", "2407.00", "3250.00"};
         const char* clocks[] = {"10:25:00.000", "10:25:00.812", "10:25:01.602", "10:25:02.407", "10:25:03.250"};
@@ -238,6 +239,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         for (int i = 0; i < 5; ++i) {
             counted += std::to_string(i + 1) + "\t" + times[i] + "\t" + rr[i] + "\r\n";
             clocked += std::to_string(i + 1) + "\t" + clocks[i] + "\t" + rr[i] + "\r\n";
+            seconds += std::to_string(i + 1) + "\t" + std::string(clocks[i]).substr(0, 8) + "\t" + rr[i] + "\r\n";
             commaMarked += std::string(times[i]) + "\t" + rr[i] + ",0\r\n";
             blankMarked += std::string(times[i]) + " " + rr[i] + ",0\r\n";
             semicolonMarked += std::string(times[i]) + "\t" + rr[i] + ";1\r\n";
@@ -250,6 +252,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         {"'#' title, '#---' rule", write("rule.RRI", "# Night record, bed 4\r\n" + beats + "#---\r\n")},
         {"beats counted under column names", write("counted.RRI", counted)},
         {"clock times under column names", write("clocked.RRI", clocked)},
+        {"clock times to the second under column names", write("seconds.RRI", seconds)},
         {"',0' after the interval", write("comma.RRI", commaMarked)},
         {"',0' after the interval, blanks", write("blank.RRI", blankMarked)},
         {"';1' after the interval", write("semicolon.RRI", semicolonMarked)},
