@@ -81,7 +81,7 @@ enum class TTableReader {
     None,        // no table
     Any,         // fields separated by "," or ";": the MS-Excel entry, or Text Files for a long file
     Spreadsheet, // such fields that hold blanks, at which Text Files would split them: MS-Excel only
-    TextEntry,   // numbers separated by tabs under a line of column names: Text Files only
+    TextEntry,   // rows separated by tabs under a line of column names: Text Files only
 };
 
 struct TRriReadResult {
