@@ -313,12 +313,25 @@ std::string textEntryAdvice(const char* what, const char* data, int32_t column, 
            (seconds ? "1000." : "1.");
 }
 
+// What the entry's longest interval makes of a record read as advised (`intervals`: whose they are);
+// "" when it shortens none.
+std::string cappedText(const TCappedIntervals& capped, const char* intervals) {
+    if (capped.Count == 0) return {};
+    const std::string limit = std::to_string(static_cast<int>(kLongestConvertedInterval)) + " ms";
+    return " Read so, " + std::to_string(capped.Count) + " " + intervals + (capped.Count == 1 ? " lies" : " lie") +
+           " above " + limit + ", which that entry writes as " + limit + ": the record comes out " +
+           AboutHowLongText(capped.LostMs) + " shorter, every beat after such an interval early.";
+}
+
 // How the text entry reads a list of a file: below its titles and a lead-in, beat times as running
-// times. "" for a list of no interval and a file the entry does not take.
+// times. "" for a list of no interval or of no heart's, and a file the entry does not take.
 std::string listAdvice(const TBeatList& list, const std::string& path) {
-    if (list.Kind == TBeatList::None || list.Kind == TBeatList::NoPositive || !textEntryTakes(path)) return {};
-    return textEntryAdvice("lists", list.Kind == TBeatList::BeatTimes ? "Running Time" : "RR Intervals", 1,
-                           list.Line - 1 + (list.LeadIn ? 1 : 0), list.Seconds);
+    if (list.Kind == TBeatList::None || list.Kind == TBeatList::NoPositive || list.NoHeart || !textEntryTakes(path))
+        return {};
+    const bool times = list.Kind == TBeatList::BeatTimes;
+    return textEntryAdvice("lists", times ? "Running Time" : "RR Intervals", 1, list.Line - 1 + (list.LeadIn ? 1 : 0),
+                           list.Seconds) +
+           cappedText(list.Capped, times ? "of the intervals between its times" : "of its intervals");
 }
 
 // A record whose intervals mostly lie below any heart's holds seconds read as ms.
@@ -463,8 +476,12 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
         return true;
     }
     std::string why = secondsText();
-    if (textEntryTakes(path))
-        why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true);
+    if (textEntryTakes(path)) {
+        std::vector<double> ms(c.RR.begin(), c.RR.end());
+        for (double& v : ms) v *= 1000;
+        why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true) +
+               cappedText(CappedOnConversion(ms), "of its intervals");
+    }
     ShowIncompatibleRriNotice(path, why);
     return true;
 }

@@ -1,13 +1,34 @@
 #include "analysis/core/FileSaveAs.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "analysis/core/LocaleNumbers.h"
 #include "analysis/core/RriFile.h"
+#include "analysis/core/TachoText.h"
 #include "analysis/core/Variable.h"
 #include "platform/ui/Ui.h"
 
 namespace tavrin {
+
+namespace {
+// What a part saved over the record's own file makes of it, as the question names it; "" for
+// another file or the whole record.
+std::string partOverItself(const std::string& path, const TSaveRange& range) {
+    std::error_code ec;
+    if (range.Whole || RriFileName.empty() || !std::filesystem::equivalent(path, RriFileName, ec)) return {};
+    const TBeatSpan part = SavedBeatSpan(range);
+    if (part.First < 0) return {};
+    // The times as the tachogram's readouts show them.
+    const char point = UserDecimalPoint();
+    const RangeTexts shown = MakeRangeTexts(part.First, part.Last, RecordingStartTime, TimeAxisHMS, point);
+    const RangeTexts whole =
+        MakeRangeTexts(0, Beats().BeatTime[static_cast<size_t>(Beats().BeatCount)], RecordingStartTime, TimeAxisHMS, point);
+    return "the record shown, and will then hold only the part shown, from " + shown.from + " to " + shown.to +
+           " of its " + whole.from + " to " + whole.to;
+}
+} // namespace
 
 bool RunFileSaveAs(bool wholeRecord) {
     platform::ui::FileRequest req;
@@ -24,7 +45,8 @@ bool RunFileSaveAs(bool wholeRecord) {
     if (!choice || choice->path.empty()) return false;
     const TSaveRange range =
         wholeRecord ? TSaveRange{} : SaveRangeOf(Zoomed, AnalysedFirst, AnalysedLast, ResampleStep);
-    const shared::TRecordSavePlan plan = shared::PlanRecordSave(choice->path, RecordSideFiles(choice->path, range));
+    const shared::TRecordSavePlan plan =
+        shared::PlanRecordSave(choice->path, RecordSideFiles(choice->path, range), partOverItself(choice->path, range));
     if (!plan.Refusal.empty()) {
         platform::ui::error(plan.Refusal);
         return false;

@@ -5,6 +5,7 @@
 // or hold one long gap. Also the least line count of the text entry of File > Open, which the
 // notices advising it rely on.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ constexpr double kLongestHeartInterval = 60000; // ms
 // The text entry of File > Open reads a file of at least so many lines.
 constexpr std::size_t kTextEntryLeastLines = 33;
 
+// The text, MS-Excel and Nexfin entries of File > Open write a longer interval as this.
+constexpr double kLongestConvertedInterval = 3000; // ms
+
 enum class TIntervalScale {
     NoPositive, // no value lies above 0
     TooShort,   // the median of the positive values lies below kShortestHeartInterval
@@ -30,5 +34,25 @@ enum class TIntervalScale {
 };
 // values: intervals in ms as read; reordered.
 TIntervalScale IntervalScaleOf(std::vector<double>& values);
+
+// The unit in which most positive values (their median) are a heart's intervals: milliseconds,
+// seconds where they lie below any heart's as ms, or none where they lie below any heart's even as
+// seconds or above the longest pause.
+enum class THeartUnit { NoPositive, Milliseconds, Seconds, BelowAnyHeart, AboveAnyHeart };
+// values: reordered.
+THeartUnit HeartUnitOf(std::vector<double>& values);
+
+// "above 60000 ms (a pause of a minute, which no heart makes while it is recorded)"
+std::string AboveAnyHeartText();
+
+// The intervals (ms) an entry writes as kLongestConvertedInterval, and by how much that shortens
+// the record.
+struct TCappedIntervals {
+    int64_t Count = 0;
+    double LostMs = 0;
+};
+TCappedIntervals CappedOnConversion(const std::vector<double>& ms);
+// "about 169 minutes", "about 12 s", "less than a second"
+std::string AboutHowLongText(double ms);
 
 } // namespace tavrin

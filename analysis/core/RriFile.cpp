@@ -220,8 +220,9 @@ std::string tableText(int64_t lineNo, std::string_view line, char sep) {
 
 std::string namedColumnsText(int64_t lineNo, std::string_view names, size_t count) {
     return "Line " + std::to_string(lineNo) + " names the " + std::to_string(count) + " columns of a table, " +
-           quotedLine(names) + ", and the lines below it hold a number in each, where " + kBeatLineForm +
-           " Such a table of another program is no record file: its last column need not hold RR intervals.";
+           quotedLine(names) + ", and the lines below it are its rows, where " + kBeatLineForm +
+           " Such a table of another program is no record file: none of its columns advances from row to row by "
+           "its last, as a record's time advances by its RR intervals.";
 }
 
 // What a refused file holds where its beat lines should be, as other programs write such files: a
@@ -384,8 +385,31 @@ std::string notTextRefusal(std::string_view text) {
 
 // ---- What a refused file holds instead of beat lines --------------------------------------------
 
-// The list that starts at f: intervals, or beat times where every number is above the one before
-// (as beat-detection toolkits write them), judged by what most of its numbers are.
+// The values from `from` on in ms.
+std::vector<double> inMilliseconds(const std::vector<double>& values, bool seconds, size_t from) {
+    std::vector<double> ms(values.begin() + static_cast<std::ptrdiff_t>(std::min(from, values.size())), values.end());
+    if (seconds)
+        for (double& v : ms) v *= 1000;
+    return ms;
+}
+
+// Tells what most of a list's intervals (`most`: what they are) are: ms, seconds or no heart's.
+void judgeIntervals(TBeatList& list, const std::vector<double>& intervals, const char* most) {
+    std::vector<double> sorted = intervals;
+    const THeartUnit unit = HeartUnitOf(sorted);
+    const std::string these = std::string(" most ") + most + " lie ";
+    list.Seconds = unit == THeartUnit::Seconds;
+    list.NoHeart = unit == THeartUnit::BelowAnyHeart || unit == THeartUnit::AboveAnyHeart;
+    if (list.Seconds) list.Reason += " Read as milliseconds," + these + BelowAnyHeartText() + ": they are seconds.";
+    if (unit == THeartUnit::BelowAnyHeart)
+        list.Reason += " Read as milliseconds or as seconds," + these + BelowAnyHeartText() +
+                       ": no reading makes them a heart's intervals.";
+    if (unit == THeartUnit::AboveAnyHeart)
+        list.Reason += " Read as milliseconds," + these + AboveAnyHeartText() + ": no reading makes them a heart's intervals.";
+}
+
+// The list that starts at f: intervals, or beat times where nine numbers in ten or more lie above the
+// one before (as beat-detection toolkits write them), judged by what most of its numbers are.
 TBeatList describeList(std::string_view text, const TForeignLine& f) {
     TBeatList list;
     list.Line = f.Line;
@@ -406,38 +430,36 @@ TBeatList describeList(std::string_view text, const TForeignLine& f) {
     }
     std::vector<double> steps;
     for (size_t i = 1; i < values.size(); ++i) steps.push_back(values[i] - values[i - 1]);
-    // Intervals never rise so many times in a row.
+    // Intervals rise from one to the next about as often as they fall; beat times nearly always rise,
+    // a repeated time, two lines swapped or a second part counted from 0 aside.
     constexpr size_t kRisingSteps = 8;
-    const bool rising =
-        steps.size() >= kRisingSteps && std::all_of(steps.begin(), steps.end(), [](double d) { return d > 0; });
+    const auto rises = static_cast<size_t>(std::count_if(steps.begin(), steps.end(), [](double d) { return d > 0; }));
+    const bool rising = steps.size() >= kRisingSteps && rises * 10 >= steps.size() * 9;
     list.Reason = oneColumnText(shownLine, shown);
     if (rising) {
         list.Kind = TBeatList::BeatTimes;
-        list.Seconds = IntervalScaleOf(steps) == TIntervalScale::TooShort;
         list.Reason += " Its numbers rise from line to line: they are the times of the beats, and their RR intervals "
                        "are missing (a list of beat times alone is no record file).";
-        if (list.Seconds)
-            list.Reason += " Read as milliseconds, most steps from one to the next lie " + BelowAnyHeartText() +
-                           ": they are seconds.";
+        judgeIntervals(list, steps, "steps from one to the next");
+        list.Capped = CappedOnConversion(inMilliseconds(steps, list.Seconds, 0));
         return list;
     }
-    std::vector<double> sorted = values;
-    const TIntervalScale scale = IntervalScaleOf(sorted);
     list.Reason += " The start or time column is missing (a list of intervals alone is no record file).";
-    if (scale == TIntervalScale::NoPositive) {
+    std::vector<double> sorted = values;
+    if (IntervalScaleOf(sorted) == TIntervalScale::NoPositive) {
         list.Kind = TBeatList::NoPositive;
         list.Reason += " No number of the list lies above 0: it holds no interval.";
         return list;
     }
     list.Kind = TBeatList::Intervals;
-    list.Seconds = scale == TIntervalScale::TooShort;
-    if (list.Seconds) list.Reason += " Read as milliseconds, most of its intervals lie " + BelowAnyHeartText() + ": they are seconds.";
     // A list of the times between annotations starts with the time from the start of the recording to
     // the first beat, often minutes.
+    judgeIntervals(list, values, "of its intervals");
     const double first = values.front() * (list.Seconds ? 1000.0 : 1.0);
-    list.LeadIn = values.size() > 1 && first > kLongestHeartInterval;
+    list.LeadIn = values.size() > 1 && first > kLongestHeartInterval && !list.NoHeart;
     if (list.LeadIn)
         list.Reason += " Its first number, " + quotedLine(f.Text) + ", is longer than any beat: the time before the first one.";
+    list.Capped = CappedOnConversion(inMilliseconds(values, list.Seconds, list.LeadIn ? 1 : 0));
     return list;
 }
 
@@ -501,27 +523,126 @@ std::vector<std::string_view> splitAt(std::string_view t, char sep) {
     }
 }
 
-// The first beat line (line lineNo, below `above`) of a table of another program, whose beat lines
-// the reader would take: a comma or semicolon table whose first field holds a date and a time
-// ("04.03.2021 10:25:01.500,812" reads as an RR of 10 ms), or numbers separated by tabs under as many
-// names (an ergometer's time, power, cadence, read as beats of its last column).
-std::optional<TRriReadResult> tableOfBeatLines(std::string_view line, int64_t lineNo, std::string_view above, char sep) {
+// The first beat line (line lineNo) of a comma or semicolon table whose first field holds a date and
+// a time, the reader's separator between them: "04.03.2021 10:25:01.500,812" reads as an RR of 10 ms.
+// A beat line with more after its interval ("0.00<TAB>785.20,0") is none.
+std::optional<TRriReadResult> tableOfDatedRows(std::string_view line, int64_t lineNo, char sep) {
     const std::string t = trimCollapse(line);
     const std::string_view last = std::string_view(t).substr(t.rfind(sep) + 1);
-    for (const char tableSep : {',', ';'})
-        if (last.find(tableSep) != std::string_view::npos && !tryAnySep(last) && isTableLine(t, tableSep))
+    for (const char tableSep : {',', ';'}) {
+        if (last.find(tableSep) == std::string_view::npos || tryAnySep(last) || !isTableLine(t, tableSep)) continue;
+        const std::string_view first = std::string_view(t).substr(0, t.find(tableSep));
+        const size_t at = first.find(sep);
+        double v = 0;
+        if (at != std::string_view::npos && first.find(sep, at + 1) == std::string_view::npos &&
+            !readFullNumber(first.substr(0, at), v) && first.find(':', at) != std::string_view::npos)
             return tableRefusal({TForeignLine::Table, lineNo, t, tableSep});
-    if (sep != '\t' || lineNo < 2) return std::nullopt;
-    const std::string heading = trimCollapse(above);
-    const auto names = splitAt(heading, '\t'), row = splitAt(t, '\t');
-    const auto number = [](std::string_view f) { return tryAnySep(f).has_value(); };
-    if (names.size() < 3 || row.size() != names.size() || std::any_of(names.begin(), names.end(), number) ||
-        !std::all_of(row.begin(), row.end(), number))
-        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Column names separated by tabs, three or more, none a number; text, not bytes of a binary file.
+bool isHeadingOfNames(std::string_view line) {
+    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; }))
+        return false;
+    const std::string heading = trimCollapse(line);
+    const auto names = splitAt(heading, '\t');
+    return names.size() >= 3 && std::none_of(names.begin(), names.end(), [](std::string_view f) { return tryAnySep(f).has_value(); });
+}
+
+// A time as a column writes it, in ms, and the step of its last digit.
+struct TWrittenTime {
+    double Ms = 0, Step = 0;
+    bool Clock = false;
+};
+// h:mm:ss with an optional fraction of a second, or a number of `unit` ms.
+std::optional<TWrittenTime> writtenTime(std::string_view f, double unit) {
+    const auto lastDigit = [](std::string_view digits) {
+        const size_t point = digits.find_first_of(".,");
+        return std::pow(10.0, point == std::string_view::npos ? 0.0 : -static_cast<double>(digits.size() - point - 1));
+    };
+    const auto parts = splitAt(f, ':');
+    if (parts.size() == 1) {
+        const auto v = tryAnySep(f);
+        if (!v) return std::nullopt;
+        return TWrittenTime{*v * unit, unit * lastDigit(f), false};
+    }
+    if (parts.size() != 3) return std::nullopt;
+    double hms = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string_view p = parts[i];
+        if (p.empty() || !isDigit(p.front()) || (i < 2 && !std::all_of(p.begin(), p.end(), isDigit))) return std::nullopt;
+        const auto x = tryAnySep(p);
+        if (!x) return std::nullopt;
+        hms = hms * 60 + *x;
+    }
+    return TWrittenTime{hms * 1000, 1000 * lastDigit(parts[2]), true};
+}
+
+// Whether a column of rows advances by their last column, as a record's time advances by its RR
+// intervals (the interval of the row or of the row before; the time in ms, in s or a clock time):
+// on most steps between rows, or, for times rounded to their last digit (a clock to the second),
+// from the first row on within that digit.
+bool advancesByLastColumn(const std::vector<std::vector<std::string_view>>& rows) {
+    if (rows.size() < 2) return false;
+    std::vector<double> rr;
+    for (const auto& row : rows) {
+        double v = 0;
+        rr.push_back(leadingNumber(row.back(), v) ? v : 0);
+    }
+    const auto near = [](double step, double interval) {
+        return std::fabs(step - interval) <= std::max(10.0, 0.02 * std::fabs(interval));
+    };
+    const size_t steps = rows.size() - 1;
+    for (size_t column = 0; column + 1 < rows.front().size(); ++column) {
+        for (const double unit : {1.0, 1000.0}) {
+            std::vector<std::optional<TWrittenTime>> t;
+            double digit = 0;
+            bool clock = false;
+            for (const auto& row : rows) {
+                t.push_back(writtenTime(trimBlanks(row[column]), unit));
+                if (t.back()) digit = std::max(digit, t.back()->Step), clock = clock || t.back()->Clock;
+            }
+            // A clock reads the same in either unit.
+            if (clock && unit != 1.0) continue;
+            size_t byStep = 0, bySum[2] = {0, 0};
+            double sum[2] = {0, 0};
+            for (size_t i = 1; i < rows.size(); ++i) {
+                sum[0] += rr[i];
+                sum[1] += rr[i - 1];
+                if (!t[i]) continue;
+                if (t[i - 1]) {
+                    const double step = t[i]->Ms - t[i - 1]->Ms;
+                    byStep += near(step, rr[i]) || near(step, rr[i - 1]);
+                }
+                if (t[0])
+                    for (int k = 0; k < 2; ++k) bySum[k] += std::fabs(t[i]->Ms - t[0]->Ms - sum[k]) <= digit + 10;
+            }
+            if (std::max({byStep, bySum[0], bySum[1]}) * 2 > steps) return true;
+        }
+    }
+    return false;
+}
+
+// The rows below a heading of names (line headingLine) that a reader of beat lines would take: a
+// table of another program, refused, unless one of its columns advances by its last as a record's
+// time does (an ergometer's time steps a second or a minute while its last column holds power).
+std::optional<TRriReadResult> tableUnderNames(std::string_view text, int64_t headingLine, std::string_view heading) {
+    const std::string names = trimCollapse(heading);
+    const size_t count = splitAt(names, '\t').size();
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string_view>> rows;
+    LineReader rd{WithoutByteOrderMark(text)};
+    std::string_view raw;
+    for (int64_t n = 1; n < headingLine + kForeignLook && rd.next(raw); ++n)
+        if (n > headingLine) lines.push_back(trimCollapse(raw));
+    for (const std::string& l : lines)
+        if (auto fields = splitAt(l, '\t'); fields.size() == count) rows.push_back(std::move(fields));
+    if (rows.empty() || advancesByLastColumn(rows)) return std::nullopt;
     TRriReadResult r;
     r.Error = TRriError::ForeignTable;
     r.Table = TTableReader::TextEntry;
-    r.Message = namedColumnsText(lineNo - 1, heading, names.size());
+    r.Message = namedColumnsText(headingLine, names, count);
     return r;
 }
 
@@ -640,7 +761,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     size_t bodyEnd = text.find_first_of("\r\n", lastChar);
     if (bodyEnd == std::string_view::npos) bodyEnd = text.size();
     LineReader rd{text.substr(0, bodyEnd)};
-    std::string_view line, above;
+    std::string_view line;
     int64_t lineNo = 0;
     if (h.HasHeaderLine && rd.next(line)) ++lineNo;
     auto refuse = [&](std::string_view field) {
@@ -655,8 +776,8 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     // Beat 0 is the first positive RR; leading zero or negative values are skipped.
     double v = 0;
     bool found = false;
-    int64_t firstBeatLine = 0;
-    std::string_view firstBeat;
+    int64_t firstBeatLine = 0, headingLine = 0;
+    std::string_view firstBeat, heading;
     while (rd.next(line)) {
         ++lineNo;
         if (firstBeatLine == 0) {
@@ -668,10 +789,12 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
             found = true;
             break;
         }
-        above = line;
+        if (sep == '\t' && isHeadingOfNames(line)) headingLine = lineNo, heading = line;
     }
     if (!found) return refusalWithoutPositive(text, h.HasHeaderLine, firstBeatLine, firstBeat);
-    if (auto table = tableOfBeatLines(line, lineNo, above, sep)) return *table;
+    if (auto table = tableOfDatedRows(line, lineNo, sep)) return *table;
+    if (headingLine > 0)
+        if (auto table = tableUnderNames(text, headingLine, heading)) return *table;
     const size_t estimate =
         std::min<size_t>(static_cast<size_t>(c.LineCount) + 1, static_cast<size_t>(maxBeatIndex) + 1);
     c.RR.reserve(estimate);
@@ -1191,6 +1314,18 @@ std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRang
     return std::nullopt;
 }
 
+TBeatSpan SavedBeatSpan(const TSaveRange& range) {
+    const TBeatSeries& b = Beats();
+    TBeatSpan span;
+    for (int32_t i = 0; i <= b.BeatCount; ++i) {
+        const double t = b.BeatTime[static_cast<size_t>(i)];
+        if (!range.Whole && !(range.Lo <= t && t <= range.Hi)) continue;
+        if (span.First < 0) span.First = t;
+        span.Last = t;
+    }
+    return span;
+}
+
 std::vector<shared::TSideFile> RecordSideFiles(const std::string& path, const TSaveRange& range) {
     using shared::TSideAction;
     shared::TSideFile markers = shared::MarkerSideFile(), patient = shared::PatientSideFile();
@@ -1199,14 +1334,7 @@ std::vector<shared::TSideFile> RecordSideFiles(const std::string& path, const TS
     const bool hasMarkers = MarkerFileExists && !MarkerFilePath.empty();
     // The markers go with the beats: those between the first and the last beat saved, timed from the
     // first as the reader times its beats.
-    const TBeatSeries& b = Beats();
-    double first = -1, last = -1;
-    for (int32_t i = 0; i <= b.BeatCount; ++i) {
-        const double t = b.BeatTime[static_cast<size_t>(i)];
-        if (!range.Whole && !(range.Lo <= t && t <= range.Hi)) continue;
-        if (first < 0) first = t;
-        last = t;
-    }
+    const auto [first, last] = SavedBeatSpan(range);
     // An edited record may have lost its end, and with it markers of the file it was read from.
     bool allInside = true;
     const TEventMarkerList& list = EventMarkers();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/core/HeartRange.h"
 #include "analysis/core/Variable.h"
 #include "shared/SideFiles.h"
 
@@ -68,8 +69,11 @@ struct TBeatList {
     TKind Kind = None;
     int64_t Line = 0;     // 1-based line of its first number
     bool Seconds = false; // most intervals (between beat times) lie below any heart's: seconds
+    bool NoHeart = false; // most intervals are no heart's in ms or in s: no reading makes them beats
     bool LeadIn = false;  // its first number is longer than any beat: the time before the first beat
-    std::string Reason;   // for the notice: the line, what was expected there and what the list holds
+    // The intervals (between beat times) past the lead-in, in ms, that the text entry would shorten.
+    TCappedIntervals Capped;
+    std::string Reason; // for the notice: the line, what was expected there and what the list holds
 };
 
 // The entries of File > Open that read a table a refused file holds.
@@ -77,7 +81,7 @@ enum class TTableReader {
     None,        // no table
     Any,         // fields separated by "," or ";": the MS-Excel entry, or Text Files for a long file
     Spreadsheet, // such fields that hold blanks, at which Text Files would split them: MS-Excel only
-    TextEntry,   // numbers separated by tabs under a line of column names: Text Files only
+    TextEntry,   // rows separated by tabs under a line of column names: Text Files only
 };
 
 struct TRriReadResult {
@@ -212,6 +216,11 @@ std::string FormatMarkerStretch(const TEventMarkerList& markers, double from, do
 // removed leaves the saved record as it is and says so in sideProblem.
 std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRange& range,
                                         std::string* notice = nullptr, std::string* sideProblem = nullptr);
+// The times (s) of the first and last beat of the loaded record that range holds; -1 when none.
+struct TBeatSpan {
+    double First = -1, Last = -1;
+};
+TBeatSpan SavedBeatSpan(const TSaveRange& range);
 // The side files of the record saved as path: the loaded marker file copied for the whole record,
 // the stretch's markers (FormatMarkerStretch) for a part or for an edited record that lost markers'
 // times, the patient record file copied; none where the record has none. Saved over its own file,

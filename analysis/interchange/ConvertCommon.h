@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/core/ExMessage.h"
+#include "analysis/core/HeartRange.h" // kLongestConvertedInterval
 #include "shared/DateText.h"
 
 namespace tavrin {
@@ -149,9 +150,6 @@ double WholePart(const TScaled& x);
 double WholePartOfDifference(const TScaled& later, const TScaled& earlier);
 
 // ---- A column read as beats ---------------------------------------------------------------------
-
-// The table converters write a longer RR interval as this.
-constexpr double kLongestConvertedInterval = 3000; // ms
 
 // How a table's entry reads its column: the data format (0 RR intervals, 1 heart rates, 2 running
 // times), the gain on RR intervals and running times, the column as the dialog names it (from 1),

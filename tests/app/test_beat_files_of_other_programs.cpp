@@ -62,10 +62,12 @@ std::string textEntry(const char* what, int column, int offset, const char* gain
 // 60000 ms / 3000 beats a minute.
 const std::string kBelowAnyHeart = "below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches)";
 const std::string kInSeconds = " Read as milliseconds, most of its intervals lie " + kBelowAnyHeart + ": they are seconds.";
-std::string oneColumn(const std::string& where, int offset = -1, const char* gain = "1", const std::string& more = "") {
+// `capped`: what the advised reading shortens.
+std::string oneColumn(const std::string& where, int offset = -1, const char* gain = "1", const std::string& more = "",
+                      const std::string& capped = "") {
     return where + " where " + kBeatLine +
            " The start or time column is missing (a list of intervals alone is no record file)." + more +
-           (offset < 0 ? "" : textEntry("lists", 1, offset, gain));
+           (offset < 0 ? "" : textEntry("lists", 1, offset, gain)) + capped;
 }
 std::string beatTimes(const std::string& where, int offset, const char* gain, const std::string& more = "") {
     return where + " where " + kBeatLine +
@@ -218,7 +220,8 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
              return "04.03.2021 10:25:" + std::to_string(10 + i) + ".500," + fixed(rr, 0) + "\n";
          }),
          table("Line 2 holds \"04.03.2021 10:25:10.500,800\"", ",", kCsvEntry), kCsvEntry, 1, 2},
-        // An ergometer's export: time, interval, cadence and power, the last read as beats today.
+        // An ergometer's export: time, interval, cadence and power. Its time advances by the intervals of
+        // column 2, not by the power the reader would take for them.
         {"ergometer.txt",
          series("Time (s)\tRR (ms)\tCadence (rpm)\tPower (W)\r\n",
                 [](int i, double t, double rr) {
@@ -226,10 +229,51 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
                            std::to_string(180 + 5 * (i % 4)) + "\r\n";
                 }),
          "Line 1 names the 4 columns of a table, \"Time (s)<TAB>RR (ms)<TAB>Cadence (rpm)<TAB>Power (W)\", and the "
-         "lines below it hold a number in each, where " + kBeatLine +
-             " Such a table of another program is no record file: its last column need not hold RR intervals. File > "
-             "Open reads such tables under \"" + kTextEntry + "\".",
+         "lines below it are its rows, where " + kBeatLine +
+             " Such a table of another program is no record file: none of its columns advances from row to row by its "
+             "last, as a record's time advances by its RR intervals. File > Open reads such tables under \"" +
+             kTextEntry + "\".",
          kTextEntry, 1, 2},
+        // Beat times in ms with a fault, told by most steps: a time repeated (4100 on lines 5 and 6),
+        // lines 10 and 11 swapped, a second part counted from 0 again after line 20 (16400 ms).
+        {"peaks repeated.txt",
+         series("", [](int i, double t, double rr) { return fixed((i == 5 ? t - rr / 1000 : t) * 1000, 0) + "\r\n"; }),
+         beatTimes("Line 2 holds one column, \"1610\",", 0, "1")},
+        {"peaks swapped.txt",
+         series("", [](int i, double t, double rr) {
+             const double swapped = i == 9 ? t + rrOf(10) / 1000.0 : i == 10 ? t - rr / 1000 : t;
+             return fixed(swapped * 1000, 0) + "\r\n";
+         }),
+         beatTimes("Line 2 holds one column, \"1610\",", 0, "1")},
+        {"peaks again from 0.txt",
+         series("", [](int i, double t, double) { return fixed(i < 20 ? t * 1000 : t * 1000 - 16400, 0) + "\r\n"; }),
+         beatTimes("Line 2 holds one column, \"1610\",", 0, "1")},
+        // Steps of no heart (9e290 ms and more): no reading is advised. Numbers past the double range
+        // (1e309 on) are no numbers.
+        {"no heart.txt",
+         series("", [](int i, double, double) { return "1e" + std::to_string(290 + i) + "\n"; }),
+         "Line 2 holds one column, \"1e291\", where " + kBeatLine +
+             " Its numbers rise from line to line: they are the times of the beats, and their RR intervals are missing "
+             "(a list of beat times alone is no record file). Read as milliseconds, most steps from one to the next lie "
+             "above 60000 ms (a pause of a minute, which no heart makes while it is recorded): no reading makes them a "
+             "heart's intervals."},
+        // A long-term database's list with two annotation gaps, 600 s after beat 10 and 185 s after beat
+        // 30, which the entry writes as 3 s each: (600 - 3) + (185 - 3) = 779 s, about 13 minutes.
+        {"RR gaps.txt",
+         series("225.800\n", [](int i, double, double rr) {
+             return (i == 10 ? "600.000" : i == 30 ? "185.000" : fixed(rr / 1000, 3)) + "\n";
+         }),
+         oneColumn("Line 2 holds one column, \"0.800\",", 1, "1000",
+                   kInSeconds + " Its first number, \"225.800\", is longer than any beat: the time before the first one.",
+                   " Read so, 2 of its intervals lie above 3000 ms, which that entry writes as 3000 ms: the record comes "
+                   "out about 13 minutes shorter, every beat after such an interval early.")},
+        // A pause of 4.5 s among beat times and intervals in s: 1.5 s shorter, told as about 2 s.
+        {"V800 pause.txt",
+         series("", [](int i, double t, double rr) {
+             return fixed(t, 3) + " " + (i == 7 ? std::string("4.500") : fixed(rr / 1000, 3)) + "\r\n";
+         }),
+         seconds(2, 0) + " Read so, 1 of its intervals lies above 3000 ms, which that entry writes as 3000 ms: the "
+                         "record comes out about 2 s shorter, every beat after such an interval early."},
         // Beat times and intervals in seconds: beats of less than a millisecond, which the reader
         // takes; under a start line, separated by a TAB; and too short for the text entry.
         {"V800.txt", series("", inSeconds(" ")), seconds(2, 0), kTextEntry, 0, 2, "1000"},

@@ -206,6 +206,26 @@ protected:
         return path;
     }
 
+    // File > Save As through the real dialog, `path` typed, and its one question answered in the real
+    // box with `button` (`picture`: where the box is saved as shown). The question as the box showed it;
+    // no other dialog comes up.
+    QString saveThroughDialog(const std::string& path, const char* button, const std::string& picture = {}) {
+        testing_support::FileDialogPlay save;
+        save.path = path;
+        std::vector<testing_support::MessageBoxPlay> boxes{{button}};
+        boxes[0].picture = picture;
+        testing_support::playNextFileDialog(save);
+        testing_support::playMessageBoxes(boxes);
+        dialogs.realMessages = 1;
+        main->action("SaveAs1")->trigger();
+        settle();
+        EXPECT_TRUE(save.seen);
+        EXPECT_TRUE(boxes[0].seen);
+        for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+        dialogs.unexpected.clear();
+        return boxes[0].shown;
+    }
+
     // Graph > Set Zoom typed into the real dialog (hours, minutes and seconds of the elapsed time).
     void setZoomThroughDialog(const char* fromHour, const char* fromMin, const char* toHour,
                               const char* toMin) {
@@ -961,6 +981,49 @@ TEST_F(RealDialogsTest, SaveAsOfStretchesPastMidnightNamesTheirDays) {
     main->grab().save(QString::fromStdString(testing_support::lookFile("stretch_day3_reopened.png")));
 }
 
+// Save As of a part of the record (10 of its 41 minutes) onto its own file, through the real dialog
+// and the real box: the one question says that the file will then hold only the part shown, from its
+// first to its last beat, and what it holds now. No keeps the record and its markers as they were;
+// Yes leaves the part alone in the file, with the marker inside it.
+TEST_F(RealDialogsTest, SaveAsOfAPartOverItsOwnFileSaysTheRestGoes) {
+    const std::string path = writeInOwnFolder("walk.RRI", [] {
+        std::string rri = "15.03.2024\t10:00:00\r\n";
+        for (int i = 0; i <= 2460; ++i) rri += std::to_string(i * 1000) + ".00\t1000.00\r\n";
+        return rri;
+    }());
+    const std::string ema = fs::path(path).replace_extension("ema").string();
+    testing_support::writeFile(ema, "5000\tRest\r\n900000\tExercise\r\n");
+    openThroughDialog("Velantrix", path);
+    ASSERT_EQ(Beats().BeatCount, 2460);
+    main->action("HMS1")->trigger();
+    settle();
+    ASSERT_FALSE(ActualTime);
+    setZoomThroughDialog("0", "10", "0", "20");
+    ASSERT_TRUE(Zoomed);
+    const std::string before = testing_support::readFile(path), markersBefore = testing_support::readFile(ema);
+
+    for (const char* answer : {"&No", "&Yes"}) {
+        SCOPED_TRACE(answer);
+        EXPECT_EQ(saveThroughDialog(path, answer),
+                  QString::fromUtf8("Saving the record as\n" + path + "\nchanges these files of that name:\n\n"
+                                    "walk.RRI (RR intervals): replaced (it is the record shown, and will then hold "
+                                    "only the part shown, from 0:10:0 to 0:20:0 of its 0:0:0 to 0:41:0)\n"
+                                    "walk.ema (event markers): replaced by this record's\n\n"
+                                    "Do you want to replace them?"));
+        if (std::string(answer) == "&No") {
+            EXPECT_EQ(testing_support::readFile(path), before);
+            EXPECT_EQ(testing_support::readFile(ema), markersBefore);
+        }
+    }
+    // Beats 600 to 1200 s, their markers timed from the first.
+    openThroughDialog("Velantrix", path);
+    ASSERT_EQ(Beats().BeatCount, 600);
+    EXPECT_EQ(RecordingTime, "10:10:00");
+    ASSERT_EQ(EventMarkers().Count, 1);
+    EXPECT_EQ(EventMarkers().Texts[1], "Exercise");
+    EXPECT_DOUBLE_EQ(EventMarkers().Times[1], 300);
+}
+
 // File > Save As through the real dialog into a folder with blanks and letters beyond ASCII, beside
 // another record's marker file and patient record of the chosen name: one real question (the file
 // dialog asks none of its own) names both before either is replaced; a picture of it at 1280 x 800.
@@ -982,24 +1045,11 @@ TEST_F(RealDialogsTest, SaveAsNamesTheSideFilesOfTheNameInOneQuestion) {
     openThroughDialog("Velantrix", dir + "/anna.RRI");
     ASSERT_EQ(EventMarkers().Count, 2);
 
-    testing_support::FileDialogPlay save;
-    save.path = target;
-    std::vector<testing_support::MessageBoxPlay> boxes{{"&Yes"}};
-    boxes[0].picture = testing_support::lookFile("tavrin_save_as_side_files.png");
-    testing_support::playNextFileDialog(save);
-    testing_support::playMessageBoxes(boxes);
-    dialogs.realMessages = 1;
-    main->action("SaveAs1")->trigger();
-    settle();
-    EXPECT_TRUE(save.seen);
-    ASSERT_TRUE(boxes[0].seen);
-    EXPECT_EQ(boxes[0].shown,
+    EXPECT_EQ(saveThroughDialog(target, "&Yes", testing_support::lookFile("tavrin_save_as_side_files.png")),
               QString::fromUtf8("Saving the record as\n" + target + "\nchanges these files of that name:\n\n"
                                 "Frau M\xC3\xBCller.ema (event markers): replaced by this record's\n"
                                 "Frau M\xC3\xBCller.rec (patient record): replaced by this record's\n\n"
                                 "Do you want to replace them?"));
-    for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
-    dialogs.unexpected.clear();
     EXPECT_EQ(testing_support::readFile(dir + "/Frau M\xC3\xBCller.ema"), ema);
     EXPECT_EQ(testing_support::readFile(dir + "/Frau M\xC3\xBCller.rec"), rec);
 

@@ -190,6 +190,31 @@ TEST_F(SavedSideFiles, TheSavedRecordShowsItsOwnMarkersAndPatientOnly) {
     }
 }
 
+// A part of a record without side files saved over its own file: the question names the part the
+// file will then hold and the whole it holds now, in seconds as the seconds axis shows them; Yes
+// leaves the beats of 80 to 110 s alone in the file.
+TEST_F(SavedSideFiles, APartSavedOverItsOwnFileIsNamedInTheQuestion) {
+    const std::string path = prog.file("bare.RRI");
+    writeFile(path, twoMinutes());
+    open(path);
+    main->action("Seconds1")->trigger();
+    main->action("Elapsed1")->trigger();
+    settle();
+    ASSERT_NO_FATAL_FAILURE(zoomPastTheMarkers());
+    ui.messages.clear();
+    ui.answers = {platform::ui::Yes};
+    ui.saveChoices = {platform::ui::FileChoice{path, 1}};
+    main->action("SaveAs1")->trigger();
+    settle();
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages.front().text, "RRI file " + path +
+                                            " already exists!\nIt is the record shown, and will then hold only the part "
+                                            "shown, from 80.0 s to 110.0 s of its 0.0 s to 120.0 s.\n\n"
+                                            "Do you want to replace it?");
+    open(path);
+    EXPECT_EQ(Beats().BeatCount, 30);
+}
+
 // A read-only marker file of the target's name is not replaced: the save is refused before anything
 // is written, naming the file and why, and every file that was there keeps its bytes.
 TEST_F(SavedSideFiles, AReadOnlyMarkerFileIsNamedAndKept) {

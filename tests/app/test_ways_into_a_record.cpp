@@ -132,11 +132,23 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
     // A long-term database's list: the time to the first beat in s, then every interval in s.
     std::string longTerm = "225.800\n";
     for (int i = 0; i < 40; ++i) longTerm += "0." + std::to_string(812 + 11 * (i % 5)) + "\n";
+    // A bike ergometer's export of a 20-minute test, a row a minute: its clock time is no beat's time,
+    // its last column is power.
+    std::string ergometer = "Time (hh:mm:ss)\tLoad (W)\tHR (1/min)\tRPM (1/min)\tSpeed (km/h)\tDistance (km)\tPower (W)\r\n";
+    for (int i = 1; i <= 20; ++i)
+        ergometer += QString::asprintf("00:%02d:00\t%.2f\t%d\t%d\t%.2f\t%.2f\t%.2f\r\n", i, 230.77 + 2 * i, 120 + 2 * i,
+                                       85 + i % 3, 31.2 + 0.1 * i, 0.52 * i, 200.9 + 1.5 * i)
+                         .toStdString();
     const struct {
         const char* name;
         std::string path;
         std::vector<std::string> says; // parts of the notice's second line
     } cases[] = {
+        {"ergometer's table", write("Ergometer test.txt", ergometer),
+         {"Line 1 names the 7 columns of a table, \"Time (hh:mm:ss)<TAB>Load (W)<TAB>HR (1/min)<TAB>RPM (1/min)<TAB>Speed (km/h)...\", "
+          "and the lines below it are its rows, where " + kBeatLine +
+          " Such a table of another program is no record file: none of its columns advances from row to row by its "
+          "last, as a record's time advances by its RR intervals."}},
         {"date-time table", write("rri.csv", dateTimes),
          {"Line 2 holds \"2021-03-04 22:10:10.500,800\"", "separated by \",\"", "\"MS-Excel\x99 files(*.CSV)\""}},
         {"day-first date-time table", write("rri.txt", dayFirst),
@@ -207,18 +219,43 @@ TEST_F(WaysIntoARecord, ShippedExamplesOnTheCommandLine) {
 }
 
 // Records with lines that begin a file of another program (a '#' title and a '#---' rule, an
-// "[HRData]" line, title lines beginning with numbers) open with every beat on every way in; an HRV
-// report under a '#' heading is refused as no record, not named a Mini Mitter file.
+// "[HRData]" line, title lines beginning with numbers), under column names or with marks after their
+// intervals open with every beat on every way in; an HRV report under a '#' heading is refused as no
+// record, not named a Mini Mitter file.
 TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     const std::string beats = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n2407.00\t843.00\r\n3250.00\t901.00\r\n";
     std::string steady;
     for (int i = 0; i < 20; ++i) steady += std::to_string(700 * i) + ".00\t700.00\r\n";
     const std::string other = write("other.RRI", steady);
+    // The beats above as other programs write them: with a beat count under column names, and with
+    // a mark after the interval, which the reader passes over.
+    // The clock to the millisecond and to the second.
+    std::string counted = "Beat\tTime (ms)\tRR (ms)\r\n", clocked = "Beat\tClock\tRR (ms)\r\n", seconds = clocked,
+                commaMarked, blankMarked, semicolonMarked;
+    {
+        const char* times[] = {"0.00", "812.00", "1602.00", "2407.00", "3250.00"};
+        const char* clocks[] = {"10:25:00.000", "10:25:00.812", "10:25:01.602", "10:25:02.407", "10:25:03.250"};
+        const char* rr[] = {"812.00", "790.00", "805.00", "843.00", "901.00"};
+        for (int i = 0; i < 5; ++i) {
+            counted += std::to_string(i + 1) + "\t" + times[i] + "\t" + rr[i] + "\r\n";
+            clocked += std::to_string(i + 1) + "\t" + clocks[i] + "\t" + rr[i] + "\r\n";
+            seconds += std::to_string(i + 1) + "\t" + std::string(clocks[i]).substr(0, 8) + "\t" + rr[i] + "\r\n";
+            commaMarked += std::string(times[i]) + "\t" + rr[i] + ",0\r\n";
+            blankMarked += std::string(times[i]) + " " + rr[i] + ",0\r\n";
+            semicolonMarked += std::string(times[i]) + "\t" + rr[i] + ";1\r\n";
+        }
+    }
     const struct {
         const char* name;
         std::string path;
     } cases[] = {
         {"'#' title, '#---' rule", write("rule.RRI", "# Night record, bed 4\r\n" + beats + "#---\r\n")},
+        {"beats counted under column names", write("counted.RRI", counted)},
+        {"clock times under column names", write("clocked.RRI", clocked)},
+        {"clock times to the second under column names", write("seconds.RRI", seconds)},
+        {"',0' after the interval", write("comma.RRI", commaMarked)},
+        {"',0' after the interval, blanks", write("blank.RRI", blankMarked)},
+        {"';1' after the interval", write("semicolon.RRI", semicolonMarked)},
         {"[HRData]", write("hrdata.RRI", "16.10.2023\t20:00:00\r\n" + beats + "[HRData]\r\n")},
         {"titles beginning with numbers",
          write("titles.RRI", "24 HOUR HOLTER\r\n2 CHANNELS\r\n0.00 812.00\r\n812.00 790.00\r\n1602.00 805.00\r\n"
