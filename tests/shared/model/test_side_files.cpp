@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string why(const std::string& name, const std::string& what, const std::string& owners) {
+std::string why(const std::string& name, const std::string& what, const std::string& owners,
+                const std::string& advice = "Choose a name with the extension RRI.") {
     return name + " is the name of a record's " + what + ": " + owners +
-           "the record saved under it would have its RR intervals and its " + what +
-           " in one file.\nChoose a name with the extension RRI.\n";
+           "the record saved under it would have its RR intervals and its " + what + " in one file.\n" + advice + "\n";
 }
 
 } // namespace
@@ -37,7 +37,8 @@ TEST(SaveUnderASideFileName, IsRefusedWhateverTheCase) {
         {"new.ema", "", why("new.ema", "event markers", "")},
         {".ema", "", why(".ema", "event markers", "")},
         {"link.RRI", "A.Ema",
-         why("A.Ema, where link.RRI points,", "event markers", ofA + "event markers, and ")},
+         why("A.Ema, where link.RRI points,", "event markers", ofA + "event markers, and ",
+             "Choose a name that is no link to a record's event markers.")},
         // Names whose side files are other files.
         {"a", "", ""},
         {"a.emax", "", ""},
