@@ -395,7 +395,7 @@ TFileSavePlan PlanFileSave(const std::string& path, const std::string& what, con
                "\nNothing was saved.";
     };
     const auto readAsSide = [&what](const TSideFile& s) {
-        return "a record beside it would take the " + what + " saved under it for its " + s.What;
+        return "the " + what + " saved under it would be read as a record's " + s.What;
     };
     if (const std::string why = sideNameRefusal(path, l, readAsSide, "Choose another name."); !why.empty()) {
         plan.Refusal = refusal(why);
