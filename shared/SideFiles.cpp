@@ -236,6 +236,14 @@ std::string sideNameRefusal(const std::string& rriPath, const TListings& l,
     return {};
 }
 
+// "" or what the guard keeps the file as. A link is not: replacing or removing it leaves the file.
+std::string keptAs(const std::string& path, const TSaveGuard& guard) {
+    if (isLink(path)) return {};
+    for (const TKeptFile& k : guard.Kept)
+        if (!k.Path.empty() && sameFile(path, k.Path)) return k.What;
+    return {};
+}
+
 // "" or, for each file the save changes and cannot, which and why.
 struct TRefusals {
     const std::string& rriPath;
@@ -243,10 +251,6 @@ struct TRefusals {
     void cannot(const std::string& path, const std::string& what, const std::string& doing, int err) {
         text += shown(path, rriPath) + " (" + what + ") cannot be " + doing + ": " +
                 platform::sys::errorText(err) + ".\n";
-    }
-    // A file the program works from.
-    void kept(const std::string& path, const std::string& doing, const std::string& what) {
-        text += shown(path, rriPath) + " cannot be " + doing + ": it is " + what + ".\n";
     }
     // A folder that lets nothing be made, renamed or removed in it, or that is not there.
     void cannotInFolder(const std::string& path, const std::string& what, const std::string& doing, int err) {
@@ -264,15 +268,14 @@ struct TRefusals {
         else if (const int e = platform::sys::replaceError(path))
             cannot(path, what, doing, e);
     }
+    // The same, and a file the program works from stays, whatever name reaches it.
+    void check(const std::string& path, const std::string& what, const std::string& doing, const TSaveGuard& guard) {
+        if (const std::string kept = keptAs(path, guard); !kept.empty())
+            text += shown(path, rriPath) + " cannot be " + doing + ": it is " + kept + ".\n";
+        else
+            check(path, what, doing);
+    }
 };
-
-// "" or what the guard keeps the file as. A link is not: replacing or removing it leaves the file.
-std::string keptAs(const std::string& path, const TSaveGuard& guard) {
-    if (isLink(path)) return {};
-    for (const TKeptFile& k : guard.Kept)
-        if (!k.Path.empty() && sameFile(path, k.Path)) return k.What;
-    return {};
-}
 
 bool namedRri(const std::string& path) {
     const std::string name = nameOf(path);
@@ -342,15 +345,7 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
         lines += line(rriPath, rriPath, label, fate);
     }
     // The writer makes a file beside the RRI file and renames it over it.
-    if (const std::string what = keptAs(real, guard); !what.empty())
-        refusals.kept(real, "replaced", what);
-    else
-        refusals.check(real, "RR intervals", rriExists ? "replaced" : "made");
-    // Each file the save changes: a file the program works from stays, whatever its name.
-    const auto change = [&](const std::string& f, const std::string& what, const std::string& doing) {
-        if (const std::string kept = keptAs(f, guard); !kept.empty()) refusals.kept(f, doing, kept);
-        else refusals.check(f, what, doing);
-    };
+    refusals.check(real, "RR intervals", rriExists ? "replaced" : "made", guard);
     for (const TSideFile& s : sides) {
         if (s.Action == TSideAction::Keep) continue;
         const TSidePlan p = planSide(l, s);
@@ -358,14 +353,14 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
         if (!p.Target.empty() && fs::exists(fs::symlink_status(p.Target, e))) {
             plan.Touched.push_back(p.Target);
             lines += line(p.Target, rriPath, s.What, "replaced by this record's" + s.Reason);
-            change(p.Target, s.What, "replaced");
+            refusals.check(p.Target, s.What, "replaced", guard);
         }
         for (const std::string& f : p.Remove) {
             plan.Touched.push_back(f);
             lines += line(f, rriPath, s.What,
                           p.Target.empty() ? "removed, as " + (s.Reason.empty() ? "this record has none" : s.Reason)
                                            : "removed, as this record's go into " + shown(p.Target, rriPath));
-            change(f, s.What, "removed");
+            refusals.check(f, s.What, "removed", guard);
         }
     }
     // With nothing of that name there, nothing is asked, and the writer's first file says what fails.
@@ -406,10 +401,7 @@ TFileSavePlan PlanFileSave(const std::string& path, const std::string& what, con
     // With nothing of that name there, nothing is asked, and the writer says what fails.
     if (!fs::exists(fs::symlink_status(path, ec))) return plan;
     TRefusals refusals{path, {}};
-    if (const std::string kept = keptAs(l.Real, guard); !kept.empty())
-        refusals.kept(l.Real, "replaced", kept);
-    else
-        refusals.check(l.Real, what, exists ? "replaced" : "made");
+    refusals.check(l.Real, what, exists ? "replaced" : "made", guard);
     if (!refusals.text.empty()) {
         plan.Refusal = refusal(refusals.text);
         return plan;
