@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "platform/sys/AtomicFile.h"
@@ -98,9 +99,15 @@ std::vector<std::string> recordsBeside(const TBeside& b, bool other) {
 }
 
 struct TLike {
-    std::vector<std::string> Owned; // paths, the reader's order
-    std::string Target;             // where the record's own goes
+    std::vector<std::string> Owned;   // paths, the reader's order
+    std::vector<std::string> Folders; // paths of folders so named: nothing of the record may lie there
+    std::string Target;               // where the record's own goes
 };
+
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(path, ec));
+}
 
 // The entries named as the side file `ext` but for case that belong to the record. One named
 // exactly as another RRI file there (its letters, the extension in any case) belongs to that record.
@@ -120,15 +127,14 @@ TLike likeNamed(const TBeside& b, const std::string& ext) {
         else if (std::find(others.begin(), others.end(), stemPart(n)) == others.end())
             rest.push_back(n);
     }
-    for (const std::string& n : exact) {
-        std::error_code e;
-        if (out.Target.empty() && !fs::is_directory(fs::symlink_status(b.Prefix + n, e)))
-            out.Target = b.Prefix + n;
-    }
+    for (const std::string& n : exact)
+        if (out.Target.empty() && !isFolder(b.Prefix + n)) out.Target = b.Prefix + n;
     if (out.Target.empty()) out.Target = b.Prefix + name;
     exact.insert(exact.end(), rest.begin(), rest.end());
-    for (const std::string& n : exact)
+    for (const std::string& n : exact) {
         if (FileReadable(b.Prefix + n)) out.Owned.push_back(b.Prefix + n);
+        else if (isFolder(b.Prefix + n)) out.Folders.push_back(b.Prefix + n);
+    }
     return out;
 }
 
@@ -167,11 +173,15 @@ struct TSidePlan {
 
 // The side files follow the RRI file written: through a link, those beside the file it points to;
 // those of the link's name go too, as its reader takes them first.
+// A folder of that name would stay and look like the record's: it is named, and refuses the save.
 TSidePlan planSide(const TListings& l, const TSideFile& s) {
     TSidePlan p;
-    if (s.Action == TSideAction::Write) p.Target = likeNamed(l.Link ? l.Written : l.Named, s.Ext).Target;
+    const TLike written = likeNamed(l.Link ? l.Written : l.Named, s.Ext);
+    if (s.Action == TSideAction::Write) p.Target = written.Target;
     for (const std::string& f : sideFilesOf(l, s.Ext))
         if (p.Target.empty() || (f != p.Target && !sameFile(f, p.Target))) p.Remove.push_back(f);
+    for (const std::string& f : written.Folders)
+        if (f != p.Target) p.Remove.push_back(f);
     return p;
 }
 
@@ -200,8 +210,10 @@ std::string refusalText(const std::string& rriPath, const std::string& why) {
 }
 
 // "" or why the file written is named as a side file (any letter case): a record there would be
-// one file with its own markers or patient record, and read as another record's.
-std::string sideNameRefusal(const std::string& rriPath, const TListings& l) {
+// one file with its own markers or patient record, and read as another record's. `saved` says what
+// becomes of the file saved there, after "and "; `advice` the name to choose instead.
+std::string sideNameRefusal(const std::string& rriPath, const TListings& l,
+                            const std::function<std::string(const TSideFile&)>& saved, const std::string& advice) {
     const std::string path = l.Link ? l.Real : rriPath;
     const TBeside& beside = l.Link ? l.Written : l.Named;
     for (const TSideFile& s : {MarkerSideFile(), PatientSideFile()}) {
@@ -217,10 +229,18 @@ std::string sideNameRefusal(const std::string& rriPath, const TListings& l) {
         if (!owners.empty())
             owners += count == 1 ? " beside it takes a file of that name for its " + s.What + ", and "
                                  : " beside it take a file of that name for their " + s.What + ", and ";
-        return named + " is the name of a record's " + s.What + ": " + owners +
-               "the record saved under it would have its RR intervals and its " + s.What +
-               " in one file.\nChoose a name with the extension RRI.\n";
+        // Through a link the name chosen may well be right: what is wrong is where it points.
+        return named + " is the name of a record's " + s.What + ": " + owners + saved(s) + ".\n" +
+               (l.Link ? "Choose a name that is no link to a record's " + s.What + "." : advice) + "\n";
     }
+    return {};
+}
+
+// "" or what the guard keeps the file as. A link is not: replacing or removing it leaves the file.
+std::string keptAs(const std::string& path, const TSaveGuard& guard) {
+    if (isLink(path)) return {};
+    for (const TKeptFile& k : guard.Kept)
+        if (!k.Path.empty() && sameFile(path, k.Path)) return k.What;
     return {};
 }
 
@@ -248,7 +268,25 @@ struct TRefusals {
         else if (const int e = platform::sys::replaceError(path))
             cannot(path, what, doing, e);
     }
+    // The same, and a file the program works from stays, whatever name reaches it.
+    void check(const std::string& path, const std::string& what, const std::string& doing, const TSaveGuard& guard) {
+        if (const std::string kept = keptAs(path, guard); !kept.empty())
+            text += shown(path, rriPath) + " cannot be " + doing + ": it is " + kept + ".\n";
+        else
+            check(path, what, doing);
+    }
 };
+
+bool namedRri(const std::string& path) {
+    const std::string name = nameOf(path);
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && EqualsNoCase(std::string_view(name).substr(dot + 1), "rri");
+}
+
+// "" or what an existing file is, as the guard knows it.
+std::string kindOf(const std::string& path, const TSaveGuard& guard) {
+    return guard.KindOf ? guard.KindOf(path) : std::string();
+}
 
 } // namespace
 
@@ -275,10 +313,14 @@ TSideFile PatientSideFile() {
 }
 
 TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSideFile>& sides,
-                               const std::string& rriNote) {
+                               const std::string& rriNote, const TSaveGuard& guard) {
     TRecordSavePlan plan;
     const TListings l = listingsOf(rriPath);
-    if (const std::string why = sideNameRefusal(rriPath, l); !why.empty()) {
+    const auto inOneFile = [](const TSideFile& s) {
+        return "the record saved under it would have its RR intervals and its " + s.What + " in one file";
+    };
+    if (const std::string why = sideNameRefusal(rriPath, l, inOneFile, "Choose a name with the extension RRI.");
+        !why.empty()) {
         plan.Refusal = refusalText(rriPath, why);
         return plan;
     }
@@ -287,18 +329,23 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
     std::error_code ec;
     const std::string& real = l.Real;
     const bool rriExists = fs::exists(fs::symlink_status(real, ec));
-    const std::string fate = rriNote.empty() ? "replaced" : "replaced (it is " + rriNote + ")";
+    // A file of another kind is called what it is, and is replaced by the record's RR intervals.
+    const bool otherKind = rriExists && !namedRri(real);
+    const std::string kind = otherKind ? kindOf(real, guard) : std::string();
+    const std::string label = !otherKind ? "RR intervals" : kind.empty() ? "not an RRI file" : kind;
+    const std::string fate = (rriNote.empty() ? "replaced" : "replaced (it is " + rriNote + ")") +
+                             (otherKind ? " by the RR intervals" : "");
     if (l.Link) {
         // Written through: the file it points to is the record that is replaced.
         plan.Touched.push_back(rriPath);
         lines += shown(rriPath, rriPath) + " (RR intervals): a link to " + shown(real, rriPath) +
-                 ", which is " + (rriExists ? fate : "made") + "\n";
+                 (otherKind ? " (" + label + ")" : "") + ", which is " + (rriExists ? fate : "made") + "\n";
     } else if (rriExists) {
         plan.Touched.push_back(rriPath);
-        lines += line(rriPath, rriPath, "RR intervals", fate);
+        lines += line(rriPath, rriPath, label, fate);
     }
     // The writer makes a file beside the RRI file and renames it over it.
-    refusals.check(real, "RR intervals", rriExists ? "replaced" : "made");
+    refusals.check(real, "RR intervals", rriExists ? "replaced" : "made", guard);
     for (const TSideFile& s : sides) {
         if (s.Action == TSideAction::Keep) continue;
         const TSidePlan p = planSide(l, s);
@@ -306,14 +353,14 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
         if (!p.Target.empty() && fs::exists(fs::symlink_status(p.Target, e))) {
             plan.Touched.push_back(p.Target);
             lines += line(p.Target, rriPath, s.What, "replaced by this record's" + s.Reason);
-            refusals.check(p.Target, s.What, "replaced");
+            refusals.check(p.Target, s.What, "replaced", guard);
         }
         for (const std::string& f : p.Remove) {
             plan.Touched.push_back(f);
             lines += line(f, rriPath, s.What,
                           p.Target.empty() ? "removed, as " + (s.Reason.empty() ? "this record has none" : s.Reason)
                                            : "removed, as this record's go into " + shown(p.Target, rriPath));
-            refusals.check(f, s.What, "removed");
+            refusals.check(f, s.What, "removed", guard);
         }
     }
     // With nothing of that name there, nothing is asked, and the writer's first file says what fails.
@@ -323,7 +370,8 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
         return plan;
     }
     if (plan.Touched.size() == 1 && plan.Touched.front() == rriPath && !l.Link) {
-        plan.Question = "RRI file " + platform::sys::pathInText(rriPath) + " already exists!" +
+        plan.Question = (otherKind ? "The file " : "RRI file ") + platform::sys::pathInText(rriPath) +
+                        " already exists!" + (kind.empty() ? std::string() : "\nIt is " + kind + ", not an RRI file.") +
                         (rriNote.empty() ? std::string() : "\nIt is " + rriNote + ".") +
                         "\n\nDo you want to replace it?";
         return plan;
@@ -331,6 +379,41 @@ TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSi
     // The path on a line of its own: a long folder would otherwise break the sentence around it.
     plan.Question = "Saving the record as\n" + platform::sys::pathInText(rriPath) +
                     "\nchanges these files of that name:\n\n" + lines + "\nDo you want to replace them?";
+    return plan;
+}
+
+TFileSavePlan PlanFileSave(const std::string& path, const std::string& what, const TSaveGuard& guard) {
+    TFileSavePlan plan;
+    const TListings l = listingsOf(path);
+    const auto refusal = [&](const std::string& why) {
+        return "The " + what + " cannot be saved as\n" + platform::sys::pathInText(path) + "\n" + why +
+               "\nNothing was saved.";
+    };
+    const auto readAsSide = [&what](const TSideFile& s) {
+        return "the " + what + " saved under it would be read as a record's " + s.What;
+    };
+    if (const std::string why = sideNameRefusal(path, l, readAsSide, "Choose another name."); !why.empty()) {
+        plan.Refusal = refusal(why);
+        return plan;
+    }
+    std::error_code ec;
+    const bool exists = fs::exists(fs::symlink_status(l.Real, ec));
+    // With nothing of that name there, nothing is asked, and the writer says what fails.
+    if (!fs::exists(fs::symlink_status(path, ec))) return plan;
+    TRefusals refusals{path, {}};
+    refusals.check(l.Real, what, exists ? "replaced" : "made", guard);
+    if (!refusals.text.empty()) {
+        plan.Refusal = refusal(refusals.text);
+        return plan;
+    }
+    // The file dialog's own question, and what it does not see: where a link points, what a file is.
+    plan.Question = platform::sys::pathInText(nameOf(path)) + " already exists.\n";
+    if (l.Link)
+        plan.Question += "It is a link to " + platform::sys::pathInText(l.Real) + ", which is " +
+                         (exists ? "replaced" : "made") + ".\n";
+    const std::string kind = !exists ? std::string() : namedRri(l.Real) ? "an RRI file" : kindOf(l.Real, guard);
+    if (!kind.empty()) plan.Question += "It is " + kind + ".\n";
+    plan.Question += "Do you want to replace it?";
     return plan;
 }
 

@@ -4,6 +4,7 @@
 // (the extension in any case). A writer of a record leaves beside it the record's own side files and
 // nothing of another record: it writes them or removes what lies there, after one question that
 // names every file of that name it replaces or removes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,37 @@ struct TRecordSavePlan {
     // first file then says what fails.
     std::string Refusal;
 };
+// A file no save may write, replace or remove, and what it is ("the recording on screen").
+struct TKeptFile {
+    std::string Path;
+    std::string What;
+};
+
+// What the saving program knows beyond the names of the files.
+struct TSaveGuard {
+    // Files it works from: a save that would change one, under any name that reaches it (a link, a
+    // hard link, another letter case the file system takes for it), is refused naming it.
+    std::vector<TKeptFile> Kept;
+    // "" or what an existing file is, as the question says it ("an EDF recording").
+    std::function<std::string(const std::string& path)> KindOf;
+};
+
 // What saving the record as rriPath with these side files replaces or removes. rriNote says what an
-// existing RRI file is, when it is more than a file ("the recording being prepared"). Through a link
-// the RRI file it points to is written and its side files go beside it; a side file that is a link
-// is replaced as a link.
+// existing RRI file is, when it is more than a file. An existing file not named as an RRI file is
+// called what the guard says it is, never an RRI file. Through a link the RRI file it points to is
+// written and its side files go beside it; a side file that is a link is replaced as a link.
 TRecordSavePlan PlanRecordSave(const std::string& rriPath, const std::vector<TSideFile>& sides,
-                               const std::string& rriNote = {});
+                               const std::string& rriNote = {}, const TSaveGuard& guard = {});
+
+struct TFileSavePlan {
+    std::string Question; // "" when nothing of that name is there
+    std::string Refusal;  // as TRecordSavePlan's
+};
+// What saving a file that holds no record (the ECG as text; `what` "ECG") as path replaces: the
+// name of a side file, a file the guard keeps and a file or folder that cannot be replaced refuse it
+// before the question; the question says what an existing file is when it is more than a file, and
+// where a link of that name points.
+TFileSavePlan PlanFileSave(const std::string& path, const std::string& what, const TSaveGuard& guard);
 
 struct TSideFilesResult {
     std::vector<std::string> Written;

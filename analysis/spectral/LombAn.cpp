@@ -246,7 +246,7 @@ void TLombAnForm::FormCreate() {
         const TBeatSeries& b = Beats();
         const std::string input = LombWorkInput(b.BeatRR, SelFirstBeat, SelLastBeat);
         if (const int err = platform::sys::writeFileAtomically(LombInputPath, input); err != 0) {
-            platform::ui::error("Cannot write " + platform::sys::pathInText(LombInputPath) + ": " + std::strerror(err));
+            platform::ui::error("Cannot write " + platform::sys::pathInText(LombInputPath) + ": " + platform::sys::errorText(err));
             ran = false;
         } else {
             ran = runProgram();

@@ -57,6 +57,11 @@ std::function<void(const std::vector<std::string>&)>& afterRriSaved() {
     return h;
 }
 
+std::function<std::string(const std::string&)>& recordingKindOf() {
+    static std::function<std::string(const std::string&)> k;
+    return k;
+}
+
 struct TPendingSource {
     std::string path;
     int choice = 1;
@@ -76,6 +81,23 @@ void SetAfterRriSaved(std::function<void(const std::vector<std::string>&)> hook)
 }
 void RriSaved(const std::vector<std::string>& written) {
     if (afterRriSaved()) afterRriSaved()(written);
+}
+
+void SetRecordingKindOf(std::function<std::string(const std::string&)> kindOf) {
+    recordingKindOf() = std::move(kindOf);
+}
+
+shared::TSaveGuard RecordingSaveGuard() {
+    namespace fs = std::filesystem;
+    shared::TSaveGuard guard;
+    // A recording from the Repository has no source: the one opened before it is not on screen.
+    if (!FromRepository && !SourceFileName.empty()) guard.Kept.push_back({SourceFileName, "the recording on screen"});
+    std::error_code ec;
+    if (!WorkDir.empty())
+        for (fs::directory_iterator it(WorkDir, ec), end; !ec && it != end; it.increment(ec))
+            guard.Kept.push_back({it->path().string(), "a work file of the recording on screen"});
+    guard.KindOf = recordingKindOf();
+    return guard;
 }
 
 void SetPendingSourceDeletion(const std::string& path, int choice, bool recordName) {

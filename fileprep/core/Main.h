@@ -14,6 +14,7 @@
 #include <QMainWindow>
 
 #include "platform/ini/IniFile.h"
+#include "shared/SideFiles.h"
 
 class QAction;
 class QFrame;
@@ -51,6 +52,12 @@ void SetOpenCommand(std::function<void(TMainForm&)> command);
 // only then); told the files just written, which are never deleted as the source.
 void SetAfterRriSaved(std::function<void(const std::vector<std::string>&)> hook);
 void RriSaved(const std::vector<std::string>& written = {});
+// What an existing file is, as the recording import knows it ("an ... recording"; "" else): a save's
+// question says it. The import installs it at start-up.
+void SetRecordingKindOf(std::function<std::string(const std::string&)> kindOf);
+// What a save from the recording on screen may not change: its source file and the work files it is
+// prepared in (named, whatever name reaches them), and what an existing file is.
+shared::TSaveGuard RecordingSaveGuard();
 // Writes the RRI files saved from the recording into its repository entry, when it is in one that
 // is still there; "" or what could not be written.
 std::string KeepSavedRrisInEntry();

@@ -415,11 +415,7 @@ TSaveResult TMainForm::saveRecording(const std::string& path, bool& complete) {
     patient.Reason = patientGoesBecause(SavedRriStateOf(SavedRris, path));
     if (patient.Reason.empty()) patient.Action = shared::TSideAction::Keep;
     const std::vector<shared::TSideFile> sides{markers, patient};
-    // A recording kept under the RRI's name would be replaced by its own beats.
-    std::error_code ec;
-    const bool recording = !SourceFileName.empty() && fs::equivalent(path, SourceFileName, ec);
-    const shared::TRecordSavePlan plan =
-        shared::PlanRecordSave(path, sides, recording ? "the recording being prepared" : "");
+    const shared::TRecordSavePlan plan = shared::PlanRecordSave(path, sides, {}, RecordingSaveGuard());
     if (!plan.Refusal.empty()) {
         platform::ui::error(plan.Refusal + sourceKeptText());
         return TSaveResult::Failed;

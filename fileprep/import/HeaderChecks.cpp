@@ -11,6 +11,7 @@
 #include "fileprep/import/WavRecord.h"
 
 #include "fileprep/core/Variable.h"
+#include "shared/StrCon.h"
 
 namespace pramo {
 
@@ -372,6 +373,46 @@ THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckC
     case rfCustoMed: return checkCusto(src);
     default: return THeaderCheck{};
     }
+}
+
+namespace {
+
+// Whether a file name's extension matches one of the entry's patterns ("*.EDF", "*.S0*; *.POLY5"),
+// letters in any case.
+bool extensionMatches(const std::string& name, std::string_view patterns) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = shared::MakeUpper(std::string_view(name).substr(dot + 1));
+    while (!patterns.empty()) {
+        const size_t end = patterns.find(';');
+        std::string_view p = patterns.substr(0, end);
+        patterns = end == std::string_view::npos ? std::string_view() : patterns.substr(end + 1);
+        while (!p.empty() && p.front() == ' ') p.remove_prefix(1);
+        if (p.size() < 3 || p.substr(0, 2) != "*.") continue;
+        p.remove_prefix(2);
+        const bool prefix = p.back() == '*';
+        if (prefix) p.remove_suffix(1);
+        if (p.empty() || p == "*") continue; // any name: it says nothing of the file
+        if (prefix ? ext.compare(0, p.size(), p) == 0 : ext == p) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string RecordingKindOf(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    for (int code = 1; code <= kFormatCount; ++code) {
+        const TFormatInfo* f = FormatInfo(code);
+        if (!f || !extensionMatches(name, f->pattern)) continue;
+        const FileSource src(path);
+        if (!src.ok()) return {};
+        TCheckContext context;
+        context.fileName = path;
+        context.folder = std::filesystem::path(path).parent_path().string();
+        if (CheckRecordingHeader(code, src, context).accepted()) return std::string(f->phrase) + " recording";
+    }
+    return {};
 }
 
 } // namespace pramo

@@ -24,6 +24,7 @@
 #include "fileprep/import/EcgText.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/HandlerFrame.h"
+#include "fileprep/import/HeaderChecks.h"
 #include "fileprep/import/MedNaticWindow.h"
 #include "fileprep/import/MitWindow.h"
 #include "fileprep/import/MortaraWindow.h"
@@ -268,15 +269,25 @@ void FileSaveECGItemClick(TMainForm& main) {
     req.initialDir = EcgWorkDir;
     req.defaultExt = "TXT";
     req.mustExist = false;
-    req.confirmOverwrite = true;
+    // The save's own question also says where a link points and what a file of that name is.
+    req.confirmOverwrite = false;
     const auto choice = platform::ui::saveFile(req);
     if (!choice) return;
-    platform::ui::BusyCursor busy;
     FileSource src(SampleFileName);
     if (!src.ok()) {
         platform::ui::error("There is no prepared ECG to save.");
         return;
     }
+    const shared::TFileSavePlan plan = shared::PlanFileSave(choice->path, "ECG", RecordingSaveGuard());
+    if (!plan.Refusal.empty()) {
+        platform::ui::error(plan.Refusal);
+        return;
+    }
+    if (!plan.Question.empty() &&
+        platform::ui::message(platform::ui::MsgKind::Warning, plan.Question, platform::ui::BtnYes | platform::ui::BtnNo,
+                              platform::ui::No) != platform::ui::Yes)
+        return;
+    platform::ui::BusyCursor busy;
     // A sample file without trailer (multichannel files) takes the format's rate.
     const auto fallback = static_cast<std::int32_t>(RecordingFormat == rfAdcMultichannel ? AdcSamplingRate
                                                                                         : std::lround(RateFactor * 500));
@@ -287,6 +298,7 @@ void FileSaveECGItemClick(TMainForm& main) {
 void RegisterRecordingReaders(TMainForm& main) {
     SetOpenCommand(&OpenRecording);
     SetAfterRriSaved(&DeletePendingSource);
+    SetRecordingKindOf(&RecordingKindOf);
     // The captions of the Default Input Format items; the binary and text items carry their
     // extensions, which the option set's pass writes.
     for (int code = 1; code <= kFormatCount; ++code) {

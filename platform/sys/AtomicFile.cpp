@@ -33,7 +33,7 @@ int replaceError(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return 0;
     if (S_ISDIR(st.st_mode)) return EISDIR;
-    if ((st.st_mode & 0222) == 0) return EACCES;
+    if ((st.st_mode & 0222) == 0) return kReadOnlyFile;
     // The system's reason: a read-only file system is EROFS, not a permission.
     return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
 }

@@ -12,8 +12,8 @@ namespace platform::sys {
 // 0 or the errno (ELOOP).
 int resolveLinks(const std::string& path, std::string& out);
 // 0 or why the writer will not replace what lies at path (a link is not followed): a folder (EISDIR),
-// a file without write permission (EACCES) or one the system keeps from being written (its errno,
-// EROFS on a read-only file system). Nothing there, or a link: 0.
+// a read-only file (kReadOnlyFile) or one the system keeps from being written (its errno: EACCES for
+// another's file, EROFS on a read-only file system). Nothing there, or a link: 0.
 int replaceError(const std::string& path);
 // 0 or why no file can be made, renamed into place or removed in the folder by the calling thread
 // (its effective ids and capabilities): the writer needs all three even to replace a writable file.

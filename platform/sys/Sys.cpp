@@ -138,6 +138,8 @@ std::string errorText(int err) {
         return "Access denied";
     case kNotRegularFile:
         return "Not a regular file (a pipe, device or socket)";
+    case kReadOnlyFile:
+        return "File is read-only";
     case ENOMEM:
         return "Not enough memory to read the file";
     default:

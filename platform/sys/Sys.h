@@ -28,7 +28,7 @@ bool copyFile(const std::string& from, const std::string& to);
 
 // Writes a whole file through a temporary file in its folder, synced and renamed over the target,
 // so a failure leaves the old file whole. The target keeps its permissions; a symbolic link is
-// followed and its target replaced; a target without write permission is refused (EACCES); the
+// followed and its target replaced; a read-only target is refused (kReadOnlyFile); the
 // folder is synced after the rename. Returns 0 or the errno. With throughLinks false a link of that
 // name is replaced by the file, and the file it points to stays.
 int writeFileAtomically(const std::string& path, std::string_view bytes, bool throughLinks = true);
@@ -38,6 +38,9 @@ void ignoreFileSizeSignal();
 // What a read refuses besides the errno values: anything but a regular file (a FIFO would hang,
 // /dev/zero would never end).
 constexpr int kNotRegularFile = -2;
+// What a writer refuses besides the errno values: a file whose permissions let nobody write it. The
+// system would let it be replaced or removed where its folder allows; its owner asked to keep it.
+constexpr int kReadOnlyFile = -3;
 // Reads larger than this are refused with EFBIG unless the caller names its own limit.
 constexpr std::size_t kMaxReadBytes = std::size_t(64) << 20;
 // Reads a whole regular file of at most maxBytes; 0 or the errno (EISDIR for a folder, EFBIG when
@@ -47,7 +50,7 @@ int readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBy
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // The reason of a failed read or write, for messages: "File not found", "Access denied", "Not a
-// regular file", else the system's text.
+// regular file", "File is read-only", else the system's text.
 std::string errorText(int err);
 
 // Fixed-point text with `decimals` decimals (0..20) and a point whatever the locale. A value whose

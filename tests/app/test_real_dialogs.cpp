@@ -1062,10 +1062,11 @@ TEST_F(RealDialogsTest, SaveAsNamesTheSideFilesOfTheNameInOneQuestion) {
 }
 
 // File > Save As through the real dialog and the real message box, of a record with markers at 30 s
-// and 150 s and a patient record, into folders that hold other records beside the name chosen: names
-// that differ from another record's only in letter case, links of the chosen name, a read-only marker
-// file, a folder where the markers go and folders that let nothing change in them; and under names
-// that readers take for a record's markers or patient record. Every file of another record keeps its
+// and 150 s and a patient record (or none), into folders that hold other records beside the name
+// chosen: names that differ from another record's only in letter case, links of the chosen name, a
+// read-only marker file, a folder where the markers or the patient record go or of the patient
+// record's name where the record has none, and folders that let nothing change in them; and under
+// names that readers take for a record's markers or patient record, or that link to one. Every file of another record keeps its
 // bytes unless the one question names it; what cannot be done is said before anything is written, and
 // nothing changes.
 // The saved record, opened again through the real dialog, shows its own markers and patient only.
@@ -1089,6 +1090,7 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
         int markers;   // the saved record reopened: its markers (from the first) and patient
         const char* firstMarker;
         bool lockedFolder = false; // the folder lets no file be made, replaced or removed
+        bool noPatient = false;    // the record has no patient record
     } cases[] = {
         {"a stretch under the source's name in capitals", 5, {}, {}, {}, {}, "REC.RRI", false, {}, {}, 1, "Second"},
         {"a stretch without markers under the source's name in capitals", 2, {}, {}, {}, {}, "REC.RRI", false, {}, {}, 0, ""},
@@ -1115,13 +1117,15 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
           "victim.ema (event markers): replaced by this record's", "victim.rec (patient record): replaced by this record's"},
          {"victim.RRI", "victim.ema", "victim.rec"}, 2, "First"},
         {"a read-only marker file of the name", 0, {"ro.ema"}, {}, {"ro.ema"}, {}, "ro.RRI", true,
-         {"ro.ema (event markers) cannot be replaced: Access denied."}, {}, 0, ""},
+         {"ro.ema (event markers) cannot be replaced: File is read-only."}, {}, 0, ""},
         {"a folder of the marker file's name", 0, {"fold.rec"}, {}, {}, {"fold.ema"}, "fold.RRI", true,
          {"fold.ema (event markers) cannot be replaced: Is a directory."}, {}, 0, ""},
         {"a folder of the patient record's name", 0, {}, {}, {}, {"foldr.rec"}, "foldr.RRI", true,
          {"foldr.rec (patient record) cannot be replaced: Is a directory."}, {}, 0, ""},
+        {"a folder of the patient record's name, the record without one", 0, {"Rec 24.RRI"}, {}, {}, {"Rec 24.rec"},
+         "Rec 24.RRI", true, {"Rec 24.rec (patient record) cannot be removed: Is a directory."}, {}, 0, "", false, true},
         {"a stretch without markers beside a read-only marker file of the name", 2, {"ro2.ema"}, {}, {"ro2.ema"}, {},
-         "ro2.RRI", true, {"ro2.ema (event markers) cannot be removed: Access denied."}, {}, 0, ""},
+         "ro2.RRI", true, {"ro2.ema (event markers) cannot be removed: File is read-only."}, {}, 0, ""},
         {"the name of the record's own marker file", 0, {}, {}, {}, {}, "rec.ema", true,
          {"rec.ema is the name of a record's event markers: rec.RRI beside it takes a file of that name for its event "
           "markers, and the record saved under it would have its RR intervals and its event markers in one file.",
@@ -1132,6 +1136,12 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
          {"B.Rec is the name of a record's patient record: b.RRI beside it takes a file of that name for its patient "
           "record, and the record saved under it would have its RR intervals and its patient record in one file.",
           "Choose a name with the extension RRI."},
+         {}, 0, ""},
+        {"a name with the extension RRI that links to a marker file", 0, {"m.ema"}, {{"lnk.RRI", "m.ema"}}, {}, {},
+         "lnk.RRI", true,
+         {"m.ema, where lnk.RRI points, is the name of a record's event markers: the record saved under it would have "
+          "its RR intervals and its event markers in one file.",
+          "Choose a name that is no link to a record's event markers."},
          {}, 0, ""},
         {"a marker file's name of no record", 0, {}, {}, {}, {}, "new.EMA", true,
          {"new.EMA is the name of a record's event markers: the record saved under it would have its RR intervals and "
@@ -1153,7 +1163,7 @@ TEST_F(RealDialogsTest, SaveAsChangesNothingOfAnotherRecordWhateverLiesInTheFold
         fs::create_directories(dir);
         testing_support::writeFile(dir + "/rec.RRI", rri);
         testing_support::writeFile(dir + "/rec.ema", ema);
-        testing_support::writeFile(dir + "/rec.rec", rec);
+        if (!c.noPatient) testing_support::writeFile(dir + "/rec.rec", rec);
         testing_support::placeOtherRecords(dir, c.others, c.links, c.readOnly, c.folders);
         const auto before = testing_support::folderState(dir);
 

@@ -236,7 +236,7 @@ TEST_F(SavedSideFiles, AReadOnlyMarkerFileIsNamedAndKept) {
     EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
     EXPECT_EQ(ui.messages[0].text, "The record cannot be saved as\n" + dir +
                                        "/M\xC3\xBCller 2.RRI\nM\xC3\xBCller 2.ema (event markers) cannot be replaced: "
-                                       "Access denied.\n\nNothing was saved.");
+                                       "File is read-only.\n\nNothing was saved.");
     EXPECT_EQ(filesIn(dir), before);
 }
 

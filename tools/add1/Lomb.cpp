@@ -321,7 +321,7 @@ RunResult Run(const std::vector<std::string>& args) {
     WorkArea area(spectrum.values.size() * kMaxLine);
     const std::string_view bytes(area.data(), formatInto(spectrum, area.data()));
     if (const int err = platform::sys::writeFileAtomically(output, bytes); err != 0)
-        return {ExitWriteFailed, "cannot write " + output + ": " + std::strerror(err)};
+        return {ExitWriteFailed, "cannot write " + output + ": " + platform::sys::errorText(err)};
     return {};
 }
 

@@ -262,7 +262,7 @@ TEST_F(HolterOpenTest, AConversionChangesNothingOfAnotherRecord) {
          "it is\n",
          {"minilogger.ema"}},
         {"a read-only marker file", {"minilogger.ema"}, nullptr, true, false,
-         "minilogger.ema (event markers) cannot be replaced: Access denied.\n", {}},
+         "minilogger.ema (event markers) cannot be replaced: File is read-only.\n", {}},
         {"a folder where the markers go", {}, nullptr, false, true,
          "minilogger.ema (event markers) cannot be replaced: Is a directory.\n", {}},
     };

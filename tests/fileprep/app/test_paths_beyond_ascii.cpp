@@ -279,11 +279,11 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord
           "victim.ema (event markers): replaced by this record's", "victim.rec (patient record): removed, as this record has none"},
          {"victim.RRI", "victim.ema", "victim.rec"}},
         {"a read-only marker file of the name", {"ro.ema"}, {}, {"ro.ema"}, {}, "ro.rri", true,
-         {"ro.ema (event markers) cannot be replaced: Access denied."}, {}},
+         {"ro.ema (event markers) cannot be replaced: File is read-only."}, {}},
         {"a folder of the marker file's name", {"fold.rec"}, {}, {}, {"fold.ema"}, "fold.rri", true,
          {"fold.ema (event markers) cannot be replaced: Is a directory."}, {}},
         {"a read-only marker file of the name and a recording without markers", {"ro2.ema"}, {}, {"ro2.ema"}, {}, "ro2.rri",
-         true, {"ro2.ema (event markers) cannot be removed: Access denied."}, {}, false, true},
+         true, {"ro2.ema (event markers) cannot be removed: File is read-only."}, {}, false, true},
         {"over a record in a read-only folder", {"r.rri", "r.ema"}, {}, {}, {}, "r.rri", true,
          {"r.rri (RR intervals) cannot be replaced in its folder: Access denied.",
           "r.ema (event markers) cannot be replaced in its folder: Access denied."},
@@ -343,6 +343,136 @@ TEST_F(PathsBeyondAscii, SaveAsThroughTheRealDialogChangesNothingOfAnotherRecord
     const std::string twin = folder + "/save 1/CASE.RRI";
     EXPECT_EQ(shared::SideFilesOf(twin, "ema"), std::vector<std::string>{folder + "/save 1/CASE.EMA"});
     EXPECT_EQ(shared::SideFilesOf(twin, "rec"), std::vector<std::string>{folder + "/save 1/CASE.REC"});
+}
+
+// The answers of one save through the real dialog and the real message box, in a folder that holds
+// another record (Probe.RRI, its Probe.rec and Probe.EMA), a link to its patient record, a copy of the
+// recording on screen and a hard link to it, text files and a read-only one.
+struct TSaveCase {
+    const char* what;
+    const char* target; // in that folder; "" the recording on screen itself
+    const char* button; // of the one box: "OK" a refusal, "&Yes" or "&No" the question; "" no box
+    std::string box;    // its text, "@" the target's path
+    std::vector<std::string> changed; // files there before that the save changes
+};
+
+class SaveBesideOtherFiles : public PathsBeyondAscii {
+protected:
+    // The folder laid out afresh for case n.
+    std::string layOut(int n) {
+        const std::string dir = folder + "/Ablage \xC3\xBC " + std::to_string(n); // Ablage ü
+        fs::create_directories(dir);
+        testing_support::placeOtherRecords(dir, {"Probe.RRI", "Probe.rec", "Probe.EMA", "alt.txt", "alt ro.txt"},
+                                           {{"Kurve.txt", "Probe.rec"}, {"weich.rri", edf}}, {"alt ro.txt"}, {});
+        fs::copy_file(edf, dir + "/Kopie.edf");
+        fs::create_hard_link(edf, dir + "/hart.txt");
+        fs::create_hard_link(edf, dir + "/hart.rri");
+        return dir;
+    }
+    // Runs the command on each case: its one box (or none) as expected, and nothing changed in the
+    // folder but what the case names; `saved` checks each file a case changes or makes.
+    void run(TMainForm& f, const char* command, const std::vector<TSaveCase>& cases,
+             const std::function<void(const std::string&)>& saved) {
+        const std::string recording = testing_support::readFile(edf);
+        int n = 0;
+        for (const TSaveCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string dir = layOut(++n);
+            const auto before = testing_support::folderState(dir);
+            const std::string target = *c.target ? dir + "/" + c.target : edf;
+            std::string text = c.box;
+            for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, target);
+            testing_support::FileDialogPlay save{0, target};
+            testing_support::MessageBoxPlay box{c.button};
+            box.picture = testing_support::lookFile(std::string(command) + "_" + std::to_string(n) + ".png");
+            testing_support::playNextFileDialog(save);
+            if (*c.button) testing_support::playNextMessageBox(box);
+            real.realMessages = *c.button ? 1 : 0;
+            real.messages.clear();
+            f.action(command)->trigger();
+            ASSERT_TRUE(save.seen);
+            EXPECT_EQ(box.seen, *c.button != 0);
+            EXPECT_EQ(real.messages.size(), *c.button ? 1u : 0u);
+            EXPECT_EQ(box.shown, letters(text));
+            const bool refused = std::string(c.button) == "OK" || std::string(c.button) == "&No";
+            testing_support::expectOnlyNamedChanged(before, testing_support::folderState(dir), c.changed,
+                                                    fs::path(c.target).stem().string(), refused);
+            if (!refused) saved(target);
+            EXPECT_EQ(testing_support::readFile(edf), recording);
+        }
+    }
+};
+
+// File > Save ECG As TXT File through the real dialog. Typed onto another record's patient record or
+// markers (any letter case, through a link too), onto the recording on screen (by its name or a hard
+// link) or onto a read-only file, it is refused before any question and nothing there changes; onto a
+// text file it asks the question the file dialog asked, onto a copy of the recording it says what that
+// is. What it saves is the prepared ECG: a line a sample, its time at 500 Hz with 4 decimals, a TAB,
+// the value, the sample file's trailer left out.
+TEST_F(SaveBesideOtherFiles, TheEcgAsTextIsWrittenOnlyWhereItsQuestionSays) {
+    TMainForm& f = shown(start());
+    ASSERT_NO_FATAL_FAILURE(prepareExample(f));
+    const std::string refused = "The ECG cannot be saved as\n@\n", nothing = "\nNothing was saved.";
+    const std::string patient = "Probe.RRI beside it takes a file of that name for its patient record, and the ECG saved "
+                                "under it would be read as a record's patient record.\n";
+    const std::vector<TSaveCase> cases = {
+        {"another record's patient record", "Probe.rec", "OK",
+         refused + "Probe.rec is the name of a record's patient record: " + patient + "Choose another name.\n" + nothing, {}},
+        {"another record's markers in capitals", "Probe.EMA", "OK",
+         refused + "Probe.EMA is the name of a record's event markers: Probe.RRI beside it takes a file of that name for "
+                   "its event markers, and the ECG saved under it would be read as a record's event markers.\n"
+                   "Choose another name.\n" + nothing, {}},
+        {"a link to another record's patient record", "Kurve.txt", "OK",
+         refused + "Probe.rec, where Kurve.txt points, is the name of a record's patient record: " + patient +
+             "Choose a name that is no link to a record's patient record.\n" + nothing, {}},
+        {"the recording on screen", "", "OK",
+         refused + kFile + ".edf cannot be replaced: it is the recording on screen.\n" + nothing, {}},
+        {"a hard link to the recording on screen", "hart.txt", "OK",
+         refused + "hart.txt cannot be replaced: it is the recording on screen.\n" + nothing, {}},
+        {"a read-only text file", "alt ro.txt", "OK",
+         refused + "alt ro.txt (ECG) cannot be replaced: File is read-only.\n" + nothing, {}},
+        {"a copy of the recording, kept", "Kopie.edf", "&No",
+         "Kopie.edf already exists.\nIt is an European Data Format (EDF/EDF+) recording.\nDo you want to replace it?", {}},
+        {"a text file, replaced", "alt.txt", "&Yes", "alt.txt already exists.\nDo you want to replace it?", {"alt.txt"}},
+        {"a new name", "EKG M\xC3\xBCller.txt", "", "", {}},
+    };
+    const std::uintmax_t samples = fs::file_size(SampleFileName) / 2 - 4;
+    run(f, "SaveECGAsTXT1", cases, [&](const std::string& path) {
+        const std::string text = testing_support::readFile(path);
+        EXPECT_EQ(text.rfind("0.0020\t", 0), 0u) << text.substr(0, 40);
+        std::uintmax_t lines = 0;
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+        EXPECT_EQ(lines, samples);
+        // The last sample at samples / 500 s, with 4 decimals.
+        const size_t last = text.rfind("\r\n", text.size() - 3);
+        EXPECT_EQ(text.substr(last + 2, text.find('\t', last) - last - 2),
+                  std::to_string(samples / 500) + "." + std::to_string(10000 + samples % 500 * 20).substr(1));
+    });
+}
+
+// Save RR File As through the real dialog onto the recording on screen, by its name, a hard link or a
+// symbolic link, is refused before any question, naming the recording; onto a copy of it the question
+// calls the copy what it is, and Yes replaces it with the RR intervals.
+TEST_F(SaveBesideOtherFiles, RrSaveAsNeverWritesOverTheRecordingOnScreen) {
+    TMainForm& f = shown(start());
+    ASSERT_NO_FATAL_FAILURE(prepareExample(f));
+    const std::string refused = "The record cannot be saved as\n@\n", nothing = "\nNothing was saved.";
+    const std::vector<TSaveCase> cases = {
+        {"the recording itself", "", "OK",
+         refused + kFile + ".edf cannot be replaced: it is the recording on screen.\n" + nothing, {}},
+        {"a hard link to it", "hart.rri", "OK", refused + "hart.rri cannot be replaced: it is the recording on screen.\n" + nothing, {}},
+        {"a symbolic link to it", "weich.rri", "OK",
+         refused + edf + " cannot be replaced: it is the recording on screen.\n" + nothing, {}},
+        {"a copy of it", "Kopie.edf", "&Yes",
+         "The file @ already exists!\nIt is an European Data Format (EDF/EDF+) recording, not an RRI file.\n\n"
+         "Do you want to replace it?",
+         {"Kopie.edf"}},
+    };
+    run(f, "SaveRRFileAs1", cases, [](const std::string& path) {
+        const std::string text = testing_support::readFile(path);
+        EXPECT_NE(text.find("\t"), std::string::npos);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    });
 }
 
 // The command line gives the file system's bytes: the recording opens under its own name.

@@ -148,17 +148,29 @@ TEST_F(RRView, SaveWritesTheFileAndAsksBeforeReplacing) {
     EXPECT_EQ(readFile(mixed), "old");
 }
 
-TEST_F(RRView, ReplacingTheRecordingItselfIsAskedAsSuch) {
+// The RRI file named as the recording on screen, or as a name the file system makes the same file
+// (a hard link, a symbolic link), is refused before any question, naming the recording.
+TEST_F(RRView, TheRecordingItselfIsNeverWrittenOver) {
     start();
     loadThreeBeats();
-    SourceFileName = prog.file("rec.rri");
+    SourceFileName = prog.file("Aufnahme M\xC3\xBCller/rec.rri");
+    std::filesystem::create_directories(prog.file("Aufnahme M\xC3\xBCller"));
     writeFile(SourceFileName, "the recording");
-    RriFileName = SourceFileName;
-    ui.answers = {platform::ui::No};
-    form->action("SaveRRFile1")->trigger();
-    EXPECT_EQ(ui.lastText(), "RRI file " + SourceFileName +
-                                 " already exists!\nIt is the recording being prepared.\n\nDo you want to replace it?");
-    EXPECT_EQ(readFile(SourceFileName), "the recording");
+    std::filesystem::create_hard_link(SourceFileName, prog.file("Aufnahme M\xC3\xBCller/hard.rri"));
+    std::filesystem::create_symlink("rec.rri", prog.file("Aufnahme M\xC3\xBCller/soft.rri"));
+    for (const char* name : {"rec.rri", "hard.rri", "soft.rri"}) {
+        SCOPED_TRACE(name);
+        RriFileName = prog.file("Aufnahme M\xC3\xBCller/") + name;
+        ui.messages.clear();
+        form->action("SaveRRFile1")->trigger();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+        const std::string named = name == std::string("hard.rri") ? "hard.rri" : "rec.rri";
+        EXPECT_EQ(ui.lastText(), "The record cannot be saved as\n" + RriFileName + "\n" + named +
+                                     " cannot be replaced: it is the recording on screen.\n\nNothing was saved.");
+        EXPECT_EQ(readFile(SourceFileName), "the recording");
+    }
+    EXPECT_FALSE(std::filesystem::exists(prog.file("Aufnahme M\xC3\xBCller/rec.ema")));
 }
 
 // Save RR File into a folder that takes no file: the system's reason, the source kept, and neither a

@@ -85,9 +85,9 @@ TEST_F(SaveSource, TheSourceGoesOnlyWhenItsRriAndMarkersAreSafeAndItIsNotTheNewF
         {"Save", Rec::Beats, Cmd::Save, false, false, true, true, ""},
         {"Save As elsewhere", Rec::Beats, Cmd::SaveAs, false, false, true, true, ""},
         {"exit autosave", Rec::Beats, Cmd::Exit, false, false, true, true, ""},
-        // Asked, as its own replace question, and answered Yes.
-        {"Save As onto the source", Rec::Beats, Cmd::SaveAsOntoSource, false, false, false, true,
-         "It is the recording being prepared."},
+        // Refused before any question: the recording on screen is never written over.
+        {"Save As onto the source", Rec::Beats, Cmd::SaveAsOntoSource, false, false, false, false,
+         "rec.bfd cannot be replaced: it is the recording on screen.\n\nNothing was saved."},
         {"Save with markers", Rec::Beats, Cmd::Save, true, false, true, true, ""},
         // Refused before the RRI file is written.
         {"folder where the markers go", Rec::Beats, Cmd::Save, true, true, false, false, "Is a directory"},
@@ -167,10 +167,9 @@ TEST_F(SaveSource, TheSourceGoesOnlyWhenItsRriAndMarkersAreSafeAndItIsNotTheNewF
         case Cmd::SaveAs:
         case Cmd::SaveAsOntoSource:
             ui.saveChoices.push_back(platform::ui::FileChoice{c.cmd == Cmd::SaveAs ? elsewhere : source, 0});
-            if (c.cmd == Cmd::SaveAsOntoSource) ui.answers = {platform::ui::Yes};
             if (series) f.action("SaveRRFileAs1")->trigger();
             else f.FileSaveAs();
-            rri = c.cmd == Cmd::SaveAs ? elsewhere : source;
+            if (c.cmd == Cmd::SaveAs) rri = elsewhere;
             break;
         case Cmd::Exit: closeForm(); break;
         }
@@ -179,7 +178,7 @@ TEST_F(SaveSource, TheSourceGoesOnlyWhenItsRriAndMarkersAreSafeAndItIsNotTheNewF
         if (!kept.empty()) {
             EXPECT_EQ(readFile(kept), before); // the header or the link's target
         }
-        if (!c.sourceGone && c.cmd != Cmd::SaveAsOntoSource) {
+        if (!c.sourceGone) {
             EXPECT_EQ(readFile(source), sourceBytes);
         }
         EXPECT_EQ(fs::exists(rri), c.rriWritten);
@@ -327,7 +326,7 @@ TEST_F(SaveSource, AReadOnlyMarkerFileIsNamedAndTheSourceKept) {
     EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
     EXPECT_EQ(ui.messages[0].text, "The record cannot be saved as\n" + dir +
                                        "/Frau M\xC3\xBCller.rri\nFrau M\xC3\xBCller.ema (event markers) cannot be "
-                                       "replaced: Access denied.\n\nNothing was saved.\nThe source file " + source +
+                                       "replaced: File is read-only.\n\nNothing was saved.\nThe source file " + source +
                                        " is kept.");
     EXPECT_EQ(readFile(ema), "5000\tInside A\r\n");
     EXPECT_TRUE(fs::exists(source));
