@@ -179,9 +179,9 @@ TEST_F(RepositoryKeeps, ASaveThatCannotWriteItsEntryIsRefusedBeforeItsQuestion) 
           "example.rpd (sample file) cannot be replaced in its folder: Access denied.",
           "example.rpe (event markers) cannot be removed from its folder: Access denied."}},
         {"a read-only sample file", "example.rpd", false,
-         {"example.rpd (sample file) cannot be replaced: Access denied."}},
+         {"example.rpd (sample file) cannot be replaced: File is read-only."}},
         {"a read-only marker file the recording has none for", "example.rpe", false,
-         {"example.rpe (event markers) cannot be removed: Access denied."}},
+         {"example.rpe (event markers) cannot be removed: File is read-only."}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
