@@ -20,10 +20,4 @@ bool ShowsFormat(const TFormatHead& format, std::string_view head, bool wholeFil
     return format.Claims(WholeLines(head, wholeFile), !wholeFile);
 }
 
-TInputFormat FormatOfHead(std::string_view head, bool wholeFile) {
-    for (const TFormatHead& f : FormatHeads())
-        if (ShowsFormat(f, head, wholeFile)) return f.Format;
-    return 0;
-}
-
 } // namespace tavrin

@@ -104,6 +104,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
         }
         prevText = text;
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 
