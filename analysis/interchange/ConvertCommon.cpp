@@ -30,6 +30,12 @@ bool IsTextByte(unsigned char byte, bool lastOfSource) {
     return byte == 26 && lastOfSource;
 }
 
+bool IsTextThroughout(std::string_view text) {
+    TLineReader in(text);
+    while (!in.eof()) in.next();
+    return !in.stopped();
+}
+
 void TLineReader::look() {
     const size_t size = bytes_.size();
     if (end_ > size) end_ = size;

@@ -79,6 +79,8 @@ private:
 // feed, form feed and carriage return. Bytes 128-255 are letters of Windows-1252. A DOS end-of-file
 // mark (26) as the source's last byte is what old programs end their texts with.
 bool IsTextByte(unsigned char byte, bool lastOfSource);
+// Whether the line reader takes every line of the text as text.
+bool IsTextThroughout(std::string_view text);
 
 // Tells the progress whenever the percent grew.
 class TProgressTicker {
