@@ -98,6 +98,7 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
     in.rewind();
     for (int i = 0; i < s.Offset && !in.eof(); ++i) in.next();
     const std::string check = shared::TrimAndCollapse(in.next(), ' ');
+    if (in.stopped()) return in.refusal();
     const size_t last = check.rfind(sep);
     double dummy = 0;
     if (!ReadAnySep(last == std::string::npos ? check : check.substr(last + 1), dummy))
@@ -138,6 +139,7 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
         r = v;
         haveR = true;
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 

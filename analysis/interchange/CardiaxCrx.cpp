@@ -20,6 +20,7 @@ TConversion ConvertCardiax(std::string_view bytes) {
         c.Rri += IntegerLine(v, v - prev, ' ');
         prev = v;
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 

@@ -33,14 +33,59 @@ TConversion DialogRefusalOf(const std::string& message) {
     return c;
 }
 
+bool IsTextByte(unsigned char byte, bool lastOfSource) {
+    if (byte >= 32 || byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r') return true;
+    return byte == 26 && lastOfSource;
+}
+
+bool IsTextThroughout(std::string_view text) {
+    TLineReader in(text);
+    while (!in.eof()) in.next();
+    return !in.stopped();
+}
+
+void TLineReader::look() {
+    const size_t size = bytes_.size();
+    if (end_ > size) end_ = size;
+    if (pos_ >= end_) {
+        lineEnd_ = pos_;
+        return;
+    }
+    size_t i = pos_;
+    for (; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes_[i]);
+        if (byte == '\n') break;
+        if (byte < 32 && !IsTextByte(byte, i + 1 == size)) {
+            end_ = pos_;
+            foreign_ = i;
+            break;
+        }
+    }
+    lineEnd_ = i;
+}
+
 std::string_view TLineReader::next() {
-    if (pos_ >= bytes_.size()) return {};
-    const size_t end = bytes_.find('\n', pos_);
-    std::string_view line =
-        end == std::string_view::npos ? bytes_.substr(pos_) : bytes_.substr(pos_, end - pos_);
-    pos_ = end == std::string_view::npos ? bytes_.size() : end + 1;
+    if (eof()) return {};
+    std::string_view line = bytes_.substr(pos_, lineEnd_ - pos_);
+    pos_ = lineEnd_ < bytes_.size() ? lineEnd_ + 1 : bytes_.size();
+    ++lines_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    look();
     return line;
+}
+
+void TLineReader::rewind() {
+    pos_ = 0;
+    lines_ = 0;
+    met_ = false;
+    look();
+}
+
+TConversion TLineReader::refusal() const {
+    return FailureOf("Line " + std::to_string(lines_ + 1) + " holds binary data (its character " +
+                     std::to_string(foreign_ - pos_ + 1) + " is the byte " +
+                     std::to_string(static_cast<unsigned char>(bytes_[foreign_])) +
+                     ", which no text holds); the file cannot be converted.");
 }
 
 int TLineReader::percent() const {

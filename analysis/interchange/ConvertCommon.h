@@ -46,21 +46,46 @@ using TProgress = std::function<void(int percent)>;
 // megabytes step by step costs more than the conversion itself.
 void ReserveOutput(std::string& out, size_t sourceBytes, size_t factor);
 
-// The source's lines, ended by CR LF or LF; a last line without end counts.
+// The source's lines, ended by CR LF or LF; a last line without end counts. The text ends before a
+// line that holds a byte no text holds (see IsTextByte): past it lie a binary file's bytes, which
+// read as numbers would be beats that never were. A converter that meets it (stopped()) ends there
+// with its refusal, as no other line tells what went wrong.
 class TLineReader {
 public:
-    explicit TLineReader(std::string_view bytes) : bytes_(bytes) {}
-    bool eof() const { return pos_ >= bytes_.size(); }
-    // The next line without its end; an empty view at the end of the source.
+    explicit TLineReader(std::string_view bytes) : bytes_(bytes) { look(); }
+    bool eof() const {
+        if (pos_ < end_) return false;
+        met_ = met_ || end_ < bytes_.size();
+        return true;
+    }
+    // The next line without its end; an empty view at the end of the text.
     std::string_view next();
     size_t position() const { return pos_; }
     int percent() const;
-    void rewind() { pos_ = 0; }
+    void rewind();
+    // Whether the text ended, where it was read on, at a line that is no text.
+    bool stopped() const { return met_; }
+    // The refusal of that line: its number and the byte.
+    TConversion refusal() const;
 
 private:
+    // Finds the end of the line at pos_ and whether it is text.
+    void look();
     std::string_view bytes_;
     size_t pos_ = 0;
+    size_t lineEnd_ = 0;              // of the line at pos_: its LF, or the end of the source
+    size_t end_ = std::string_view::npos; // where the text ends: the source's end or a line that is none
+    size_t foreign_ = 0;              // the byte no text holds, when end_ is before the source's end
+    int64_t lines_ = 0;               // lines read since the start
+    mutable bool met_ = false;
 };
+
+// Whether a byte belongs to a text: any but NUL and the control characters other than tab, line
+// feed, form feed and carriage return. Bytes 128-255 are letters of Windows-1252. A DOS end-of-file
+// mark (26) as the source's last byte is what old programs end their texts with.
+bool IsTextByte(unsigned char byte, bool lastOfSource);
+// Whether the line reader takes every line of the text as text.
+bool IsTextThroughout(std::string_view text);
 
 // Tells the progress whenever the percent grew.
 class TProgressTicker {

@@ -321,6 +321,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         cValid = valueOf(cv);
         ++counter;
     } while (!cValid && counter < 100);
+    if (in.stopped()) return in.refusal();
     const int fmt = st.DataFormat;
     if (!cValid || counter >= 100 || (fmt == 2 && (cv - b) * st.Gain < 0) || (fmt == 2 && (cv - b) * st.Gain > 3000) ||
         (fmt == 0 && cv * st.Gain < 10) || (fmt == 1 && cv < 20))
@@ -391,6 +392,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             }
         }
     }
+    if (in.stopped()) return in.refusal();
     if (auto refusal = judge.refusal()) return *refusal;
     c.Notes = judge.notes();
     if (!marks.empty()) {

@@ -17,13 +17,9 @@ const std::vector<TFormatHead>& FormatHeads() {
 }
 
 bool ShowsFormat(const TFormatHead& format, std::string_view head, bool wholeFile) {
-    return format.Claims(WholeLines(head, wholeFile), !wholeFile);
-}
-
-TInputFormat FormatOfHead(std::string_view head, bool wholeFile) {
-    for (const TFormatHead& f : FormatHeads())
-        if (ShowsFormat(f, head, wholeFile)) return f.Format;
-    return 0;
+    const std::string_view lines = WholeLines(head, wholeFile);
+    // Its converter refuses a file with a line that is no text: that entry would not read it.
+    return format.Claims(lines, !wholeFile) && IsTextThroughout(lines);
 }
 
 } // namespace tavrin

@@ -17,9 +17,8 @@ struct TFormatHead {
 // The formats that show themselves, by format number.
 const std::vector<TFormatHead>& FormatHeads();
 
-// Whether the first bytes of a file (wholeFile: all of it) show the format.
+// Whether the first bytes of a file (wholeFile: all of it) show the format: the recogniser the open
+// command asks of each format.
 bool ShowsFormat(const TFormatHead& format, std::string_view head, bool wholeFile);
-// The first format the first bytes show; 0 when none.
-TInputFormat FormatOfHead(std::string_view head, bool wholeFile);
 
 } // namespace tavrin

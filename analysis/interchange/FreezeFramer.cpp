@@ -25,6 +25,7 @@ TConversion ConvertFreezeFramer(std::string_view bytes) {
         cum += x;
         AppendUsualLine(c.Rri, cum, x);
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 

@@ -79,6 +79,7 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
         header.push_back(Cut80(in.next()));
         found = header.back() == "End header";
     }
+    if (in.stopped()) return in.refusal();
     if (!found || in.eof()) return NoticeOf(mibNotice());
     auto lineOf = [&](std::string_view key) -> std::string {
         for (std::string_view l : header) {
@@ -121,6 +122,7 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
         cum += static_cast<double>(rr);
         AppendUsualLine(c.Rri, cum, static_cast<double>(rr));
     }
+    if (in.stopped()) return in.refusal();
     c.HasRec = true;
     for (int i = 1; i <= 12; ++i) c.Rec += rec[size_t(i)] + "\r\n";
     return c;

@@ -47,6 +47,7 @@ TConversion ConvertMiniAnalysis(std::string_view bytes) {
         C += rr;
         P = rr;
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 

@@ -167,6 +167,7 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
         if (++timeouts > kMaxTimeouts) return FailureOf("Number of Timeouts is more than 1000!");
         c.Ema += DefaultReal(cum) + markSep + std::to_string(timeouts) + "\r\n";
     }
+    if (in.stopped()) return in.refusal();
     c.HasEma = timeouts > 0;
     if (!c.HasEma) c.Ema.clear();
     return c;

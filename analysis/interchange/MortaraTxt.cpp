@@ -135,7 +135,9 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
 
     // The first reference: the mean of the first intervals.
     double first = 0;
-    if (!toFirstBeat(in, first)) return NoticeOf(MortaraNotice());
+    const bool atTable = toFirstBeat(in, first);
+    if (in.stopped()) return in.refusal();
+    if (!atTable) return NoticeOf(MortaraNotice());
     const TLineReader table = in;
     double prev = first;
     double sum = 0;
@@ -180,6 +182,7 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
         r = v;
         afterLabelled = labelled;
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 

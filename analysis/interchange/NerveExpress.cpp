@@ -61,6 +61,7 @@ TConversion ConvertNerveExpress(std::string_view bytes) {
             AppendUsualLine(c.Rri, cum, rr);
         }
     }
+    if (in.stopped()) return in.refusal();
     if (!closed) return FailureOf("The file ends before its </DATA> line: it seems to be cut short.");
     return c;
 }

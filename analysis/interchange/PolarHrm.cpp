@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "analysis/core/RriFile.h"
 #include "analysis/interchange/Parsers.h"
 #include "shared/StrCon.h"
 
@@ -155,6 +156,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
         cum += v;
         AppendUsualLine(c.Rri, cum, v);
     }
+    if (in.stopped()) return in.refusal();
     if (!markTimes.empty()) {
         c.HasEma = true;
         for (size_t i = 0; i < markTimes.size(); ++i) {
@@ -166,18 +168,27 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
 }
 
 bool PolarHead(std::string_view lines, bool) {
-    // An ini-like text from its first line, a section's, to "[HRData]", then one value a line.
-    TLineReader in(lines);
+    // An ini-like text from its first line, a section's, to "[HRData]", then one value a line. The
+    // converter passes over a byte-order mark before the first section.
+    const std::string_view text = WithoutByteOrderMark(lines);
+    TLineReader in(text);
     const std::string_view first = TrimBlanks(in.next());
     if (first.empty() || first.front() != '[' || first.back() != ']') return false;
-    bool found = first == "[HRData]";
+    // Without a section before it, "[HRData]" may be the title of a record.
+    const bool headless = first == "[HRData]";
+    bool found = headless;
     while (!in.eof() && !found) found = Cut80(in.next()) == "[HRData]";
     // The keys before it as the converter reads them.
-    if (!found || ConvertPolar(lines.substr(0, in.position()), true).Status != TConversion::Converted) return false;
+    const size_t mark = lines.size() - text.size();
+    if (!found || ConvertPolar(lines.substr(0, mark + in.position()), true).Status != TConversion::Converted)
+        return false;
     double v = 0;
     while (!in.eof()) {
         const std::string_view line = Cut80(in.next());
-        if (!TrimBlanks(line).empty() && !ReadLeadingNumber(line, v)) return false;
+        if (TrimBlanks(line).empty()) continue;
+        if (!ReadLeadingNumber(line, v)) return false;
+        // A time and an interval are a record's beat line, of which the converter would read the time.
+        if (headless && !ReadDecimal(TrimBlanks(line), v)) return false;
     }
     return true;
 }

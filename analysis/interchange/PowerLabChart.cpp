@@ -107,6 +107,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
         }
         prevText = text;
     }
+    if (in.stopped()) return in.refusal();
     if (auto refusal = judge.refusal()) return *refusal;
     return c;
 }

@@ -73,6 +73,7 @@ TConversion ConvertReynoldsTxt(std::string_view bytes, const TReynoldsSettings& 
         AppendDefaultReal(c.Rri, rr);
         c.Rri += "\r\n";
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 

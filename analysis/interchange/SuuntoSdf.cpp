@@ -1,4 +1,5 @@
 // Suunto SDF files: a STARTTIME key with the date and clock time, then one RR interval a line.
+#include "analysis/core/RriFile.h"
 #include "analysis/interchange/Parsers.h"
 #include "shared/StrCon.h"
 
@@ -72,6 +73,7 @@ TConversion ConvertSuunto(std::string_view bytes) {
             break;
         }
     }
+    if (in.stopped()) return in.refusal();
     if (!first) return NoticeOf(suuntoNotice());
     double cum = 0;
     while (true) {
@@ -87,12 +89,15 @@ TConversion ConvertSuunto(std::string_view bytes) {
         }
         if (!ReadLeadingNumber(line, v)) return FailureOf("'" + std::string(line) + "' is not a valid number.");
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 
 bool SuuntoHead(std::string_view lines, bool) {
     // Sections and keys, STARTTIME among them, up to the first interval; then one interval a line.
-    TLineReader in(lines);
+    // The converter passes over a byte-order mark before the first section.
+    const std::string_view text = WithoutByteOrderMark(lines);
+    TLineReader in(text);
     bool start = false, first = false;
     double v = 0;
     while (!in.eof() && !first) {
@@ -108,7 +113,8 @@ bool SuuntoHead(std::string_view lines, bool) {
         if (eq == std::string_view::npos) return false;
         start = start || line.substr(0, eq) == "STARTTIME";
     }
-    if (!start || !first || ConvertSuunto(lines.substr(0, in.position())).Status != TConversion::Converted)
+    if (!start || !first ||
+        ConvertSuunto(lines.substr(0, lines.size() - text.size() + in.position())).Status != TConversion::Converted)
         return false;
     while (!in.eof()) {
         const std::string_view line = Cut80(in.next());

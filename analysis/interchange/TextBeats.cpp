@@ -128,6 +128,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
         double x = 0;
         found = ReadDecimal(field.of(in.next(), false), x);
     }
+    if (in.stopped()) return in.refusal();
     if (!found) return NoticeOf(TextNotice(true));
 
     in.rewind();
@@ -169,6 +170,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
         prev = x;
         first = false;
     }
+    if (in.stopped()) return in.refusal();
     if (auto refusal = judge.refusal()) return *refusal;
     c.Notes = judge.notes();
     return c;

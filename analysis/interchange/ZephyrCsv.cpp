@@ -33,6 +33,7 @@ TConversion ConvertZephyr(std::string_view bytes) {
     if (shared::FindWordPos("ECG", header.substr(at + 1), shared::MakeCharSet(" ,;\"")) > 0)
         return NoticeOf(zephyrNotice());
     std::string first(in.next());
+    if (in.stopped()) return in.refusal();
     const char dataSep = separatorOf(first);
     if (!dataSep) return NoticeOf(zephyrNotice());
     while (!first.empty() && first.front() == '"') first.erase(0, 1);
@@ -69,6 +70,7 @@ TConversion ConvertZephyr(std::string_view bytes) {
         cum += rr;
         c.Rri += IntegerLine(cum, rr, '\t');
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 

@@ -176,6 +176,7 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
         prev = t;
         started = true;
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 

@@ -91,6 +91,7 @@ TConversion ConvertZymedTxt(std::string_view bytes, bool heartRate, double scale
         }
         ectopic = 0;
     }
+    if (in.stopped()) return in.refusal();
     return c;
 }
 

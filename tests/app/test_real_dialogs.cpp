@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -570,6 +571,43 @@ TEST_F(RealDialogsTest, AMibListingNamingNoPatientKeepsThePatientRecordTheUserWr
     EXPECT_EQ(testing_support::folderState(folder).at("Holter 7.rec"), before.at("Holter 7.rec"));
     EXPECT_EQ(PatientRecord[1], "Anna Novak");
     EXPECT_EQ(PatientRecord[3], "Hypertension");
+}
+
+// The shipped MIB example's first 320 bytes (its 8 header lines, the check line and 19 beats of 8
+// bytes: 28 whole lines) and 200 KB of random bytes after them, chosen under the real dialog's MIB
+// entry: the real error box names line 29, where the random bytes begin ('z', '*', 'C', then the
+// control character 18); the dialog comes again and is cancelled. Under the RRI entry the file is
+// not named a MIB listing, which that entry would refuse, but binary data (the 280th random byte,
+// the file's 600th, is the first 0). Nothing is written or loaded.
+TEST_F(RealDialogsTest, AMibListingWithABinaryTailIsRefusedWhereTheTailBegins) {
+    std::string bytes = testing_support::readFile(samples + "/RRI-L_Marquette_example.MIB").substr(0, 320);
+    std::mt19937 random(92);
+    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(random());
+    const std::string path = writeInOwnFolder("Holter 9.MIB", bytes);
+    const std::string folder = fs::path(path).parent_path().string();
+    const auto before = testing_support::folderState(folder);
+    testing_support::FileDialogPlay rri;
+    EXPECT_EQ(refuseThroughDialog(path, rri), "The file holds binary data (its byte 600 is 0, which no text holds), "
+                                              "where a text file of beat lines was expected.");
+    testing_support::FileDialogPlay play, again;
+    play.entry = entryOf("GE\x99 Marquette\x99 holter files (*.MIB)");
+    play.path = path;
+    testing_support::playNextFileDialog(play);
+    testing_support::MessageBoxPlay box{"OK"};
+    testing_support::playNextMessageBox(box);
+    dialogs.realMessage = true;
+    testing_support::waitUntil("the error box", [&] { return box.seen; },
+                               [&] { testing_support::playNextFileDialog(again); });
+    AnalysisDone[adRecordLoaded] = false;
+    main->action("Open1")->trigger();
+    settle();
+    EXPECT_TRUE(play.seen);
+    EXPECT_TRUE(again.seen);
+    EXPECT_EQ(box.shownText, "Line 29 holds binary data (its character 4 is the byte 18, which no text holds); the "
+                             "file cannot be converted.");
+    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+    EXPECT_EQ(testing_support::folderState(folder), before);
+    for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
 }
 
 // Files that the reader takes open through File > Open too: one with CR line ends (as old Mac

@@ -218,10 +218,49 @@ TEST_F(WaysIntoARecord, ShippedExamplesOnTheCommandLine) {
     }
 }
 
+// Polar and Suunto files an editor saved with UTF-8's byte-order mark before their first section:
+// the command line and File > Open's RRI entry name them with their entry, which reads every beat
+// (as the examples give: 110 intervals from 770 ms, 100 from 777 ms).
+TEST_F(WaysIntoARecord, FilesWithAByteOrderMarkAreNamedWithTheirEntry) {
+    const struct {
+        const char* file;
+        const char* example;
+        const char* phrase;
+        const char* entry;
+        int format;
+        int intervals;
+        float firstRR;
+    } cases[] = {
+        {"Polar marked.HRM", "RRI-L_Polar_example.HRM", "a Polar\x99 format", "Polar\x99 files (*.HRM)", 18, 110, 770},
+        {"Suunto marked.SDF", "RRI-L_Suunto_example.SDF", "a Suunto\x99 format", "Suunto\x99 files (*.SDF)", 20, 100, 777},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = write(c.file, "\xEF\xBB\xBF" + testing_support::readFile(shipped(c.example)));
+        const std::vector<std::string> named = {kFirstLine, otherProgram(c.phrase, c.entry)};
+        EXPECT_EQ(commandLine(path), named) << "command line";
+        EXPECT_EQ(fileOpen(path), named) << "File > Open";
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+
+        // The Polar entry's dialog, RR intervals as it comes.
+        if (c.format == 18) ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
+        ui.openChoices = {platform::ui::FileChoice{path, c.format}};
+        main->action("Open1")->trigger();
+        settle();
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+        EXPECT_EQ(Beats().BeatCount + 1, c.intervals);
+        EXPECT_EQ(Beats().BeatRR[0], c.firstRR);
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        AnalysisDone[adRecordLoaded] = false;
+    }
+}
+
 // Records with lines that begin a file of another program (a '#' title and a '#---' rule, an
-// "[HRData]" line, title lines beginning with numbers), under column names or with marks after their
-// intervals open with every beat on every way in; an HRV report under a '#' heading is refused as no
-// record, not named a Mini Mitter file.
+// Records with lines that begin a file of another program (a '#' title and a '#---' rule, an
+// "[HRData]" line at the end or as the title, title lines beginning with numbers), under column names
+// or with marks after their intervals open with every beat on every way in; an HRV report under a '#'
+// heading is refused as no record, not named a Mini Mitter file.
 TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     const std::string beats = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n2407.00\t843.00\r\n3250.00\t901.00\r\n";
     std::string steady;
@@ -257,6 +296,8 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         {"',0' after the interval, blanks", write("blank.RRI", blankMarked)},
         {"';1' after the interval", write("semicolon.RRI", semicolonMarked)},
         {"[HRData]", write("hrdata.RRI", "16.10.2023\t20:00:00\r\n" + beats + "[HRData]\r\n")},
+        // The Polar entry would read the times as intervals.
+        {"[HRData] as the title", write("hrdata title.RRI", "[HRData]\r\n" + beats)},
         {"titles beginning with numbers",
          write("titles.RRI", "24 HOUR HOLTER\r\n2 CHANNELS\r\n0.00 812.00\r\n812.00 790.00\r\n1602.00 805.00\r\n"
                              "2407.00 843.00\r\n3250.00 901.00\r\n")},

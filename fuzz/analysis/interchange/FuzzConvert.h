@@ -3,6 +3,7 @@
 // rest is the source file; every result must be a refusal or an RRI text the reader can take apart.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "analysis/core/RriFile.h"
@@ -34,6 +35,10 @@ inline void check(const tavrin::TConversion& c) {
     if (c.Status == tavrin::TConversion::Converted) {
         (void)tavrin::ParseRriText(c.Rri);
         if (!c.HasEma && !c.Ema.empty()) std::abort();
+        // A conversion ends before a line that is no text: none of its bytes reach the files written.
+        for (const std::string* out : {&c.Rri, &c.Ema, &c.Rec, &c.OutputName})
+            for (const char b : *out)
+                if (!tavrin::IsTextByte(static_cast<unsigned char>(b), true)) std::abort();
     } else if (c.Status == tavrin::TConversion::Failed && c.Message.empty()) {
         std::abort();
     }

@@ -164,8 +164,10 @@ TEST(Parsers, Zephyr) {
         {"no separator", "x\r\nTimestamp\r\n" + line3, TConversion::Notice},
         {"time stamp without fraction", "x\r\nTimestamp,RtoR\r\n2010/05/12 10:15:30,812\r\n", TConversion::Failed},
         {"interval no number", "x\r\nTimestamp,RtoR\r\n" + line3 + "a,8x\r\n", TConversion::Failed},
-        // Found by fuzzing: intervals past the 32-bit range overflowed the running sum.
-        {"huge intervals", convtest::fixtureText("fuzz_zephyr_huge_rr.csv"), TConversion::Failed},
+        // Found by fuzzing: intervals past the 32-bit range overflowed the running sum. The fuzzer's file
+        // holds bytes 0 and 1 in its header line, which is therefore no Zephyr header.
+        {"huge intervals", "x\r\nTimestamp,RtoR\r\n" + line3 + "a,77777888888888877777\r\n", TConversion::Failed},
+        {"huge intervals under no text", convtest::fixtureText("fuzz_zephyr_huge_rr.csv"), TConversion::Notice},
     };
     for (const auto& c : cases) EXPECT_EQ(ConvertZephyr(c.text).Status, c.status) << c.name;
     // Header with ';', data with ',': each data line splits at line 3's separator.
@@ -512,7 +514,10 @@ TEST(Numbers, WholePartsOfScaledDecimalsAreThoseOfTheDecimals) {
 
 // Inputs the fuzzers found, with the settings the harnesses draw from their first bytes.
 TEST(Parsers, FuzzFindings) {
-    for (const char* name : {"fuzz_text_negative_jump.bin", "fuzz_text_tiny_rate.bin"}) {
+    // The second file's text ends at its line 4, where binary bytes begin: too short for the text
+    // entry. Its tiny heart rates come again below as a text.
+    for (const auto& [name, status] : {std::pair{"fuzz_text_negative_jump.bin", TConversion::Converted},
+                                       std::pair{"fuzz_text_tiny_rate.bin", TConversion::Notice}}) {
         const std::string bytes = convtest::fixtureText(name);
         auto in = fuzzconv::input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         TTextSettings s;
@@ -521,10 +526,15 @@ TEST(Parsers, FuzzFindings) {
         s.DataFormat = in.take() % 3;
         s.Gain = fuzzconv::gainOf(in.take());
         const TConversion r = ConvertText(in.rest, s, {});
-        ASSERT_EQ(r.Status, TConversion::Converted) << name;
+        ASSERT_EQ(r.Status, status) << name;
         // Intervals far outside any integer type are written whole, not wrapped.
         EXPECT_EQ(r.Rri.find("9223372036854775808"), std::string::npos) << name;
     }
+    std::string rates = "HR\r\n";
+    for (int i = 0; i < 40; ++i) rates += "1e-300\r\n";
+    const TConversion tiny = ConvertText(rates, TTextSettings{1, 0, 1, 1}, {});
+    ASSERT_EQ(tiny.Status, TConversion::Converted) << tiny.Message;
+    EXPECT_EQ(tiny.Rri.find("9223372036854775808"), std::string::npos);
     const std::string bytes = convtest::fixtureText("fuzz_powerlab_huge_time.bin");
     auto in = fuzzconv::input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     for (int i = 0; i < 4; ++i) in.take();

@@ -26,6 +26,18 @@ std::string startOf(const std::string& bytes) {
     const size_t lastLine = bytes.rfind('\n', bytes.size() - 2) + 1;
     return bytes.substr(0, lastLine + (bytes.size() - lastLine) / 2);
 }
+
+// The formats whose recognisers claim a file's first bytes (wholeFile: all of it), as the RRI entry
+// asks each of them.
+std::vector<TInputFormat> claims(std::string_view head, bool wholeFile) {
+    std::vector<TInputFormat> formats;
+    for (const TFormatHead& f : FormatHeads())
+        if (ShowsFormat(f, head, wholeFile)) formats.push_back(f.Format);
+    return formats;
+}
+std::vector<TInputFormat> only(TInputFormat format) {
+    return format == 0 ? std::vector<TInputFormat>() : std::vector<TInputFormat>{format};
+}
 } // namespace
 
 TEST(FormatHeads, FilesOfTheFormatsAreNamedWholeAndAsTheStartOfALongerFile) {
@@ -42,12 +54,19 @@ TEST(FormatHeads, FilesOfTheFormatsAreNamedWholeAndAsTheStartOfALongerFile) {
         files[e.path().filename().string()] = testing_support::readFile(e.path().string());
     for (const auto& [name, format] : named)
         if (!files.count(name)) files[name] = convtest::fixtureText(name);
+    // Saved with UTF-8's byte-order mark, which the converters pass over; a list under "[HRData]" alone.
+    for (const std::string f : {"polar.hrm", "suunto.sdf"}) {
+        files["marked " + f] = "\xEF\xBB\xBF" + files.at(f);
+        named["marked " + f] = named.at(f);
+    }
+    files["[HRData] list"] = "[HRData]\r\n812\r\n790\r\n805\r\n";
+    named["[HRData] list"] = 18;
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         const auto it = named.find(name);
         const TInputFormat format = it == named.end() ? 0 : it->second;
-        EXPECT_EQ(FormatOfHead(bytes, true), format);
-        EXPECT_EQ(FormatOfHead(startOf(bytes), false), format) << "the start of a longer file";
+        EXPECT_EQ(claims(bytes, true), only(format));
+        EXPECT_EQ(claims(startOf(bytes), false), only(format)) << "the start of a longer file";
     }
 }
 
@@ -69,6 +88,7 @@ TEST(FormatHeads, RecordsReportsAndNotesAreNamedNoFormat) {
         {"the titles in capitals over clock times", "24 HOUR HOLTER\r\n2 CHANNELS\r\n10:25:00 812\r\n10:25:01 790\r\n",
          true},
         {"an '[HRData]' line at the end", "16.10.2023\t20:00:00\r\n" + kBeats + "[HRData]\r\n", true},
+        {"an '[HRData]' title over the beats", "[HRData]\r\n" + kBeats, true},
         {"an '[HRData]' line among the beats", "16.10.2023\t20:00:00\r\n0.00\t812.00\r\n[HRData]\r\n812.00\t790.00\r\n",
          true},
         {"a Burdick header as the title", "Msec,Beat,RR,HR\r\n" + kBeats, true},
@@ -78,8 +98,8 @@ TEST(FormatHeads, RecordsReportsAndNotesAreNamedNoFormat) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FormatOfHead(c.bytes, true), 0);
-        EXPECT_EQ(FormatOfHead(startOf(c.bytes), false), 0);
+        EXPECT_EQ(claims(c.bytes, true), only(0));
+        EXPECT_EQ(claims(startOf(c.bytes), false), only(0));
         if (c.record) {
             EXPECT_TRUE(RriTextPassesContentTest(c.bytes));
             EXPECT_TRUE(ParseRriText(c.bytes).ok());
@@ -92,9 +112,9 @@ TEST(FormatHeads, RecordsReportsAndNotesAreNamedNoFormat) {
 TEST(FormatHeads, FirstLinesOverALineLongerThanTheHead) {
     const std::string longLine(5000, 'x');
     const std::string heading = "# Mini Mitter ML2000\r\n# ON time : 03/15/2004  08:00:00\r\n#------\r\n";
-    EXPECT_EQ(FormatOfHead(heading + "\"1\";\"843\";\"" + longLine, false), 12);
+    EXPECT_EQ(claims(heading + "\"1\";\"843\";\"" + longLine, false), only(12));
     const std::string listing = "H-Scribe Beat Export\r\nVersion 4.0\r\n\r\nPatient demographics\r\n-----\r\n";
-    EXPECT_EQ(FormatOfHead(listing + "Record Date: " + longLine, false), 13);
-    EXPECT_EQ(FormatOfHead(listing + "Record Date: 03/15/2004\r\n", true), 0);
-    EXPECT_EQ(FormatOfHead(std::string(5000, '7'), false), 0);
+    EXPECT_EQ(claims(listing + "Record Date: " + longLine, false), only(13));
+    EXPECT_EQ(claims(listing + "Record Date: 03/15/2004\r\n", true), only(0));
+    EXPECT_EQ(claims(std::string(5000, '7'), false), only(0));
 }

@@ -379,9 +379,12 @@ TEST(HolterParsers, MarquetteMibHeader) {
     EXPECT_EQ(r.Rri, "3000.00\t3000.00\r\n");
     EXPECT_THAT(r.Rec, testing::StartsWith("\r\n77\r\n"));
     EXPECT_EQ(ConvertMarquetteMib(mib("1.1.2000", "x:30")).Status, TConversion::Notice) << "no hour digits";
-    // Found by fuzzing: a start time of hours alone read past its end.
+    // Found by fuzzing: a start time of hours alone read past its end. The fuzzer's file breaks an
+    // "End header" line with bytes 0 after its 7th character, on line 18: it ends there.
     EXPECT_THAT(ConvertMarquetteMib(mib("12.03.2004", "2")).Rri, testing::StartsWith("12/03/2004\t2::00\r\n"));
-    EXPECT_EQ(ConvertMarquetteMib(convtest::fixtureText("fuzz_mib_hours_only.mib")).Status, TConversion::Converted);
+    EXPECT_EQ(ConvertMarquetteMib(convtest::fixtureText("fuzz_mib_hours_only.mib")).Message,
+              "Line 18 holds binary data (its character 8 is the byte 0, which no text holds); the file cannot be "
+              "converted.");
     EXPECT_EQ(ConvertMarquetteMib(lines({"MIB header", "Start time=1:00"})).Status, TConversion::Notice) << "no end";
     EXPECT_EQ(ConvertMarquetteMib(lines({"MIB header", "End header", "N 812", "N 800"})).Status, TConversion::Notice)
         << "check line without Q";
