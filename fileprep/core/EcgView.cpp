@@ -458,6 +458,8 @@ void TMainForm::refillEditedSeries() {
     series("Series3")->setData(std::move(x), std::move(y));
     chart(1)->refresh();
     NarisiCrtice();
+    // An edit may leave too few beats to save, or give enough again.
+    enableRriWriters();
 }
 
 void TMainForm::DodajNovega(float m) {

@@ -128,6 +128,12 @@ void TMainForm::Save1Click() {
         platform::ui::info("There is no recording to save to the Repository.");
         return;
     }
+    // The menu item is off without beats, but an edit may leave fewer than an entry can be opened with.
+    if (!HasBeatSeries(BeatRR.data(), BeatCount)) {
+        platform::ui::info("Fewer than two beats are left; a Repository entry needs at least two.\n"
+                           "Nothing was saved to the Repository.");
+        return;
+    }
     std::error_code ec;
     fs::create_directories(RepositoryDir(), ec);
     auto entry = [](const char* ext) { return RepositoryDir() + "/" + RepositoryEntryFile(OpenedFilePath, ext); };

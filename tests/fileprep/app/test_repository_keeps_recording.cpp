@@ -242,5 +242,14 @@ TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
         EXPECT_EQ(f.introVisible(), !r.opened);
         EXPECT_EQ(f.action("Save1")->isEnabled(), r.offered);
         EXPECT_EQ(f.action("SaveRRFile1")->isEnabled(), r.offered);
+        if (r.opened && !r.offered) {
+            // The handler itself, as a shortcut would reach it, writes nothing either.
+            const auto before = testing_support::folderState(repo());
+            ui.messages.clear();
+            f.Save1Click();
+            EXPECT_EQ(ui.texts(), std::vector<std::string>{"Fewer than two beats are left; a Repository entry needs "
+                                                           "at least two.\nNothing was saved to the Repository."});
+            EXPECT_EQ(testing_support::folderState(repo()), before);
+        }
     }
 }
