@@ -49,6 +49,10 @@ std::string CheckRriText(const std::string& rri, const std::string& sourceName) 
     const std::string tooFew = "Too few beats were found in " + platform::sys::pathInText(sourceName) + ".";
     if (!RriTextPassesContentTest(rri)) return tooFew;
     const TRriReadResult r = ParseRriText(rri);
+    // Refused before anything is asked or written: File > Open would refuse the record it loads.
+    if (r.ok() && MostIntervalsBelowAnyHeart(r.Content))
+        return "Most RR intervals converted from " + platform::sys::pathInText(sourceName) + " lie " +
+               BelowAnyHeartText() + ": the intervals look like seconds, not milliseconds. No RRI file was written.";
     if (r.ok()) return {};
     if (r.refused() || r.Message.empty()) return tooFew;
     // The parser's own reason (a bad start time, an interval no record can hold), as File > Open

@@ -433,6 +433,26 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
     }
 }
 
+// A converter without a gain to set reads what its file holds: a Freeze-Framer export whose IBI
+// trend is in seconds gives intervals below 1 ms. Its record is refused before the question, and the
+// record and markers of that name keep every byte.
+TEST_F(OtherProgramsFiles, AConvertedRecordOfNoHeartIsRefusedBeforeAnythingIsWritten) {
+    std::string dat = "Freeze-Framer export\r\nfaTrendIBI\r\n";
+    for (int i = 0; i < kRows; ++i) dat += fixed(rrOf(i) / 1000, 3) + "\r\n";
+    dat += "faTrendTRG\r\n";
+    const std::string source = data.path() + "/trend in s.DAT";
+    testing_support::writeFile(source, dat);
+    testing_support::writeFile(data.path() + "/trend in s.RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
+    testing_support::writeFile(data.path() + "/trend in s.ema", "1000\tMark\r\n");
+    const auto before = testing_support::folderState(data.path());
+    open(source, entryNumber("Freeze-Framer\x99 files (*.DAT)"));
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{
+                              "Most RR intervals converted from trend in s.DAT lie " + kBelowAnyHeart +
+                              ": the intervals look like seconds, not milliseconds. No RRI file was written."});
+    EXPECT_EQ(testing_support::folderState(data.path()), before);
+    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+}
+
 // A long-term list of intervals in s with gaps where annotations were left out, read as the notice
 // advises: the intervals above 3000 ms are written as 3000 ms, and after the conversion the entry
 // says how many and how much shorter the record is than the intervals read. By hand: 45.2 s, 3.5 s
