@@ -2,6 +2,7 @@
 // The windows and dialogs the analysis program holds, registered with the main window at start-up.
 // One list, so that what the program offers and what its commands reach are the same.
 #include "analysis/core/CoreDialogs.h"
+#include "analysis/core/FileSaveAs.h"
 #include "analysis/frame/XYscDlg.h"
 #include "analysis/interchange/ConvertFrame.h"
 #include "analysis/interchange/ExportResults.h"
@@ -33,6 +34,7 @@ inline void RegisterProgramWindows() {
     RegisterCZFWindow();
     RegisterFFTSeqWindow();
     RegisterReportDialog();
+    RegisterSaveChecks();
 }
 
 } // namespace tavrin

@@ -8,7 +8,9 @@
 #include "analysis/core/RriFile.h"
 #include "analysis/core/TachoText.h"
 #include "analysis/core/Variable.h"
+#include "platform/report/PrintEngine.h"
 #include "platform/ui/Ui.h"
+#include "shared/SaveQuestion.h"
 
 namespace tavrin {
 
@@ -68,6 +70,22 @@ bool RunFileSaveAs(bool wholeRecord) {
     if (!notice.empty()) platform::ui::info(notice);
     if (!sideProblem.empty()) platform::ui::warning(sideProblem);
     return true;
+}
+
+shared::TSaveGuard RecordOnScreenGuard() {
+    shared::TSaveGuard guard;
+    guard.Kept = {{RriFileName, "the record on screen"},
+                  {MarkerFilePath, "the event markers of the record on screen"},
+                  {RecFileName, "the patient record of the record on screen"}};
+    return guard;
+}
+
+bool MaySaveFile(const std::string& path, const std::string& what) {
+    return shared::MaySaveFile(path, what, RecordOnScreenGuard());
+}
+
+void RegisterSaveChecks() {
+    platform::report::setPdfSaveCheck([](const std::string& path) { return MaySaveFile(path, "report"); });
 }
 
 } // namespace tavrin

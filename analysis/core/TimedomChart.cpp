@@ -708,8 +708,9 @@ void TMainForm::SaveAsBMP1Click() {
     req.defaultExt = "BMP";
     req.initialDir = ResultsFolder;
     req.mustExist = false;
+    req.confirmOverwrite = false; // MaySaveFile's question says more
     const auto choice = platform::ui::saveFile(req);
-    if (!choice) return;
+    if (!choice || !MaySaveFile(choice->path, "bitmap")) return;
     std::string err;
     if (!chart1_->saveBmp(choice->path, &err))
         platform::ui::error("The bitmap could not be written to " + platform::sys::pathInText(choice->path) + (err.empty() ? "" : ":\r\n" + err));

@@ -20,6 +20,7 @@
 
 #include "analysis/core/About.h"
 #include "analysis/core/ChartEditor.h"
+#include "analysis/core/FileSaveAs.h"
 #include "analysis/core/ReportBanner.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/TachoText.h"
@@ -166,11 +167,13 @@ int TAnalysisForm::ExportText(const std::vector<std::string>& filters, int filte
     req.initialDir = ResultsFolder;
     req.defaultExt = "txt";
     req.mustExist = false;
-    req.confirmOverwrite = true;
+    // MaySaveFile asks about the file written, which pathFor may name otherwise than the dialog.
+    req.confirmOverwrite = false;
     const auto choice = platform::ui::saveFile(req);
     if (!choice || choice->path.empty()) return 0;
     if (writes && !writes(choice->filterIndex)) return choice->filterIndex;
     const std::string path = pathFor ? pathFor(choice->filterIndex, choice->path) : choice->path;
+    if (!MaySaveFile(path, "results")) return 0;
     std::optional<std::string> failure;
     {
         platform::ui::BusyCursor busy;
@@ -647,9 +650,9 @@ void TAnalysisForm::SaveAsBMP1Click() {
     req.initialDir = ResultsFolder;
     req.defaultExt = "BMP";
     req.mustExist = false;
-    req.confirmOverwrite = true;
+    req.confirmOverwrite = false; // MaySaveFile's question says more
     const auto choice = platform::ui::saveFile(req);
-    if (!choice) return;
+    if (!choice || !MaySaveFile(choice->path, "bitmap")) return;
     std::string why;
     bool ok = false;
     {

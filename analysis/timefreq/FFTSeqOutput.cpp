@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "analysis/core/FileSaveAs.h"
 #include "analysis/core/SelectPrinter.h"
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTSeq.h"
@@ -40,9 +41,9 @@ std::optional<std::string> askBmpPath(const std::string& initialDir) {
     req.initialDir = initialDir;
     req.defaultExt = "BMP";
     req.mustExist = false;
-    req.confirmOverwrite = true;
+    req.confirmOverwrite = false; // MaySaveFile's question says more
     const auto choice = platform::ui::saveFile(req);
-    if (!choice || choice->path.empty()) return std::nullopt;
+    if (!choice || choice->path.empty() || !MaySaveFile(choice->path, "bitmap")) return std::nullopt;
     return choice->path;
 }
 

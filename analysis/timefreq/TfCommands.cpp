@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "analysis/core/FileSaveAs.h"
 #include "analysis/core/Variable.h"
 #include "analysis/frame/XYscDlg.h"
 #include "analysis/timefreq/TfAnimation.h"
@@ -170,12 +171,14 @@ int SaveChartData(const std::vector<platform::chart::ExportSeries>& series, int3
     req.initialDir = ResultsFolder;
     req.defaultExt = "txt";
     req.mustExist = false;
-    req.confirmOverwrite = true;
+    // MaySaveFile asks about the file written, whose extension the entry chosen sets.
+    req.confirmOverwrite = false;
     const auto choice = ui::saveFile(req);
     if (!choice || choice->path.empty()) return 0;
     const int index = choice->filterIndex == 2 ? 2 : 1;
     format = index;
     const std::string path = platform::chart::WithExtension(choice->path, index == 1 ? ".txt" : ".xls");
+    if (!MaySaveFile(path, "chart data")) return 0;
     std::string why;
     bool ok;
     {

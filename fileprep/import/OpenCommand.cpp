@@ -41,6 +41,7 @@
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
+#include "shared/SaveQuestion.h"
 
 namespace pramo {
 
@@ -278,15 +279,7 @@ void FileSaveECGItemClick(TMainForm& main) {
         platform::ui::error("There is no prepared ECG to save.");
         return;
     }
-    const shared::TFileSavePlan plan = shared::PlanFileSave(choice->path, "ECG", RecordingSaveGuard());
-    if (!plan.Refusal.empty()) {
-        platform::ui::error(plan.Refusal);
-        return;
-    }
-    if (!plan.Question.empty() &&
-        platform::ui::message(platform::ui::MsgKind::Warning, plan.Question, platform::ui::BtnYes | platform::ui::BtnNo,
-                              platform::ui::No) != platform::ui::Yes)
-        return;
+    if (!shared::MaySaveFile(choice->path, "ECG", RecordingSaveGuard())) return;
     platform::ui::BusyCursor busy;
     // A sample file without trailer (multichannel files) takes the format's rate.
     const auto fallback = static_cast<std::int32_t>(RecordingFormat == rfAdcMultichannel ? AdcSamplingRate

@@ -29,7 +29,16 @@ QPrinterInfo printerInfo(const std::string& name) {
     return QPrinterInfo::printerInfo(platform::ui::fromAnsi(name));
 }
 
+PdfSaveCheck& pdfSaveCheck() {
+    static PdfSaveCheck check;
+    return check;
+}
+
 } // namespace
+
+void setPdfSaveCheck(PdfSaveCheck check) {
+    pdfSaveCheck() = std::move(check);
+}
 
 ReportPrintEngine::ReportPrintEngine(Report report, QObject* parent)
     : PrintEngine(parent), report_(std::move(report)), printers_(availablePrinters()) {
@@ -112,8 +121,10 @@ bool ReportPrintEngine::print() {
         req.filters = {"PDF Files (*.pdf)"};
         req.defaultExt = "pdf";
         req.mustExist = false;
+        req.confirmOverwrite = !pdfSaveCheck();
         const auto choice = ui::saveFile(req);
         if (!choice) return false;
+        if (pdfSaveCheck() && !pdfSaveCheck()(choice->path)) return false;
         ui::BusyCursor busy;
         std::string why;
         if (!writePdf(report_, choice->path, copies, &why)) {

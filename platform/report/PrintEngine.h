@@ -2,6 +2,7 @@
 // The print engine: the object that holds a report's prepared pages, knows the printers, and
 // prints. Preview windows and printer dialogs talk only to this interface, so tests can hand them
 // a fake engine that records what is printed.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ signals:
 // Name of the list entry that writes the report to a PDF file; it is always the last entry, and the
 // only one on a computer without printers.
 extern const char* const kPdfFileTarget;
+
+// Asked with the path chosen for the PDF file before anything is written there: false writes
+// nothing (the check has told the user why). The program sets it to put its own rule of which files
+// a save may replace; set, the file dialog asks nothing of its own, unset it asks before replacing.
+using PdfSaveCheck = std::function<bool(const std::string& path)>;
+void setPdfSaveCheck(PdfSaveCheck check);
 
 // The engine for a report of our own: installed printers through QPrinter, and a PDF file.
 class ReportPrintEngine : public PrintEngine {

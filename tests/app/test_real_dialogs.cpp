@@ -1381,3 +1381,100 @@ TEST_F(RealDialogsTest, SavedStretchPastMidnightNamesItsDayInTheOrderOfItsWriter
         EXPECT_EQ(text.substr(0, text.find("\r\n")), c.startLine);
     }
 }
+
+// Statistics' File > Save As through the real dialog and the real message box, in the folder of the
+// record on screen (Herz Übung.RRI, its markers and patient record), beside another record, a link to
+// its markers, hard links to the record and to its markers, a text file and a read-only one. A name a
+// reader takes for a record's markers or patient record (any letter case, through a link), a file of the
+// record on screen under any name and a read-only file are refused before any question, naming why, and
+// nothing changes; over another text file the save's own question asks (the dialog asks none), No keeps
+// it and Yes replaces it with what a new name saves.
+TEST_F(RealDialogsTest, StatisticsExportWritesOnlyWhereItsQuestionSays) {
+    const std::string dir = samples + "/Auswertung \xC3\xBC" "ber Nacht"; // Auswertung über Nacht
+    fs::create_directories(dir);
+    std::string rri = "15.03.2024\t10:00:00\r\n";
+    for (int i = 0, at = 0; i <= 120; at += i++ % 2 ? 800 : 1000)
+        rri += std::to_string(at) + ".00\t" + (i % 2 ? "800.00" : "1000.00") + "\r\n";
+    const std::string stem = "Herz \xC3\x9C" "bung"; // Herz Übung
+    testing_support::writeFile(dir + "/" + stem + ".RRI", rri);
+    testing_support::writeFile(dir + "/" + stem + ".ema", "5000\tTilt up\r\n");
+    testing_support::writeFile(dir + "/" + stem + ".rec", "Anna Test\r\nA-1\r\n");
+    testing_support::placeOtherRecords(dir, {"Probe.RRI", "Probe.REC", "Probe.ema", "alt.txt", "alt ro.txt"},
+                                       {{"Zeiger.txt", "Probe.ema"}}, {"alt ro.txt"}, {});
+    fs::create_hard_link(dir + "/" + stem + ".RRI", dir + "/Kopie.txt");
+    fs::create_hard_link(dir + "/" + stem + ".ema", dir + "/Marken.txt");
+    openThroughDialog("Velantrix", dir + "/" + stem + ".RRI");
+    ASSERT_EQ(RriFileName, dir + "/" + stem + ".RRI");
+    main->action("Statistics1")->trigger();
+    settle();
+    TAnalysisForm* stat = nullptr;
+    for (auto* w : main->findChildren<TAnalysisForm*>())
+        if (w->frameConfig().kind == AnalysisKind::Statistics && !w->released()) stat = w;
+    ASSERT_NE(stat, nullptr);
+
+    const std::string refused = "The results cannot be saved as\n@\n", nothing = "\nNothing was saved.";
+    const std::string probe = "Probe.RRI beside it takes a file of that name for its ";
+    const struct {
+        const char* what;
+        const char* target; // in that folder
+        const char* button; // of the one box: "OK" a refusal, "&Yes" or "&No" the question; "" no box
+        std::string box;    // its text, "@" the target's path
+        std::vector<std::string> changed;
+    } cases[] = {
+        {"the record on screen", "Herz \xC3\x9C" "bung.RRI", "OK",
+         refused + stem + ".RRI cannot be replaced: it is the record on screen.\n" + nothing, {}},
+        {"a hard link to the record on screen", "Kopie.txt", "OK",
+         refused + "Kopie.txt cannot be replaced: it is the record on screen.\n" + nothing, {}},
+        {"a hard link to its markers", "Marken.txt", "OK",
+         refused + "Marken.txt cannot be replaced: it is the event markers of the record on screen.\n" + nothing, {}},
+        {"its own markers", "Herz \xC3\x9C" "bung.ema", "OK",
+         refused + stem + ".ema is the name of a record's event markers: " + stem +
+             ".RRI beside it takes a file of that name for its event markers, and the results saved under it "
+             "would be read as a record's event markers.\nChoose another name.\n" + nothing, {}},
+        {"another record's patient record in capitals", "Probe.REC", "OK",
+         refused + "Probe.REC is the name of a record's patient record: " + probe +
+             "patient record, and the results saved under it would be read as a record's patient record.\n"
+             "Choose another name.\n" + nothing, {}},
+        {"a link to another record's markers", "Zeiger.txt", "OK",
+         refused + "Probe.ema, where Zeiger.txt points, is the name of a record's event markers: " + probe +
+             "event markers, and the results saved under it would be read as a record's event markers.\n"
+             "Choose a name that is no link to a record's event markers.\n" + nothing, {}},
+        {"a read-only text file", "alt ro.txt", "OK",
+         refused + "alt ro.txt (results) cannot be replaced: File is read-only.\n" + nothing, {}},
+        {"a text file, kept", "alt.txt", "&No", "alt.txt already exists.\nDo you want to replace it?", {}},
+        {"a new name", "Ergebnis M\xC3\xBCller.txt", "", "", {}},
+        {"a text file, replaced", "alt.txt", "&Yes", "alt.txt already exists.\nDo you want to replace it?", {"alt.txt"}},
+    };
+    std::string exported;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = testing_support::folderState(dir);
+        const std::string target = dir + "/" + c.target;
+        std::string text = c.box;
+        for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, target);
+        testing_support::FileDialogPlay save;
+        save.path = target;
+        testing_support::MessageBoxPlay box{c.button};
+        testing_support::playNextFileDialog(save);
+        if (*c.button) testing_support::playNextMessageBox(box);
+        dialogs.realMessages = *c.button ? 1 : 0;
+        stat->action("SaveAs1")->trigger();
+        settle();
+        ASSERT_TRUE(save.seen);
+        EXPECT_EQ(box.seen, *c.button != 0);
+        EXPECT_EQ(box.shown, QString::fromUtf8(text));
+        for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
+        dialogs.unexpected.clear();
+        const bool written = std::string(c.button) == "&Yes" || !*c.button;
+        testing_support::expectOnlyNamedChanged(before, testing_support::folderState(dir), c.changed,
+                                                fs::path(c.target).stem().string(), !written);
+        if (written) {
+            const std::string saved = testing_support::readFile(target);
+            EXPECT_EQ(saved.rfind("SUMMARY STATISTICS\r\n", 0), 0u) << saved.substr(0, 80);
+            // The same statistics under either name.
+            if (exported.empty()) exported = saved;
+            EXPECT_EQ(saved, exported);
+        }
+    }
+    EXPECT_EQ(testing_support::readFile(dir + "/" + stem + ".RRI"), rri);
+}

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
+#include "platform/report/PrintEngine.h"
 #include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "support/FolderState.h"
@@ -300,4 +303,99 @@ TEST_F(SavedSideFiles, AWholeRecordSavedAfterDeletionsCarriesOnlyItsOwnMarkers) 
         ASSERT_EQ(EventMarkers().Count, 2);
         EXPECT_EQ(EventMarkers().Texts[2], "Mark B");
     }
+}
+
+// The saves of pictures, chart data and reports through their commands, in the folder of the record
+// on screen, each under names with its own extension: a hard link to the record on screen and a link to
+// another record's markers are refused before any question, naming why; over another file the save's
+// own question asks (the dialog asks none), No keeps it and Yes replaces it.
+TEST_F(SavedSideFiles, PicturesDataAndReportsAreWrittenOnlyWhereTheirQuestionSays) {
+    const std::string dir = prog.file("Ergebnisse f\xC3\xBCr Anna"); // für
+    fs::create_directories(dir);
+    std::string rri = "15.03.2024\t10:00:00\r\n";
+    for (int i = 0, at = 0; i <= 900; at += i++ % 2 ? 800 : 1000)
+        rri += std::to_string(at) + ".00\t" + (i % 2 ? "800.00" : "1000.00") + "\r\n";
+    writeFile(dir + "/anna.RRI", rri);
+    writeFile(dir + "/anna.ema", kAnnaEma);
+    writeFile(dir + "/Probe.RRI", twoMinutes());
+    writeFile(dir + "/Probe.ema", kOtherEma);
+    open(dir + "/anna.RRI");
+    const bool pdfOnly = platform::report::availablePrinters().size() == 1;
+    const struct {
+        const char* what;
+        const char* window; // the main window's command that opens it; nullptr: the main window
+        const char* command;
+        const char* ext;     // of the file written
+        const char* written; // as the messages name it
+    } commands[] = {
+        {"the main window's bitmap", nullptr, "SaveBMP1", "bmp", "bitmap"},
+        {"the Trend window's bitmap", "Trend1", "SaveBMP1", "bmp", "bitmap"},
+        {"the Poincare view's data", "PC1", "ExportData1", "txt", "chart data"},
+        {"the Statistics report on the PDF file", "Statistics1", "Print1", "pdf", "report"},
+    };
+    const int Yes = platform::ui::Yes, No = platform::ui::No;
+    const struct {
+        const char* what;
+        const char* name; // the name chosen, with the command's extension
+        int answer;       // to the question; 0: a refusal
+        std::string box;  // "@" the extension
+        bool changed;
+    } cases[] = {
+        {"a hard link to the record on screen", "kopie", 0, "kopie.@ cannot be replaced: it is the record on screen.\n", false},
+        {"a link to another record's markers", "Zeiger", 0,
+         "Probe.ema, where Zeiger.@ points, is the name of a record's event markers: Probe.RRI beside it takes a file "
+         "of that name for its event markers, and the % saved under it would be read as a record's event markers.\n"
+         "Choose a name that is no link to a record's event markers.\n",
+         false},
+        {"another file, kept", "alt", No, "alt.@ already exists.\nDo you want to replace it?", false},
+        {"another file, replaced", "alt", Yes, "alt.@ already exists.\nDo you want to replace it?", true},
+    };
+    for (const auto& cmd : commands) {
+        SCOPED_TRACE(cmd.what);
+        if (std::string(cmd.ext) == "pdf" && !pdfOnly) continue; // a printer would print on paper
+        const std::string ext = cmd.ext;
+        for (const char* name : {"kopie.", "Zeiger.", "alt."}) fs::remove(dir + "/" + name + ext);
+        fs::create_hard_link(dir + "/anna.RRI", dir + "/kopie." + ext);
+        fs::create_symlink("Probe.ema", dir + "/Zeiger." + ext);
+        writeFile(dir + "/alt." + ext, "old");
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+        QWidget* window = main.get();
+        if (cmd.window) {
+            main->action(cmd.window)->trigger();
+            settle();
+            ASSERT_FALSE(main->mdiArea()->subWindowList().isEmpty()) << ui.lastText();
+            window = main->mdiArea()->subWindowList().back()->widget();
+        }
+        QAction* command = window->findChild<QAction*>(cmd.command);
+        ASSERT_NE(command, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string target = dir + "/" + c.name + "." + ext;
+            std::string box = c.answer ? c.box
+                                       : "The " + std::string(cmd.written) + " cannot be saved as\n" + target + "\n" +
+                                             c.box + "\nNothing was saved.";
+            for (size_t at = box.find('@'); at != std::string::npos; at = box.find('@')) box.replace(at, 1, ext);
+            for (size_t at = box.find('%'); at != std::string::npos; at = box.find('%')) box.replace(at, 1, cmd.written);
+            const auto before = testing_support::folderState(dir);
+            ui.messages.clear();
+            ui.answers = {c.answer};
+            ui.saveChoices = {platform::ui::FileChoice{target, 1}};
+            command->trigger();
+            settle();
+            EXPECT_FALSE(ui.fileRequests.back().confirmOverwrite);
+            EXPECT_EQ(ui.messages.size(), 1u) << ui.lastText();
+            if (!ui.messages.empty()) {
+                EXPECT_EQ(ui.messages[0].kind, c.answer ? platform::ui::MsgKind::Warning : platform::ui::MsgKind::Error);
+                EXPECT_EQ(ui.messages[0].text, box);
+            }
+            testing_support::expectOnlyNamedChanged(before, testing_support::folderState(dir),
+                                                    c.changed ? std::vector<std::string>{"alt." + ext}
+                                                              : std::vector<std::string>{},
+                                                    c.name, true);
+            if (c.changed) EXPECT_NE(readFile(target), "old");
+        }
+    }
+    EXPECT_EQ(readFile(dir + "/anna.RRI"), rri);
+    EXPECT_EQ(readFile(dir + "/Probe.ema"), kOtherEma);
 }

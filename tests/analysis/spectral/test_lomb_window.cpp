@@ -232,7 +232,12 @@ TEST_F(LombWindowTest, RunsTheRealProgram) {
 namespace {
 std::vector<std::string> exportLines(TLombAnForm& form, ScriptedUi& ui, const std::string& path, int filter) {
     ui.saveChoices.push_back(platform::ui::FileChoice{path, filter});
+    // Over the export before it, the save's own question asks; Yes replaces it.
+    const bool again = std::filesystem::exists(path);
+    if (again) ui.answers.push_back(platform::ui::Yes);
     form.FileSaveAsItemClick();
+    if (again)
+        EXPECT_EQ(ui.lastText(), std::filesystem::path(path).filename().string() + " already exists.\nDo you want to replace it?");
     std::vector<std::string> lines;
     const std::string text = testing_support::readFile(path);
     std::size_t pos = 0;

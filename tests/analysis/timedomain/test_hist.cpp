@@ -396,7 +396,7 @@ TEST_F(HistFormTest, PanelTableAndExportMatchTheIndependentComputation) {
     EXPECT_EQ(req.filters, std::vector<std::string>{"Histogram Analysis files (*.txt)"});
     EXPECT_EQ(req.initialDir, dir.path());
     EXPECT_EQ(req.defaultExt, "txt");
-    EXPECT_TRUE(req.confirmOverwrite);
+    EXPECT_FALSE(req.confirmOverwrite); // one question: the save's own
     EXPECT_EQ(platform::ui::busyDepth(), 0);
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
 }

@@ -175,7 +175,7 @@ TEST_F(SegStatTest, ExportAfterATTestMatchesTheIndependentComputation) {
     EXPECT_EQ(req.filters, std::vector<std::string>{"Segmented Statistics files (*.txt)"});
     EXPECT_EQ(req.initialDir, dir.path());
     EXPECT_EQ(req.defaultExt, "txt");
-    EXPECT_TRUE(req.confirmOverwrite);
+    EXPECT_FALSE(req.confirmOverwrite); // one question: the save's own
     EXPECT_EQ(platform::ui::busyDepth(), 0);
 
     // A write that fails says so, leaves no file and gives the cursor back; Cancel writes nothing.

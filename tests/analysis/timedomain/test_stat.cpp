@@ -151,7 +151,7 @@ TEST_F(StatFormTest, GridsAndExportMatchTheIndependentComputation) {
     EXPECT_EQ(req.filters, std::vector<std::string>{"Statistics files (*.txt)"});
     EXPECT_EQ(req.initialDir, dir.path());
     EXPECT_EQ(req.defaultExt, "txt");
-    EXPECT_TRUE(req.confirmOverwrite);
+    EXPECT_FALSE(req.confirmOverwrite); // one question: the save's own
     EXPECT_GT(ui.busyOn, 0);
     EXPECT_EQ(platform::ui::busyDepth(), 0);
 }

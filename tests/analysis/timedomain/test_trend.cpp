@@ -307,7 +307,7 @@ TEST_F(TrendFormTest, ReadoutsChartAndExportMatchTheIndependentComputation) {
     EXPECT_EQ(req.filters, std::vector<std::string>{"Trend Analysis files (*.txt)"});
     EXPECT_EQ(req.initialDir, dir.path());
     EXPECT_EQ(req.defaultExt, "txt");
-    EXPECT_TRUE(req.confirmOverwrite);
+    EXPECT_FALSE(req.confirmOverwrite); // one question: the save's own
     EXPECT_GT(ui.busyOn, 0);
     EXPECT_EQ(platform::ui::busyDepth(), 0);
     EXPECT_TRUE(ui.messages.empty());

@@ -112,9 +112,41 @@ TEST(ReportEngine, PrintsToPdfFileWithCopies) {
     EXPECT_TRUE(e.print());
     ASSERT_EQ(ui.fileRequests.size(), 1u);
     EXPECT_EQ(ui.fileRequests[0].defaultExt, "pdf");
+    EXPECT_TRUE(ui.fileRequests[0].confirmOverwrite); // no check of the program's: the dialog asks
     const auto info = pdfInfo(path);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->pages, 4);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// A program's own check of the file chosen: the dialog then asks nothing of its own, and the check
+// is told the path chosen; No leaves the file as it was, Yes writes the report there.
+TEST(ReportEngine, TheProgramsCheckDecidesOnThePdfFile) {
+    ScriptedUi ui;
+    TempDir dir;
+    const std::string path = dir.file("old report.pdf");
+    testing_support::writeFile(path, "old");
+    std::vector<std::string> asked;
+    bool answer = false;
+    setPdfSaveCheck([&](const std::string& p) {
+        asked.push_back(p);
+        return answer;
+    });
+    ReportPrintEngine e(pages(1));
+    e.setPrinterIndex(pdfIndex(e));
+    ui.saveChoices.push_back(platform::ui::FileChoice{path, 1});
+    EXPECT_FALSE(e.print());
+    EXPECT_EQ(testing_support::readFile(path), "old");
+    answer = true;
+    ui.saveChoices.push_back(platform::ui::FileChoice{path, 1});
+    EXPECT_TRUE(e.print());
+    setPdfSaveCheck(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{path, path}));
+    ASSERT_EQ(ui.fileRequests.size(), 2u);
+    EXPECT_FALSE(ui.fileRequests[0].confirmOverwrite);
+    const auto info = pdfInfo(path);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pages, 1);
     EXPECT_TRUE(ui.messages.empty());
 }
 
