@@ -44,6 +44,29 @@ bool IsTextThroughout(std::string_view text) {
     return !in.stopped();
 }
 
+void TLineReader::scanTo(size_t upTo) {
+    // Blocks of a few KiB: a pass without an early exit, which the compiler turns into vector code,
+    // tells whether any byte needs a closer look. Lines are short, so a pass a line would cost more
+    // than the conversion's own work.
+    constexpr size_t kBlock = 4096;
+    const size_t size = bytes_.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
+    while (scanned_ < upTo && scanned_ < size && foreign_ == std::string_view::npos) {
+        const size_t blockEnd = std::min(size, scanned_ + kBlock);
+        unsigned suspect = 0;
+        for (size_t i = scanned_; i < blockEnd; ++i)
+            suspect |= unsigned(bytes[i] < 32) & unsigned(bytes[i] != '\t') & unsigned(bytes[i] != '\n') &
+                       unsigned(bytes[i] != '\f') & unsigned(bytes[i] != '\r');
+        if (suspect)
+            for (size_t i = scanned_; i < blockEnd; ++i)
+                if (!IsTextByte(bytes[i], i + 1 == size)) {
+                    foreign_ = i;
+                    break;
+                }
+        scanned_ = blockEnd;
+    }
+}
+
 void TLineReader::look() {
     const size_t size = bytes_.size();
     if (end_ > size) end_ = size;
@@ -51,17 +74,16 @@ void TLineReader::look() {
         lineEnd_ = pos_;
         return;
     }
-    size_t i = pos_;
-    for (; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes_[i]);
-        if (byte == '\n') break;
-        if (byte < 32 && !IsTextByte(byte, i + 1 == size)) {
-            end_ = pos_;
-            foreign_ = i;
-            break;
-        }
+    const void* lf = std::memchr(bytes_.data() + pos_, '\n', size - pos_);
+    const size_t stop = lf ? size_t(static_cast<const char*>(lf) - bytes_.data()) : size;
+    scanTo(stop);
+    if (foreign_ < stop) {
+        // The text ends before this line.
+        end_ = pos_;
+        lineEnd_ = foreign_;
+        return;
     }
-    lineEnd_ = i;
+    lineEnd_ = stop;
 }
 
 std::string_view TLineReader::next() {

@@ -71,11 +71,14 @@ public:
 private:
     // Finds the end of the line at pos_ and whether it is text.
     void look();
+    // Looks for a byte no text holds up to upTo (at least), from where the last look ended.
+    void scanTo(size_t upTo);
     std::string_view bytes_;
     size_t pos_ = 0;
     size_t lineEnd_ = 0;              // of the line at pos_: its LF, or the end of the source
     size_t end_ = std::string_view::npos; // where the text ends: the source's end or a line that is none
-    size_t foreign_ = 0;              // the byte no text holds, when end_ is before the source's end
+    size_t foreign_ = std::string_view::npos; // the first byte no text holds
+    size_t scanned_ = 0;              // bytes looked at for one
     int64_t lines_ = 0;               // lines read since the start
     mutable bool met_ = false;
 };
