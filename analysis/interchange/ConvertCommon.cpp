@@ -409,6 +409,12 @@ size_t risingAsBeatTimes(const std::vector<double>& values, const TColumnReading
     // as the gain or the other of the two makes them a heart's: seconds read with gain 1 rise by
     // seconds.
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    // Times counted from a recording's start spread over about twice their median. A heart's intervals
+    // or rates, even rising as they do after exercise, would have to grow sevenfold to spread so far.
+    std::vector<double> sorted(values);
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    if (*middle > 0 && *high - *low > 1.5 * *middle) return rising;
     if (how.DataFormat == 1) return *high - *low > kFastestHeartRate ? rising : 0;
     double gain = heartsAt(values, 0, how.Gain) ? how.Gain : heartGain(values, 0);
     if (gain == 0) gain = how.Gain;

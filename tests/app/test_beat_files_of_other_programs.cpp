@@ -384,6 +384,11 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
     double t = 0;
     for (int i = 0; i < kRows; ++i) peaks += fixed(t += i == 10 ? 0 : rrOf(i) / 1000, 3) + "\n";
     const std::string secondsGain = " lie " + kBelowAnyHeart + ". Read them with Gain 1000.";
+    // A spreadsheet's beat times in s over 41 minutes from a first beat at 12.8 s, read as intervals in
+    // ms: every value lies in a heart's range, and the whole column spans less than 3000 of them.
+    const std::string beatTimes = series(
+        "Time (s),RR (ms)\r\n", [](int, double t, double rr) { return fixed(12 + t, 3) + "," + fixed(rr, 0) + "\r\n"; },
+        3000);
     const struct {
         const char* entry;
         const char* file;
@@ -407,6 +412,9 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
          "Read with Gain 1000, most of the RR intervals of Column 3 lie " + kBelowAnyHeart +
              ". Neither Gain 1 nor Gain 1000 makes them a heart's: choose the column that holds the RR intervals, "
              "or the data format that Column 3 holds."},
+        {kCsvEntry.c_str(), "beat times.csv", beatTimes, 1, 1, "1",
+         "Read as RR intervals, the values of Column 1 rise from line to line at 2999 of their 2999 steps, as the "
+         "times of beats do: a heart's intervals rise and fall. Read them as Running Time with Gain 1000."},
         {kTextEntry.c_str(), "peaks.txt", peaks, 0, 1, "1000",
          "Read as RR intervals, the values of Column 1 rise from line to line at 38 of their 39 steps, as the times "
          "of beats do: a heart's intervals rise and fall. Read them as Running Time."},
