@@ -23,6 +23,14 @@ TIntervalScale IntervalScaleOf(std::vector<double>& values) {
     return median < kShortestHeartInterval ? TIntervalScale::TooShort : TIntervalScale::Heart;
 }
 
+size_t StepsRisingAsBeatTimes(const std::vector<double>& values) {
+    constexpr size_t kLeastSteps = 8;
+    if (values.size() <= kLeastSteps) return 0;
+    size_t rising = 0;
+    for (size_t i = 1; i < values.size(); ++i) rising += values[i] > values[i - 1];
+    return rising * 10 >= (values.size() - 1) * 9 ? rising : 0;
+}
+
 THeartUnit HeartUnitOf(std::vector<double>& values) {
     double median = 0;
     if (!positiveMedian(values, median)) return THeartUnit::NoPositive;

@@ -35,6 +35,11 @@ enum class TIntervalScale {
 // values: intervals in ms as read; reordered.
 TIntervalScale IntervalScaleOf(std::vector<double>& values);
 
+// Beat times nearly always rise from one to the next (a repeated time, two lines swapped or a second
+// part counted from 0 aside); a heart's intervals rise about as often as they fall. The number of
+// steps of values that rise, where nine in ten or more of at least 8 steps do; 0 otherwise.
+size_t StepsRisingAsBeatTimes(const std::vector<double>& values);
+
 // The unit in which most positive values (their median) are a heart's intervals: milliseconds,
 // seconds where they lie below any heart's as ms, or none where they lie below any heart's even as
 // seconds or above the longest pause.

@@ -430,13 +430,8 @@ TBeatList describeList(std::string_view text, const TForeignLine& f) {
     }
     std::vector<double> steps;
     for (size_t i = 1; i < values.size(); ++i) steps.push_back(values[i] - values[i - 1]);
-    // Intervals rise from one to the next about as often as they fall; beat times nearly always rise,
-    // a repeated time, two lines swapped or a second part counted from 0 aside.
-    constexpr size_t kRisingSteps = 8;
-    const auto rises = static_cast<size_t>(std::count_if(steps.begin(), steps.end(), [](double d) { return d > 0; }));
-    const bool rising = steps.size() >= kRisingSteps && rises * 10 >= steps.size() * 9;
     list.Reason = oneColumnText(shownLine, shown);
-    if (rising) {
+    if (StepsRisingAsBeatTimes(values) > 0) {
         list.Kind = TBeatList::BeatTimes;
         list.Reason += " Its numbers rise from line to line: they are the times of the beats, and their RR intervals "
                        "are missing (a list of beat times alone is no record file).";

@@ -369,11 +369,6 @@ double WholePartOfDifference(const TScaled& later, const TScaled& earlier) {
 // ---- A column read as beats ---------------------------------------------------------------------
 
 namespace {
-// Beat times rise at every step, past any heart's interval; a heart's intervals rise and fall. Out of
-// at least so many steps, a column of beat times with a few times repeated or swapped still rises
-// at nine in ten.
-constexpr size_t kRisingSteps = 8;
-
 // What a reading writes, as far as a heart's range goes: the RR intervals (a negative one is written
 // as 1 ms) or the steps between the running times, times the gain.
 std::vector<double> intervalsOf(const std::vector<double>& values, int format, double gain) {
@@ -400,11 +395,8 @@ double heartGain(const std::vector<double>& values, int format) {
 
 // Whether the values rise as beat times do: the rising steps, 0 when they do not.
 size_t risingAsBeatTimes(const std::vector<double>& values, const TColumnReading& how) {
-    if (values.size() <= kRisingSteps) return 0;
-    size_t rising = 0;
-    for (size_t i = 1; i < values.size(); ++i) rising += values[i] > values[i - 1];
-    const size_t steps = values.size() - 1;
-    if (rising * 10 < steps * 9) return 0;
+    const size_t rising = StepsRisingAsBeatTimes(values);
+    if (rising == 0) return 0;
     // A heart's intervals never lie so far apart, nor its rates. Intervals are taken in ms or in s,
     // as the gain or the other of the two makes them a heart's: seconds read with gain 1 rise by
     // seconds.
@@ -434,8 +426,8 @@ std::string durationText(double ms) {
 
 bool TColumnJudge::cut(double rr) {
     if (!(rr > kLongestConvertedInterval)) return false;
-    ++cutCount_;
-    cutMs_ += rr - kLongestConvertedInterval;
+    ++cut_.Count;
+    cut_.LostMs += rr - kLongestConvertedInterval;
     return true;
 }
 
@@ -480,12 +472,12 @@ std::optional<TConversion> TColumnJudge::refusal() const {
 }
 
 std::vector<std::string> TColumnJudge::notes() const {
-    if (cutCount_ == 0) return {};
-    const bool one = cutCount_ == 1;
+    if (cut_.Count == 0) return {};
+    const bool one = cut_.Count == 1;
     const std::string limit = WholeText(kLongestConvertedInterval) + " ms";
-    return {std::to_string(cutCount_) + (one ? " RR interval read is" : " RR intervals read are") + " longer than " +
+    return {std::to_string(cut_.Count) + (one ? " RR interval read is" : " RR intervals read are") + " longer than " +
             limit + " and " + (one ? "was" : "were") + " written as " + limit + (one ? "" : " each") +
-            ": the record is " + durationText(cutMs_) + " shorter than the intervals read, and the beats after " +
+            ": the record is " + durationText(cut_.LostMs) + " shorter than the intervals read, and the beats after " +
             (one ? "it lie that much" : "the first of them lie up to that much") + " earlier."};
 }
 

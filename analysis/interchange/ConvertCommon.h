@@ -207,8 +207,7 @@ public:
 private:
     TColumnReading how_;
     std::vector<double> values_;
-    int64_t cutCount_ = 0;
-    double cutMs_ = 0;
+    TCappedIntervals cut_;
 };
 
 // ---- RRI lines ----------------------------------------------------------------------------------

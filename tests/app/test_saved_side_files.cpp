@@ -393,7 +393,9 @@ TEST_F(SavedSideFiles, PicturesDataAndReportsAreWrittenOnlyWhereTheirQuestionSay
                                                     c.changed ? std::vector<std::string>{"alt." + ext}
                                                               : std::vector<std::string>{},
                                                     c.name, true);
-            if (c.changed) EXPECT_NE(readFile(target), "old");
+            if (c.changed) {
+                EXPECT_NE(readFile(target), "old");
+            }
         }
     }
     EXPECT_EQ(readFile(dir + "/anna.RRI"), rri);
