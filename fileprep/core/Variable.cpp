@@ -182,7 +182,7 @@ void ResetProgramData() {
     ConversionMode = 0;
     BeatTime.assign(kMaxBeats, 0.0);
     BeatRR.assign(kMaxBeats, 0.0);
-    BeatCount = 0, LoadedBeatCount = 0, LoadedBeatLines = 0, LastBeatIndex = -1, BeatRrMin = BeatRrMax = 0, LastBeatListTime = 0,
+    BeatCount = 0, LoadedBeatCount = 0, LoadedBeatLines = 0, LoadedBeatsLeftOut = 0, LastBeatIndex = -1, BeatRrMin = BeatRrMax = 0, LastBeatListTime = 0,
     BeatListEndTime = 0;
     SourceFileSize = 0, SourceDuration = 0, RrViewStart = RrViewEnd = RrFullStart = RrFullEnd = 0;
     MarkerCount = 0, MarkerTimes = {}, MarkerTexts = {}, MarkersPresent = false;

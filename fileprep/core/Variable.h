@@ -216,6 +216,8 @@ inline int32_t BeatCount = 0, LastBeatIndex = -1;
 inline int32_t LoadedBeatCount = 0;
 // Beats of the beat list as loaded, those that carry no interval (the first) included.
 inline int64_t LoadedBeatLines = 0;
+// Beats of the beat list as loaded beyond the kMaxBeats that fit: a save of the series lacks them.
+inline int64_t LoadedBeatsLeftOut = 0;
 inline double BeatRrMin = 0, BeatRrMax = 0;
 inline double LastBeatListTime = 0, BeatListEndTime = 0;
 inline int32_t SourceFileSize = 0, SourceDuration = 0;
