@@ -436,6 +436,7 @@ void TMainForm::FormCreate() {
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
         LocateFolders(ec ? platform::ui::toPath(QCoreApplication::applicationDirPath()) : exe.parent_path().string());
     }
+    RemoveAbandonedWorkFolders();
     if (!MakeWorkDir()) StartupProblems.push_back("no work folder could be made in the temporary folder");
     // Every box, those of the start-up (a command line naming a folder) included, is captioned with
     // the program's title, not the edition's short one.
