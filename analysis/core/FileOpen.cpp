@@ -316,11 +316,7 @@ std::string textEntryAdvice(const char* what, const char* data, int32_t column, 
 // What the entry's longest interval makes of a record read as advised (`intervals`: whose they are);
 // "" when it shortens none.
 std::string cappedText(const TCappedIntervals& capped, const char* intervals) {
-    if (capped.Count == 0) return {};
-    const std::string limit = std::to_string(static_cast<int>(kLongestConvertedInterval)) + " ms";
-    return " Read so, " + std::to_string(capped.Count) + " " + intervals + (capped.Count == 1 ? " lies" : " lie") +
-           " above " + limit + ", which that entry writes as " + limit + ": the record comes out " +
-           AboutHowLongText(capped.LostMs) + " shorter, every beat after such an interval early.";
+    return capped.Count == 0 ? std::string() : " Read so, " + CutIntervalsText(capped, intervals);
 }
 
 // How the text entry reads a list of a file: below its titles and a lead-in, beat times as running
@@ -466,9 +462,16 @@ void tellUnread(const TRriReadResult& rri, const std::string& path, TInputFormat
     ShowIncompatibleRriNotice(path, why, rri.Table);
 }
 
-// A record whose intervals mostly lie below any heart's is refused, naming the gain that reads it;
-// true when it was.
+// A record whose intervals mostly lie below or above any heart's is refused, naming the gain that
+// reads it; true when it was.
 bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputFormat format) {
+    if (MostIntervalsAboveAnyHeart(c)) {
+        // Milliseconds a gain of 1000 made, or no record of a heart.
+        const std::string why = "Most RR intervals of the file lie " + AboveAnyHeartText() + ".";
+        if (format != kRriFormat) platform::ui::error(why + " Read the file with a gain of 1.");
+        else ShowIncompatibleRriNotice(path, why);
+        return true;
+    }
     if (!MostIntervalsBelowAnyHeart(c)) return false;
     if (format != kRriFormat) {
         // A converter's output: the gain of its entry made the seconds.

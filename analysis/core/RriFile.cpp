@@ -441,8 +441,7 @@ TBeatList describeList(std::string_view text, const TForeignLine& f) {
         return list;
     }
     list.Reason += " The start or time column is missing (a list of intervals alone is no record file).";
-    std::vector<double> sorted = values;
-    if (IntervalScaleOf(sorted) == TIntervalScale::NoPositive) {
+    if (std::none_of(values.begin(), values.end(), [](double v) { return v > 0; })) {
         list.Kind = TBeatList::NoPositive;
         list.Reason += " No number of the list lies above 0: it holds no interval.";
         return list;
@@ -940,8 +939,12 @@ TBeatList BeatListOf(std::string_view text) {
 }
 
 bool MostIntervalsBelowAnyHeart(const TRriContent& c) {
-    std::vector<double> rr(c.RR.begin(), c.RR.end());
-    return IntervalScaleOf(rr) == TIntervalScale::TooShort;
+    const THeartUnit unit = HeartUnitOf(std::vector<double>(c.RR.begin(), c.RR.end()));
+    return unit == THeartUnit::Seconds || unit == THeartUnit::BelowAnyHeart;
+}
+
+bool MostIntervalsAboveAnyHeart(const TRriContent& c) {
+    return HeartUnitOf(std::vector<double>(c.RR.begin(), c.RR.end())) == THeartUnit::AboveAnyHeart;
 }
 
 namespace {
