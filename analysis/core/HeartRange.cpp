@@ -141,14 +141,21 @@ std::string CutIntervalsText(const TCappedIntervals& cut, const std::string& int
 
 std::string DurationText(double ms) {
     const double s = ms / 1000;
-    if (s < 59.95) {
-        char buf[64];
+    // Room for any double's whole digits: a column may hold a value no record holds (1e300).
+    char buf[400];
+    if (!(s >= 59.95)) {
         const auto r = std::to_chars(buf, buf + sizeof buf, s, std::chars_format::fixed, 1);
-        return std::string(buf, r.ptr) + " s";
+        return std::string(buf, r.ec == std::errc() ? r.ptr : buf) + " s";
     }
-    const auto whole = static_cast<long long>(std::llround(s));
-    const std::string minSec = std::to_string(whole % 3600 / 60) + " min " + std::to_string(whole % 60) + " s";
-    return whole >= 3600 ? std::to_string(whole / 3600) + " h " + minSec : minSec;
+    // Hours stay a double: past 2^63 s a long long holds no count of them.
+    const double whole = std::round(s);
+    const double hours = std::floor(whole / 3600);
+    // Past 2^53 s a double holds no single second: minutes and seconds are then 0.
+    const long long rest = whole < 0x1p53 ? static_cast<long long>(whole - hours * 3600) : 0;
+    const std::string minSec = std::to_string(rest / 60) + " min " + std::to_string(rest % 60) + " s";
+    if (hours < 1) return minSec;
+    const auto r = std::to_chars(buf, buf + sizeof buf, hours, std::chars_format::fixed, 0);
+    return std::string(buf, r.ec == std::errc() ? r.ptr : buf) + " h " + minSec;
 }
 
 } // namespace tavrin

@@ -90,3 +90,13 @@ TEST(HeartRange, AColumnIsJudgedOnBothSidesOfAHeartsRangeAtEveryGain) {
     EXPECT_EQ(HeartGainOf(dayTimes, TColumnData::RunningTimes), 1000);
     EXPECT_EQ(HeartGainOf(runningThrice, TColumnData::RunningTimes), 0);
 }
+
+TEST(HeartRange, DurationTextOfAnyLength) {
+    // By hand: 12.5 s; 2 h 49 min 24 s = 10164 s; 1e300 ms is far past any count of whole seconds.
+    EXPECT_EQ(DurationText(12500), "12.5 s");
+    EXPECT_EQ(DurationText(10164000), "2 h 49 min 24 s");
+    const std::string huge = DurationText(1e300);
+    EXPECT_EQ(huge.substr(0, 5), "27777");
+    EXPECT_NE(huge.find(" h 0 min 0 s"), std::string::npos) << huge;
+    EXPECT_EQ(huge.find('-'), std::string::npos) << huge;
+}
