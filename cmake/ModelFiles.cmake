@@ -17,7 +17,7 @@ vx_model_files(platform/chart
 vx_model_files(shared
   DateText.cpp DateText.h ExampelLabels.cpp ExampelLabels.h FileTexts.cpp FileTexts.h HeartLimits.cpp
   HeartLimits.h SideFiles.cpp SideFiles.h
-  StrCon.cpp StrCon.h)
+  StrCon.cpp StrCon.h TextPadding.cpp TextPadding.h)
 
 vx_model_files(analysis/core
   BandLimits.cpp BandLimits.h curvefit.cpp curvefit.h DataEditorCalc.cpp DataEditorCalc.h

@@ -334,6 +334,14 @@ std::string listAdvice(const TBeatList& list, const std::string& path) {
            cappedText(list.Capped, times ? "of the intervals between its times" : "of its intervals");
 }
 
+// Whether intervals (ms) read so are a heart's: most of them above 0 (a beat of 0 ms is none), and those
+// a heart's in ms.
+bool readsAsHeart(const std::vector<double>& ms) {
+    const auto positive = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 0; });
+    std::vector<double> sorted = ms;
+    return positive * 2 > static_cast<std::ptrdiff_t>(ms.size()) && HeartUnitOf(sorted) == THeartUnit::Milliseconds;
+}
+
 // A record whose intervals mostly lie below any heart's holds seconds read as ms.
 std::string secondsText() {
     return "Most RR intervals of the file lie " + BelowAnyHeartText() +
@@ -341,10 +349,14 @@ std::string secondsText() {
 }
 } // namespace
 
-void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason, TTableReader table) {
+void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason, TTableReader table,
+                               const TTableColumn& column) {
     std::string why = reason;
     if (const std::string entry = reason.empty() ? std::string() : tableEntry(chosenPath, table); !entry.empty())
-        why += " File > Open reads such tables under \"" + entry + "\".";
+        why += " File > Open reads such tables under \"" + entry + "\"" +
+               (column.Column == 0 ? std::string(".")
+                                   : ": RR Intervals in Column " + std::to_string(column.Column) + ", Offset " +
+                                         std::to_string(column.Offset) + ", Gain " + (column.Seconds ? "1000." : "1."));
     ExMessage(chosenPath, TNoticeArgs{"a Velantrix" TM " RRI format",
                                       why,
                                       {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",
@@ -366,6 +378,7 @@ std::string fileHead(const std::string& path) {
 bool RefusedAsRri(const std::string& path) {
     std::string reason;
     TTableReader table = TTableReader::None;
+    TTableColumn column;
     const std::string head = fileHead(path);
     if (const TInputFormat format = RecognisedFormat(head)) {
         const auto entries = InputFormatTable(FinometerExtension, TextFileExtension.empty() ? "TXT" : TextFileExtension);
@@ -375,11 +388,17 @@ bool RefusedAsRri(const std::string& path) {
     } else if (PassesRriContentTest(path, &reason, &table)) {
         return false;
     } else if (table == TTableReader::None) {
-        // A list under comment lines fails on line 2, a comment: the list says what reads it.
-        if (const TBeatList list = BeatListOf(head); list.Kind != TBeatList::None)
+        // A list under comment lines fails on line 2, a comment: the list says what reads it. Rows
+        // below a second line of words (units under the names) are told as the reader tells them.
+        if (const TBeatList list = BeatListOf(head); list.Kind != TBeatList::None) {
             reason = list.Reason + listAdvice(list, path);
+        } else if (const TRriReadResult rows = ReadRriFile(path); rows.Error == TRriError::ForeignTable) {
+            reason = rows.Message;
+            table = rows.Table;
+            column = rows.TableColumn;
+        }
     }
-    ShowIncompatibleRriNotice(path, reason, table);
+    ShowIncompatibleRriNotice(path, reason, table, column);
     return true;
 }
 
@@ -463,7 +482,7 @@ void tellUnread(const TRriReadResult& rri, const std::string& path, TInputFormat
     // The lines named are those of the file chosen, not of a converter's output. A list is named the
     // text entry that reads it.
     const std::string why = format == kRriFormat ? rri.Message + listAdvice(rri.List, path) : std::string();
-    ShowIncompatibleRriNotice(path, why, rri.Table);
+    ShowIncompatibleRriNotice(path, why, rri.Table, rri.TableColumn);
 }
 
 // A record whose intervals mostly lie below any heart's is refused, naming the gain that reads it;
@@ -476,9 +495,9 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
         return true;
     }
     std::string why = secondsText();
-    if (textEntryTakes(path)) {
-        std::vector<double> ms(c.RR.begin(), c.RR.end());
-        for (double& v : ms) v *= 1000;
+    std::vector<double> ms(c.RR.begin(), c.RR.end());
+    for (double& v : ms) v *= 1000;
+    if (textEntryTakes(path) && readsAsHeart(ms)) {
         why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true) +
                cappedText(CappedOnConversion(ms), "of its intervals");
     }

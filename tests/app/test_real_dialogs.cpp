@@ -577,8 +577,8 @@ TEST_F(RealDialogsTest, AMibListingNamingNoPatientKeepsThePatientRecordTheUserWr
 // bytes: 28 whole lines) and 200 KB of random bytes after them, chosen under the real dialog's MIB
 // entry: the real error box names line 29, where the random bytes begin ('z', '*', 'C', then the
 // control character 18); the dialog comes again and is cancelled. Under the RRI entry the file is
-// not named a MIB listing, which that entry would refuse, but binary data (the 280th random byte,
-// the file's 600th, is the first 0). Nothing is written or loaded.
+// not named a MIB listing, which that entry would refuse, but told the same line of binary data.
+// Nothing is written or loaded.
 TEST_F(RealDialogsTest, AMibListingWithABinaryTailIsRefusedWhereTheTailBegins) {
     std::string bytes = testing_support::readFile(samples + "/RRI-L_Marquette_example.MIB").substr(0, 320);
     std::mt19937 random(92);
@@ -587,8 +587,8 @@ TEST_F(RealDialogsTest, AMibListingWithABinaryTailIsRefusedWhereTheTailBegins) {
     const std::string folder = fs::path(path).parent_path().string();
     const auto before = testing_support::folderState(folder);
     testing_support::FileDialogPlay rri;
-    EXPECT_EQ(refuseThroughDialog(path, rri), "The file holds binary data (its byte 600 is 0, which no text holds), "
-                                              "where a text file of beat lines was expected.");
+    EXPECT_EQ(refuseThroughDialog(path, rri), "Line 29 holds binary data (its character 4 is the byte 18, which no "
+                                              "text holds), where a text file of beat lines was expected.");
     testing_support::FileDialogPlay play, again;
     play.entry = entryOf("GE\x99 Marquette\x99 holter files (*.MIB)");
     play.path = path;
