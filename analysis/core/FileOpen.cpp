@@ -378,7 +378,6 @@ std::string fileHead(const std::string& path) {
 bool RefusedAsRri(const std::string& path) {
     std::string reason;
     TTableReader table = TTableReader::None;
-    TTableColumn column;
     const std::string head = fileHead(path);
     if (const TInputFormat format = RecognisedFormat(head)) {
         const auto entries = InputFormatTable(FinometerExtension, TextFileExtension.empty() ? "TXT" : TextFileExtension);
@@ -388,17 +387,11 @@ bool RefusedAsRri(const std::string& path) {
     } else if (PassesRriContentTest(path, &reason, &table)) {
         return false;
     } else if (table == TTableReader::None) {
-        // A list under comment lines fails on line 2, a comment: the list says what reads it. Rows
-        // below a second line of words (units under the names) are told as the reader tells them.
-        if (const TBeatList list = BeatListOf(head); list.Kind != TBeatList::None) {
+        // A list under comment lines fails on line 2, a comment: the list says what reads it.
+        if (const TBeatList list = BeatListOf(head); list.Kind != TBeatList::None)
             reason = list.Reason + listAdvice(list, path);
-        } else if (const TRriReadResult rows = ReadRriFile(path); rows.Error == TRriError::ForeignTable) {
-            reason = rows.Message;
-            table = rows.Table;
-            column = rows.TableColumn;
-        }
     }
-    ShowIncompatibleRriNotice(path, reason, table, column);
+    ShowIncompatibleRriNotice(path, reason, table);
     return true;
 }
 

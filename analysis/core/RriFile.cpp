@@ -45,7 +45,10 @@ struct LineReader {
     bool ended = false; // the last line read ended with a line break, not with the text
     bool next(std::string_view& line) {
         if (pos >= text.size()) return false;
-        const size_t e = text.find_first_of("\r\n", pos);
+        // A plain scan: find_first_of looks for each byte in the set of two, a call per byte.
+        size_t e = pos;
+        while (e < text.size() && text[e] != '\n' && text[e] != '\r') ++e;
+        if (e == text.size()) e = std::string_view::npos;
         ended = e != std::string_view::npos;
         if (!ended) {
             line = text.substr(pos);
@@ -582,15 +585,45 @@ std::string heldInstead(TNamed named) {
     }
 }
 
+// A line of words, none a number, as a heading names columns: not a comment line, nor a row whose
+// last field is text ("--").
+bool isLineOfWords(std::string_view line) {
+    const std::string_view t = trimBlanks(trimEnd(line));
+    if (t.empty() || t.front() == '#') return false;
+    for (size_t at = 0; at < t.size();) {
+        const size_t end = std::min(t.find_first_of(" \t,;", at), t.size());
+        if (end > at && tryAnySep(t.substr(at, end - at))) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 // A time as a field writes it: a number as written, or a clock time (h:mm:ss with an optional
 // fraction, after a date and a blank or alone) in ms. Step: the step of its last digit, in the same unit.
 struct TFieldTime {
     double Value = 0, Step = 1;
     bool Clock = false, Fraction = false;
 };
+// Where the decimal point or comma of a number stands; npos for none. A loop of its own: find_first_of
+// costs a call per character, and a long record holds millions of numbers.
+size_t decimalPoint(std::string_view number) {
+    for (size_t i = 0; i < number.size(); ++i)
+        if (number[i] == '.' || number[i] == ',') return i;
+    return std::string_view::npos;
+}
+// The step of a number's last digit: 0.01 for "812.25", 10 for "1.23457e+06" (as C++ streams write).
 double lastDigitStep(std::string_view digits) {
-    const size_t point = digits.find_first_of(".,");
-    return std::pow(10.0, point == std::string_view::npos ? 0.0 : -static_cast<double>(digits.size() - point - 1));
+    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
+    double exponent = 0;
+    for (size_t e = 0; e < digits.size(); ++e)
+        if (digits[e] == 'e' || digits[e] == 'E') {
+            exponent = tryAnySep(digits.substr(e + 1)).value_or(0.0);
+            digits = digits.substr(0, e);
+        }
+    const size_t point = decimalPoint(digits);
+    const size_t decimals = point == std::string_view::npos ? 0 : digits.size() - point - 1;
+    if (exponent == 0 && decimals < std::size(kSteps)) return kSteps[decimals];
+    return std::pow(10.0, exponent - static_cast<double>(decimals));
 }
 std::optional<TFieldTime> clockTime(std::string_view f) {
     const auto parts = splitAt(f, ':');
@@ -613,7 +646,7 @@ std::optional<TFieldTime> fieldTime(std::string_view f) {
     }
     const auto v = tryAnySep(f);
     if (!v) return std::nullopt;
-    return TFieldTime{*v, lastDigitStep(f), false, f.find_first_of(".,") != std::string_view::npos};
+    return TFieldTime{*v, lastDigitStep(f), false, decimalPoint(f) != std::string_view::npos};
 }
 
 // A date, a blank and a clock time in one field, as spreadsheets write a beat's moment.
@@ -661,7 +694,12 @@ void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>&
         }
         return;
     }
-    for (const std::string_view f : splitAt(t, rowSep)) fields.push_back(trimBlanks(f));
+    for (size_t at = 0;;) {
+        const size_t next = t.find(rowSep, at);
+        fields.push_back(trimBlanks(t.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at)));
+        if (next == std::string_view::npos) return;
+        at = next + 1;
+    }
 }
 
 // The step of the last digit of the number a field begins with, as the reader reads it (ms).
@@ -757,6 +795,7 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
     };
     std::vector<TColumnLook> look;
     std::vector<double> rr;
+    rr.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     double rrStep = 0;
     size_t columns = 0;
     const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
@@ -794,7 +833,7 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
     // (an empty last column, whose separator the line's end lost), from the right where they hold more
     // (an unnamed column of row numbers before the named ones).
     const auto nameOf = [&](size_t k) -> std::string_view {
-        if (names.empty() || columns == 0 || (names.size() > columns + 1) || (names.size() + 1 < columns)) return {};
+        if (names.empty() || k >= columns || names.size() > columns + 1 || names.size() + 1 < columns) return {};
         if (names.size() >= columns) return names[k];
         return k + names.size() >= columns ? names[k + names.size() - columns] : std::string_view{};
     };
@@ -814,7 +853,10 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
     bool advances = timeColumns.empty();
     if (!advances) {
         std::vector<TTimeColumn> times(timeColumns.size());
-        for (size_t j = 0; j < times.size(); ++j) times[j].Step = look[timeColumns[j]].step;
+        for (size_t j = 0; j < times.size(); ++j) {
+            times[j].Step = look[timeColumns[j]].step;
+            times[j].Times.reserve(rr.size());
+        }
         std::vector<double> days(timeColumns.size(), 0.0);
         LineReader again{rd.text};
         for (int64_t n = 1; again.next(line); ++n) {
@@ -1033,8 +1075,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
             break;
         }
         // The last line of words above the first beat may name the columns.
-        if (const std::string_view t = trimBlanks(trimEnd(line)); !t.empty() && t.front() != '#')
-            headingLine = lineNo, heading = line;
+        if (isLineOfWords(line)) headingLine = lineNo, heading = line;
     }
     if (!found) return refusalWithoutPositive(text, h.HasHeaderLine, firstBeatLine, firstBeat);
     const int64_t firstRow = lineNo;

@@ -178,12 +178,6 @@ TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
         {"word lines", "hello\r\nworld foo\r\nbar baz\r\n",
          "Line 2 holds \"world foo\" where " + beatLine + " Neither its first nor its second column is a number."},
         {"one line", "0.00 812.00\r\n", noSecondLine},
-        // Units under the names fail the look at line 2; the rows below are told as a table's.
-        {"a table with units under its names",
-         "Time\tHR\tPower\r\n(hh:mm:ss)\t(bpm)\t(W)\r\n00:01:00\t121\t150\r\n00:02:00\t124\t175\r\n00:03:00\t127\t200\r\n",
-         "Line 2 names the 3 columns of a table, \"(hh:mm:ss)<TAB>(bpm)<TAB>(W)\", and the lines below it are its rows, "
-         "where " + beatLine + " Such a table of another program is no record file: none of its columns advances from "
-         "row to row by its last, as a record's time advances by its RR intervals."},
         // Without a line break the look reads the whole file, once: 4 and 16 MiB.
         {"no line break, 4 MiB", std::string(std::size_t(4) << 20, '7'), noSecondLine},
         {"no line break, 16 MiB", "0.00 812.00" + std::string(std::size_t(16) << 20, ' '), noSecondLine},

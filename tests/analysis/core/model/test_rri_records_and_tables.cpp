@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ std::vector<float> asFloats(const std::vector<double>& v) { return {v.begin(), v
 // One table of layouts: the records open with every beat; the tables are refused as tables, naming
 // the entry kind that reads them, with a reason the file bears out.
 TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
+    // Beats for 41 minutes, most of them past 1000 s.
+    std::vector<double> longer;
+    while (longer.size() < 3000) longer.insert(longer.end(), kRR.begin(), kRR.end());
     // Intervals of half milliseconds.
     std::vector<double> halves = kRR;
     for (double& v : halves) v += 0.5;
@@ -88,7 +92,7 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
                 printed("%.4f", 0.0083 * i) + "\t" + printed("%.1f", 29.5 + 0.1 * (i % 5)) + "\t0\t" +
                 std::to_string(180 + 7 * (i % 5)) + "\t" + "212\t7.1209\t50.0731";
         for (int k = 11; k <= 39; ++k) bike += "\t0";
-        bike += i % 3 == 0 ? "\t52\n" : "\t--\n";
+        bike += i % 3 == 1 ? "\t52\n" : "\t--\n";
     }
 
     const struct {
@@ -133,6 +137,11 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
              return std::to_string(i + 1) + "\t" + printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\r\n"; }), kRR},
         {"a tab at every line's end", rows("", [](size_t, double start, double, double rr) {
              return printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\t\r\n"; }), kRR},
+        // A stream's six digits: "1.00143e+06", a time to 10 ms, past 1000 s.
+        {"elapsed ms in six digits", rows("", [](size_t, double start, double, double rr) {
+             std::ostringstream line;
+             line << start << "\t" << rr << "\r\n";
+             return line.str(); }, longer), longer},
         // What the fields hold decides, not what separates them.
         {"comma and blank", rows("", [](size_t, double start, double, double rr) {
              return printed("%.3f", start / 1000) + ", " + printed("%.0f", rr) + "\n"; }), kRR},
@@ -155,6 +164,9 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
                     std::to_string(150 + (i * 7) % 40) + "\r\n"; }), {}, "Line 1 names the 3 columns of a table",
          TTableReader::TextEntry},
         {"\"--\" where a sensor gave nothing", bike, {}, "Line 1 names the 40 columns of a table", TTableReader::TextEntry},
+        {"rows of more fields than names", rows("Time\tHR\tPower\r\n", [](size_t i, double, double, double) {
+             return clock(i * 1000.0, false) + "\t" + std::to_string(121 + i % 5) + "\t" + std::to_string(150 + (i * 7) % 40) +
+                    (i == 0 ? "" : "\t7\t9") + "\r\n"; }), {}, "Line 1 names the 3 columns of a table", TTableReader::TextEntry},
         {"1-Hz intervals near a second", rows("Time (s)\tHR (bpm)\tRR (ms)\r\n", [](size_t i, double, double, double rr) {
              return std::to_string(i) + "\t" + printed("%.0f", 60000 / rr) + "\t" + printed("%.0f", rr) + "\r\n"; }, nearSecond),
          {}, "none of its columns advances from row to row by its last", TTableReader::TextEntry, 3},
