@@ -710,56 +710,101 @@ double leadingNumberStep(std::string_view f) {
     return lastDigitStep(f.substr(0, end));
 }
 
-// A time column of the rows (times in the unit they are written in, NaN where a row holds none), and
-// whether it advances by the intervals as a record's time does: the running sum of the intervals
-// (those of the rows up to each row, or up to the row before: writers time a beat at its end or at
-// its start) follows the time over every row within the resolution time and intervals are written
-// in, or, where a step between rows can be told from an interval, most steps equal an interval so.
-struct TTimeColumn {
-    std::vector<double> Times;
-    double Step = 1;   // of the last digit, in the unit written
-    bool Clock = false; // ms already
-};
-bool advancesBy(const TTimeColumn& column, const std::vector<double>& rr, double rrStep, double medianRR) {
-    const std::vector<double>& t = column.Times;
-    size_t first = 0;
-    while (first < t.size() && std::isnan(t[first])) ++first;
-    if (first >= t.size()) return false;
-    for (const double unit : {1.0, 1000.0, 60000.0}) {
-        if (column.Clock && unit != 1.0) break;
-        const double tolerance = column.Step * unit + rrStep;
-        bool byEnd = true, byStart = true;
-        double sumEnd = 0, sumStart = 0;
-        // Steps beside an interval above 0 ms (a field of text reads as 0, and is no interval), and
-        // those that equal it: by the interval of their row, and of the row before.
-        size_t steps[2] = {0, 0}, stepsNear[2] = {0, 0};
-        for (size_t i = first + 1; i < t.size(); ++i) {
-            sumEnd += rr[i];
-            sumStart += rr[i - 1];
-            if (std::isnan(t[i])) continue;
-            const double since = (t[i] - t[first]) * unit;
+// Whether a time column of the rows advances by the intervals as a record's time does: the running
+// sum of the intervals (those of the rows up to each row, or up to the row before: writers time a
+// beat at its end or at its start) follows the time over every row within the resolution time and
+// intervals are written in, or, where a step between rows can be told from an interval, most steps
+// equal an interval so. Fed a row at a time, in ms, in s and in minutes at once (a clock in ms only).
+class TAdvance {
+public:
+    TAdvance(double step, bool clock, double rrStep, double medianRR)
+        : units_(clock ? 1 : 3), step_(step), rrStep_(rrStep), medianRR_(medianRR) {}
+    // The row's time as written (NaN where it holds none) and its interval.
+    void row(double t, double rr) {
+        if (rows_++ == 0 || std::isnan(first_)) {
+            first_ = t;
+            previous_ = t;
+            previousRR_ = rr;
+            return;
+        }
+        for (size_t u = 0; u < units_; ++u) {
+            TUnit& a = unit_[u];
+            a.sumEnd += rr;
+            a.sumStart += previousRR_;
+            if (std::isnan(t)) continue;
+            const double unit = kUnits[u], tolerance = step_ * unit + rrStep_;
+            const double since = (t - first_) * unit;
             // A double holds a time of many digits (seconds since 1970 to the microsecond) to about 1e-16.
-            const double exact = tolerance + 1e-12 * std::fabs(t[i] * unit);
-            byEnd = byEnd && std::fabs(since - sumEnd) <= exact;
-            byStart = byStart && std::fabs(since - sumStart) <= exact;
-            if (std::isnan(t[i - 1])) continue;
+            const double exact = tolerance + 1e-12 * std::fabs(t * unit);
+            a.byEnd = a.byEnd && std::fabs(since - a.sumEnd) <= exact;
+            a.byStart = a.byStart && std::fabs(since - a.sumStart) <= exact;
+            if (std::isnan(previous_)) continue;
             // This program and others keep the times since the first beat in 32-bit floats: exact to
             // 2^-24 of their size.
             const double near = tolerance + std::ldexp(std::fabs(since), -22);
-            const double step = (t[i] - t[i - 1]) * unit;
-            for (const size_t k : {size_t(0), size_t(1)}) {
-                const double interval = rr[i - k];
-                if (!(interval > 0)) continue;
-                ++steps[k];
-                stepsNear[k] += std::fabs(step - interval) <= near;
+            const double step = (t - previous_) * unit;
+            // Only steps beside an interval above 0 ms count: a field of text reads as 0, and is none.
+            const double intervals[2] = {rr, previousRR_};
+            for (int k = 0; k < 2; ++k) {
+                if (!(intervals[k] > 0)) continue;
+                ++a.steps[k];
+                a.near[k] += std::fabs(step - intervals[k]) <= near;
             }
         }
-        if (byEnd || byStart) return true;
-        // A step is told from an interval where the resolution is a small part of one.
-        if (tolerance < 0.1 * medianRR && (stepsNear[0] * 2 > steps[0] || stepsNear[1] * 2 > steps[1])) return true;
+        previous_ = t;
+        previousRR_ = rr;
     }
-    return false;
-}
+    bool advances() const {
+        if (std::isnan(first_)) return false;
+        for (size_t u = 0; u < units_; ++u) {
+            const TUnit& a = unit_[u];
+            if (a.byEnd || a.byStart) return true;
+            // A step is told from an interval where the resolution is a small part of one.
+            if (step_ * kUnits[u] + rrStep_ < 0.1 * medianRR_ &&
+                (a.near[0] * 2 > a.steps[0] || a.near[1] * 2 > a.steps[1]))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr double kUnits[3] = {1.0, 1000.0, 60000.0};
+    struct TUnit {
+        bool byEnd = true, byStart = true;
+        double sumEnd = 0, sumStart = 0;
+        size_t steps[2] = {0, 0}, near[2] = {0, 0};
+    };
+    size_t units_;
+    double step_, rrStep_, medianRR_;
+    TUnit unit_[3];
+    size_t rows_ = 0;
+    double first_ = std::numeric_limits<double>::quiet_NaN(), previous_ = first_, previousRR_ = 0;
+};
+
+// Every k-th of the values fed, at most about kMost of them, k doubling as they come: the median of
+// a long record's intervals without a copy of them all.
+class TSample {
+public:
+    void add(double v) {
+        if (count_++ % stride_ != 0) return;
+        values_.push_back(v);
+        if (values_.size() < kMost) return;
+        for (size_t i = 0; i < values_.size() / 2; ++i) values_[i] = values_[2 * i];
+        values_.resize(values_.size() / 2);
+        stride_ *= 2;
+    }
+    double median() {
+        if (values_.empty()) return 0;
+        const auto middle = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
+        std::nth_element(values_.begin(), middle, values_.end());
+        return *middle;
+    }
+
+private:
+    static constexpr size_t kMost = 16384;
+    std::vector<double> values_;
+    size_t count_ = 0, stride_ = 1;
+};
 
 // Why the rows from line firstRow on (firstLine; the line of names above them headingLine, 0 for none)
 // are no record's beat lines but a table's rows, or nothing where they are a record's. A record's
@@ -794,19 +839,21 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
         double first = 0, last = 0, step = 0;
     };
     std::vector<TColumnLook> look;
-    std::vector<double> rr;
-    rr.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    size_t rows = 0;
+    TSample positive; // the intervals a step is told from: beats of 0 ms or less make no step
     double rrStep = 0;
     size_t columns = 0;
     const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
-    LineReader rd{text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1)};
+    const std::string_view body = text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1);
+    LineReader rd{body};
     std::string_view line;
     for (int64_t n = 1; rd.next(line); ++n) {
         if (n < firstRow) continue;
         double value = 0;
         std::string_view field;
         lineValue(line, sep, value, field);
-        rr.push_back(value);
+        ++rows;
+        if (value > 0) positive.add(value);
         if (value != 0) rrStep = std::max(rrStep, leadingNumberStep(field));
         splitRow(line, rowSep, fields);
         if (n == firstRow) columns = fields.size();
@@ -840,7 +887,7 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
     std::vector<size_t> timeColumns;
     for (size_t k = 0; k < look.size(); ++k) {
         const TColumnLook& c = look[k];
-        if (c.readable < 2 || c.readable * 2 <= rr.size()) continue;
+        if (c.readable < 2 || c.readable * 2 <= rows) continue;
         const TNamed named = namedAs(nameOf(k));
         const bool rising = c.notFalling * 10 >= c.steps * 9 && c.last > c.first;
         if (named == TNamed::Time || (named == TNamed::Unknown && (c.clocks * 2 > c.readable || (c.fractions * 2 > c.readable && rising))))
@@ -849,42 +896,36 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
     const std::string_view rrName = columns > 0 ? nameOf(columns - 1) : std::string_view{};
     const std::string instead = heldInstead(namedAs(rrName));
 
-    // Second pass: the times of the time columns, clock times counted on past midnight.
+    // Second pass: the time columns against the intervals, clock times counted on past midnight.
     bool advances = timeColumns.empty();
     if (!advances) {
-        std::vector<TTimeColumn> times(timeColumns.size());
-        for (size_t j = 0; j < times.size(); ++j) {
-            times[j].Step = look[timeColumns[j]].step;
-            times[j].Times.reserve(rr.size());
-        }
-        std::vector<double> days(timeColumns.size(), 0.0);
-        LineReader again{rd.text};
+        const double medianRR = positive.median();
+        std::vector<TAdvance> judged;
+        for (const size_t k : timeColumns) judged.emplace_back(look[k].step, look[k].clocks * 2 > look[k].readable, rrStep, medianRR);
+        std::vector<double> days(timeColumns.size(), 0.0), lastClock(timeColumns.size(), -1.0);
+        LineReader again{body};
         for (int64_t n = 1; again.next(line); ++n) {
             if (n < firstRow) continue;
+            double value = 0;
+            std::string_view field;
+            lineValue(line, sep, value, field);
             splitRow(line, rowSep, fields);
-            for (size_t j = 0; j < times.size(); ++j) {
+            for (size_t j = 0; j < timeColumns.size(); ++j) {
                 const size_t k = timeColumns[j];
                 const auto ft = k + 1 < fields.size() ? fieldTime(fields[k]) : std::nullopt;
-                double value = std::numeric_limits<double>::quiet_NaN();
+                double t = std::numeric_limits<double>::quiet_NaN();
                 if (ft) {
-                    times[j].Clock = times[j].Clock || ft->Clock;
-                    value = ft->Value;
+                    t = ft->Value;
                     if (ft->Clock) {
-                        const auto& seen = times[j].Times;
-                        const auto before = std::find_if(seen.rbegin(), seen.rend(), [](double x) { return !std::isnan(x); });
-                        if (before != seen.rend() && value + days[j] < *before - 43200000.0) days[j] += 86400000.0;
-                        value += days[j];
+                        if (lastClock[j] >= 0 && t + days[j] < lastClock[j] - 43200000.0) days[j] += 86400000.0;
+                        t += days[j];
+                        lastClock[j] = t;
                     }
                 }
-                times[j].Times.push_back(value);
+                judged[j].row(t, value);
             }
         }
-        // The intervals a step is told from: beats of 0 ms or less make no step.
-        std::vector<double> positive;
-        std::copy_if(rr.begin(), rr.end(), std::back_inserter(positive), [](double x) { return x > 0; });
-        const auto middle = positive.begin() + static_cast<std::ptrdiff_t>(positive.size() / 2);
-        std::nth_element(positive.begin(), middle, positive.end());
-        for (const TTimeColumn& column : times) advances = advances || advancesBy(column, rr, rrStep, *middle);
+        advances = std::any_of(judged.begin(), judged.end(), [](const TAdvance& a) { return a.advances(); });
     }
     if (advances && instead.empty()) return std::nullopt;
 
@@ -895,7 +936,7 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
     for (size_t k = 0; k < columns && r.TableColumn.Column == 0; ++k) {
         if (namedAs(nameOf(k)) != TNamed::Interval) continue;
         std::vector<double> values;
-        LineReader again{rd.text};
+        LineReader again{body};
         for (int64_t n = 1; again.next(line); ++n) {
             if (n < firstRow) continue;
             splitRow(line, rowSep, fields);
