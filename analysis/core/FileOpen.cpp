@@ -316,11 +316,7 @@ std::string textEntryAdvice(const char* what, const char* data, int32_t column, 
 // What the entry's longest interval makes of a record read as advised (`intervals`: whose they are);
 // "" when it shortens none.
 std::string cappedText(const TCappedIntervals& capped, const char* intervals) {
-    if (capped.Count == 0) return {};
-    const std::string limit = std::to_string(static_cast<int>(kLongestConvertedInterval)) + " ms";
-    return " Read so, " + std::to_string(capped.Count) + " " + intervals + (capped.Count == 1 ? " lies" : " lie") +
-           " above " + limit + ", which that entry writes as " + limit + ": the record comes out " +
-           AboutHowLongText(capped.LostMs) + " shorter, every beat after such an interval early.";
+    return capped.Count == 0 ? std::string() : " Read so, " + CutIntervalsText(capped, intervals);
 }
 
 // How the text entry reads a list of a file: below its titles and a lead-in, beat times as running
@@ -332,14 +328,6 @@ std::string listAdvice(const TBeatList& list, const std::string& path) {
     return textEntryAdvice("lists", times ? "Running Time" : "RR Intervals", 1, list.Line - 1 + (list.LeadIn ? 1 : 0),
                            list.Seconds) +
            cappedText(list.Capped, times ? "of the intervals between its times" : "of its intervals");
-}
-
-// Whether intervals (ms) read so are a heart's: most of them above 0 (a beat of 0 ms is none), and those
-// a heart's in ms.
-bool readsAsHeart(const std::vector<double>& ms) {
-    const auto positive = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 0; });
-    std::vector<double> sorted = ms;
-    return positive * 2 > static_cast<std::ptrdiff_t>(ms.size()) && HeartUnitOf(sorted) == THeartUnit::Milliseconds;
 }
 
 // A record whose intervals mostly lie below any heart's holds seconds read as ms.
@@ -478,9 +466,16 @@ void tellUnread(const TRriReadResult& rri, const std::string& path, TInputFormat
     ShowIncompatibleRriNotice(path, why, rri.Table, rri.TableColumn);
 }
 
-// A record whose intervals mostly lie below any heart's is refused, naming the gain that reads it;
-// true when it was.
+// A record whose intervals mostly lie below or above any heart's is refused, naming the gain that
+// reads it; true when it was.
 bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputFormat format) {
+    if (MostIntervalsAboveAnyHeart(c)) {
+        // Milliseconds a gain of 1000 made, or no record of a heart.
+        const std::string why = "Most RR intervals of the file lie " + AboveAnyHeartText() + ".";
+        if (format != kRriFormat) platform::ui::error(why + " Read the file with a gain of 1.");
+        else ShowIncompatibleRriNotice(path, why);
+        return true;
+    }
     if (!MostIntervalsBelowAnyHeart(c)) return false;
     if (format != kRriFormat) {
         // A converter's output: the gain of its entry made the seconds.
@@ -488,9 +483,11 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
         return true;
     }
     std::string why = secondsText();
-    std::vector<double> ms(c.RR.begin(), c.RR.end());
+    // Advised only where the converters' judge takes the column so read for a heart's intervals.
+    const std::vector<double> read(c.RR.begin(), c.RR.end());
+    std::vector<double> ms = read;
     for (double& v : ms) v *= 1000;
-    if (textEntryTakes(path) && readsAsHeart(ms)) {
+    if (textEntryTakes(path) && JudgeColumn(read, TColumnData::RRIntervals, 1000).Kind == TColumnVerdict::Heart) {
         why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true) +
                cappedText(CappedOnConversion(ms), "of its intervals");
     }

@@ -1,42 +1,120 @@
 #include "analysis/core/HeartRange.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace tavrin {
 
 namespace {
-// The median of the positive values; the values are reordered. False when none is positive.
-bool positiveMedian(std::vector<double>& values, double& median) {
-    const auto positive = std::partition(values.begin(), values.end(), [](double v) { return v > 0; });
-    if (positive == values.begin()) return false;
-    const auto middle = values.begin() + (positive - values.begin()) / 2;
-    std::nth_element(values.begin(), middle, positive);
-    median = *middle;
-    return true;
+// How many values, times scale, lie at 0 or below, below a heart's range, within it and above it.
+struct TRangeCounts {
+    size_t NotAbove0 = 0, Below = 0, Within = 0, Above = 0;
+};
+TRangeCounts countRange(const std::vector<double>& values, double scale) {
+    TRangeCounts c;
+    for (const double v : values) {
+        const double ms = v * scale;
+        if (!(ms > 0)) ++c.NotAbove0;
+        else if (ms < kShortestHeartInterval) ++c.Below;
+        else if (ms <= kLongestHeartInterval) ++c.Within;
+        else ++c.Above;
+    }
+    return c;
+}
+// A heart's where at least half are: a record may hold many artefacts, gaps and pauses.
+bool mostWithin(const TRangeCounts& c, size_t n) { return n > 0 && c.Within * 2 >= n; }
+
+// The value a fraction q of the way through the sorted values (the nearest rank); 0 for none.
+double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(std::lround(q * double(values.size() - 1)));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+// A heart's intervals, or its rates, stay within a few times each other, even over a recovery after
+// exercise or a ramp test (about 2.5 times); beat times counted from a recording's start spread over
+// many times their first ones. A tenth of the values at either end is left out, so that an artefact
+// or two (a missed beat, a negative value) make no spread.
+constexpr double kHeartSpread = 4;
+constexpr double kSpreadTail = 0.1;
+
+// The intervals (ms) a reading writes, as far as a heart's range goes: RR intervals and the steps
+// between running times times the gain, 60000 / rate for heart rates. A value at 0 or below gives no
+// heart's interval and stays so.
+std::vector<double> intervalsOf(const std::vector<double>& values, TColumnData data, double gain) {
+    std::vector<double> out;
+    out.reserve(values.size());
+    if (data == TColumnData::RunningTimes)
+        for (size_t i = 1; i < values.size(); ++i) out.push_back((values[i] - values[i - 1]) * gain);
+    else if (data == TColumnData::HeartRates)
+        for (const double v : values) out.push_back(v > 0 ? 60000 / v : v);
+    else
+        for (const double v : values) out.push_back(v * gain);
+    return out;
+}
+
+// Whether values that rise from step to step are beat times. They spread over many times their
+// first ones (times from a recording's start), or lie where no heart's intervals that rise at
+// nearly every beat do: a heart slowing down or speeding up that steadily beats between 20 and 3000
+// times a minute, where times of day or times from a later start read in either unit do not.
+bool risesAsBeatTimes(const std::vector<double>& values, TColumnData data, double gain) {
+    const double low = quantile(values, kSpreadTail), high = quantile(values, 1 - kSpreadTail);
+    if (high > kHeartSpread * std::max(low, 0.0)) return true;
+    const double median = quantile(values, 0.5);
+    if (data == TColumnData::HeartRates) return median > kFastestHeartRate;
+    // Intervals in ms or in s, as one of the two makes them a heart's (a wrong gain does not make
+    // a heart's intervals beat times), else as the gain reads them.
+    const double unit = HeartGainOf(values, data);
+    return median * (unit != 0 ? unit : gain) > kLongestConvertedInterval;
 }
 } // namespace
 
-TIntervalScale IntervalScaleOf(std::vector<double>& values) {
-    double median = 0;
-    if (!positiveMedian(values, median)) return TIntervalScale::NoPositive;
-    return median < kShortestHeartInterval ? TIntervalScale::TooShort : TIntervalScale::Heart;
-}
-
 size_t StepsRisingAsBeatTimes(const std::vector<double>& values) {
+    // Nine steps in ten of at least kLeastSteps: a swapped pair or a repeated time leaves beat times so.
     constexpr size_t kLeastSteps = 8;
+    constexpr size_t kRisingTenths = 9;
     if (values.size() <= kLeastSteps) return 0;
     size_t rising = 0;
     for (size_t i = 1; i < values.size(); ++i) rising += values[i] > values[i - 1];
-    return rising * 10 >= (values.size() - 1) * 9 ? rising : 0;
+    return rising * 10 >= (values.size() - 1) * kRisingTenths ? rising : 0;
 }
 
-THeartUnit HeartUnitOf(std::vector<double>& values) {
-    double median = 0;
-    if (!positiveMedian(values, median)) return THeartUnit::NoPositive;
-    if (median > kLongestHeartInterval) return THeartUnit::AboveAnyHeart;
-    if (median >= kShortestHeartInterval) return THeartUnit::Milliseconds;
-    return median * 1000 >= kShortestHeartInterval ? THeartUnit::Seconds : THeartUnit::BelowAnyHeart;
+THeartUnit HeartUnitOf(const std::vector<double>& values) {
+    const size_t n = values.size();
+    const TRangeCounts ms = countRange(values, 1), s = countRange(values, 1000);
+    if (n == 0 || ms.NotAbove0 == n) return THeartUnit::NoPositive;
+    if (mostWithin(ms, n)) return THeartUnit::Milliseconds;
+    if (mostWithin(s, n)) return THeartUnit::Seconds;
+    // Neither unit makes most of them a heart's: what most of them are instead.
+    if (ms.NotAbove0 >= s.Below && ms.NotAbove0 >= ms.Above) return THeartUnit::NoPositive;
+    return s.Below >= ms.Above ? THeartUnit::BelowAnyHeart : THeartUnit::AboveAnyHeart;
+}
+
+TColumnVerdict JudgeColumn(const std::vector<double>& values, TColumnData data, double gain) {
+    TColumnVerdict v;
+    if (data != TColumnData::RunningTimes)
+        if (const size_t rising = StepsRisingAsBeatTimes(values); rising > 0 && risesAsBeatTimes(values, data, gain))
+            return {TColumnVerdict::BeatTimes, rising};
+    const std::vector<double> ms = intervalsOf(values, data, gain);
+    const size_t n = ms.size();
+    const TRangeCounts c = countRange(ms, 1);
+    if (n == 0 || mostWithin(c, n)) return v;
+    if (c.NotAbove0 == n) v.Kind = TColumnVerdict::NoPositive;
+    else if (c.NotAbove0 * 2 > n) v.Kind = TColumnVerdict::MostNotAbove0;
+    else if (c.Below * 2 > n) v.Kind = TColumnVerdict::BelowAnyHeart;
+    else if (c.Above * 2 > n) v.Kind = TColumnVerdict::AboveAnyHeart;
+    else v.Kind = TColumnVerdict::NoHeart;
+    return v;
+}
+
+double HeartGainOf(const std::vector<double>& values, TColumnData data) {
+    for (const double gain : {1.0, 1000.0}) {
+        const std::vector<double> ms = intervalsOf(values, data, gain);
+        if (mostWithin(countRange(ms, 1), ms.size())) return gain;
+    }
+    return 0;
 }
 
 std::string AboveAnyHeartText() {
@@ -54,12 +132,23 @@ TCappedIntervals CappedOnConversion(const std::vector<double>& ms) {
     return c;
 }
 
-std::string AboutHowLongText(double ms) {
+std::string CutIntervalsText(const TCappedIntervals& cut, const std::string& intervals) {
+    const std::string limit = std::to_string(static_cast<int>(kLongestConvertedInterval)) + " ms";
+    return std::to_string(cut.Count) + " " + intervals + (cut.Count == 1 ? " lies" : " lie") + " above " + limit +
+           ", which the entry writes as " + limit + ": the record comes out " + DurationText(cut.LostMs) +
+           " shorter, every beat after such an interval early.";
+}
+
+std::string DurationText(double ms) {
     const double s = ms / 1000;
-    if (s < 1) return "less than a second";
-    if (s < 60) return "about " + std::to_string(static_cast<long long>(std::lround(s))) + " s";
-    const long long minutes = std::llround(s / 60);
-    return "about " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+    if (s < 59.95) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, s, std::chars_format::fixed, 1);
+        return std::string(buf, r.ptr) + " s";
+    }
+    const auto whole = static_cast<long long>(std::llround(s));
+    const std::string minSec = std::to_string(whole % 3600 / 60) + " min " + std::to_string(whole % 60) + " s";
+    return whole >= 3600 ? std::to_string(whole / 3600) + " h " + minSec : minSec;
 }
 
 } // namespace tavrin

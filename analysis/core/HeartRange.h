@@ -1,9 +1,10 @@
 #pragma once
-// Whether a column of numbers holds a heart's intervals in milliseconds. No heart beats faster than
-// kFastestHeartRate, so a column whose intervals mostly lie below kShortestHeartInterval holds
-// seconds read as milliseconds. Most, not all: a list of seconds may start with a lead-in of minutes
-// or hold one long gap. Also the least line count of the text entry of File > Open, which the
-// notices advising it rely on.
+// Whether a column of numbers holds a heart's intervals, and in which unit. No heart beats faster
+// than kFastestHeartRate nor pauses longer than kLongestHeartInterval while it is recorded, so a
+// column whose intervals mostly lie outside that range is read in the wrong unit, or holds something
+// else (beat times, zeros). Most, not all: a list of seconds may start with a lead-in of minutes or
+// hold one long gap. Also the least line count of the text entry of File > Open, which the notices
+// advising it rely on.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,25 +28,42 @@ constexpr std::size_t kTextEntryLeastLines = 33;
 // The text, MS-Excel and Nexfin entries of File > Open write a longer interval as this.
 constexpr double kLongestConvertedInterval = 3000; // ms
 
-enum class TIntervalScale {
-    NoPositive, // no value lies above 0
-    TooShort,   // the median of the positive values lies below kShortestHeartInterval
-    Heart,
-};
-// values: intervals in ms as read; reordered.
-TIntervalScale IntervalScaleOf(std::vector<double>& values);
-
 // Beat times nearly always rise from one to the next (a repeated time, two lines swapped or a second
 // part counted from 0 aside); a heart's intervals rise about as often as they fall. The number of
 // steps of values that rise, where nine in ten or more of at least 8 steps do; 0 otherwise.
 size_t StepsRisingAsBeatTimes(const std::vector<double>& values);
 
-// The unit in which most positive values (their median) are a heart's intervals: milliseconds,
-// seconds where they lie below any heart's as ms, or none where they lie below any heart's even as
-// seconds or above the longest pause.
+// The unit in which most values are a heart's intervals: milliseconds, or seconds where they are
+// no heart's as ms. Every value counts, 0 and below too. Where neither unit makes most of them a
+// heart's, what most of them are instead: at 0 or below (NoPositive), below any heart's even as
+// seconds, or above the longest pause.
 enum class THeartUnit { NoPositive, Milliseconds, Seconds, BelowAnyHeart, AboveAnyHeart };
-// values: reordered.
-THeartUnit HeartUnitOf(std::vector<double>& values);
+THeartUnit HeartUnitOf(const std::vector<double>& values);
+
+// How a converter reads a column of a table as beats.
+enum class TColumnData { RRIntervals, HeartRates, RunningTimes };
+
+// What a reading of a column gives. A heart's intervals (most of them within a heart's range), or
+// why not: the values rise as beat times do, or most of the intervals are no heart's.
+struct TColumnVerdict {
+    enum TKind {
+        Heart,
+        BeatTimes,     // Rising: the steps that rise
+        NoPositive,    // no interval lies above 0
+        MostNotAbove0, // most lie at 0 or below
+        BelowAnyHeart, // most lie below kShortestHeartInterval
+        AboveAnyHeart, // most lie above kLongestHeartInterval
+        NoHeart,       // most lie outside a heart's range, on no one side
+    };
+    TKind Kind = Heart;
+    size_t Rising = 0;
+};
+// values: the column as read (before the gain), in its order. The gain multiplies RR intervals and
+// running times; heart rates are beats a minute.
+TColumnVerdict JudgeColumn(const std::vector<double>& values, TColumnData data, double gain);
+// The gain, 1 or 1000 (the units tables are written in), under which most of the intervals the
+// column gives as data lie within a heart's range; 0 for neither.
+double HeartGainOf(const std::vector<double>& values, TColumnData data);
 
 // "above 60000 ms (a pause of a minute, which no heart makes while it is recorded)"
 std::string AboveAnyHeartText();
@@ -57,7 +75,11 @@ struct TCappedIntervals {
     double LostMs = 0;
 };
 TCappedIntervals CappedOnConversion(const std::vector<double>& ms);
-// "about 169 minutes", "about 12 s", "less than a second"
-std::string AboutHowLongText(double ms);
+// What the entries' cut does to a record; `intervals` names them after their count ("RR intervals
+// read", "of its intervals"): "3 RR intervals read lie above 3000 ms, which the entry writes as
+// 3000 ms: the record comes out 1 h 2 min 40 s shorter, every beat after such an interval early."
+std::string CutIntervalsText(const TCappedIntervals& cut, const std::string& intervals);
+// "2 h 49 min 24 s", "5 min 0 s", "12.5 s"
+std::string DurationText(double ms);
 
 } // namespace tavrin

@@ -454,8 +454,7 @@ TBeatList describeList(std::string_view text, const TForeignLine& f) {
         return list;
     }
     list.Reason += " The start or time column is missing (a list of intervals alone is no record file).";
-    std::vector<double> sorted = values;
-    if (IntervalScaleOf(sorted) == TIntervalScale::NoPositive) {
+    if (std::none_of(values.begin(), values.end(), [](double v) { return v > 0; })) {
         list.Kind = TBeatList::NoPositive;
         list.Reason += " No number of the list lies above 0: it holds no interval.";
         return list;
@@ -931,8 +930,8 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
 
     TRriReadResult r;
     r.Error = TRriError::ForeignTable;
-    // A column the names call intervals that holds a heart's, in ms or in s, and not the rising times
-    // of beats: the entry named reads it.
+    // A column the names call intervals that the converters' judge takes for a heart's, in ms or in s:
+    // the entry named reads it.
     for (size_t k = 0; k < columns && r.TableColumn.Column == 0; ++k) {
         if (namedAs(nameOf(k)) != TNamed::Interval) continue;
         std::vector<double> values;
@@ -944,11 +943,9 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
             if (k < fields.size()) leadingNumber(fields[k], value);
             values.push_back(value);
         }
-        const size_t positive = static_cast<size_t>(std::count_if(values.begin(), values.end(), [](double x) { return x > 0; }));
-        if (positive * 2 <= values.size() || StepsRisingAsBeatTimes(values) > 0) continue;
-        const THeartUnit unit = HeartUnitOf(values);
-        if (unit == THeartUnit::Milliseconds || unit == THeartUnit::Seconds)
-            r.TableColumn = {static_cast<int32_t>(k + 1), headingLine, unit == THeartUnit::Seconds};
+        const double gain = HeartGainOf(values, TColumnData::RRIntervals);
+        if (gain != 0 && JudgeColumn(values, TColumnData::RRIntervals, gain).Kind == TColumnVerdict::Heart)
+            r.TableColumn = {static_cast<int32_t>(k + 1), headingLine, gain != 1};
     }
     const std::string why = !advances ? "none of its columns advances from row to row by its last, as a record's time "
                                         "advances by its RR intervals."
@@ -1272,8 +1269,12 @@ TBeatList BeatListOf(std::string_view text) {
 }
 
 bool MostIntervalsBelowAnyHeart(const TRriContent& c) {
-    std::vector<double> rr(c.RR.begin(), c.RR.end());
-    return IntervalScaleOf(rr) == TIntervalScale::TooShort;
+    const THeartUnit unit = HeartUnitOf(std::vector<double>(c.RR.begin(), c.RR.end()));
+    return unit == THeartUnit::Seconds || unit == THeartUnit::BelowAnyHeart;
+}
+
+bool MostIntervalsAboveAnyHeart(const TRriContent& c) {
+    return HeartUnitOf(std::vector<double>(c.RR.begin(), c.RR.end())) == THeartUnit::AboveAnyHeart;
 }
 
 namespace {

@@ -149,6 +149,8 @@ bool PassesRriContentTest(const std::string& path, std::string* refusal = nullpt
 TBeatList BeatListOf(std::string_view text);
 // Whether most RR intervals of a record lie below any heart's: seconds read as milliseconds.
 bool MostIntervalsBelowAnyHeart(const TRriContent& content);
+// Whether most lie above the longest pause: a gain of 1000 on milliseconds.
+bool MostIntervalsAboveAnyHeart(const TRriContent& content);
 
 // Reads h:m[:s] with an optional AM/PM as a fraction of a day.
 std::optional<double> ParseTimeOfDay(std::string_view text);

@@ -369,58 +369,13 @@ double WholePartOfDifference(const TScaled& later, const TScaled& earlier) {
 // ---- A column read as beats ---------------------------------------------------------------------
 
 namespace {
-// What a reading writes, as far as a heart's range goes: the RR intervals (a negative one is written
-// as 1 ms) or the steps between the running times, times the gain.
-std::vector<double> intervalsOf(const std::vector<double>& values, int format, double gain) {
-    std::vector<double> out;
-    out.reserve(values.size());
-    if (format == 2)
-        for (size_t i = 1; i < values.size(); ++i) out.push_back((values[i] - values[i - 1]) * gain);
-    else
-        for (double v : values) out.push_back(v * gain < 0 ? 1 : v * gain);
-    return out;
+TColumnData dataOf(int format) {
+    return format == 2 ? TColumnData::RunningTimes : format == 1 ? TColumnData::HeartRates : TColumnData::RRIntervals;
 }
 
-bool heartsAt(const std::vector<double>& values, int format, double gain) {
-    std::vector<double> w = intervalsOf(values, format, gain);
-    return IntervalScaleOf(w) == TIntervalScale::Heart;
-}
-
-// The gain of the two tables are written with (ms, s) that reads a heart's intervals; 0 for none.
-double heartGain(const std::vector<double>& values, int format) {
-    for (double g : {1.0, 1000.0})
-        if (heartsAt(values, format, g)) return g;
-    return 0;
-}
-
-// Whether the values rise as beat times do: the rising steps, 0 when they do not.
-size_t risingAsBeatTimes(const std::vector<double>& values, const TColumnReading& how) {
-    const size_t rising = StepsRisingAsBeatTimes(values);
-    if (rising == 0) return 0;
-    // A heart's intervals never lie so far apart, nor its rates. Intervals are taken in ms or in s,
-    // as the gain or the other of the two makes them a heart's: seconds read with gain 1 rise by
-    // seconds.
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    // Times counted from a recording's start spread over about twice their median. A heart's intervals
-    // or rates, even rising as they do after exercise, would have to grow sevenfold to spread so far.
-    std::vector<double> sorted(values);
-    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-    std::nth_element(sorted.begin(), middle, sorted.end());
-    if (*middle > 0 && *high - *low > 1.5 * *middle) return rising;
-    if (how.DataFormat == 1) return *high - *low > kFastestHeartRate ? rising : 0;
-    double gain = heartsAt(values, 0, how.Gain) ? how.Gain : heartGain(values, 0);
-    if (gain == 0) gain = how.Gain;
-    return (*high - *low) * gain > kLongestConvertedInterval ? rising : 0;
-}
-
-// "2 h 49 min 24 s", "5 min 0 s", "12.5 s"
-std::string durationText(double ms) {
-    const double s = ms / 1000;
-    if (s < 59.95) return platform::sys::fixedNumberText(s, 1) + " s";
-    const double whole = std::nearbyint(s);
-    const double h = std::floor(whole / 3600), rest = whole - h * 3600;
-    const std::string minSec = WholeText(std::floor(rest / 60)) + " min " + WholeText(std::fmod(rest, 60)) + " s";
-    return h > 0 ? WholeText(h) + " h " + minSec : minSec;
+// " with Gain 1000", or "" where the gain read is the one.
+std::string withGain(double gain, double read) {
+    return gain == 0 || gain == read ? std::string() : " with Gain " + platform::sys::limitText(gain);
 }
 } // namespace
 
@@ -432,53 +387,58 @@ bool TColumnJudge::cut(double rr) {
 }
 
 std::optional<TConversion> TColumnJudge::refusal() const {
-    const int format = how_.DataFormat;
+    const TColumnData data = dataOf(how_.DataFormat);
+    const TColumnVerdict verdict = JudgeColumn(values_, data, how_.Gain);
+    if (verdict.Kind == TColumnVerdict::Heart) return std::nullopt;
     const std::string column = "Column " + std::to_string(how_.Column);
-    std::string text;
-    if (const size_t rising = format == 2 ? 0 : risingAsBeatTimes(values_, how_)) {
-        const char* what = format == 1 ? "heart rates" : "RR intervals";
-        text = std::string("Read as ") + what + ", the values of " + column + " rise from line to line at " +
-               std::to_string(rising) + " of their " + std::to_string(values_.size() - 1) +
-               " steps, as the times of beats do: a heart's intervals rise and fall. ";
+    const bool rates = data == TColumnData::HeartRates, times = data == TColumnData::RunningTimes;
+    const std::string gainRead = platform::sys::limitText(how_.Gain);
+    if (verdict.Kind == TColumnVerdict::BeatTimes) {
+        const char* what = rates ? "heart rates" : "RR intervals";
+        std::string text = std::string("Read as ") + what + ", the values of " + column + " rise from line to line at " +
+                           std::to_string(verdict.Rising) + " of their " + std::to_string(values_.size() - 1) +
+                           " steps, as the times of beats do: a heart's intervals rise and fall. ";
         if (how_.RunningTimes) {
-            const double gain = heartsAt(values_, 2, how_.Gain) ? how_.Gain : heartGain(values_, 2);
-            text += "Read them as Running Time" +
-                    (gain == 0 || gain == how_.Gain ? std::string() : " with Gain " + platform::sys::limitText(gain)) + ".";
+            const TColumnData asTimes = TColumnData::RunningTimes;
+            const double gain = JudgeColumn(values_, asTimes, how_.Gain).Kind == TColumnVerdict::Heart
+                                    ? how_.Gain
+                                    : HeartGainOf(values_, asTimes);
+            text += "Read them as Running Time" + withGain(gain, how_.Gain) + ".";
         } else {
             text += std::string("Choose the column that holds the ") + what + ".";
         }
-    } else if (format != 1) {
-        std::vector<double> w = intervalsOf(values_, format, how_.Gain);
-        if (w.empty()) return std::nullopt;
-        const TIntervalScale scale = IntervalScaleOf(w);
-        if (scale == TIntervalScale::Heart) return std::nullopt;
-        const std::string what = format == 2 ? "steps between the running times" : "RR intervals";
-        const std::string held = format == 2 ? "running times" : "RR intervals";
-        text = "Read with Gain " + platform::sys::limitText(how_.Gain) + ", " +
-               (scale == TIntervalScale::TooShort ? "most of the " + what + " of " + column + " lie " + BelowAnyHeartText()
-                                                  : "none of the " + what + " of " + column + " lies above 0 ms") +
-               ". ";
-        const double gain = scale == TIntervalScale::TooShort ? heartGain(values_, format) : 0;
-        if (gain != 0)
-            text += "Read them with Gain " + platform::sys::limitText(gain) + ".";
-        else
-            text += std::string(scale == TIntervalScale::TooShort ? "Neither Gain 1 nor Gain 1000 makes them a heart's: choose"
-                                                                  : "Choose") +
-                    " the column that holds the " + held + ", or the data format that " + column + " holds.";
-    } else {
-        return std::nullopt;
+        return DialogRefusalOf(text);
     }
+    const std::string what = times ? "steps between the running times" : rates ? "intervals of the heart rates" : "RR intervals";
+    const std::string held = times ? "running times" : rates ? "heart rates" : "RR intervals";
+    std::string text = (rates ? std::string("Read as heart rates") : "Read with Gain " + gainRead) + ", ";
+    switch (verdict.Kind) {
+    case TColumnVerdict::NoPositive: text += "none of the " + what + " of " + column + " lies above 0 ms"; break;
+    case TColumnVerdict::MostNotAbove0: text += "most of the " + what + " of " + column + " lie at 0 ms or below"; break;
+    case TColumnVerdict::BelowAnyHeart: text += "most of the " + what + " of " + column + " lie " + BelowAnyHeartText(); break;
+    case TColumnVerdict::AboveAnyHeart: text += "most of the " + what + " of " + column + " lie " + AboveAnyHeartText(); break;
+    default:
+        text += "most of the " + what + " of " + column + " lie at 0 ms or below, " + BelowAnyHeartText() + " or " +
+                AboveAnyHeartText();
+    }
+    text += ". ";
+    // What reads them as a heart's: another gain, or heart rates that are RR intervals.
+    const double gain = HeartGainOf(values_, rates ? TColumnData::RRIntervals : data);
+    if (rates && gain != 0)
+        text += "Read them as RR Intervals" + withGain(gain, how_.Gain) + ".";
+    else if (!rates && gain != 0)
+        text += "Read them with Gain " + platform::sys::limitText(gain) + ".";
+    else
+        text += std::string(verdict.Kind == TColumnVerdict::NoPositive || rates
+                                ? "Choose"
+                                : "Neither Gain 1 nor Gain 1000 makes them a heart's: choose") +
+                " the column that holds the " + held + ", or the data format that " + column + " holds.";
     return DialogRefusalOf(text);
 }
 
 std::vector<std::string> TColumnJudge::notes() const {
     if (cut_.Count == 0) return {};
-    const bool one = cut_.Count == 1;
-    const std::string limit = WholeText(kLongestConvertedInterval) + " ms";
-    return {std::to_string(cut_.Count) + (one ? " RR interval read is" : " RR intervals read are") + " longer than " +
-            limit + " and " + (one ? "was" : "were") + " written as " + limit + (one ? "" : " each") +
-            ": the record is " + durationText(cut_.LostMs) + " shorter than the intervals read, and the beats after " +
-            (one ? "it lie that much" : "the first of them lie up to that much") + " earlier."};
+    return {CutIntervalsText(cut_, cut_.Count == 1 ? "RR interval read" : "RR intervals read")};
 }
 
 namespace {

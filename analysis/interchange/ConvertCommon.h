@@ -13,6 +13,7 @@
 #include "analysis/core/ExMessage.h"
 #include "analysis/core/HeartRange.h" // kLongestConvertedInterval
 #include "shared/DateText.h"
+#include "shared/TextPadding.h"
 
 namespace tavrin {
 
@@ -46,13 +47,14 @@ using TProgress = std::function<void(int percent)>;
 // megabytes step by step costs more than the conversion itself.
 void ReserveOutput(std::string& out, size_t sourceBytes, size_t factor);
 
-// The source's lines, ended by CR LF or LF; a last line without end counts. The text ends before a
-// line that holds a byte no text holds (see IsTextByte): past it lie a binary file's bytes, which
-// read as numbers would be beats that never were. A converter that meets it (stopped()) ends there
-// with its refusal, as no other line tells what went wrong.
+// The source's lines, ended by CR LF or LF; a last line without end counts. The text ends where
+// nothing but padding follows (see shared::WithoutPadding), and before a line that holds a byte no
+// text holds (see IsTextByte): past it lie a binary file's bytes, which read as numbers would be
+// beats that never were. A converter that meets it (stopped()) ends there with its refusal, as no
+// other line tells what went wrong.
 class TLineReader {
 public:
-    explicit TLineReader(std::string_view bytes) : bytes_(bytes) { look(); }
+    explicit TLineReader(std::string_view bytes) : bytes_(shared::WithoutPadding(bytes)) { look(); }
     bool eof() const {
         if (pos_ < end_) return false;
         met_ = met_ || end_ < bytes_.size();

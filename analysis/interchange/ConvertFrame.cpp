@@ -53,6 +53,9 @@ std::string CheckRriText(const std::string& rri, const std::string& sourceName) 
     if (r.ok() && MostIntervalsBelowAnyHeart(r.Content))
         return "Most RR intervals converted from " + platform::sys::pathInText(sourceName) + " lie " +
                BelowAnyHeartText() + ": the intervals look like seconds, not milliseconds. No RRI file was written.";
+    if (r.ok() && MostIntervalsAboveAnyHeart(r.Content))
+        return "Most RR intervals converted from " + platform::sys::pathInText(sourceName) + " lie " +
+               AboveAnyHeartText() + ": no heart's record. No RRI file was written.";
     if (r.ok()) return {};
     if (r.refused() || r.Message.empty()) return tooFew;
     // The parser's own reason (a bad start time, an interval no record can hold), as File > Open

@@ -114,7 +114,7 @@ protected:
         } else if (auto* csv = dynamic_cast<TCSVFileDlgForm*>(&d)) {
             csv->FnpEditCh->setText(QString::number(offset));
             csv->LabelEcg->setText(QString::number(column));
-            csv->RadioGroup1->setItemIndex(0);
+            csv->RadioGroup1->setItemIndex(format);
             csv->GainEdit->setText(gain);
         } else {
             auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
@@ -265,15 +265,15 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
          }),
          oneColumn("Line 2 holds one column, \"0.800\",", 1, "1000",
                    kInSeconds + " Its first number, \"225.800\", is longer than any beat: the time before the first one.",
-                   " Read so, 2 of its intervals lie above 3000 ms, which that entry writes as 3000 ms: the record comes "
-                   "out about 13 minutes shorter, every beat after such an interval early.")},
-        // A pause of 4.5 s among beat times and intervals in s: 1.5 s shorter, told as about 2 s.
+                   " Read so, 2 of its intervals lie above 3000 ms, which the entry writes as 3000 ms: the record comes "
+                   "out 12 min 59 s shorter, every beat after such an interval early.")},
+        // A pause of 4.5 s among beat times and intervals in s: 1.5 s shorter.
         {"V800 pause.txt",
          series("", [](int i, double t, double rr) {
              return fixed(t, 3) + " " + (i == 7 ? std::string("4.500") : fixed(rr / 1000, 3)) + "\r\n";
          }),
-         seconds(2, 0) + " Read so, 1 of its intervals lies above 3000 ms, which that entry writes as 3000 ms: the "
-                         "record comes out about 2 s shorter, every beat after such an interval early."},
+         seconds(2, 0) + " Read so, 1 of its intervals lies above 3000 ms, which the entry writes as 3000 ms: the "
+                         "record comes out 1.5 s shorter, every beat after such an interval early."},
         // Beat times and intervals in seconds: beats of less than a millisecond, which the reader
         // takes; under a start line, separated by a TAB; and too short for the text entry.
         {"V800.txt", series("", inSeconds(" ")), seconds(2, 0), kTextEntry, 0, 2, "1000"},
@@ -372,13 +372,23 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
 
 // A reading that gives no heart's intervals is refused before the entry asks anything or writes: a
 // gain that leaves seconds below a heart's (the shipped Nexfin example written in seconds, a PowerLab
-// channel in seconds), a column that holds no intervals at any gain, beat times read as intervals
-// (a toolkit's, one time repeated). The dialog comes again; a good record of that name and its
-// markers keep every byte.
+// channel in seconds) or milliseconds above (gain 1000 on ms), a column that holds no intervals at
+// any gain, running times each written three times (two steps in three are 0), beat times read as
+// intervals (a toolkit's, one time repeated; a Finometer export's times of day), seconds read as
+// heart rates (70 to 77 s each). The dialog comes again; a good record of that name and its markers
+// keep every byte.
 TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites) {
-    // A PowerLab channel holding each interval in s while it lasts, sampled every 0.1 s.
-    std::string powerLab = "Time\tRR\r\n";
-    for (int i = 0; i < 200; ++i) powerLab += fixed(i / 10.0, 1) + "\t" + fixed(rrOf(i / 8) / 1000, 3) + "\r\n";
+    // A PowerLab channel holding each interval (in s, or in ms) while it lasts, sampled every 0.1 s.
+    std::string powerLab = "Time\tRR\r\n", powerLabMs = powerLab;
+    for (int i = 0; i < 200; ++i) {
+        powerLab += fixed(i / 10.0, 1) + "\t" + fixed(rrOf(i / 8) / 1000, 3) + "\r\n";
+        powerLabMs += fixed(i / 10.0, 1) + "\t" + fixed(rrOf(i / 8), 0) + "\r\n";
+    }
+    const std::string nexfin = testing_support::readFile(prog.path() + "/RRIsamples/RRI-L_Nexfin_example.CSV");
+    const std::string fino = testing_support::readFile(prog.path() + "/RRIsamples/RRI-L_Finometer-Beatscope_example.OUT");
+    const std::string finoEntry = "Finometer\x99 Format - Beatscope\x99 files (*." + FinometerExtension + ")";
+    const std::string aboveGain1 = " lie above 60000 ms (a pause of a minute, which no heart makes while it is "
+                                   "recorded). Read them with Gain 1.";
     // A toolkit's beat times in s; the eleventh repeats the tenth.
     std::string peaks;
     double t = 0;
@@ -396,6 +406,7 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         int offset, column;
         const char* gain;
         std::string refusal;
+        int format = 0; // 1 heart rates, 2 running times
     } cases[] = {
         {"BMEYE\x99 Nexfin\x99 files (*.CSV)", "nxs.CSV",
          testing_support::ShippedExampleInSeconds(prog.path(), "RRI-L_Nexfin_example.CSV"), 1, 2, "20",
@@ -418,6 +429,31 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         {kTextEntry.c_str(), "peaks.txt", peaks, 0, 1, "1000",
          "Read as RR intervals, the values of Column 1 rise from line to line at 38 of their 39 steps, as the times "
          "of beats do: a heart's intervals rise and fall. Read them as Running Time."},
+        {kCsvEntry.c_str(), "ms.csv", beatTimes, 1, 2, "1000",
+         "Read with Gain 1000, most of the RR intervals of Column 2" + aboveGain1},
+        {"BMEYE\x99 Nexfin\x99 files (*.CSV)", "nx.CSV", nexfin, 1, 2, "1000",
+         "Read with Gain 1000, most of the RR intervals of Column 2" + aboveGain1},
+        {"PowerLab\x99 Chart text files (*.TXT)", "chart ms.TXT", powerLabMs, 0, 2, "1000",
+         "Read with Gain 1000, most of the RR intervals of Column 2" + aboveGain1},
+        {kCsvEntry.c_str(), "thrice.csv",
+         series("Time (s),RR (ms)\r\n",
+                [](int, double t, double rr) {
+                    const std::string row = fixed(t, 3) + "," + fixed(rr, 0) + "\r\n";
+                    return row + row + row;
+                }),
+         1, 1, "1000",
+         "Read with Gain 1000, most of the steps between the running times of Column 1 lie at 0 ms or below. Neither "
+         "Gain 1 nor Gain 1000 makes them a heart's: choose the column that holds the running times, or the data "
+         "format that Column 1 holds.",
+         2},
+        {finoEntry.c_str(), "fino.OUT", fino, 2, 1, "1",
+         "Read as RR intervals, the values of Column 1 rise from line to line at 109 of their 109 steps, as the "
+         "times of beats do: a heart's intervals rise and fall. Read them as Running Time with Gain 1000."},
+        {kTextEntry.c_str(), "rates.txt", series("", [](int, double, double rr) { return fixed(rr / 1000, 3) + "\n"; }),
+         0, 1, "1",
+         "Read as heart rates, most of the intervals of the heart rates of Column 1 lie above 60000 ms (a pause of a "
+         "minute, which no heart makes while it is recorded). Read them as RR Intervals with Gain 1000.",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -429,7 +465,7 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         const auto before = testing_support::folderState(data.path());
         ui.messages.clear();
         int shown = 0;
-        ui.dialogHandlers = {[&](QDialog& d) { return ++shown, readColumn(d, c.offset, c.column, c.gain); },
+        ui.dialogHandlers = {[&](QDialog& d) { return ++shown, readColumn(d, c.offset, c.column, c.gain, c.format); },
                              [&](QDialog&) { return ++shown, int(QDialog::Rejected); }};
         open(source, entryNumber(c.entry));
         EXPECT_EQ(shown, 2) << "the dialog again";
@@ -441,23 +477,94 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
     }
 }
 
+// Heart's lists the entries take as they are: a list that lengthens slowly (a recovery, 800 to 839 ms
+// over 40 beats, rising at nearly every beat) with an artefact of 4500 ms, which is no beat time; a
+// list padded after its last line as old programs and transfers leave it (NUL bytes, an end-of-file
+// mark with NUL bytes or with a line end), whose padding is no line. Every beat converts.
+TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
+    std::string slow;
+    std::vector<float> slowRR;
+    for (int i = 0; i < kRows; ++i) {
+        slowRR.push_back(i == 20 ? 3000.0f : 800.0f + float(i));
+        slow += (i == 20 ? std::string("4500") : std::to_string(800 + i)) + "\r\n";
+    }
+    std::vector<float> resting;
+    for (int i = 0; i < kRows; ++i) resting.push_back(rrOf(i));
+    const std::string list = series("", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; });
+    const struct {
+        const char* file;
+        std::string text;
+        const std::vector<float>& rr;
+        size_t notes;
+    } cases[] = {
+        {"slow.txt", slow, slowRR, 1},
+        {"nul.txt", list + std::string(300, '\0'), resting, 0},
+        {"eof nul.txt", list + "\x1a" + std::string(17, '\0'), resting, 0},
+        {"eof crlf.txt", list + "\x1a\r\n", resting, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = data.path() + "/" + c.file;
+        testing_support::writeFile(path, c.text);
+        ui.messages.clear();
+        ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 0, 1, "1"); }};
+        open(path, entryNumber(kTextEntry));
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+        ASSERT_EQ(Beats().BeatCount + 1, int(c.rr.size()));
+        for (size_t i = 0; i < c.rr.size(); ++i) EXPECT_EQ(Beats().BeatRR[i], c.rr[i]) << i;
+        EXPECT_EQ(ui.messages.size(), c.notes) << ui.lastText();
+    }
+}
+
 // A converter without a gain to set reads what its file holds: a Freeze-Framer export whose IBI
-// trend is in seconds gives intervals below 1 ms. Its record is refused before the question, and the
-// record and markers of that name keep every byte.
+// trend is in seconds gives intervals below 1 ms, one in microseconds intervals of 13 minutes. Its
+// record is refused before the question, and the record and markers of that name keep every byte.
 TEST_F(OtherProgramsFiles, AConvertedRecordOfNoHeartIsRefusedBeforeAnythingIsWritten) {
-    std::string dat = "Freeze-Framer export\r\nfaTrendIBI\r\n";
-    for (int i = 0; i < kRows; ++i) dat += fixed(rrOf(i) / 1000, 3) + "\r\n";
-    dat += "faTrendTRG\r\n";
-    const std::string source = data.path() + "/trend in s.DAT";
-    testing_support::writeFile(source, dat);
-    testing_support::writeFile(data.path() + "/trend in s.RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
-    testing_support::writeFile(data.path() + "/trend in s.ema", "1000\tMark\r\n");
-    const auto before = testing_support::folderState(data.path());
-    open(source, entryNumber("Freeze-Framer\x99 files (*.DAT)"));
-    EXPECT_EQ(ui.texts(), std::vector<std::string>{
-                              "Most RR intervals converted from trend in s.DAT lie " + kBelowAnyHeart +
-                              ": the intervals look like seconds, not milliseconds. No RRI file was written."});
-    EXPECT_EQ(testing_support::folderState(data.path()), before);
+    const struct {
+        const char* name;
+        double scale;
+        std::string refusal;
+    } cases[] = {
+        {"trend in s", 0.001,
+         "Most RR intervals converted from trend in s.DAT lie " + kBelowAnyHeart +
+             ": the intervals look like seconds, not milliseconds. No RRI file was written."},
+        {"trend in us", 1000,
+         "Most RR intervals converted from trend in us.DAT lie above 60000 ms (a pause of a minute, which no heart "
+         "makes while it is recorded): no heart's record. No RRI file was written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dat = "Freeze-Framer export\r\nfaTrendIBI\r\n";
+        for (int i = 0; i < kRows; ++i) dat += fixed(rrOf(i) * c.scale, 3) + "\r\n";
+        dat += "faTrendTRG\r\n";
+        const std::string stem = data.path() + "/" + c.name;
+        testing_support::writeFile(stem + ".DAT", dat);
+        testing_support::writeFile(stem + ".RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
+        testing_support::writeFile(stem + ".ema", "1000\tMark\r\n");
+        const auto before = testing_support::folderState(data.path());
+        ui.messages.clear();
+        open(stem + ".DAT", entryNumber("Freeze-Framer\x99 files (*.DAT)"));
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(testing_support::folderState(data.path()), before);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+    }
+}
+
+// A record file whose intervals mostly lie above a minute (microseconds, or ms a gain of 1000 made)
+// is refused by File > Open with the notice, and the record shown stays.
+TEST_F(OtherProgramsFiles, ARecordOfIntervalsAboveAnyHeartsIsRefused) {
+    const std::string path = data.path() + "/in us.RRI";
+    testing_support::writeFile(path, series("", [](int, double t, double rr) {
+                                   return fixed(t * 1e6, 0) + "\t" + fixed(rr * 1000, 0) + "\r\n";
+                               }));
+    std::vector<std::string> labels;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        for (const char* n : {"Label1", "Label2"}) labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
+        return int(QDialog::Accepted);
+    }};
+    open(path, 1);
+    EXPECT_EQ(labels, (std::vector<std::string>{kNotRri, "Most RR intervals of the file lie above 60000 ms (a pause of a "
+                                                         "minute, which no heart makes while it is recorded)."}));
     EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
 }
 
@@ -478,7 +585,6 @@ TEST_F(OtherProgramsFiles, IntervalsCutAt3000MsAreToldAfterTheConversion) {
     for (int i = 0; i < kRows; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], gaps.count(i) ? 3000.0f : rrOf(i)) << i;
     ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
     EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
-    EXPECT_EQ(ui.lastText(), "3 RR intervals read are longer than 3000 ms and were written as 3000 ms each: the "
-                             "record is 1 h 2 min 40 s shorter than the intervals read, and the beats after the first "
-                             "of them lie up to that much earlier.");
+    EXPECT_EQ(ui.lastText(), "3 RR intervals read lie above 3000 ms, which the entry writes as 3000 ms: the record "
+                             "comes out 1 h 2 min 40 s shorter, every beat after such an interval early.");
 }

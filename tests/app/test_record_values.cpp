@@ -1471,10 +1471,7 @@ TEST_F(RecordValues, StatisticsWindowShowsSegmentStatisticsNotComputedAsNotDefin
 // holds the 10 beats after it, so it is the last one and the samples run from 1.0 s to its last grid
 // point, 10805.0 s: 21609 samples, so the tachogram ends at 21609 x 0.5 = 10804.5 s (3:00:04.5; it
 // once ended at 1:03:44). Results covers the whole record: the 300-s segments without overlap that
-// lie in 0 .. 10804.5 s are 36, centred at 0:02:30 .. 2:57:30. 50 beats of an hour each (the last
-// at 49 h): the first interval is longer than a window, so the samples run from 0.5 s to 176399.5 s,
-// 352799 of them, and the tachogram ends at 176399.5 s (48:59:59.5; it ended at 0:16:20, then at
-// 48:59:34.5 with the record drawn 25 s early).
+// lie in 0 .. 10804.5 s are 36, centred at 0:02:30 .. 2:57:30.
 TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
     std::vector<int> intervals(3601, 1000);
     intervals.push_back(7200000);
@@ -1501,14 +1498,18 @@ TEST_F(RecordValues, ARecordIsShownToItsLastBeatAfterALongInterval) {
         EXPECT_EQ(s.exported.back()[0], "2:57:30");
     }
 
-    // 50 beats of an hour each.
+    // 50 beats of an hour each are no heart's record (it once showed as 49 hours): File > Open
+    // refuses it with its notice, and the record shown stays.
     const std::string hours = prog.file("50 h.RRI");
     testing_support::writeFile(hours, recordText(std::vector<int>(50, 3600000)));
-    open(hours);
-    ASSERT_EQ(Beats().BeatCount, 49);
-    EXPECT_EQ(Resampled().ResampledCount, 352799);
-    EXPECT_DOUBLE_EQ(RecordEnd, 176399.5);
-    EXPECT_GE(main->chart()->bottomAxis().maximum(), AxisX(176399.5, RecordingStartTime, TimeAxisHMS) - 1e-9);
+    int notices = 0;
+    ui.dialogHandlers = {[&](QDialog&) { return ++notices, int(QDialog::Accepted); }};
+    ui.openChoices = {platform::ui::FileChoice{hours, 1}};
+    main->action("Open1")->trigger();
+    settle();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(RriFileName, path);
+    EXPECT_EQ(Beats().BeatCount, 3611);
 }
 
 // The beats after a long interval stand at their own times in the tachogram, which draws the

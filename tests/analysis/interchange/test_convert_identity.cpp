@@ -327,9 +327,21 @@ const char* const kGaps[] = {"", " ", "  ", "\t", " \t ", "\t\t"};
 
 struct Messy {
     std::mt19937 rng{20261214};
+    // Running times (ms from a start) instead of intervals where not below 0, written in s or ms;
+    // anything comes one time in `junk`, so that most steps between them stay a heart's.
+    long long runningMs = -1;
+    bool inSeconds = false;
+    int junk = 3;
     int pick(int n) { return int(rng() % unsigned(n)); }
     // Mostly plausible intervals, now and then anything.
-    std::string token() { return pick(3) ? std::to_string(700 + pick(300)) : kTokens[pick(std::size(kTokens))]; }
+    std::string token() {
+        if (pick(junk) == 0) return kTokens[pick(std::size(kTokens))];
+        if (runningMs < 0) return std::to_string(700 + pick(300));
+        runningMs += 700 + pick(300);
+        if (!inSeconds) return std::to_string(runningMs);
+        const std::string ms = std::to_string(1000 + runningMs % 1000);
+        return std::to_string(runningMs / 1000) + "." + ms.substr(1);
+    }
     std::string gap() { return pick(4) ? "" : kGaps[pick(std::size(kGaps))]; }
     std::string line(int fields, const std::string& sep) {
         std::string s = gap();
@@ -337,6 +349,15 @@ struct Messy {
         return s + gap();
     }
 };
+
+// Messy lines whose plausible values are running times from `startMs` on.
+Messy running(long long startMs, bool inSeconds) {
+    Messy m;
+    m.runningMs = startMs;
+    m.inSeconds = inSeconds;
+    m.junk = 10;
+    return m;
+}
 
 // "" when equal, else the first line that differs in both texts (the whole texts are too long to show).
 std::string firstDifference(const std::string& a, const std::string& b) {
@@ -375,6 +396,7 @@ TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
     };
     for (const auto& c : cases) {
         Messy m;
+        if (c.settings.DataFormat == 2) m = running(801000, true);
         std::vector<std::string> lines = {"Beat export"};
         std::string first;
         for (int i = 0; i < c.count; ++i) first += (i ? c.sep : "") + std::to_string(800 + i);
@@ -383,7 +405,7 @@ TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
         const TConversion r = ConvertText(joined(lines), c.settings, {});
         ASSERT_EQ(r.Status, TConversion::Converted) << c.name;
         const std::string expected = textReference(lines, c.settings, c.kindSep, c.count);
-        EXPECT_GT(expected.size(), 2000u * 20) << c.name;
+        EXPECT_GT(expected.size(), 1200u * 20) << c.name; // a line in three lacks the third column
         EXPECT_EQ(firstDifference(r.Rri, expected), "") << c.name;
     }
 }
@@ -413,8 +435,10 @@ TEST(ConvertIdentity, TableLinesGiveTheBytesOfThePlainLineHandling) {
         {"Finometer, TABs, running seconds", TCsvKind::Finometer, "\t", 3, settings(1, 2, 1000, true)},
     };
     for (const auto& c : cases) {
-        Messy m;
         const bool fino = c.kind == TCsvKind::Finometer;
+        Messy m;
+        // After the start lines' times: 28829 s, or ms.
+        if (c.settings.DataFormat == 2) m = running(c.settings.Gain == 1 ? 28829 : 28829000, c.settings.Gain != 1);
         const char sep = c.sep.size() == 1 ? c.sep[0] : ',';
         // A plain start, so that the separator and the sample check see well-formed lines.
         std::vector<std::string> lines = {fino ? "Time" + c.sep + "RR" + c.sep + "Mark" : "a,b,c"};

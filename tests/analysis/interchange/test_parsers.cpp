@@ -319,9 +319,9 @@ TEST(Parsers, TextFile) {
     EXPECT_THAT(r.Rri, testing::HasSubstr(" 3000\r\n"));
     EXPECT_THAT(r.Rri, testing::EndsWith(" 1\r\n"));
     // What the cut took is told: 39 x 1500 ms.
-    EXPECT_THAT(r.Notes, testing::ElementsAre("39 RR intervals read are longer than 3000 ms and were written as 3000 ms "
-                                              "each: the record is 58.5 s shorter than the intervals read, and the "
-                                              "beats after the first of them lie up to that much earlier."));
+    EXPECT_THAT(r.Notes, testing::ElementsAre("39 RR intervals read lie above 3000 ms, which the entry writes as 3000 "
+                                              "ms: the record comes out 58.5 s shorter, every beat after such an "
+                                              "interval early."));
     // Column 5 of two columns is the second.
     int used = 0;
     ConvertText(file(40, "head", "1 800"), TTextSettings{1, 4, 1, 0}, {}, &used);
@@ -335,11 +335,13 @@ TEST(Parsers, TextFile) {
     EXPECT_EQ(r.Status, TConversion::Notice);
     EXPECT_EQ(r.NoticeArgs.SecondLine, "or the parameters were set incorrectly.");
     // A running-time jump of 5000 gives 3000.
-    r = ConvertText(file(2, "head", "0") + "5000\r\n" + file(30, "x", "6000"), TTextSettings{1, 0, 1, 2}, {});
+    std::string jump = file(2, "head", "0") + "5000\r\nx\r\n";
+    for (int i = 0; i < 29; ++i) jump += std::to_string(6000 + 1000 * i) + "\r\n";
+    r = ConvertText(jump, TTextSettings{1, 0, 1, 2}, {});
     EXPECT_THAT(r.Rri, testing::StartsWith(" 3.00000000000000E+0003 3000\r\n 4.00000000000000E+0003 1000\r\n"));
-    EXPECT_THAT(r.Notes, testing::ElementsAre("1 RR interval read is longer than 3000 ms and was written as 3000 ms: the "
-                                              "record is 2.0 s shorter than the intervals read, and the beats after it "
-                                              "lie that much earlier."));
+    EXPECT_THAT(r.Notes, testing::ElementsAre("1 RR interval read lies above 3000 ms, which the entry writes as 3000 ms: "
+                                              "the record comes out 2.0 s shorter, every beat after such an interval "
+                                              "early."));
 
     // Read with a gain that leaves most intervals below any heart's, whole ms of 0: refused with the
     // dialog again, naming the gain that reads them, else the column or data format. Running times by
@@ -514,9 +516,10 @@ TEST(Numbers, WholePartsOfScaledDecimalsAreThoseOfTheDecimals) {
 
 // Inputs the fuzzers found, with the settings the harnesses draw from their first bytes.
 TEST(Parsers, FuzzFindings) {
-    // The second file's text ends at its line 4, where binary bytes begin: too short for the text
-    // entry. Its tiny heart rates come again below as a text.
-    for (const auto& [name, status] : {std::pair{"fuzz_text_negative_jump.bin", TConversion::Converted},
+    // The first is a settings file read as running times: most of its steps are 0, no heart's, and it
+    // is refused. The second file's text ends at its line 4, where binary bytes begin: too short for
+    // the text entry. Its tiny heart rates come again below as a text.
+    for (const auto& [name, status] : {std::pair{"fuzz_text_negative_jump.bin", TConversion::Failed},
                                        std::pair{"fuzz_text_tiny_rate.bin", TConversion::Notice}}) {
         const std::string bytes = convtest::fixtureText(name);
         auto in = fuzzconv::input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -526,12 +529,13 @@ TEST(Parsers, FuzzFindings) {
         s.DataFormat = in.take() % 3;
         s.Gain = fuzzconv::gainOf(in.take());
         const TConversion r = ConvertText(in.rest, s, {});
-        ASSERT_EQ(r.Status, status) << name;
+        ASSERT_EQ(r.Status, status) << name << r.Message;
         // Intervals far outside any integer type are written whole, not wrapped.
         EXPECT_EQ(r.Rri.find("9223372036854775808"), std::string::npos) << name;
     }
     std::string rates = "HR\r\n";
-    for (int i = 0; i < 40; ++i) rates += "1e-300\r\n";
+    // A heart's rates, every fourth one tiny: an interval of 6e304 ms.
+    for (int i = 0; i < 40; ++i) rates += i % 4 ? "70\r\n" : "1e-300\r\n";
     const TConversion tiny = ConvertText(rates, TTextSettings{1, 0, 1, 1}, {});
     ASSERT_EQ(tiny.Status, TConversion::Converted) << tiny.Message;
     EXPECT_EQ(tiny.Rri.find("9223372036854775808"), std::string::npos);

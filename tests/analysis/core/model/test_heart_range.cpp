@@ -4,25 +4,8 @@
 
 using namespace tavrin;
 
-// The median of the values above 0 against 60000 / 3000 = 20 ms.
-TEST(HeartRange, MostIntervalsDecide) {
-    const struct {
-        const char* name;
-        std::vector<double> values;
-        TIntervalScale scale;
-    } cases[] = {
-        {"seconds after a lead-in of minutes", {225.8, 0.812, 0.79, 0.805, 0.843}, TIntervalScale::TooShort},
-        {"seconds with one long gap", {0.812, 0.79, 45.2, 0.805}, TIntervalScale::TooShort},
-        {"milliseconds with zeros among them", {0, 0, 0, 812, 790}, TIntervalScale::Heart},
-        {"the median just at the limit", {19.99, 20, 20}, TIntervalScale::Heart},
-        {"nothing above 0", {0, -3, 0}, TIntervalScale::NoPositive},
-        {"no values", {}, TIntervalScale::NoPositive},
-    };
-    for (auto c : cases) EXPECT_EQ(IntervalScaleOf(c.values), c.scale) << c.name;
-}
-
-// The median of the values above 0: 20 ms to 60000 ms is a heart's in ms; below, a heart's in s down
-// to 0.02 (20 ms); above a minute or below 0.02 none.
+// Every value counts against 20 ms to 60000 ms: a heart's in ms where at least half lie there, in s
+// where at least half of them times 1000 do; else what most are instead.
 TEST(HeartRange, TheUnitIsThatInWhichMostAreAHeartsIntervals) {
     const struct {
         const char* name;
@@ -31,11 +14,79 @@ TEST(HeartRange, TheUnitIsThatInWhichMostAreAHeartsIntervals) {
     } cases[] = {
         {"milliseconds", {812, 790, 4500, 0}, THeartUnit::Milliseconds},
         {"a minute at most", {60000, 60000, 1}, THeartUnit::Milliseconds},
+        {"the limit at half", {19.99, 20, 20}, THeartUnit::Milliseconds},
         {"seconds", {0.812, 0.79, 45.2}, THeartUnit::Seconds},
+        {"seconds after a lead-in of minutes", {225.8, 0.812, 0.79, 0.805, 0.843}, THeartUnit::Seconds},
         {"seconds down to 20 ms", {0.02, 0.02, 0.01}, THeartUnit::Seconds},
         {"below any heart's even as seconds", {0.019, 0.019, 5}, THeartUnit::BelowAnyHeart},
         {"above a minute", {60001, 9e290, 812}, THeartUnit::AboveAnyHeart},
+        {"milliseconds among more zeros", {0, 0, -0.0, 812, 790}, THeartUnit::NoPositive},
         {"nothing above 0", {0, -812}, THeartUnit::NoPositive},
+        {"no values", {}, THeartUnit::NoPositive},
     };
-    for (auto c : cases) EXPECT_EQ(HeartUnitOf(c.values), c.unit) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(HeartUnitOf(c.values), c.unit) << c.name;
+}
+
+// Each series read with gains 1e-4 to 1e4, one letter a gain: H a heart's, T beat times, B most
+// below 20 ms, A most above 60000 ms, Z most at 0 or below. By hand from each series' range: 780 to
+// 860 ms lie within a heart's for gains 0.1 to 10 (7.8 ms at 0.01, 78000 ms at 100); seconds 1000
+// times as high; the recovery (400 to 890 ms) at 100 has 21 of its 50 within, 29 above; heart rates
+// take no gain (60 to 178 a minute: 337 to 1000 ms); 0.78 to 0.86 read as rates are 70 to 77 s.
+// Rising lists: beat times from the start spread over 7.5 times their tenth value (more than a few
+// times); times of day lie at 37800 ms as read with gain 1, which no heart's steadily rising
+// intervals reach; the recovery and the ramp (within 2.3 times) are no beat times at any gain.
+TEST(HeartRange, AColumnIsJudgedOnBothSidesOfAHeartsRangeAtEveryGain) {
+    const std::vector<double> gains = {1e-4, 1e-3, 0.01, 0.1, 1, 10, 100, 1000, 1e4};
+    const double rest[] = {812, 790, 805, 843, 780, 860, 801, 825};
+    std::vector<double> restMs, restS, runningS, runningThrice, recovery, artefact, ramp, beatTimes, dayTimes;
+    double t = 37800.805;
+    for (int i = 0; i < 50; ++i) {
+        restMs.push_back(rest[i % 8]);
+        restS.push_back(rest[i % 8] / 1000);
+        runningS.push_back((runningS.empty() ? 0 : runningS.back()) + rest[i % 8] / 1000);
+        for (int k = 0; k < 3; ++k) runningThrice.push_back(runningS.back());
+        recovery.push_back(400 + 10 * i);
+        ramp.push_back(60 + 2 * i);
+        beatTimes.push_back(0.8 * (i + 1));
+        dayTimes.push_back(t += rest[i % 8] / 1000);
+    }
+    for (int i = 0; i <= 30; ++i) artefact.push_back(i == 12 ? 4500 : 800 + i);
+    const struct {
+        const char* name;
+        const std::vector<double>& values;
+        TColumnData data;
+        const char* verdicts;
+    } cases[] = {
+        {"resting, ms", restMs, TColumnData::RRIntervals, "BBBHHHAAA"},
+        {"resting, s", restS, TColumnData::RRIntervals, "BBBBBBHHH"},
+        {"resting, s, as running times", runningS, TColumnData::RunningTimes, "BBBBBBHHH"},
+        {"running times that each stand three times", runningThrice, TColumnData::RunningTimes, "ZZZZZZZZZ"},
+        {"recovery, ms", recovery, TColumnData::RRIntervals, "BBBHHHAAA"},
+        {"slowly lengthening with an artefact, ms", artefact, TColumnData::RRIntervals, "BBBHHHAAA"},
+        {"ramp test, heart rates", ramp, TColumnData::HeartRates, "HHHHHHHHH"},
+        {"resting, s, as heart rates", restS, TColumnData::HeartRates, "AAAAAAAAA"},
+        {"beat times from the start, s", beatTimes, TColumnData::RRIntervals, "TTTTTTTTT"},
+        {"times of day, s", dayTimes, TColumnData::RRIntervals, "TTTTTTTTT"},
+    };
+    auto letter = [](TColumnVerdict::TKind kind) {
+        switch (kind) {
+        case TColumnVerdict::Heart: return 'H';
+        case TColumnVerdict::BeatTimes: return 'T';
+        case TColumnVerdict::BelowAnyHeart: return 'B';
+        case TColumnVerdict::AboveAnyHeart: return 'A';
+        case TColumnVerdict::MostNotAbove0: return 'Z';
+        default: return '?';
+        }
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        for (const double g : gains) got += letter(JudgeColumn(c.values, c.data, g).Kind);
+        EXPECT_EQ(got, c.verdicts) << c.name;
+    }
+    EXPECT_EQ(JudgeColumn(beatTimes, TColumnData::RRIntervals, 1).Rising, 49u);
+    // The gain named in a refusal: seconds at 1000, ms at 1; zeros at none.
+    EXPECT_EQ(HeartGainOf(restS, TColumnData::RRIntervals), 1000);
+    EXPECT_EQ(HeartGainOf(restMs, TColumnData::RRIntervals), 1);
+    EXPECT_EQ(HeartGainOf(dayTimes, TColumnData::RunningTimes), 1000);
+    EXPECT_EQ(HeartGainOf(runningThrice, TColumnData::RunningTimes), 0);
 }

@@ -57,12 +57,13 @@ TEST(TextLines, EveryConverterEndsWhereBinaryDataBegins) {
 }
 
 // A MIB listing of three beats whose patient has letters beyond ASCII, with a form feed between two
-// beat lines and a tab in one: the intervals by hand 812 and 790 (cumulative 1602). A control
-// character elsewhere, or the end-of-file mark before the end, is refused where it stands.
+// beat lines and a tab in one: the intervals by hand 812 and 790 (cumulative 1602), also where padding
+// (an end-of-file mark, a line end after it, NUL bytes) follows the last line. A control character
+// elsewhere, or the end-of-file mark before more text, is refused where it stands.
 TEST(TextLines, WhatTextHoldsAndWhatItDoesNot) {
     const std::string head = "MIB header\r\nPatient Name=M\xFCller J\xF6rg\r\nEnd header\r\nQ 0800\r\n";
     const std::string beats = "N 0812\r\n\f\r\nN\t0790\r\n";
-    for (const std::string end : {"", "\x1A"}) {
+    for (const std::string& end : {std::string(), std::string("\x1A"), std::string("\x1A\r\n"), std::string(9, '\0')}) {
         const TConversion r = ConvertMarquetteMib(head + beats + end);
         ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
         EXPECT_EQ(r.Rri, "812.00\t812.00\r\n1602.00\t790.00\r\n");
@@ -74,7 +75,6 @@ TEST(TextLines, WhatTextHoldsAndWhatItDoesNot) {
         int line, character, byte;
     } refused[] = {
         {"end-of-file mark before the end", head + "N 0812\x1A\r\n" + beats, 5, 7, 26},
-        {"end-of-file mark before a line end", head + beats + "\x1A\r\n", 8, 1, 26},
         {"escape sequence", head + "N 0812 \x1B[1m\r\n" + beats, 5, 8, 27},
         {"vertical tab", head + beats + "N\v0790\r\n", 8, 2, 11},
         {"NUL in the header", std::string("MIB header\r\nPatient Name=\0\r\n", 28) + beats, 2, 14, 0},
