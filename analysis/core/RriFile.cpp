@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 
 constexpr char kTimeSeparator = ':';
 // A marker lies within the longest record: every beat a day long.
-constexpr double kMaxMarkerMs = kMaxRRms * (kMaxBeatIndex + 1);
+constexpr double kMaxMarkerMs = shared::kLatestRecordTime;
+static_assert(kMaxMarkerMs == kMaxRRms * (kMaxBeatIndex + 1));
 
 // Lines of a text. A line ends at LF, at a run of CRs followed by LF (CR LF, and CR CR LF as some
 // tools write), or at a CR followed by anything else (files with CR line ends); a final line break

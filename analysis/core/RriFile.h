@@ -59,7 +59,7 @@ enum class TRriError {
 };
 
 // The longest RR interval (and, for markers, the furthest time per beat) a record can hold: a day.
-constexpr double kMaxRRms = 86400000.0;
+constexpr double kMaxRRms = shared::kLongestRecordInterval;
 // Larger files cannot be records: 1,000,001 beat lines of the longest usual form fit well below.
 constexpr std::size_t kMaxRriFileBytes = std::size_t(64) << 20;
 

@@ -33,11 +33,6 @@ TConversion DialogRefusalOf(const std::string& message) {
     return c;
 }
 
-bool IsTextByte(unsigned char byte, bool lastOfSource) {
-    if (byte >= 32 || byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r') return true;
-    return byte == 26 && lastOfSource;
-}
-
 bool IsTextThroughout(std::string_view text) {
     TLineReader in(text);
     while (!in.eof()) in.next();
@@ -458,10 +453,8 @@ char* fixed2(char* at, char* end, double value) {
         return at;
     }
     const auto r = std::to_chars(at, end, value, std::chars_format::fixed, 2);
-    if (r.ec != std::errc()) {
-        std::memcpy(at, "0.00", 4);
-        return at + 4;
-    }
+    // The buffers hold any double's digits; should one not, the value stands in its exponent form.
+    if (r.ec != std::errc()) return std::to_chars(at, end, value, std::chars_format::scientific, 2).ptr;
     if (r.ptr - at == 5 && std::memcmp(at, "-0.00", 5) == 0) {
         std::memcpy(at, "0.00", 4);
         return at + 4;
@@ -471,10 +464,11 @@ char* fixed2(char* at, char* end, double value) {
 } // namespace
 
 void AppendUsualLine(std::string& out, double cumulative, double rr) {
-    char buf[160];
-    char* p = fixed2(buf, buf + 70, cumulative);
+    // Room for any double with two decimals (a sign, 309 digits, the point and 2) twice.
+    char buf[660];
+    char* p = fixed2(buf, buf + 320, cumulative);
     *p++ = '\t';
-    p = fixed2(p, buf + 150, rr);
+    p = fixed2(p, buf + 650, rr);
     *p++ = '\r';
     *p++ = '\n';
     out.append(buf, size_t(p - buf));
@@ -504,7 +498,7 @@ std::string WholeText(double value) {
 }
 
 std::string Fixed2(double value) {
-    char buf[80];
+    char buf[320];
     return std::string(buf, fixed2(buf, buf + sizeof buf, value));
 }
 

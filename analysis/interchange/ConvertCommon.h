@@ -85,10 +85,7 @@ private:
     mutable bool met_ = false;
 };
 
-// Whether a byte belongs to a text: any but NUL and the control characters other than tab, line
-// feed, form feed and carriage return. Bytes 128-255 are letters of Windows-1252. A DOS end-of-file
-// mark (26) as the source's last byte is what old programs end their texts with.
-bool IsTextByte(unsigned char byte, bool lastOfSource);
+using shared::IsTextByte;
 // Whether the line reader takes every line of the text as text.
 bool IsTextThroughout(std::string_view text);
 

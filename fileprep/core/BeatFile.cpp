@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "fileprep/core/Variable.h"
+#include "platform/sys/Sys.h"
+#include "shared/HeartLimits.h"
 
 namespace pramo {
 
@@ -18,14 +20,35 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// One number at p, after blanks; p moves past it.
-bool readNumber(const char*& p, const char* end, double& v) {
+// One number at p, after blanks; p moves past it and `text` holds it as written.
+bool readNumber(const char*& p, const char* end, double& v, std::string_view& text) {
     while (p < end && isBlank(*p)) ++p;
+    const char* from = p;
     if (p < end && *p == '+') ++p;
     const auto r = std::from_chars(p, end, v, std::chars_format::general);
     if (r.ec != std::errc() || (r.ptr < end && !isBlank(*r.ptr))) return false;
     p = r.ptr;
+    text = std::string_view(from, static_cast<std::size_t>(r.ptr - from));
     return true;
+}
+
+std::string wholeMs(double ms) { return std::to_string(static_cast<long long>(ms)) + " ms"; }
+
+// "" or why the line's time and RR are no beat of a record: a time from 0 to the latest a record
+// holds that does not go back, an RR of 0 (no interval) or above 0 up to a day.
+std::string beatLineProblem(int lineNo, double t, std::string_view timeText, double v, std::string_view rrText,
+                            const TBeatListRead& before) {
+    const std::string line = "Line " + std::to_string(lineNo) + " of the beat list ";
+    if (!(t >= 0 && t <= shared::kLatestRecordTime))
+        return line + "gives the beat time " + std::string(timeText) + ", which no record holds: a beat's time lies from 0 to " +
+               wholeMs(shared::kLatestRecordTime) + ".";
+    if (before.lines > 0 && t < before.lastTime)
+        return line + "gives the beat time " + std::string(timeText) + ", before the time " +
+               platform::sys::fixedNumberText(before.lastTime, 2) + " of the line above it: a record's beat times never go back.";
+    if (v != 0 && !(v > 0 && v <= shared::kLongestRecordInterval))
+        return line + "gives the RR interval " + std::string(rrText) +
+               ", which no heart makes: an RR interval lies above 0 and up to " + wholeMs(shared::kLongestRecordInterval) + ".";
+    return {};
 }
 
 } // namespace
@@ -34,7 +57,7 @@ namespace {
 
 // The lines of bytes into r, continuing its count; lineNo is the number of the line before them.
 void parseBeatLines(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                    TBeatListRead& r, int& lineNo) {
+                    TBeatListRead& r, int& lineNo, bool recordBeats) {
     std::size_t pos = 0;
     if (skipFirstLine) {
         const std::size_t nl = bytes.find('\n');
@@ -52,11 +75,20 @@ void parseBeatLines(std::string_view bytes, bool skipFirstLine, double* time, do
         while (q < e && isBlank(*q)) ++q;
         if (q == e) continue;
         double t = 0, v = 0;
-        if (!readNumber(p, e, t) || !readNumber(p, e, v)) {
+        std::string_view timeText, rrText;
+        if (!readNumber(p, e, t, timeText) || !readNumber(p, e, v, rrText)) {
             r.ok = false;
             r.problem = "Line " + std::to_string(lineNo) + " of the beat list is not a time and an RR interval.";
             r.count = 0;
             return;
+        }
+        if (recordBeats) {
+            if (std::string why = beatLineProblem(lineNo, t, timeText, v, rrText, r); !why.empty()) {
+                r.ok = false;
+                r.problem = std::move(why);
+                r.count = 0;
+                return;
+            }
         }
         r.lastTime = t;
         ++r.lines;
@@ -73,15 +105,16 @@ void parseBeatLines(std::string_view bytes, bool skipFirstLine, double* time, do
 
 } // namespace
 
-TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity) {
+TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
+                           bool recordBeats) {
     TBeatListRead r;
     int lineNo = 0;
-    parseBeatLines(bytes, skipFirstLine, time, rr, capacity, r, lineNo);
+    parseBeatLines(bytes, skipFirstLine, time, rr, capacity, r, lineNo, recordBeats);
     return r;
 }
 
 int ReadBeatListFile(const std::string& path, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                     TBeatListRead& r) {
+                     TBeatListRead& r, bool recordBeats) {
     r = {};
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -100,7 +133,8 @@ int ReadBeatListFile(const std::string& path, bool skipFirstLine, double* time, 
         // Whole lines now; a line cut by the read waits for its end (the last one ends with the file).
         const std::size_t cut = n == 0 ? piece.size() : piece.rfind('\n') + 1;
         if (cut == 0 && n != 0) continue;
-        parseBeatLines(std::string_view(piece).substr(0, cut), skipFirstLine && first, time, rr, capacity, r, lineNo);
+        parseBeatLines(std::string_view(piece).substr(0, cut), skipFirstLine && first, time, rr, capacity, r, lineNo,
+                       recordBeats);
         first = false;
         piece.erase(0, cut);
         if (n == 0 || !r.ok) break;
@@ -149,10 +183,12 @@ std::optional<std::string> StartTime24(const std::string& text) {
     return t;
 }
 
-void AppendFixed2(std::string& out, double value) {
+bool AppendFixed2(std::string& out, double value) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    if (r.ec != std::errc()) return false;
     out.append(buf, r.ptr);
+    return true;
 }
 
 int32_t KeptBeatCount(const double* rr, int32_t count) {
@@ -274,18 +310,40 @@ std::string SaveRefusedText(int32_t loadedKept) {
            "No RRI file is written.";
 }
 
-std::string FormatRri(const double* time, const double* rr, int32_t count, const std::string* header) {
-    std::string out;
+std::string UnwritableBeatText(const double* time, const double* rr, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (rr[i] == 0) continue;
+        const double t = time[i] * 1000.0;
+        const std::string beat = "Beat " + std::to_string(i + 1) + " has ";
+        if (!(std::fabs(t) <= shared::kLatestRecordTime))
+            return beat + "the time " + platform::sys::fixedNumberText(t, 2) +
+                   " ms, which no record holds (at most " + std::to_string(static_cast<long long>(shared::kLatestRecordTime)) +
+                   " ms): it cannot be written.";
+        if (!(std::fabs(rr[i]) <= shared::kLongestRecordInterval))
+            return beat + "the RR interval " + platform::sys::fixedNumberText(rr[i], 2) +
+                   " ms, which no record holds (at most " +
+                   std::to_string(static_cast<long long>(shared::kLongestRecordInterval)) + " ms, a day): it cannot be written.";
+    }
+    return {};
+}
+
+TRriText FormatRri(const double* time, const double* rr, int32_t count, const std::string* header) {
+    TRriText r;
+    r.Problem = UnwritableBeatText(time, rr, count);
+    if (!r.Problem.empty()) return r;
+    std::string& out = r.Text;
     out.reserve(static_cast<std::size_t>(count) * 20 + 64);
     if (header) out += *header + "\r\n";
     for (int32_t i = 0; i < count; ++i) {
         if (rr[i] == 0) continue;
-        AppendFixed2(out, time[i] * 1000.0);
-        out.push_back('\t');
-        AppendFixed2(out, rr[i]);
+        if (!AppendFixed2(out, time[i] * 1000.0) || !(out.push_back('\t'), AppendFixed2(out, rr[i]))) {
+            r.Text.clear();
+            r.Problem = "Beat " + std::to_string(i + 1) + " cannot be written.";
+            return r;
+        }
         out += "\r\n";
     }
-    return out;
+    return r;
 }
 
 } // namespace pramo

@@ -19,18 +19,22 @@ struct TBeatListRead {
     std::string problem;        // why the list was refused (ok false)
 };
 // Reads the beat lines into time (s) and rr (ms), both of `capacity` entries; lines with RR 0 are
-// skipped, empty lines ignored. skipFirstLine drops the date-and-time line.
-TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity);
+// skipped, empty lines ignored. skipFirstLine drops the date-and-time line. recordBeats refuses, at
+// its line, a beat no record holds: a time below 0, past the latest a record holds or before the
+// time of the line above, an RR below 0 or longer than a day (nan and inf among them).
+TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
+                           bool recordBeats = false);
 // The same from the beat list file, read piece by piece: a list of any length takes no more memory
 // than a piece. 0, or the errno when the file cannot be read (r then empty).
 int ReadBeatListFile(const std::string& path, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                     TBeatListRead& r);
+                     TBeatListRead& r, bool recordBeats = false);
 
 // The start time in 24-hour form; nullopt when an afternoon time is no valid time.
 std::optional<std::string> StartTime24(const std::string& text);
 
-// "1234.50" for 1234.5: fixed point with two decimals and a point, no blanks.
-void AppendFixed2(std::string& out, double value);
+// "1234.50" for 1234.5: fixed point with two decimals and a point, no blanks. False, and nothing
+// appended, for a value too large for its form.
+bool AppendFixed2(std::string& out, double value);
 
 // A beat series needs at least two kept beats (RR not 0) to be worth an RRI file.
 constexpr int32_t kMinSavedBeats = 2;
@@ -79,8 +83,15 @@ std::string FewBeatsText(int64_t beats, double durationSeconds, const TNoBeatsSe
 // a series, editing took it below two beats and the detector is not to blame.
 std::string SaveRefusedText(int32_t loadedKept);
 
+// "" or why a beat of the series cannot be written: a time or an RR no record holds (nan and inf
+// among them), named by its beat.
+std::string UnwritableBeatText(const double* time, const double* rr, int32_t count);
 // The beat lines of every beat whose RR is not 0, each ended by CR LF; `header` (without line end)
-// first when it is given.
-std::string FormatRri(const double* time, const double* rr, int32_t count, const std::string* header);
+// first when it is given. A series with a beat that cannot be written has no text, and the reason.
+struct TRriText {
+    std::string Text;
+    std::string Problem;
+};
+TRriText FormatRri(const double* time, const double* rr, int32_t count, const std::string* header);
 
 } // namespace pramo

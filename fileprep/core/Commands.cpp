@@ -234,9 +234,7 @@ void TMainForm::SpeedButton3Click() {
         if (TimeAxisHMS) {
             t = ClockHMSms(MarkerTimes[i] / 86400.0 + TimeOrigin);
         } else {
-            char buf[48];
-            std::snprintf(buf, sizeof buf, "%.1f", MarkerTimes[i] + TimeOrigin * 86400.0);
-            t = buf;
+            t = platform::sys::fixedNumberText(MarkerTimes[i] + TimeOrigin * 86400.0, 1);
         }
         lines << fromAnsi("  " + t + "\t-  " + MarkerTexts[i]);
     }

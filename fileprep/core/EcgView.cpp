@@ -22,6 +22,7 @@
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
 #include "platform/sys/PathText.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
 #include "shared/OptionControls.h"
@@ -659,6 +660,9 @@ bool TMainForm::askEcgWindow(int32_t maximum, int32_t& length, int option) {
     d.Label1->setText(QStringLiteral("ECG Window (s)"));
     d.stevEdit->setDecimals(0);
     d.stevEdit->setLimits(2, maximum);
+    // The editor's and the viewer's windows have different upper limits: the refusal names the one.
+    d.stevEdit->setRefusalText("Invalid entry!\n(" + platform::sys::rangeRuleText("Value", 2, maximum, -1, "s") + ")",
+                               "Value", "s");
     d.stevEdit->setValue(length);
     if (platform::ui::execDialog(d) == QDialog::Rejected) return false;
     length = d.stevEdit->intValue();

@@ -24,6 +24,7 @@
 #include "fileprep/core/Layout.h"
 #include "fileprep/core/ProgramRegistry.h"
 #include "fileprep/core/Reposit.h"
+#include "fileprep/core/Repository.h"
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
@@ -96,7 +97,17 @@ shared::TSaveGuard RecordingSaveGuard() {
     if (!WorkDir.empty())
         for (fs::directory_iterator it(WorkDir, ec), end; !ec && it != end; it.increment(ec))
             guard.Kept.push_back({it->path().string(), "a work file of the recording on screen"});
-    guard.KindOf = recordingKindOf();
+    // The entry of the recording on screen is what a Repository > Open restores it from.
+    if (!RepositoryEntry.empty())
+        for (const char* ext : kRepositoryExts) {
+            const std::string p = fs::path(RepositoryEntry).replace_extension(ext).string();
+            guard.Kept.push_back({p, "the " + RepositoryPartOf(p) + " of the Repository entry of the recording on screen"});
+        }
+    // A file of another entry is called what it is before what its name may suggest.
+    guard.KindOf = [kind = recordingKindOf(), folder = RepositoryDir()](const std::string& path) {
+        if (std::string entry = RepositoryFileKind(folder, path); !entry.empty()) return entry;
+        return kind ? kind(path) : std::string();
+    };
     return guard;
 }
 
@@ -425,6 +436,7 @@ void TMainForm::FormCreate() {
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
         LocateFolders(ec ? platform::ui::toPath(QCoreApplication::applicationDirPath()) : exe.parent_path().string());
     }
+    RemoveAbandonedWorkFolders();
     if (!MakeWorkDir()) StartupProblems.push_back("no work folder could be made in the temporary folder");
     // Every box, those of the start-up (a command line naming a folder) included, is captioned with
     // the program's title, not the edition's short one.

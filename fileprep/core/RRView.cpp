@@ -30,11 +30,7 @@ namespace chart = platform::chart;
 using platform::ui::fromAnsi;
 
 namespace {
-std::string oneDecimal(double v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
+std::string oneDecimal(double v) { return platform::sys::fixedNumberText(v, 1); }
 
 } // namespace
 
@@ -167,6 +163,7 @@ void TMainForm::FileNalozi() {
     BeatCount = 0;
     LoadedBeatCount = 0;
     LoadedBeatLines = 0;
+    LoadedBeatsLeftOut = 0;
     BeatListFileName = JeCD(BeatListFileName, false);
     if (static_cast<int32_t>(BeatTime.size()) < kMaxBeats) {
         BeatTime.assign(kMaxBeats, 0.0);
@@ -188,6 +185,7 @@ void TMainForm::FileNalozi() {
     BeatCount = r.count;
     LoadedBeatCount = KeptBeatCount(BeatRR.data(), r.count);
     LoadedBeatLines = r.lines;
+    LoadedBeatsLeftOut = r.leftOut;
     LastBeatIndex = r.count - 1;
     LastBeatListTime = r.lastTime;
     BeatRrMin = r.count ? series("Series1")->minY() : 0;
@@ -392,7 +390,12 @@ bool TMainForm::writeRri(const std::string& path, std::string& text) {
                                   "\" is no valid time; the RRI file is written without its first line.");
         if (!t) header.clear();
     }
-    text = FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, withHeader && !header.empty() ? &header : nullptr);
+    TRriText rri = FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, withHeader && !header.empty() ? &header : nullptr);
+    if (!rri.Problem.empty()) {
+        platform::ui::error(rri.Problem + "\nNo RRI file is written." + sourceKeptText());
+        return false;
+    }
+    text = std::move(rri.Text);
     if (const int err = platform::sys::writeFileAtomically(path, text)) {
         platform::ui::error("The RRI file " + platform::sys::pathInText(path) + " could not be written: " + platform::sys::errorText(err) + "." +
                             sourceKeptText());
@@ -404,6 +407,11 @@ bool TMainForm::writeRri(const std::string& path, std::string& text) {
 TSaveResult TMainForm::saveRecording(const std::string& path, bool& complete) {
     complete = false;
     namespace fs = std::filesystem;
+    // A beat no record holds refuses the save before anything is asked or written.
+    if (const std::string why = UnwritableBeatText(BeatTime.data(), BeatRR.data(), BeatCount); !why.empty()) {
+        platform::ui::error(why + "\nNo RRI file is written." + sourceKeptText());
+        return TSaveResult::Failed;
+    }
     // The recording's markers go beside the RRI file, where the analysis program looks for them; its
     // patient record is kept there by the analysis program: beside the RRI file this recording saved,
     // as long as that file still holds what was saved, it is the recording's; any other is another's.

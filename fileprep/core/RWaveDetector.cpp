@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fileprep/core/BeatFile.h"
 #include "fileprep/core/FormatCodes.h"
 #include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/core/SampleFile.h"
@@ -435,14 +436,14 @@ void TRWaveDetector::DetectBlock(std::span<const int16_t> samples, std::vector<T
 
 // ---- beat list
 
-void AppendBeatLine(std::string& out, const TBeatLine& line) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, line.TimeMs, std::chars_format::fixed, 2);
-    out.append(buf, r.ptr);
-    out.push_back('\t');
-    r = std::to_chars(buf, buf + sizeof buf, line.RrMs, std::chars_format::fixed, 2);
-    out.append(buf, r.ptr);
+bool AppendBeatLine(std::string& out, const TBeatLine& line) {
+    const std::size_t before = out.size();
+    if (!AppendFixed2(out, line.TimeMs) || !(out.push_back('\t'), AppendFixed2(out, line.RrMs))) {
+        out.resize(before);
+        return false;
+    }
     out.append("\r\n");
+    return true;
 }
 
 std::string FormatBeatList(const std::optional<std::string>& firstLine, std::span<const TBeatLine> lines) {
@@ -617,7 +618,11 @@ TData2RRResult Data2RR(const std::string& sampleFile, const std::string& beatLis
             det.DetectBlock(std::span<const int16_t>(chunk.data() + b, std::min<std::size_t>(DetectorBlockSamples, got - b)),
                             lines);
             for (const auto& l : lines) {
-                AppendBeatLine(text, l);
+                if (!AppendBeatLine(text, l)) {
+                    res.Error = "A beat at " + platform::sys::fixedNumberText(l.TimeMs, 2) +
+                                " ms cannot be written to the beat list; no beat list was written.";
+                    return res;
+                }
                 if (options.OnBeat) options.OnBeat(l);
             }
             res.Lines += static_cast<int64_t>(lines.size());

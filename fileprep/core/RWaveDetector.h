@@ -113,7 +113,7 @@ private:
 
 // The beat-list text: the optional first line, then "time<TAB>rr" with two decimals, lines ended by CR LF.
 std::string FormatBeatList(const std::optional<std::string>& firstLine, std::span<const TBeatLine> lines);
-void AppendBeatLine(std::string& out, const TBeatLine& line);
+bool AppendBeatLine(std::string& out, const TBeatLine& line);
 
 // Samples of a block-structured device file (bytes 56 to 60 summing to 536) turned into plain samples:
 // the 269-byte header and the 15-byte head of every 4015-byte block dropped, every word divided by 16.

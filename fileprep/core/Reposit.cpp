@@ -134,8 +134,13 @@ void TMainForm::Save1Click() {
                            "Nothing was saved to the Repository.");
         return;
     }
+    if (const std::string why = UnwritableBeatText(BeatTime.data(), BeatRR.data(), BeatCount); !why.empty()) {
+        platform::ui::error(why + "\nNothing was saved to the Repository.");
+        return;
+    }
     std::error_code ec;
-    fs::create_directories(RepositoryDir(), ec);
+    // The folder is made only once the save goes ahead.
+    const bool folderThere = fs::is_directory(RepositoryDir(), ec);
     auto entry = [](const char* ext) { return RepositoryDir() + "/" + RepositoryEntryFile(OpenedFilePath, ext); };
     const std::string rpr = entry("rpr"), rpd = entry("rpd"), rpe = entry("rpe"), rps = entry("rps");
     const std::string sampleFile = WorkFile(kSampleFile), markers = WorkFile(kMarkerFile);
@@ -164,21 +169,36 @@ void TMainForm::Save1Click() {
         if (written) changes.push_back({path, what, fs::exists(st) ? "replaced" : "made"});
         else if (fs::is_regular_file(st)) changes.push_back({path, what, "removed"});
     };
-    plan(rpr, "beat list", true);
-    plan(rpd, "sample file", sampleErr == 0);
-    plan(rpe, "event markers", withMarkers);
-    plan(rps, "saved RRI files", !SavedRris.empty());
+    if (!folderThere) {
+        // Without the folder there is no entry yet: what counts is that the folder can be made.
+        plan(RepositoryDir(), "Repository folder", true);
+    } else {
+        plan(rpr, "beat list", true);
+        plan(rpd, "sample file", sampleErr == 0);
+        plan(rpe, "event markers", withMarkers);
+        plan(rps, "saved RRI files", !SavedRris.empty());
+    }
     if (const std::string why = shared::ChangeRefusals(rpr, changes); !why.empty()) {
         platform::ui::error("The recording cannot be saved to the Repository as\n" + platform::sys::pathInText(rpr) +
                             "\n" + why + "\nNothing was saved to the Repository.");
         return;
     }
     if (fs::exists(rpr, ec)) {
+        // The entry shown was cut on opening: replacing it loses the beats that did not fit.
+        std::string cut;
+        if (FromRepository && LoadedBeatsLeftOut > 0 && !RepositoryEntry.empty() && fs::equivalent(rpr, RepositoryEntry, ec))
+            cut = "\r\nIt is the entry shown, which was opened without the " + std::to_string(LoadedBeatsLeftOut) +
+                  " beats more than the " + std::to_string(kMaxBeats) + " that fit: the entry will lose them.";
         const int a = platform::ui::message(platform::ui::MsgKind::Warning,
-                                            "Repository file " + rpr +
-                                                " already exists!\r\n\r\nDo you want to replace it?",
+                                            "Repository file " + rpr + " already exists!" + cut +
+                                                "\r\n\r\nDo you want to replace it?",
                                             platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No);
         if (a != platform::ui::Yes) return;
+    }
+    if (!folderThere && !fs::create_directories(RepositoryDir(), ec) && ec) {
+        platform::ui::error("The Repository folder " + platform::sys::pathInText(RepositoryDir()) + " could not be made: " +
+                            platform::sys::errorText(ec.value()) + ". Nothing was saved to the Repository.");
+        return;
     }
     platform::ui::BusyCursor busy;
     // The samples go to a temporary file first, streamed in pieces (a day's ECG does not fit one
@@ -197,8 +217,7 @@ void TMainForm::Save1Click() {
             return;
         }
     }
-    if (const int err =
-            platform::sys::writeFileAtomically(rpr, FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, nullptr))) {
+    if (const int err = platform::sys::writeFileAtomically(rpr, FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, nullptr).Text)) {
         platform::ui::error("The Repository file " + platform::sys::pathInText(rpr) + " could not be written: " + platform::sys::errorText(err) +
                             ". Nothing was saved to the Repository.");
         return;

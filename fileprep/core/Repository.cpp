@@ -113,6 +113,23 @@ std::vector<std::string> DeleteAllRepositoryFiles(const std::string& folder) {
     return removed;
 }
 
+std::string RepositoryPartOf(const std::string& path) {
+    const std::string e = lower(fs::path(path).extension().string());
+    if (e == ".rpr") return "beat list";
+    if (e == ".rpd") return "samples";
+    if (e == ".rpe") return "event markers";
+    if (e == ".rps") return "list of the RRI files saved from the recording";
+    return {};
+}
+
+std::string RepositoryFileKind(const std::string& folder, const std::string& path) {
+    const std::string part = RepositoryPartOf(path);
+    std::error_code ec;
+    if (part.empty() || !fs::equivalent(fs::path(path).parent_path(), folder, ec) || ec) return {};
+    return "the " + part + " of the Repository entry " +
+           platform::sys::pathInText(fs::path(path).filename().replace_extension("rpr").string());
+}
+
 std::vector<std::string> RepositoryEntries(const std::string& folder) {
     std::vector<std::string> out;
     std::error_code ec;
@@ -145,10 +162,16 @@ std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& fo
         // The beat list is read whole before the samples are copied: a broken line refuses the entry
         // before the larger file is touched.
         if (!p.beatList) continue;
+        // Only beats a record holds: an entry a hand or a disk changed would otherwise show a chart
+        // of nothing and be written back with numbers no reader takes.
         TBeatListRead r;
-        if (const int err = ReadBeatListFile(to, false, nullptr, nullptr, 0, r))
+        if (const int err = ReadBeatListFile(to, false, nullptr, nullptr, 0, r, true))
             return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
         if (!r.ok) return r.problem;
+        // Nothing is stored at capacity 0: every beat is counted as left out.
+        if (const int64_t beats = int64_t{r.count} + r.leftOut; beats < kMinSavedBeats)
+            return std::string("The beat list holds ") + (beats == 0 ? "no beat" : "one beat") +
+                   "; a Repository entry needs at least two.";
     }
     // The list of the RRI files saved from the recording is read once the open goes ahead.
     from.replace_extension("rps");

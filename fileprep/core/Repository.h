@@ -28,11 +28,18 @@ std::vector<std::string> DeleteRepositoryEntry(const std::string& folder, const 
                                                std::string* problem = nullptr);
 // Deletes every regular .rpr, .rpd and .rpe file directly in `folder`.
 std::vector<std::string> DeleteAllRepositoryFiles(const std::string& folder);
+// "" or what a file directly in the repository folder is, as a save's question names it: "the beat
+// list of the Repository entry rec01.rpr" (the samples, the event markers, the list of saved RRI files).
+std::string RepositoryFileKind(const std::string& folder, const std::string& path);
+// The part of an entry a file of that extension holds ("beat list"); "" for no file of an entry.
+std::string RepositoryPartOf(const std::string& path);
+
 // The .rpr files of the folder, sorted by name.
 std::vector<std::string> RepositoryEntries(const std::string& folder);
 
 // Copies the entry whose beat list is `rpr` into `folder` as the work files (beat list, sample file,
-// marker file) and checks what the open then reads: every beat line of the copy, and that each file
+// marker file) and checks what the open then reads: every beat line of the copy (beats a record holds,
+// at least two of them), and that each file
 // the entry holds can be read. "" or why the entry cannot be opened; the folder may then hold part
 // of it, and nothing else has changed.
 std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& folder);

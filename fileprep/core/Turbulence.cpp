@@ -1,7 +1,8 @@
 #include "fileprep/core/Turbulence.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "platform/sys/Sys.h"
 
 namespace pramo {
 
@@ -106,11 +107,7 @@ THrtResult HrtOfPvcs(std::span<const double> rr, std::span<const int32_t> pvcLis
     return h;
 }
 
-std::string HrtNumber(double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
-    return std::string(buf, r.ptr);
-}
+std::string HrtNumber(double v) { return platform::sys::fixedNumberText(v, 4); }
 
 std::string PvcCountLabel(int32_t index, int32_t count) {
     return std::to_string(index) + " / " + std::to_string(count);

@@ -1,14 +1,21 @@
 #include "fileprep/core/Variable.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <variant>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/ini/IniFile.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Sys.h"
 #include "shared/FileTexts.h"
 
@@ -81,12 +88,43 @@ std::string ExampleNameFor(char letter, const std::string& a, const std::string&
 
 std::string WorkFile(const std::string& name) { return WorkDir + "/" + name; }
 
-std::string MakeWorkFolder() {
+namespace {
+
+// Every work folder holds this file, locked for as long as its program uses the folder. The system
+// drops the lock when the program ends however it ends, so a folder whose lock no one holds was left
+// by a program that was killed.
+const std::string kWorkLockFile = "pramo.lock";
+
+std::map<std::string, std::unique_ptr<platform::sys::FileLock>>& workLocks() {
+    static std::map<std::string, std::unique_ptr<platform::sys::FileLock>> locks;
+    return locks;
+}
+
+std::string temporaryFolder() {
     std::error_code ec;
     std::string base = fs::temp_directory_path(ec).string();
-    if (ec || base.empty()) base = "/tmp";
-    std::string templ = base + "/pramo-XXXXXX";
-    return mkdtemp(templ.data()) ? templ : std::string();
+    return ec || base.empty() ? std::string("/tmp") : base;
+}
+
+} // namespace
+
+std::string MakeWorkFolder() {
+    const std::string base = temporaryFolder();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string dir = base + "/pramo-XXXXXX";
+        if (!mkdtemp(dir.data())) return {};
+        const std::string lockPath = dir + "/" + kWorkLockFile;
+        auto lock = std::make_unique<platform::sys::FileLock>();
+        const int err = lock->lock(lockPath, true, false);
+        if (err == 0 && lock->isAt(lockPath)) {
+            workLocks()[dir] = std::move(lock);
+            return dir;
+        }
+        // A file system without locks: the folder serves unlocked, and no clean-up can take it.
+        if (err != 0 && err != EWOULDBLOCK) return dir;
+        // Another program's clean-up took the folder between its making and its lock: a new one.
+    }
+    return {};
 }
 
 bool MakeWorkDir() {
@@ -101,12 +139,34 @@ std::vector<std::string> RemoveWorkFolder(const std::string& dir) {
     if (dir.empty()) return failed;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (e.path().filename() == kWorkLockFile) continue;
         std::error_code rc;
         fs::remove_all(e.path(), rc);
         if (rc) failed.push_back(e.path().string());
     }
+    // A folder that keeps files stays this program's until they go.
+    if (!failed.empty()) return failed;
+    fs::remove(dir + "/" + kWorkLockFile, ec);
     fs::remove(dir, ec);
+    workLocks().erase(dir);
     return failed;
+}
+
+void RemoveAbandonedWorkFolders() {
+    std::error_code ec;
+    const uid_t me = ::getuid();
+    for (const auto& e : fs::directory_iterator(temporaryFolder(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() != 12 || name.rfind("pramo-", 0) != 0) continue;
+        const std::string dir = e.path().string(), lockPath = dir + "/" + kWorkLockFile;
+        struct stat folder {}, lockFile {};
+        if (::lstat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != me) continue;
+        if (::lstat(lockPath.c_str(), &lockFile) != 0 || !S_ISREG(lockFile.st_mode)) continue;
+        platform::sys::FileLock lock;
+        if (lock.lock(lockPath, true, false) != 0 || !lock.isAt(lockPath)) continue;
+        std::error_code rc;
+        fs::remove_all(dir, rc);
+    }
 }
 
 std::vector<std::string> RemoveWorkDir() {
@@ -182,7 +242,7 @@ void ResetProgramData() {
     ConversionMode = 0;
     BeatTime.assign(kMaxBeats, 0.0);
     BeatRR.assign(kMaxBeats, 0.0);
-    BeatCount = 0, LoadedBeatCount = 0, LoadedBeatLines = 0, LastBeatIndex = -1, BeatRrMin = BeatRrMax = 0, LastBeatListTime = 0,
+    BeatCount = 0, LoadedBeatCount = 0, LoadedBeatLines = 0, LoadedBeatsLeftOut = 0, LastBeatIndex = -1, BeatRrMin = BeatRrMax = 0, LastBeatListTime = 0,
     BeatListEndTime = 0;
     SourceFileSize = 0, SourceDuration = 0, RrViewStart = RrViewEnd = RrFullStart = RrFullEnd = 0;
     MarkerCount = 0, MarkerTimes = {}, MarkerTexts = {}, MarkersPresent = false;

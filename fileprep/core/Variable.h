@@ -84,6 +84,7 @@ inline const std::string kScratchFile = "TEMP.$$$";
 inline std::string WorkDir;
 std::string WorkFile(const std::string& name);
 // Makes a fresh private work folder (under the system's temporary folder); false when it cannot.
+// The program holds a lock in it until it removes it, which tells it from one a killed program left.
 bool MakeWorkDir();
 // The same without making it WorkDir: its path, or "" when it cannot be made.
 std::string MakeWorkFolder();
@@ -91,6 +92,9 @@ std::string MakeWorkFolder();
 std::vector<std::string> RemoveWorkDir();
 // The same for a work folder that is no longer WorkDir (a recording replaced by a new one).
 std::vector<std::string> RemoveWorkFolder(const std::string& dir);
+// Removes the work folders (of this user, in the temporary folder) that programs ended by a signal
+// left: those whose lock no running program holds. A running program's folder stays.
+void RemoveAbandonedWorkFolders();
 
 // The repository of prepared recordings.
 std::string RepositoryDir();
@@ -216,6 +220,8 @@ inline int32_t BeatCount = 0, LastBeatIndex = -1;
 inline int32_t LoadedBeatCount = 0;
 // Beats of the beat list as loaded, those that carry no interval (the first) included.
 inline int64_t LoadedBeatLines = 0;
+// Beats of the beat list as loaded beyond the kMaxBeats that fit: a save of the series lacks them.
+inline int64_t LoadedBeatsLeftOut = 0;
 inline double BeatRrMin = 0, BeatRrMax = 0;
 inline double LastBeatListTime = 0, BeatListEndTime = 0;
 inline int32_t SourceFileSize = 0, SourceDuration = 0;

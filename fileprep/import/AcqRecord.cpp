@@ -260,7 +260,7 @@ std::string AcqMarkerFileText(const TAcqHeader& h) {
     std::string s;
     const double rate = h.roundedRate();
     for (const auto& m : h.markers) {
-        char t[48];
+        char t[320]; // any double's whole digits
         std::snprintf(t, sizeof t, "%.0f", m.index / rate * 1000);
         s += t;
         s += '\t';

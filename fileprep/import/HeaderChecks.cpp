@@ -8,6 +8,7 @@
 #include "fileprep/import/EdfRecord.h"
 #include "fileprep/import/MitRecord.h"
 #include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/TextRecord.h"
 #include "fileprep/import/WavRecord.h"
 
 #include "fileprep/core/Variable.h"
@@ -353,7 +354,13 @@ THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckC
     if (src.size() == 0 && FormatInfo(code)) return refused(code, kEmptyFileNote);
     switch (code) {
     case rfAdcMultichannel: return checkAdc(src, ctx);
-    case rfBinary: case rfVitaport: case rfEmbla: case rfText: return sizeCheck(code, src);
+    case rfBinary: case rfVitaport: case rfEmbla: return sizeCheck(code, src);
+    case rfText: {
+        // A text that gives way to binary bytes would be read on as samples of nothing.
+        if (!sizeCheck(code, src).accepted()) return refused(code);
+        std::string note = TextBinaryDataNote(src);
+        return note.empty() ? accepted(code) : refused(code, std::move(note));
+    }
     case rfRaw: return checkRaw(src);
     case rfEdf: case rfEdf90: return checkEdf(code, src, ctx);
     case rfAcq: return checkAcq(src);

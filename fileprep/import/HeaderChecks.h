@@ -57,7 +57,7 @@ THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckC
 std::string EdfHeaderFault(const ByteSource& src);
 
 // What a file is when an entry that names its extension (not the binary, text or any-name entries,
-// which take any file) takes its header: "an European Data Format (EDF/EDF+) recording", or "".
+// which take any file) takes its header: "a European Data Format (EDF/EDF+) recording", or "".
 std::string RecordingKindOf(const std::string& path);
 
 // The note of every format's refusal of a file of 0 bytes.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "shared/StrCon.h"
+#include "shared/TextPadding.h"
 
 #include "fileprep/core/Variable.h"
 
@@ -44,6 +46,37 @@ void commaToPoint(std::string& s) {
 }
 
 } // namespace
+
+std::string TextBinaryDataNote(const ByteSource& src) {
+    std::vector<unsigned char> buf(std::size_t(1) << 16);
+    // The padding after the last line (NUL bytes, end-of-file marks, line ends) is no part of the text.
+    std::uint64_t end = src.size();
+    while (end > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), end));
+        if (!src.readExact(end - n, buf.data(), n)) return {};
+        std::size_t k = n;
+        while (k > 0 && shared::IsPaddingByte(buf[k - 1])) --k;
+        end -= n - k;
+        if (k > 0) break;
+    }
+    std::uint64_t line = 1, lineStart = 0;
+    for (std::uint64_t pos = 0; pos < end;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), end - pos));
+        if (!src.readExact(pos, buf.data(), n)) return {};
+        for (std::size_t i = 0; i < n; ++i) {
+            if (buf[i] == '\n') {
+                ++line;
+                lineStart = pos + i + 1;
+            } else if (!shared::IsTextByte(buf[i], false)) {
+                return "Line " + std::to_string(line) + " holds binary data (its character " +
+                       std::to_string(pos + i - lineStart + 1) + " is the byte " + std::to_string(buf[i]) +
+                       ", which no text holds); the recording cannot be converted.";
+            }
+        }
+        pos += n;
+    }
+    return {};
+}
 
 TTextDialogLines TextDialogLines(const ByteSource& src) {
     TTextDialogLines d;

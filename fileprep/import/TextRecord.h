@@ -34,6 +34,11 @@ struct TTextDialogLines {
 };
 TTextDialogLines TextDialogLines(const ByteSource& src);
 
+// "" or, for a text whose lines give way to a binary file's bytes before its end, where they start:
+// "Line N holds binary data (its character C is the byte B, which no text holds); ...". NUL bytes,
+// end-of-file marks and line ends after the last line are padding, no binary data.
+std::string TextBinaryDataNote(const ByteSource& src);
+
 // At least 10000 lines (counting stops after 10001).
 bool TextFileLongEnough(const ByteSource& src);
 

@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,8 @@ QString group(const std::string& key) {
 }
 
 std::string g_writeError;
+// The file the failure concerns: the registry file, or its lock file when that could not be taken.
+std::string g_writeErrorPath;
 
 std::string registryFile(const std::string& r) {
     return r + "/registry.ini";
@@ -54,28 +57,17 @@ std::string lockFile(const std::string& r) {
     return r + "/registry.ini.lock";
 }
 
-bool fail(const std::string& why) {
+bool fail(const std::string& why, const std::string& path = {}) {
     g_writeError = why;
+    g_writeErrorPath = path;
     return false;
 }
 
-// A new file of a name this process never used before, holding bytes: QSettings keeps what it read
-// and wrote per path within the process and trusts a file of the same size and time stamp, so only
-// a fresh name shows what is on the disk. The process id and a count make the name; O_EXCL keeps
-// a file another left there.
-std::string freshCopy(const std::string& folder, const std::string& bytes, int& err) {
-    static unsigned long count = 0;
-    std::string path;
-    int fd = -1;
-    do {
-        path = folder + "/.registry-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EEXIST);
-    if (fd < 0) {
-        err = errno;
-        return {};
-    }
-    err = 0;
+// Writes bytes into a new file of that name; 0 or the errno (EEXIST: a file of that name is there).
+int writeNewFile(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    int err = 0;
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0 && err == 0) {
@@ -87,28 +79,69 @@ std::string freshCopy(const std::string& folder, const std::string& bytes, int& 
         }
     }
     ::close(fd);
-    if (err != 0) {
-        std::remove(path.c_str());
-        return {};
-    }
-    return path;
+    if (err != 0) std::remove(path.c_str());
+    return err;
 }
 
-// The scratch files a change makes in the registry's folder: freshCopy's ".registry-<pid>-<n>" and the
-// atomic writer's ".registry.ini.tmp-XXXXXX". One that lies there while no change runs was left by a
-// writer killed in the middle of its change.
+// A lock another process holds is waited for at most kLockWait. A holder that kept it that long is
+// taken as stopped: until this process gets that lock again, its next writes and look-ups do not
+// wait for it, so that a burst of writes (the placement at exit) ends with one message, not a wait
+// for each.
+std::set<std::string>& stuckLocks() {
+    static std::set<std::string> stuck;
+    return stuck;
+}
+
+int takeLock(platform::sys::FileLock& lock, const std::string& path, bool exclusive) {
+    auto& stuck = stuckLocks();
+    const auto wait = stuck.count(path) != 0 ? std::chrono::milliseconds(0) : std::chrono::milliseconds(kLockWait);
+    const int err = lock.lock(path, exclusive, wait);
+    if (err == EWOULDBLOCK)
+        stuck.insert(path);
+    else
+        stuck.erase(path);
+    return err;
+}
+
+// A new file of a name this process never used before, holding bytes: QSettings keeps what it read
+// and wrote per path within the process and trusts a file of the same size and time stamp, so only
+// a fresh name shows what is on the disk. The process id and a count make the name; O_EXCL keeps
+// a file another left there.
+std::string freshCopy(const std::string& folder, const std::string& bytes, int& err) {
+    static unsigned long count = 0;
+    std::string path;
+    do {
+        path = folder + "/.registry-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+        err = writeNewFile(path, bytes);
+    } while (err == EEXIST);
+    return err == 0 ? path : std::string();
+}
+
+// The scratch files a change makes in the registry's folder: freshCopy's ".registry-<pid>-<n>", what
+// QSettings makes beside such a copy while it writes it (its lock ".registry-<pid>-<n>.lock" and its
+// new file ".registry-<pid>-<n>.XXXXXX") and the atomic writer's ".registry.ini.tmp-XXXXXX". One that
+// lies there while no change runs was left by a writer killed in the middle of its change.
 bool isScratchName(const std::string& name) {
-    const auto digits = [&](std::size_t from, std::size_t to) {
+    const auto all = [&](std::size_t from, std::size_t to, bool letters) {
         if (from >= to) return false;
-        for (std::size_t i = from; i < to; ++i)
-            if (name[i] < '0' || name[i] > '9') return false;
+        for (std::size_t i = from; i < to; ++i) {
+            const char c = name[i];
+            const bool digit = c >= '0' && c <= '9';
+            if (!digit && !(letters && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))) return false;
+        }
         return true;
     };
     const std::string copy = ".registry-", tmp = ".registry.ini.tmp-";
     if (name.rfind(tmp, 0) == 0) return name.size() == tmp.size() + 6;
     if (name.rfind(copy, 0) != 0) return false;
     const std::size_t dash = name.find('-', copy.size());
-    return dash != std::string::npos && digits(copy.size(), dash) && digits(dash + 1, name.size());
+    if (dash == std::string::npos || !all(copy.size(), dash, false)) return false;
+    std::size_t end = name.find('.', dash + 1);
+    if (end == std::string::npos) end = name.size();
+    if (!all(dash + 1, end, false)) return false;
+    if (end == name.size()) return true;
+    const std::string tail = name.substr(end + 1);
+    return tail == "lock" || (tail.size() == 6 && all(end + 1, name.size(), true));
 }
 
 // Removes what killed writers left in the folder; the caller holds the lock, so no live writer's
@@ -168,7 +201,7 @@ const QMap<QString, QVariant>& values() {
     // removal of leftovers away until it is gone.
     platform::sys::FileLock reading;
     if (!bytes.empty() && copy.empty()) {
-        reading.lock(lockFile(r), false);
+        takeLock(reading, lockFile(r), false);
         copy = freshCopy(r, bytes, err);
     }
     if (!copy.empty()) {
@@ -192,9 +225,20 @@ QString prefix(const std::string& key) {
     return g.isEmpty() ? g : g + QChar('/');
 }
 
+// Keeps the bytes of a registry file that cannot be read in a new file beside it
+// ("registry.ini.unreadable", "-2", ...); its path, or "" with err set.
+std::string keepAside(const std::string& real, const std::string& bytes, int& err) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = real + ".unreadable" + (n > 1 ? "-" + std::to_string(n) : std::string());
+        if ((err = writeNewFile(path, bytes)) != EEXIST) return err == 0 ? path : std::string();
+    }
+    return {};
+}
+
 // Applies a change to a scratch copy of the file, checks that the copy on the disk reads back with
 // every value of the change, and puts it in place through the atomic writer. The old file stays as
-// it was when anything fails.
+// it was when anything fails. A file that cannot be read as an ini file would fail every write for
+// ever: it is kept beside under another name and the change starts a new file.
 bool change(const std::function<void(QSettings&)>& edit) {
     namespace sys = platform::sys;
     sys::ignoreFileSizeSignal();
@@ -204,26 +248,42 @@ bool change(const std::function<void(QSettings&)>& edit) {
     std::filesystem::create_directories(r, ec);
     if (ec) return fail("the folder " + r + " cannot be made: " + sys::errorText(ec.value()));
     sys::FileLock lock;
-    if (const int e = lock.lock(lockFile(r))) return fail(sys::errorText(e));
+    const std::string lf = lockFile(r);
+    if (const int e = takeLock(lock, lf, true))
+        return fail(e == EWOULDBLOCK ? "another process has held this lock file for more than " +
+                                           std::to_string(kLockWait.count()) + " seconds"
+                                     : sys::errorText(e),
+                    lf);
     removeLeftovers(r);
     const std::string real = registryFile(r);
     std::string bytes;
     int err = sys::readWholeFile(real, bytes);
     if (err != 0 && err != ENOENT) return fail(sys::errorText(err));
-    const std::string scratch = freshCopy(r, bytes, err);
-    if (scratch.empty()) return fail(sys::errorText(err));
+    std::string setAside;
     QMap<QString, QVariant> expected;
     bool good = true;
-    {
-        QSettings s(QFile::decodeName(scratch.c_str()), QSettings::IniFormat);
-        edit(s);
-        s.sync();
-        good = s.status() == QSettings::NoError;
-        for (const QString& k : s.allKeys())
-            expected.insert(k, s.value(k));
+    for (;;) {
+        const std::string scratch = freshCopy(r, bytes, err);
+        if (scratch.empty()) return fail(sys::errorText(err));
+        bool unreadable = false;
+        {
+            QSettings s(QFile::decodeName(scratch.c_str()), QSettings::IniFormat);
+            unreadable = !bytes.empty() && s.status() == QSettings::FormatError;
+            if (!unreadable) {
+                edit(s);
+                s.sync();
+                good = s.status() == QSettings::NoError;
+                for (const QString& k : s.allKeys())
+                    expected.insert(k, s.value(k));
+            }
+        }
+        good = good && !unreadable && sys::readWholeFile(scratch, bytes) == 0;
+        std::remove(scratch.c_str());
+        if (!unreadable) break;
+        setAside = keepAside(real, bytes, err);
+        if (setAside.empty()) return fail("it cannot be read, and no copy of it could be kept: " + sys::errorText(err));
+        bytes.clear();
     }
-    good = good && sys::readWholeFile(scratch, bytes) == 0;
-    std::remove(scratch.c_str());
     std::string check;
     if (good) check = freshCopy(r, bytes, err);
     if (!check.empty()) {
@@ -238,8 +298,15 @@ bool change(const std::function<void(QSettings&)>& edit) {
     } else {
         good = false;
     }
-    if (!good) return fail(err != 0 ? sys::errorText(err) : std::string("the file could not be written whole"));
-    if ((err = sys::writeFileAtomically(real, bytes)) != 0) return fail(sys::errorText(err));
+    if (good && (err = sys::writeFileAtomically(real, bytes)) != 0) good = false;
+    if (!good) {
+        // The unreadable file stays in place: its copy beside it is not needed.
+        if (!setAside.empty()) std::remove(setAside.c_str());
+        return fail(err != 0 ? sys::errorText(err) : std::string("the file could not be written whole"));
+    }
+    if (!setAside.empty())
+        ui::warning("The registry file could not be read: " + sys::pathInText(real) + "\nIt was kept as " +
+                    sys::pathInText(setAside) + ", and a new registry file was written in its place.");
     return true;
 }
 
@@ -329,7 +396,8 @@ std::string filePath() {
 }
 
 std::string writeErrorText() {
-    return "The registry file could not be written: " + sys::pathInText(filePath()) + " (" + g_writeError + ")";
+    return "The registry file could not be written: " +
+           sys::pathInText(g_writeErrorPath.empty() ? filePath() : g_writeErrorPath) + " (" + g_writeError + ")";
 }
 
 std::vector<std::string> valueNames(const std::string& key) {

@@ -804,39 +804,55 @@ TEST_F(RealDialogsTest, SecondsReadWithGain1000KeepEveryMillisecond) {
     }
 }
 
-// The shipped MS-Excel example with its beat times written in s, read through the real column dialog
-// as running times with gain 20 where a good record of its name and its markers lie: the real box
-// refuses the reading before anything is asked, naming the gain that reads it; the dialog comes again
-// (Back) and both files keep every byte.
+// The shipped MS-Excel example with its beat times written in s read as running times with gain 20,
+// and as it ships (in ms) read as RR intervals with gain 1000, through the real column dialog where
+// a good record of its name and its markers lie: the real box refuses the reading before anything is
+// asked, naming the gain that reads it; the dialog comes again (Back) and both files keep every byte.
 TEST_F(RealDialogsTest, AColumnReadAsNoHeartsIsRefusedBeforeTheEntryAsksOrWrites) {
-    const std::string path =
-        writeInOwnFolder("Beats in s.csv", testing_support::ShippedExampleInSeconds(prog.path(), "RRI-L_MS-Excel_example.CSV"));
-    const std::string folder = fs::path(path).parent_path().string();
-    testing_support::writeFile(folder + "/Beats in s.RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
-    testing_support::writeFile(folder + "/Beats in s.ema", "1000\tMark\r\n");
-    const auto before = testing_support::folderState(folder);
-    testing_support::FileDialogPlay play, cancel;
-    play.entry = entryOf("MS-Excel");
-    play.path = path;
-    testing_support::playNextFileDialog(play);
-    playColumnDialog(1, 2, 2, "20");
-    testing_support::MessageBoxPlay ok{"OK"};
-    testing_support::playNextMessageBox(ok);
-    dialogs.realMessage = true;
-    // The column dialog again, answered Back; then the open dialog again, cancelled.
-    dialogs.afterOwnDialog = [&] { testing_support::playNextFileDialog(cancel); };
-    main->action("Open1")->trigger();
-    settle();
-    dialogs.afterOwnDialog = nullptr;
-    EXPECT_TRUE(play.seen);
-    EXPECT_TRUE(ok.seen);
-    EXPECT_TRUE(cancel.seen);
-    EXPECT_EQ(ok.shownText, "Read with Gain 20, most of the steps between the running times of Column 2 lie below 20 ms "
-                            "(a heart rate above 3000 beats a minute, which no heart reaches). Read them with Gain 1000.");
-    EXPECT_EQ(dialogs.unexpected, std::vector<std::string>{"tavrin::TCSVFileDlgForm"});
-    dialogs.unexpected.clear();
-    EXPECT_EQ(testing_support::folderState(folder), before);
-    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+    const std::string shipped = "RRI-L_MS-Excel_example.CSV";
+    const struct {
+        const char* name;
+        std::string text;
+        int format; // 0 RR intervals, 2 running times
+        const char* gain;
+        std::string refusal;
+    } cases[] = {
+        {"Beats in s", testing_support::ShippedExampleInSeconds(prog.path(), shipped), 2, "20",
+         "Read with Gain 20, most of the steps between the running times of Column 2 lie below 20 ms (a heart rate "
+         "above 3000 beats a minute, which no heart reaches). Read them with Gain 1000."},
+        {"Beats in ms", testing_support::readFile(prog.path() + "/RRIsamples/" + shipped), 0, "1000",
+         "Read as RR intervals, the values of Column 2 rise from line to line at 100 of their 100 steps, as the times "
+         "of beats do: a heart's intervals rise and fall. Read them as Running Time with Gain 1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeInOwnFolder(std::string(c.name) + ".csv", c.text);
+        const std::string folder = fs::path(path).parent_path().string();
+        testing_support::writeFile(folder + "/" + c.name + ".RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
+        testing_support::writeFile(folder + "/" + c.name + ".ema", "1000\tMark\r\n");
+        const auto before = testing_support::folderState(folder);
+        testing_support::FileDialogPlay play, cancel;
+        play.entry = entryOf("MS-Excel");
+        play.path = path;
+        testing_support::playNextFileDialog(play);
+        playColumnDialog(1, 2, c.format, c.gain);
+        testing_support::MessageBoxPlay ok{"OK"};
+        testing_support::playNextMessageBox(ok);
+        dialogs.realMessage = true;
+        // The column dialog again, answered Back; then the open dialog again, cancelled.
+        dialogs.afterOwnDialog = [&] { testing_support::playNextFileDialog(cancel); };
+        main->action("Open1")->trigger();
+        settle();
+        dialogs.afterOwnDialog = nullptr;
+        EXPECT_TRUE(play.seen);
+        EXPECT_TRUE(ok.seen);
+        EXPECT_TRUE(cancel.seen);
+        EXPECT_EQ(ok.shownText, c.refusal);
+        EXPECT_EQ(dialogs.unexpected, std::vector<std::string>{"tavrin::TCSVFileDlgForm"});
+        dialogs.unexpected.clear();
+        EXPECT_EQ(testing_support::folderState(folder), before);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+    }
 }
 
 // The peak of this process's resident memory, in bytes, since it was last reset to the present.

@@ -39,16 +39,13 @@ std::string whole(double x) {
     std::snprintf(b, sizeof b, "%.0f", v);
     return b;
 }
-// A text longer than the line's room is written "0.00" (the interval has what the time leaves).
-std::string fixed2(double x, size_t room) {
+// Every digit of the value, however long: a value is never written as another.
+std::string fixed2(double x) {
     char b[400];
     std::snprintf(b, sizeof b, "%.2f", x);
-    return std::string(b) == "-0.00" || std::strlen(b) > room ? "0.00" : b;
+    return std::string(b) == "-0.00" ? "0.00" : b;
 }
-std::string usualLine(double cum, double rr) {
-    const std::string t = fixed2(cum, 70);
-    return t + "\t" + fixed2(rr, 150 - t.size() - 1) + "\r\n";
-}
+std::string usualLine(double cum, double rr) { return fixed2(cum) + "\t" + fixed2(rr) + "\r\n"; }
 
 // ---- Whole parts of the numbers the decimals name ------------------------------------------------
 

@@ -236,8 +236,9 @@ std::vector<std::string> exportLines(TLombAnForm& form, ScriptedUi& ui, const st
     const bool again = std::filesystem::exists(path);
     if (again) ui.answers.push_back(platform::ui::Yes);
     form.FileSaveAsItemClick();
-    if (again)
+    if (again) {
         EXPECT_EQ(ui.lastText(), std::filesystem::path(path).filename().string() + " already exists.\nDo you want to replace it?");
+    }
     std::vector<std::string> lines;
     const std::string text = testing_support::readFile(path);
     std::size_t pos = 0;

@@ -432,7 +432,7 @@ TEST_F(SaveBesideOtherFiles, TheEcgAsTextIsWrittenOnlyWhereItsQuestionSays) {
         {"a read-only text file", "alt ro.txt", "OK",
          refused + "alt ro.txt (ECG) cannot be replaced: File is read-only.\n" + nothing, {}},
         {"a copy of the recording, kept", "Kopie.edf", "&No",
-         "Kopie.edf already exists.\nIt is an European Data Format (EDF/EDF+) recording.\nDo you want to replace it?", {}},
+         "Kopie.edf already exists.\nIt is a European Data Format (EDF/EDF+) recording.\nDo you want to replace it?", {}},
         {"a text file, replaced", "alt.txt", "&Yes", "alt.txt already exists.\nDo you want to replace it?", {"alt.txt"}},
         {"a new name", "EKG M\xC3\xBCller.txt", "", "", {}},
     };
@@ -464,7 +464,7 @@ TEST_F(SaveBesideOtherFiles, RrSaveAsNeverWritesOverTheRecordingOnScreen) {
         {"a symbolic link to it", "weich.rri", "OK",
          refused + edf + " cannot be replaced: it is the recording on screen.\n" + nothing, {}},
         {"a copy of it", "Kopie.edf", "&Yes",
-         "The file @ already exists!\nIt is an European Data Format (EDF/EDF+) recording, not an RRI file.\n\n"
+         "The file @ already exists!\nIt is a European Data Format (EDF/EDF+) recording, not an RRI file.\n\n"
          "Do you want to replace it?",
          {"Kopie.edf"}},
     };

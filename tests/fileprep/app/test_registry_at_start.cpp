@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 class RegistryAtStart : public PramoFixture {};
 
 TEST_F(RegistryAtStart, AKilledWritersScratchFilesAreGone) {
-    const char* left[] = {".registry-31337-4", ".registry.ini.tmp-Zx81Qa"};
+    const char* left[] = {".registry-31337-4", ".registry-31337-4.lock", ".registry-31337-4.b7Kq2Z",
+                          ".registry.ini.tmp-Zx81Qa"};
     const char* others[] = {"notes.txt", ".registry-copy"};
     for (const char* n : left) testing_support::writeFile(reg.file(n), "[General]\n");
     for (const char* n : others) testing_support::writeFile(reg.file(n), "kept");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 #include <QAction>
@@ -229,7 +230,7 @@ TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
         bool opened, offered;
     } rows[] = {
         {"refused.rpr", "800.00\t800.00\r\nx\r\n", false, false},
-        {"one.rpr", "800.00\t800.00\r\n", true, false},
+        {"one.rpr", "800.00\t800.00\r\n", false, false}, // no entry opens with fewer than two beats
         {"three.rpr", kThreeBeats, true, true},
     };
     for (const auto& r : rows) {
@@ -242,14 +243,190 @@ TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
         EXPECT_EQ(f.introVisible(), !r.opened);
         EXPECT_EQ(f.action("Save1")->isEnabled(), r.offered);
         EXPECT_EQ(f.action("SaveRRFile1")->isEnabled(), r.offered);
-        if (r.opened && !r.offered) {
-            // The handler itself, as a shortcut would reach it, writes nothing either.
-            const auto before = testing_support::folderState(repo());
-            ui.messages.clear();
-            f.Save1Click();
-            EXPECT_EQ(ui.texts(), std::vector<std::string>{"Fewer than two beats are left; a Repository entry needs "
-                                                           "at least two.\nNothing was saved to the Repository."});
-            EXPECT_EQ(testing_support::folderState(repo()), before);
-        }
+    }
+    // The handler itself, as a shortcut would reach it, writes nothing with fewer than two beats.
+    BeatRR[1] = BeatRR[2] = 0;
+    const auto before = testing_support::folderState(repo());
+    ui.messages.clear();
+    f.Save1Click();
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Fewer than two beats are left; a Repository entry needs "
+                                                   "at least two.\nNothing was saved to the Repository."});
+    EXPECT_EQ(testing_support::folderState(repo()), before);
+}
+
+// Repository > Open of entries whose beats no record holds (a time that is no number, lies below 0
+// or past any record, goes back; an RR below 0, no number or longer than a day; fewer than two
+// beats): one message names the line and the value, or the count, before "Save RR Interval File?";
+// the recording on screen, its work files and every entry keep every byte. Save RR File and
+// Repository > Save then write only lines of numbers.
+TEST_F(RepositoryKeeps, AnEntryOpensOnlyWithBeatsARecordHolds) {
+    TMainForm& f = *form;
+    openAndEdit();
+    ASSERT_FALSE(HasFatalFailure());
+    fs::create_directories(repo());
+    const std::string where = "Line 2 of the beat list gives the ";
+    const std::string noTime = ", which no record holds: a beat's time lies from 0 to 86400086400000 ms.";
+    const std::string noRR = ", which no heart makes: an RR interval lies above 0 and up to 86400000 ms.";
+    const std::string tooFew = "; a Repository entry needs at least two.";
+    const struct {
+        const char* what;
+        std::string beats;
+        std::string said;
+    } rows[] = {
+        {"an RR of 1e70", "800.00\t800.00\r\n1600.00\t1e70\r\n2400.00\t800.00\r\n", where + "RR interval 1e70" + noRR},
+        {"an RR of 1e300", "800\t800\n1600\t1e300\n", where + "RR interval 1e300" + noRR},
+        {"an RR of -800", "800\t800\n1600\t-800\n2400\t800\n", where + "RR interval -800" + noRR},
+        {"an RR of nan", "800\t800\n1600\tnan\n", where + "RR interval nan" + noRR},
+        {"a time of nan", "800.00\t800.00\r\nnan\t800.00\r\n", where + "beat time nan" + noTime},
+        {"a time of inf", "800\t800\ninf\t800\n", where + "beat time inf" + noTime},
+        {"a time of 1e308", "800\t800\n1e308\t800\n", where + "beat time 1e308" + noTime},
+        {"a time below 0", "800\t800\n-1600\t800\n", where + "beat time -1600" + noTime},
+        {"two swapped lines", "800.00\t800.00\r\n2400.00\t800.00\r\n1600.00\t800.00\r\n3200.00\t800.00\r\n",
+         "Line 3 of the beat list gives the beat time 1600.00, before the time 2400.00 of the line above it: a "
+         "record's beat times never go back."},
+        {"an empty beat list", "", "The beat list holds no beat" + tooFew},
+        {"only lines of RR 0", "0\t0\r\n800\t0\r\n", "The beat list holds no beat" + tooFew},
+        {"only negative intervals", "800\t-800\n1600\t-800\n",
+         "Line 1 of the beat list gives the RR interval -800" + noRR},
+        {"a single beat", "0\t0\r\n800.00\t800.00\r\n", "The beat list holds one beat" + tooFew},
+    };
+    const std::size_t folders = workFolders();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        writeFile(repo() + "/broken.rpr", r.beats);
+        const auto entries = testing_support::folderState(repo());
+        const Recording before = onScreen(f);
+        ui.messages.clear();
+        repositoryOpen("broken.rpr");
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{r.said + "\nThe Repository entry broken.rpr was not opened."});
+        expectSame(onScreen(f), before);
+        EXPECT_TRUE(f.unsavedBeats());
+        EXPECT_FALSE(FromRepository);
+        EXPECT_EQ(testing_support::folderState(repo()), entries);
+        EXPECT_EQ(workFolders(), folders);
+    }
+
+    // What is written afterwards holds the recording shown, every line two numbers.
+    const std::regex beatLine(R"(\d+\.\d\d\t\d+\.\d\d\r)");
+    ui.messages.clear();
+    ui.answers = {platform::ui::Yes};
+    f.action("SaveRRFile1")->trigger();
+    f.action("Save1")->trigger();
+    EXPECT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    for (const std::string& written : {RriFileName, repo() + "/example.rpr"}) {
+        SCOPED_TRACE(written);
+        std::istringstream in(readFile(written));
+        std::size_t lines = 0, numbers = 0;
+        // The RRI file may open with the recording's date and start time.
+        for (std::string l; std::getline(in, l); ++lines)
+            if (std::regex_match(l, beatLine)) ++numbers;
+            else EXPECT_TRUE(lines == 0 && written == RriFileName) << lines << ": " << l;
+        EXPECT_EQ(numbers, 2089u); // the example's 2088 beats and the one inserted
+    }
+}
+
+// A beat the writers cannot write (an RR of 1e61 ms, more than any record holds) refuses Save RR
+// File, Save RR File As and Repository > Save before any question, naming the beat and why;
+// nothing is written and the Repository folder is not made.
+TEST_F(RepositoryKeeps, ABeatNoRecordHoldsRefusesEverySaveBeforeItsQuestion) {
+    TMainForm& f = *form;
+    openAndEdit();
+    ASSERT_FALSE(HasFatalFailure());
+    fs::remove_all(repo());
+    fs::remove(RriFileName);
+    BeatRR[300] = 1e61;
+    const std::string why = "Beat 301 has the RR interval 1.00e+61 ms, which no record holds (at most 86400000 "
+                            "ms, a day): it cannot be written.";
+    const std::string asPath = prog.file("RRIsamples/as.rri");
+    for (const char* command : {"SaveRRFile1", "SaveRRFileAs1", "Save1"}) {
+        SCOPED_TRACE(command);
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes, platform::ui::Yes};
+        ui.saveChoices = {platform::ui::FileChoice{asPath, 1}};
+        f.action(command)->trigger();
+        const std::string after = std::string(command) == "Save1" ? "\nNothing was saved to the Repository."
+                                                                  : "\nNo RRI file is written.";
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.front().text.substr(0, why.size() + after.size()), why + after);
+        EXPECT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
+        EXPECT_TRUE(f.unsavedBeats());
+    }
+    EXPECT_FALSE(fs::exists(RriFileName));
+    EXPECT_FALSE(fs::exists(asPath));
+    EXPECT_FALSE(fs::exists(repo()));
+}
+
+// An entry of more beats than fit opens cut, saying so; Repository > Save over it then says in its
+// question that the entry loses the beats left out, and No keeps every line of it.
+TEST_F(RepositoryKeeps, ASaveOfAnEntryCutOnOpeningSaysItLosesTheBeatsLeftOut) {
+    TMainForm& f = *form;
+    fs::create_directories(repo());
+    std::string beats;
+    beats.reserve(std::size_t(kMaxBeats + 2) * 20);
+    for (int64_t i = 1; i <= kMaxBeats + 2; ++i) beats += std::to_string(i * 800) + ".00\t800.00\r\n";
+    const std::string entry = repo() + "/long.rpr";
+    writeFile(entry, beats);
+    ui.messages.clear();
+    repositoryOpen("long.rpr");
+    ASSERT_EQ(ui.texts(), std::vector<std::string>{"The beat list holds 2 beats more than the 1000001 that fit; they "
+                                                   "were left out."});
+    ASSERT_EQ(BeatCount, kMaxBeats);
+    ui.messages.clear();
+    ui.answers = {platform::ui::No};
+    f.action("Save1")->trigger();
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Repository file " + entry +
+                                                   " already exists!\r\nIt is the entry shown, which was opened "
+                                                   "without the 2 beats more than the 1000001 that fit: the entry "
+                                                   "will lose them.\r\n\r\nDo you want to replace it?"});
+    EXPECT_TRUE(readFile(entry) == beats);
+}
+
+// The files of the Repository are told as what they are: Save RR File As and Save ECG As TXT onto
+// a file of the entry of the recording on screen, or onto a work file, are refused naming it, and
+// nothing changes; over another entry's file the question says whose part it is, and No keeps it.
+TEST_F(RepositoryKeeps, TheRepositorysFilesAreToldAsWhatTheyAre) {
+    TMainForm& f = *form;
+    openExample();
+    ASSERT_FALSE(HasFatalFailure());
+    f.action("Save1")->trigger();
+    ASSERT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    fs::copy_file(repo() + "/example.rpr", repo() + "/other.rpr");
+    fs::copy_file(repo() + "/example.rpd", repo() + "/other.rpd");
+    const std::string own = repo() + "/example.rpr", work = WorkFile(kBeatListFile), other = repo() + "/other.rpd";
+    const struct {
+        const char* command;
+        std::string target;
+        std::string said;
+    } rows[] = {
+        {"SaveRRFileAs1", own,
+         "The record cannot be saved as\n" + own + "\nexample.rpr cannot be replaced: it is the beat list of the "
+         "Repository entry of the recording on screen.\n"},
+        {"SaveECGAsTXT1", own,
+         "The ECG cannot be saved as\n" + own + "\nexample.rpr cannot be replaced: it is the beat list of the "
+         "Repository entry of the recording on screen.\n"},
+        {"SaveRRFileAs1", work,
+         "The record cannot be saved as\n" + work + "\n" + kBeatListFile +
+             " cannot be replaced: it is a work file of the recording on screen.\n"},
+        {"SaveECGAsTXT1", WorkFile(kSampleFile),
+         "The ECG cannot be saved as\n" + WorkFile(kSampleFile) + "\n" + kSampleFile +
+             " cannot be replaced: it is a work file of the recording on screen.\n"},
+        {"SaveRRFileAs1", other,
+         "The file " + other + " already exists!\nIt is the samples of the Repository entry other.rpr, not an RRI "
+         "file.\n\nDo you want to replace it?"},
+        {"SaveECGAsTXT1", other,
+         "other.rpd already exists.\nIt is the samples of the Repository entry other.rpr.\nDo you want to replace it?"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.command) + " onto " + r.target);
+        const auto entries = testing_support::folderState(repo());
+        const std::string workBefore = readFile(work);
+        ui.messages.clear();
+        ui.answers = {platform::ui::No};
+        ui.saveChoices = {platform::ui::FileChoice{r.target, 1}};
+        f.action(r.command)->trigger();
+        ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
+        EXPECT_EQ(ui.messages.front().text.substr(0, r.said.size()), r.said);
+        EXPECT_EQ(testing_support::folderState(repo()), entries);
+        EXPECT_TRUE(readFile(work) == workBefore);
     }
 }

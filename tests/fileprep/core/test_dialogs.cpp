@@ -218,7 +218,8 @@ TEST_F(Dialogs, EveryNumberEntryRefusesTextEmptinessAndRange) {
         {"Y maximum", [&] { f.Yscale1Click(); }, yscale(true), "10001", "Invalid MAXIMUM entry!"},
         {"Y minimum", [&] { f.Yscale1Click(); }, yscale(false), "-1", "Invalid MINIMUM entry!"},
         {"ECG window", [&] { f.ECGWindow1Click(); },
-         [](QDialog& d) { return static_cast<TDialgForm&>(d).stevEdit; }, "21", "Invalid entry!"},
+         [](QDialog& d) { return static_cast<TDialgForm&>(d).stevEdit; }, "21",
+         "Invalid entry!\n(Value must be in the range of 2 to 20 s)"},
     };
     for (const Case& c : cases)
         for (const std::string& text : {std::string("abc"), std::string(), std::string(c.outOfRange)}) {

@@ -224,7 +224,7 @@ TEST_F(EcgCommands, WindowLengthDialogRefusesOneAndTwentyOne) {
         ui.dialogHandlers = {enterLength(bad, &label, &caption)};
         f.ECGWindow1Click();
         ASSERT_EQ(ui.messages.size(), 1u) << bad;
-        EXPECT_EQ(ui.messages[0].text, "Invalid entry!");
+        EXPECT_EQ(ui.messages[0].text, "Invalid entry!\n(Value must be in the range of 2 to 20 s)");
         EXPECT_EQ(EcgEditorWindow, 10);
         EXPECT_NEAR(EcgViewMaxX - EcgViewMinX, 10.0, 1e-9);
     }
@@ -243,7 +243,7 @@ TEST_F(EcgCommands, WindowLengthDialogRefusesOneAndTwentyOne) {
     // The viewer's length goes up to 60 s.
     ui.dialogHandlers = {enterLength("61")};
     f.ECGWindow2Click();
-    EXPECT_EQ(ui.lastText(), "Invalid entry!");
+    EXPECT_EQ(ui.lastText(), "Invalid entry!\n(Value must be in the range of 2 to 60 s)");
     EXPECT_EQ(EcgViewerWindow, 30);
     ui.dialogHandlers = {enterLength("20")};
     f.ECGWindow2Click();

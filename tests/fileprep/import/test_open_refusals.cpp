@@ -468,3 +468,44 @@ TEST_F(OpenRefusals, AnEmptyFileIsSaidToBeEmptyUnderEveryEntry) {
     // For a look: the notice under the EDF entry.
     lookAtNotice(f, prog.file("empty.EDF"), rfEdf, "pramo_empty_file.png");
 }
+
+// A text recording whose lines give way to a binary file's bytes is refused where they start, before
+// its options dialog; padding after its last line (NUL bytes, an end-of-file mark, line ends) is no
+// binary data, and such a text opens its options dialog.
+TEST_F(OpenRefusals, ATextRecordingWithABinaryTailIsRefusedWhereTheTailStarts) {
+    TMainForm& f = open();
+    std::string text;
+    for (int i = 0; i < 12000; ++i) text += std::to_string(i % 500 < 4 ? 900 : i % 5) + "\r\n";
+    const struct {
+        const char* what;
+        std::string tail;
+        std::string note; // "" : the options dialog shows
+    } rows[] = {
+        {"random bytes after the last line", std::string("12\x01\xff\x00\x1a", 6) + "\r\nabc",
+         "Line 12001 holds binary data (its character 3 is the byte 1, which no text holds); the recording cannot "
+         "be converted."},
+        {"a NUL byte inside a later line", "4\r\n5\r\n6" + std::string(1, '\0') + "7\r\n8\r\n",
+         "Line 12003 holds binary data (its character 2 is the byte 0, which no text holds); the recording cannot "
+         "be converted."},
+        {"NUL bytes after the last line", std::string(4096, '\0'), ""},
+        {"an end-of-file mark", "\x1a", ""},
+        {"line ends, then NUL bytes and an end-of-file mark", "\r\n\r\n" + std::string(100, '\0') + "\x1a", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string path = prog.file("ecg export.txt");
+        writeFile(path, text + r.tail);
+        bool options = false;
+        std::string seen;
+        openAs(f, path, rfText, [&](QDialog& d) {
+            options = dynamic_cast<TTextDlgWindow*>(&d) != nullptr;
+            if (!options) seen = notice(d);
+            return int(QDialog::Rejected);
+        });
+        EXPECT_EQ(options, r.note.empty()) << seen;
+        if (!r.note.empty()) {
+            EXPECT_TRUE(holds(seen, "compatible file")) << seen;
+            EXPECT_TRUE(holds(seen, r.note)) << seen;
+        }
+    }
+}

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include <QProcess>
 
 #include "platform/registry/Registry.h"
 #include "platform/sys/FileLock.h"
+#include "platform/sys/PathText.h"
+#include "support/ScriptedUi.h"
+#include "support/StoppedRegistryWriter.h"
 #include "support/TestFiles.h"
 
 namespace reg = platform::registry;
@@ -81,8 +85,11 @@ TEST(RegistryWriters, AKilledWritersScratchFilesGoOnceNoWriterHoldsThem) {
     testing_support::TempDir dir;
     reg::setRoot(dir.path());
     ASSERT_TRUE(reg::writeString(kKey, "Ainst", "0"));
-    const std::vector<std::string> left = {".registry-4242-1", ".registry-4242-17", ".registry.ini.tmp-a1B2c3"};
-    const std::vector<std::string> others = {".registry-old", "registry.ini.bak", "registry.ini.tmp-a1B2c3"};
+    // The copies, the lock and the new file QSettings makes beside a copy, the atomic writer's file.
+    const std::vector<std::string> left = {".registry-4242-1", ".registry-4242-17", ".registry-4242-17.lock",
+                                           ".registry-4242-17.Qx7bZ2", ".registry.ini.tmp-a1B2c3"};
+    const std::vector<std::string> others = {".registry-old", "registry.ini.bak", "registry.ini.tmp-a1B2c3",
+                                             ".registry-4242-17.lck", ".registry-4242-17.Qx7bZ", ".registry-42x-1.lock"};
     const auto plant = [&] {
         for (const auto& n : left) testing_support::writeFile(dir.file(n), "[General]\n");
         for (const auto& n : others) testing_support::writeFile(dir.file(n), "kept");
@@ -105,5 +112,84 @@ TEST(RegistryWriters, AKilledWritersScratchFilesGoOnceNoWriterHoldsThem) {
     ASSERT_TRUE(reg::writeString(kKey, "Ainst", "1"));
     EXPECT_EQ(namesIn(dir.path()), clean);
     EXPECT_EQ(reg::readString(kKey, "Ainst"), "1");
+    reg::setRoot({});
+}
+
+// A writer stopped while it holds the lock (a debugger, a hung file system) keeps no one waiting for
+// ever: a write gives up after the bounded wait and says which file it waited for; the writes after it
+// give up without waiting again; a look-up answers, also one that reads its copy in the registry's
+// folder. Once the holder is gone, writes go through again.
+TEST(RegistryWriters, AStoppedHolderOfTheLockMakesAWriteFailNotWait) {
+    testing_support::TempDir dir, temp;
+    reg::setRoot(dir.path());
+    ASSERT_TRUE(reg::writeString(kKey, "Ainst", "0"));
+    {
+        testing_support::StoppedRegistryWriter holder(dir.path());
+        ASSERT_TRUE(holder.stopped());
+        EXPECT_FALSE(reg::writeString(kKey, "Ainst", "1"));
+        const std::string said = "The registry file could not be written: " +
+                                 platform::sys::pathInText(dir.file("registry.ini.lock")) +
+                                 " (another process has held this lock file for more than 3 seconds)";
+        EXPECT_EQ(reg::writeErrorText(), said);
+        EXPECT_FALSE(reg::writeString(kKey, "Binst", "1"));
+        EXPECT_EQ(reg::writeErrorText(), said);
+        EXPECT_EQ(reg::readString(kKey, "Ainst"), "0");
+        testing_support::ScopedEnv env("TMPDIR", temp.file("missing").c_str());
+        EXPECT_EQ(reg::readString(kKey, "Ainst"), "0");
+    }
+    ASSERT_TRUE(reg::writeString(kKey, "Ainst", "1")) << reg::writeErrorText();
+    EXPECT_EQ(reg::readString(kKey, "Ainst"), "1");
+    EXPECT_EQ(reg::readString(kKey, "Binst"), std::nullopt);
+    EXPECT_EQ(namesIn(dir.path()), kRegistryOnly);
+    reg::setRoot({});
+}
+
+// A write that fails names the file that stopped it: the lock file when that is what cannot be
+// opened, the registry file otherwise.
+TEST(RegistryWriters, AFailedWriteNamesTheFileThatStoppedIt) {
+    for (const char* folder : {"registry.ini.lock", "registry.ini"}) {
+        SCOPED_TRACE(folder);
+        testing_support::TempDir dir;
+        fs::create_directory(dir.file(folder));
+        reg::setRoot(dir.path());
+        EXPECT_FALSE(reg::writeString(kKey, "Ainst", "0"));
+        EXPECT_EQ(reg::writeErrorText().rfind("The registry file could not be written: " +
+                                                  platform::sys::pathInText(dir.file(folder)) + " (",
+                                              0),
+                  0u)
+            << reg::writeErrorText();
+        reg::setRoot({});
+    }
+}
+
+// A registry file that is no ini file (1 MB of random bytes) would fail every write: the first write
+// keeps it beside under a name of its own (never over an earlier one), says so once and writes a new
+// file. A file that reads stays as it is, its values with it.
+TEST(RegistryWriters, AnUnreadableFileIsKeptBesideAndANewOneWritten) {
+    testing_support::TempDir dir;
+    testing_support::ScriptedUi ui;
+    reg::setRoot(dir.path());
+    std::mt19937 random(98);
+    std::string junk(1 << 20, '\0');
+    for (char& c : junk) c = static_cast<char>(random());
+    testing_support::writeFile(dir.file("registry.ini"), junk);
+    testing_support::writeFile(dir.file("registry.ini.unreadable"), "an earlier one");
+    ASSERT_TRUE(reg::writeString(kKey, "Ainst", "0")) << reg::writeErrorText();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The registry file could not be read: " + dir.file("registry.ini") +
+                                       "\nIt was kept as " + dir.file("registry.ini.unreadable-2") +
+                                       ", and a new registry file was written in its place.");
+    EXPECT_TRUE(testing_support::readFile(dir.file("registry.ini.unreadable-2")) == junk);
+    EXPECT_EQ(testing_support::readFile(dir.file("registry.ini.unreadable")), "an earlier one");
+    ASSERT_TRUE(reg::writeString(kKey, "Binst", "1")) << reg::writeErrorText();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(reg::valueNames(kKey), (std::vector<std::string>{"Ainst", "Binst"}));
+
+    // A file with a comment and blank lines reads: nothing is set aside.
+    testing_support::writeFile(dir.file("registry.ini"), "; kept by hand\r\n\r\n[Software]\r\nVelantrix\\LT-Vexa\\Ainst=7\r\n");
+    ASSERT_TRUE(reg::writeString(kKey, "Binst", "2")) << reg::writeErrorText();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(reg::readString(kKey, "Ainst"), "7");
+    EXPECT_FALSE(fs::exists(dir.file("registry.ini.unreadable-3")));
     reg::setRoot({});
 }

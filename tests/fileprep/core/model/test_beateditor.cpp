@@ -18,7 +18,7 @@ TEST(BeatEditor, InsertAndDeleteCases) {
         float m;
         TEditOutcome outcome;
         std::vector<double> time, rr;
-        std::string why; // the message of a refused insert
+        std::string why = {}; // the message of a refused insert (none for the others)
     };
     const Case cases[] = {
         {"insert splits the next interval", true, 2.25f, TEditOutcome::Changed,

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <clocale>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,18 +23,48 @@ TEST(RriWriter, KeptBeatsInMillisecondsWithPointAndCrLf) {
     const double rr[] = {812, 0, 800};
     // Written by hand: 1.2345 s is 1234.50 ms; the beat with RR 0 is left out, the others keep their times.
     const std::string expected = "1234.50\t812.00\r\n2800.00\t800.00\r\n";
-    EXPECT_EQ(FormatRri(time, rr, 3, nullptr), expected);
+    EXPECT_EQ(FormatRri(time, rr, 3, nullptr).Text, expected);
     const std::string header = "12.03.2024\t13:05:09";
-    EXPECT_EQ(FormatRri(time, rr, 3, &header), header + "\r\n" + expected);
+    EXPECT_EQ(FormatRri(time, rr, 3, &header).Text, header + "\r\n" + expected);
     const std::string old = std::setlocale(LC_ALL, nullptr);
     if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-        EXPECT_EQ(FormatRri(time, rr, 3, nullptr), expected);
+        EXPECT_EQ(FormatRri(time, rr, 3, nullptr).Text, expected);
         std::setlocale(LC_ALL, old.c_str());
         std::setlocale(LC_NUMERIC, "C");
     }
     // Only deleted beats: nothing but the first line.
     const double zero[] = {0, 0};
-    EXPECT_EQ(FormatRri(time, zero, 2, &header), header + "\r\n");
+    EXPECT_EQ(FormatRri(time, zero, 2, &header).Text, header + "\r\n");
+}
+
+// A value the two-decimal form cannot hold in its buffer, or no record holds, is never written as
+// something else: the writer gives no text and says which beat and why.
+TEST(RriWriter, ABeatNoRecordHoldsGivesNoTextButItsReason) {
+    std::string out = "kept";
+    EXPECT_FALSE(AppendFixed2(out, 1e70));
+    EXPECT_EQ(out, "kept");
+    EXPECT_TRUE(AppendFixed2(out, 86400000));
+    EXPECT_EQ(out, "kept86400000.00");
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double time, rr;
+        std::string said; // "" : written
+    } rows[] = {
+        {2.0, 86400000, ""},
+        {2.0, 86400000.5, "Beat 2 has the RR interval 86400000.50 ms, which no record holds (at most 86400000 ms, a day)"},
+        {2.0, 1e61, "Beat 2 has the RR interval 1.00e+61 ms"},
+        {2.0, nan, "Beat 2 has the RR interval nan ms"},
+        {inf, 800, "Beat 2 has the time inf ms, which no record holds (at most 86400086400000 ms)"},
+        {1e300, 800, "Beat 2 has the time 1.00e+303 ms"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.said);
+        const double time[] = {1.0, r.time}, rr[] = {800, r.rr};
+        const TRriText t = FormatRri(time, rr, 2, nullptr);
+        EXPECT_EQ(t.Problem.substr(0, r.said.size()), r.said);
+        EXPECT_EQ(t.Problem.empty(), r.said.empty());
+        EXPECT_EQ(t.Text.empty(), !r.said.empty());
+    }
 }
 
 TEST(RriWriter, StartTimeIn24HourForm) {

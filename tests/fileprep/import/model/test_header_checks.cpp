@@ -179,8 +179,8 @@ TEST(HeaderChecks, Edf) {
     std::string bdf = edfHeader();
     bdf.replace(0, 8, "\xFF" "BIOSEMI");
     EXPECT_EQ(check(rfEdf, bdf).verdict, TCheckVerdict::Refused);
-    EXPECT_EQ(check(rfEdf, bdf).phrase, "an European Data Format (EDF/EDF+)");
-    EXPECT_EQ(check(rfEdf90, bdf, context("old.rec")).phrase, "an European Data Format (EDF90)");
+    EXPECT_EQ(check(rfEdf, bdf).phrase, "a European Data Format (EDF/EDF+)");
+    EXPECT_EQ(check(rfEdf90, bdf, context("old.rec")).phrase, "a European Data Format (EDF90)");
     EXPECT_EQ(check(rfEdf, bdf, context("x.dat")).verdict, TCheckVerdict::OtherExtension);
 }
 

@@ -107,8 +107,8 @@ TEST(RecordingFormat, PatternsInBothLetterCases) {
 }
 
 TEST(RecordingFormat, EdfRefusalPhraseFollowsTheExtensionInCapitals) {
-    EXPECT_EQ(EdfRefusalPhrase("/a/b.edf").value(), "an European Data Format (EDF/EDF+)");
-    EXPECT_EQ(EdfRefusalPhrase("B.rec").value(), "an European Data Format (EDF90)");
+    EXPECT_EQ(EdfRefusalPhrase("/a/b.edf").value(), "a European Data Format (EDF/EDF+)");
+    EXPECT_EQ(EdfRefusalPhrase("B.rec").value(), "a European Data Format (EDF90)");
     EXPECT_FALSE(EdfRefusalPhrase("b.dat").has_value());
     EXPECT_EQ(WrongFormatText("an MIT format"), "Selected file is not an MIT format compatible file");
     EXPECT_EQ(ExampleFileName(rfEdf, 1), "ECG-EDF_L_example.edf");
