@@ -337,10 +337,14 @@ std::string secondsText() {
 }
 } // namespace
 
-void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason, TTableReader table) {
+void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason, TTableReader table,
+                               const TTableColumn& column) {
     std::string why = reason;
     if (const std::string entry = reason.empty() ? std::string() : tableEntry(chosenPath, table); !entry.empty())
-        why += " File > Open reads such tables under \"" + entry + "\".";
+        why += " File > Open reads such tables under \"" + entry + "\"" +
+               (column.Column == 0 ? std::string(".")
+                                   : ": RR Intervals in Column " + std::to_string(column.Column) + ", Offset " +
+                                         std::to_string(column.Offset) + ", Gain " + (column.Seconds ? "1000." : "1."));
     ExMessage(chosenPath, TNoticeArgs{"a Velantrix" TM " RRI format",
                                       why,
                                       {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",
@@ -459,7 +463,7 @@ void tellUnread(const TRriReadResult& rri, const std::string& path, TInputFormat
     // The lines named are those of the file chosen, not of a converter's output. A list is named the
     // text entry that reads it.
     const std::string why = format == kRriFormat ? rri.Message + listAdvice(rri.List, path) : std::string();
-    ShowIncompatibleRriNotice(path, why, rri.Table);
+    ShowIncompatibleRriNotice(path, why, rri.Table, rri.TableColumn);
 }
 
 // A record whose intervals mostly lie below or above any heart's is refused, naming the gain that
@@ -479,9 +483,11 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
         return true;
     }
     std::string why = secondsText();
-    if (textEntryTakes(path)) {
-        std::vector<double> ms(c.RR.begin(), c.RR.end());
-        for (double& v : ms) v *= 1000;
+    // Advised only where the converters' judge takes the column so read for a heart's intervals.
+    const std::vector<double> read(c.RR.begin(), c.RR.end());
+    std::vector<double> ms = read;
+    for (double& v : ms) v *= 1000;
+    if (textEntryTakes(path) && JudgeColumn(read, TColumnData::RRIntervals, 1000).Kind == TColumnVerdict::Heart) {
         why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true) +
                cappedText(CappedOnConversion(ms), "of its intervals");
     }

@@ -148,8 +148,9 @@ TLoadOutcome OpenCommandLineFile(const std::vector<std::string>& args);
 bool RefusedAsRri(const std::string& path);
 
 // The notice for a chosen file that is no RRI file. A reason that finds a table of another program
-// is followed by the entry of the open dialog that reads such tables (table), where one does.
+// is followed by the entry of the open dialog that reads such tables (table), where one does, and
+// the column of its intervals, where it holds a heart's.
 void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason = "",
-                               TTableReader table = TTableReader::None);
+                               TTableReader table = TTableReader::None, const TTableColumn& column = {});
 
 } // namespace tavrin

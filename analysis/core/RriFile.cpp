@@ -1,6 +1,7 @@
 #include "analysis/core/RriFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include "shared/DateText.h"
 #include "shared/SideFiles.h"
 #include "shared/StrCon.h"
+#include "shared/TextPadding.h"
 
 namespace tavrin {
 
@@ -43,7 +46,10 @@ struct LineReader {
     bool ended = false; // the last line read ended with a line break, not with the text
     bool next(std::string_view& line) {
         if (pos >= text.size()) return false;
-        const size_t e = text.find_first_of("\r\n", pos);
+        // A plain scan: find_first_of looks for each byte in the set of two, a call per byte.
+        size_t e = pos;
+        while (e < text.size() && text[e] != '\n' && text[e] != '\r') ++e;
+        if (e == text.size()) e = std::string_view::npos;
         ended = e != std::string_view::npos;
         if (!ended) {
             line = text.substr(pos);
@@ -221,9 +227,7 @@ std::string tableText(int64_t lineNo, std::string_view line, char sep) {
 
 std::string namedColumnsText(int64_t lineNo, std::string_view names, size_t count) {
     return "Line " + std::to_string(lineNo) + " names the " + std::to_string(count) + " columns of a table, " +
-           quotedLine(names) + ", and the lines below it are its rows, where " + kBeatLineForm +
-           " Such a table of another program is no record file: none of its columns advances from row to row by "
-           "its last, as a record's time advances by its RR intervals.";
+           quotedLine(names) + ", and the lines below it are its rows, where " + kBeatLineForm;
 }
 
 // What a refused file holds where its beat lines should be, as other programs write such files: a
@@ -360,28 +364,38 @@ TCharSet charSetOf(std::string_view chars) {
     return set;
 }
 
-// Why the first bytes of a file (at most 4 KiB are looked at) are no text of one byte a letter:
-// UTF-16, or binary data; "" for such a text.
+// Why the bytes are no text of one byte a letter: UTF-16 (told by their first 4 KiB), or a line that
+// holds a byte no text holds, named where it starts (padding after the text aside, as text files are
+// padded: shared::WithoutPadding); "" for such a text.
 std::string notTextRefusal(std::string_view text) {
-    text = text.substr(0, 4096);
-    const auto starts = [&](std::string_view bom) { return text.substr(0, bom.size()) == bom; };
-    std::size_t nul[2] = {0, 0}, firstNul = text.size();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\0') {
-            ++nul[i % 2];
-            firstNul = std::min(firstNul, i);
-        }
+    const std::string_view head = text.substr(0, 4096);
+    const auto starts = [&](std::string_view bom) { return head.substr(0, bom.size()) == bom; };
+    std::size_t nul[2] = {0, 0};
+    for (std::size_t i = 0; i < head.size(); ++i)
+        if (head[i] == '\0') ++nul[i % 2];
     // ASCII in UTF-16 puts a byte 0 beside every letter, always on the same side.
-    const std::size_t pairs = text.size() / 2;
+    const std::size_t pairs = head.size() / 2;
     const bool utf16 = starts("\xFF\xFE") || starts("\xFE\xFF") ||
                        (pairs > 0 && (nul[0] == 0 || nul[1] == 0) && std::max(nul[0], nul[1]) * 2 >= pairs);
     if (utf16)
         return "The file is text in UTF-16, two bytes a letter, where a text of one byte a letter (ASCII, UTF-8 "
                "or Windows-1252) was expected. Save it again as such a text in the program that wrote it.";
-    if (firstNul < text.size())
-        return "The file holds binary data (its byte " + std::to_string(firstNul + 1) +
-               " is 0, which no text holds), where a text file of beat lines was expected.";
-    return {};
+    text = shared::WithoutPadding(text);
+    // Control characters other than tab, line feed, form feed and carriage return belong to no text.
+    const auto foreign = std::find_if(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 32 && b != '\t' && b != '\n' && b != '\f' && b != '\r';
+    });
+    if (foreign == text.end()) return {};
+    const auto at = static_cast<size_t>(foreign - text.begin());
+    LineReader rd{text};
+    std::string_view line;
+    int64_t lineNo = 0;
+    while (rd.next(line) && line.data() + line.size() < text.data() + at) ++lineNo;
+    return "Line " + std::to_string(lineNo + 1) + " holds binary data (its character " +
+           std::to_string(at - static_cast<size_t>(line.data() - text.data()) + 1) + " is the byte " +
+           std::to_string(static_cast<unsigned char>(*foreign)) +
+           ", which no text holds), where a text file of beat lines was expected.";
 }
 
 // ---- What a refused file holds instead of beat lines --------------------------------------------
@@ -518,50 +532,101 @@ std::vector<std::string_view> splitAt(std::string_view t, char sep) {
     }
 }
 
-// The first beat line (line lineNo) of a comma or semicolon table whose first field holds a date and
-// a time, the reader's separator between them: "04.03.2021 10:25:01.500,812" reads as an RR of 10 ms.
-// A beat line with more after its interval ("0.00<TAB>785.20,0") is none.
-std::optional<TRriReadResult> tableOfDatedRows(std::string_view line, int64_t lineNo, char sep) {
-    const std::string t = trimCollapse(line);
-    const std::string_view last = std::string_view(t).substr(t.rfind(sep) + 1);
-    for (const char tableSep : {',', ';'}) {
-        if (last.find(tableSep) == std::string_view::npos || tryAnySep(last) || !isTableLine(t, tableSep)) continue;
-        const std::string_view first = std::string_view(t).substr(0, t.find(tableSep));
-        const size_t at = first.find(sep);
-        double v = 0;
-        if (at != std::string_view::npos && first.find(sep, at + 1) == std::string_view::npos &&
-            !readFullNumber(first.substr(0, at), v) && first.find(':', at) != std::string_view::npos)
-            return tableRefusal({TForeignLine::Table, lineNo, t, tableSep});
-    }
-    return std::nullopt;
-}
+// ---- A record or a table: one decision over the rows --------------------------------------------
 
-// Column names separated by tabs, three or more, none a number; text, not bytes of a binary file.
-bool isHeadingOfNames(std::string_view line) {
-    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; }))
-        return false;
-    const std::string heading = trimCollapse(line);
-    const auto names = splitAt(heading, '\t');
-    return names.size() >= 3 && std::none_of(names.begin(), names.end(), [](std::string_view f) { return tryAnySep(f).has_value(); });
-}
+// What a heading's name says its column holds, by its first word that tells: "RR (ms)", "HR (1/min)",
+// "Time (min)", "Load (W)".
+enum class TNamed { Unknown, Interval, Time, Counter, HeartRate, Power, Cadence, Speed, Distance };
 
-// A time as a column writes it, in ms, and the step of its last digit.
-struct TWrittenTime {
-    double Ms = 0, Step = 0;
-    bool Clock = false;
-};
-// h:mm:ss with an optional fraction of a second, or a number of `unit` ms.
-std::optional<TWrittenTime> writtenTime(std::string_view f, double unit) {
-    const auto lastDigit = [](std::string_view digits) {
-        const size_t point = digits.find_first_of(".,");
-        return std::pow(10.0, point == std::string_view::npos ? 0.0 : -static_cast<double>(digits.size() - point - 1));
+TNamed namedAs(std::string_view name) {
+    static const struct {
+        TNamed named;
+        std::vector<std::string_view> words, prefixes;
+    } kinds[] = {
+        {TNamed::Interval, {"rr", "rri", "rrs", "ibi", "nn", "nni", "interval", "intervals"}, {}},
+        {TNamed::HeartRate, {"heart", "pulse", "bpm"}, {"hr"}},
+        {TNamed::Time,
+         {"t", "s", "sec", "secs", "second", "seconds", "min", "mins", "minute", "minutes", "ms", "msec", "h", "hh",
+          "hour", "hours", "clock"},
+         {"time", "elapsed", "date"}},
+        {TNamed::Counter, {"beat", "beats", "sample", "samples", "index", "idx", "no", "nr", "number", "count", "n"}, {}},
+        {TNamed::Power, {"power", "watt", "watts", "w"}, {}},
+        {TNamed::Cadence, {"cadence", "cad", "rpm", "spm", "stroke", "strokes"}, {}},
+        {TNamed::Speed, {"speed", "kph", "kmh", "mph", "pace", "velocity"}, {}},
+        {TNamed::Distance, {"distance", "dist", "km", "m", "meters", "metres", "miles"}, {}},
     };
-    const auto parts = splitAt(f, ':');
-    if (parts.size() == 1) {
-        const auto v = tryAnySep(f);
-        if (!v) return std::nullopt;
-        return TWrittenTime{*v * unit, unit * lastDigit(f), false};
+    std::string word;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
+        if (std::isalpha(c)) {
+            word += static_cast<char>(std::tolower(c));
+            continue;
+        }
+        if (word.empty()) continue;
+        for (const auto& k : kinds) {
+            if (std::find(k.words.begin(), k.words.end(), word) != k.words.end()) return k.named;
+            for (const std::string_view p : k.prefixes)
+                if (word.compare(0, p.size(), p) == 0) return k.named;
+        }
+        word.clear();
     }
+    return TNamed::Unknown;
+}
+
+// What a column so named holds instead of RR intervals, or "" for a name that may hold them.
+std::string heldInstead(TNamed named) {
+    switch (named) {
+    case TNamed::HeartRate: return "heart rates";
+    case TNamed::Power: return "power";
+    case TNamed::Cadence: return "cadence";
+    case TNamed::Speed: return "speed";
+    case TNamed::Distance: return "distance";
+    default: return {};
+    }
+}
+
+// A line of words, none a number, as a heading names columns: not a comment line, nor a row whose
+// last field is text ("--").
+bool isLineOfWords(std::string_view line) {
+    const std::string_view t = trimBlanks(trimEnd(line));
+    if (t.empty() || t.front() == '#') return false;
+    for (size_t at = 0; at < t.size();) {
+        const size_t end = std::min(t.find_first_of(" \t,;", at), t.size());
+        if (end > at && tryAnySep(t.substr(at, end - at))) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+// A time as a field writes it: a number as written, or a clock time (h:mm:ss with an optional
+// fraction, after a date and a blank or alone) in ms. Step: the step of its last digit, in the same unit.
+struct TFieldTime {
+    double Value = 0, Step = 1;
+    bool Clock = false, Fraction = false;
+};
+// Where the decimal point or comma of a number stands; npos for none. A loop of its own: find_first_of
+// costs a call per character, and a long record holds millions of numbers.
+size_t decimalPoint(std::string_view number) {
+    for (size_t i = 0; i < number.size(); ++i)
+        if (number[i] == '.' || number[i] == ',') return i;
+    return std::string_view::npos;
+}
+// The step of a number's last digit: 0.01 for "812.25", 10 for "1.23457e+06" (as C++ streams write).
+double lastDigitStep(std::string_view digits) {
+    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
+    double exponent = 0;
+    for (size_t e = 0; e < digits.size(); ++e)
+        if (digits[e] == 'e' || digits[e] == 'E') {
+            exponent = tryAnySep(digits.substr(e + 1)).value_or(0.0);
+            digits = digits.substr(0, e);
+        }
+    const size_t point = decimalPoint(digits);
+    const size_t decimals = point == std::string_view::npos ? 0 : digits.size() - point - 1;
+    if (exponent == 0 && decimals < std::size(kSteps)) return kSteps[decimals];
+    return std::pow(10.0, exponent - static_cast<double>(decimals));
+}
+std::optional<TFieldTime> clockTime(std::string_view f) {
+    const auto parts = splitAt(f, ':');
     if (parts.size() != 3) return std::nullopt;
     double hms = 0;
     for (size_t i = 0; i < 3; ++i) {
@@ -571,73 +636,330 @@ std::optional<TWrittenTime> writtenTime(std::string_view f, double unit) {
         if (!x) return std::nullopt;
         hms = hms * 60 + *x;
     }
-    return TWrittenTime{hms * 1000, 1000 * lastDigit(parts[2]), true};
+    return TFieldTime{hms * 1000, 1000 * lastDigitStep(parts[2]), true, false};
+}
+std::optional<TFieldTime> fieldTime(std::string_view f) {
+    if (f.find(':') != std::string_view::npos) {
+        // "16.10.2023 10:00:00.751": the date before the clock only tells the day.
+        const size_t blank = f.rfind(' ');
+        return clockTime(blank == std::string_view::npos ? f : f.substr(blank + 1));
+    }
+    const auto v = tryAnySep(f);
+    if (!v) return std::nullopt;
+    return TFieldTime{*v, lastDigitStep(f), false, decimalPoint(f) != std::string_view::npos};
 }
 
-// Whether a column of rows advances by their last column, as a record's time advances by its RR
-// intervals (the interval of the row or of the row before; the time in ms, in s or a clock time):
-// on most steps between rows, or, for times rounded to their last digit (a clock to the second),
-// from the first row on within that digit.
-bool advancesByLastColumn(const std::vector<std::vector<std::string_view>>& rows) {
-    if (rows.size() < 2) return false;
-    std::vector<double> rr;
-    for (const auto& row : rows) {
-        double v = 0;
-        rr.push_back(leadingNumber(row.back(), v) ? v : 0);
+// A date, a blank and a clock time in one field, as spreadsheets write a beat's moment.
+bool isDateAndClock(std::string_view f) {
+    const size_t blank = f.find(' ');
+    double v = 0;
+    return blank != std::string_view::npos && f.find(' ', blank + 1) == std::string_view::npos &&
+           !readFullNumber(f.substr(0, blank), v) && f.substr(0, blank).find(':') == std::string_view::npos &&
+           clockTime(f.substr(blank + 1)).has_value();
+}
+
+// How a row's fields are separated: a comma or a semicolon, with or without blanks beside it, where
+// every field between holds no blank (a date and a clock time aside); else the reader's separator.
+// "0,00 812,50" holds decimal commas, "0.00<TAB>785.20,0" a mark after its interval.
+char rowSeparatorOf(std::string_view row, char sep) {
+    for (const char tableSep : {',', ';'}) {
+        std::string_view t = row;
+        while (!t.empty() && (t.back() == tableSep || t.back() == ' ')) t.remove_suffix(1);
+        if (t.find(tableSep) == std::string_view::npos) continue;
+        const auto fields = splitAt(t, tableSep);
+        bool apart = true;
+        for (size_t i = 0; apart && i < fields.size(); ++i) {
+            const std::string_view f = trimBlanks(fields[i]);
+            apart = f.find_first_of(" \t") == std::string_view::npos || (i == 0 && isDateAndClock(f));
+        }
+        if (apart) return tableSep;
     }
-    const auto near = [](double step, double interval) {
-        return std::fabs(step - interval) <= std::max(10.0, 0.02 * std::fabs(interval));
+    return sep;
+}
+
+// The fields of a row (or of a heading) at rowSep: runs of blanks are one separator, blanks around
+// other separators no part of a field; separators a spreadsheet ends a row with make no field.
+void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::string_view t = trimBlanks(trimEnd(line));
+    if (rowSep == ',' || rowSep == ';')
+        while (!t.empty() && (t.back() == rowSep || t.back() == ' ')) t.remove_suffix(1);
+    if (t.empty()) return;
+    if (rowSep == ' ') {
+        for (size_t at = 0; at < t.size();) {
+            const size_t end = std::min(t.find(' ', at), t.size());
+            fields.push_back(t.substr(at, end - at));
+            at = t.find_first_not_of(' ', end);
+            if (at == std::string_view::npos) break;
+        }
+        return;
+    }
+    for (size_t at = 0;;) {
+        const size_t next = t.find(rowSep, at);
+        fields.push_back(trimBlanks(t.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at)));
+        if (next == std::string_view::npos) return;
+        at = next + 1;
+    }
+}
+
+// The step of the last digit of the number a field begins with, as the reader reads it (ms).
+double leadingNumberStep(std::string_view f) {
+    f = trimBlanks(f);
+    size_t end = 0;
+    while (end < f.size() && (isDigit(f[end]) || f[end] == '.' || f[end] == ',' || f[end] == '+' || f[end] == '-')) ++end;
+    return lastDigitStep(f.substr(0, end));
+}
+
+// Whether a time column of the rows advances by the intervals as a record's time does: the running
+// sum of the intervals (those of the rows up to each row, or up to the row before: writers time a
+// beat at its end or at its start) follows the time over every row within the resolution time and
+// intervals are written in, or, where a step between rows can be told from an interval, most steps
+// equal an interval so. Fed a row at a time, in ms, in s and in minutes at once (a clock in ms only).
+class TAdvance {
+public:
+    TAdvance(double step, bool clock, double rrStep, double medianRR)
+        : units_(clock ? 1 : 3), step_(step), rrStep_(rrStep), medianRR_(medianRR) {}
+    // The row's time as written (NaN where it holds none) and its interval.
+    void row(double t, double rr) {
+        if (rows_++ == 0 || std::isnan(first_)) {
+            first_ = t;
+            previous_ = t;
+            previousRR_ = rr;
+            return;
+        }
+        for (size_t u = 0; u < units_; ++u) {
+            TUnit& a = unit_[u];
+            a.sumEnd += rr;
+            a.sumStart += previousRR_;
+            if (std::isnan(t)) continue;
+            const double unit = kUnits[u], tolerance = step_ * unit + rrStep_;
+            const double since = (t - first_) * unit;
+            // A double holds a time of many digits (seconds since 1970 to the microsecond) to about 1e-16.
+            const double exact = tolerance + 1e-12 * std::fabs(t * unit);
+            a.byEnd = a.byEnd && std::fabs(since - a.sumEnd) <= exact;
+            a.byStart = a.byStart && std::fabs(since - a.sumStart) <= exact;
+            if (std::isnan(previous_)) continue;
+            // This program and others keep the times since the first beat in 32-bit floats: exact to
+            // 2^-24 of their size.
+            const double near = tolerance + std::ldexp(std::fabs(since), -22);
+            const double step = (t - previous_) * unit;
+            // Only steps beside an interval above 0 ms count: a field of text reads as 0, and is none.
+            const double intervals[2] = {rr, previousRR_};
+            for (int k = 0; k < 2; ++k) {
+                if (!(intervals[k] > 0)) continue;
+                ++a.steps[k];
+                a.near[k] += std::fabs(step - intervals[k]) <= near;
+            }
+        }
+        previous_ = t;
+        previousRR_ = rr;
+    }
+    bool advances() const {
+        if (std::isnan(first_)) return false;
+        for (size_t u = 0; u < units_; ++u) {
+            const TUnit& a = unit_[u];
+            if (a.byEnd || a.byStart) return true;
+            // A step is told from an interval where the resolution is a small part of one.
+            if (step_ * kUnits[u] + rrStep_ < 0.1 * medianRR_ &&
+                (a.near[0] * 2 > a.steps[0] || a.near[1] * 2 > a.steps[1]))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr double kUnits[3] = {1.0, 1000.0, 60000.0};
+    struct TUnit {
+        bool byEnd = true, byStart = true;
+        double sumEnd = 0, sumStart = 0;
+        size_t steps[2] = {0, 0}, near[2] = {0, 0};
     };
-    const size_t steps = rows.size() - 1;
-    for (size_t column = 0; column + 1 < rows.front().size(); ++column) {
-        for (const double unit : {1.0, 1000.0}) {
-            std::vector<std::optional<TWrittenTime>> t;
-            double digit = 0;
-            bool clock = false;
-            for (const auto& row : rows) {
-                t.push_back(writtenTime(trimBlanks(row[column]), unit));
-                if (t.back()) digit = std::max(digit, t.back()->Step), clock = clock || t.back()->Clock;
+    size_t units_;
+    double step_, rrStep_, medianRR_;
+    TUnit unit_[3];
+    size_t rows_ = 0;
+    double first_ = std::numeric_limits<double>::quiet_NaN(), previous_ = first_, previousRR_ = 0;
+};
+
+// Every k-th of the values fed, at most about kMost of them, k doubling as they come: the median of
+// a long record's intervals without a copy of them all.
+class TSample {
+public:
+    void add(double v) {
+        if (count_++ % stride_ != 0) return;
+        values_.push_back(v);
+        if (values_.size() < kMost) return;
+        for (size_t i = 0; i < values_.size() / 2; ++i) values_[i] = values_[2 * i];
+        values_.resize(values_.size() / 2);
+        stride_ *= 2;
+    }
+    double median() {
+        if (values_.empty()) return 0;
+        const auto middle = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
+        std::nth_element(values_.begin(), middle, values_.end());
+        return *middle;
+    }
+
+private:
+    static constexpr size_t kMost = 16384;
+    std::vector<double> values_;
+    size_t count_ = 0, stride_ = 1;
+};
+
+// Why the rows from line firstRow on (firstLine; the line of names above them headingLine, 0 for none)
+// are no record's beat lines but a table's rows, or nothing where they are a record's. A record's
+// column read as RR is its intervals, named so or not named, and its time column, where it has one,
+// advances by them; a beat number or a sample count counts, a text field labels: neither is a time.
+std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64_t firstRow, std::string_view firstLine,
+                                          int64_t headingLine, std::string_view heading) {
+    const std::string shown = trimCollapse(firstLine);
+    const char rowSep = rowSeparatorOf(trimBlanks(trimEnd(firstLine)), sep);
+    std::vector<std::string_view> fields;
+    double v = 0;
+    std::string_view readerField;
+    if (rowSep != sep) {
+        // The reader takes the interval after the last blank or tab: a row whose last field is another
+        // ("04.03.2021 10:25:01.500,812" reads as 10 ms) gives no column of the table.
+        splitRow(firstLine, rowSep, fields);
+        lineValue(firstLine, sep, v, readerField);
+        if (fields.empty() || trimBlanks(readerField) != fields.back())
+            return tableRefusal({TForeignLine::Table, firstRow, shown, rowSep});
+    }
+    std::vector<std::string_view> names;
+    if (headingLine > 0) {
+        splitRow(heading, rowSep, names);
+        if (names.size() < 2 || std::any_of(names.begin(), names.end(), [](std::string_view n) { return tryAnySep(n).has_value(); }))
+            names.clear();
+    }
+
+    // First pass: the intervals as the reader reads them, and what each column holds.
+    constexpr size_t kMostColumns = 64;
+    struct TColumnLook {
+        size_t readable = 0, clocks = 0, fractions = 0, steps = 0, notFalling = 0;
+        double first = 0, last = 0, step = 0;
+    };
+    std::vector<TColumnLook> look;
+    size_t rows = 0;
+    TSample positive; // the intervals a step is told from: beats of 0 ms or less make no step
+    double rrStep = 0;
+    size_t columns = 0;
+    const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
+    const std::string_view body = text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1);
+    LineReader rd{body};
+    std::string_view line;
+    for (int64_t n = 1; rd.next(line); ++n) {
+        if (n < firstRow) continue;
+        double value = 0;
+        std::string_view field;
+        lineValue(line, sep, value, field);
+        ++rows;
+        if (value > 0) positive.add(value);
+        if (value != 0) rrStep = std::max(rrStep, leadingNumberStep(field));
+        splitRow(line, rowSep, fields);
+        if (n == firstRow) columns = fields.size();
+        const size_t count = std::min(fields.empty() ? 0 : fields.size() - 1, kMostColumns);
+        if (look.size() < count) look.resize(count);
+        for (size_t k = 0; k < count; ++k) {
+            const auto ft = fieldTime(fields[k]);
+            if (!ft) continue;
+            TColumnLook& c = look[k];
+            if (c.readable > 0) {
+                ++c.steps;
+                c.notFalling += ft->Value >= c.last;
+            } else {
+                c.first = ft->Value;
             }
-            // A clock reads the same in either unit.
-            if (clock && unit != 1.0) continue;
-            size_t byStep = 0, bySum[2] = {0, 0};
-            double sum[2] = {0, 0};
-            for (size_t i = 1; i < rows.size(); ++i) {
-                sum[0] += rr[i];
-                sum[1] += rr[i - 1];
-                if (!t[i]) continue;
-                if (t[i - 1]) {
-                    const double step = t[i]->Ms - t[i - 1]->Ms;
-                    byStep += near(step, rr[i]) || near(step, rr[i - 1]);
-                }
-                if (t[0])
-                    for (int k = 0; k < 2; ++k) bySum[k] += std::fabs(t[i]->Ms - t[0]->Ms - sum[k]) <= digit + 10;
-            }
-            if (std::max({byStep, bySum[0], bySum[1]}) * 2 > steps) return true;
+            ++c.readable;
+            c.clocks += ft->Clock;
+            c.fractions += ft->Fraction;
+            c.last = ft->Value;
+            c.step = std::max(c.step, ft->Step);
         }
     }
-    return false;
-}
+    // The heading's names stand over the fields of the rows: from the left where the rows hold fewer
+    // (an empty last column, whose separator the line's end lost), from the right where they hold more
+    // (an unnamed column of row numbers before the named ones).
+    const auto nameOf = [&](size_t k) -> std::string_view {
+        if (names.empty() || k >= columns || names.size() > columns + 1 || names.size() + 1 < columns) return {};
+        if (names.size() >= columns) return names[k];
+        return k + names.size() >= columns ? names[k + names.size() - columns] : std::string_view{};
+    };
+    std::vector<size_t> timeColumns;
+    for (size_t k = 0; k < look.size(); ++k) {
+        const TColumnLook& c = look[k];
+        if (c.readable < 2 || c.readable * 2 <= rows) continue;
+        const TNamed named = namedAs(nameOf(k));
+        const bool rising = c.notFalling * 10 >= c.steps * 9 && c.last > c.first;
+        if (named == TNamed::Time || (named == TNamed::Unknown && (c.clocks * 2 > c.readable || (c.fractions * 2 > c.readable && rising))))
+            timeColumns.push_back(k);
+    }
+    const std::string_view rrName = columns > 0 ? nameOf(columns - 1) : std::string_view{};
+    const std::string instead = heldInstead(namedAs(rrName));
 
-// The rows below a heading of names (line headingLine) that a reader of beat lines would take: a
-// table of another program, refused, unless one of its columns advances by its last as a record's
-// time does (an ergometer's time steps a second or a minute while its last column holds power).
-std::optional<TRriReadResult> tableUnderNames(std::string_view text, int64_t headingLine, std::string_view heading) {
-    const std::string names = trimCollapse(heading);
-    const size_t count = splitAt(names, '\t').size();
-    std::vector<std::string> lines;
-    std::vector<std::vector<std::string_view>> rows;
-    LineReader rd{WithoutByteOrderMark(text)};
-    std::string_view raw;
-    for (int64_t n = 1; n < headingLine + kForeignLook && rd.next(raw); ++n)
-        if (n > headingLine) lines.push_back(trimCollapse(raw));
-    for (const std::string& l : lines)
-        if (auto fields = splitAt(l, '\t'); fields.size() == count) rows.push_back(std::move(fields));
-    if (rows.empty() || advancesByLastColumn(rows)) return std::nullopt;
+    // Second pass: the time columns against the intervals, clock times counted on past midnight.
+    bool advances = timeColumns.empty();
+    if (!advances) {
+        const double medianRR = positive.median();
+        std::vector<TAdvance> judged;
+        for (const size_t k : timeColumns) judged.emplace_back(look[k].step, look[k].clocks * 2 > look[k].readable, rrStep, medianRR);
+        std::vector<double> days(timeColumns.size(), 0.0), lastClock(timeColumns.size(), -1.0);
+        LineReader again{body};
+        for (int64_t n = 1; again.next(line); ++n) {
+            if (n < firstRow) continue;
+            double value = 0;
+            std::string_view field;
+            lineValue(line, sep, value, field);
+            splitRow(line, rowSep, fields);
+            for (size_t j = 0; j < timeColumns.size(); ++j) {
+                const size_t k = timeColumns[j];
+                const auto ft = k + 1 < fields.size() ? fieldTime(fields[k]) : std::nullopt;
+                double t = std::numeric_limits<double>::quiet_NaN();
+                if (ft) {
+                    t = ft->Value;
+                    if (ft->Clock) {
+                        if (lastClock[j] >= 0 && t + days[j] < lastClock[j] - 43200000.0) days[j] += 86400000.0;
+                        t += days[j];
+                        lastClock[j] = t;
+                    }
+                }
+                judged[j].row(t, value);
+            }
+        }
+        advances = std::any_of(judged.begin(), judged.end(), [](const TAdvance& a) { return a.advances(); });
+    }
+    if (advances && instead.empty()) return std::nullopt;
+
     TRriReadResult r;
     r.Error = TRriError::ForeignTable;
-    r.Table = TTableReader::TextEntry;
-    r.Message = namedColumnsText(headingLine, names, count);
+    // A column the names call intervals that the converters' judge takes for a heart's, in ms or in s:
+    // the entry named reads it.
+    for (size_t k = 0; k < columns && r.TableColumn.Column == 0; ++k) {
+        if (namedAs(nameOf(k)) != TNamed::Interval) continue;
+        std::vector<double> values;
+        LineReader again{body};
+        for (int64_t n = 1; again.next(line); ++n) {
+            if (n < firstRow) continue;
+            splitRow(line, rowSep, fields);
+            double value = 0;
+            if (k < fields.size()) leadingNumber(fields[k], value);
+            values.push_back(value);
+        }
+        const double gain = HeartGainOf(values, TColumnData::RRIntervals);
+        if (gain != 0 && JudgeColumn(values, TColumnData::RRIntervals, gain).Kind == TColumnVerdict::Heart)
+            r.TableColumn = {static_cast<int32_t>(k + 1), headingLine, gain != 1};
+    }
+    const std::string why = !advances ? "none of its columns advances from row to row by its last, as a record's time "
+                                        "advances by its RR intervals."
+                                      : "its last column, " + quotedLine(rrName) + ", holds " + instead +
+                                            ", not RR intervals.";
+    if (!names.empty())
+        r.Message = namedColumnsText(headingLine, trimCollapse(heading), names.size()) + " Such a table of another program is no record file: " + why;
+    else
+        r.Message = "Line " + std::to_string(firstRow) + " holds " + quotedLine(shown) + " where " + kBeatLineForm +
+                    " It is a row of a table of another program" +
+                    (rowSep == sep ? std::string() : ", its fields separated by \"" + std::string(1, rowSep) + "\"") +
+                    ", no record file: " + why;
+    r.Table = rowSep == sep ? TTableReader::TextEntry : shown.find(' ') != std::string::npos ? TTableReader::Spreadsheet : TTableReader::Any;
     return r;
 }
 
@@ -727,6 +1049,13 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     text = WithoutByteOrderMark(text);
     TRriContent& c = r.Content;
     TRriHeader& h = c.Header;
+    // A line that is no text is refused where it starts; no beat is read from binary bytes.
+    if (std::string notText = notTextRefusal(text); !notText.empty()) {
+        r.Error = TRriError::NotText;
+        r.Message = std::move(notText);
+        return r;
+    }
+    text = shared::WithoutPadding(text);
     {
         // Lines as the reader takes them, whatever their ends.
         LineReader counter{text};
@@ -784,12 +1113,12 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
             found = true;
             break;
         }
-        if (sep == '\t' && isHeadingOfNames(line)) headingLine = lineNo, heading = line;
+        // The last line of words above the first beat may name the columns.
+        if (isLineOfWords(line)) headingLine = lineNo, heading = line;
     }
     if (!found) return refusalWithoutPositive(text, h.HasHeaderLine, firstBeatLine, firstBeat);
-    if (auto table = tableOfDatedRows(line, lineNo, sep)) return *table;
-    if (headingLine > 0)
-        if (auto table = tableUnderNames(text, headingLine, heading)) return *table;
+    const int64_t firstRow = lineNo;
+    const std::string_view firstRowLine = line;
     const size_t estimate =
         std::min<size_t>(static_cast<size_t>(c.LineCount) + 1, static_cast<size_t>(maxBeatIndex) + 1);
     c.RR.reserve(estimate);
@@ -807,6 +1136,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         lineNo = rest.LastLine;
         return refuse(rest.BadField);
     }
+    if (auto table = tableOfRows(text, sep, firstRow, firstRowLine, headingLine, heading)) return *table;
     // Most lines a number alone, and at least a few: a list under a head whose last word is a number
     // ("Version 4.0").
     if (rest.NumbersAlone >= 3 && rest.NumbersAlone * 2 > rest.LastLine - lineNo) {
@@ -894,7 +1224,8 @@ std::string RriSecondLineRefusal(std::string_view line, bool present) {
     std::string t = trimCollapse(line);
     std::replace(t.begin(), t.end(), ' ', '\t');
     auto cut = [](std::string f) { return beforeFirst(beforeFirst(f, ','), '.'); };
-    if (isWholeNumber(cut(beforeFirst(t, '\t'))) || isWholeNumber(cut(afterFirst(t, '\t')))) return {};
+    // The second field ends at the next tab: "00:01:00<TAB>121<TAB>150" holds the number 121 there.
+    if (isWholeNumber(cut(beforeFirst(t, '\t'))) || isWholeNumber(cut(beforeFirst(afterFirst(t, '\t'), '\t')))) return {};
     if (t.empty()) return std::string("Line 2 is empty where ") + kBeatLineForm;
     return "Line 2 holds " + quotedLine(trimCollapse(line)) + " where " + kBeatLineForm +
            " Neither its first nor its second column is a number.";

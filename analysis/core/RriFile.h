@@ -53,7 +53,8 @@ enum class TRriError {
     NoPositiveValue, // no line gives an RR above zero; Message says where
     BadTime,         // the header's start time is no time of day; Message names it
     BadValue,        // an RR value no record can hold; Message names the line
-    ForeignTable,    // the beat lines are a table whose fields are separated by "," or ";"; Message says where
+    ForeignTable,    // the beat lines are a table's rows; Message says where and why
+    NotText,         // UTF-16, or a line holding bytes no text holds; Message names it
     NoMemory,        // the file does not fit in memory
 };
 
@@ -84,17 +85,26 @@ enum class TTableReader {
     TextEntry,   // rows separated by tabs under a line of column names: Text Files only
 };
 
+// The column of a refused table that its heading names as RR intervals and that holds a heart's
+// intervals, as the entry named reads it: Column 0 where none does.
+struct TTableColumn {
+    int32_t Column = 0;  // 1-based
+    int64_t Offset = 0;  // lines before the rows
+    bool Seconds = false; // in seconds: read with gain 1000
+};
+
 struct TRriReadResult {
     TRriError Error = TRriError::None;
     std::string Message;
     TRriContent Content;
     TBeatList List;                          // refused as such a list
     TTableReader Table = TTableReader::None; // refused as a table (ForeignTable)
+    TTableColumn TableColumn;                // of such a table
     bool ok() const { return Error == TRriError::None; }
     // Refused for its content (the incompatible-file notice applies), not for a system error.
     bool refused() const {
         return Error == TRriError::NoSeparator || Error == TRriError::NoPositiveValue ||
-               Error == TRriError::ForeignTable;
+               Error == TRriError::ForeignTable || Error == TRriError::NotText;
     }
 };
 
@@ -110,8 +120,8 @@ std::string NonPositiveRRNotice(const TRriContent& content);
 void CommitRriContent(const TRriContent& content);
 
 // The open dialog's quick test of an RRI file's second line (trimmed, blanks taken as tabs): the
-// first or the second field, each cut before its first "," and then its first ".", must read as a
-// whole number.
+// first or the second field (up to the next tab), each cut before its first "," and then its first
+// ".", must read as a whole number.
 bool RriSecondLinePasses(std::string_view line);
 // Why the second line (present false: the file has none) fails that test, naming the line and what
 // was expected there; "" when it passes.

@@ -232,7 +232,7 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
          "lines below it are its rows, where " + kBeatLine +
              " Such a table of another program is no record file: none of its columns advances from row to row by its "
              "last, as a record's time advances by its RR intervals. File > Open reads such tables under \"" +
-             kTextEntry + "\".",
+             kTextEntry + "\": RR Intervals in Column 2, Offset 1, Gain 1.",
          kTextEntry, 1, 2},
         // Beat times in ms with a fault, told by most steps: a time repeated (4100 on lines 5 and 6),
         // lines 10 and 11 swapped, a second part counted from 0 again after line 20 (16400 ms).

@@ -322,9 +322,10 @@ TEST_F(RealDialogsTest, FileOpenPreselectsTheConfiguredFormat) {
 // Save As of the Poincare window writes the kind of the entry chosen, and the next Save As comes up
 // on it; Exit asks in a message box, and No keeps the program.
 TEST_F(RealDialogsTest, WindowSaveAsWritesTheEntryChosenAndExitAsks) {
+    // Each beat's time the sum of the intervals before it.
     std::string rri = "0.00\t800.00\r\n";
-    for (int i = 1; i <= 200; ++i)
-        rri += std::to_string(800 * i) + ".00\t" + (i % 2 ? "812.00" : "790.00") + "\r\n";
+    for (int i = 1, t = 800; i <= 200; t += i % 2 ? 812 : 790, ++i)
+        rri += std::to_string(t) + ".00\t" + (i % 2 ? "812.00" : "790.00") + "\r\n";
     testing_support::writeFile(samples + "/pairs.RRI", rri);
     testing_support::FileDialogPlay open;
     open.entry = 1;
@@ -577,8 +578,8 @@ TEST_F(RealDialogsTest, AMibListingNamingNoPatientKeepsThePatientRecordTheUserWr
 // bytes: 28 whole lines) and 200 KB of random bytes after them, chosen under the real dialog's MIB
 // entry: the real error box names line 29, where the random bytes begin ('z', '*', 'C', then the
 // control character 18); the dialog comes again and is cancelled. Under the RRI entry the file is
-// not named a MIB listing, which that entry would refuse, but binary data (the 280th random byte,
-// the file's 600th, is the first 0). Nothing is written or loaded.
+// not named a MIB listing, which that entry would refuse, but told the same line of binary data.
+// Nothing is written or loaded.
 TEST_F(RealDialogsTest, AMibListingWithABinaryTailIsRefusedWhereTheTailBegins) {
     std::string bytes = testing_support::readFile(samples + "/RRI-L_Marquette_example.MIB").substr(0, 320);
     std::mt19937 random(92);
@@ -587,8 +588,8 @@ TEST_F(RealDialogsTest, AMibListingWithABinaryTailIsRefusedWhereTheTailBegins) {
     const std::string folder = fs::path(path).parent_path().string();
     const auto before = testing_support::folderState(folder);
     testing_support::FileDialogPlay rri;
-    EXPECT_EQ(refuseThroughDialog(path, rri), "The file holds binary data (its byte 600 is 0, which no text holds), "
-                                              "where a text file of beat lines was expected.");
+    EXPECT_EQ(refuseThroughDialog(path, rri), "Line 29 holds binary data (its character 4 is the byte 18, which no "
+                                              "text holds), where a text file of beat lines was expected.");
     testing_support::FileDialogPlay play, again;
     play.entry = entryOf("GE\x99 Marquette\x99 holter files (*.MIB)");
     play.path = path;
@@ -691,7 +692,7 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
     const std::string beatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a "
                                  "clock time), a blank or a tab, and the RR interval in milliseconds.";
     const std::string belowAnyHeart = "below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches)";
-    double beatTime = 0.512;
+    double beatTime = 0.512, secondsTime = 5.0;
     const struct {
         const char* file;
         std::string text;
@@ -708,7 +709,11 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
              "such lists under \"Text Files (*.TXT)\": RR Intervals in Column 1, Offset 1, Gain 1.",
          "Text Files (*.TXT)", 1, 1, "1", 40},
         {"V800.txt",
-         lines("", [&](int i) { return QString::asprintf("%.3f %.3f\r\n", 5.0 + i * 0.8, rr(i) / 1000.0).toStdString(); }, 40),
+         lines("", [&](int i) {
+             const std::string line = QString::asprintf("%.3f %.3f\r\n", secondsTime, rr(i) / 1000.0).toStdString();
+             secondsTime += rr(i) / 1000.0;
+             return line;
+         }, 40),
          "Most RR intervals of the file lie " + belowAnyHeart +
              ": the intervals look like seconds, not milliseconds. File > Open reads such files under \"Text Files "
              "(*.TXT)\": RR Intervals in Column 2, Offset 0, Gain 1000.",

@@ -139,11 +139,45 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
         ergometer += QString::asprintf("00:%02d:00\t%.2f\t%d\t%d\t%.2f\t%.2f\t%.2f\r\n", i, 230.77 + 2 * i, 120 + 2 * i,
                                        85 + i % 3, 31.2 + 0.1 * i, 0.52 * i, 200.9 + 1.5 * i)
                          .toStdString();
+    // Tables of fitness programs, a row a stroke, a second or a minute, with their pulse, heart rate or
+    // power where a record holds its intervals: a rowing machine's comma-and-blank export (the time in
+    // seconds since 1970 first) with and without its heading, a two-column heart-rate export, a table
+    // whose empty last column lost its tab, an ergometer's under names without a blank.
+    std::string rowing, heartRate = "Time\tHeart rate (bpm)\r\n", emptyLast = "Time\tHR\tPower\tNotes\r\n",
+                namesWithoutBlank = "Time\tHR\tPower\tRPM\r\n";
+    for (int i = 0, elapsed = 0; i < 40; elapsed += 2150 + (i * 53) % 120, ++i) {
+        rowing += QString::asprintf("%.5f, %.2f, %.1f, %d, %.1f, %d, %d\n", 1463751686.96239 + elapsed / 1000.0,
+                                    elapsed / 1000.0, 4.6 * elapsed / 1000, 26 + i % 3, 118.5 - 0.1 * (i % 7),
+                                    162 + (i * 11) % 23, 101 + (i * 7) % 9)
+                      .toStdString();
+        heartRate += QString::asprintf("00:%02d:00\t%d\r\n", i + 1, 135 + (i * 3) % 11).toStdString();
+        emptyLast += QString::asprintf("00:00:%02d\t%d\t%d\t\r\n", i, 121 + i % 5, 150 + (i * 7) % 40).toStdString();
+        namesWithoutBlank += QString::asprintf("00:%02d:00\t%d\t%d\t%d\r\n", i + 1, 121 + i, 100 + 25 * (i / 3), 84 + i % 4)
+                                 .toStdString();
+    }
+    const std::string rowingNames = "Timestamp (sec), ElapsedTime (sec), Horizontal (meters), Cadence (strokes/min), "
+                                    "Stroke500mPace (sec/500m), Power (watts), HRCur (bpm)\n";
+    const std::string noAdvance = "none of its columns advances from row to row by its last, as a record's time "
+                                  "advances by its RR intervals.";
+    const std::string csvEntry = " File > Open reads such tables under \"MS-Excel\x99 files(*.CSV)\".";
+    const std::string textEntry = " File > Open reads such tables under \"Text Files (*.TXT)\".";
     const struct {
         const char* name;
         std::string path;
         std::vector<std::string> says; // parts of the notice's second line
     } cases[] = {
+        {"rowing export under names", write("rowing named.csv", rowingNames + rowing),
+         {"Line 1 names the 7 columns of a table, \"Timestamp (sec), ElapsedTime (sec)", noAdvance + csvEntry}},
+        {"rowing export", write("rowing.csv", rowing),
+         {"Line 1 holds \"1463751686.96239, 0.00, 0.0, 26, 118.5, 162, 101\" where " + kBeatLine +
+              " It is a row of a table of another program, its fields separated by \",\", no record file: " + noAdvance +
+              csvEntry}},
+        {"heart-rate export", write("heart rate.txt", heartRate),
+         {"Line 1 names the 2 columns of a table, \"Time<TAB>Heart rate (bpm)\"", noAdvance + textEntry}},
+        {"empty last column", write("empty last.txt", emptyLast),
+         {"Line 1 names the 4 columns of a table, \"Time<TAB>HR<TAB>Power<TAB>Notes\"", noAdvance + textEntry}},
+        {"names without a blank", write("ergometer.txt", namesWithoutBlank),
+         {"Line 1 names the 4 columns of a table, \"Time<TAB>HR<TAB>Power<TAB>RPM\"", noAdvance + textEntry}},
         {"ergometer's table", write("Ergometer test.txt", ergometer),
          {"Line 1 names the 7 columns of a table, \"Time (hh:mm:ss)<TAB>Load (W)<TAB>HR (1/min)<TAB>RPM (1/min)<TAB>Speed (km/h)...\", "
           "and the lines below it are its rows, where " + kBeatLine +
@@ -164,8 +198,8 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
           "Windows-1252) was expected."}},
         // "QRS header" and then bytes 0.
         {"binary", shipped("RRI-L_Marquette_example.QRS"),
-         {"The file holds binary data (its byte 11 is 0, which no text holds), where a text file of beat lines was "
-          "expected."}},
+         {"Line 1 holds binary data (its character 11 is the byte 0, which no text holds), where a text file of beat "
+          "lines was expected."}},
         // A line of one field is no interval unless it is a number.
         {"no blank", write("nob.RRI", "RR\r\n12,x\r\n13,y\r\n"),
          {"Line 2 holds \"12,x\" where " + kBeatLine + " It holds neither a blank nor a tab."}},
@@ -292,6 +326,20 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         {"beats counted under column names", write("counted.RRI", counted)},
         {"clock times under column names", write("clocked.RRI", clocked)},
         {"clock times to the second under column names", write("seconds.RRI", seconds)},
+        // Layouts the reader took at its last release: a beat number, a date and clock to the ms,
+        // minutes, a sample number at 250 Hz, each beside the beat's type.
+        {"beat number and type",
+         write("typed.RRI", "Beat\tType\tRR\r\n1\tN\t812\r\n2\tN\t790\r\n3\tN\t805\r\n4\tN\t843\r\n5\tN\t901\r\n")},
+        {"date and clock to the ms, and type",
+         write("dated.RRI", "Date and time\tType\tRR\r\n16.10.2023 10:00:00.751\tN\t812\r\n16.10.2023 10:00:01.563\tN\t790\r\n"
+                            "16.10.2023 10:00:02.353\tN\t805\r\n16.10.2023 10:00:03.158\tN\t843\r\n"
+                            "16.10.2023 10:00:04.001\tN\t901\r\n")},
+        {"minutes and type",
+         write("minutes.RRI", "Time (min)\tType\tRR (ms)\r\n0.01252\tN\t812\r\n0.02605\tN\t790\r\n0.03922\tN\t805\r\n"
+                              "0.05264\tN\t843\r\n0.06669\tN\t901\r\n")},
+        {"sample number and type",
+         write("samples.RRI", "Sample\tType\tRR (ms)\r\n188\tN\t812\r\n391\tN\t790\r\n588\tN\t805\r\n790\tN\t843\r\n"
+                              "1000\tN\t901\r\n")},
         {"',0' after the interval", write("comma.RRI", commaMarked)},
         {"',0' after the interval, blanks", write("blank.RRI", blankMarked)},
         {"';1' after the interval", write("semicolon.RRI", semicolonMarked)},

@@ -322,6 +322,9 @@ TEST(RriContentTest, SecondLine) {
         {"hello world", false},
         {"", false}, // a file of one line
         {"a\tb\tc", false},
+        // The second field ends at the next tab.
+        {"00:01:00\t121\t150", true},
+        {"00:01:00\tx\t150", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RriSecondLinePasses(c.line), c.passes) << c.line;
@@ -384,7 +387,7 @@ TEST(RriContentTest, NoTextOfOneByteALetter) {
         {"UTF-16 LE, no mark", std::string("8\0001\0002\000\r\000\n\0007\0009\0000\000", 16), utf16},
         {"UTF-16 BE, marked", std::string("\xFE\xFF\0008\000\n\000a", 8), utf16},
         // bytes 1..3 text, the fourth 0: the 0s fall on both sides
-        {"binary", std::string("abc\0\0\1\0\n\0\0", 10), "The file holds binary data (its byte 4 is 0,"},
+        {"binary", std::string("abc\0\0\1\0\n\0\0", 10), "Line 1 holds binary data (its character 4 is the byte 0,"},
         {"Windows-1252", "Zeit\tRR\r\nM\xFCller\r\n", ""},
         {"UTF-8", "Zeit\r\nM\xC3\xBCller x\r\n", ""},
     };

@@ -85,12 +85,17 @@ TEST(HostileRecords, RefusedOrAnalysedAndSavedAsTheyWereRead) {
 
 TEST(HostileRecords, FuzzFindingsReadBackFromSaveAs) {
     // Inputs the RRI fuzz harness found (fuzz/analysis/timedomain/fuzz_rri.cpp): each read back from
-    // Save As with one beat less before the writer was mended.
+    // Save As with one beat less before the writer was mended. Those holding a line of bytes no text
+    // holds are refused where it starts; the others read back.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(fixture("hostile/fuzz_rri"))) {
         SCOPED_TRACE(e.path().filename().string());
-        ++files;
         const TRriReadResult r = ReadRriFile(e.path().string(), 20000);
+        if (r.Error == TRriError::NotText) {
+            EXPECT_THAT(r.Message, testing::MatchesRegex("Line [0-9]+ holds binary data .*"));
+            continue;
+        }
+        ++files;
         ASSERT_TRUE(r.ok()) << r.Message;
         const TRriContent& a = r.Content;
         const TRriReadResult back = ParseRriText(

@@ -1,0 +1,270 @@
+// Records and tables through the RRI reader: every record layout it has taken opens with every beat;
+// every table of another program is refused as a table, whatever separates its fields and whatever
+// its heading names; a line of binary bytes is refused where it starts.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "analysis/core/RriFile.h"
+
+using namespace tavrin;
+using testing::HasSubstr;
+
+namespace {
+
+// A heart's intervals in ms, as they vary from beat to beat.
+const std::vector<double> kRR = {812, 790, 805, 843, 901, 868, 776, 754, 798, 831, 880, 845, 809, 771, 793,
+                                 826, 859, 817, 784, 802, 838, 871, 829, 797, 765, 788, 815, 850, 873, 836};
+
+std::string printed(const char* format, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+// h:mm:ss, with ms when `ms`, of a time in ms of a day (the day wraps).
+std::string clock(double t, bool ms) {
+    const long long whole = std::llround(std::floor(t)) % 86400000;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", whole / 3600000, whole / 60000 % 60, whole / 1000 % 60);
+    return std::string(buf) + (ms ? printed(".%03.0f", static_cast<double>(whole % 1000)) : "");
+}
+
+// The head, then a row for each interval of rr: row(i, time of the beat's start, of its end (ms from the
+// first beat's start), its interval).
+std::string rows(const std::string& head, const std::function<std::string(size_t, double, double, double)>& row,
+                 const std::vector<double>& rr = kRR) {
+    std::string text = head;
+    double start = 0;
+    for (size_t i = 0; i < rr.size(); ++i) {
+        text += row(i, start, start + rr[i], rr[i]);
+        start += rr[i];
+    }
+    return text;
+}
+
+std::string withComma(std::string number) {
+    number[number.find('.')] = ',';
+    return number;
+}
+
+std::vector<float> asFloats(const std::vector<double>& v) { return {v.begin(), v.end()}; }
+
+} // namespace
+
+// One table of layouts: the records open with every beat; the tables are refused as tables, naming
+// the entry kind that reads them, with a reason the file bears out.
+TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
+    // Beats for 41 minutes, most of them past 1000 s.
+    std::vector<double> longer;
+    while (longer.size() < 3000) longer.insert(longer.end(), kRR.begin(), kRR.end());
+    // Intervals of half milliseconds.
+    std::vector<double> halves = kRR;
+    for (double& v : halves) v += 0.5;
+    // A 1-Hz export whose intervals stay near 1000 ms: their sum falls behind the seconds.
+    std::vector<double> nearSecond;
+    for (int i = 0; i < 120; ++i) nearSecond.push_back(975 + (i * 37) % 31);
+    // A rowing machine's strokes, every 2.2 s or so, with the pulse last.
+    std::vector<double> strokes;
+    for (int i = 0; i < 30; ++i) strokes.push_back(2150 + (i * 53) % 120);
+    std::string rowing;
+    {
+        double elapsed = 0;
+        for (size_t i = 0; i < strokes.size(); ++i) {
+            rowing += printed("%.5f", 1463751686.96239 + elapsed / 1000) + ", " + printed("%.2f", elapsed / 1000) +
+                      ", " + printed("%.1f", 4.6 * elapsed / 1000) + ", " + std::to_string(26 + i % 3) + ", " +
+                      std::to_string(101 + (i * 7) % 9) + "\n";
+            elapsed += strokes[i];
+        }
+    }
+    // A bike export of 40 columns whose last holds "--" where its sensor gave nothing.
+    std::string bikeHead = "secs\tcad\thr\tkm\tkph\tnm\twatts\talt\tlon\tlat";
+    for (int k = 11; k <= 39; ++k) bikeHead += "\tx" + std::to_string(k);
+    bikeHead += "\tlrbalance\n";
+    std::string bike = bikeHead;
+    for (int i = 0; i < 40; ++i) {
+        bike += std::to_string(i) + "\t" + std::to_string(85 + i % 4) + "\t" + std::to_string(131 + i % 6) + "\t" +
+                printed("%.4f", 0.0083 * i) + "\t" + printed("%.1f", 29.5 + 0.1 * (i % 5)) + "\t0\t" +
+                std::to_string(180 + 7 * (i % 5)) + "\t" + "212\t7.1209\t50.0731";
+        for (int k = 11; k <= 39; ++k) bike += "\t0";
+        bike += i % 3 == 1 ? "\t52\n" : "\t--\n";
+    }
+
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<double> rr; // the beats of a record; empty for a table
+        std::string says{};     // part of a table's refusal
+        TTableReader reader = TTableReader::None;
+        int32_t column = 0; // of a table: the column named as intervals that holds a heart's
+    } cases[] = {
+        // ---- Records as the reader has taken them --------------------------------------------------
+        {"beat number and type", rows("Beat\tType\tRR\r\n", [](size_t i, double, double, double rr) {
+             return std::to_string(i + 1) + "\tN\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
+        // The clock passes midnight.
+        {"date and clock to the ms, and type",
+         rows("Date and time\tType\tRR\r\n", [](size_t, double start, double, double rr) {
+             const double t = 86392751 + start;
+             return std::string(t < 86400000 ? "16.10.2023 " : "17.10.2023 ") + clock(t, true) + "\tN\t" +
+                    printed("%.0f", rr) + "\r\n"; }), kRR},
+        {"minutes and type", rows("Time (min)\tType\tRR (ms)\r\n", [](size_t, double start, double, double rr) {
+             return printed("%.5f", (751.2 + start) / 60000) + "\tN\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
+        {"sample number and type", rows("Sample\tType\tRR (ms)\r\n", [](size_t, double start, double, double rr) {
+             return printed("%.0f", (751 + start) / 4) + "\tN\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
+        {"elapsed ms, as the converters write", rows("", [](size_t, double start, double, double rr) {
+             return printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\r\n"; }), kRR},
+        {"under a start line", rows("16.10.2023 10:00:00\r\n", [](size_t, double start, double, double rr) {
+             return printed("%.2f", start) + " " + printed("%.2f", rr) + "\r\n"; }), kRR},
+        // Save As: the time of each beat at its end.
+        {"time at the beat's end", rows("", [](size_t, double, double end, double rr) {
+             return printed("%.2f", end) + "\t" + printed("%.2f", rr) + "\r\n"; }), kRR},
+        {"clock-time column", rows("", [](size_t, double start, double, double rr) {
+             return clock(37500123 + start, true) + "\t" + printed("%.0f", rr) + "\n"; }), kRR},
+        {"beat, time, interval", rows("", [](size_t i, double start, double, double rr) {
+             return std::to_string(i + 1) + " " + printed("%.2f", start) + " " + printed("%.2f", rr) + "\n"; }), kRR},
+        {"decimal commas", rows("", [](size_t, double start, double, double rr) {
+             return withComma(printed("%.2f", start)) + " " + withComma(printed("%.2f", rr)) + "\r\n"; }, halves), halves},
+        {"a mark after the interval", rows("", [](size_t, double start, double, double rr) {
+             return printed("%.2f", start) + "\t" + printed("%.2f", rr) + ",0\r\n"; }), kRR},
+        {"beat, clock to the second", rows("Beat\tClock\tRR (ms)\r\n", [](size_t i, double start, double, double rr) {
+             return std::to_string(i + 1) + "\t" + clock(37500000 + start, false) + "\t" + printed("%.2f", rr) + "\r\n"; }), kRR},
+        {"beat, time in ms", rows("Beat\tTime (ms)\tRR (ms)\r\n", [](size_t i, double start, double, double rr) {
+             return std::to_string(i + 1) + "\t" + printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\r\n"; }), kRR},
+        {"a tab at every line's end", rows("", [](size_t, double start, double, double rr) {
+             return printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\t\r\n"; }), kRR},
+        // A stream's six digits: "1.00143e+06", a time to 10 ms, past 1000 s.
+        {"elapsed ms in six digits", rows("", [](size_t, double start, double, double rr) {
+             std::ostringstream line;
+             line << start << "\t" << rr << "\r\n";
+             return line.str(); }, longer), longer},
+        // What the fields hold decides, not what separates them.
+        {"comma and blank", rows("", [](size_t, double start, double, double rr) {
+             return printed("%.3f", start / 1000) + ", " + printed("%.0f", rr) + "\n"; }), kRR},
+
+        // ---- Tables of other programs --------------------------------------------------------------
+        {"rowing export under names",
+         "Timestamp (sec), ElapsedTime (sec), Horizontal (meters), Cadence (strokes/min), HRCur (bpm)\n" + rowing, {},
+         "Line 1 names the 5 columns of a table, \"Timestamp (sec), ElapsedTime (sec), Horizontal (meters), Cad...\"",
+         TTableReader::Spreadsheet},
+        {"rowing export", rowing, {}, "Line 1 holds \"1463751686.96239, 0.00, 0.0, 26, 101\"", TTableReader::Spreadsheet},
+        {"clock, comma and blank", rows("", [](size_t i, double, double, double) {
+             return clock(i * 1000.0, false) + ", " + printed("%.1f", 162.4 + (i % 7)) + ", " + std::to_string(85 + i % 3) +
+                    ", " + std::to_string(140 + (i * 5) % 17) + "\n"; }), {}, "its fields separated by \",\"",
+         TTableReader::Spreadsheet},
+        {"an empty last column", rows("Time\tHR\tPower\tNotes\r\n", [](size_t i, double, double, double) {
+             return clock(i * 1000.0, false) + "\t" + std::to_string(121 + i % 5) + "\t" + std::to_string(150 + (i * 7) % 40) +
+                    "\t\r\n"; }), {}, "Line 1 names the 4 columns of a table", TTableReader::TextEntry},
+        {"an unnamed column of row numbers", rows("Time\tHR (bpm)\tPower (W)\r\n", [](size_t i, double, double, double) {
+             return std::to_string(i) + "\t" + clock(i * 1000.0, false) + "\t" + std::to_string(121 + i % 5) + "\t" +
+                    std::to_string(150 + (i * 7) % 40) + "\r\n"; }), {}, "Line 1 names the 3 columns of a table",
+         TTableReader::TextEntry},
+        {"\"--\" where a sensor gave nothing", bike, {}, "Line 1 names the 40 columns of a table", TTableReader::TextEntry},
+        {"rows of more fields than names", rows("Time\tHR\tPower\r\n", [](size_t i, double, double, double) {
+             return clock(i * 1000.0, false) + "\t" + std::to_string(121 + i % 5) + "\t" + std::to_string(150 + (i * 7) % 40) +
+                    (i == 0 ? "" : "\t7\t9") + "\r\n"; }), {}, "Line 1 names the 3 columns of a table", TTableReader::TextEntry},
+        {"1-Hz intervals near a second", rows("Time (s)\tHR (bpm)\tRR (ms)\r\n", [](size_t i, double, double, double rr) {
+             return std::to_string(i) + "\t" + printed("%.0f", 60000 / rr) + "\t" + printed("%.0f", rr) + "\r\n"; }, nearSecond),
+         {}, "none of its columns advances from row to row by its last", TTableReader::TextEntry, 3},
+        // Named as intervals, but most are 0: no reading gives a heart's, and none is named.
+        {"intervals of 0 under their name", rows("Time\tRR (ms)\tHR (bpm)\r\n", [](size_t i, double, double, double rr) {
+             return clock(i * 1000.0, false) + "\t" + (i % 3 == 0 ? printed("%.0f", rr) : std::string("0")) + "\t" +
+                    printed("%.0f", 60000 / rr) + "\r\n"; }), {}, "Line 1 names the 3 columns of a table",
+         TTableReader::TextEntry},
+        {"heart rate under its name", rows("Time\tHeart rate (bpm)\r\n", [](size_t i, double, double, double) {
+             return clock(60000.0 * (i + 1), false) + "\t" + std::to_string(135 + (i * 3) % 11) + "\r\n"; }), {},
+         "Line 1 names the 2 columns of a table", TTableReader::TextEntry},
+        // Names without a blank, a clock and numbers: no line lacks a number.
+        {"ergometer", rows("Time\tHR\tPower\tRPM\r\n", [](size_t i, double, double, double) {
+             return clock(60000.0 * (i + 1), false) + "\t" + std::to_string(121 + i) + "\t" + std::to_string(100 + 25 * (i / 3)) +
+                    "\t" + std::to_string(84 + i % 4) + "\r\n"; }), {},
+         "Line 1 names the 4 columns of a table, \"Time<TAB>HR<TAB>Power<TAB>RPM\"", TTableReader::TextEntry},
+        // Nothing tells a time, but the last column is named as what it holds instead of intervals.
+        {"heart rate named last", rows("Beat\tHR (bpm)\r\n", [](size_t i, double, double, double rr) {
+             return std::to_string(i + 1) + "\t" + printed("%.0f", 60000 / rr) + "\r\n"; }),
+         {}, "its last column, \"HR (bpm)\", holds heart rates, not RR intervals.", TTableReader::TextEntry},
+        {"date, clock and comma", rows("time,rri\n", [](size_t i, double, double, double rr) {
+             return "04.03.2021 10:25:" + std::to_string(10 + i) + ".500," + printed("%.0f", rr) + "\n"; }), {},
+         "Line 2 holds \"04.03.2021 10:25:10.500,812\"", TTableReader::Spreadsheet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRriReadResult r = ParseRriText(c.text);
+        if (!c.rr.empty()) {
+            ASSERT_TRUE(r.ok()) << r.Message;
+            EXPECT_EQ(r.Content.RR, asFloats(c.rr));
+            EXPECT_EQ(r.Content.Time.size(), c.rr.size());
+            continue;
+        }
+        EXPECT_EQ(r.Error, TRriError::ForeignTable) << r.Content.RR.size() << " beats";
+        EXPECT_THAT(r.Message, HasSubstr(c.says));
+        EXPECT_EQ(r.Table, c.reader);
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.TableColumn.Column, c.column);
+        if (c.column != 0) {
+            EXPECT_EQ(r.TableColumn.Offset, 1);
+        }
+    }
+}
+
+// A record's time follows the running sum of its intervals within the resolution of the time and of
+// the intervals as written: a clock to the second with intervals in whole ms by 1000 + 1 ms; a time
+// in ms with two decimals and intervals so by 0.01 + 0.01 ms from each interval. Just beyond, the
+// rows are a table's.
+TEST(RecordsAndTables, TheTimeFollowsTheIntervalsWithinItsResolution) {
+    // The beats start at 10:00:00; the sixth starts 812 + 790 + 805 + 843 + 749 = 3999 ms later, and
+    // its clock says 10:00:05: 1001 ms ahead. With an interval of 748 it is 1002 ms ahead, and by the
+    // ends of the intervals (790 + 805 + 843 + 748 + 790 = 3976) 1024 ms.
+    auto clocked = [](const char* fifth) {
+        return "Beat\tClock\tRR (ms)\r\n1\t10:00:00\t812\r\n2\t10:00:00\t790\r\n3\t10:00:01\t805\r\n"
+               "4\t10:00:02\t843\r\n5\t10:00:03\t" + std::string(fifth) + "\r\n6\t10:00:05\t790\r\n"
+               "7\t10:00:05\t868\r\n8\t10:00:05\t776\r\n9\t10:00:06\t754\r\n10\t10:00:07\t798\r\n";
+    };
+    // Each time 0.02 (0.03) ms beyond the last plus the interval before.
+    auto elapsed = [](double off) {
+        return rows("", [off](size_t i, double start, double, double rr) {
+            return printed("%.2f", start + off * static_cast<double>(i)) + "\t" + printed("%.2f", rr) + "\r\n";
+        });
+    };
+    EXPECT_TRUE(ParseRriText(clocked("749")).ok());
+    EXPECT_EQ(ParseRriText(clocked("748")).Error, TRriError::ForeignTable);
+    EXPECT_TRUE(ParseRriText(elapsed(0.02)).ok());
+    EXPECT_EQ(ParseRriText(elapsed(0.03)).Error, TRriError::ForeignTable);
+}
+
+// A line that holds a byte no text holds is refused where it starts, the bytes before it read as
+// text; NUL bytes and end-of-file marks after the last line are padding.
+TEST(RecordsAndTables, ABinaryLineIsRefusedWhereItStarts) {
+    const std::string beats = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n";
+    const std::string tail = "Line 4 holds binary data (its character 1 is the byte 0, which no text holds), where a "
+                             "text file of beat lines was expected.";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string says; // "": a record of the three beats
+    } cases[] = {
+        {"a binary tail", beats + std::string("\0\0\x13\x07\0\x01" "abc\r\n", 11), tail},
+        {"a binary block in the middle", beats + std::string("\0\x05\0\0\r\n", 6) + beats, tail},
+        {"NUL inside a number", "0.00\t812.00\r\n812.00\t8" + std::string("\0\0", 2) + "00.00\r\n",
+         "Line 2 holds binary data (its character 9 is the byte 0, which no text holds), where a text file of beat "
+         "lines was expected."},
+        {"padded with NUL bytes", beats + std::string(300, '\0'), ""},
+        {"ended by an end-of-file mark", beats + "\x1A", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRriReadResult r = ParseRriText(c.text);
+        if (c.says.empty()) {
+            ASSERT_TRUE(r.ok()) << r.Message;
+            EXPECT_EQ(r.Content.RR, (std::vector<float>{812, 790, 805}));
+            continue;
+        }
+        EXPECT_EQ(r.Error, TRriError::NotText);
+        EXPECT_EQ(r.Message, c.says);
+        EXPECT_TRUE(r.refused());
+    }
+}
