@@ -1,6 +1,7 @@
 #include "analysis/core/RriFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -702,12 +704,25 @@ void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>&
     }
 }
 
-// The step of the last digit of the number a field begins with, as the reader reads it (ms).
-double leadingNumberStep(std::string_view f) {
-    f = trimBlanks(f);
-    size_t end = 0;
-    while (end < f.size() && (isDigit(f[end]) || f[end] == '.' || f[end] == ',' || f[end] == '+' || f[end] == '-')) ++end;
-    return lastDigitStep(f.substr(0, end));
+// The decimals of the number a field begins with, as the reader reads it: its last digit's step is
+// decimalStep of them. The largest step of many numbers is that of the fewest decimals.
+size_t leadingDecimals(std::string_view f) {
+    size_t at = 0;
+    while (at < f.size() && f[at] == ' ') ++at;
+    size_t point = std::string_view::npos, end = at;
+    for (; end < f.size(); ++end) {
+        const char c = f[end];
+        if ((c == '.' || c == ',') && point == std::string_view::npos) point = end;
+        else if (!(isDigit(c) || c == '.' || c == ',' || c == '+' || c == '-')) break;
+    }
+    return point == std::string_view::npos ? 0 : end - point - 1;
+}
+// The step of a last digit after so many decimals, as lastDigitStep gives it for a number without
+// an exponent.
+double decimalStep(size_t decimals) {
+    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
+    if (decimals < std::size(kSteps)) return kSteps[decimals];
+    return std::pow(10.0, 0.0 - static_cast<double>(decimals));
 }
 
 // Whether a time column of the rows advances by the intervals as a record's time does: the running
@@ -719,6 +734,12 @@ class TAdvance {
 public:
     TAdvance(double step, bool clock, double rrStep, double medianRR)
         : units_(clock ? 1 : 3), step_(step), rrStep_(rrStep), medianRR_(medianRR) {}
+    // Fed in every unit before it is known whether the column holds clock times (which are judged
+    // in ms only) and how its intervals lie: each unit's judgement is its own.
+    void judgeAs(bool clock, double medianRR) {
+        units_ = clock ? 1 : 3;
+        medianRR_ = medianRR;
+    }
     // The row's time as written (NaN where it holds none) and its interval.
     void row(double t, double rr) {
         if (rows_++ == 0 || std::isnan(first_)) {
@@ -841,10 +862,35 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
     std::vector<TColumnLook> look;
     size_t rows = 0;
     TSample positive; // the intervals a step is told from: beats of 0 ms or less make no step
+    // The largest step of the intervals' last digits: that of the fewest decimals.
     double rrStep = 0;
+    size_t rrDecimals = 0;
+    bool anyRR = false;
     size_t columns = 0;
     const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
     const std::string_view body = text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1);
+    // The heading's names stand over the fields of the rows: from the left where the rows hold fewer
+    // (an empty last column, whose separator the line's end lost), from the right where they hold more
+    // (an unnamed column of row numbers before the named ones).
+    const auto nameOf = [&](size_t k) -> std::string_view {
+        if (names.empty() || k >= columns || names.size() > columns + 1 || names.size() + 1 < columns) return {};
+        if (names.size() >= columns) return names[k];
+        return k + names.size() >= columns ? names[k + names.size() - columns] : std::string_view{};
+    };
+    // The first columns are judged against the intervals as the rows go by, with the steps seen
+    // where each starts; where those steps stay the steps of the whole column, the second pass
+    // need not read it again. A column whose names say it holds no time is no time column.
+    constexpr size_t kGuessedColumns = 4;
+    struct TGuess {
+        std::optional<TAdvance> advance;
+        double step = 0, rrStep = 0, days = 0, lastClock = -1;
+        bool dropped = false;
+    };
+    std::array<TGuess, kGuessedColumns> guess;
+    const auto mayBeTime = [&](size_t k) {
+        const TNamed named = namedAs(nameOf(k));
+        return named == TNamed::Time || named == TNamed::Unknown;
+    };
     LineReader rd{body};
     std::string_view line;
     for (int64_t n = 1; rd.next(line); ++n) {
@@ -854,13 +900,25 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
         lineValue(line, sep, value, field);
         ++rows;
         if (value > 0) positive.add(value);
-        if (value != 0) rrStep = std::max(rrStep, leadingNumberStep(field));
+        if (value != 0) {
+            const size_t d = leadingDecimals(field);
+            if (!anyRR || d < rrDecimals) {
+                anyRR = true;
+                rrDecimals = d;
+                rrStep = decimalStep(d);
+            }
+        }
         splitRow(line, rowSep, fields);
-        if (n == firstRow) columns = fields.size();
+        if (n == firstRow) {
+            columns = fields.size();
+            for (size_t k = 0; k < kGuessedColumns; ++k) guess[k].dropped = !mayBeTime(k);
+        }
         const size_t count = std::min(fields.empty() ? 0 : fields.size() - 1, kMostColumns);
         if (look.size() < count) look.resize(count);
+        std::array<std::optional<TFieldTime>, kGuessedColumns> times{};
         for (size_t k = 0; k < count; ++k) {
             const auto ft = fieldTime(fields[k]);
+            if (k < kGuessedColumns) times[k] = ft;
             if (!ft) continue;
             TColumnLook& c = look[k];
             if (c.readable > 0) {
@@ -875,15 +933,33 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
             c.last = ft->Value;
             c.step = std::max(c.step, ft->Step);
         }
+        for (size_t k = 0; k < kGuessedColumns; ++k) {
+            TGuess& g = guess[k];
+            if (g.dropped) continue;
+            const std::optional<TFieldTime>& ft = times[k];
+            if (!g.advance) {
+                // Rows before a column's first time tell its judge nothing.
+                if (!ft) continue;
+                g.step = look[k].step;
+                g.rrStep = rrStep;
+                g.advance.emplace(g.step, false, g.rrStep, 0.0);
+            } else if (look[k].step != g.step || rrStep != g.rrStep) {
+                g.dropped = true;
+                g.advance.reset();
+                continue;
+            }
+            double t = std::numeric_limits<double>::quiet_NaN();
+            if (ft) {
+                t = ft->Value;
+                if (ft->Clock) {
+                    if (g.lastClock >= 0 && t + g.days < g.lastClock - 43200000.0) g.days += 86400000.0;
+                    t += g.days;
+                    g.lastClock = t;
+                }
+            }
+            g.advance->row(t, value);
+        }
     }
-    // The heading's names stand over the fields of the rows: from the left where the rows hold fewer
-    // (an empty last column, whose separator the line's end lost), from the right where they hold more
-    // (an unnamed column of row numbers before the named ones).
-    const auto nameOf = [&](size_t k) -> std::string_view {
-        if (names.empty() || k >= columns || names.size() > columns + 1 || names.size() + 1 < columns) return {};
-        if (names.size() >= columns) return names[k];
-        return k + names.size() >= columns ? names[k + names.size() - columns] : std::string_view{};
-    };
     std::vector<size_t> timeColumns;
     for (size_t k = 0; k < look.size(); ++k) {
         const TColumnLook& c = look[k];
@@ -898,8 +974,19 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
 
     // Second pass: the time columns against the intervals, clock times counted on past midnight.
     bool advances = timeColumns.empty();
+    const double medianRR = advances ? 0.0 : positive.median();
     if (!advances) {
-        const double medianRR = positive.median();
+        // Columns judged as the rows went by with their steps need no second pass.
+        std::erase_if(timeColumns, [&](size_t k) {
+            if (k >= kGuessedColumns) return false;
+            TGuess& g = guess[k];
+            if (g.dropped || !g.advance || g.step != look[k].step || g.rrStep != rrStep) return false;
+            g.advance->judgeAs(look[k].clocks * 2 > look[k].readable, medianRR);
+            advances = advances || g.advance->advances();
+            return true;
+        });
+    }
+    if (!advances && !timeColumns.empty()) {
         std::vector<TAdvance> judged;
         for (const size_t k : timeColumns) judged.emplace_back(look[k].step, look[k].clocks * 2 > look[k].readable, rrStep, medianRR);
         std::vector<double> days(timeColumns.size(), 0.0), lastClock(timeColumns.size(), -1.0);
