@@ -83,8 +83,10 @@ std::string_view trimBlanks(std::string_view s) {
 // A line's end without the blanks and tabs after its last field: spreadsheets end every line with
 // a separator, which reads like a trailing blank, not like an empty last field.
 std::string_view trimEnd(std::string_view s) {
-    const size_t b = s.find_last_not_of(" \t");
-    return b == std::string_view::npos ? std::string_view{} : s.substr(0, b + 1);
+    // A plain loop: find_last_not_of looks for each byte in the set of two, a call per byte.
+    size_t b = s.size();
+    while (b > 0 && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return s.substr(0, b);
 }
 
 // Leading blanks and trailing blanks and tabs removed, inner runs of blanks reduced to one.
@@ -613,9 +615,14 @@ size_t decimalPoint(std::string_view number) {
         if (number[i] == '.' || number[i] == ',') return i;
     return std::string_view::npos;
 }
+// The step of a last digit after so many decimals.
+double decimalStep(size_t decimals) {
+    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
+    if (decimals < std::size(kSteps)) return kSteps[decimals];
+    return std::pow(10.0, 0.0 - static_cast<double>(decimals));
+}
 // The step of a number's last digit: 0.01 for "812.25", 10 for "1.23457e+06" (as C++ streams write).
 double lastDigitStep(std::string_view digits) {
-    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
     double exponent = 0;
     for (size_t e = 0; e < digits.size(); ++e)
         if (digits[e] == 'e' || digits[e] == 'E') {
@@ -624,7 +631,7 @@ double lastDigitStep(std::string_view digits) {
         }
     const size_t point = decimalPoint(digits);
     const size_t decimals = point == std::string_view::npos ? 0 : digits.size() - point - 1;
-    if (exponent == 0 && decimals < std::size(kSteps)) return kSteps[decimals];
+    if (exponent == 0) return decimalStep(decimals);
     return std::pow(10.0, exponent - static_cast<double>(decimals));
 }
 std::optional<TFieldTime> clockTime(std::string_view f) {
@@ -648,7 +655,15 @@ std::optional<TFieldTime> fieldTime(std::string_view f) {
     }
     const auto v = tryAnySep(f);
     if (!v) return std::nullopt;
-    return TFieldTime{*v, lastDigitStep(f), false, decimalPoint(f) != std::string_view::npos};
+    // Most numbers have no exponent: their step is told from their decimals in the same look.
+    size_t point = std::string_view::npos;
+    for (size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c == 'e' || c == 'E') return TFieldTime{*v, lastDigitStep(f), false, decimalPoint(f) != std::string_view::npos};
+        if ((c == '.' || c == ',') && point == std::string_view::npos) point = i;
+    }
+    const bool fraction = point != std::string_view::npos;
+    return TFieldTime{*v, decimalStep(fraction ? f.size() - point - 1 : 0), false, fraction};
 }
 
 // A date, a blank and a clock time in one field, as spreadsheets write a beat's moment.
@@ -717,13 +732,6 @@ size_t leadingDecimals(std::string_view f) {
     }
     return point == std::string_view::npos ? 0 : end - point - 1;
 }
-// The step of a last digit after so many decimals, as lastDigitStep gives it for a number without
-// an exponent.
-double decimalStep(size_t decimals) {
-    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
-    if (decimals < std::size(kSteps)) return kSteps[decimals];
-    return std::pow(10.0, 0.0 - static_cast<double>(decimals));
-}
 
 // Whether a time column of the rows advances by the intervals as a record's time does: the running
 // sum of the intervals (those of the rows up to each row, or up to the row before: writers time a
@@ -762,7 +770,7 @@ public:
             if (std::isnan(previous_)) continue;
             // This program and others keep the times since the first beat in 32-bit floats: exact to
             // 2^-24 of their size.
-            const double near = tolerance + std::ldexp(std::fabs(since), -22);
+            const double near = tolerance + std::fabs(since) * 0x1p-22;
             const double step = (t - previous_) * unit;
             // Only steps beside an interval above 0 ms count: a field of text reads as 0, and is none.
             const double intervals[2] = {rr, previousRR_};
@@ -885,10 +893,10 @@ public:
         }
         const size_t count = std::min(fields.empty() ? 0 : fields.size() - 1, kMostColumns);
         if (look.size() < count) look.resize(count);
-        std::array<std::optional<TFieldTime>, kGuessedColumns> times{};
+        for (TGuess& g : guess) g.time.reset();
         for (size_t k = 0; k < count; ++k) {
             const auto ft = fieldTime(fields[k]);
-            if (k < kGuessedColumns) times[k] = ft;
+            if (k < kGuessedColumns) guess[k].time = ft;
             if (!ft) continue;
             TColumnLook& c = look[k];
             if (c.readable > 0) {
@@ -906,7 +914,7 @@ public:
         for (size_t k = 0; k < kGuessedColumns; ++k) {
             TGuess& g = guess[k];
             if (g.dropped) continue;
-            const std::optional<TFieldTime>& ft = times[k];
+            const std::optional<TFieldTime>& ft = g.time;
             if (!g.advance) {
                 // Rows before a column's first time tell its judge nothing.
                 if (!ft) continue;
@@ -1074,6 +1082,7 @@ private:
     static constexpr size_t kGuessedColumns = 4;
     struct TGuess {
         std::optional<TAdvance> advance;
+        std::optional<TFieldTime> time; // the row's
         double step = 0, rrStep = 0, days = 0, lastClock = -1;
         bool dropped = false;
     };
