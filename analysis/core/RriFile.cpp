@@ -1,6 +1,7 @@
 #include "analysis/core/RriFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,8 +83,10 @@ std::string_view trimBlanks(std::string_view s) {
 // A line's end without the blanks and tabs after its last field: spreadsheets end every line with
 // a separator, which reads like a trailing blank, not like an empty last field.
 std::string_view trimEnd(std::string_view s) {
-    const size_t b = s.find_last_not_of(" \t");
-    return b == std::string_view::npos ? std::string_view{} : s.substr(0, b + 1);
+    // A plain loop: find_last_not_of looks for each byte in the set of two, a call per byte.
+    size_t b = s.size();
+    while (b > 0 && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return s.substr(0, b);
 }
 
 // Leading blanks and trailing blanks and tabs removed, inner runs of blanks reduced to one.
@@ -611,9 +615,14 @@ size_t decimalPoint(std::string_view number) {
         if (number[i] == '.' || number[i] == ',') return i;
     return std::string_view::npos;
 }
+// The step of a last digit after so many decimals.
+double decimalStep(size_t decimals) {
+    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
+    if (decimals < std::size(kSteps)) return kSteps[decimals];
+    return std::pow(10.0, 0.0 - static_cast<double>(decimals));
+}
 // The step of a number's last digit: 0.01 for "812.25", 10 for "1.23457e+06" (as C++ streams write).
 double lastDigitStep(std::string_view digits) {
-    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
     double exponent = 0;
     for (size_t e = 0; e < digits.size(); ++e)
         if (digits[e] == 'e' || digits[e] == 'E') {
@@ -622,7 +631,7 @@ double lastDigitStep(std::string_view digits) {
         }
     const size_t point = decimalPoint(digits);
     const size_t decimals = point == std::string_view::npos ? 0 : digits.size() - point - 1;
-    if (exponent == 0 && decimals < std::size(kSteps)) return kSteps[decimals];
+    if (exponent == 0) return decimalStep(decimals);
     return std::pow(10.0, exponent - static_cast<double>(decimals));
 }
 std::optional<TFieldTime> clockTime(std::string_view f) {
@@ -646,7 +655,15 @@ std::optional<TFieldTime> fieldTime(std::string_view f) {
     }
     const auto v = tryAnySep(f);
     if (!v) return std::nullopt;
-    return TFieldTime{*v, lastDigitStep(f), false, decimalPoint(f) != std::string_view::npos};
+    // Most numbers have no exponent: their step is told from their decimals in the same look.
+    size_t point = std::string_view::npos;
+    for (size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c == 'e' || c == 'E') return TFieldTime{*v, lastDigitStep(f), false, decimalPoint(f) != std::string_view::npos};
+        if ((c == '.' || c == ',') && point == std::string_view::npos) point = i;
+    }
+    const bool fraction = point != std::string_view::npos;
+    return TFieldTime{*v, decimalStep(fraction ? f.size() - point - 1 : 0), false, fraction};
 }
 
 // A date, a blank and a clock time in one field, as spreadsheets write a beat's moment.
@@ -702,12 +719,18 @@ void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>&
     }
 }
 
-// The step of the last digit of the number a field begins with, as the reader reads it (ms).
-double leadingNumberStep(std::string_view f) {
-    f = trimBlanks(f);
-    size_t end = 0;
-    while (end < f.size() && (isDigit(f[end]) || f[end] == '.' || f[end] == ',' || f[end] == '+' || f[end] == '-')) ++end;
-    return lastDigitStep(f.substr(0, end));
+// The decimals of the number a field begins with, as the reader reads it: its last digit's step is
+// decimalStep of them. The largest step of many numbers is that of the fewest decimals.
+size_t leadingDecimals(std::string_view f) {
+    size_t at = 0;
+    while (at < f.size() && f[at] == ' ') ++at;
+    size_t point = std::string_view::npos, end = at;
+    for (; end < f.size(); ++end) {
+        const char c = f[end];
+        if ((c == '.' || c == ',') && point == std::string_view::npos) point = end;
+        else if (!(isDigit(c) || c == '.' || c == ',' || c == '+' || c == '-')) break;
+    }
+    return point == std::string_view::npos ? 0 : end - point - 1;
 }
 
 // Whether a time column of the rows advances by the intervals as a record's time does: the running
@@ -719,6 +742,12 @@ class TAdvance {
 public:
     TAdvance(double step, bool clock, double rrStep, double medianRR)
         : units_(clock ? 1 : 3), step_(step), rrStep_(rrStep), medianRR_(medianRR) {}
+    // Fed in every unit before it is known whether the column holds clock times (which are judged
+    // in ms only) and how its intervals lie: each unit's judgement is its own.
+    void judgeAs(bool clock, double medianRR) {
+        units_ = clock ? 1 : 3;
+        medianRR_ = medianRR;
+    }
     // The row's time as written (NaN where it holds none) and its interval.
     void row(double t, double rr) {
         if (rows_++ == 0 || std::isnan(first_)) {
@@ -741,7 +770,7 @@ public:
             if (std::isnan(previous_)) continue;
             // This program and others keep the times since the first beat in 32-bit floats: exact to
             // 2^-24 of their size.
-            const double near = tolerance + std::ldexp(std::fabs(since), -22);
+            const double near = tolerance + std::fabs(since) * 0x1p-22;
             const double step = (t - previous_) * unit;
             // Only steps beside an interval above 0 ms count: a field of text reads as 0, and is none.
             const double intervals[2] = {rr, previousRR_};
@@ -810,57 +839,64 @@ private:
 // are no record's beat lines but a table's rows, or nothing where they are a record's. A record's
 // column read as RR is its intervals, named so or not named, and its time column, where it has one,
 // advances by them; a beat number or a sample count counts, a text field labels: neither is a time.
-std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64_t firstRow, std::string_view firstLine,
-                                          int64_t headingLine, std::string_view heading) {
-    const std::string shown = trimCollapse(firstLine);
-    const char rowSep = rowSeparatorOf(trimBlanks(trimEnd(firstLine)), sep);
-    std::vector<std::string_view> fields;
-    double v = 0;
-    std::string_view readerField;
-    if (rowSep != sep) {
-        // The reader takes the interval after the last blank or tab: a row whose last field is another
-        // ("04.03.2021 10:25:01.500,812" reads as 10 ms) gives no column of the table.
-        splitRow(firstLine, rowSep, fields);
-        lineValue(firstLine, sep, v, readerField);
-        if (fields.empty() || trimBlanks(readerField) != fields.back())
-            return tableRefusal({TForeignLine::Table, firstRow, shown, rowSep});
-    }
-    std::vector<std::string_view> names;
-    if (headingLine > 0) {
-        splitRow(heading, rowSep, names);
-        if (names.size() < 2 || std::any_of(names.begin(), names.end(), [](std::string_view n) { return tryAnySep(n).has_value(); }))
-            names.clear();
+// Fed the rows as the reader reads them, each with the interval it read, so that they are read once.
+class TRecordOrTable {
+public:
+    TRecordOrTable(std::string_view text, char sep, int64_t firstRow, std::string_view firstLine, int64_t headingLine,
+                   std::string_view heading)
+        : sep_(sep), firstRow_(firstRow), headingLine_(headingLine), heading_(heading),
+          shown_(trimCollapse(firstLine)), rowSep_(rowSeparatorOf(trimBlanks(trimEnd(firstLine)), sep)) {
+        const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
+        body_ = text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1);
+        if (rowSep_ != sep) {
+            // The reader takes the interval after the last blank or tab: a row whose last field is another
+            // ("04.03.2021 10:25:01.500,812" reads as 10 ms) gives no column of the table.
+            double v = 0;
+            std::string_view readerField;
+            splitRow(firstLine, rowSep_, fields_);
+            lineValue(firstLine, sep, v, readerField);
+            if (fields_.empty() || trimBlanks(readerField) != fields_.back())
+                refused_ = tableRefusal({TForeignLine::Table, firstRow, shown_, rowSep_});
+        }
+        if (headingLine > 0) {
+            splitRow(heading, rowSep_, names_);
+            if (names_.size() < 2 || std::any_of(names_.begin(), names_.end(), [](std::string_view n) { return tryAnySep(n).has_value(); }))
+                names_.clear();
+        }
     }
 
-    // First pass: the intervals as the reader reads them, and what each column holds.
-    constexpr size_t kMostColumns = 64;
-    struct TColumnLook {
-        size_t readable = 0, clocks = 0, fractions = 0, steps = 0, notFalling = 0;
-        double first = 0, last = 0, step = 0;
-    };
-    std::vector<TColumnLook> look;
-    size_t rows = 0;
-    TSample positive; // the intervals a step is told from: beats of 0 ms or less make no step
-    double rrStep = 0;
-    size_t columns = 0;
-    const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
-    const std::string_view body = text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1);
-    LineReader rd{body};
-    std::string_view line;
-    for (int64_t n = 1; rd.next(line); ++n) {
-        if (n < firstRow) continue;
-        double value = 0;
-        std::string_view field;
-        lineValue(line, sep, value, field);
+    // A row from line firstRow on as the reader read it: its interval and the field it read it from.
+    void row(std::string_view line, double value, std::string_view field) {
+        if (refused_) return;
+        const char* const bodyEnd = body_.data() + body_.size();
+        if (line.data() + line.size() > bodyEnd) {
+            // The blanks after the text are no part of its last row.
+            line = line.substr(0, line.data() < bodyEnd ? static_cast<size_t>(bodyEnd - line.data()) : 0);
+            lineValue(line, sep_, value, field);
+        }
+        const char rowSep = rowSep_;
+        std::vector<std::string_view>& fields = fields_;
         ++rows;
         if (value > 0) positive.add(value);
-        if (value != 0) rrStep = std::max(rrStep, leadingNumberStep(field));
+        if (value != 0) {
+            const size_t d = leadingDecimals(field);
+            if (!anyRR || d < rrDecimals) {
+                anyRR = true;
+                rrDecimals = d;
+                rrStep = decimalStep(d);
+            }
+        }
         splitRow(line, rowSep, fields);
-        if (n == firstRow) columns = fields.size();
+        if (rows == 1) {
+            columns_ = fields.size();
+            for (size_t k = 0; k < kGuessedColumns; ++k) guess[k].dropped = !mayBeTime(k);
+        }
         const size_t count = std::min(fields.empty() ? 0 : fields.size() - 1, kMostColumns);
         if (look.size() < count) look.resize(count);
+        for (TGuess& g : guess) g.time.reset();
         for (size_t k = 0; k < count; ++k) {
             const auto ft = fieldTime(fields[k]);
+            if (k < kGuessedColumns) guess[k].time = ft;
             if (!ft) continue;
             TColumnLook& c = look[k];
             if (c.readable > 0) {
@@ -875,93 +911,183 @@ std::optional<TRriReadResult> tableOfRows(std::string_view text, char sep, int64
             c.last = ft->Value;
             c.step = std::max(c.step, ft->Step);
         }
+        for (size_t k = 0; k < kGuessedColumns; ++k) {
+            TGuess& g = guess[k];
+            if (g.dropped) continue;
+            const std::optional<TFieldTime>& ft = g.time;
+            if (!g.advance) {
+                // Rows before a column's first time tell its judge nothing.
+                if (!ft) continue;
+                g.step = look[k].step;
+                g.rrStep = rrStep;
+                g.advance.emplace(g.step, false, g.rrStep, 0.0);
+            } else if (look[k].step != g.step || rrStep != g.rrStep) {
+                g.dropped = true;
+                g.advance.reset();
+                continue;
+            }
+            double t = std::numeric_limits<double>::quiet_NaN();
+            if (ft) {
+                t = ft->Value;
+                if (ft->Clock) {
+                    if (g.lastClock >= 0 && t + g.days < g.lastClock - 43200000.0) g.days += 86400000.0;
+                    t += g.days;
+                    g.lastClock = t;
+                }
+            }
+            g.advance->row(t, value);
+        }
     }
+
+    std::optional<TRriReadResult> verdict() {
+        if (refused_) return refused_;
+        const std::string_view body = body_, heading = heading_, shown = shown_;
+        const char sep = sep_, rowSep = rowSep_;
+        const int64_t firstRow = firstRow_, headingLine = headingLine_;
+        const std::vector<std::string_view>& names = names_;
+        std::vector<std::string_view>& fields = fields_;
+        std::string_view line;
+        std::vector<size_t> timeColumns;
+        for (size_t k = 0; k < look.size(); ++k) {
+            const TColumnLook& c = look[k];
+            if (c.readable < 2 || c.readable * 2 <= rows) continue;
+            const TNamed named = namedAs(nameOf(k));
+            const bool rising = c.notFalling * 10 >= c.steps * 9 && c.last > c.first;
+            if (named == TNamed::Time || (named == TNamed::Unknown && (c.clocks * 2 > c.readable || (c.fractions * 2 > c.readable && rising))))
+                timeColumns.push_back(k);
+        }
+        const std::string_view rrName = columns_ > 0 ? nameOf(columns_ - 1) : std::string_view{};
+        const std::string instead = heldInstead(namedAs(rrName));
+
+        // Second pass: the time columns against the intervals, clock times counted on past midnight.
+        bool advances = timeColumns.empty();
+        const double medianRR = advances ? 0.0 : positive.median();
+        if (!advances) {
+            // Columns judged as the rows went by with their steps need no second pass.
+            std::erase_if(timeColumns, [&](size_t k) {
+                if (k >= kGuessedColumns) return false;
+                TGuess& g = guess[k];
+                if (g.dropped || !g.advance || g.step != look[k].step || g.rrStep != rrStep) return false;
+                g.advance->judgeAs(look[k].clocks * 2 > look[k].readable, medianRR);
+                advances = advances || g.advance->advances();
+                return true;
+            });
+        }
+        if (!advances && !timeColumns.empty()) {
+            std::vector<TAdvance> judged;
+            for (const size_t k : timeColumns) judged.emplace_back(look[k].step, look[k].clocks * 2 > look[k].readable, rrStep, medianRR);
+            std::vector<double> days(timeColumns.size(), 0.0), lastClock(timeColumns.size(), -1.0);
+            LineReader again{body};
+            for (int64_t n = 1; again.next(line); ++n) {
+                if (n < firstRow) continue;
+                double value = 0;
+                std::string_view field;
+                lineValue(line, sep, value, field);
+                splitRow(line, rowSep, fields);
+                for (size_t j = 0; j < timeColumns.size(); ++j) {
+                    const size_t k = timeColumns[j];
+                    const auto ft = k + 1 < fields.size() ? fieldTime(fields[k]) : std::nullopt;
+                    double t = std::numeric_limits<double>::quiet_NaN();
+                    if (ft) {
+                        t = ft->Value;
+                        if (ft->Clock) {
+                            if (lastClock[j] >= 0 && t + days[j] < lastClock[j] - 43200000.0) days[j] += 86400000.0;
+                            t += days[j];
+                            lastClock[j] = t;
+                        }
+                    }
+                    judged[j].row(t, value);
+                }
+            }
+            advances = std::any_of(judged.begin(), judged.end(), [](const TAdvance& a) { return a.advances(); });
+        }
+        if (advances && instead.empty()) return std::nullopt;
+
+        TRriReadResult r;
+        r.Error = TRriError::ForeignTable;
+        // A column the names call intervals that the converters' judge takes for a heart's, in ms or in s:
+        // the entry named reads it.
+        for (size_t k = 0; k < columns_ && r.TableColumn.Column == 0; ++k) {
+            if (namedAs(nameOf(k)) != TNamed::Interval) continue;
+            std::vector<double> values;
+            LineReader again{body};
+            for (int64_t n = 1; again.next(line); ++n) {
+                if (n < firstRow) continue;
+                splitRow(line, rowSep, fields);
+                double value = 0;
+                if (k < fields.size()) leadingNumber(fields[k], value);
+                values.push_back(value);
+            }
+            const double gain = HeartGainOf(values, TColumnData::RRIntervals);
+            if (gain != 0 && JudgeColumn(values, TColumnData::RRIntervals, gain).Kind == TColumnVerdict::Heart)
+                r.TableColumn = {static_cast<int32_t>(k + 1), headingLine, gain != 1};
+        }
+        const std::string why = !advances ? "none of its columns advances from row to row by its last, as a record's time "
+                                            "advances by its RR intervals."
+                                          : "its last column, " + quotedLine(rrName) + ", holds " + instead +
+                                                ", not RR intervals.";
+        if (!names.empty())
+            r.Message = namedColumnsText(headingLine, trimCollapse(heading), names.size()) + " Such a table of another program is no record file: " + why;
+        else
+            r.Message = "Line " + std::to_string(firstRow) + " holds " + quotedLine(shown) + " where " + kBeatLineForm +
+                        " It is a row of a table of another program" +
+                        (rowSep == sep ? std::string() : ", its fields separated by \"" + std::string(1, rowSep) + "\"") +
+                        ", no record file: " + why;
+        r.Table = rowSep == sep ? TTableReader::TextEntry : shown.find(' ') != std::string::npos ? TTableReader::Spreadsheet : TTableReader::Any;
+        return r;
+    }
+
+private:
     // The heading's names stand over the fields of the rows: from the left where the rows hold fewer
     // (an empty last column, whose separator the line's end lost), from the right where they hold more
     // (an unnamed column of row numbers before the named ones).
-    const auto nameOf = [&](size_t k) -> std::string_view {
+    std::string_view nameOf(size_t k) const {
+        const size_t columns = columns_;
+        const auto& names = names_;
         if (names.empty() || k >= columns || names.size() > columns + 1 || names.size() + 1 < columns) return {};
         if (names.size() >= columns) return names[k];
         return k + names.size() >= columns ? names[k + names.size() - columns] : std::string_view{};
-    };
-    std::vector<size_t> timeColumns;
-    for (size_t k = 0; k < look.size(); ++k) {
-        const TColumnLook& c = look[k];
-        if (c.readable < 2 || c.readable * 2 <= rows) continue;
+    }
+    bool mayBeTime(size_t k) const {
         const TNamed named = namedAs(nameOf(k));
-        const bool rising = c.notFalling * 10 >= c.steps * 9 && c.last > c.first;
-        if (named == TNamed::Time || (named == TNamed::Unknown && (c.clocks * 2 > c.readable || (c.fractions * 2 > c.readable && rising))))
-            timeColumns.push_back(k);
+        return named == TNamed::Time || named == TNamed::Unknown;
     }
-    const std::string_view rrName = columns > 0 ? nameOf(columns - 1) : std::string_view{};
-    const std::string instead = heldInstead(namedAs(rrName));
 
-    // Second pass: the time columns against the intervals, clock times counted on past midnight.
-    bool advances = timeColumns.empty();
-    if (!advances) {
-        const double medianRR = positive.median();
-        std::vector<TAdvance> judged;
-        for (const size_t k : timeColumns) judged.emplace_back(look[k].step, look[k].clocks * 2 > look[k].readable, rrStep, medianRR);
-        std::vector<double> days(timeColumns.size(), 0.0), lastClock(timeColumns.size(), -1.0);
-        LineReader again{body};
-        for (int64_t n = 1; again.next(line); ++n) {
-            if (n < firstRow) continue;
-            double value = 0;
-            std::string_view field;
-            lineValue(line, sep, value, field);
-            splitRow(line, rowSep, fields);
-            for (size_t j = 0; j < timeColumns.size(); ++j) {
-                const size_t k = timeColumns[j];
-                const auto ft = k + 1 < fields.size() ? fieldTime(fields[k]) : std::nullopt;
-                double t = std::numeric_limits<double>::quiet_NaN();
-                if (ft) {
-                    t = ft->Value;
-                    if (ft->Clock) {
-                        if (lastClock[j] >= 0 && t + days[j] < lastClock[j] - 43200000.0) days[j] += 86400000.0;
-                        t += days[j];
-                        lastClock[j] = t;
-                    }
-                }
-                judged[j].row(t, value);
-            }
-        }
-        advances = std::any_of(judged.begin(), judged.end(), [](const TAdvance& a) { return a.advances(); });
-    }
-    if (advances && instead.empty()) return std::nullopt;
+    std::string_view body_;
+    char sep_;
+    int64_t firstRow_, headingLine_;
+    std::string_view heading_;
+    std::string shown_;
+    char rowSep_;
+    std::optional<TRriReadResult> refused_;
+    std::vector<std::string_view> fields_, names_;
 
-    TRriReadResult r;
-    r.Error = TRriError::ForeignTable;
-    // A column the names call intervals that the converters' judge takes for a heart's, in ms or in s:
-    // the entry named reads it.
-    for (size_t k = 0; k < columns && r.TableColumn.Column == 0; ++k) {
-        if (namedAs(nameOf(k)) != TNamed::Interval) continue;
-        std::vector<double> values;
-        LineReader again{body};
-        for (int64_t n = 1; again.next(line); ++n) {
-            if (n < firstRow) continue;
-            splitRow(line, rowSep, fields);
-            double value = 0;
-            if (k < fields.size()) leadingNumber(fields[k], value);
-            values.push_back(value);
-        }
-        const double gain = HeartGainOf(values, TColumnData::RRIntervals);
-        if (gain != 0 && JudgeColumn(values, TColumnData::RRIntervals, gain).Kind == TColumnVerdict::Heart)
-            r.TableColumn = {static_cast<int32_t>(k + 1), headingLine, gain != 1};
-    }
-    const std::string why = !advances ? "none of its columns advances from row to row by its last, as a record's time "
-                                        "advances by its RR intervals."
-                                      : "its last column, " + quotedLine(rrName) + ", holds " + instead +
-                                            ", not RR intervals.";
-    if (!names.empty())
-        r.Message = namedColumnsText(headingLine, trimCollapse(heading), names.size()) + " Such a table of another program is no record file: " + why;
-    else
-        r.Message = "Line " + std::to_string(firstRow) + " holds " + quotedLine(shown) + " where " + kBeatLineForm +
-                    " It is a row of a table of another program" +
-                    (rowSep == sep ? std::string() : ", its fields separated by \"" + std::string(1, rowSep) + "\"") +
-                    ", no record file: " + why;
-    r.Table = rowSep == sep ? TTableReader::TextEntry : shown.find(' ') != std::string::npos ? TTableReader::Spreadsheet : TTableReader::Any;
-    return r;
-}
+    // What each column holds, over the intervals as the reader reads them.
+    static constexpr size_t kMostColumns = 64;
+    struct TColumnLook {
+        size_t readable = 0, clocks = 0, fractions = 0, steps = 0, notFalling = 0;
+        double first = 0, last = 0, step = 0;
+    };
+    std::vector<TColumnLook> look;
+    size_t rows = 0;
+    TSample positive; // the intervals a step is told from: beats of 0 ms or less make no step
+    // The largest step of the intervals' last digits: that of the fewest decimals.
+    double rrStep = 0;
+    size_t rrDecimals = 0;
+    bool anyRR = false;
+    size_t columns_ = 0;
+    // The first columns are judged against the intervals as the rows go by, with the steps seen
+    // where each starts; where those steps stay the steps of the whole column, no second pass
+    // reads it again. A column whose names say it holds no time is no time column.
+    static constexpr size_t kGuessedColumns = 4;
+    struct TGuess {
+        std::optional<TAdvance> advance;
+        std::optional<TFieldTime> time; // the row's
+        double step = 0, rrStep = 0, days = 0, lastClock = -1;
+        bool dropped = false;
+    };
+    std::array<TGuess, kGuessedColumns> guess;
+};
 
 } // namespace
 
@@ -1012,7 +1138,7 @@ struct TBeatLines {
     bool Bad = false;           // LastLine holds an RR no record can hold, BadField; reading stopped there
     std::string_view BadField;
 };
-TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, TRriContent& c) {
+TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, TRriContent& c, TRecordOrTable& rows) {
     TBeatLines read;
     float t = c.Time.back();
     std::string_view line, field;
@@ -1023,6 +1149,7 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
             read.BadField = field;
             break;
         }
+        rows.row(line, read.LastValue, field);
         if (read.LastValue == 0 && field.size() == trimBlanks(trimEnd(line)).size() && tryAnySep(field))
             ++read.NumbersAlone;
         if (c.RR.size() >= room) {
@@ -1131,12 +1258,14 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         for (size_t i = 0; i < t.size(); ++i)
             c.RRColumn += t[i] != sep && (i == 0 || t[i - 1] == sep);
     }
-    const TBeatLines rest = readBeatLines(rd, sep, static_cast<size_t>(maxBeatIndex) + 1, lineNo, c);
+    TRecordOrTable rows(text, sep, firstRow, firstRowLine, headingLine, heading);
+    rows.row(firstRowLine, v, field);
+    const TBeatLines rest = readBeatLines(rd, sep, static_cast<size_t>(maxBeatIndex) + 1, lineNo, c, rows);
     if (rest.Bad) {
         lineNo = rest.LastLine;
         return refuse(rest.BadField);
     }
-    if (auto table = tableOfRows(text, sep, firstRow, firstRowLine, headingLine, heading)) return *table;
+    if (auto table = rows.verdict()) return *table;
     // Most lines a number alone, and at least a few: a list under a head whose last word is a number
     // ("Version 4.0").
     if (rest.NumbersAlone >= 3 && rest.NumbersAlone * 2 > rest.LastLine - lineNo) {
