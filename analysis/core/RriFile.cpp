@@ -385,11 +385,9 @@ std::string notTextRefusal(std::string_view text) {
         return "The file is text in UTF-16, two bytes a letter, where a text of one byte a letter (ASCII, UTF-8 "
                "or Windows-1252) was expected. Save it again as such a text in the program that wrote it.";
     text = shared::WithoutPadding(text);
-    // Control characters other than tab, line feed, form feed and carriage return belong to no text.
-    const auto foreign = std::find_if(text.begin(), text.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 32 && b != '\t' && b != '\n' && b != '\f' && b != '\r';
-    });
+    // An end-of-file mark is padding here, so none stands as the text's last byte.
+    const auto foreign = std::find_if(text.begin(), text.end(),
+                                      [](char c) { return !shared::IsTextByte(static_cast<unsigned char>(c), false); });
     if (foreign == text.end()) return {};
     const auto at = static_cast<size_t>(foreign - text.begin());
     LineReader rd{text};
