@@ -469,14 +469,15 @@ void tellUnread(const TRriReadResult& rri, const std::string& path, TInputFormat
 // A record whose intervals mostly lie below or above any heart's is refused, naming the gain that
 // reads it; true when it was.
 bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputFormat format) {
-    if (MostIntervalsAboveAnyHeart(c)) {
+    const THeartUnit unit = HeartUnitOfRecord(c);
+    if (unit == THeartUnit::AboveAnyHeart) {
         // Milliseconds a gain of 1000 made, or no record of a heart.
         const std::string why = "Most RR intervals of the file lie " + AboveAnyHeartText() + ".";
         if (format != kRriFormat) platform::ui::error(why + " Read the file with a gain of 1.");
         else ShowIncompatibleRriNotice(path, why);
         return true;
     }
-    if (!MostIntervalsBelowAnyHeart(c)) return false;
+    if (unit != THeartUnit::Seconds && unit != THeartUnit::BelowAnyHeart) return false;
     if (format != kRriFormat) {
         // A converter's output: the gain of its entry made the seconds.
         platform::ui::error(secondsText() + " Read the file with a gain of 1000.");

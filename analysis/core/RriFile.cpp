@@ -1396,14 +1396,7 @@ TBeatList BeatListOf(std::string_view text) {
     return f.Shape == TForeignLine::OneColumn ? describeList(text, f) : TBeatList{};
 }
 
-bool MostIntervalsBelowAnyHeart(const TRriContent& c) {
-    const THeartUnit unit = HeartUnitOf(std::vector<double>(c.RR.begin(), c.RR.end()));
-    return unit == THeartUnit::Seconds || unit == THeartUnit::BelowAnyHeart;
-}
-
-bool MostIntervalsAboveAnyHeart(const TRriContent& c) {
-    return HeartUnitOf(std::vector<double>(c.RR.begin(), c.RR.end())) == THeartUnit::AboveAnyHeart;
-}
+THeartUnit HeartUnitOfRecord(const TRriContent& c) { return HeartUnitOf(std::vector<double>(c.RR.begin(), c.RR.end())); }
 
 namespace {
 // Whether the bytes read so far hold the file's first two lines as the whole file would: both ended,

@@ -147,10 +147,10 @@ bool PassesRriContentTest(const std::string& path, std::string* refusal = nullpt
 // The list of numbers alone the first lines of a text hold under titles and "#" comment lines;
 // judged on the lines given. Kind None for a text of other lines, or no text of one byte a letter.
 TBeatList BeatListOf(std::string_view text);
-// Whether most RR intervals of a record lie below any heart's: seconds read as milliseconds.
-bool MostIntervalsBelowAnyHeart(const TRriContent& content);
-// Whether most lie above the longest pause: a gain of 1000 on milliseconds.
-bool MostIntervalsAboveAnyHeart(const TRriContent& content);
+// The unit in which most RR intervals of a record are a heart's, or what most are instead: Seconds
+// or BelowAnyHeart for seconds read as milliseconds, AboveAnyHeart for milliseconds a gain of 1000
+// made.
+THeartUnit HeartUnitOfRecord(const TRriContent& content);
 
 // Reads h:m[:s] with an optional AM/PM as a fraction of a day.
 std::optional<double> ParseTimeOfDay(std::string_view text);

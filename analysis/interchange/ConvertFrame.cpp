@@ -50,10 +50,11 @@ std::string CheckRriText(const std::string& rri, const std::string& sourceName) 
     if (!RriTextPassesContentTest(rri)) return tooFew;
     const TRriReadResult r = ParseRriText(rri);
     // Refused before anything is asked or written: File > Open would refuse the record it loads.
-    if (r.ok() && MostIntervalsBelowAnyHeart(r.Content))
+    const THeartUnit unit = r.ok() ? HeartUnitOfRecord(r.Content) : THeartUnit::Milliseconds;
+    if (unit == THeartUnit::Seconds || unit == THeartUnit::BelowAnyHeart)
         return "Most RR intervals converted from " + platform::sys::pathInText(sourceName) + " lie " +
                BelowAnyHeartText() + ": the intervals look like seconds, not milliseconds. No RRI file was written.";
-    if (r.ok() && MostIntervalsAboveAnyHeart(r.Content))
+    if (unit == THeartUnit::AboveAnyHeart)
         return "Most RR intervals converted from " + platform::sys::pathInText(sourceName) + " lie " +
                AboveAnyHeartText() + ": no heart's record. No RRI file was written.";
     if (r.ok()) return {};
