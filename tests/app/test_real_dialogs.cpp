@@ -908,7 +908,10 @@ TEST_F(RealDialogsTest, ConverterDialogsShowABoundedPartOfAHugeLine) {
         resetPeakResident();
         const std::uint64_t before = peakResident();
         openThroughDialog(std::string(c.entry).substr(0, std::string(c.entry).find(" (")), path);
-        const std::uint64_t grown = peakResident() - before;
+        // The kernel's resident counts are approximate: a peak read a little below the first
+        // reading means nothing was taken.
+        const std::uint64_t after = peakResident();
+        const std::uint64_t grown = after > before ? after - before : 0;
         EXPECT_TRUE(again.seen);
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
         ASSERT_EQ(shown.size(), qsizetype(c.memos.size()));
