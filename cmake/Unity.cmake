@@ -8,6 +8,10 @@ option(VX_UNITY "Compile each target's files in batches" ON)
 if(VX_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # In a batch every file is an included one, and g++ then warns of each class that derives from a
+  # file-local one (every test over a fixture in an anonymous namespace); a file of its own never
+  # shares such a class with another file, so the warning says nothing here.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
 # Called at the end of the top-level CMakeLists, when every folder with targets is known.
