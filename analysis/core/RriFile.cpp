@@ -731,6 +731,25 @@ size_t leadingDecimals(std::string_view f) {
     return point == std::string_view::npos ? 0 : end - point - 1;
 }
 
+// A column's times in ms, clock times counted on past midnight: a clock time more than half a day
+// before the last one is on the next day. NaN for a field that holds no time.
+class TColumnTimes {
+public:
+    double of(const std::optional<TFieldTime>& ft) {
+        if (!ft) return std::numeric_limits<double>::quiet_NaN();
+        double t = ft->Value;
+        if (ft->Clock) {
+            if (lastClock_ >= 0 && t + days_ < lastClock_ - 43200000.0) days_ += 86400000.0;
+            t += days_;
+            lastClock_ = t;
+        }
+        return t;
+    }
+
+private:
+    double days_ = 0, lastClock_ = -1;
+};
+
 // Whether a time column of the rows advances by the intervals as a record's time does: the running
 // sum of the intervals (those of the rows up to each row, or up to the row before: writers time a
 // beat at its end or at its start) follows the time over every row within the resolution time and
@@ -924,16 +943,7 @@ public:
                 g.advance.reset();
                 continue;
             }
-            double t = std::numeric_limits<double>::quiet_NaN();
-            if (ft) {
-                t = ft->Value;
-                if (ft->Clock) {
-                    if (g.lastClock >= 0 && t + g.days < g.lastClock - 43200000.0) g.days += 86400000.0;
-                    t += g.days;
-                    g.lastClock = t;
-                }
-            }
-            g.advance->row(t, value);
+            g.advance->row(g.times.of(ft), value);
         }
     }
 
@@ -974,7 +984,7 @@ public:
         if (!advances && !timeColumns.empty()) {
             std::vector<TAdvance> judged;
             for (const size_t k : timeColumns) judged.emplace_back(look[k].step, look[k].clocks * 2 > look[k].readable, rrStep, medianRR);
-            std::vector<double> days(timeColumns.size(), 0.0), lastClock(timeColumns.size(), -1.0);
+            std::vector<TColumnTimes> times(timeColumns.size());
             LineReader again{body};
             for (int64_t n = 1; again.next(line); ++n) {
                 if (n < firstRow) continue;
@@ -984,17 +994,7 @@ public:
                 splitRow(line, rowSep, fields);
                 for (size_t j = 0; j < timeColumns.size(); ++j) {
                     const size_t k = timeColumns[j];
-                    const auto ft = k + 1 < fields.size() ? fieldTime(fields[k]) : std::nullopt;
-                    double t = std::numeric_limits<double>::quiet_NaN();
-                    if (ft) {
-                        t = ft->Value;
-                        if (ft->Clock) {
-                            if (lastClock[j] >= 0 && t + days[j] < lastClock[j] - 43200000.0) days[j] += 86400000.0;
-                            t += days[j];
-                            lastClock[j] = t;
-                        }
-                    }
-                    judged[j].row(t, value);
+                    judged[j].row(times[j].of(k + 1 < fields.size() ? fieldTime(fields[k]) : std::nullopt), value);
                 }
             }
             advances = std::any_of(judged.begin(), judged.end(), [](const TAdvance& a) { return a.advances(); });
@@ -1081,7 +1081,8 @@ private:
     struct TGuess {
         std::optional<TAdvance> advance;
         std::optional<TFieldTime> time; // the row's
-        double step = 0, rrStep = 0, days = 0, lastClock = -1;
+        TColumnTimes times;
+        double step = 0, rrStep = 0;
         bool dropped = false;
     };
     std::array<TGuess, kGuessedColumns> guess;
