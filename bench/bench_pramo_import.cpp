@@ -6,7 +6,8 @@
 // with --benchmark_filter=BinaryDay; the road streams, so it stays far below the file's 86 MB.
 // And the header of a day-long EDF+ discontinuous recording (ECG at 512 Hz and the annotation signal,
 // 86400 records of 1 s, each with its onset), which File > Open reads once: it reads every record's
-// onset to find a gap.
+// onset to find a gap. And Repository > Open's refusal of an entry whose beat list is 400 MB of NUL
+// bytes.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "fileprep/core/BeatFile.h"
 #include "fileprep/core/IIRFILDelf.h"
 #include "fileprep/core/RWaveDetector.h"
+#include "fileprep/core/Repository.h"
 #include "fileprep/import/BinRecord.h"
 #include "fileprep/import/EdfRecord.h"
 
@@ -233,6 +235,24 @@ void BinaryDayConversionStripDetectionAndBeatList(benchmark::State& state) {
     state.counters["beats"] = beats;
 }
 BENCHMARK(BinaryDayConversionStripDetectionAndBeatList)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Repository > Open's reading of an entry whose beat list is 400 MB of NUL bytes (a sparse file):
+// refused at its first byte, before anything is copied. Target: well under a second.
+void RepositoryEntryOfNulBytesRefused(benchmark::State& state) {
+    const fs::path rpr = folder() / "nul.rpr", into = folder() / "restored";
+    std::error_code ec;
+    fs::remove(rpr, ec);
+    { std::ofstream(rpr, std::ios::binary); }
+    fs::resize_file(rpr, std::uintmax_t(400) << 20);
+    fs::create_directories(into);
+    for (auto _ : state) {
+        const std::string why = pramo::RestoreRepositoryEntry(rpr.string(), into.string());
+        if (why.find("binary data") == std::string::npos || !fs::is_empty(into)) state.SkipWithError("not refused");
+        benchmark::DoNotOptimize(why);
+    }
+    fs::remove(rpr, ec);
+}
+BENCHMARK(RepositoryEntryOfNulBytesRefused)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

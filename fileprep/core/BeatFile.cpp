@@ -5,14 +5,18 @@
 #include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fileprep/core/Variable.h"
+#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "shared/HeartLimits.h"
+#include "shared/TextPadding.h"
 
 namespace pramo {
 
@@ -34,20 +38,31 @@ bool readNumber(const char*& p, const char* end, double& v, std::string_view& te
 
 std::string wholeMs(double ms) { return std::to_string(static_cast<long long>(ms)) + " ms"; }
 
+// Three values of two decimals each, rounded by half a hundredth at most.
+constexpr double kTwoDecimalsSlack = 0.015;
+
 // "" or why the line's time and RR are no beat of a record: a time from 0 to the latest a record
-// holds that does not go back, an RR of 0 (no interval) or above 0 up to a day.
-std::string beatLineProblem(int lineNo, double t, std::string_view timeText, double v, std::string_view rrText,
+// holds, after the line above's; an RR of 0 (no interval) or above 0 up to a day that begins no
+// earlier than the line above (a step longer than the interval is a beat the detector wrote without
+// one, after a pause longer than it counts). The first line's interval begins before the list.
+std::string beatLineProblem(int64_t lineNo, double t, std::string_view timeText, double v, std::string_view rrText,
                             const TBeatListRead& before) {
     const std::string line = "Line " + std::to_string(lineNo) + " of the beat list ";
     if (!(t >= 0 && t <= shared::kLatestRecordTime))
         return line + "gives the beat time " + std::string(timeText) + ", which no record holds: a beat's time lies from 0 to " +
                wholeMs(shared::kLatestRecordTime) + ".";
-    if (before.lines > 0 && t < before.lastTime)
-        return line + "gives the beat time " + std::string(timeText) + ", before the time " +
-               platform::sys::fixedNumberText(before.lastTime, 2) + " of the line above it: a record's beat times never go back.";
+    if (before.lines > 0 && !(t > before.lastTime))
+        return line + "gives the beat time " + std::string(timeText) + ", not after the time " +
+               platform::sys::fixedNumberText(before.lastTime, 2) + " of the line above it: a record's beats follow one another.";
     if (v != 0 && !(v > 0 && v <= shared::kLongestRecordInterval))
         return line + "gives the RR interval " + std::string(rrText) +
                ", which no heart makes: an RR interval lies above 0 and up to " + wholeMs(shared::kLongestRecordInterval) + ".";
+    // Doubles hold a time of many digits to a few units of its last place.
+    const double step = t - before.lastTime, slack = kTwoDecimalsSlack + 8 * std::numeric_limits<double>::epsilon() * t;
+    if (before.lines > 0 && v > step + slack)
+        return line + "gives the RR interval " + std::string(rrText) + ", longer than the " +
+               platform::sys::fixedNumberText(step, 2) +
+               " ms since the line above it: a beat's interval begins no earlier than the beat before.";
     return {};
 }
 
@@ -55,91 +70,133 @@ std::string beatLineProblem(int lineNo, double t, std::string_view timeText, dou
 
 namespace {
 
-// The lines of bytes into r, continuing its count; lineNo is the number of the line before them.
-void parseBeatLines(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                    TBeatListRead& r, int& lineNo, bool recordBeats) {
-    std::size_t pos = 0;
-    if (skipFirstLine) {
-        const std::size_t nl = bytes.find('\n');
-        pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
-        ++lineNo;
-    }
-    while (pos < bytes.size() && r.ok) {
-        std::size_t nl = bytes.find('\n', pos);
-        if (nl == std::string_view::npos) nl = bytes.size();
-        ++lineNo;
-        const char* p = bytes.data() + pos;
-        const char* e = bytes.data() + nl;
-        pos = nl + 1;
-        const char* q = p;
-        while (q < e && isBlank(*q)) ++q;
-        if (q == e) continue;
-        double t = 0, v = 0;
-        std::string_view timeText, rrText;
-        if (!readNumber(p, e, t, timeText) || !readNumber(p, e, v, rrText)) {
+// One line (without its LF) into r; lineNo is its number in the list.
+void parseBeatLine(std::string_view bytes, int64_t lineNo, double* time, double* rr, int32_t capacity, TBeatListRead& r,
+                   bool recordBeats) {
+    const char* p = bytes.data();
+    const char* e = p + bytes.size();
+    if (recordBeats)
+        if (std::string why = BinaryByteText(bytes, lineNo, "the beat list"); !why.empty()) {
             r.ok = false;
-            r.problem = "Line " + std::to_string(lineNo) + " of the beat list is not a time and an RR interval.";
+            r.problem = std::move(why);
             r.count = 0;
             return;
         }
-        if (recordBeats) {
-            if (std::string why = beatLineProblem(lineNo, t, timeText, v, rrText, r); !why.empty()) {
-                r.ok = false;
-                r.problem = std::move(why);
-                r.count = 0;
-                return;
-            }
-        }
-        r.lastTime = t;
-        ++r.lines;
-        if (v == 0) continue;
-        if (r.count >= capacity) {
-            ++r.leftOut;
-            continue;
-        }
-        time[r.count] = t / 1000.0;
-        rr[r.count] = v;
-        ++r.count;
+    const char* q = p;
+    while (q < e && isBlank(*q)) ++q;
+    if (q == e) return;
+    double t = 0, v = 0;
+    std::string_view timeText, rrText;
+    if (!readNumber(p, e, t, timeText) || !readNumber(p, e, v, rrText)) {
+        r.ok = false;
+        r.problem = "Line " + std::to_string(lineNo) + " of the beat list is not a time and an RR interval.";
+        r.count = 0;
+        return;
     }
+    if (recordBeats) {
+        if (std::string why = beatLineProblem(lineNo, t, timeText, v, rrText, r); !why.empty()) {
+            r.ok = false;
+            r.problem = std::move(why);
+            r.count = 0;
+            return;
+        }
+    }
+    r.lastTime = t;
+    ++r.lines;
+    if (v == 0) return;
+    if (r.count >= capacity) {
+        ++r.leftOut;
+        return;
+    }
+    time[r.count] = t / 1000.0;
+    rr[r.count] = v;
+    ++r.count;
 }
 
 } // namespace
 
-TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                           bool recordBeats) {
-    TBeatListRead r;
-    int lineNo = 0;
-    parseBeatLines(bytes, skipFirstLine, time, rr, capacity, r, lineNo, recordBeats);
-    return r;
+std::string BinaryByteText(std::string_view line, int64_t lineNo, std::string_view what) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (const auto b = static_cast<unsigned char>(line[i]); !shared::IsTextByte(b, false))
+            return "Line " + std::to_string(lineNo) + " of " + std::string(what) + " holds binary data (its character " +
+                   std::to_string(i + 1) + " is the byte " + std::to_string(b) + ", which no text holds).";
+    return {};
 }
 
-int ReadBeatListFile(const std::string& path, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                     TBeatListRead& r, bool recordBeats) {
-    r = {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+int ReadTextLines(const std::string& path, bool textOnly, const std::function<bool(std::string_view)>& line) {
+    int err = 0;
+    // Never a FIFO's wait.
+    const int fd = platform::sys::openRegularFile(path, err);
+    if (fd < 0) return err;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    const auto size = static_cast<uint64_t>(st.st_size);
     std::string piece;
     std::vector<char> buf(std::size_t(1) << 22);
-    int lineNo = 0, err = 0;
-    bool first = true;
-    for (;;) {
+    uint64_t offset = 0;
+    bool more = true;
+    while (more) {
         const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             err = errno;
             break;
         }
-        piece.append(buf.data(), static_cast<std::size_t>(n));
-        // Whole lines now; a line cut by the read waits for its end (the last one ends with the file).
-        const std::size_t cut = n == 0 ? piece.size() : piece.rfind('\n') + 1;
-        if (cut == 0 && n != 0) continue;
-        parseBeatLines(std::string_view(piece).substr(0, cut), skipFirstLine && first, time, rr, capacity, r, lineNo,
-                       recordBeats);
-        first = false;
-        piece.erase(0, cut);
-        if (n == 0 || !r.ok) break;
+        auto got = static_cast<std::size_t>(n);
+        more = got != 0;
+        if (textOnly) {
+            // The text stops at the first byte no text holds: the line it stands in is the last one read.
+            for (std::size_t i = 0; i < got; ++i)
+                if (!shared::IsTextByte(static_cast<unsigned char>(buf[i]), offset + i + 1 == size)) {
+                    got = i + 1;
+                    more = false;
+                    break;
+                }
+            // An end-of-file mark ends the text.
+            if (more && got > 0 && offset + got == size && buf[got - 1] == 26) --got;
+        }
+        offset += got;
+        piece.append(buf.data(), got);
+        std::size_t from = 0;
+        for (std::size_t nl; (nl = piece.find('\n', from)) != std::string::npos; from = nl + 1)
+            if (!line(std::string_view(piece).substr(from, nl - from))) {
+                ::close(fd);
+                return 0;
+            }
+        piece.erase(0, from);
     }
     ::close(fd);
+    if (err) return err;
+    if (!piece.empty()) line(piece);
+    return 0;
+}
+
+TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
+                           bool recordBeats) {
+    TBeatListRead r;
+    int64_t lineNo = 0;
+    for (std::size_t pos = 0; pos < bytes.size() && r.ok;) {
+        std::size_t nl = bytes.find('\n', pos);
+        if (nl == std::string_view::npos) nl = bytes.size();
+        if (++lineNo > 1 || !skipFirstLine)
+            parseBeatLine(bytes.substr(pos, nl - pos), lineNo, time, rr, capacity, r, recordBeats);
+        pos = nl + 1;
+    }
+    return r;
+}
+
+int ReadBeatListFile(const std::string& path, bool skipFirstLine, double* time, double* rr, int32_t capacity,
+                     TBeatListRead& r, bool recordBeats) {
+    r = {};
+    int64_t lineNo = 0;
+    const int err = ReadTextLines(path, recordBeats, [&](std::string_view l) {
+        if (++lineNo > 1 || !skipFirstLine) parseBeatLine(l, lineNo, time, rr, capacity, r, recordBeats);
+        return r.ok;
+    });
     if (err) r = {};
     return err;
 }

@@ -4,6 +4,7 @@
 
 #include "fileprep/core/Variable.h"
 #include "platform/ini/IniFile.h"
+#include "shared/HeartLimits.h"
 #include "shared/StrCon.h"
 
 namespace pramo {
@@ -25,6 +26,27 @@ TMarkerList ParseMarkerFile(std::string_view bytes) {
         m.texts[m.count] = shared::KeepChars(after, keep);
     }
     return m;
+}
+
+std::string MarkerFileProblem(const std::string& path, const std::string& named, int& err) {
+    const std::string what = "the marker file " + named;
+    std::string problem;
+    int64_t lineNo = 0;
+    err = ReadTextLines(path, true, [&](std::string_view line) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (problem = BinaryByteText(line, lineNo, what); !problem.empty()) return false;
+        const std::string at = "Line " + std::to_string(lineNo) + " of " + what;
+        const std::size_t tab = line.find('\t');
+        const auto ms = tab == std::string_view::npos ? std::nullopt : FloatNoBlanks(std::string(line.substr(0, tab)));
+        if (!ms) problem = at + " is not a time and a marker text.";
+        else if (!(*ms >= 0 && *ms <= shared::kLatestRecordTime))
+            problem = at + " gives the time " + std::string(line.substr(0, tab)) +
+                      ", which no record holds: a marker's time lies from 0 to " +
+                      std::to_string(static_cast<long long>(shared::kLatestRecordTime)) + " ms.";
+        return problem.empty();
+    });
+    return err ? std::string() : problem;
 }
 
 void SetProgramMarkers(const TMarkerList& list) {

@@ -16,6 +16,10 @@ struct TMarkerList {
     std::array<std::string, 257> texts;
 };
 TMarkerList ParseMarkerFile(std::string_view bytes);
+// "" or why the marker file at path is no list of markers: a line that is no time and a text, a byte
+// no text holds (where reading stops), or a time no record holds (below 0 or past the latest). `named`
+// is the file as the reason names it. err: 0, or the errno when it cannot be read.
+std::string MarkerFileProblem(const std::string& path, const std::string& named, int& err);
 
 // Puts a list into the program-wide marker variables.
 void SetProgramMarkers(const TMarkerList& list);

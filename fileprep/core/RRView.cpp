@@ -187,7 +187,8 @@ void TMainForm::FileNalozi() {
     LoadedBeatLines = r.lines;
     LoadedBeatsLeftOut = r.leftOut;
     LastBeatIndex = r.count - 1;
-    LastBeatListTime = r.lastTime;
+    // A list cut where the arrays are full ends, for what is shown and saved, at its last beat kept.
+    LastBeatListTime = r.leftOut > 0 && r.count > 0 ? BeatTime[r.count - 1] * 1000.0 : r.lastTime;
     BeatRrMin = r.count ? series("Series1")->minY() : 0;
     BeatRrMax = r.count ? series("Series1")->maxY() : 0;
     if (!r.ok) platform::ui::error(r.problem);
@@ -207,8 +208,9 @@ void TMainForm::FileNarisi() {
     const auto size = std::filesystem::file_size(SampleFileName, ec);
     SourceFileSize = ec ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(size, INT32_MAX));
     SourceDuration = static_cast<int32_t>(std::nearbyint(SourceFileSize / (RateFactor * 1000.0)));
-    // Without a sample file the chart spans the beat series.
-    const double span = std::max<double>(SourceDuration, BeatListEndTime);
+    // Without a sample file the chart spans the beat series, and so it does when the series was cut:
+    // past its last beat kept the chart would show beats that are not there.
+    const double span = LoadedBeatsLeftOut > 0 ? BeatListEndTime : std::max<double>(SourceDuration, BeatListEndTime);
     ComputeTimeOrigin();
     RrViewStart = TimeAxisHMS ? TimeOrigin : TimeOrigin * 86400.0;
     const double end = TimeAxisHMS ? TimeOrigin + span / 86400.0 : span + TimeOrigin * 86400.0;
@@ -377,6 +379,14 @@ std::string patientGoesBecause(TSavedRriState state) {
     }
     return {"this record has none"};
 }
+
+// What an RRI file of a series cut on loading leaves out; "" when nothing was cut.
+std::string leftOutText(const std::string& path) {
+    if (LoadedBeatsLeftOut <= 0) return {};
+    return "The RRI file " + platform::sys::pathInText(path) + " is written without the " +
+           std::to_string(LoadedBeatsLeftOut) + " beats more than the " + std::to_string(kMaxBeats) +
+           " that fit, which were left out when the beat list was loaded.";
+}
 } // namespace
 
 bool TMainForm::writeRri(const std::string& path, std::string& text) {
@@ -428,14 +438,17 @@ TSaveResult TMainForm::saveRecording(const std::string& path, bool& complete) {
         platform::ui::error(plan.Refusal + sourceKeptText());
         return TSaveResult::Failed;
     }
+    // A cut series says what it leaves out: in the question when there is one, else once it is written.
+    const std::string leftOut = leftOutText(path);
     if (!plan.Question.empty() &&
-        platform::ui::message(platform::ui::MsgKind::Warning, plan.Question, platform::ui::BtnYes | platform::ui::BtnNo,
-                              platform::ui::No) != platform::ui::Yes)
+        platform::ui::message(platform::ui::MsgKind::Warning, (leftOut.empty() ? "" : leftOut + "\n\n") + plan.Question,
+                              platform::ui::BtnYes | platform::ui::BtnNo, platform::ui::No) != platform::ui::Yes)
         return TSaveResult::Declined;
     platform::ui::BusyCursor busy;
     std::string text;
     if (!writeRri(path, text)) return TSaveResult::Failed;
     beatsUnsaved_ = false;
+    if (plan.Question.empty() && !leftOut.empty()) platform::ui::info(leftOut);
     const shared::TSideFilesResult saved = shared::SaveSideFiles(path, sides);
     // Where a side file failed, one of another record may be left beside it.
     if (saved.Problem.empty()) RememberSavedRri(SavedRris, SavedRriOf(path, text));

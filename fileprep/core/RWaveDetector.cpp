@@ -446,14 +446,6 @@ bool AppendBeatLine(std::string& out, const TBeatLine& line) {
     return true;
 }
 
-std::string FormatBeatList(const std::optional<std::string>& firstLine, std::span<const TBeatLine> lines) {
-    std::string out;
-    out.reserve(lines.size() * 20 + 64);
-    if (firstLine) out.append(*firstLine).append("\r\n");
-    for (const auto& l : lines) AppendBeatLine(out, l);
-    return out;
-}
-
 // ---- block-structured device files
 
 namespace {

@@ -111,8 +111,8 @@ private:
     std::vector<int32_t> entries_; // and what the search needs of each
 };
 
-// The beat-list text: the optional first line, then "time<TAB>rr" with two decimals, lines ended by CR LF.
-std::string FormatBeatList(const std::optional<std::string>& firstLine, std::span<const TBeatLine> lines);
+// A beat-list line: "time<TAB>rr" with two decimals, ended by CR LF. False, and nothing appended, for
+// a value too large for its form.
 bool AppendBeatLine(std::string& out, const TBeatLine& line);
 
 // Samples of a block-structured device file (bytes 56 to 60 summing to 536) turned into plain samples:

@@ -70,8 +70,6 @@ TRepositForm::TRepositForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TRepositForm::Prepare(bool openMode) {
-    std::error_code ec;
-    fs::create_directories(RepositoryDir(), ec);
     Open->setVisible(openMode);
     Delete->setVisible(!openMode);
     DeleteAll->setVisible(!openMode);
@@ -134,8 +132,10 @@ void TMainForm::Save1Click() {
                            "Nothing was saved to the Repository.");
         return;
     }
-    if (const std::string why = UnwritableBeatText(BeatTime.data(), BeatRR.data(), BeatCount); !why.empty()) {
-        platform::ui::error(why + "\nNothing was saved to the Repository.");
+    // The lines are made before anything is asked: a beat that cannot be written refuses the save.
+    const TRriText beatLines = FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, nullptr);
+    if (!beatLines.Problem.empty()) {
+        platform::ui::error(beatLines.Problem + "\nNothing was saved to the Repository.");
         return;
     }
     std::error_code ec;
@@ -217,7 +217,7 @@ void TMainForm::Save1Click() {
             return;
         }
     }
-    if (const int err = platform::sys::writeFileAtomically(rpr, FormatRri(BeatTime.data(), BeatRR.data(), BeatCount, nullptr).Text)) {
+    if (const int err = platform::sys::writeFileAtomically(rpr, beatLines.Text)) {
         platform::ui::error("The Repository file " + platform::sys::pathInText(rpr) + " could not be written: " + platform::sys::errorText(err) +
                             ". Nothing was saved to the Repository.");
         return;

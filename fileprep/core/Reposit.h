@@ -20,8 +20,8 @@ public:
     QPushButton* DeleteAll = nullptr;
     QPushButton* Cancel = nullptr;
 
-    // Open mode shows "Open"; manage mode "Delete" and "Delete All". Re-reads the folder (made when
-    // it is missing).
+    // Open mode shows "Open"; manage mode "Delete" and "Delete All". Re-reads the folder; a missing
+    // one lists no entry (only a save makes it).
     void Prepare(bool openMode);
     // Re-reads the list of entries.
     void Refresh();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fileprep/core/BeatFile.h"
+#include "fileprep/core/MarkerFile.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "platform/sys/FileAccess.h"
@@ -139,45 +140,91 @@ std::vector<std::string> RepositoryEntries(const std::string& folder) {
     return out;
 }
 
+std::string RepositorySampleProblem(const std::string& path, const std::string& named, int& err) {
+    err = platform::sys::regularFileError(path);
+    if (err) return {};
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        err = ec.value();
+        return {};
+    }
+    const std::string file = "The Repository file " + named;
+    if (size % 2 != 0)
+        return file + " holds " + std::to_string(size) + " bytes, which are no whole number of 16-bit samples.";
+    if (size < SampleTrailerWords * 2)
+        return file + " holds " + std::to_string(size) + " bytes, fewer than the " +
+               std::to_string(SampleTrailerWords * 2) + " of the words that close a sample file.";
+    TSampleFileReader samples;
+    if (const auto why = samples.Open(path)) return *why + ".";
+    const TSampleTrailer& t = samples.Trailer();
+    if (t.Present && !(t.Rate >= MinTrailerRate && t.Rate <= MaxTrailerRate))
+        return file + " gives the sampling rate " + std::to_string(t.Rate) +
+               " Hz, which no recording has: a sample file's rate lies from " + std::to_string(MinTrailerRate) +
+               " to " + std::to_string(MaxTrailerRate) + " Hz.";
+    if (samples.SampleCount() == 0) return file + " holds no sample before the words that close it.";
+    return {};
+}
+
 std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& folder) {
     // Only the beat list has to be there.
     struct TPart {
         const char* ext;
         const std::string& work;
-        bool beatList;
+        bool present = false;
+        uintmax_t size = 0;
     };
-    const TPart parts[] = {{"rpr", kBeatListFile, true}, {"rpd", kSampleFile, false}, {"rpe", kMarkerFile, false}};
+    TPart parts[] = {{"rpr", kBeatListFile}, {"rpd", kSampleFile}, {"rpe", kMarkerFile}};
+    // Every file is read where it lies before anything is copied: an entry that a hand or a disk
+    // changed would otherwise show a chart of nothing, markers of random text, and be written back
+    // as it stands. Reading stops at the first line that is refused.
     fs::path from(rpr);
-    for (const TPart& p : parts) {
+    for (TPart& p : parts) {
         from.replace_extension(p.ext);
         const std::string named = platform::sys::pathInText(from.string());
         std::error_code ec;
         if (!fs::exists(from, ec)) {
-            if (p.beatList) return "The Repository file " + named + " is missing.";
+            if (&p == &parts[0]) return "The Repository file " + named + " is missing.";
             continue;
         }
-        const std::string to = folder + "/" + p.work;
-        if (const int err = platform::sys::copyFileReason(from.string(), to))
+        p.present = true;
+        p.size = fs::file_size(from, ec);
+        int err = 0;
+        std::string problem;
+        if (&p == &parts[0]) {
+            TBeatListRead r;
+            err = ReadBeatListFile(from.string(), false, nullptr, nullptr, 0, r, true);
+            if (!err && !r.ok) problem = r.problem;
+            // Nothing is stored at capacity 0: every beat is counted as left out.
+            else if (const int64_t beats = int64_t{r.count} + r.leftOut; !err && beats < kMinSavedBeats)
+                problem = std::string("The beat list holds ") + (beats == 0 ? "no beat" : "one beat") +
+                          "; a Repository entry needs at least two.";
+        } else if (&p == &parts[1]) {
+            problem = RepositorySampleProblem(from.string(), named, err);
+        } else {
+            problem = MarkerFileProblem(from.string(), named, err);
+        }
+        if (err)
             return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
-        // The beat list is read whole before the samples are copied: a broken line refuses the entry
-        // before the larger file is touched.
-        if (!p.beatList) continue;
-        // Only beats a record holds: an entry a hand or a disk changed would otherwise show a chart
-        // of nothing and be written back with numbers no reader takes.
-        TBeatListRead r;
-        if (const int err = ReadBeatListFile(to, false, nullptr, nullptr, 0, r, true))
-            return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
-        if (!r.ok) return r.problem;
-        // Nothing is stored at capacity 0: every beat is counted as left out.
-        if (const int64_t beats = int64_t{r.count} + r.leftOut; beats < kMinSavedBeats)
-            return std::string("The beat list holds ") + (beats == 0 ? "no beat" : "one beat") +
-                   "; a Repository entry needs at least two.";
+        if (!problem.empty()) return problem;
     }
     // The list of the RRI files saved from the recording is read once the open goes ahead.
     from.replace_extension("rps");
     if (const int err = platform::sys::regularFileError(from.string()); err != 0 && err != ENOENT)
         return "The Repository file " + platform::sys::pathInText(from.string()) +
                " cannot be read: " + platform::sys::errorText(err) + ".";
+    for (const TPart& p : parts) {
+        if (!p.present) continue;
+        from.replace_extension(p.ext);
+        const std::string named = platform::sys::pathInText(from.string());
+        const std::string to = folder + "/" + p.work;
+        if (const int err = platform::sys::copyFileReason(from.string(), to))
+            return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
+        // What was read is what was copied.
+        std::error_code ec;
+        if (fs::file_size(to, ec) != p.size || ec)
+            return "The Repository file " + named + " changed while it was restored.";
+    }
     return {};
 }
 

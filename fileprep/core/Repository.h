@@ -37,11 +37,15 @@ std::string RepositoryPartOf(const std::string& path);
 // The .rpr files of the folder, sorted by name.
 std::vector<std::string> RepositoryEntries(const std::string& folder);
 
-// Copies the entry whose beat list is `rpr` into `folder` as the work files (beat list, sample file,
-// marker file) and checks what the open then reads: every beat line of the copy (beats a record holds,
-// at least two of them), and that each file
-// the entry holds can be read. "" or why the entry cannot be opened; the folder may then hold part
-// of it, and nothing else has changed.
+// "" or why the entry's samples at path are no sample file: an odd number of bytes, fewer than the
+// four closing words, a trailer with a rate no recording has or nothing before the trailer. `named` is
+// the file as the reason names it; err: 0, or the errno when it cannot be read.
+std::string RepositorySampleProblem(const std::string& path, const std::string& named, int& err);
+// Reads the entry whose beat list is `rpr` where it lies: every beat line (beats a record holds, each
+// after the one above where its interval puts it, at least two of them), the samples and the marker
+// file, each up to the first line refused; then copies it into `folder` as the work files (beat list,
+// sample file, marker file). "" or why the entry cannot be opened; nothing is copied for an entry
+// refused as read, and the folder may hold part of it when a copy fails.
 std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& folder);
 
 // An RRI file saved from the recording: where it is and what was written into it. While that file

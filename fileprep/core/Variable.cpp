@@ -264,20 +264,23 @@ bool parseWhole(std::string_view s, double& v) {
 }
 } // namespace
 
-double StrToFloatNoBlanks(const std::string& text) {
+std::optional<double> FloatNoBlanks(const std::string& text) {
     std::string t;
     for (char c : text)
         if (c != ' ') t.push_back(c);
     double v = 0;
     if (parseWhole(t, v)) return v;
     const bool comma = t.find(',') != std::string::npos, point = t.find('.') != std::string::npos;
-    if (!comma && !point) return 0;
+    if (!comma && !point) return std::nullopt;
     for (char& c : t) {
         if (comma && c == ',') c = '.';
         else if (!comma && c == '.') c = ',';
     }
-    return parseWhole(t, v) ? v : 0;
+    if (parseWhole(t, v)) return v;
+    return std::nullopt;
 }
+
+double StrToFloatNoBlanks(const std::string& text) { return FloatNoBlanks(text).value_or(0); }
 
 std::string FloatToCfgText(double value) {
     char buf[64];

@@ -5,6 +5,7 @@
 // the installer's ".qdc" copies), the registry values and the tolerant number conversion.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,8 @@ void ResetProgramData();
 // Every number Pramo keeps as text: blanks dropped; a point or a comma as decimal separator.
 // A text that is no number either way gives 0.
 double StrToFloatNoBlanks(const std::string& text);
+// The same, empty for a text that is no number either way.
+std::optional<double> FloatNoBlanks(const std::string& text);
 // The number as the configuration file keeps it: shortest text, "." as separator.
 std::string FloatToCfgText(double value);
 

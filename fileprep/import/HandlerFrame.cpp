@@ -21,6 +21,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
+#include "shared/TextPadding.h"
 
 namespace pramo {
 
@@ -120,7 +121,13 @@ bool ReplaceMarkerFile(const std::string& text) {
     const std::string path = WorkFile(kMarkerFile);
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) platform::ui::error("File I/O error.");
     if (text.empty()) return true;
-    if (int err = platform::sys::writeFileAtomically(path, text)) {
+    // A reader's marker text may hold bytes no text holds (a NUL in its field); the marker list drops
+    // them anyway, and a marker file that holds them is no text (a Repository entry refuses it).
+    std::string clean;
+    clean.reserve(text.size());
+    for (char c : text)
+        if (shared::IsTextByte(static_cast<unsigned char>(c), false)) clean.push_back(c);
+    if (int err = platform::sys::writeFileAtomically(path, clean)) {
         platform::ui::error("The marker file could not be written: " + platform::sys::errorText(err));
         return false;
     }

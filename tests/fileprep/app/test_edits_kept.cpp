@@ -19,6 +19,7 @@
 #include "ExampleOnScreen.h"
 #include "fileprep/core/Desktop.h"
 #include "fileprep/core/Reposit.h"
+#include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/NumEdit.h"
@@ -195,6 +196,37 @@ TEST_F(EditsKept, TimeAxisAndTimeFormatCommandsKeepTheEdits) {
         saveAs(out);
         expectLines(linesOf(out), rriOf(want));
         EXPECT_FALSE(f.unsavedBeats());
+    }
+}
+
+// Entries that Repository > Save wrote open again with every beat and marker: after the detection,
+// and after a beat inserted and one deleted (moving a beat is the two), with the markers as a reader
+// writes them (one text holding NUL bytes, as a recording's field may).
+TEST_F(EditsKept, EntriesSavedAfterDetectionAndAfterEditsOpenWithEveryBeatAndMarker) {
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "after edits" : "after the detection");
+        openExample();
+        ASSERT_FALSE(HasFatalFailure());
+        const char markers[] = "5000\tStart\0\0\r\n47187,5\tTilt\r\n";
+        ASSERT_TRUE(ReplaceMarkerFile(std::string(markers, sizeof markers - 1)));
+        std::vector<Line> want = rriOf(linesOf(BeatListFileName));
+        if (edit) want = insertAndDelete();
+        ASSERT_FALSE(HasFatalFailure());
+        ui.messages.clear();
+        repositorySave();
+        ASSERT_FALSE(HasFatalFailure());
+        ui.messages.clear();
+        repositoryOpen("example.rpr");
+        EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
+        EXPECT_TRUE(FromRepository);
+        expectLines(linesOf(BeatListFileName), want);
+        EXPECT_EQ(BeatCount, static_cast<int32_t>(want.size()));
+        EXPECT_TRUE(MarkersPresent);
+        ASSERT_EQ(MarkerCount, 2);
+        EXPECT_EQ(MarkerTexts[1], "Start");
+        EXPECT_DOUBLE_EQ(MarkerTimes[1], 5.0);
+        EXPECT_EQ(MarkerTexts[2], "Tilt");
+        EXPECT_DOUBLE_EQ(MarkerTimes[2], 47.1875);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -63,20 +64,50 @@ TEST_F(RepositoryKeeps, AnEntryTheOpenCannotReadLeavesTheRecordingOnScreen) {
     ASSERT_FALSE(HasFatalFailure());
     fs::create_directories(repo());
     const std::string base = repo() + "/broken.";
+    // Bytes as a disk or a hand may leave them: random after a start that holds a control byte, and
+    // 16 MiB of NUL bytes (more than a piece of the reading).
+    std::string randomBytes = std::string("\xb7\xe4R\x02", 4);
+    std::mt19937 gen(103);
+    while (randomBytes.size() < 5000) randomBytes.push_back(static_cast<char>(gen() & 0xFF));
+    const std::string trailer0 = std::string("\x10\0\x20\0", 4) + std::string("\0\0\0\0\x0b\0\x6f\0", 8);
+    const std::string beatsThenNul = kThreeBeats + "3200.00" + std::string(8, '\0');
     const struct {
         const char* what;
-        const char* ext;   // the file of the entry that is spoiled
-        const char* bytes; // what it holds; nullptr: a folder of its name
-        bool unreadable;   // without read permission
-        std::string said;  // the first line of the message; {dir}: the Repository folder
+        const char* ext;        // the file of the entry that is spoiled
+        std::string bytes;      // what it holds
+        bool folder;            // a folder of its name instead
+        bool unreadable;        // without read permission
+        std::string said;       // the first line of the message; {dir}: the Repository folder
     } rows[] = {
         {"a beat line that is no time and RR interval", "rpr", "800.00\t800.00\r\n1600.00\t800.00\r\n2400.00\tabc\r\n",
-         false, "Line 3 of the beat list is not a time and an RR interval."},
-        {"a folder in place of the samples", "rpd", nullptr, false,
+         false, false, "Line 3 of the beat list is not a time and an RR interval."},
+        {"a beat list of 16 MiB of NUL bytes", "rpr", std::string(std::size_t(16) << 20, '\0'), false, false,
+         "Line 1 of the beat list holds binary data (its character 1 is the byte 0, which no text holds)."},
+        {"a beat list whose text stops in its fourth line", "rpr", beatsThenNul, false, false,
+         "Line 4 of the beat list holds binary data (its character 8 is the byte 0, which no text holds)."},
+        {"a folder in place of the samples", "rpd", "", true, false,
          "The Repository file {dir}/broken.rpd could not be restored: Is a directory."},
-        {"markers it may not read", "rpe", "5000\tStart\r\n", true,
+        {"samples of 3 bytes", "rpd", "\x01\x02\x03", false, false,
+         "The Repository file {dir}/broken.rpd holds 3 bytes, which are no whole number of 16-bit samples."},
+        {"samples of 6 bytes", "rpd", "\x01\x02\x03\x04\x05\x06", false, false,
+         "The Repository file {dir}/broken.rpd holds 6 bytes, fewer than the 8 of the words that close a sample "
+         "file."},
+        {"samples whose closing words give a rate of 0 Hz", "rpd", trailer0, false, false,
+         "The Repository file {dir}/broken.rpd gives the sampling rate 0 Hz, which no recording has: a sample "
+         "file's rate lies from 1 to 32767 Hz."},
+        {"samples of the closing words alone", "rpd", std::string("\xf4\x01\xf4\x01\x0b\0\x6f\0", 8), false, false,
+         "The Repository file {dir}/broken.rpd holds no sample before the words that close it."},
+        {"markers it may not read", "rpe", "5000\tStart\r\n", false, true,
          "The Repository file {dir}/broken.rpe could not be restored: Access denied."},
-        {"a folder in place of the list of saved RRI files", "rps", nullptr, false,
+        {"markers of random bytes", "rpe", randomBytes, false, false,
+         "Line 1 of the marker file {dir}/broken.rpe holds binary data (its character 4 is the byte 2, which no "
+         "text holds)."},
+        {"a marker line without its time", "rpe", "5000\tStart\r\nTilt\r\n", false, false,
+         "Line 2 of the marker file {dir}/broken.rpe is not a time and a marker text."},
+        {"a marker before the start", "rpe", "-5000\tStart\r\n", false, false,
+         "Line 1 of the marker file {dir}/broken.rpe gives the time -5000, which no record holds: a marker's time "
+         "lies from 0 to 86400086400000 ms."},
+        {"a folder in place of the list of saved RRI files", "rps", "", true, false,
          "The Repository file {dir}/broken.rps cannot be read: Is a directory."},
     };
     const std::size_t folders = workFolders();
@@ -87,7 +118,7 @@ TEST_F(RepositoryKeeps, AnEntryTheOpenCannotReadLeavesTheRecordingOnScreen) {
         for (const char* ext : kRepositoryExts) fs::remove_all(base + ext);
         writeFile(base + "rpr", kThreeBeats);
         const std::string spoiled = base + r.ext;
-        if (r.bytes) writeFile(spoiled, r.bytes);
+        if (!r.folder) writeFile(spoiled, r.bytes);
         else fs::create_directories(spoiled + "/x");
         std::optional<testing_support::PermissionBitsApply> bits;
         if (r.unreadable) {
@@ -100,13 +131,21 @@ TEST_F(RepositoryKeeps, AnEntryTheOpenCannotReadLeavesTheRecordingOnScreen) {
         }
         const Recording before = onScreen(f);
         ui.messages.clear();
+        const auto entries = testing_support::folderState(repo());
         repositoryOpen("broken.rpr");
+        std::string said = r.said;
+        if (const auto at = said.find("{dir}"); at != std::string::npos) said.replace(at, 5, repo());
+        // The entry is read where it lies: into a folder of its own, the refused entry copies nothing.
+        {
+            testing_support::TempDir into;
+            EXPECT_EQ(RestoreRepositoryEntry(base + "rpr", into.path()), said);
+            EXPECT_TRUE(fs::is_empty(into.path()));
+        }
         bits.reset();
         if (r.unreadable) fs::permissions(spoiled, fs::perms::owner_all);
 
-        std::string said = r.said;
-        if (const auto at = said.find("{dir}"); at != std::string::npos) said.replace(at, 5, repo());
         EXPECT_EQ(ui.texts(), std::vector<std::string>{said + "\nThe Repository entry broken.rpr was not opened."});
+        if (!r.unreadable) EXPECT_EQ(testing_support::folderState(repo()), entries);
         EXPECT_TRUE(ui.dialogHandlers.empty());
         expectSame(onScreen(f), before);
         EXPECT_TRUE(f.unsavedBeats());
@@ -216,6 +255,33 @@ TEST_F(RepositoryKeeps, ASaveThatCannotWriteItsEntryIsRefusedBeforeItsQuestion) 
     }
 }
 
+// Repository > Open and Clear, closed in the real dialog where there is no Repository folder, list
+// no entry and make no folder; the first save makes it.
+TEST_F(RepositoryKeeps, OnlyASaveMakesTheRepositoryFolder) {
+    TMainForm& f = *form;
+    openExample();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(fs::exists(repo()));
+    for (const char* command : {"Open2", "Clear1"}) {
+        SCOPED_TRACE(command);
+        ui.dialogHandlers.push_back([](QDialog& d) {
+            auto& r = dynamic_cast<TRepositForm&>(d);
+            r.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&r));
+            EXPECT_EQ(r.FileListBox1->count(), 0);
+            QTest::mouseClick(r.Cancel, Qt::LeftButton);
+            r.hide();
+            return r.result();
+        });
+        f.action(command)->trigger();
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        EXPECT_FALSE(fs::exists(repo()));
+    }
+    f.action("Save1")->trigger();
+    EXPECT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    EXPECT_TRUE(fs::is_regular_file(repo() + "/example.rpr"));
+}
+
 // Repository > Save is offered only while there are beats to save, as Save RR File is: not on a
 // window without a recording, nor after an entry is refused there (the intro stays), nor after an
 // entry of one beat opens; after an entry of three it is.
@@ -255,8 +321,8 @@ TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
 }
 
 // Repository > Open of entries whose beats no record holds (a time that is no number, lies below 0
-// or past any record, goes back; an RR below 0, no number or longer than a day; fewer than two
-// beats): one message names the line and the value, or the count, before "Save RR Interval File?";
+// or past any record, is not after the line above; an RR below 0, no number, longer than a day or
+// than the step from the line above; fewer than two beats): one message names the line and the value, or the count, before "Save RR Interval File?";
 // the recording on screen, its work files and every entry keep every byte. Save RR File and
 // Repository > Save then write only lines of numbers.
 TEST_F(RepositoryKeeps, AnEntryOpensOnlyWithBeatsARecordHolds) {
@@ -282,8 +348,14 @@ TEST_F(RepositoryKeeps, AnEntryOpensOnlyWithBeatsARecordHolds) {
         {"a time of 1e308", "800\t800\n1e308\t800\n", where + "beat time 1e308" + noTime},
         {"a time below 0", "800\t800\n-1600\t800\n", where + "beat time -1600" + noTime},
         {"two swapped lines", "800.00\t800.00\r\n2400.00\t800.00\r\n1600.00\t800.00\r\n3200.00\t800.00\r\n",
-         "Line 3 of the beat list gives the beat time 1600.00, before the time 2400.00 of the line above it: a "
-         "record's beat times never go back."},
+         "Line 3 of the beat list gives the beat time 1600.00, not after the time 2400.00 of the line above it: a "
+         "record's beats follow one another."},
+        {"every beat at one time", "1000.00\t800.00\r\n1000.00\t800.00\r\n1000.00\t800.00\r\n",
+         where + "beat time 1000.00, not after the time 1000.00 of the line above it: a record's beats follow one "
+                 "another."},
+        {"an interval longer than the step to it", "800.00\t800.00\r\n1600.00\t800.02\r\n2400.00\t800.00\r\n",
+         where + "RR interval 800.02, longer than the 800.00 ms since the line above it: a beat's interval begins "
+                 "no earlier than the beat before."},
         {"an empty beat list", "", "The beat list holds no beat" + tooFew},
         {"only lines of RR 0", "0\t0\r\n800\t0\r\n", "The beat list holds no beat" + tooFew},
         {"only negative intervals", "800\t-800\n1600\t-800\n",
@@ -356,8 +428,9 @@ TEST_F(RepositoryKeeps, ABeatNoRecordHoldsRefusesEverySaveBeforeItsQuestion) {
     EXPECT_FALSE(fs::exists(repo()));
 }
 
-// An entry of more beats than fit opens cut, saying so; Repository > Save over it then says in its
-// question that the entry loses the beats left out, and No keeps every line of it.
+// An entry of more beats than fit opens cut, saying so, its RR chart ending at the last beat kept;
+// Repository > Save over it then says in its question that the entry loses the beats left out, and
+// No keeps every line of it; Save RR File writes the beats kept and says what it leaves out.
 TEST_F(RepositoryKeeps, ASaveOfAnEntryCutOnOpeningSaysItLosesTheBeatsLeftOut) {
     TMainForm& f = *form;
     fs::create_directories(repo());
@@ -371,6 +444,8 @@ TEST_F(RepositoryKeeps, ASaveOfAnEntryCutOnOpeningSaysItLosesTheBeatsLeftOut) {
     ASSERT_EQ(ui.texts(), std::vector<std::string>{"The beat list holds 2 beats more than the 1000001 that fit; they "
                                                    "were left out."});
     ASSERT_EQ(BeatCount, kMaxBeats);
+    // The last beat kept is line 1,000,001, at 1,000,001 x 0.8 s.
+    EXPECT_NEAR(f.chart(1)->bottomAxis().maximum(), TMainForm::XOf(800000.8), TMainForm::XOf(1e-6));
     ui.messages.clear();
     ui.answers = {platform::ui::No};
     f.action("Save1")->trigger();
@@ -379,6 +454,15 @@ TEST_F(RepositoryKeeps, ASaveOfAnEntryCutOnOpeningSaysItLosesTheBeatsLeftOut) {
                                                    "without the 2 beats more than the 1000001 that fit: the entry "
                                                    "will lose them.\r\n\r\nDo you want to replace it?"});
     EXPECT_TRUE(readFile(entry) == beats);
+
+    ui.messages.clear();
+    f.action("SaveRRFile1")->trigger();
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"The RRI file " + RriFileName + " is written without the 2 beats "
+                                                   "more than the 1000001 that fit, which were left out when the "
+                                                   "beat list was loaded."});
+    const std::string rri = readFile(RriFileName);
+    const std::string lastKept = "800000800.00\t800.00\r\n";
+    EXPECT_TRUE(rri == beats.substr(0, beats.find(lastKept) + lastKept.size())) << rri.size();
 }
 
 // The files of the Repository are told as what they are: Save RR File As and Save ECG As TXT onto

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 
 #include "../core/PramoFixture.h"
+#include "fileprep/core/Reposit.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
@@ -156,4 +158,23 @@ TEST_F(PramoFixture, WavHandlerLoadsTheReadersBeatListWithoutDetection) {
     EXPECT_DOUBLE_EQ(BeatTime[0], 0.728);
     EXPECT_DOUBLE_EQ(BeatRR[1], 800);
     EXPECT_DOUBLE_EQ(BeatTime[1], 1.528);
+
+    // Saved to the Repository, the list opens from there as it stands: its first interval (738 ms)
+    // is longer than the time of its beat.
+    const std::vector<double> times(BeatTime.begin(), BeatTime.begin() + 19), rr(BeatRR.begin(), BeatRR.begin() + 19);
+    f.Save1Click();
+    EXPECT_EQ(ui.lastText(), "Data successfully saved to the Repository.");
+    ui.messages.clear();
+    ui.dialogHandlers = {[](QDialog& d) {
+        auto& r = dynamic_cast<TRepositForm&>(d);
+        r.FileListBox1->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    }};
+    f.Open2Click();
+    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
+    EXPECT_TRUE(FromRepository);
+    ASSERT_EQ(BeatCount, 19);
+    EXPECT_DOUBLE_EQ(BeatRR[0], 738);
+    EXPECT_EQ(std::vector<double>(BeatTime.begin(), BeatTime.begin() + 19), times);
+    EXPECT_EQ(std::vector<double>(BeatRR.begin(), BeatRR.begin() + 19), rr);
 }

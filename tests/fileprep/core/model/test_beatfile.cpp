@@ -142,6 +142,95 @@ TEST(BeatList, FileLongerThanAPieceReadsAsAWholeOne) {
     EXPECT_EQ(ReadBeatListFile(dir.file("none.tmp"), true, time.data(), rr.data(), 250000, r), ENOENT);
 }
 
+// A beat of a record stands after the line above, its interval beginning no earlier than that beat:
+// the step from the line above may be the interval (two decimals each way) or longer (the detector
+// writes no interval after a pause longer than it counts); the first line's interval begins before
+// the list (a heart-sound list's is longer than its time).
+TEST(BeatList, RecordBeatsStandWhereTheirIntervalsPutThem) {
+    const struct {
+        const char* what;
+        std::string list;
+        std::string problem; // "" when the list is taken
+    } rows[] = {
+        {"steps equal to their intervals", "800.00\t800.00\r\n1600.00\t800.00\r\n2350.50\t750.50\r\n", ""},
+        {"a first interval longer than its time", "728.00\t738.00\r\n1528.00\t800.00\r\n", ""},
+        {"an interval a hundredth longer than its step, as rounding leaves it", "800.00\t800.00\r\n1600.00\t800.01\r\n", ""},
+        {"a step longer than its interval, after a pause", "800.00\t800.00\r\n40000.00\t700.00\r\n", ""},
+        {"a deleted beat between", "800\t800\n1600\t0\n2400\t800\n", ""},
+        {"times of fourteen digits", "86400000000000.00\t800.00\n86400000000800.00\t800.00\n", ""},
+        {"an interval two hundredths longer than its step", "800.00\t800.00\r\n1600.00\t800.02\r\n",
+         "Line 2 of the beat list gives the RR interval 800.02, longer than the 800.00 ms since the line above it: a "
+         "beat's interval begins no earlier than the beat before."},
+        {"an interval reaching past the line above, a beat without interval", "800\t800\n1600\t0\n2400\t1600\n",
+         "Line 3 of the beat list gives the RR interval 1600, longer than the 800.00 ms since the line above it: a "
+         "beat's interval begins no earlier than the beat before."},
+        {"two beats at one time", "800\t800\n800\t800\n",
+         "Line 2 of the beat list gives the beat time 800, not after the time 800.00 of the line above it: a "
+         "record's beats follow one another."},
+        {"a NUL byte", std::string("800\t800\n16\x00" "00\t800\n", 18),
+         "Line 2 of the beat list holds binary data (its character 3 is the byte 0, which no text holds)."},
+        {"an end-of-file mark inside", "800\t800\n\x1a\n1600\t800\n",
+         "Line 2 of the beat list holds binary data (its character 1 is the byte 26, which no text holds)."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        double t[4], rr[4];
+        const TBeatListRead read = ParseBeatList(r.list, false, t, rr, 4, true);
+        EXPECT_EQ(read.problem, r.problem);
+        EXPECT_EQ(read.ok, r.problem.empty());
+        // The file reads as the bytes do.
+        TempDir dir;
+        writeFile(dir.file("b.rpr"), r.list);
+        TBeatListRead file;
+        ASSERT_EQ(ReadBeatListFile(dir.file("b.rpr"), false, t, rr, 4, file, true), 0);
+        EXPECT_EQ(file.problem, r.problem);
+    }
+    // An end-of-file mark as the last byte ends the text.
+    TempDir dir;
+    writeFile(dir.file("b.rpr"), "800\t800\r\n1600\t800\r\n\x1a");
+    double t[4], rr[4];
+    TBeatListRead file;
+    ASSERT_EQ(ReadBeatListFile(dir.file("b.rpr"), false, t, rr, 4, file, true), 0);
+    EXPECT_TRUE(file.ok) << file.problem;
+    EXPECT_EQ(file.count, 2);
+}
+
+// A marker file is lines of a time in ms (a point or a comma) and a text, the text as readers write
+// it (a second TAB among it); a line without a time, a time no record holds or a byte no text holds
+// refuses it at its line, and the reading stops there.
+TEST(MarkerFile, AFileIsReadAsMarkersOrRefusedAtItsLine) {
+    const std::string named = "/r/e.rpe", where = "Line 2 of the marker file /r/e.rpe ";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string problem;
+    } rows[] = {
+        {"markers as the readers write them",
+         "12500\tStart\r\n47187,5\tTilt <up> #1\r\n90000\tKyr12  Valsalva\tSize= 15.000 s\r\n1.5e+06\t\xe9vent\n", ""},
+        {"no markers", "", ""},
+        {"a line without a TAB", "12500\tStart\r\n12600\r\n", where + "is not a time and a marker text."},
+        {"an empty line", "12500\tStart\r\n\r\n13000\tEnd\r\n", where + "is not a time and a marker text."},
+        {"a time that is no number", "12500\tStart\r\n1O00\tEnd\r\n", where + "is not a time and a marker text."},
+        {"a time of nan", "12500\tStart\r\nnan\tEnd\r\n",
+         where + "gives the time nan, which no record holds: a marker's time lies from 0 to 86400086400000 ms."},
+        {"a time past any record", "12500\tStart\r\n1e14\tEnd\r\n",
+         where + "gives the time 1e14, which no record holds: a marker's time lies from 0 to 86400086400000 ms."},
+        {"a control byte in a text", "12500\tStart\r\n13000\tE\x07nd\r\n",
+         where + "holds binary data (its character 8 is the byte 7, which no text holds)."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir dir;
+        writeFile(dir.file("e.rpe"), r.bytes);
+        int err = -1;
+        EXPECT_EQ(MarkerFileProblem(dir.file("e.rpe"), named, err), r.problem);
+        EXPECT_EQ(err, 0);
+    }
+    int err = 0;
+    EXPECT_EQ(MarkerFileProblem("/nonexistent/e.rpe", named, err), "");
+    EXPECT_EQ(err, ENOENT);
+}
+
 TEST(MarkerFile, TimesInSecondsTextsFilteredAtMost255) {
     const TMarkerList m = ParseMarkerFile("12500\tStart\r\n47187,5\tTilt <up> #1\r\n90000\t\xe9vent\r\n");
     ASSERT_EQ(m.count, 3);
