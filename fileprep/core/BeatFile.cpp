@@ -66,9 +66,6 @@ std::string beatLineProblem(int64_t lineNo, double t, std::string_view timeText,
     return {};
 }
 
-} // namespace
-
-namespace {
 
 // One line (without its LF) into r; lineNo is its number in the list.
 void parseBeatLine(std::string_view bytes, int64_t lineNo, double* time, double* rr, int32_t capacity, TBeatListRead& r,

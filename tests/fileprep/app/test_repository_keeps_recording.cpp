@@ -17,6 +17,7 @@
 
 #include "ExampleOnScreen.h"
 #include "fileprep/core/Repository.h"
+#include "platform/sys/PathText.h"
 #include "support/FolderState.h"
 #include "support/PermissionBits.h"
 
@@ -138,7 +139,7 @@ TEST_F(RepositoryKeeps, AnEntryTheOpenCannotReadLeavesTheRecordingOnScreen) {
         // The entry is read where it lies: into a folder of its own, the refused entry copies nothing.
         {
             testing_support::TempDir into;
-            EXPECT_EQ(RestoreRepositoryEntry(base + "rpr", into.path()), said);
+            EXPECT_EQ(platform::sys::plainText(RestoreRepositoryEntry(base + "rpr", into.path())), said);
             EXPECT_TRUE(fs::is_empty(into.path()));
         }
         bits.reset();
