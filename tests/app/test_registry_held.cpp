@@ -10,6 +10,15 @@
 
 using namespace testing_support;
 
+// File > Exit, answered Yes: the messages from there on are in ui.
+void exitAnsweringYes(tavrin::TMainForm& main, ScriptedUi& ui) {
+    ui.messages.clear();
+    ui.answers = {platform::ui::Yes};
+    main.action("Exit1")->trigger();
+    settle();
+    EXPECT_FALSE(main.isVisible());
+}
+
 class RegistryHeld : public ShippedProgramTest {
 protected:
     void SetUp() override {
@@ -28,11 +37,7 @@ protected:
 
 TEST_F(RegistryHeld, TheProgramStartsAndItsExitSaysTheWriteFailed) {
     ASSERT_TRUE(main->isVisible());
-    ui.messages.clear();
-    ui.answers = {platform::ui::Yes};
-    main->action("Exit1")->trigger();
-    settle();
-    EXPECT_FALSE(main->isVisible());
+    exitAnsweringYes(*main, ui);
     ASSERT_EQ(ui.texts().size(), 2u);
     EXPECT_EQ(ui.texts()[0], "Do you wish to exit?");
     EXPECT_EQ(ui.texts()[1], "The registry file could not be written: " + reg.file("registry.ini.lock") +
@@ -57,11 +62,7 @@ TEST_F(RegistryWarned, AnotherProgramWritesWhileTheWarningWaits) {
         writer.start(VX_REGISTRY_WRITER, {QString::fromStdString(reg.path()), "Other", "1"});
         other = writer.waitForFinished(60000) && writer.exitStatus() == QProcess::NormalExit ? writer.exitCode() : -1;
     };
-    ui.messages.clear();
-    ui.answers = {platform::ui::Yes};
-    main->action("Exit1")->trigger();
-    settle();
-    EXPECT_FALSE(main->isVisible());
+    exitAnsweringYes(*main, ui);
     ASSERT_EQ(ui.texts().size(), 2u);
     EXPECT_EQ(ui.texts()[1], "The registry file could not be read: " + reg.file("registry.ini") + "\nIt was kept as " +
                                  reg.file("registry.ini.unreadable") +
