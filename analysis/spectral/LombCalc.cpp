@@ -10,18 +10,27 @@
 
 namespace tavrin {
 
+namespace {
+// A whole number as plain digits, however large: a double's whole part has at most 309 of them.
+void appendWhole(std::string& text, double whole) {
+    char digits[320];
+    const auto r = std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0);
+    text.append(digits, r.ec == std::errc() ? r.ptr : digits);
+}
+} // namespace
+
 std::string LombWorkInput(std::span<const float> rr, int32_t first, int32_t last) {
     std::string text;
     if (first < 0 || last < first || static_cast<std::size_t>(last) >= rr.size()) return text;
     text.reserve(static_cast<std::size_t>(last - first + 1) * 16);
     double sum = 0;
-    char line[64];
     for (int32_t i = first; i <= last; ++i) {
         sum += rr[static_cast<std::size_t>(i)];
         // std::round takes halves away from zero, as the program reads them.
-        const int n = std::snprintf(line, sizeof line, "%.0f %.0f\r\n", std::round(sum),
-                                    std::round(static_cast<double>(rr[static_cast<std::size_t>(i)])));
-        text.append(line, static_cast<std::size_t>(n));
+        appendWhole(text, std::round(sum));
+        text += ' ';
+        appendWhole(text, std::round(static_cast<double>(rr[static_cast<std::size_t>(i)])));
+        text += "\r\n";
     }
     return text;
 }

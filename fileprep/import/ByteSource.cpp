@@ -2,6 +2,9 @@
 
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
+#include "shared/TextPadding.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <charconv>
@@ -32,6 +35,24 @@ std::optional<std::string> ByteSource::text(std::uint64_t offset, std::size_t n)
     std::string s(n, '\0');
     if (!readExact(offset, s.data(), n)) return std::nullopt;
     return s;
+}
+
+std::uint64_t TextEnd(const ByteSource& src) {
+    std::string block(std::size_t(1) << 16, '\0');
+    std::uint64_t end = src.size();
+    while (end > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end));
+        if (!src.readExact(end - n, block.data(), n)) return src.size();
+        const std::string_view text = shared::WithoutPadding(std::string_view(block.data(), n));
+        // A block of padding alone: the text ends further back.
+        if (std::all_of(text.begin(), text.end(), [](char c) { return shared::IsPaddingByte(static_cast<unsigned char>(c)); })) {
+            end -= n;
+            continue;
+        }
+        end -= n - text.size();
+        break;
+    }
+    return end;
 }
 
 std::size_t MemorySource::read(std::uint64_t offset, void* dst, std::size_t n) const {

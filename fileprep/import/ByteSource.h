@@ -77,6 +77,10 @@ private:
     std::uint64_t bufStart_ = 0;
 };
 
+// Where the text of a source ends: what follows is padding (NUL bytes, end-of-file marks, line ends
+// and blanks after its last line, shared::WithoutPadding), no part of it.
+std::uint64_t TextEnd(const ByteSource& src);
+
 // The whole text as a decimal number with "." (leading and trailing blanks allowed), else nothing.
 std::optional<double> ParseDecimal(std::string_view text);
 // The whole text as a 32-bit integer (leading blanks and a sign allowed, nothing after the digits).

@@ -78,6 +78,28 @@ constexpr const char* kEdfDiscontinuous = "The recording is EDF+ discontinuous (
 // A first onset this far from the header's start time (31.7 years) is no time of the recording.
 constexpr double kFarthestOnset = 1e9;
 
+// The largest number a header field of 8 characters writes out.
+constexpr double kEdfLargestField = 99999999;
+
+// "" or why a signal's limits cannot scale it: a limit that is no finite number or lies beyond what
+// an 8-character field writes ("nan", "inf", "1e308") is no value of a recording.
+std::string limitsRefusal(const TEdfSignal& s, std::size_t index) {
+    const struct {
+        const char* name;
+        const std::string& text;
+    } limits[] = {{"physical minimum", s.physMin}, {"physical maximum", s.physMax},
+                  {"digital minimum", s.digMin}, {"digital maximum", s.digMax}};
+    for (const auto& l : limits) {
+        const double v = StrToFloatNoBlanks(l.text);
+        if (std::isfinite(v) && std::fabs(v) <= kEdfLargestField) continue;
+        return "Signal " + std::to_string(index + 1) + (s.label.empty() ? std::string() : " (\"" + VisibleBytes(s.label) + "\")") +
+               " gives its " + l.name + " as \"" + VisibleBytes(l.text) +
+               "\", which is no value of a recording: a header field writes a number from -9999999 to 99999999. "
+               "The signal cannot be scaled.";
+    }
+    return {};
+}
+
 } // namespace
 
 double TEdfScale::span() const { return std::fabs(axisMin) + std::fabs(axisMax); }
@@ -187,6 +209,9 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
         if (!(rate <= 2147483647.0)) return fail("Signal " + std::to_string(i + 1) + " has an impossible sampling rate.");
         h.channels[i].rate = static_cast<std::int32_t>(rate);
     }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!EdfIsAnnotationSignal(h.channels[i]))
+            if (std::string why = limitsRefusal(h.channels[i], i); !why.empty()) return fail(std::move(why));
     TEdfRecordTimes times = EdfRecordTimes(h, src);
     if (!times.refusal.empty()) return fail(std::move(times.refusal));
     h.firstOnset = times.firstOnset;

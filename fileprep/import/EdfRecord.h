@@ -54,7 +54,9 @@ extern const char* const kEdfVersionRefusal;     // "The EDF version field holds
 extern const char* const kEdfSignalCountRefusal; // "The number of signals must be 1 to 36."
 
 // Reads and checks the header: version digits 0..50, 1..36 channels, a header length that holds every
-// signal header and lies within the file, a record duration above 0, samples per record above 0; an
+// signal header and lies within the file, a record duration above 0, samples per record above 0,
+// physical and digital limits of every signal but an annotation signal that are finite and within
+// what an 8-character field writes (-9999999 to 99999999; "nan", "inf" and "1e308" are refused); an
 // EDF+ discontinuous recording must have records that follow each other (EdfRecordTimes). Also takes
 // the first record's onset of an EDF+ recording.
 TEdfParse ParseEdfHeader(const ByteSource& src);

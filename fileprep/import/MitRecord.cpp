@@ -5,6 +5,7 @@
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/sys/PathText.h"
 #include "shared/StrCon.h"
+#include "shared/TextPadding.h"
 
 namespace pramo {
 
@@ -41,6 +42,50 @@ std::string fieldsFrom(const std::string& line, std::size_t skipFields) {
 
 bool knownFormat(const std::string& f) { return f == "8" || f == "16" || f == "61" || f == "80" || f == "212"; }
 
+// A field quoted in a note: a long one is cut, so that a foreign file's text does not fill the box.
+std::string quoted(const std::string& field) {
+    return "\"" + (field.size() > 24 ? field.substr(0, 24) + "..." : field) + "\"";
+}
+
+// The lines of a header file, up to the padding after its last one; a line that holds a byte no text
+// holds ends them, with the note that the file is none.
+class THeaderLines {
+public:
+    explicit THeaderLines(const ByteSource& src) : src_(src), lines_(src) {}
+    std::optional<std::string> next() {
+        if (!binary_.empty() || ended_) return std::nullopt;
+        const std::uint64_t start = lines_.position();
+        auto line = lines_.next();
+        if (!line) return line;
+        ++number_;
+        for (std::size_t i = 0; i < line->size(); ++i) {
+            const auto b = static_cast<unsigned char>((*line)[i]);
+            if (shared::IsTextByte(b, false)) continue;
+            if (shared::IsPaddingByte(b) && start + i >= TextEnd(src_)) {
+                // The padding a transfer left after the last line.
+                ended_ = true;
+                if (i == 0) return std::nullopt;
+                line->resize(i);
+                return line;
+            }
+            binary_ = "The file is no WFDB header: line " + std::to_string(number_) +
+                      " holds binary data (its character " + std::to_string(i + 1) + " is the byte " +
+                      std::to_string(b) + ", which no text holds).";
+            return std::nullopt;
+        }
+        return line;
+    }
+    // "" or why the lines ended before the file.
+    const std::string& binary() const { return binary_; }
+
+private:
+    const ByteSource& src_;
+    LineReader lines_;
+    std::uint64_t number_ = 0;
+    std::string binary_;
+    bool ended_ = false;
+};
+
 } // namespace
 
 TMitFrequency MitFrequency(const std::string& field) {
@@ -48,7 +93,7 @@ TMitFrequency MitFrequency(const std::string& field) {
     const std::string text = field.substr(0, field.find('/'));
     const auto v = ParseDecimal(text);
     if (!v) {
-        f.note = "The record line gives no sampling frequency (\"" + field + "\").";
+        f.note = "The record line gives no sampling frequency (" + quoted(field) + ").";
     } else if (*v != std::floor(*v)) {
         f.note = "The sampling frequency " + text + " Hz is not a whole number.";
     } else if (*v < MinTrailerRate || *v > MaxTrailerRate) {
@@ -62,12 +107,12 @@ TMitFrequency MitFrequency(const std::string& field) {
 TMitParse ParseMitHeader(const ByteSource& src) {
     TMitParse r;
     TMitHeader& h = r.header;
-    LineReader lines(src);
+    THeaderLines lines(src);
     std::optional<std::string> line;
     while ((line = lines.next()) && (line->empty() || (*line)[0] == '#' || (*line)[0] == ' ' || (*line)[0] == '\t')) {
     }
     if (!line) {
-        r.note = "The file holds no record line.";
+        r.note = lines.binary().empty() ? "The file holds no record line." : lines.binary();
         return r;
     }
     const auto rec = fields(*line);
@@ -78,6 +123,14 @@ TMitParse ParseMitHeader(const ByteSource& src) {
     h.recordName = rec[0];
     if (h.recordName.find('/') != std::string::npos) {
         r.note = "The file is a multi-segment record!";
+        return r;
+    }
+    // A record line begins with the record name and the number of signals, written in digits.
+    if (rec.size() >= 2 && rec[1].find_first_not_of("0123456789") != std::string::npos) {
+        std::string begins = trimCollapse(*line);
+        if (begins.size() > 40) begins = begins.substr(0, 40) + "...";
+        r.note = "The file is no WFDB header: its record line (\"" + begins +
+                 "\") does not begin with a record name and a number of signals.";
         return r;
     }
     if (rec.size() < 3) {
@@ -112,7 +165,7 @@ TMitParse ParseMitHeader(const ByteSource& src) {
         line = lines.next();
         while (line && (line->empty() || (*line)[0] == '#')) line = lines.next();
         if (!line) {
-            r.note = "The header lists fewer signals than its record line gives.";
+            r.note = lines.binary().empty() ? "The header lists fewer signals than its record line gives." : lines.binary();
             return r;
         }
         const auto f = fields(*line);
@@ -157,6 +210,10 @@ TMitParse ParseMitHeader(const ByteSource& src) {
         if (static_cast<int>(h.comments.size()) >= kMitMaxComments) break;
         const auto hash = line->find('#');
         h.comments.push_back(hash == std::string::npos ? std::string() : trimCollapse(line->substr(hash + 1)));
+    }
+    if (!lines.binary().empty()) {
+        r.note = lines.binary();
+        return r;
     }
     // Comment texts keep no leading blank either.
     for (auto& c : h.comments)

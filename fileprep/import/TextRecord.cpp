@@ -49,16 +49,7 @@ void commaToPoint(std::string& s) {
 
 std::string TextBinaryDataNote(const ByteSource& src) {
     std::vector<unsigned char> buf(std::size_t(1) << 16);
-    // The padding after the last line (NUL bytes, end-of-file marks, line ends) is no part of the text.
-    std::uint64_t end = src.size();
-    while (end > 0) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), end));
-        if (!src.readExact(end - n, buf.data(), n)) return {};
-        std::size_t k = n;
-        while (k > 0 && shared::IsPaddingByte(buf[k - 1])) --k;
-        end -= n - k;
-        if (k > 0) break;
-    }
+    const std::uint64_t end = TextEnd(src);
     std::uint64_t line = 1, lineStart = 0;
     for (std::uint64_t pos = 0; pos < end;) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), end - pos));
@@ -152,7 +143,7 @@ std::string CleanTextLine(const std::string& line) {
     return s;
 }
 
-double TextColumnValue(const std::string& cleaned, const TTextLayout& L) {
+std::string TextColumnField(const std::string& cleaned, const TTextLayout& L) {
     const char sep = kTxtSeparators[std::min<std::uint8_t>(L.TextSeparator, 3)];
     std::size_t start = 0;
     std::string field = cleaned;
@@ -167,27 +158,51 @@ double TextColumnValue(const std::string& cleaned, const TTextLayout& L) {
         start = p + 1;
     }
     commaToPoint(field);
-    return StrToFloatNoBlanks(field);
+    return field;
+}
+
+double TextColumnValue(const std::string& cleaned, const TTextLayout& L) {
+    return StrToFloatNoBlanks(TextColumnField(cleaned, L));
+}
+
+std::string TextValueRefusal(std::uint64_t line, const std::string& field, double value, int column, int columns) {
+    if (std::isfinite(value) && std::fabs(value) <= kTxtLargestValue) return {};
+    std::string shown = shared::TrimAndCollapse(field, ' ');
+    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    const std::string limit = std::to_string(static_cast<long long>(kTxtLargestValue));
+    return "Line " + std::to_string(line) + " holds the value \"" + shown + "\"" +
+           (columns > 1 ? " in column " + std::to_string(column) : std::string()) +
+           ", which no recording holds: a sample is a number from -" + limit + " to " + limit +
+           ". The recording cannot be converted.";
 }
 
 std::string TTextReader::parse(const ByteSource& src, const TConversionSettings& st) {
     rate_ = st.rate;
     if (std::string e = CheckSampleRate(st.rate); !e.empty()) return e;
-    if (preview(src, st).front().size() < static_cast<std::size_t>(kPreviewLength))
+    std::string refusal;
+    const auto rows = readPreview(src, st, &refusal);
+    if (!refusal.empty()) return refusal;
+    if (rows.front().size() < static_cast<std::size_t>(kPreviewLength))
         return "The file holds fewer than 4000 data lines after its header lines.";
     return {};
 }
 
 std::vector<std::vector<double>> TTextReader::preview(const ByteSource& src, const TConversionSettings& st) {
+    return readPreview(src, st, nullptr);
+}
+
+std::vector<std::vector<double>> TTextReader::readPreview(const ByteSource& src, const TConversionSettings& st,
+                                                          std::string* refusal) {
     std::vector<std::vector<double>> rows(1);
     LineReader lines(src);
     const auto skip = static_cast<long>(std::max(0.0, st.offset));
-    for (long i = 0; i < skip && lines.next(); ++i) {
-    }
+    std::uint64_t n = 0;
+    for (long i = 0; i < skip && lines.next(); ++i) ++n;
     bool first = true;
     while (rows[0].size() < static_cast<std::size_t>(kPreviewLength)) {
         const auto line = lines.next();
         if (!line) break;
+        ++n;
         if (line->empty()) continue;
         const std::string cleaned = CleanTextLine(*line);
         if (first) {
@@ -198,7 +213,13 @@ std::vector<std::vector<double>> TTextReader::preview(const ByteSource& src, con
             layout_.TextColumn = static_cast<std::uint8_t>(std::clamp(st.channel, 1, static_cast<int>(layout_.TextColumnCount)));
             first = false;
         }
-        rows[0].push_back(std::clamp(TextColumnValue(cleaned, layout_), -32000.0, 32000.0));
+        const std::string field = TextColumnField(cleaned, layout_);
+        const double v = StrToFloatNoBlanks(field);
+        if (refusal) {
+            *refusal = TextValueRefusal(n, field, v, layout_.TextColumn, layout_.TextColumnCount);
+            if (!refusal->empty()) break;
+        }
+        rows[0].push_back(std::clamp(v, -32000.0, 32000.0));
     }
     return rows;
 }
@@ -223,14 +244,20 @@ TConversionOutcome TTextReader::convert(const ByteSource& src, const TConversion
     const double z = st.zeroAdjust * 4096.0 / 100.0;
     LineReader lines(src);
     const auto skip = static_cast<long>(std::max(0.0, st.offset));
-    for (long i = 0; i < skip && lines.next(); ++i) {
-    }
+    std::uint64_t n = 0;
+    for (long i = 0; i < skip && lines.next(); ++i) ++n;
     TProgressCounter bar(progress, expected);
     while (const auto line = lines.next()) {
+        ++n;
         const std::string reduced = collapseBlanks(*line);
         if (reduced.find_first_not_of(" \t,") == std::string::npos) continue;
         if (L.TextColumnCount > 1 && line->find(sep) == std::string::npos) continue;
-        const double v = TextColumnValue(CleanTextLine(*line), L);
+        const std::string field = TextColumnField(CleanTextLine(*line), L);
+        const double v = StrToFloatNoBlanks(field);
+        if (std::string why = TextValueRefusal(n, field, v, L.TextColumn, L.TextColumnCount); !why.empty()) {
+            buf.fail(out, std::move(why));
+            return out;
+        }
         if (!buf.add((st.invert ? -v : v) * st.gain + z, out)) return out;
         bar.update(buf.count());
     }

@@ -59,25 +59,39 @@ TTextFirstLine AnalyseTextFirstLine(const ByteSource& src, int offsetLines, int 
 // made "."; a line beginning with a TAB loses what stands before its first sign or digit, one
 // ending with a TAB what stands after its last.
 std::string CleanTextLine(const std::string& line);
-// Value of a column of a cleaned line (StrToFloat without blanks; 0 for no number).
+// The text of a column of a cleaned line, and its value (StrToFloat without blanks; 0 for no number).
+std::string TextColumnField(const std::string& cleaned, const TTextLayout& layout);
 double TextColumnValue(const std::string& cleaned, const TTextLayout& layout);
+
+// The largest value a sample of a text recording can have: the smallest gain the window takes
+// (0.0001) with the largest zero line offset (4096) brings no larger one into the sample file (32767).
+constexpr double kTxtLargestValue = 368630000;
+// "" for a value a recording holds; else why line `line` (counted from the file's first line), whose
+// column `column` of `columns` reads as `field`, cannot be converted: "nan", "inf" or beyond
+// kTxtLargestValue either way.
+std::string TextValueRefusal(std::uint64_t line, const std::string& field, double value, int column, int columns);
 
 class TTextReader : public TRecordingReader {
 public:
     explicit TTextReader(const TTextLayout& layout = {}) : layout_(layout) {}
-    // Refuses a rate the sample file cannot carry and a file with fewer than 4000 data lines.
+    // Refuses a rate the sample file cannot carry, a file with fewer than 4000 data lines and one
+    // whose first 4000 hold a value no recording holds (TextValueRefusal).
     std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
     int channelCount() const override { return layout_.TextColumnCount; }
     double channelRate(int) const override { return rate_; }
     // The chosen column (settings.channel) of the first 4000 non-empty data lines, limited to
     // +-32000; the column count is taken again from the first of them.
     std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
-    // Every data line: Round(v (negated when inverting) x gain + zero adjustment x 4096 / 100).
+    // Every data line: Round(v (negated when inverting) x gain + zero adjustment x 4096 / 100); a
+    // value no recording holds stops the conversion with TextValueRefusal.
     TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,
                                const TProgress& progress) override;
     const TTextLayout& layout() const { return layout_; }
 
 private:
+    // The preview's rows; with `refusal`, stops at the first value no recording holds and says why.
+    std::vector<std::vector<double>> readPreview(const ByteSource& src, const TConversionSettings& settings,
+                                                 std::string* refusal);
     TTextLayout layout_;
     double rate_ = 0;
 };

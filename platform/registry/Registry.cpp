@@ -238,8 +238,9 @@ std::string keepAside(const std::string& real, const std::string& bytes, int& er
 // Applies a change to a scratch copy of the file, checks that the copy on the disk reads back with
 // every value of the change, and puts it in place through the atomic writer. The old file stays as
 // it was when anything fails. A file that cannot be read as an ini file would fail every write for
-// ever: it is kept beside under another name and the change starts a new file.
-bool change(const std::function<void(QSettings&)>& edit) {
+// ever: it is kept beside under another name (left in setAside) and the change starts a new file.
+// The lock is held from the read to the rename and released on return.
+bool changeUnderLock(const std::function<void(QSettings&)>& edit, std::string& setAside) {
     namespace sys = platform::sys;
     sys::ignoreFileSizeSignal();
     const std::string r = root();
@@ -259,7 +260,6 @@ bool change(const std::function<void(QSettings&)>& edit) {
     std::string bytes;
     int err = sys::readWholeFile(real, bytes);
     if (err != 0 && err != ENOENT) return fail(sys::errorText(err));
-    std::string setAside;
     QMap<QString, QVariant> expected;
     bool good = true;
     for (;;) {
@@ -302,11 +302,21 @@ bool change(const std::function<void(QSettings&)>& edit) {
     if (!good) {
         // The unreadable file stays in place: its copy beside it is not needed.
         if (!setAside.empty()) std::remove(setAside.c_str());
+        setAside.clear();
         return fail(err != 0 ? sys::errorText(err) : std::string("the file could not be written whole"));
     }
+    return true;
+}
+
+// A change, and the warning when the file could not be read: given once the lock is released, so that
+// while the warning waits for its OK the other program's writes go on.
+bool change(const std::function<void(QSettings&)>& edit) {
+    std::string setAside;
+    if (!changeUnderLock(edit, setAside)) return false;
     if (!setAside.empty())
-        ui::warning("The registry file could not be read: " + sys::pathInText(real) + "\nIt was kept as " +
-                    sys::pathInText(setAside) + ", and a new registry file was written in its place.");
+        ui::warning("The registry file could not be read: " + platform::sys::pathInText(registryFile(root())) +
+                    "\nIt was kept as " + platform::sys::pathInText(setAside) +
+                    ", and a new registry file was written in its place.");
     return true;
 }
 

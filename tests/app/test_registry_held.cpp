@@ -4,7 +4,20 @@
 #include "ShippedProgram.h"
 #include "support/StoppedRegistryWriter.h"
 
+#include <random>
+
+#include <QProcess>
+
 using namespace testing_support;
+
+// File > Exit, answered Yes: the messages from there on are in ui.
+void exitAnsweringYes(tavrin::TMainForm& main, ScriptedUi& ui) {
+    ui.messages.clear();
+    ui.answers = {platform::ui::Yes};
+    main.action("Exit1")->trigger();
+    settle();
+    EXPECT_FALSE(main.isVisible());
+}
 
 class RegistryHeld : public ShippedProgramTest {
 protected:
@@ -24,13 +37,37 @@ protected:
 
 TEST_F(RegistryHeld, TheProgramStartsAndItsExitSaysTheWriteFailed) {
     ASSERT_TRUE(main->isVisible());
-    ui.messages.clear();
-    ui.answers = {platform::ui::Yes};
-    main->action("Exit1")->trigger();
-    settle();
-    EXPECT_FALSE(main->isVisible());
+    exitAnsweringYes(*main, ui);
     ASSERT_EQ(ui.texts().size(), 2u);
     EXPECT_EQ(ui.texts()[0], "Do you wish to exit?");
     EXPECT_EQ(ui.texts()[1], "The registry file could not be written: " + reg.file("registry.ini.lock") +
                                  " (another process has held this lock file for more than 3 seconds)");
+}
+
+// The registry file turned unreadable while the program runs: its write at exit keeps the file aside
+// and warns once, and while that warning waits for its OK another program writes the registry in
+// its turn (with the lock still held it would give up after its wait). Both writes are kept.
+class RegistryWarned : public ShippedProgramTest {};
+
+TEST_F(RegistryWarned, AnotherProgramWritesWhileTheWarningWaits) {
+    ASSERT_TRUE(main->isVisible());
+    std::mt19937 random(98);
+    std::string junk(1 << 20, '\0');
+    for (char& c : junk) c = static_cast<char>(random());
+    writeFile(reg.file("registry.ini"), junk);
+    int other = -2;
+    ui.whileShown = [&](const ShownMessage& m) {
+        if (m.text.rfind("The registry file could not be read", 0) != 0) return;
+        QProcess writer;
+        writer.start(VX_REGISTRY_WRITER, {QString::fromStdString(reg.path()), "Other", "1"});
+        other = writer.waitForFinished(60000) && writer.exitStatus() == QProcess::NormalExit ? writer.exitCode() : -1;
+    };
+    exitAnsweringYes(*main, ui);
+    ASSERT_EQ(ui.texts().size(), 2u);
+    EXPECT_EQ(ui.texts()[1], "The registry file could not be read: " + reg.file("registry.ini") + "\nIt was kept as " +
+                                 reg.file("registry.ini.unreadable") +
+                                 ", and a new registry file was written in its place.");
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(readFile(reg.file("registry.ini.unreadable")) == junk);
+    EXPECT_EQ(platform::registry::readString("\\Software\\Velantrix\\LT-Vexa", "Other0"), "Other-0");
 }

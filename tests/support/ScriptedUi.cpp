@@ -15,6 +15,10 @@ int ScriptedUi::message(platform::ui::MsgKind kind, const std::string& title, co
                         int buttons, int defaultAnswer) {
     messages.push_back({kind, platform::sys::plainText(title), platform::sys::plainText(text), buttons,
                         platform::ui::fromShown(text)});
+    if (whileShown) {
+        const ShownMessage shown = messages.back(); // the hook may show messages of its own
+        whileShown(shown);
+    }
     if (answers.empty()) return defaultAnswer;
     const int a = answers.front();
     answers.pop_front();

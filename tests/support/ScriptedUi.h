@@ -37,6 +37,9 @@ public:
     // realExecAlways: every dialog does, while it is set.
     bool realExec = false, realExecAlways = false;
 
+    // Set: runs while each message box is up, before it is answered (what another program does then).
+    std::function<void(const ShownMessage&)> whileShown;
+
     std::vector<ShownMessage> messages;
     std::vector<platform::ui::BeepKind> beeps;
     std::vector<platform::ui::FileRequest> fileRequests;

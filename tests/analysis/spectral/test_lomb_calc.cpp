@@ -2,6 +2,7 @@
 // and the drawing pass. Expected numbers are worked out by hand in the comments.
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,28 @@ TEST(LombCalc, WorkInputRoundsHalvesAwayFromZero) {
     EXPECT_EQ(LombWorkInput(rr, 1, 3), "813 813\r\n1613 800\r\n2403 790\r\n");
     EXPECT_EQ(LombWorkInput(rr, 0, 0), "700 700\r\n");
     EXPECT_EQ(LombWorkInput(rr, 2, 9), ""); // past the series
+}
+
+// Values beyond any RR interval are written whole, however many digits they take: the largest float
+// (340282346638528859811704183484516925440, exactly) alone, twice over in the running sum, negative.
+TEST(LombCalc, WorkInputOfExtremeValuesIsWrittenWhole) {
+    const std::string max = "340282346638528859811704183484516925440";
+    const float fmax = std::numeric_limits<float>::max();
+    const struct {
+        std::vector<float> rr;
+        std::string text;
+    } cases[] = {
+        {{fmax}, max + " " + max + "\r\n"},
+        {{fmax, fmax}, max + " " + max + "\r\n680564693277057719623408366969033850880 " + max + "\r\n"},
+        {{-fmax}, "-" + max + " -" + max + "\r\n"},
+        // 1e30 as a float is 1000000015047466219876688855040.
+        {{1e30f, fmax}, "1000000015047466219876688855040 1000000015047466219876688855040\r\n"
+                        "340282347638528874859170403361205780480 " + max + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LombWorkInput(c.rr, 0, static_cast<int32_t>(c.rr.size()) - 1), c.text);
+    }
 }
 
 TEST(LombCalc, Arguments) {

@@ -314,6 +314,41 @@ TEST(Edf, AnEmptyPhysicalOrDigitalRangeIsRefused) {
     }
 }
 
+// A limit that is no finite number, or lies beyond what an 8-character field writes, is no value of a
+// recording: the header is refused when it is read, naming the signal, the field and what it holds.
+// The annotation signal's limits scale nothing and are not read.
+TEST(Edf, LimitsNoRecordingHoldsAreRefusedWhenTheHeaderIsRead) {
+    const std::string tail = ", which is no value of a recording: a header field writes a number from -9999999 to "
+                             "99999999. The signal cannot be scaled.";
+    const struct {
+        std::size_t signal;
+        std::string EdfSignal::*field;
+        const char* text;
+        std::string error; // "" : read
+    } cases[] = {
+        {0, &EdfSignal::physMin, "nan", "Signal 1 (\"ECG\") gives its physical minimum as \"nan\"" + tail},
+        {0, &EdfSignal::physMax, "inf", "Signal 1 (\"ECG\") gives its physical maximum as \"inf\"" + tail},
+        {1, &EdfSignal::physMin, "-1e308", "Signal 2 (\"Resp\") gives its physical minimum as \"-1e308\"" + tail},
+        {0, &EdfSignal::physMax, "1e308", "Signal 1 (\"ECG\") gives its physical maximum as \"1e308\"" + tail},
+        {0, &EdfSignal::physMax, "1e8", "Signal 1 (\"ECG\") gives its physical maximum as \"1e8\"" + tail},
+        {0, &EdfSignal::digMin, "NaN", "Signal 1 (\"ECG\") gives its digital minimum as \"NaN\"" + tail},
+        {0, &EdfSignal::digMax, "-INF", "Signal 1 (\"ECG\") gives its digital maximum as \"-INF\"" + tail},
+        {0, &EdfSignal::physMax, "99999999", ""},
+        {0, &EdfSignal::physMin, "-9999999", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EdfFile e = twoRates();
+        e.channels[c.signal].*c.field = c.text;
+        const TEdfParse p = ParseEdfHeader(MemorySource(e.bytes()));
+        EXPECT_EQ(p.ok, c.error.empty());
+        EXPECT_EQ(p.error, c.error);
+    }
+    EdfFile plus = edfPlus(10);
+    plus.channels[1].physMin = "nan";
+    EXPECT_EQ(ParseEdfHeader(MemorySource(plus.bytes())).error, "");
+}
+
 TEST(Edf, BigEndianSamples) {
     const unsigned char zero[2] = {0x00, 0x00}, full[2] = {0xFF, 0xFF}, mid[2] = {0x10, 0x00};
     EXPECT_EQ(EdfDecode(zero, false), -2048);

@@ -95,10 +95,26 @@ TEST(Mit, HeaderFields) {
 
 TEST(Mit, RefusedHeaders) {
     struct Case {
-        const char* header;
-        const char* note;
+        std::string header;
+        std::string note;
     };
+    // An EDF recording of one signal: 512 bytes of header text, no line end, then samples, the first
+    // of them 1 (bytes 1, 0). One of samples 0 alone reads as its header text padded with NUL bytes.
+    fixtures::EdfFile edf;
+    edf.channels = {fixtures::EdfSignal{}};
+    const std::string flat = edf.bytes();
+    edf.channels[0].values = {1, 2, 3};
     const Case cases[] = {
+        {edf.bytes(), "The file is no WFDB header: line 1 holds binary data (its character 513 is the byte 1, which no "
+                      "text holds)."},
+        {flat, "The file is no WFDB header: its record line (\"0 X X X X Startdate 14-DEC-2026 X X X 14...\") does "
+               "not begin with a record name and a number of signals."},
+        {std::string("\x7f" "ELF\x02\x01\x01\x00", 8) + "\n100 1 360\r\n",
+         "The file is no WFDB header: line 1 holds binary data (its character 5 is the byte 2, which no text holds)."},
+        {"100 1 360\r\n100.dat 16\r\n# a\x01" "b\r\n",
+         "The file is no WFDB header: line 3 holds binary data (its character 4 is the byte 1, which no text holds)."},
+        {"100 1 " + std::string(200, 'x') + "\r\n100.dat 16\r\n",
+         "The record line gives no sampling frequency (\"" + std::string(24, 'x') + "...\")."},
         {"100 33 360\r\n", "The record has more than 32 signals."},
         {"100 2 360\r\n100.dat 212\r\n101.dat 212\r\n", "The signals are stored in more than one file."},
         {"100 2 360\r\n100.dat 212\r\n100.dat 16\r\n", "The signals are stored in different formats."},
@@ -107,17 +123,26 @@ TEST(Mit, RefusedHeaders) {
         {"100 1 360\r\n/etc/x.dat 16\r\n", "File /etc/x.dat must lie in the folder of the header file."},
         {"100 1 360\r\n100.dat 311\r\n", "Format 311 is not supported."},
         {"100 1 360\r\n100.dat\r\n", "Signal line 1 gives no storage format."},
-        {"100 x 360\r\n100.dat 16\r\n", "The record line gives no number of signals from 1 to 32 (\"x\")."},
+        {"100 x 360\r\n100.dat 16\r\n",
+         "The file is no WFDB header: its record line (\"100 x 360\") does not begin with a record name and a number "
+         "of signals."},
+        {"100 0 360\r\n100.dat 16\r\n", "The record line gives no number of signals from 1 to 32 (\"0\")."},
         {"100 1\r\n100.dat 16\r\n", "The record line gives no sampling frequency."},
         {"# only a comment\r\n", "The file holds no record line."},
         {"100 1 40000\r\n100.dat 16\r\n", "The sampling frequency must be 1 to 32767 Hz."},
         {"100/2 3 250\r\n", "The file is a multi-segment record!"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.header);
+        SCOPED_TRACE(c.header.substr(0, 40));
         const TMitParse p = ParseMitHeader(MemorySource(c.header));
         EXPECT_FALSE(p.ok);
         EXPECT_EQ(p.note, c.note);
+    }
+    // The padding a transfer leaves after the last line is no binary data.
+    for (const std::string& padding : {std::string(300, '\0'), std::string("\x1a"), std::string("\r\n\0\0\n\x1a", 6)}) {
+        const TMitParse p = ParseMitHeader(MemorySource("100 1 360\r\n100.dat 16 200 12 0 0 0 0 ECG\r\n# 69 M" + padding));
+        ASSERT_TRUE(p.ok) << p.note;
+        EXPECT_EQ(p.header.comments, std::vector<std::string>{"69 M"});
     }
     // More than 32 comment lines: the rest is dropped.
     std::string h = "r 1 250\r\nr.dat 16\r\n";

@@ -509,3 +509,68 @@ TEST_F(OpenRefusals, ATextRecordingWithABinaryTailIsRefusedWhereTheTailStarts) {
         }
     }
 }
+
+// Values no recording holds are refused when the file is opened, naming where they stand: a text
+// recording's sample line in its reader window (Continue stays off), an EDF signal's limit before its
+// window opens, and a file that is no WFDB header under the MIT entry by its binary data.
+TEST_F(OpenRefusals, ValuesNoRecordingHoldsAreRefusedWhenTheFileIsOpened) {
+    TMainForm& f = open();
+    Txt.Offset = 0;
+    Txt.EcgChannel = 1;
+    for (const char* value : {"nan", "1e308"}) {
+        SCOPED_TRACE(value);
+        std::string text;
+        for (int i = 1; i <= 12000; ++i) text += (i == 101 ? std::string(value) : std::to_string(i % 500 < 4 ? 900 : i % 5)) + "\r\n";
+        const std::string path = prog.file("ecg export.txt");
+        writeFile(path, text);
+        bool continueOn = true, reader = false;
+        ui.messages.clear();
+        ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfText)->filterIndex});
+        ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); },
+                             [&](QDialog& d) {
+                                 auto* w = dynamic_cast<TTextWindow*>(&d);
+                                 if (!w) return int(QDialog::Rejected);
+                                 reader = true;
+                                 w->show();
+                                 continueOn = w->OKBtn->isEnabled();
+                                 w->hide();
+                                 return int(QDialog::Rejected);
+                             },
+                             [](QDialog&) { return int(QDialog::Rejected); }};
+        f.Open1Click();
+        EXPECT_TRUE(reader);
+        EXPECT_FALSE(continueOn);
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 101 holds the value \"" + std::string(value) +
+                                                       "\", which no recording holds: a sample is a number from "
+                                                       "-368630000 to 368630000. The recording cannot be converted."});
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    }
+
+    fixtures::EdfFile e;
+    fixtures::EdfSignal ecg;
+    ecg.physMin = "nan";
+    ecg.values = fixtures::wave(500 * 10, 400, 20000);
+    e.channels = {ecg};
+    const std::string edf = prog.file("nan range.edf");
+    writeFile(edf, e.bytes());
+    ui.messages.clear();
+    bool window = false;
+    openAs(f, edf, rfEdf, [&](QDialog&) {
+        window = true;
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(window);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{
+                              "The file nan range.edf cannot be read.\nSignal 1 (\"ECG\") gives its physical minimum as "
+                              "\"nan\", which is no value of a recording: a header field writes a number from -9999999 "
+                              "to 99999999. The signal cannot be scaled."});
+
+    // The same EDF chosen under the MIT entry.
+    const std::string hea = prog.file("nan range.hea");
+    writeFile(hea, e.bytes());
+    const std::string seen = refusalOf(f, hea, rfMit);
+    EXPECT_TRUE(holds(seen, "Selected file is not an MIT format compatible file\n")) << seen;
+    EXPECT_TRUE(holds(seen, "The file is no WFDB header: line 1 holds binary data (its character ")) << seen;
+    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    EXPECT_EQ(BeatCount, 0);
+}

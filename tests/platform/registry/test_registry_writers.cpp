@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include <QProcess>
 
@@ -31,6 +32,23 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }
 
 const std::vector<std::string> kRegistryOnly = {"registry.ini", "registry.ini.lock"};
+
+// 1 MB of random bytes: no ini file.
+std::string randomBytes() {
+    std::mt19937 random(98);
+    std::string junk(1 << 20, '\0');
+    for (char& c : junk) c = static_cast<char>(random());
+    return junk;
+}
+
+// Another process writing one value "<tag>0" into the registry in `folder`; its exit code (1 when its
+// write failed).
+int otherWriter(const std::string& folder, const char* tag) {
+    QProcess p;
+    p.start(VX_REGISTRY_WRITER, {QString::fromStdString(folder), tag, "1"});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return -1;
+    return p.exitCode();
+}
 
 } // namespace
 
@@ -169,9 +187,7 @@ TEST(RegistryWriters, AnUnreadableFileIsKeptBesideAndANewOneWritten) {
     testing_support::TempDir dir;
     testing_support::ScriptedUi ui;
     reg::setRoot(dir.path());
-    std::mt19937 random(98);
-    std::string junk(1 << 20, '\0');
-    for (char& c : junk) c = static_cast<char>(random());
+    const std::string junk = randomBytes();
     testing_support::writeFile(dir.file("registry.ini"), junk);
     testing_support::writeFile(dir.file("registry.ini.unreadable"), "an earlier one");
     ASSERT_TRUE(reg::writeString(kKey, "Ainst", "0")) << reg::writeErrorText();
@@ -191,5 +207,57 @@ TEST(RegistryWriters, AnUnreadableFileIsKeptBesideAndANewOneWritten) {
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(reg::readString(kKey, "Ainst"), "7");
     EXPECT_FALSE(fs::exists(dir.file("registry.ini.unreadable-3")));
+    reg::setRoot({});
+}
+
+// The warning of an unreadable file comes once the write has released the lock: while it waits for
+// its OK, another process writes (with the lock still held it would give up after its wait), and the
+// file holds both writes' values.
+TEST(RegistryWriters, TheWarningOfAnUnreadableFileKeepsNoOtherWriterWaiting) {
+    testing_support::TempDir dir;
+    testing_support::ScriptedUi ui;
+    reg::setRoot(dir.path());
+    testing_support::writeFile(dir.file("registry.ini"), randomBytes());
+    int other = -2;
+    ui.whileShown = [&](const testing_support::ShownMessage&) { other = otherWriter(dir.path(), "B"); };
+    ASSERT_TRUE(reg::writeString(kKey, "Ainst", "0")) << reg::writeErrorText();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Warning);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(reg::valueNames(kKey), (std::vector<std::string>{"Ainst", "B0"}));
+    EXPECT_EQ(reg::readString(kKey, "B0"), "B-0");
+    reg::setRoot({});
+}
+
+// A holder that kept the lock past the bounded wait is not waited for again: the next write gives up
+// at once, though the lock comes free a second later (a write that waited would have it then). Once
+// this process has had the lock again, a holder is waited for again.
+TEST(RegistryWriters, ALockThatTimedOutIsNotWaitedForAgainUntilItIsHad) {
+    using namespace std::chrono_literals;
+    testing_support::TempDir dir;
+    reg::setRoot(dir.path());
+    const std::string lockPath = reg::filePath() + ".lock";
+    ASSERT_TRUE(reg::writeString(kKey, "Ainst", "0"));
+    platform::sys::FileLock holder; // another open of the lock file: flock sets it against this process's
+    const auto letGoInASecond = [&] {
+        return std::thread([&] {
+            std::this_thread::sleep_for(1s);
+            holder.unlock();
+        });
+    };
+    ASSERT_EQ(holder.lock(lockPath), 0);
+    EXPECT_FALSE(reg::writeString(kKey, "Ainst", "1")); // after the bounded wait
+    std::thread release = letGoInASecond();
+    EXPECT_FALSE(reg::writeString(kKey, "Ainst", "2"));
+    release.join();
+    // The first write's waiter, left in line, takes the freed lock and lets it go at once.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(reg::readString(kKey, "Ainst"), "0");
+    ASSERT_TRUE(reg::writeString(kKey, "Ainst", "3")) << reg::writeErrorText();
+    ASSERT_EQ(holder.lock(lockPath), 0);
+    release = letGoInASecond();
+    EXPECT_TRUE(reg::writeString(kKey, "Ainst", "4")) << reg::writeErrorText();
+    release.join();
+    EXPECT_EQ(reg::readString(kKey, "Ainst"), "4");
     reg::setRoot({});
 }

@@ -160,3 +160,54 @@ TEST(Text, FewerThan4000DataLinesAreRefused) {
     st.rate = 40000;
     EXPECT_NE(r.parse(MemorySource(file), st), "");
 }
+
+// A value no recording holds (not a number, infinite, beyond what the smallest gain brings into the
+// sample file) is refused naming its line: among the first 4000 data lines when the file is read,
+// after them when it is converted, which then writes nothing. Other columns than the chosen one are
+// not read.
+TEST(Text, ValuesNoRecordingHoldsAreRefusedNamingTheirLine) {
+    const std::string tail = " which no recording holds: a sample is a number from -368630000 to 368630000. The "
+                             "recording cannot be converted.";
+    const struct {
+        const char* what;
+        int dataLine; // 1 = the line after the header line
+        std::string line;
+        int columns, channel;
+        std::string atOpen, atConversion; // "" : accepted
+    } rows[] = {
+        {"nan", 10, "nan", 1, 1, "Line 11 holds the value \"nan\"," + tail, ""},
+        {"minus infinity", 20, "-inf", 1, 1, "Line 21 holds the value \"-inf\"," + tail, ""},
+        {"infinity in capitals", 21, "INF", 1, 1, "Line 22 holds the value \"INF\"," + tail, ""},
+        {"1e308", 30, "1e308", 1, 1, "Line 31 holds the value \"1e308\"," + tail, ""},
+        {"one past the largest", 40, "368630001", 1, 1, "Line 41 holds the value \"368630001\"," + tail, ""},
+        {"the largest negative", 40, "-368630000", 1, 1, "", ""},
+        {"nan after the preview", 4050, "nan", 1, 1, "", "Line 4051 holds the value \"nan\"," + tail},
+        {"nan in the chosen column", 5, "7\tnan", 2, 2, "Line 6 holds the value \"nan\" in column 2," + tail, ""},
+        {"nan in another column", 5, "nan\t7", 2, 2, "", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string file = "ecg\r\n";
+        for (int i = 1; i <= 4100; ++i)
+            file += (i == r.dataLine ? r.line : r.columns == 1 ? std::string("100") : std::string("1\t100")) + "\r\n";
+        TTextReader reader({static_cast<std::uint8_t>(r.columns == 1 ? 3 : 0), static_cast<std::uint8_t>(r.columns),
+                            static_cast<std::uint8_t>(r.channel)});
+        TConversionSettings st;
+        st.rate = 500;
+        st.offset = 1;
+        st.channel = r.channel;
+        // The smallest gain and the largest zero line offset: -368630000 x 0.0001 + 4096 is -32767.
+        st.gain = 0.0001;
+        st.zeroAdjust = 100;
+        MemorySource src(file);
+        EXPECT_EQ(reader.parse(src, st), r.atOpen);
+        if (!r.atOpen.empty()) continue;
+        TMemorySampleSink sink;
+        const TConversionOutcome out = reader.convert(src, st, sink, {});
+        EXPECT_EQ(out.ok, r.atConversion.empty()) << out.error;
+        EXPECT_EQ(out.error, r.atConversion);
+        if (!out.ok) {
+            EXPECT_TRUE(sink.words.empty());
+        }
+    }
+}
