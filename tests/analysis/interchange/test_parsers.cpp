@@ -211,13 +211,22 @@ TEST(Parsers, CsvExcelAndNexfin) {
                             TCsvKind::Excel, csv(0, 1, 0))
                      .Accepted);
     EXPECT_FALSE(CsvPreview(tenRr, TCsvKind::Nexfin, csv(0, 1, 0)).Accepted) << "Nexfin needs a quote";
-    // The check: a failed sample is its box text and goes back to the dialog.
+    // The check: a failed sample is its box text, then the judge's reason and fix, and goes back to
+    // the dialog. Running times of 1000 to 8400 ms read as intervals at gain 0.001 rise as beat times
+    // (over 4 times their tenth value); RR intervals read as running times fall at 2 of 9 steps, and
+    // as RR intervals (790 to 860 ms) or heart rates (70 to 76 ms) are a heart's.
     r = ConvertCsv(convtest::fixtureText("excel.csv"), TCsvKind::Excel, csv(1, 2, 0, 0.001), {});
     EXPECT_EQ(r.Status, TConversion::Failed);
     EXPECT_TRUE(r.BackToDialog);
-    EXPECT_EQ(r.Message, "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters were set incorrectly.");
+    EXPECT_EQ(r.Message, "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters were set "
+                         "incorrectly.\r\n\r\nRead as RR intervals, the values of Column 2 rise from line to line at 9 of "
+                         "their 9 steps, as the times of beats do: a heart's intervals rise and fall. Read them as Running "
+                         "Time with Gain 1.");
     r = ConvertCsv(convtest::fixtureText("nexfin.csv"), TCsvKind::Nexfin, csv(1, 2, 2), {});
-    EXPECT_EQ(r.Message, "The selected file either is not a BMEYE\x99 Nexfin\x99 CSV compatible file\r\n or the parameters were set incorrectly.");
+    EXPECT_EQ(r.Message, "The selected file either is not a BMEYE\x99 Nexfin\x99 CSV compatible file\r\n or the parameters "
+                         "were set incorrectly.\r\n\r\nRead as running times, the values of Column 2 fall or stand still "
+                         "at 2 of their 9 steps, where running times rise from line to line. Read them as RR Intervals or "
+                         "as Heart Rate.");
     // More than 33 columns: the rest of the line stays in field 33.
     std::string wide;
     for (int l = 0; l < 10; ++l) {
