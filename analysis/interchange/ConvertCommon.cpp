@@ -393,6 +393,8 @@ std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading
         if (d == data && g == how.Gain) return;
         for (const TColumnSetting& c : candidates)
             if (c.Data == d && (c.Gain == g || d == TColumnData::HeartRates)) return;
+        const int format = d == TColumnData::RunningTimes ? 2 : d == TColumnData::HeartRates ? 1 : 0;
+        if (how.Takes && !how.Takes(format, g)) return;
         candidates.push_back({d, g});
     };
     for (const double g : {1.0, 1000.0})

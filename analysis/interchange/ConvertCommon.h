@@ -186,6 +186,9 @@ struct TColumnReading {
     double Gain = 1;
     int Column = 1;
     bool RunningTimes = true;
+    // The entry's own check of a sample of the column under a data format and gain, where it has one:
+    // a reading it refuses is never advised.
+    std::function<bool(int dataFormat, double gain)> Takes;
 };
 
 // What reads a column as a heart's, tried with the converters' judge: "Read them with Gain 1000.",
