@@ -384,7 +384,9 @@ TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
         TTextSettings settings;
     } cases[] = {
         {"blanks, intervals", " ", ' ', 3, {1, 1, 1, 0}},
-        {"blanks, running times in seconds", " ", ' ', 3, {1, 2, 1000, 2}},
+        // The first column: every line's times advance over its two to four fields, so that most steps
+        // from line to line stay below 3000 ms.
+        {"blanks, running times in seconds", " ", ' ', 3, {1, 0, 1000, 2}},
         {"TABs, heart rate", "\t", '\t', 2, {1, 1, 1, 1}},
         {"commas, last column", ",", ',', 4, {1, 9, 1, 0}},
         // A gain that leaves intervals a heart can beat: one leaving them shorter is refused.
