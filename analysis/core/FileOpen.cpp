@@ -488,7 +488,7 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
     const std::vector<double> read(c.RR.begin(), c.RR.end());
     std::vector<double> ms = read;
     for (double& v : ms) v *= 1000;
-    if (textEntryTakes(path) && JudgeColumn(read, TColumnData::RRIntervals, 1000).Kind == TColumnVerdict::Heart) {
+    if (textEntryTakes(path) && JudgeConversion(read, TColumnData::RRIntervals, 1000).Kind == TColumnVerdict::Heart) {
         why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true) +
                cappedText(CappedOnConversion(ms), "of its intervals");
     }

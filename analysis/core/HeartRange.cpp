@@ -92,21 +92,61 @@ THeartUnit HeartUnitOf(const std::vector<double>& values) {
     return s.Below >= ms.Above ? THeartUnit::BelowAnyHeart : THeartUnit::AboveAnyHeart;
 }
 
-TColumnVerdict JudgeColumn(const std::vector<double>& values, TColumnData data, double gain) {
+namespace {
+// Running times rise from line to line: more than one step in ten that falls or stands still (a
+// repeated time) is no running time.
+constexpr size_t kStillTenths = 1;
+
+// JudgeColumn, or with converter the converters' judge: running times must rise, and a heart's
+// range ends below their cut.
+TColumnVerdict judge(const std::vector<double>& values, TColumnData data, double gain, bool converter) {
     TColumnVerdict v;
-    if (data != TColumnData::RunningTimes)
+    if (data != TColumnData::RunningTimes) {
         if (const size_t rising = StepsRisingAsBeatTimes(values); rising > 0 && risesAsBeatTimes(values, data, gain))
             return {TColumnVerdict::BeatTimes, rising};
+    } else if (converter && values.size() > 1) {
+        size_t still = 0;
+        for (size_t i = 1; i < values.size(); ++i) still += !(values[i] > values[i - 1]);
+        if (still * 10 > (values.size() - 1) * kStillTenths) return {TColumnVerdict::NoRunningTime, 0, still};
+    }
     const std::vector<double> ms = intervalsOf(values, data, gain);
     const size_t n = ms.size();
     const TRangeCounts c = countRange(ms, 1);
-    if (n == 0 || mostWithin(c, n)) return v;
+    size_t cut = 0;
+    if (converter)
+        for (const double x : ms) cut += x >= kLongestConvertedInterval;
+    // Within the converters' range: within a heart's and below the cut.
+    const size_t within = c.Within - (converter ? cut - c.Above : 0);
+    if (n == 0 || within * 2 >= n) return v;
     if (c.NotAbove0 == n) v.Kind = TColumnVerdict::NoPositive;
     else if (c.NotAbove0 * 2 > n) v.Kind = TColumnVerdict::MostNotAbove0;
     else if (c.Below * 2 > n) v.Kind = TColumnVerdict::BelowAnyHeart;
     else if (c.Above * 2 > n) v.Kind = TColumnVerdict::AboveAnyHeart;
+    else if (cut * 2 > n) v.Kind = TColumnVerdict::AtOrAboveCut;
     else v.Kind = TColumnVerdict::NoHeart;
     return v;
+}
+} // namespace
+
+TColumnVerdict JudgeColumn(const std::vector<double>& values, TColumnData data, double gain) {
+    return judge(values, data, gain, false);
+}
+
+TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData data, double gain) {
+    return judge(values, data, gain, true);
+}
+
+std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates) {
+    std::vector<TColumnSetting> hearts;
+    for (const TColumnSetting& s : candidates)
+        if (JudgeConversion(values, s.Data, s.Gain).Kind == TColumnVerdict::Heart) hearts.push_back(s);
+    return hearts;
+}
+
+std::string AtOrAboveCutText() {
+    return "at " + std::to_string(static_cast<int>(kLongestConvertedInterval)) + " ms or above (a heart rate of " +
+           std::to_string(static_cast<int>(60000 / kLongestConvertedInterval)) +
+           " beats a minute or less, which no heart keeps over most of a record)";
 }
 
 double HeartGainOf(const std::vector<double>& values, TColumnData data) {

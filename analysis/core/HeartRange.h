@@ -54,9 +54,13 @@ struct TColumnVerdict {
         BelowAnyHeart, // most lie below kShortestHeartInterval
         AboveAnyHeart, // most lie above kLongestHeartInterval
         NoHeart,       // most lie outside a heart's range, on no one side
+        // The converters' judge only:
+        AtOrAboveCut,  // most lie at kLongestConvertedInterval or above
+        NoRunningTime, // running times whose steps lie at 0 or below at more than one in ten: Still
     };
     TKind Kind = Heart;
     size_t Rising = 0;
+    size_t Still = 0;
 };
 // values: the column as read (before the gain), in its order. The gain multiplies RR intervals and
 // running times; heart rates are beats a minute.
@@ -64,6 +68,25 @@ TColumnVerdict JudgeColumn(const std::vector<double>& values, TColumnData data, 
 // The gain, 1 or 1000 (the units tables are written in), under which most of the intervals the
 // column gives as data lie within a heart's range; 0 for neither.
 double HeartGainOf(const std::vector<double>& values, TColumnData data);
+
+// The judge of a converter's reading: JudgeColumn's, with a heart's range that ends below the cut
+// the entries write longer intervals as (no heart beats at 20 a minute or slower over most of a
+// record: such a reading comes out a flat line of cut intervals), and running times that rise.
+// Times that fall or stand still at more than one step in ten are no running times; one restart (a
+// second part counted from 0) or a repeated time is.
+TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData data, double gain);
+
+// A setting of an entry's column dialog: the data format and the gain.
+struct TColumnSetting {
+    TColumnData Data = TColumnData::RRIntervals;
+    double Gain = 1;
+};
+// The candidates, in their order, under which JudgeConversion takes the column for a heart's.
+std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates);
+
+// "at 3000 ms or above (a heart rate of 20 beats a minute or less, which no heart keeps over most of
+// a record)"
+std::string AtOrAboveCutText();
 
 // "above 60000 ms (a pause of a minute, which no heart makes while it is recorded)"
 std::string AboveAnyHeartText();

@@ -370,9 +370,51 @@ TColumnData dataOf(int format) {
 
 // " with Gain 1000", or "" where the gain read is the one.
 std::string withGain(double gain, double read) {
-    return gain == 0 || gain == read ? std::string() : " with Gain " + platform::sys::limitText(gain);
+    return gain == read ? std::string() : " with Gain " + platform::sys::limitText(gain);
+}
+
+// The data format as the dialogs name it, with the gain where it takes one: "as Running Time with
+// Gain 1000", "as Heart Rate".
+std::string asSetting(const TColumnSetting& s, double read) {
+    switch (s.Data) {
+    case TColumnData::RunningTimes: return "as Running Time" + withGain(s.Gain, read);
+    case TColumnData::HeartRates: return "as Heart Rate";
+    default: return "as RR Intervals" + withGain(s.Gain, read);
+    }
 }
 } // namespace
+
+std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading& how) {
+    const TColumnData data = dataOf(how.DataFormat);
+    // The data format read at the gains tables are written in, then the other data formats the entry
+    // offers at the gain read, 1 and 1000 (heart rates take none).
+    std::vector<TColumnSetting> candidates;
+    auto add = [&](TColumnData d, double g) {
+        if (d == data && g == how.Gain) return;
+        for (const TColumnSetting& c : candidates)
+            if (c.Data == d && (c.Gain == g || d == TColumnData::HeartRates)) return;
+        const int format = d == TColumnData::RunningTimes ? 2 : d == TColumnData::HeartRates ? 1 : 0;
+        if (how.Takes && !how.Takes(format, g)) return;
+        candidates.push_back({d, g});
+    };
+    for (const double g : {1.0, 1000.0})
+        if (data != TColumnData::HeartRates) add(data, g);
+    std::vector<TColumnData> others;
+    for (const TColumnData d : {TColumnData::RRIntervals, TColumnData::RunningTimes, TColumnData::HeartRates})
+        if (d != data && (d != TColumnData::RunningTimes || how.RunningTimes)) others.push_back(d);
+    for (const TColumnData d : others)
+        for (const double g : {how.Gain, 1.0, 1000.0}) add(d, g);
+    const std::vector<TColumnSetting> hearts = HeartSettings(values, candidates);
+    if (hearts.empty()) return {};
+    if (hearts.front().Data == data) return "Read them with Gain " + platform::sys::limitText(hearts.front().Gain) + ".";
+    // Each other data format that reads them, at the first gain that does.
+    std::string text;
+    for (const TColumnData d : others) {
+        const auto s = std::find_if(hearts.begin(), hearts.end(), [d](const TColumnSetting& h) { return h.Data == d; });
+        if (s != hearts.end()) text += (text.empty() ? "Read them " : " or ") + asSetting(*s, how.Gain);
+    }
+    return text + ".";
+}
 
 bool TColumnJudge::cut(double rr) {
     if (!(rr > kLongestConvertedInterval)) return false;
@@ -383,51 +425,41 @@ bool TColumnJudge::cut(double rr) {
 
 std::optional<TConversion> TColumnJudge::refusal() const {
     const TColumnData data = dataOf(how_.DataFormat);
-    const TColumnVerdict verdict = JudgeColumn(values_, data, how_.Gain);
+    const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain);
     if (verdict.Kind == TColumnVerdict::Heart) return std::nullopt;
     const std::string column = "Column " + std::to_string(how_.Column);
     const bool rates = data == TColumnData::HeartRates, times = data == TColumnData::RunningTimes;
-    const std::string gainRead = platform::sys::limitText(how_.Gain);
-    if (verdict.Kind == TColumnVerdict::BeatTimes) {
-        const char* what = rates ? "heart rates" : "RR intervals";
-        std::string text = std::string("Read as ") + what + ", the values of " + column + " rise from line to line at " +
-                           std::to_string(verdict.Rising) + " of their " + std::to_string(values_.size() - 1) +
-                           " steps, as the times of beats do: a heart's intervals rise and fall. ";
-        if (how_.RunningTimes) {
-            const TColumnData asTimes = TColumnData::RunningTimes;
-            const double gain = JudgeColumn(values_, asTimes, how_.Gain).Kind == TColumnVerdict::Heart
-                                    ? how_.Gain
-                                    : HeartGainOf(values_, asTimes);
-            text += "Read them as Running Time" + withGain(gain, how_.Gain) + ".";
-        } else {
-            text += std::string("Choose the column that holds the ") + what + ".";
-        }
-        return DialogRefusalOf(text);
-    }
-    const std::string what = times ? "steps between the running times" : rates ? "intervals of the heart rates" : "RR intervals";
     const std::string held = times ? "running times" : rates ? "heart rates" : "RR intervals";
-    std::string text = (rates ? std::string("Read as heart rates") : "Read with Gain " + gainRead) + ", ";
-    switch (verdict.Kind) {
-    case TColumnVerdict::NoPositive: text += "none of the " + what + " of " + column + " lies above 0 ms"; break;
-    case TColumnVerdict::MostNotAbove0: text += "most of the " + what + " of " + column + " lie at 0 ms or below"; break;
-    case TColumnVerdict::BelowAnyHeart: text += "most of the " + what + " of " + column + " lie " + BelowAnyHeartText(); break;
-    case TColumnVerdict::AboveAnyHeart: text += "most of the " + what + " of " + column + " lie " + AboveAnyHeartText(); break;
-    default:
-        text += "most of the " + what + " of " + column + " lie at 0 ms or below, " + BelowAnyHeartText() + " or " +
-                AboveAnyHeartText();
+    const std::string steps = " of their " + std::to_string(values_.size() - 1) + " steps";
+    std::string text;
+    if (verdict.Kind == TColumnVerdict::BeatTimes) {
+        text = "Read as " + held + ", the values of " + column + " rise from line to line at " +
+               std::to_string(verdict.Rising) + steps + ", as the times of beats do: a heart's intervals rise and fall.";
+    } else if (verdict.Kind == TColumnVerdict::NoRunningTime) {
+        text = "Read as running times, the values of " + column + " fall or stand still at " +
+               std::to_string(verdict.Still) + steps + ", where running times rise from line to line.";
+    } else {
+        const std::string what = times ? "steps between the running times" : rates ? "intervals of the heart rates" : "RR intervals";
+        text = (rates ? std::string("Read as heart rates") : "Read with Gain " + platform::sys::limitText(how_.Gain)) + ", ";
+        switch (verdict.Kind) {
+        case TColumnVerdict::NoPositive: text += "none of the " + what + " of " + column + " lies above 0 ms"; break;
+        case TColumnVerdict::MostNotAbove0: text += "most of the " + what + " of " + column + " lie at 0 ms or below"; break;
+        case TColumnVerdict::BelowAnyHeart: text += "most of the " + what + " of " + column + " lie " + BelowAnyHeartText(); break;
+        case TColumnVerdict::AboveAnyHeart: text += "most of the " + what + " of " + column + " lie " + AboveAnyHeartText(); break;
+        case TColumnVerdict::AtOrAboveCut: text += "most of the " + what + " of " + column + " lie " + AtOrAboveCutText(); break;
+        default:
+            text += "most of the " + what + " of " + column + " lie at 0 ms or below, " + BelowAnyHeartText() + " or " +
+                    AtOrAboveCutText();
+        }
+        text += ".";
     }
-    text += ". ";
-    // What reads them as a heart's: another gain, or heart rates that are RR intervals.
-    const double gain = HeartGainOf(values_, rates ? TColumnData::RRIntervals : data);
-    if (rates && gain != 0)
-        text += "Read them as RR Intervals" + withGain(gain, how_.Gain) + ".";
-    else if (!rates && gain != 0)
-        text += "Read them with Gain " + platform::sys::limitText(gain) + ".";
+    // Only a reading that the same judge takes for a heart's is advised.
+    const std::string advice = ColumnAdvice(values_, how_);
+    if (!advice.empty()) text += " " + advice;
+    else if (verdict.Kind == TColumnVerdict::BeatTimes || verdict.Kind == TColumnVerdict::NoRunningTime)
+        text += " Choose the column that holds the " + held + ".";
     else
-        text += std::string(verdict.Kind == TColumnVerdict::NoPositive || rates
-                                ? "Choose"
-                                : "Neither Gain 1 nor Gain 1000 makes them a heart's: choose") +
-                " the column that holds the " + held + ", or the data format that " + column + " holds.";
+        text += " No gain and no data format makes them a heart's: choose the column that holds the " + held + ".";
     return DialogRefusalOf(text);
 }
 

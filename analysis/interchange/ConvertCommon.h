@@ -186,7 +186,16 @@ struct TColumnReading {
     double Gain = 1;
     int Column = 1;
     bool RunningTimes = true;
+    // The entry's own check of a sample of the column under a data format and gain, where it has one:
+    // a reading it refuses is never advised.
+    std::function<bool(int dataFormat, double gain)> Takes;
 };
+
+// What reads a column as a heart's, tried with the converters' judge: "Read them with Gain 1000.",
+// "Read them as Running Time.", "Read them as RR Intervals with Gain 1 or as Heart Rate."; empty
+// where no reading the entry offers does. The data format read at another gain comes first, then
+// each other data format at the first gain that reads them.
+std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading& how);
 
 // Judges a conversion of one column before anything is asked or written: a reading that gives no
 // heart's intervals is refused with what to change, and the intervals the converter cut are told.

@@ -323,15 +323,21 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     } while (!cValid && counter < 100);
     if (in.stopped()) return in.refusal();
     const int fmt = st.DataFormat;
-    if (!cValid || counter >= 100 || (fmt == 2 && (cv - b) * st.Gain < 0) || (fmt == 2 && (cv - b) * st.Gain > 3000) ||
-        (fmt == 0 && cv * st.Gain < 10) || (fmt == 1 && cv < 20))
-        return DialogRefusalOf(checkText(kind, st.Extension));
+    // Whether the sample is plausible under a data format and gain: the reading's own and those the
+    // judge may advise.
+    auto plausible = [=](int format, double g) {
+        return cValid && counter < 100 && !(format == 2 && (cv - b) * g < 0) && !(format == 2 && (cv - b) * g > 3000) &&
+               !(format == 0 && cv * g < 10) && !(format == 1 && cv < 20);
+    };
+    // A sample that fails is told after the whole column is judged: the judge's reason and fix, where
+    // it knows them, follow the entry's own words.
+    const bool implausible = !plausible(fmt, st.Gain);
 
     TConversion c;
     if (kind == TCsvKind::Nexfin) c.Rri = "0/0/00\t" + startText + "\r\n";
     if (fino) c.Rri = "1/1/00\t" + startText + "\r\n";
     ReserveRriLines(c.Rri, bytes);
-    bool markersOn = fino && st.MarkersOn;
+    bool markersOn = fino && st.MarkersOn, turnedOff = false;
     std::vector<std::pair<double, std::string>> marks;
     in.rewind();
     for (int i = 0; i < st.Offset; ++i) in.next();
@@ -341,7 +347,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     TScaled prev;
     double cum = 0;
     bool havePrev = false;
-    TColumnJudge judge({fmt, st.Gain, col, true});
+    TColumnJudge judge({fmt, st.Gain, col, true, plausible});
     while (!in.eof()) {
         split(in.next(), true);
         double v = 0;
@@ -387,13 +393,17 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
                                          "be created.");
                     markersOn = false;
                     marks.clear();
-                    if (markersTurnedOff) *markersTurnedOff = true;
+                    turnedOff = true;
                 }
             }
         }
     }
     if (in.stopped()) return in.refusal();
-    if (auto refusal = judge.refusal()) return *refusal;
+    const std::optional<TConversion> refusal = judge.refusal();
+    if (implausible)
+        return DialogRefusalOf(checkText(kind, st.Extension) + (refusal ? "\r\n\r\n" + refusal->Message : std::string()));
+    if (refusal) return *refusal;
+    if (markersTurnedOff && turnedOff) *markersTurnedOff = true;
     c.Notes = judge.notes();
     if (!marks.empty()) {
         c.HasEma = true;

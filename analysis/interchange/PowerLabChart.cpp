@@ -76,7 +76,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
     std::string prevText;
     double cum = 0;
     // The entry reads no running times.
-    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, false});
+    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, false, {}});
     while (!in.eof()) {
         const std::string line = shared::TrimAndCollapse(in.next(), ' ');
         ticker.tick(in.percent());

@@ -141,7 +141,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     double C = 0;
     TScaled x, prev;
     bool first = true;
-    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, true});
+    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, true, {}});
     while (!in.eof()) {
         const std::string_view f = field.of(in.next(), kind == 4);
         ticker.tick(in);

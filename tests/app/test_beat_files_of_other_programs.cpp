@@ -2,6 +2,7 @@
 // table whose fields are separated by commas or semicolons) chosen under File > Open's RRI entry:
 // the notice names the fault the file really has, and for a table the entry that reads it; that
 // entry then reads the file.
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -372,11 +373,12 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
 
 // A reading that gives no heart's intervals is refused before the entry asks anything or writes: a
 // gain that leaves seconds below a heart's (the shipped Nexfin example written in seconds, a PowerLab
-// channel in seconds) or milliseconds above (gain 1000 on ms), a column that holds no intervals at
-// any gain, running times each written three times (two steps in three are 0), beat times read as
-// intervals (a toolkit's, one time repeated; a Finometer export's times of day), seconds read as
-// heart rates (70 to 77 s each). The dialog comes again; a good record of that name and its markers
-// keep every byte.
+// channel in seconds) or milliseconds above (gain 1000 on ms) or at the 3000-ms cut (gain 10 or 40 on
+// ms), a column that holds no intervals at any gain, running times each written three times (two
+// steps in three are 0), beat times read as intervals (a toolkit's, one time repeated; a Finometer
+// export's times of day), seconds read as heart rates (70 to 77 s each), heart rates read as running
+// times. The refusal names only a reading that gives a heart's intervals. The dialog comes again; a
+// good record of that name and its markers keep every byte.
 TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites) {
     // A PowerLab channel holding each interval (in s, or in ms) while it lasts, sampled every 0.1 s.
     std::string powerLab = "Time\tRR\r\n", powerLabMs = powerLab;
@@ -399,6 +401,19 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
     const std::string beatTimes = series(
         "Time (s),RR (ms)\r\n", [](int, double t, double rr) { return fixed(12 + t, 3) + "," + fixed(rr, 0) + "\r\n"; },
         3000);
+    const std::string list = series("", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; });
+    const std::string atCut = " lie at 3000 ms or above (a heart rate of 20 beats a minute or less, which no heart "
+                              "keeps over most of a record). Read them with Gain 1.";
+    const std::string thrice = series("", [](int, double t, double) {
+        const std::string row = fixed(t, 3) + "\n";
+        return row + row + row;
+    });
+    const std::string rates =
+        series("Time (s),HR (bpm)\r\n", [](int, double t, double rr) { return fixed(t, 3) + "," + fixed(60000 / rr, 2) + "\r\n"; });
+    const std::string inSeconds =
+        series("Time (s),RR (s)\r\n", [](int, double t, double rr) { return fixed(t, 3) + "," + fixed(rr / 1000, 3) + "\r\n"; });
+    const std::string kCsvCheck = "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters "
+                                  "were set incorrectly.\r\n\r\n";
     const struct {
         const char* entry;
         const char* file;
@@ -421,8 +436,7 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
                 }),
          1, 3, "1000",
          "Read with Gain 1000, most of the RR intervals of Column 3 lie " + kBelowAnyHeart +
-             ". Neither Gain 1 nor Gain 1000 makes them a heart's: choose the column that holds the RR intervals, "
-             "or the data format that Column 3 holds."},
+             ". No gain and no data format makes them a heart's: choose the column that holds the RR intervals."},
         {kCsvEntry.c_str(), "beat times.csv", beatTimes, 1, 1, "1",
          "Read as RR intervals, the values of Column 1 rise from line to line at 2999 of their 2999 steps, as the "
          "times of beats do: a heart's intervals rise and fall. Read them as Running Time with Gain 1000."},
@@ -442,10 +456,34 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
                     return row + row + row;
                 }),
          1, 1, "1000",
-         "Read with Gain 1000, most of the steps between the running times of Column 1 lie at 0 ms or below. Neither "
-         "Gain 1 nor Gain 1000 makes them a heart's: choose the column that holds the running times, or the data "
-         "format that Column 1 holds.",
+         "Read as running times, the values of Column 1 fall or stand still at 80 of their 119 steps, where running "
+         "times rise from line to line. Choose the column that holds the running times.",
          2},
+        // A heart's RR in ms read with gain 10 or 40: 8 to 34 s each, written as a flat line of 3000 ms.
+        {kTextEntry.c_str(), "ms gain 10.txt", list, 0, 1, "10", "Read with Gain 10, most of the RR intervals of Column 1" + atCut},
+        {kTextEntry.c_str(), "ms gain 40.txt", list, 0, 1, "40", "Read with Gain 40, most of the RR intervals of Column 1" + atCut},
+        {kCsvEntry.c_str(), "ms gain 10.csv", beatTimes, 1, 2, "10", "Read with Gain 10, most of the RR intervals of Column 2" + atCut},
+        {kCsvEntry.c_str(), "ms gain 40.csv", beatTimes, 1, 2, "40", "Read with Gain 40, most of the RR intervals of Column 2" + atCut},
+        // PowerLab writes long intervals as they are, and refuses at the same limit.
+        {"PowerLab\x99 Chart text files (*.TXT)", "chart gain 10.TXT", powerLabMs, 0, 2, "10",
+         "Read with Gain 10, most of the RR intervals of Column 2" + atCut},
+        // Times of beats in s, each standing three times (0.8 to 32.8 s): below 20 ms up to 20 s as ms, at
+        // 3000 ms or above from 3 s with gain 1000, rates of 20 a minute or less up to 20 s, and no running
+        // times (two steps in three stand still).
+        {kTextEntry.c_str(), "thrice.txt", thrice, 0, 1, "1",
+         "Read with Gain 1, most of the RR intervals of Column 1 lie " + kBelowAnyHeart +
+             ". No gain and no data format makes them a heart's: choose the column that holds the RR intervals."},
+        // Heart rates of 71.43 to 75.00 read as running times fall at four steps in five; MS-Excel's check of
+        // its sample pair (a step of -0.9 x 1000) keeps its words, the judge's reason and fix follow. As RR
+        // intervals with gain 1 (71 to 75 ms) or as heart rates (800 to 840 ms) they are a heart's.
+        {kCsvEntry.c_str(), "rates.csv", rates, 1, 2, "1000",
+         kCsvCheck +
+             "Read as running times, the values of Column 2 fall or stand still at 32 of their 39 steps, where running "
+             "times rise from line to line. Read them as RR Intervals with Gain 1 or as Heart Rate.",
+         2},
+        {kCsvEntry.c_str(), "s gain 1.csv", inSeconds, 1, 2, "1",
+         kCsvCheck + "Read with Gain 1, most of the RR intervals of Column 2 lie " + kBelowAnyHeart +
+             ". Read them with Gain 1000."},
         {finoEntry.c_str(), "fino.OUT", fino, 2, 1, "1",
          "Read as RR intervals, the values of Column 1 rise from line to line at 109 of their 109 steps, as the "
          "times of beats do: a heart's intervals rise and fall. Read them as Running Time with Gain 1000."},
@@ -477,8 +515,9 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
     }
 }
 
-// Heart's lists the entries take as they are: a list that lengthens slowly (a recovery, 800 to 839 ms
-// over 40 beats, rising at nearly every beat) with an artefact of 4500 ms, which is no beat time; a
+// Heart's lists the entries take as they are: a resting list, a recovery, a ramp test's heart rates, a
+// list that lengthens slowly (800 to 839 ms over 40 beats, rising at nearly every beat) with an
+// artefact of 4500 ms, which is no beat time; a
 // list padded after its last line as old programs and transfers leave it (NUL bytes, an end-of-file
 // mark with NUL bytes or with a line end), whose padding is no line. Every beat converts.
 TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
@@ -491,13 +530,27 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
     std::vector<float> resting;
     for (int i = 0; i < kRows; ++i) resting.push_back(rrOf(i));
     const std::string list = series("", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; });
+    // A recovery after exercise: 400 to 790 ms. A ramp test's heart rates, 60 to 177 a minute: the entry
+    // writes the whole part of 60000 / rate.
+    std::string recovery, ramp;
+    std::vector<float> recoveryRR, rampRR;
+    for (int i = 0; i < kRows; ++i) {
+        recoveryRR.push_back(float(400 + 10 * i));
+        recovery += std::to_string(400 + 10 * i) + "\r\n";
+        rampRR.push_back(float(std::trunc(60000.0 / (60 + 3 * i))));
+        ramp += std::to_string(60 + 3 * i) + "\r\n";
+    }
     const struct {
         const char* file;
         std::string text;
         const std::vector<float>& rr;
         size_t notes;
+        int format = 0; // 1 heart rates
     } cases[] = {
         {"slow.txt", slow, slowRR, 1},
+        {"resting.txt", list, resting, 0},
+        {"recovery.txt", recovery, recoveryRR, 0},
+        {"ramp.txt", ramp, rampRR, 0, 1},
         {"nul.txt", list + std::string(300, '\0'), resting, 0},
         {"eof nul.txt", list + "\x1a" + std::string(17, '\0'), resting, 0},
         {"eof crlf.txt", list + "\x1a\r\n", resting, 0},
@@ -507,7 +560,7 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
         const std::string path = data.path() + "/" + c.file;
         testing_support::writeFile(path, c.text);
         ui.messages.clear();
-        ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 0, 1, "1"); }};
+        ui.dialogHandlers = {[&](QDialog& d) { return readColumn(d, 0, 1, "1", c.format); }};
         open(path, entryNumber(kTextEntry));
         ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
         ASSERT_EQ(Beats().BeatCount + 1, int(c.rr.size()));

@@ -384,7 +384,9 @@ TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
         TTextSettings settings;
     } cases[] = {
         {"blanks, intervals", " ", ' ', 3, {1, 1, 1, 0}},
-        {"blanks, running times in seconds", " ", ' ', 3, {1, 2, 1000, 2}},
+        // The first column: every line's times advance over its two to four fields, so that most steps
+        // from line to line stay below 3000 ms.
+        {"blanks, running times in seconds", " ", ' ', 3, {1, 0, 1000, 2}},
         {"TABs, heart rate", "\t", '\t', 2, {1, 1, 1, 1}},
         {"commas, last column", ",", ',', 4, {1, 9, 1, 0}},
         // A gain that leaves intervals a heart can beat: one leaving them shorter is refused.
@@ -393,14 +395,18 @@ TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
     };
     for (const auto& c : cases) {
         Messy m;
-        if (c.settings.DataFormat == 2) m = running(801000, true);
+        if (c.settings.DataFormat == 2) {
+            m = running(801000, true);
+            // Each numeric junk value is a step back among the times: no more than one in ten may be.
+            m.junk = 20;
+        }
         std::vector<std::string> lines = {"Beat export"};
         std::string first;
         for (int i = 0; i < c.count; ++i) first += (i ? c.sep : "") + std::to_string(800 + i);
         lines.push_back(first);
         for (int i = 0; i < 3000; ++i) lines.push_back(c.count == 1 ? m.token() : m.line(c.count + m.pick(3) - 1, c.sep));
         const TConversion r = ConvertText(joined(lines), c.settings, {});
-        ASSERT_EQ(r.Status, TConversion::Converted) << c.name;
+        ASSERT_EQ(r.Status, TConversion::Converted) << c.name << ": " << r.Message;
         const std::string expected = textReference(lines, c.settings, c.kindSep, c.count);
         EXPECT_GT(expected.size(), 1200u * 20) << c.name; // a line in three lacks the third column
         EXPECT_EQ(firstDifference(r.Rri, expected), "") << c.name;

@@ -211,13 +211,22 @@ TEST(Parsers, CsvExcelAndNexfin) {
                             TCsvKind::Excel, csv(0, 1, 0))
                      .Accepted);
     EXPECT_FALSE(CsvPreview(tenRr, TCsvKind::Nexfin, csv(0, 1, 0)).Accepted) << "Nexfin needs a quote";
-    // The check: a failed sample is its box text and goes back to the dialog.
+    // The check: a failed sample is its box text, then the judge's reason and fix, and goes back to
+    // the dialog. Running times of 1000 to 8400 ms read as intervals at gain 0.001 rise as beat times
+    // (over 4 times their tenth value); RR intervals read as running times fall at 2 of 9 steps, and
+    // as RR intervals (790 to 860 ms) or heart rates (70 to 76 ms) are a heart's.
     r = ConvertCsv(convtest::fixtureText("excel.csv"), TCsvKind::Excel, csv(1, 2, 0, 0.001), {});
     EXPECT_EQ(r.Status, TConversion::Failed);
     EXPECT_TRUE(r.BackToDialog);
-    EXPECT_EQ(r.Message, "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters were set incorrectly.");
+    EXPECT_EQ(r.Message, "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters were set "
+                         "incorrectly.\r\n\r\nRead as RR intervals, the values of Column 2 rise from line to line at 9 of "
+                         "their 9 steps, as the times of beats do: a heart's intervals rise and fall. Read them as Running "
+                         "Time with Gain 1.");
     r = ConvertCsv(convtest::fixtureText("nexfin.csv"), TCsvKind::Nexfin, csv(1, 2, 2), {});
-    EXPECT_EQ(r.Message, "The selected file either is not a BMEYE\x99 Nexfin\x99 CSV compatible file\r\n or the parameters were set incorrectly.");
+    EXPECT_EQ(r.Message, "The selected file either is not a BMEYE\x99 Nexfin\x99 CSV compatible file\r\n or the parameters "
+                         "were set incorrectly.\r\n\r\nRead as running times, the values of Column 2 fall or stand still "
+                         "at 2 of their 9 steps, where running times rise from line to line. Read them as RR Intervals or "
+                         "as Heart Rate.");
     // More than 33 columns: the rest of the line stays in field 33.
     std::string wide;
     for (int l = 0; l < 10; ++l) {
@@ -315,12 +324,12 @@ TEST(Parsers, TextFile) {
     r = ConvertText(file(40, "head", "812,5 0,813"), TTextSettings{1, 1, 1000, 0}, {});
     EXPECT_THAT(r.Rri, testing::StartsWith(" 8.13000000000000E+0002 813\r\n"));
     // Comma and blank: separator ',', 4500 becomes 3000, a negative value 1.
-    r = ConvertText(file(40, "head", "1, 4500") + "2, -3\r\n", TTextSettings{1, 1, 1, 0}, {});
+    r = ConvertText(file(40, "head", "1, 800") + "2, 4500\r\n2, -3\r\n", TTextSettings{1, 1, 1, 0}, {});
     EXPECT_THAT(r.Rri, testing::HasSubstr(" 3000\r\n"));
     EXPECT_THAT(r.Rri, testing::EndsWith(" 1\r\n"));
-    // What the cut took is told: 39 x 1500 ms.
-    EXPECT_THAT(r.Notes, testing::ElementsAre("39 RR intervals read lie above 3000 ms, which the entry writes as 3000 "
-                                              "ms: the record comes out 58.5 s shorter, every beat after such an "
+    // What the cut took is told: 1500 ms.
+    EXPECT_THAT(r.Notes, testing::ElementsAre("1 RR interval read lies above 3000 ms, which the entry writes as 3000 "
+                                              "ms: the record comes out 1.5 s shorter, every beat after such an "
                                               "interval early."));
     // Column 5 of two columns is the second.
     int used = 0;
@@ -344,7 +353,7 @@ TEST(Parsers, TextFile) {
                                               "early."));
 
     // Read with a gain that leaves most intervals below any heart's, whole ms of 0: refused with the
-    // dialog again, naming the gain that reads them, else the column or data format. Running times by
+    // dialog again, naming the gain that reads them, else the column. Running times by
     // the steps between them. Beat times (rising at nearly every step, further apart than any heart's
     // intervals) read as intervals or rates: refused, naming Running Time and the gain it needs.
     std::string times = "head\r\n", msTimes = "head\r\n", fewTimes = "head\r\n";
@@ -352,6 +361,8 @@ TEST(Parsers, TextFile) {
     for (int i = 1; i <= 20; ++i) fewTimes += std::to_string(i * 8 / 10) + "." + std::to_string(i * 8 % 10) + "\r\n";
     fewTimes += file(20, "x", "x");
     const std::string limit = " lie below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches). ";
+    const std::string noReading = "No gain and no data format makes them a heart's: choose the column that holds the "
+                                  "RR intervals.";
     const std::string rise = " rise from line to line at 39 of their 39 steps, as the times of beats do: a heart's "
                              "intervals rise and fall. Read them as Running Time";
     for (const auto& [text, st, says] :
@@ -363,12 +374,9 @@ TEST(Parsers, TextFile) {
                      "Read with Gain 10, most of the steps between the running times of Column 1" + limit +
                          "Read them with Gain 1000."},
           std::tuple{file(40, "head", "0.005"), TTextSettings{1, 0, 1000, 0},
-                     "Read with Gain 1000, most of the RR intervals of Column 1" + limit +
-                         "Neither Gain 1 nor Gain 1000 makes them a heart's: choose the column that holds the RR "
-                         "intervals, or the data format that Column 1 holds."},
+                     "Read with Gain 1000, most of the RR intervals of Column 1" + limit + noReading},
           std::tuple{file(40, "head", "0"), TTextSettings{1, 0, 1, 0},
-                     std::string("Read with Gain 1, none of the RR intervals of Column 1 lies above 0 ms. Choose the "
-                                 "column that holds the RR intervals, or the data format that Column 1 holds.")},
+                     "Read with Gain 1, none of the RR intervals of Column 1 lies above 0 ms. " + noReading},
           std::tuple{times, TTextSettings{1, 0, 1000, 0}, "Read as RR intervals, the values of Column 1" + rise + "."},
           std::tuple{msTimes, TTextSettings{1, 0, 1, 1}, "Read as heart rates, the values of Column 1" + rise + "."},
           // 0.8 to 16 s, read as ms below a heart's: as s they lie 15.2 s apart.

@@ -91,6 +91,50 @@ TEST(HeartRange, AColumnIsJudgedOnBothSidesOfAHeartsRangeAtEveryGain) {
     EXPECT_EQ(HeartGainOf(runningThrice, TColumnData::RunningTimes), 0);
 }
 
+// The converters' judge: a heart's intervals lie from 20 ms to below the 3000-ms cut, at least half of
+// them; running times rise at nine steps in ten or more. The reader's judge keeps its minute.
+TEST(HeartRange, TheConvertersJudgeEndsAHeartsRangeBelowTheCutAndWantsRisingTimes) {
+    auto rising = [](int steps, int still) {
+        std::vector<double> t = {0};
+        for (int i = 0; i < steps; ++i) t.push_back(i < still ? t.back() - (i % 2 ? 0 : 500) : t.back() + 800);
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        TColumnData data;
+        TColumnVerdict::TKind kind;
+        size_t still = 0;
+    } cases[] = {
+        {"half below the cut", {2999.9, 2999.9, 3000, 3000}, TColumnData::RRIntervals, TColumnVerdict::Heart},
+        {"most at the cut", {2999.9, 3000, 3000}, TColumnData::RRIntervals, TColumnVerdict::AtOrAboveCut},
+        {"most above a minute", {3000, 60001, 60001}, TColumnData::RRIntervals, TColumnVerdict::AboveAnyHeart},
+        {"most no heart's on no one side", {0, 10, 3000, 800}, TColumnData::RRIntervals, TColumnVerdict::NoHeart},
+        // Rates of 20 a minute or less are intervals of 3000 ms or more.
+        {"rates at 20 a minute", {20, 20, 75}, TColumnData::HeartRates, TColumnVerdict::AtOrAboveCut},
+        {"times falling at one step in ten", rising(10, 1), TColumnData::RunningTimes, TColumnVerdict::Heart},
+        {"times falling or standing at two in ten", rising(10, 2), TColumnData::RunningTimes,
+         TColumnVerdict::NoRunningTime, 2},
+        {"times standing at every step", {5, 5, 5}, TColumnData::RunningTimes, TColumnVerdict::NoRunningTime, 2},
+    };
+    for (const auto& c : cases) {
+        const TColumnVerdict v = JudgeConversion(c.values, c.data, 1);
+        EXPECT_EQ(v.Kind, c.kind) << c.name;
+        EXPECT_EQ(v.Still, c.still) << c.name;
+    }
+    EXPECT_EQ(JudgeColumn({2999.9, 3000, 3000}, TColumnData::RRIntervals, 1).Kind, TColumnVerdict::Heart);
+    EXPECT_EQ(JudgeColumn({5, 5, 5}, TColumnData::RunningTimes, 1000).Kind, TColumnVerdict::NoPositive);
+    // The settings tried: the first two read a heart's, in their order.
+    const std::vector<double> seconds = {0.812, 0.79, 0.805};
+    const auto hearts = HeartSettings(seconds, {{TColumnData::RRIntervals, 1},
+                                                {TColumnData::RRIntervals, 1000},
+                                                {TColumnData::RRIntervals, 40},
+                                                {TColumnData::HeartRates, 1}});
+    ASSERT_EQ(hearts.size(), 2u);
+    EXPECT_EQ(hearts[0].Gain, 1000);
+    EXPECT_EQ(hearts[1].Gain, 40);
+}
+
 TEST(HeartRange, DurationTextOfAnyLength) {
     // By hand: 12.5 s; 2 h 49 min 24 s = 10164 s; 1e300 ms is far past any count of whole seconds.
     EXPECT_EQ(DurationText(12500), "12.5 s");

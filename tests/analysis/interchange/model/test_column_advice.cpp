@@ -1,0 +1,250 @@
+// The table entries (Text Files, MS-Excel, PowerLab) over a grid of columns, data formats and gains:
+// which readings convert, worked out by hand from each column's values, and every refusal's advice
+// applied, which must then convert to a heart's record; where a refusal advises nothing, no data
+// format the entry offers converts at the gain read, 1 or 1000.
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "analysis/interchange/Parsers.h"
+
+using namespace tavrin;
+
+namespace {
+
+constexpr int kValues = 120;
+const double kRest[] = {812, 790, 805, 843, 780, 860, 801, 825};
+const std::vector<double> kGains = {0.01, 0.1, 1, 10, 40, 1000, 10000};
+
+std::string text(double v) {
+    std::ostringstream s;
+    s.precision(12);
+    s << v;
+    return s.str();
+}
+
+// One setting of a column dialog; format 0 RR intervals, 1 heart rates, 2 running times.
+struct TReading {
+    int format;
+    double gain;
+};
+
+enum class TEntry { Text, Excel, PowerLab };
+
+// The column as the entry's file: a title line, then one value a line (Excel: a row number beside
+// it; PowerLab: a time every 0.1 s beside it).
+std::string fileOf(const std::vector<std::string>& values, TEntry entry) {
+    std::string f = entry == TEntry::Text ? "value\r\n" : entry == TEntry::Excel ? "n,value\r\n" : "Time\tvalue\r\n";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (entry == TEntry::Excel) f += std::to_string(i + 1) + ",";
+        if (entry == TEntry::PowerLab) f += text(double(i) / 10) + "\t";
+        f += values[i] + "\r\n";
+    }
+    return f;
+}
+
+TConversion convert(const std::string& file, TEntry entry, const TReading& r) {
+    switch (entry) {
+    case TEntry::Text: return ConvertText(file, TTextSettings{1, 0, r.gain, r.format}, {});
+    case TEntry::Excel: return ConvertCsv(file, TCsvKind::Excel, TCsvSettings{1, 2, r.gain, r.format}, {});
+    default: return ConvertChart(file, TChartSettings{0, 1, r.gain, r.format}, {});
+    }
+}
+
+// The intervals an RRI text holds: the last number of each line.
+std::vector<double> intervalsOf(const std::string& rri) {
+    std::vector<double> out;
+    std::istringstream lines(rri);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find_last_of(" \t", line.find_last_not_of("\r "));
+        out.push_back(std::stod(line.substr(at + 1)));
+    }
+    return out;
+}
+
+// A heart's record: at least half of its intervals lie from 20 ms (3000 a minute) to below 3000 ms
+// (20 a minute).
+bool heartsRecord(const std::string& rri) {
+    const std::vector<double> rr = intervalsOf(rri);
+    size_t within = 0;
+    for (const double v : rr) within += v >= 20 && v < 3000;
+    return !rr.empty() && within * 2 >= rr.size();
+}
+
+// The readings a refusal names: "Read them with Gain 1000.", "Read them as Running Time.", "Read them
+// as RR Intervals with Gain 1 or as Heart Rate."; none where it names none.
+std::vector<TReading> advised(const std::string& message, const TReading& read) {
+    std::vector<TReading> out;
+    const size_t at = message.find("Read them ");
+    if (at == std::string::npos) return out;
+    std::string rest = message.substr(at + 10);
+    EXPECT_EQ(rest.back(), '.') << message;
+    rest.pop_back();
+    for (size_t from = 0; from <= rest.size();) {
+        size_t end = rest.find(" or ", from);
+        if (end == std::string::npos) end = rest.size();
+        const std::string phrase = rest.substr(from, end - from);
+        TReading r = read;
+        if (phrase.rfind("as RR Intervals", 0) == 0) r.format = 0;
+        else if (phrase.rfind("as Heart Rate", 0) == 0) r.format = 1;
+        else if (phrase.rfind("as Running Time", 0) == 0) r.format = 2;
+        else EXPECT_EQ(phrase.rfind("with Gain ", 0), 0u) << message;
+        if (const size_t g = phrase.find("with Gain "); g != std::string::npos) r.gain = std::stod(phrase.substr(g + 10));
+        out.push_back(r);
+        from = end + 4;
+    }
+    return out;
+}
+
+struct TColumn {
+    const char* name;
+    std::vector<std::string> values;
+    // One letter a gain of kGains for RR intervals, heart rates and running times: C converts, R is
+    // refused.
+    const char* rr;
+    const char* hr;
+    const char* rt;
+    // MS-Excel's own, where its check of a sample line refuses what the judge takes.
+    const char* excelRr = nullptr;
+};
+
+// By hand, with a heart's intervals from 20 ms to below 3000 ms, counted over every value (most of
+// them must lie there), heart rates as 60000 / rate without the gain, running times by their steps:
+// - resting ms (780 to 860): within at gains 0.1 and 1 (78 ms, 8600 ms at 10); as rates 70 to 77 ms;
+//   as running times they fall at about half of the steps.
+// - resting s: within at 40 (31 to 34 ms) and 1000; as rates 70 to 77 s.
+// - running ms and s (the sums of the resting intervals): their steps are those intervals; read as
+//   RR intervals or rates they rise as beat times from the start do (from 0.8 to 99 s).
+// - times of day in s (from 37800 s): steps as resting s; as intervals beat times.
+// - running s each standing three times (0.8 to 33 s): two steps in three stand still; as RR
+//   intervals below 20 ms up to gain 1 (20 s and above are two in five), within at 10 (8 to 330 ms)
+//   and 40, at 3000 ms or above from 3 s at 1000; as rates 20 a minute or less at 20 s and below.
+//   MS-Excel's check refuses the sample of 0.812 s at gain 10: 8.12 ms, below its 10 ms.
+// - heart rates with decimals (58.3 to 181.3, up by 5 and down by 3 in turn): as rates within at
+//   any gain; as RR intervals within at 1 and 10 (583 to 1813 ms), at 40 3000 ms or above from 75;
+//   as running times half of the steps fall.
+// - a ramp test's heart rates (60 to 179, up by 1): as rates within; RR as the rates with decimals;
+//   running-time steps of 1 ms times the gain: within at 40 and 1000.
+// - a recovery (400 to 995 ms, up by 5): within at 0.1 (40 ms) and 1; as rates 60 to 150 ms; steps of
+//   5 ms within at 10 and 40.
+// - a slowly lengthening list (800 to 919 ms) with one artefact of 4500 ms: as resting ms; steps of
+//   1 ms (one rise and one fall of 3600 ms, 1 of 119 falling) within at 40 and 1000.
+// - zeros: nothing above 0 at any reading.
+// - amplitudes of 0.012 to 0.016 mV: within only at 10000 (120 to 160 ms); as rates above a minute.
+std::vector<TColumn> grid() {
+    std::vector<double> rest, restS, running, runningS, dayS, thrice, rates, ramp, recovery, slow, zeros, amplitudes;
+    double sum = 0;
+    for (int i = 0; i < kValues; ++i) {
+        const double rr = kRest[i % 8];
+        rest.push_back(rr);
+        restS.push_back(rr / 1000);
+        sum += rr;
+        running.push_back(sum);
+        runningS.push_back(sum / 1000);
+        dayS.push_back(37800 + sum / 1000);
+        thrice.push_back(runningS[size_t(i / 3)]);
+        rates.push_back(60.3 + i + (i % 2 ? 2 : -2)); // up by 5, down by 3
+        ramp.push_back(60 + i);
+        recovery.push_back(400 + 5 * i);
+        slow.push_back(i == 60 ? 4500 : 800 + i);
+        zeros.push_back(0);
+        amplitudes.push_back(0.012 + 0.001 * (i % 5));
+    }
+    auto texts = [](const std::vector<double>& v) {
+        std::vector<std::string> t;
+        for (const double x : v) t.push_back(text(x));
+        return t;
+    };
+    return {
+        {"resting ms", texts(rest), "RCCRRRR", "CCCCCCC", "RRRRRRR"},
+        {"resting s", texts(restS), "RRRRCCR", "RRRRRRR", "RRRRRRR"},
+        {"running ms", texts(running), "RRRRRRR", "RRRRRRR", "RCCRRRR"},
+        {"running s", texts(runningS), "RRRRRRR", "RRRRRRR", "RRRRCCR"},
+        {"times of day s", texts(dayS), "RRRRRRR", "RRRRRRR", "RRRRCCR"},
+        {"running s three times", texts(thrice), "RRRCCRR", "RRRRRRR", "RRRRRRR", "RRRRCRR"},
+        {"heart rates with decimals", texts(rates), "RRCCRRR", "CCCCCCC", "RRRRRRR"},
+        {"ramp test's heart rates", texts(ramp), "RRCCRRR", "CCCCCCC", "RRRRCCR"},
+        {"recovery ms", texts(recovery), "RCCRRRR", "CCCCCCC", "RRRCCRR"},
+        {"slowly lengthening with an artefact", texts(slow), "RCCRRRR", "CCCCCCC", "RRRRCCR"},
+        {"zeros", texts(zeros), "RRRRRRR", "RRRRRRR", "RRRRRRR"},
+        {"amplitudes mV", texts(amplitudes), "RRRRRRC", "RRRRRRR", "RRRRRRR"},
+    };
+}
+
+} // namespace
+
+TEST(ColumnAdvice, EveryReadingOfTheGridConvertsToAHeartsRecordOrIsRefusedWithAdviceThatDoes) {
+    for (const TEntry entry : {TEntry::Text, TEntry::Excel, TEntry::PowerLab}) {
+        const int formats = entry == TEntry::PowerLab ? 2 : 3;
+        for (const TColumn& c : grid()) {
+            // PowerLab reads a value where the text changes: the times that stand three times are
+            // one each there.
+            if (entry == TEntry::PowerLab && std::string(c.name) == "running s three times") continue;
+            const std::string file = fileOf(c.values, entry);
+            for (int format = 0; format < formats; ++format) {
+                std::string got;
+                for (const double gain : kGains) {
+                    SCOPED_TRACE(std::string(c.name) + ", entry " + std::to_string(int(entry)) + ", format " +
+                                 std::to_string(format) + ", gain " + text(gain));
+                    const TConversion r = convert(file, entry, {format, gain});
+                    if (r.Status == TConversion::Converted) {
+                        got += 'C';
+                        EXPECT_TRUE(heartsRecord(r.Rri));
+                        continue;
+                    }
+                    got += 'R';
+                    ASSERT_EQ(r.Status, TConversion::Failed);
+                    EXPECT_TRUE(r.BackToDialog) << r.Message;
+                    const std::vector<TReading> advice = advised(r.Message, {format, gain});
+                    for (const TReading& a : advice) {
+                        SCOPED_TRACE(r.Message);
+                        ASSERT_LT(a.format, formats);
+                        const TConversion again = convert(file, entry, a);
+                        ASSERT_EQ(again.Status, TConversion::Converted) << again.Message;
+                        EXPECT_TRUE(heartsRecord(again.Rri));
+                    }
+                    if (!advice.empty()) continue;
+                    // Nothing advised: no data format at the gain read, 1 or 1000 converts.
+                    for (int f = 0; f < formats; ++f)
+                        for (const double g : {gain, 1.0, 1000.0})
+                            EXPECT_NE(convert(file, entry, {f, g}).Status, TConversion::Converted)
+                                << r.Message << " / format " << f << ", gain " << g;
+                }
+                const char* want = format == 1 ? c.hr : format == 2 ? c.rt : entry == TEntry::Excel && c.excelRr ? c.excelRr : c.rr;
+                EXPECT_EQ(got, want) << c.name << ", entry " << int(entry) << ", format " << format;
+            }
+        }
+    }
+}
+
+// A heart's readings convert with every interval: a day in s read with gain 1000 (108000 beats),
+// and running times in ms with one restart (a second part counted from 0), whose restart gives the
+// one interval that is no heart's.
+TEST(ColumnAdvice, HeartsReadingsConvertWithEveryInterval) {
+    std::string day = "RR (s)\r\n";
+    for (int i = 0; i < 108000; ++i) day += "0." + std::to_string(int(kRest[i % 8])) + "\r\n";
+    TConversion r = ConvertText(day, TTextSettings{1, 0, 1000, 0}, {});
+    ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
+    std::vector<double> rr = intervalsOf(r.Rri);
+    ASSERT_EQ(rr.size(), 108000u);
+    for (size_t i = 0; i < rr.size(); ++i) ASSERT_EQ(rr[i], kRest[i % 8]) << i;
+
+    std::string restart = "n,time\r\n";
+    double t = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (i == 30) t = 0;
+        restart += std::to_string(i + 1) + "," + text(t += kRest[i % 8]) + "\r\n";
+    }
+    r = ConvertCsv(restart, TCsvKind::Excel, TCsvSettings{1, 2, 1, 2}, {});
+    ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
+    rr = intervalsOf(r.Rri);
+    ASSERT_EQ(rr.size(), 59u);
+    for (size_t i = 0; i < rr.size(); ++i) {
+        // By hand: the restart's step is from the sum of the first 30 intervals (three rounds of 6516
+        // ms and 4890 ms), 24438 ms, to the 31st interval again, 801 ms.
+        if (i == 29) EXPECT_EQ(rr[i], 801 - 24438);
+        else EXPECT_EQ(rr[i], kRest[(i + 1) % 8]) << i;
+    }
+}
