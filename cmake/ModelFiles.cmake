@@ -24,8 +24,8 @@ vx_model_files(analysis/core
   DesktopMap.cpp DesktopMap.h Dsp.cpp Dsp.h ExportSelection.h HeartRange.cpp HeartRange.h
   LaunchGuards.cpp LaunchGuards.h
   LocaleNumbers.cpp LocaleNumbers.h mathpas.cpp mathpas.h MeasuringPoint.cpp MeasuringPoint.h
-  Notation.cpp Notation.h OptionFiles.cpp OptionFiles.h Resample.cpp Resample.h RriFile.cpp
-  RriFile.h SignalAnalysis.cpp SignalAnalysis.h SignalAnalysisPeaks.cpp SystemConfig.cpp
+  Notation.cpp Notation.h OptionFiles.cpp OptionFiles.h RecordOrTable.cpp RecordOrTable.h Resample.cpp Resample.h RriFile.cpp
+  RriFile.h RriText.h SignalAnalysis.cpp SignalAnalysis.h SignalAnalysisPeaks.cpp SystemConfig.cpp
   SystemConfig.h TachoPrint.cpp TachoPrint.h TachoText.cpp TachoText.h TimeSegments.cpp
   TimeSegments.h Variable.cpp Variable.h ZoomRange.cpp ZoomRange.h)
 
