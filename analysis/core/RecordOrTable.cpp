@@ -31,6 +31,7 @@ TRriReadResult TableRowsRefusal(int64_t lineNo, std::string_view shown, char sep
     r.Message = "Line " + std::to_string(lineNo) + " holds " + quotedLine(shown) + " where " + kBeatLineForm +
                 " Its fields are separated by \"" + std::string(1, sep) + "\" where a blank or a tab is needed.";
     r.Table = shown.find(' ') != std::string_view::npos ? TTableReader::Spreadsheet : TTableReader::Any;
+    r.TableColumn.Offset = lineNo - 1;
     return r;
 }
 
@@ -136,8 +137,19 @@ double lastDigitStep(std::string_view digits) {
     if (exponent == 0) return decimalStep(decimals);
     return std::pow(10.0, exponent - static_cast<double>(decimals));
 }
+// A clock without the time zone after it ("+0000", "-05:00", "Z"), which is part of the date-time,
+// not of its seconds.
+std::string_view withoutZone(std::string_view f) {
+    if (!f.empty() && f.back() == 'Z') return f.substr(0, f.size() - 1);
+    const size_t sign = f.find_last_of("+-");
+    if (sign == std::string_view::npos || sign == 0) return f;
+    const std::string_view zone = f.substr(sign + 1);
+    const size_t digits = static_cast<size_t>(std::count_if(zone.begin(), zone.end(), isDigit));
+    const bool hhmm = (digits == 4 || digits == 2) && (digits == zone.size() || (zone.size() == 5 && zone[2] == ':'));
+    return hhmm ? f.substr(0, sign) : f;
+}
 std::optional<TFieldTime> clockTime(std::string_view f) {
-    const auto parts = splitAt(f, ':');
+    const auto parts = splitAt(withoutZone(f), ':');
     if (parts.size() != 3) return std::nullopt;
     double hms = 0;
     for (size_t i = 0; i < 3; ++i) {
@@ -189,7 +201,7 @@ char rowSeparatorOf(std::string_view row, char sep) {
         bool apart = true;
         for (size_t i = 0; apart && i < fields.size(); ++i) {
             const std::string_view f = trimBlanks(fields[i]);
-            apart = f.find_first_of(" \t") == std::string_view::npos || (i == 0 && isDateAndClock(f));
+            apart = f.find_first_of(" \t") == std::string_view::npos || isDateAndClock(f);
         }
         if (apart) return tableSep;
     }
@@ -261,6 +273,12 @@ private:
 // equal an interval so. Fed a row at a time, in ms, in s and in minutes at once (a clock in ms only).
 class TAdvance {
 public:
+    // Intervals cut to whole ms from a sample count lose up to a ms a beat, and a device's clock runs
+    // tens of ppm off its sampling clock: the sum may leave the time by that much more as the record
+    // goes on, beside the resolution both are written in.
+    static constexpr double kLostPerBeat = 1.0; // ms
+    static constexpr double kClockDrift = 100e-6;
+
     TAdvance(double step, bool clock, double rrStep, double medianRR)
         : units_(clock ? 1 : 3), step_(step), rrStep_(rrStep), medianRR_(medianRR) {}
     // Fed in every unit before it is known whether the column holds clock times (which are judged
@@ -277,6 +295,7 @@ public:
             previousRR_ = rr;
             return;
         }
+        ++summed_;
         for (size_t u = 0; u < units_; ++u) {
             TUnit& a = unit_[u];
             a.sumEnd += rr;
@@ -285,7 +304,8 @@ public:
             const double unit = kUnits[u], tolerance = step_ * unit + rrStep_;
             const double since = (t - first_) * unit;
             // A double holds a time of many digits (seconds since 1970 to the microsecond) to about 1e-16.
-            const double exact = tolerance + 1e-12 * std::fabs(t * unit);
+            const double exact = tolerance + kLostPerBeat * static_cast<double>(summed_) + kClockDrift * std::fabs(since) +
+                                 1e-12 * std::fabs(t * unit);
             a.byEnd = a.byEnd && std::fabs(since - a.sumEnd) <= exact;
             a.byStart = a.byStart && std::fabs(since - a.sumStart) <= exact;
             if (std::isnan(previous_)) continue;
@@ -309,8 +329,9 @@ public:
         for (size_t u = 0; u < units_; ++u) {
             const TUnit& a = unit_[u];
             if (a.byEnd || a.byStart) return true;
-            // A step is told from an interval where the resolution is a small part of one.
-            if (step_ * kUnits[u] + rrStep_ < 0.1 * medianRR_ &&
+            // A step is told from an interval where the resolution is a small part of one: a time to a
+            // tenth of a second cannot tell steps of a second from intervals of 1050 ms.
+            if (step_ * kUnits[u] + rrStep_ < 0.05 * medianRR_ &&
                 (a.near[0] * 2 > a.steps[0] || a.near[1] * 2 > a.steps[1]))
                 return true;
         }
@@ -327,7 +348,7 @@ private:
     size_t units_;
     double step_, rrStep_, medianRR_;
     TUnit unit_[3];
-    size_t rows_ = 0;
+    size_t rows_ = 0, summed_ = 0; // summed_: the intervals summed since the first time
     double first_ = std::numeric_limits<double>::quiet_NaN(), previous_ = first_, previousRR_ = 0;
 };
 
@@ -394,6 +415,7 @@ struct TRecordOrTable::TRows {
         std::vector<std::string_view>& fields = fields_;
         ++rows;
         if (value > 0) positive.add(value);
+        heartRows += value >= kShortestHeartInterval && value <= kLongestHeartInterval;
         if (value != 0) {
             const size_t d = leadingDecimals(field);
             if (!anyRR || d < rrDecimals) {
@@ -418,6 +440,7 @@ struct TRecordOrTable::TRows {
             if (c.readable > 0) {
                 ++c.steps;
                 c.notFalling += ft->Value >= c.last;
+                c.byOne += !ft->Clock && ft->Value == c.last + 1;
             } else {
                 c.first = ft->Value;
             }
@@ -448,7 +471,8 @@ struct TRecordOrTable::TRows {
 
     std::optional<TRriReadResult> verdict() {
         if (refused_) return refused_;
-        const bool advances = timeAdvances(timeColumns());
+        medianRR_ = positive.median();
+        const bool advances = timeAdvances(timeColumns(medianRR_));
         const std::string instead = heldInstead(namedAs(rrName()));
         if (advances && instead.empty()) return std::nullopt;
         return tableNotice(advances, instead);
@@ -457,11 +481,16 @@ struct TRecordOrTable::TRows {
 private:
     // The columns that hold a time: named so, or unnamed and holding clock times or rising numbers
     // written with decimals, in most rows.
-    std::vector<size_t> timeColumns() const {
+    std::vector<size_t> timeColumns(double medianRR) const {
         std::vector<size_t> columns;
         for (size_t k = 0; k < look.size(); ++k) {
             const TColumnLook& c = look[k];
             if (c.readable < 2 || c.readable * 2 <= rows) continue;
+            // Whole numbers that count by one beside a heart's intervals are beat numbers, whatever the
+            // heading calls them, unless the intervals lie near a second, where they may as well be a
+            // row's seconds.
+            if (c.fractions == 0 && c.byOne == c.steps && heartRows * 2 >= rows && !(std::fabs(medianRR - 1000) <= 100))
+                continue;
             const TNamed named = namedAs(nameOf(k));
             const bool rising = c.notFalling * 10 >= c.steps * 9 && c.last > c.first;
             if (named == TNamed::Time ||
@@ -478,7 +507,7 @@ private:
     // are read again, clock times counted on past midnight.
     bool timeAdvances(std::vector<size_t> columns) {
         if (columns.empty()) return true;
-        const double medianRR = positive.median();
+        const double medianRR = medianRR_;
         bool advances = false;
         std::erase_if(columns, [&](size_t k) {
             if (k >= kGuessedColumns) return false;
@@ -535,6 +564,8 @@ private:
         TRriReadResult r;
         r.Error = TRriError::ForeignTable;
         r.TableColumn = intervalColumn();
+        // Where no column is named, the entries are tried on the rows below the lines before them.
+        if (r.TableColumn.Column == 0) r.TableColumn.Offset = firstRow_ - 1;
         const std::string why = !advances ? "none of its columns advances from row to row by its last, as a record's time "
                                             "advances by its RR intervals."
                                           : "its last column, " + quotedLine(rrName()) + ", holds " + instead +
@@ -582,12 +613,13 @@ private:
     // What each column holds, over the intervals as the reader reads them.
     static constexpr size_t kMostColumns = 64;
     struct TColumnLook {
-        size_t readable = 0, clocks = 0, fractions = 0, steps = 0, notFalling = 0;
+        size_t readable = 0, clocks = 0, fractions = 0, steps = 0, notFalling = 0, byOne = 0;
         double first = 0, last = 0, step = 0;
     };
     std::vector<TColumnLook> look;
-    size_t rows = 0;
+    size_t rows = 0, heartRows = 0; // heartRows: rows whose interval lies within a heart's range
     TSample positive; // the intervals a step is told from: beats of 0 ms or less make no step
+    double medianRR_ = 0;
     // The largest step of the intervals' last digits: that of the fewest decimals.
     double rrStep = 0;
     size_t rrDecimals = 0;

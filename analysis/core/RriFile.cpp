@@ -87,7 +87,10 @@ bool isTableLine(std::string_view t, char sep) {
     while (at != std::string_view::npos) {
         const size_t next = t.find(sep, at + 1);
         field = trimBlanks(next == std::string_view::npos ? t.substr(at + 1) : t.substr(at + 1, next - at - 1));
-        if (field.find_first_of(" \t") != std::string_view::npos) return false;
+        // A quoted field is one field, blanks and all ("Avg HR", "135"), as sports sites export them.
+        const bool quoted = field.size() >= 2 && field.front() == '"' && field.back() == '"';
+        if (quoted) field = field.substr(1, field.size() - 2);
+        else if (field.find_first_of(" \t") != std::string_view::npos) return false;
         at = next;
     }
     double v = 0;
@@ -390,6 +393,22 @@ bool readHeader(std::string_view text, const std::string& l1, char sep, TRriRead
     return !headerTimeTest(fieldA) || take(fieldA, sep ? afterFirst(l1, sep) : std::string(), true);
 }
 
+// A row of units under the names ("(s)<TAB>(bpm)", "[ms]"): the names above stay the heading.
+bool isLineOfUnits(std::string_view line) {
+    const std::string t = trimCollapse(line);
+    bool any = false;
+    for (size_t at = 0; at < t.size();) {
+        const size_t end = std::min(t.find_first_of(" \t,;", at), t.size());
+        if (end > at) {
+            const std::string_view w(t.data() + at, end - at);
+            if (!((w.front() == '(' && w.back() == ')') || (w.front() == '[' && w.back() == ']'))) return false;
+            any = true;
+        }
+        at = end + 1;
+    }
+    return any;
+}
+
 // The beat lines after beat 0 (line lineNo): their RRs appended to c up to `room` beats, and the
 // times rebuilt from them.
 struct TBeatLines {
@@ -503,7 +522,13 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
             break;
         }
         // The last line of words above the first beat may name the columns.
-        if (IsLineOfWords(line)) headingLine = lineNo, heading = line;
+        if (IsLineOfWords(line)) {
+            if (!isLineOfUnits(line)) headingLine = lineNo, heading = line;
+        }
+        // A line that holds a number and reads as no interval above 0 still counts as one.
+        else if (const std::string_view t = trimBlanks(line); !t.empty() && t.front() != '#' &&
+                 std::any_of(t.begin(), t.end(), isDigit))
+            ++c.LeadingNotAbove0;
     }
     if (!found) return refusalWithoutPositive(text, h.HasHeaderLine, firstBeatLine, firstBeat);
     const int64_t firstRow = lineNo;
@@ -610,13 +635,30 @@ bool RriSecondLinePasses(std::string_view line) {
     return RriSecondLineRefusal(line, true).empty();
 }
 
+namespace {
+// h:mm:ss with an optional fraction of a second, as a beat's time column writes it.
+bool isClockField(std::string_view f) {
+    const auto parts = splitAt(f, ':');
+    if (parts.size() != 3) return false;
+    const auto digits = [](std::string_view p) { return !p.empty() && p.size() <= 2 && std::all_of(p.begin(), p.end(), isDigit); };
+    const std::string_view sec = parts[2];
+    const size_t point = sec.find_first_of(".,");
+    return digits(parts[0]) && digits(parts[1]) && digits(sec.substr(0, point)) &&
+           (point == std::string_view::npos ||
+            (point + 1 < sec.size() && std::all_of(sec.begin() + static_cast<std::ptrdiff_t>(point) + 1, sec.end(), isDigit)));
+}
+} // namespace
+
 std::string RriSecondLineRefusal(std::string_view line, bool present) {
     if (!present) return std::string("The file ends after line 1; on line 2 ") + kBeatLineForm;
     std::string t = trimCollapse(line);
     std::replace(t.begin(), t.end(), ' ', '\t');
     auto cut = [](std::string f) { return beforeFirst(beforeFirst(f, ','), '.'); };
     // The second field ends at the next tab: "00:01:00<TAB>121<TAB>150" holds the number 121 there.
-    if (isWholeNumber(cut(beforeFirst(t, '\t'))) || isWholeNumber(cut(beforeFirst(afterFirst(t, '\t'), '\t')))) return {};
+    const std::string a = beforeFirst(t, '\t'), b = beforeFirst(afterFirst(t, '\t'), '\t');
+    if (isWholeNumber(cut(a)) || isWholeNumber(cut(b))) return {};
+    // A beat's clock time, after a date or not, beside a type or a separator before the interval.
+    if (isClockField(a) || isClockField(b)) return {};
     if (t.empty()) return std::string("Line 2 is empty where ") + kBeatLineForm;
     return "Line 2 holds " + quotedLine(trimCollapse(line)) + " where " + kBeatLineForm +
            " Neither its first nor its second column is a number.";
@@ -640,17 +682,22 @@ bool RriTextPassesContentTest(std::string_view text) {
     return RriContentTestRefusal(text).empty();
 }
 
-std::string RriContentTestRefusal(std::string_view text, TTableReader* table) {
+std::string RriContentTestRefusal(std::string_view text, TTableReader* table, TTableColumn* column) {
     const TRriFirstLines head = RriFirstLines(text);
     std::string why = RriSecondLineRefusal(head.Second, head.HasSecond);
     if (table) *table = TTableReader::None;
+    if (column) *column = {};
     if (why.empty()) return why;
     // Lines of another encoding or of binary bytes say nothing; the bytes say what the file is.
     if (std::string notText = notTextRefusal(text); !notText.empty()) return notText;
-    const TForeignLine f = foreignLine(text, 1, 2);
-    if (f.Shape != TForeignLine::Table) return why;
-    const TRriReadResult r = tableRefusal(f);
+    // Past a title, a row of names or of units: the rows say what the file is.
+    TRriReadResult r;
+    const TForeignLine f = foreignLine(text, 1, kForeignLook);
+    if (f.Shape == TForeignLine::Table) r = tableRefusal(f);
+    else if (f.Shape == TForeignLine::None) r = ParseRriText(text);
+    if (r.Error != TRriError::ForeignTable) return why;
     if (table) *table = r.Table;
+    if (column) *column = r.TableColumn;
     return r.Message;
 }
 
@@ -660,7 +707,11 @@ TBeatList BeatListOf(std::string_view text) {
     return f.Shape == TForeignLine::OneColumn ? describeList(text, f) : TBeatList{};
 }
 
-THeartUnit HeartUnitOfRecord(const TRriContent& c) { return HeartUnitOf(std::vector<double>(c.RR.begin(), c.RR.end())); }
+THeartUnit HeartUnitOfRecord(const TRriContent& c) {
+    std::vector<double> values(static_cast<size_t>(c.LeadingNotAbove0), 0.0);
+    values.insert(values.end(), c.RR.begin(), c.RR.end());
+    return HeartUnitOf(values);
+}
 
 namespace {
 // Whether the bytes read so far hold the file's first two lines as the whole file would: both ended,
@@ -689,7 +740,7 @@ private:
 };
 } // namespace
 
-bool PassesRriContentTest(const std::string& path, std::string* refusal, TTableReader* table) {
+bool PassesRriContentTest(const std::string& path, std::string* refusal, TTableReader* table, TTableColumn* column) {
     // Only the first two lines are looked at, however long they are: read through the non-blocking
     // open until they are whole (a record file is never larger than the reader takes). Each read is
     // scanned once, so a file without a line break costs what reading it costs.
@@ -711,7 +762,7 @@ bool PassesRriContentTest(const std::string& path, std::string* refusal, TTableR
         whole = lines.feed(std::string_view(buf, static_cast<std::size_t>(n)));
     }
     ::close(fd);
-    std::string why = RriContentTestRefusal(head, table);
+    std::string why = RriContentTestRefusal(head, table, column);
     if (refusal) *refusal = why;
     return why.empty();
 }

@@ -23,6 +23,7 @@
 #include "analysis/core/Variable.h"
 #include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
+#include "support/DeviceRecords.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
 
@@ -383,6 +384,87 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     EXPECT_EQ(report[0], kFirstLine);
     EXPECT_THAT(report[1], HasSubstr("Line 2 holds \"-----\" where "));
     EXPECT_THAT(report[1], testing::Not(HasSubstr("Mini Mitter")));
+}
+
+// Records a device wrote, its clock to the second beside whole-ms intervals, hours long, and records
+// with a type column, blanks around a comma or an ISO date before the clock, open with every beat on
+// the command line and through Recent Files; a 1-Hz export whose RR column is 60000 / its heart rate
+// stays a table, and a record of mostly 0 ms is refused, on both ways with the same notice.
+TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
+    using testing_support::DeviceRecord;
+    std::string typed = "Time\tType\tRR\r\n", commaBlanks, isoDated;
+    const int rr[] = {812, 790, 805, 843, 901};
+    for (int i = 0, t = 36000751; i < 5; t += rr[i], ++i) {
+        const std::string clock = QString::asprintf("%02d:%02d:%02d.%03d", t / 3600000, t / 60000 % 60, t / 1000 % 60, t % 1000)
+                                      .toStdString();
+        typed += clock + "\tN\t" + std::to_string(rr[i]) + "\r\n";
+        commaBlanks += clock + " , " + std::to_string(rr[i]) + "\r\n";
+        isoDated += "2026-01-03 " + clock + "\t" + std::to_string(rr[i]) + "\r\n";
+    }
+    const auto asRecord = [](const std::string& text) {
+        testing_support::TDeviceRecord r{text, {}};
+        for (const int v : {812, 790, 805, 843, 901}) r.RR.push_back(float(v));
+        return r;
+    };
+    const std::string other = write("other.RRI", kRecord);
+    const struct {
+        const char* name;
+        testing_support::TDeviceRecord record;
+    } records[] = {
+        {"6 hours", DeviceRecord(6, 3 * 3600000.0 + 16 * 60000 + 11000)},
+        {"6 hours under a heading", DeviceRecord(6, 36000000, "Beat\tTime\tRR\r\n")},
+        {"24 hours", DeviceRecord(24, 36000000)},
+        {"24 hours under a heading", DeviceRecord(24, 36000000, "Beat\tTime\tRR\r\n")},
+        {"across midnight", DeviceRecord(1, 86400000 - 1800000)},
+        {"clock, type, interval", asRecord(typed)},
+        {"blanks around a comma", asRecord(commaBlanks)},
+        {"ISO date before the clock", asRecord(isoDated)},
+    };
+    for (const auto& c : records) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(std::string(c.name) + ".txt", c.record.Text);
+        const auto expectRecord = [&](const char* way) {
+            SCOPED_TRACE(way);
+            ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+            EXPECT_EQ(RriFileName, path);
+            ASSERT_EQ(size_t(Beats().BeatCount + 1), c.record.RR.size());
+            EXPECT_EQ(Beats().BeatRR[0], c.record.RR.front());
+            EXPECT_EQ(Beats().BeatRR[size_t(Beats().BeatCount)], c.record.RR.back());
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+            ui.messages.clear();
+        };
+        EXPECT_TRUE(commandLine(path).empty());
+        expectRecord("command line");
+        EXPECT_TRUE(fileOpen(other).empty());
+        std::vector<std::string> labels;
+        expectNotice(labels);
+        if (QAction* entry = recentEntry(path)) entry->trigger();
+        settle();
+        EXPECT_TRUE(labels.empty());
+        expectRecord("Recent Files");
+    }
+
+    std::string zeros = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n";
+    for (int i = 0; i < 80; ++i) zeros += std::to_string(2407 + i) + ".00\t0\r\n";
+    const struct {
+        const char* name;
+        std::string path, says;
+    } refused[] = {
+        {"1-Hz export", write("one hertz.txt", testing_support::OneHertzExport(120)),
+         "Line 1 names the 5 columns of a table, \"Time<TAB>Power<TAB>Cadence<TAB>HR<TAB>RR (ms)\""},
+        {"mostly 0 ms", write("zeros.RRI", zeros), "Most lines of the file give an RR interval of 0 ms or below"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto cmd = commandLine(c.path);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+        ASSERT_EQ(cmd.size(), 2u);
+        EXPECT_EQ(cmd[0], kFirstLine);
+        EXPECT_THAT(cmd[1], HasSubstr(c.says));
+        EXPECT_EQ(recentFiles(c.path), cmd) << "Recent Files";
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        ui.messages.clear();
+    }
 }
 
 // The data editor's Cancel reads the record again from its file, as the other ways in do: a file
