@@ -289,10 +289,20 @@ bool textEntryTakes(const std::string& path) {
     return read && lines + (last != '\n') >= kTextEntryLeastLines;
 }
 
-// The file's bytes, for the trials of the entries a notice names; empty when it cannot be read.
+// The file's first lines, up to kRecogniseBytes, for the trials of the entries a notice names: what
+// an entry makes of them tells what it makes of the file, and a refusal reads no more of a long file.
+// Empty when it cannot be read.
 std::string trialBytes(const std::string& path) {
     std::string bytes;
-    if (ReadWholeFile(path, bytes)) bytes.clear();
+    readPieces(path, kRecogniseBytes + 1, [&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+    if (bytes.size() > kRecogniseBytes) {
+        // The lines that fit whole.
+        const size_t end = bytes.rfind('\n', kRecogniseBytes - 1);
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+    }
     return bytes;
 }
 

@@ -690,11 +690,12 @@ std::string RriContentTestRefusal(std::string_view text, TTableReader* table, TT
     if (why.empty()) return why;
     // Lines of another encoding or of binary bytes say nothing; the bytes say what the file is.
     if (std::string notText = notTextRefusal(text); !notText.empty()) return notText;
-    // Past a title, a row of names or of units: the rows say what the file is.
+    // Past a title, a row of names or of units on line 2: the rows say what the file is.
+    const bool wordsOnLine2 = !trimBlanks(trimEnd(head.Second)).empty();
     TRriReadResult r;
-    const TForeignLine f = foreignLine(text, 1, kForeignLook);
+    const TForeignLine f = foreignLine(text, 1, wordsOnLine2 ? kForeignLook : 2);
     if (f.Shape == TForeignLine::Table) r = tableRefusal(f);
-    else if (f.Shape == TForeignLine::None) r = ParseRriText(text);
+    else if (f.Shape == TForeignLine::None && wordsOnLine2) r = ParseRriText(text);
     if (r.Error != TRriError::ForeignTable) return why;
     if (table) *table = r.Table;
     if (column) *column = r.TableColumn;
