@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ShippedProgram.h"
+#include "analysis/interchange/Parsers.h"
 #include "analysis/interchange/ShippedFormats.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
@@ -464,6 +465,60 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
         EXPECT_EQ(recentFiles(c.path), cmd) << "Recent Files";
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
         ui.messages.clear();
+    }
+}
+
+// Tables under quoted names, under a title and a row of units, and a data frame's export with its
+// date-times' time zone: every way in refuses them with a table notice, and the entry it names, run
+// with the settings it names on the file, converts the file into a heart's record.
+TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
+    const int rr[] = {812, 790, 805, 843, 901, 868, 776, 754, 798, 831};
+    std::string quoted = "\"Split\",\"Time\",\"Avg HR\",\"RR\"\r\n",
+                titled = "Morning ride\r\nTime\tHR\tRR (ms)\r\n(hh:mm:ss)\t(bpm)\t(ms)\r\n",
+                frame = ",time,rr\n";
+    for (int i = 0, t = 4646000; i < 40; t += rr[i % 10], ++i) {
+        const int v = rr[i % 10];
+        quoted += QString::asprintf("\"%d\",\"%d:%02d.0\",\"%d\",\"%d\"\r\n", i + 1, i / 60, i % 60, 60000 / v, v).toStdString();
+        titled += QString::asprintf("00:%02d:%02d\t%d\t%d\r\n", i / 60, i % 60, 60000 / v, v).toStdString();
+        frame += QString::asprintf("%d,2009-08-31 %02d:%02d:%02d+0000,%.3f\n", i, t / 3600000, t / 60000 % 60, t / 1000 % 60,
+                                   v / 1000.0)
+                     .toStdString();
+    }
+    const std::string excel = "MS-Excel\x99 files(*.CSV)", text = "Text Files (*.TXT)";
+    const struct {
+        const char* name;
+        std::string path;
+        std::string says, entry;
+        int column, offset; // of the intervals, as the entry is run here
+        double gain;
+    } cases[] = {
+        {"quoted names and fields", write("splits.csv", quoted), "Its fields are separated by \",\"", excel, 4, 1, 1},
+        {"a title and a row of units", write("ride.txt", titled), "Line 2 names the 3 columns of a table", text, 3, 3, 1},
+        {"a data frame's date-times with a time zone", write("frame.csv", frame), "Its fields are separated by \",\"", excel,
+         3, 1, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cmd = commandLine(c.path);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+        ASSERT_EQ(cmd.size(), 2u);
+        EXPECT_THAT(cmd[1], HasSubstr(c.says));
+        EXPECT_THAT(cmd[1], HasSubstr("File > Open reads such tables under \"" + c.entry + "\""));
+        EXPECT_EQ(fileOpen(c.path), cmd) << "File > Open";
+        EXPECT_EQ(recentFiles(c.path), cmd) << "Recent Files";
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        ui.messages.clear();
+
+        // The entry named reads the intervals: every beat, in ms.
+        const std::string bytes = testing_support::readFile(c.path);
+        const TConversion converted =
+            c.entry == excel ? ConvertCsv(bytes, TCsvKind::Excel, TCsvSettings{c.offset, c.column, c.gain, 0}, {})
+                             : ConvertText(bytes, TTextSettings{c.offset, c.column - 1, c.gain, 0}, {});
+        ASSERT_EQ(converted.Status, TConversion::Converted) << converted.Message;
+        const TRriReadResult read = ParseRriText(converted.Rri);
+        ASSERT_TRUE(read.ok()) << read.Message;
+        ASSERT_EQ(read.Content.RR.size(), 40u);
+        for (size_t i = 0; i < 40; ++i) EXPECT_EQ(read.Content.RR[i], float(rr[i % 10])) << i;
     }
 }
 
