@@ -21,11 +21,11 @@ vx_model_files(shared
 
 vx_model_files(analysis/core
   BandLimits.cpp BandLimits.h curvefit.cpp curvefit.h DataEditorCalc.cpp DataEditorCalc.h
-  DesktopMap.cpp DesktopMap.h Dsp.cpp Dsp.h ExportSelection.h HeartRange.cpp HeartRange.h
+  DesktopMap.cpp DesktopMap.h Dsp.cpp Dsp.h EntryTrial.cpp EntryTrial.h ExportSelection.h HeartRange.cpp HeartRange.h
   LaunchGuards.cpp LaunchGuards.h
   LocaleNumbers.cpp LocaleNumbers.h mathpas.cpp mathpas.h MeasuringPoint.cpp MeasuringPoint.h
-  Notation.cpp Notation.h OptionFiles.cpp OptionFiles.h Resample.cpp Resample.h RriFile.cpp
-  RriFile.h SignalAnalysis.cpp SignalAnalysis.h SignalAnalysisPeaks.cpp SystemConfig.cpp
+  Notation.cpp Notation.h OptionFiles.cpp OptionFiles.h RecordOrTable.cpp RecordOrTable.h Resample.cpp Resample.h RriFile.cpp
+  RriFile.h RriText.h SignalAnalysis.cpp SignalAnalysis.h SignalAnalysisPeaks.cpp SystemConfig.cpp
   SystemConfig.h TachoPrint.cpp TachoPrint.h TachoText.cpp TachoText.h TimeSegments.cpp
   TimeSegments.h Variable.cpp Variable.h ZoomRange.cpp ZoomRange.h)
 
@@ -50,7 +50,7 @@ vx_model_files(analysis/timefreq
 
 vx_model_files(analysis/interchange
   BurdickTxb.cpp CardiaxCrx.cpp ConvertCommon.cpp ConvertCommon.h CsvColours.cpp CsvColours.h
-  CsvTables.cpp FormatHeads.cpp FormatHeads.h FreezeFramer.cpp HolterParsers.h MarquetteMib.cpp MarquetteQrs.cpp
+  CsvTables.cpp EntryTrials.cpp EntryTrials.h FormatHeads.cpp FormatHeads.h FreezeFramer.cpp HolterParsers.h MarquetteMib.cpp MarquetteQrs.cpp
   MiniAnalysisAsc.cpp MiniLogger.cpp MortaraTxt.cpp NerveExpress.cpp Parsers.h PolarHrm.cpp
   PowerLabChart.cpp ResultsRow.cpp ResultsRow.h ReynoldsDat.cpp ReynoldsTxt.cpp SuuntoSdf.cpp
   TextBeats.cpp ZephyrCsv.cpp ZymedBea.cpp ZymedTxt.cpp)

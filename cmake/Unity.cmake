@@ -17,7 +17,8 @@ endif()
 # Called at the end of the top-level CMakeLists, when every folder with targets is known.
 function(vx_files_compiled_alone)
   set(files
-  analysis/core/Resample.cpp analysis/core/TimedomChart.cpp analysis/core/TimedomEvents.cpp
+  analysis/core/RecordOrTable.cpp analysis/core/Resample.cpp analysis/core/RriFile.cpp
+  analysis/core/TimedomChart.cpp analysis/core/TimedomEvents.cpp
   analysis/interchange/CsvTables.cpp analysis/interchange/MarquetteMib.cpp
   analysis/interchange/MiniLogger.cpp analysis/interchange/PolarHrm.cpp
   analysis/interchange/ZephyrCsv.cpp analysis/interchange/ZymedBea.cpp analysis/spectral/CZFAn.cpp
@@ -30,7 +31,7 @@ function(vx_files_compiled_alone)
   fileprep/import/HeaderChecks.cpp fileprep/import/InfoRows.cpp fileprep/import/MitRecord.cpp
   fileprep/import/Poly5Record.cpp fileprep/import/SepForm.cpp fileprep/import/SonRecord.cpp
   fileprep/import/TextWindow.cpp fileprep/import/VagusRecord.cpp
-  fileprep/import/VitaportWindow.cpp tests/analysis/core/model/test_rri_records_and_tables.cpp
+  fileprep/import/VitaportWindow.cpp tests/analysis/core/model/test_record_or_table.cpp
   tests/analysis/core/test_tachoprint.cpp tests/analysis/core/test_timesegments.cpp
   tests/analysis/spectral/model/test_czf_calc.cpp
   tests/analysis/spectral/model/test_spectrum_peaks.cpp

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "analysis/core/EntryTrial.h"
 #include "analysis/core/ExMessage.h"
 #include "analysis/core/HeartRange.h"
 #include "analysis/core/HistoryList.h"
@@ -288,21 +289,57 @@ bool textEntryTakes(const std::string& path) {
     return read && lines + (last != '\n') >= kTextEntryLeastLines;
 }
 
-// The entry of the open dialog that reads a table of another program, "" when none does. Fields
-// separated by "," or ";": the CSV entry for a .csv file, which that entry lists, for a file too
-// short for the text entry and for fields that hold blanks, at which the text entry splits; else the
-// text entry. Columns separated by tabs: the text entry, where the file is long enough for it.
-std::string tableEntry(const std::string& path, TTableReader reader) {
+// The file's first lines, up to kRecogniseBytes, for the trials of the entries a notice names: what
+// an entry makes of them tells what it makes of the file, and a refusal reads no more of a long file.
+// Empty when it cannot be read.
+std::string trialBytes(const std::string& path) {
+    std::string bytes;
+    readPieces(path, kRecogniseBytes + 1, [&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+    if (bytes.size() > kRecogniseBytes) {
+        // The lines that fit whole.
+        const size_t end = bytes.rfind('\n', kRecogniseBytes - 1);
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    return bytes;
+}
+
+// The entries of the open dialog that may read a table of another program, the likelier first.
+// Fields separated by "," or ";": the CSV entry for a .csv file, which that entry lists, for a file
+// too short for the text entry and for fields that hold blanks, at which the text entry splits; else
+// the text entry. Columns separated by tabs: the text entry, where the file is long enough for it.
+std::vector<TInputFormat> tableEntries(const std::string& path, TTableReader reader) {
     const std::string name = FileNamePart(path);
     const size_t dot = name.rfind('.');
     const bool csv = dot != std::string::npos && ::strcasecmp(name.c_str() + dot + 1, "csv") == 0;
+    const bool text = reader != TTableReader::None && reader != TTableReader::Spreadsheet && textEntryTakes(path);
     switch (reader) {
     case TTableReader::None: return {};
-    case TTableReader::Spreadsheet: return entryName(kExcelFormat);
-    case TTableReader::TextEntry: return textEntryTakes(path) ? entryName(kTextFormat) : std::string();
+    case TTableReader::Spreadsheet: return {kExcelFormat};
+    case TTableReader::TextEntry: return text ? std::vector<TInputFormat>{kTextFormat} : std::vector<TInputFormat>{};
     case TTableReader::Any: break;
     }
-    return entryName(csv || !textEntryTakes(path) ? kExcelFormat : kTextFormat);
+    if (!text) return {kExcelFormat};
+    return csv ? std::vector<TInputFormat>{kExcelFormat, kTextFormat} : std::vector<TInputFormat>{kTextFormat, kExcelFormat};
+}
+
+// The advice that follows a table's refusal: the first entry that, run on the file, reads it as a
+// heart's record, with the column named where it reads that column; "" where none does.
+std::string tableAdvice(const std::string& path, TTableReader reader, const TTableColumn& column) {
+    const std::vector<TInputFormat> entries = tableEntries(path, reader);
+    if (entries.empty()) return {};
+    const std::string bytes = trialBytes(path);
+    for (const TInputFormat entry : entries) {
+        const std::string head = " File > Open reads such tables under \"" + entryName(entry) + "\"";
+        if (column.Column != 0 &&
+            EntryReads(bytes, {entry, column.Column, column.Offset, column.Seconds ? 1000.0 : 1.0, false}))
+            return head + ": RR Intervals in Column " + std::to_string(column.Column) + ", Offset " +
+                   std::to_string(column.Offset) + ", Gain " + (column.Seconds ? "1000." : "1.");
+        if (EntryReads(bytes, {entry, 0, column.Offset, 0, false})) return head + ".";
+    }
+    return {};
 }
 
 // The text entry's settings that read a column (`what`: "lists", "files"; `data`: its data format);
@@ -325,6 +362,8 @@ std::string listAdvice(const TBeatList& list, const std::string& path) {
     if (list.Kind == TBeatList::None || list.Kind == TBeatList::NoPositive || list.NoHeart || !textEntryTakes(path))
         return {};
     const bool times = list.Kind == TBeatList::BeatTimes;
+    const int64_t offset = list.Line - 1 + (list.LeadIn ? 1 : 0);
+    if (!EntryReads(trialBytes(path), {kTextFormat, 1, offset, list.Seconds ? 1000.0 : 1.0, times})) return {};
     return textEntryAdvice("lists", times ? "Running Time" : "RR Intervals", 1, list.Line - 1 + (list.LeadIn ? 1 : 0),
                            list.Seconds) +
            cappedText(list.Capped, times ? "of the intervals between its times" : "of its intervals");
@@ -340,11 +379,7 @@ std::string secondsText() {
 void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason, TTableReader table,
                                const TTableColumn& column) {
     std::string why = reason;
-    if (const std::string entry = reason.empty() ? std::string() : tableEntry(chosenPath, table); !entry.empty())
-        why += " File > Open reads such tables under \"" + entry + "\"" +
-               (column.Column == 0 ? std::string(".")
-                                   : ": RR Intervals in Column " + std::to_string(column.Column) + ", Offset " +
-                                         std::to_string(column.Offset) + ", Gain " + (column.Seconds ? "1000." : "1."));
+    if (!reason.empty()) why += tableAdvice(chosenPath, table, column);
     ExMessage(chosenPath, TNoticeArgs{"a Velantrix" TM " RRI format",
                                       why,
                                       {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",
@@ -366,20 +401,21 @@ std::string fileHead(const std::string& path) {
 bool RefusedAsRri(const std::string& path) {
     std::string reason;
     TTableReader table = TTableReader::None;
+    TTableColumn column;
     const std::string head = fileHead(path);
     if (const TInputFormat format = RecognisedFormat(head)) {
         const auto entries = InputFormatTable(FinometerExtension, TextFileExtension.empty() ? "TXT" : TextFileExtension);
         const TInputFormatEntry& e = entries[static_cast<size_t>(format)];
         reason = "The file is " + e.Phrase + " file, not a list of beat lines. File > Open reads it under \"" +
                  e.Description + "\".";
-    } else if (PassesRriContentTest(path, &reason, &table)) {
+    } else if (PassesRriContentTest(path, &reason, &table, &column)) {
         return false;
     } else if (table == TTableReader::None) {
         // A list under comment lines fails on line 2, a comment: the list says what reads it.
         if (const TBeatList list = BeatListOf(head); list.Kind != TBeatList::None)
             reason = list.Reason + listAdvice(list, path);
     }
-    ShowIncompatibleRriNotice(path, reason, table);
+    ShowIncompatibleRriNotice(path, reason, table, column);
     return true;
 }
 
@@ -470,6 +506,14 @@ void tellUnread(const TRriReadResult& rri, const std::string& path, TInputFormat
 // reads it; true when it was.
 bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputFormat format) {
     const THeartUnit unit = HeartUnitOfRecord(c);
+    if (unit == THeartUnit::NoPositive) {
+        // Zeros, or fields the reader cannot read as numbers (which read as 0): no gain helps.
+        const std::string why = "Most lines of the file give an RR interval of 0 ms or below (a field that is no "
+                                "number reads as 0): it holds no heart's intervals.";
+        if (format != kRriFormat) platform::ui::error(why);
+        else ShowIncompatibleRriNotice(path, why);
+        return true;
+    }
     if (unit == THeartUnit::AboveAnyHeart) {
         // Milliseconds a gain of 1000 made, or no record of a heart.
         const std::string why = "Most RR intervals of the file lie " + AboveAnyHeartText() + ".";
@@ -488,7 +532,8 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
     const std::vector<double> read(c.RR.begin(), c.RR.end());
     std::vector<double> ms = read;
     for (double& v : ms) v *= 1000;
-    if (textEntryTakes(path) && JudgeConversion(read, TColumnData::RRIntervals, 1000).Kind == TColumnVerdict::Heart) {
+    if (textEntryTakes(path) && JudgeConversion(read, TColumnData::RRIntervals, 1000).Kind == TColumnVerdict::Heart &&
+        EntryReads(trialBytes(path), {kTextFormat, c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, 1000, false})) {
         why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true) +
                cappedText(CappedOnConversion(ms), "of its intervals");
     }

@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include "analysis/core/HeartRange.h"
+#include "analysis/core/RecordOrTable.h"
+#include "analysis/core/RriText.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileAccess.h"
 #include "platform/sys/PathText.h"
@@ -30,6 +32,8 @@
 
 namespace tavrin {
 
+using namespace rritext;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,68 +42,6 @@ constexpr char kTimeSeparator = ':';
 // A marker lies within the longest record: every beat a day long.
 constexpr double kMaxMarkerMs = shared::kLatestRecordTime;
 static_assert(kMaxMarkerMs == kMaxRRms * (kMaxBeatIndex + 1));
-
-// Lines of a text. A line ends at LF, at a run of CRs followed by LF (CR LF, and CR CR LF as some
-// tools write), or at a CR followed by anything else (files with CR line ends); a final line break
-// adds no empty line.
-struct LineReader {
-    std::string_view text;
-    size_t pos = 0;
-    bool ended = false; // the last line read ended with a line break, not with the text
-    bool next(std::string_view& line) {
-        if (pos >= text.size()) return false;
-        // A plain scan: find_first_of looks for each byte in the set of two, a call per byte.
-        size_t e = pos;
-        while (e < text.size() && text[e] != '\n' && text[e] != '\r') ++e;
-        if (e == text.size()) e = std::string_view::npos;
-        ended = e != std::string_view::npos;
-        if (!ended) {
-            line = text.substr(pos);
-            pos = text.size();
-            return true;
-        }
-        line = text.substr(pos, e - pos);
-        size_t last = e;
-        if (text[e] == '\r') {
-            const size_t k = text.find_first_not_of('\r', e);
-            if (k != std::string_view::npos && text[k] == '\n') last = k;
-        }
-        pos = last + 1;
-        return true;
-    }
-};
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    const size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    const size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
-}
-
-// A line's end without the blanks and tabs after its last field: spreadsheets end every line with
-// a separator, which reads like a trailing blank, not like an empty last field.
-std::string_view trimEnd(std::string_view s) {
-    // A plain loop: find_last_not_of looks for each byte in the set of two, a call per byte.
-    size_t b = s.size();
-    while (b > 0 && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-    return s.substr(0, b);
-}
-
-// Leading blanks and trailing blanks and tabs removed, inner runs of blanks reduced to one.
-std::string trimCollapse(std::string_view s) {
-    s = trimBlanks(trimEnd(s));
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == ' ' && !out.empty() && out.back() == ' ') continue;
-        out.push_back(s[i]);
-    }
-    return out;
-}
 
 std::string beforeFirst(std::string_view s, char sep) {
     const size_t p = s.find(sep);
@@ -111,127 +53,16 @@ std::string afterFirst(std::string_view s, char sep) {
     return p == std::string_view::npos ? std::string() : std::string(s.substr(p + 1));
 }
 
-// The whole text (blanks around allowed) as a decimal number with "." as decimal point.
-bool readFullNumber(std::string_view s, double& v) {
-    s = trimBlanks(s);
-    if (s.empty()) return false;
-    bool neg = false;
-    if (s.front() == '+' || s.front() == '-') {
-        neg = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty() || !(isDigit(s.front()) || (s.front() == '.' && s.size() > 1 && isDigit(s[1]))))
-        return false;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc() || p != s.data() + s.size()) return false;
-    if (neg) v = -v;
-    return true;
-}
-
-// Reads with "." as decimal point and, failing that, with the other separator.
-std::optional<double> tryAnySep(std::string_view s) {
-    double v = 0;
-    if (readFullNumber(s, v)) return v;
-    std::string second;
-    if (s.find('.') != std::string_view::npos) {
-        second.assign(s);
-        std::replace(second.begin(), second.end(), '.', ',');
-    }
-    if (s.find(',') != std::string_view::npos) {
-        second.assign(s);
-        std::replace(second.begin(), second.end(), ',', '.');
-    }
-    if (!second.empty() && readFullNumber(second, v)) return v;
-    return std::nullopt;
-}
-
 double anySep(std::string_view s) {
     return tryAnySep(s).value_or(0.0);
-}
-
-// The RR field of a beat line: blanks, then a sign or a digit, then the number; anything else reads
-// as 0. A decimal comma is taken as a decimal point; trailing characters are ignored. False for a
-// value no record can hold: not finite ("inf", "nan", beyond the double range) or longer than a day.
-bool leadingNumber(std::string_view s, double& out) {
-    out = 0;
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        neg = s[i] == '-';
-        ++i;
-    }
-    const std::string_view rest = s.substr(std::min(i, s.size()));
-    if (rest.size() >= 3 && (shared::EqualsNoCase(rest.substr(0, 3), "inf") || shared::EqualsNoCase(rest.substr(0, 3), "nan")))
-        return false;
-    if (i >= s.size() || !isDigit(s[i])) return true;
-    const char* first = s.data() + i;
-    const char* last = s.data() + s.size();
-    double v = 0;
-    auto [p, ec] = std::from_chars(first, last, v, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        // Too small reads as 0, too large is no possible value.
-        const size_t e = rest.find_first_of("eE");
-        return e != std::string_view::npos && e + 1 < rest.size() && rest[e + 1] == '-';
-    }
-    if (ec != std::errc()) return true;
-    if (p + 1 < last && *p == ',' && isDigit(p[1]) && std::all_of(first, p, isDigit)) {
-        std::string t(first, last);
-        t[static_cast<size_t>(p - first)] = '.';
-        double w = 0;
-        if (std::from_chars(t.data(), t.data() + t.size(), w, std::chars_format::general).ec == std::errc())
-            v = w;
-    }
-    if (!(v <= kMaxRRms)) return false;
-    out = neg ? -v : v;
-    return true;
-}
-
-// The RR value of a beat line: the text after the last separator of the trimmed line. False for an
-// impossible value; `field` then holds its text.
-bool lineValue(std::string_view line, char sep, double& v, std::string_view& field) {
-    v = 0;
-    line = trimBlanks(trimEnd(line));
-    const size_t p = line.rfind(sep);
-    field = p == std::string_view::npos ? line : line.substr(p + 1);
-    if (p == std::string_view::npos) return true;
-    return leadingNumber(field, v);
 }
 
 // How many lines a refusal reads past titles for the line that shows what the file holds instead of
 // beat lines.
 constexpr int64_t kForeignLook = 100;
 
-// A line of the file as a notice quotes it: tabs shown as such, long lines cut.
-std::string quotedLine(std::string_view line) {
-    std::string out;
-    for (char c : line.substr(0, 60)) {
-        if (c == '\t')
-            out += "<TAB>";
-        else
-            out += c;
-    }
-    return "\"" + out + (line.size() > 60 ? "...\"" : "\"");
-}
-
-// What a beat line holds, for the notices that say what was expected.
-constexpr const char* kBeatLineForm =
-    "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock time), a blank or "
-    "a tab, and the RR interval in milliseconds.";
-
 std::string oneColumnText(int64_t lineNo, std::string_view line) {
     return "Line " + std::to_string(lineNo) + " holds one column, " + quotedLine(line) + ", where " + kBeatLineForm;
-}
-
-std::string tableText(int64_t lineNo, std::string_view line, char sep) {
-    return "Line " + std::to_string(lineNo) + " holds " + quotedLine(line) + " where " + kBeatLineForm +
-           " Its fields are separated by \"" + std::string(1, sep) + "\" where a blank or a tab is needed.";
-}
-
-std::string namedColumnsText(int64_t lineNo, std::string_view names, size_t count) {
-    return "Line " + std::to_string(lineNo) + " names the " + std::to_string(count) + " columns of a table, " +
-           quotedLine(names) + ", and the lines below it are its rows, where " + kBeatLineForm;
 }
 
 // What a refused file holds where its beat lines should be, as other programs write such files: a
@@ -256,7 +87,10 @@ bool isTableLine(std::string_view t, char sep) {
     while (at != std::string_view::npos) {
         const size_t next = t.find(sep, at + 1);
         field = trimBlanks(next == std::string_view::npos ? t.substr(at + 1) : t.substr(at + 1, next - at - 1));
-        if (field.find_first_of(" \t") != std::string_view::npos) return false;
+        // A quoted field is one field, blanks and all ("Avg HR", "135"), as sports sites export them.
+        const bool quoted = field.size() >= 2 && field.front() == '"' && field.back() == '"';
+        if (quoted) field = field.substr(1, field.size() - 2);
+        else if (field.find_first_of(" \t") != std::string_view::npos) return false;
         at = next;
     }
     double v = 0;
@@ -476,11 +310,7 @@ TBeatList describeList(std::string_view text, const TForeignLine& f) {
 
 // The entries that read the table whose line f is.
 TRriReadResult tableRefusal(const TForeignLine& f) {
-    TRriReadResult r;
-    r.Error = TRriError::ForeignTable;
-    r.Message = tableText(f.Line, f.Text, f.Separator);
-    r.Table = f.Text.find(' ') != std::string::npos ? TTableReader::Spreadsheet : TTableReader::Any;
-    return r;
+    return TableRowsRefusal(f.Line, f.Text, f.Separator);
 }
 
 TRriReadResult listRefusal(std::string_view text, const TForeignLine& f, TRriError error) {
@@ -524,570 +354,6 @@ TRriReadResult refusalWithoutPositive(std::string_view text, bool hasHeader, int
     return r;
 }
 
-std::vector<std::string_view> splitAt(std::string_view t, char sep) {
-    std::vector<std::string_view> fields;
-    for (size_t at = 0;;) {
-        const size_t next = t.find(sep, at);
-        fields.push_back(t.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
-        if (next == std::string_view::npos) return fields;
-        at = next + 1;
-    }
-}
-
-// ---- A record or a table: one decision over the rows --------------------------------------------
-
-// What a heading's name says its column holds, by its first word that tells: "RR (ms)", "HR (1/min)",
-// "Time (min)", "Load (W)".
-enum class TNamed { Unknown, Interval, Time, Counter, HeartRate, Power, Cadence, Speed, Distance };
-
-TNamed namedAs(std::string_view name) {
-    static const struct {
-        TNamed named;
-        std::vector<std::string_view> words, prefixes;
-    } kinds[] = {
-        {TNamed::Interval, {"rr", "rri", "rrs", "ibi", "nn", "nni", "interval", "intervals"}, {}},
-        {TNamed::HeartRate, {"heart", "pulse", "bpm"}, {"hr"}},
-        {TNamed::Time,
-         {"t", "s", "sec", "secs", "second", "seconds", "min", "mins", "minute", "minutes", "ms", "msec", "h", "hh",
-          "hour", "hours", "clock"},
-         {"time", "elapsed", "date"}},
-        {TNamed::Counter, {"beat", "beats", "sample", "samples", "index", "idx", "no", "nr", "number", "count", "n"}, {}},
-        {TNamed::Power, {"power", "watt", "watts", "w"}, {}},
-        {TNamed::Cadence, {"cadence", "cad", "rpm", "spm", "stroke", "strokes"}, {}},
-        {TNamed::Speed, {"speed", "kph", "kmh", "mph", "pace", "velocity"}, {}},
-        {TNamed::Distance, {"distance", "dist", "km", "m", "meters", "metres", "miles"}, {}},
-    };
-    std::string word;
-    for (size_t i = 0; i <= name.size(); ++i) {
-        const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
-        if (std::isalpha(c)) {
-            word += static_cast<char>(std::tolower(c));
-            continue;
-        }
-        if (word.empty()) continue;
-        for (const auto& k : kinds) {
-            if (std::find(k.words.begin(), k.words.end(), word) != k.words.end()) return k.named;
-            for (const std::string_view p : k.prefixes)
-                if (word.compare(0, p.size(), p) == 0) return k.named;
-        }
-        word.clear();
-    }
-    return TNamed::Unknown;
-}
-
-// What a column so named holds instead of RR intervals, or "" for a name that may hold them.
-std::string heldInstead(TNamed named) {
-    switch (named) {
-    case TNamed::HeartRate: return "heart rates";
-    case TNamed::Power: return "power";
-    case TNamed::Cadence: return "cadence";
-    case TNamed::Speed: return "speed";
-    case TNamed::Distance: return "distance";
-    default: return {};
-    }
-}
-
-// A line of words, none a number, as a heading names columns: not a comment line, nor a row whose
-// last field is text ("--").
-bool isLineOfWords(std::string_view line) {
-    const std::string_view t = trimBlanks(trimEnd(line));
-    if (t.empty() || t.front() == '#') return false;
-    for (size_t at = 0; at < t.size();) {
-        const size_t end = std::min(t.find_first_of(" \t,;", at), t.size());
-        if (end > at && tryAnySep(t.substr(at, end - at))) return false;
-        at = end + 1;
-    }
-    return true;
-}
-
-// A time as a field writes it: a number as written, or a clock time (h:mm:ss with an optional
-// fraction, after a date and a blank or alone) in ms. Step: the step of its last digit, in the same unit.
-struct TFieldTime {
-    double Value = 0, Step = 1;
-    bool Clock = false, Fraction = false;
-};
-// Where the decimal point or comma of a number stands; npos for none. A loop of its own: find_first_of
-// costs a call per character, and a long record holds millions of numbers.
-size_t decimalPoint(std::string_view number) {
-    for (size_t i = 0; i < number.size(); ++i)
-        if (number[i] == '.' || number[i] == ',') return i;
-    return std::string_view::npos;
-}
-// The step of a last digit after so many decimals.
-double decimalStep(size_t decimals) {
-    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
-    if (decimals < std::size(kSteps)) return kSteps[decimals];
-    return std::pow(10.0, 0.0 - static_cast<double>(decimals));
-}
-// The step of a number's last digit: 0.01 for "812.25", 10 for "1.23457e+06" (as C++ streams write).
-double lastDigitStep(std::string_view digits) {
-    double exponent = 0;
-    for (size_t e = 0; e < digits.size(); ++e)
-        if (digits[e] == 'e' || digits[e] == 'E') {
-            exponent = tryAnySep(digits.substr(e + 1)).value_or(0.0);
-            digits = digits.substr(0, e);
-        }
-    const size_t point = decimalPoint(digits);
-    const size_t decimals = point == std::string_view::npos ? 0 : digits.size() - point - 1;
-    if (exponent == 0) return decimalStep(decimals);
-    return std::pow(10.0, exponent - static_cast<double>(decimals));
-}
-std::optional<TFieldTime> clockTime(std::string_view f) {
-    const auto parts = splitAt(f, ':');
-    if (parts.size() != 3) return std::nullopt;
-    double hms = 0;
-    for (size_t i = 0; i < 3; ++i) {
-        const std::string_view p = parts[i];
-        if (p.empty() || !isDigit(p.front()) || (i < 2 && !std::all_of(p.begin(), p.end(), isDigit))) return std::nullopt;
-        const auto x = tryAnySep(p);
-        if (!x) return std::nullopt;
-        hms = hms * 60 + *x;
-    }
-    return TFieldTime{hms * 1000, 1000 * lastDigitStep(parts[2]), true, false};
-}
-std::optional<TFieldTime> fieldTime(std::string_view f) {
-    if (f.find(':') != std::string_view::npos) {
-        // "16.10.2023 10:00:00.751": the date before the clock only tells the day.
-        const size_t blank = f.rfind(' ');
-        return clockTime(blank == std::string_view::npos ? f : f.substr(blank + 1));
-    }
-    const auto v = tryAnySep(f);
-    if (!v) return std::nullopt;
-    // Most numbers have no exponent: their step is told from their decimals in the same look.
-    size_t point = std::string_view::npos;
-    for (size_t i = 0; i < f.size(); ++i) {
-        const char c = f[i];
-        if (c == 'e' || c == 'E') return TFieldTime{*v, lastDigitStep(f), false, decimalPoint(f) != std::string_view::npos};
-        if ((c == '.' || c == ',') && point == std::string_view::npos) point = i;
-    }
-    const bool fraction = point != std::string_view::npos;
-    return TFieldTime{*v, decimalStep(fraction ? f.size() - point - 1 : 0), false, fraction};
-}
-
-// A date, a blank and a clock time in one field, as spreadsheets write a beat's moment.
-bool isDateAndClock(std::string_view f) {
-    const size_t blank = f.find(' ');
-    double v = 0;
-    return blank != std::string_view::npos && f.find(' ', blank + 1) == std::string_view::npos &&
-           !readFullNumber(f.substr(0, blank), v) && f.substr(0, blank).find(':') == std::string_view::npos &&
-           clockTime(f.substr(blank + 1)).has_value();
-}
-
-// How a row's fields are separated: a comma or a semicolon, with or without blanks beside it, where
-// every field between holds no blank (a date and a clock time aside); else the reader's separator.
-// "0,00 812,50" holds decimal commas, "0.00<TAB>785.20,0" a mark after its interval.
-char rowSeparatorOf(std::string_view row, char sep) {
-    for (const char tableSep : {',', ';'}) {
-        std::string_view t = row;
-        while (!t.empty() && (t.back() == tableSep || t.back() == ' ')) t.remove_suffix(1);
-        if (t.find(tableSep) == std::string_view::npos) continue;
-        const auto fields = splitAt(t, tableSep);
-        bool apart = true;
-        for (size_t i = 0; apart && i < fields.size(); ++i) {
-            const std::string_view f = trimBlanks(fields[i]);
-            apart = f.find_first_of(" \t") == std::string_view::npos || (i == 0 && isDateAndClock(f));
-        }
-        if (apart) return tableSep;
-    }
-    return sep;
-}
-
-// The fields of a row (or of a heading) at rowSep: runs of blanks are one separator, blanks around
-// other separators no part of a field; separators a spreadsheet ends a row with make no field.
-void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>& fields) {
-    fields.clear();
-    std::string_view t = trimBlanks(trimEnd(line));
-    if (rowSep == ',' || rowSep == ';')
-        while (!t.empty() && (t.back() == rowSep || t.back() == ' ')) t.remove_suffix(1);
-    if (t.empty()) return;
-    if (rowSep == ' ') {
-        for (size_t at = 0; at < t.size();) {
-            const size_t end = std::min(t.find(' ', at), t.size());
-            fields.push_back(t.substr(at, end - at));
-            at = t.find_first_not_of(' ', end);
-            if (at == std::string_view::npos) break;
-        }
-        return;
-    }
-    for (size_t at = 0;;) {
-        const size_t next = t.find(rowSep, at);
-        fields.push_back(trimBlanks(t.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at)));
-        if (next == std::string_view::npos) return;
-        at = next + 1;
-    }
-}
-
-// The decimals of the number a field begins with, as the reader reads it: its last digit's step is
-// decimalStep of them. The largest step of many numbers is that of the fewest decimals.
-size_t leadingDecimals(std::string_view f) {
-    size_t at = 0;
-    while (at < f.size() && f[at] == ' ') ++at;
-    size_t point = std::string_view::npos, end = at;
-    for (; end < f.size(); ++end) {
-        const char c = f[end];
-        if ((c == '.' || c == ',') && point == std::string_view::npos) point = end;
-        else if (!(isDigit(c) || c == '.' || c == ',' || c == '+' || c == '-')) break;
-    }
-    return point == std::string_view::npos ? 0 : end - point - 1;
-}
-
-// A column's times in ms, clock times counted on past midnight: a clock time more than half a day
-// before the last one is on the next day. NaN for a field that holds no time.
-class TColumnTimes {
-public:
-    double of(const std::optional<TFieldTime>& ft) {
-        if (!ft) return std::numeric_limits<double>::quiet_NaN();
-        double t = ft->Value;
-        if (ft->Clock) {
-            if (lastClock_ >= 0 && t + days_ < lastClock_ - 43200000.0) days_ += 86400000.0;
-            t += days_;
-            lastClock_ = t;
-        }
-        return t;
-    }
-
-private:
-    double days_ = 0, lastClock_ = -1;
-};
-
-// Whether a time column of the rows advances by the intervals as a record's time does: the running
-// sum of the intervals (those of the rows up to each row, or up to the row before: writers time a
-// beat at its end or at its start) follows the time over every row within the resolution time and
-// intervals are written in, or, where a step between rows can be told from an interval, most steps
-// equal an interval so. Fed a row at a time, in ms, in s and in minutes at once (a clock in ms only).
-class TAdvance {
-public:
-    TAdvance(double step, bool clock, double rrStep, double medianRR)
-        : units_(clock ? 1 : 3), step_(step), rrStep_(rrStep), medianRR_(medianRR) {}
-    // Fed in every unit before it is known whether the column holds clock times (which are judged
-    // in ms only) and how its intervals lie: each unit's judgement is its own.
-    void judgeAs(bool clock, double medianRR) {
-        units_ = clock ? 1 : 3;
-        medianRR_ = medianRR;
-    }
-    // The row's time as written (NaN where it holds none) and its interval.
-    void row(double t, double rr) {
-        if (rows_++ == 0 || std::isnan(first_)) {
-            first_ = t;
-            previous_ = t;
-            previousRR_ = rr;
-            return;
-        }
-        for (size_t u = 0; u < units_; ++u) {
-            TUnit& a = unit_[u];
-            a.sumEnd += rr;
-            a.sumStart += previousRR_;
-            if (std::isnan(t)) continue;
-            const double unit = kUnits[u], tolerance = step_ * unit + rrStep_;
-            const double since = (t - first_) * unit;
-            // A double holds a time of many digits (seconds since 1970 to the microsecond) to about 1e-16.
-            const double exact = tolerance + 1e-12 * std::fabs(t * unit);
-            a.byEnd = a.byEnd && std::fabs(since - a.sumEnd) <= exact;
-            a.byStart = a.byStart && std::fabs(since - a.sumStart) <= exact;
-            if (std::isnan(previous_)) continue;
-            // This program and others keep the times since the first beat in 32-bit floats: exact to
-            // 2^-24 of their size.
-            const double near = tolerance + std::fabs(since) * 0x1p-22;
-            const double step = (t - previous_) * unit;
-            // Only steps beside an interval above 0 ms count: a field of text reads as 0, and is none.
-            const double intervals[2] = {rr, previousRR_};
-            for (int k = 0; k < 2; ++k) {
-                if (!(intervals[k] > 0)) continue;
-                ++a.steps[k];
-                a.near[k] += std::fabs(step - intervals[k]) <= near;
-            }
-        }
-        previous_ = t;
-        previousRR_ = rr;
-    }
-    bool advances() const {
-        if (std::isnan(first_)) return false;
-        for (size_t u = 0; u < units_; ++u) {
-            const TUnit& a = unit_[u];
-            if (a.byEnd || a.byStart) return true;
-            // A step is told from an interval where the resolution is a small part of one.
-            if (step_ * kUnits[u] + rrStep_ < 0.1 * medianRR_ &&
-                (a.near[0] * 2 > a.steps[0] || a.near[1] * 2 > a.steps[1]))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static constexpr double kUnits[3] = {1.0, 1000.0, 60000.0};
-    struct TUnit {
-        bool byEnd = true, byStart = true;
-        double sumEnd = 0, sumStart = 0;
-        size_t steps[2] = {0, 0}, near[2] = {0, 0};
-    };
-    size_t units_;
-    double step_, rrStep_, medianRR_;
-    TUnit unit_[3];
-    size_t rows_ = 0;
-    double first_ = std::numeric_limits<double>::quiet_NaN(), previous_ = first_, previousRR_ = 0;
-};
-
-// Every k-th of the values fed, at most about kMost of them, k doubling as they come: the median of
-// a long record's intervals without a copy of them all.
-class TSample {
-public:
-    void add(double v) {
-        if (count_++ % stride_ != 0) return;
-        values_.push_back(v);
-        if (values_.size() < kMost) return;
-        for (size_t i = 0; i < values_.size() / 2; ++i) values_[i] = values_[2 * i];
-        values_.resize(values_.size() / 2);
-        stride_ *= 2;
-    }
-    double median() {
-        if (values_.empty()) return 0;
-        const auto middle = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
-        std::nth_element(values_.begin(), middle, values_.end());
-        return *middle;
-    }
-
-private:
-    static constexpr size_t kMost = 16384;
-    std::vector<double> values_;
-    size_t count_ = 0, stride_ = 1;
-};
-
-// Why the rows from line firstRow on (firstLine; the line of names above them headingLine, 0 for none)
-// are no record's beat lines but a table's rows, or nothing where they are a record's. A record's
-// column read as RR is its intervals, named so or not named, and its time column, where it has one,
-// advances by them; a beat number or a sample count counts, a text field labels: neither is a time.
-// Fed the rows as the reader reads them, each with the interval it read, so that they are read once.
-class TRecordOrTable {
-public:
-    TRecordOrTable(std::string_view text, char sep, int64_t firstRow, std::string_view firstLine, int64_t headingLine,
-                   std::string_view heading)
-        : sep_(sep), firstRow_(firstRow), headingLine_(headingLine), heading_(heading),
-          shown_(trimCollapse(firstLine)), rowSep_(rowSeparatorOf(trimBlanks(trimEnd(firstLine)), sep)) {
-        const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
-        body_ = text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1);
-        if (rowSep_ != sep) {
-            // The reader takes the interval after the last blank or tab: a row whose last field is another
-            // ("04.03.2021 10:25:01.500,812" reads as 10 ms) gives no column of the table.
-            double v = 0;
-            std::string_view readerField;
-            splitRow(firstLine, rowSep_, fields_);
-            lineValue(firstLine, sep, v, readerField);
-            if (fields_.empty() || trimBlanks(readerField) != fields_.back())
-                refused_ = tableRefusal({TForeignLine::Table, firstRow, shown_, rowSep_});
-        }
-        if (headingLine > 0) {
-            splitRow(heading, rowSep_, names_);
-            if (names_.size() < 2 || std::any_of(names_.begin(), names_.end(), [](std::string_view n) { return tryAnySep(n).has_value(); }))
-                names_.clear();
-        }
-    }
-
-    // A row from line firstRow on as the reader read it: its interval and the field it read it from.
-    void row(std::string_view line, double value, std::string_view field) {
-        if (refused_) return;
-        const char* const bodyEnd = body_.data() + body_.size();
-        if (line.data() + line.size() > bodyEnd) {
-            // The blanks after the text are no part of its last row.
-            line = line.substr(0, line.data() < bodyEnd ? static_cast<size_t>(bodyEnd - line.data()) : 0);
-            lineValue(line, sep_, value, field);
-        }
-        const char rowSep = rowSep_;
-        std::vector<std::string_view>& fields = fields_;
-        ++rows;
-        if (value > 0) positive.add(value);
-        if (value != 0) {
-            const size_t d = leadingDecimals(field);
-            if (!anyRR || d < rrDecimals) {
-                anyRR = true;
-                rrDecimals = d;
-                rrStep = decimalStep(d);
-            }
-        }
-        splitRow(line, rowSep, fields);
-        if (rows == 1) {
-            columns_ = fields.size();
-            for (size_t k = 0; k < kGuessedColumns; ++k) guess[k].dropped = !mayBeTime(k);
-        }
-        const size_t count = std::min(fields.empty() ? 0 : fields.size() - 1, kMostColumns);
-        if (look.size() < count) look.resize(count);
-        for (TGuess& g : guess) g.time.reset();
-        for (size_t k = 0; k < count; ++k) {
-            const auto ft = fieldTime(fields[k]);
-            if (k < kGuessedColumns) guess[k].time = ft;
-            if (!ft) continue;
-            TColumnLook& c = look[k];
-            if (c.readable > 0) {
-                ++c.steps;
-                c.notFalling += ft->Value >= c.last;
-            } else {
-                c.first = ft->Value;
-            }
-            ++c.readable;
-            c.clocks += ft->Clock;
-            c.fractions += ft->Fraction;
-            c.last = ft->Value;
-            c.step = std::max(c.step, ft->Step);
-        }
-        for (size_t k = 0; k < kGuessedColumns; ++k) {
-            TGuess& g = guess[k];
-            if (g.dropped) continue;
-            const std::optional<TFieldTime>& ft = g.time;
-            if (!g.advance) {
-                // Rows before a column's first time tell its judge nothing.
-                if (!ft) continue;
-                g.step = look[k].step;
-                g.rrStep = rrStep;
-                g.advance.emplace(g.step, false, g.rrStep, 0.0);
-            } else if (look[k].step != g.step || rrStep != g.rrStep) {
-                g.dropped = true;
-                g.advance.reset();
-                continue;
-            }
-            g.advance->row(g.times.of(ft), value);
-        }
-    }
-
-    std::optional<TRriReadResult> verdict() {
-        if (refused_) return refused_;
-        const std::string_view body = body_, heading = heading_, shown = shown_;
-        const char sep = sep_, rowSep = rowSep_;
-        const int64_t firstRow = firstRow_, headingLine = headingLine_;
-        const std::vector<std::string_view>& names = names_;
-        std::vector<std::string_view>& fields = fields_;
-        std::string_view line;
-        std::vector<size_t> timeColumns;
-        for (size_t k = 0; k < look.size(); ++k) {
-            const TColumnLook& c = look[k];
-            if (c.readable < 2 || c.readable * 2 <= rows) continue;
-            const TNamed named = namedAs(nameOf(k));
-            const bool rising = c.notFalling * 10 >= c.steps * 9 && c.last > c.first;
-            if (named == TNamed::Time || (named == TNamed::Unknown && (c.clocks * 2 > c.readable || (c.fractions * 2 > c.readable && rising))))
-                timeColumns.push_back(k);
-        }
-        const std::string_view rrName = columns_ > 0 ? nameOf(columns_ - 1) : std::string_view{};
-        const std::string instead = heldInstead(namedAs(rrName));
-
-        // Second pass: the time columns against the intervals, clock times counted on past midnight.
-        bool advances = timeColumns.empty();
-        const double medianRR = advances ? 0.0 : positive.median();
-        if (!advances) {
-            // Columns judged as the rows went by with their steps need no second pass.
-            std::erase_if(timeColumns, [&](size_t k) {
-                if (k >= kGuessedColumns) return false;
-                TGuess& g = guess[k];
-                if (g.dropped || !g.advance || g.step != look[k].step || g.rrStep != rrStep) return false;
-                g.advance->judgeAs(look[k].clocks * 2 > look[k].readable, medianRR);
-                advances = advances || g.advance->advances();
-                return true;
-            });
-        }
-        if (!advances && !timeColumns.empty()) {
-            std::vector<TAdvance> judged;
-            for (const size_t k : timeColumns) judged.emplace_back(look[k].step, look[k].clocks * 2 > look[k].readable, rrStep, medianRR);
-            std::vector<TColumnTimes> times(timeColumns.size());
-            LineReader again{body};
-            for (int64_t n = 1; again.next(line); ++n) {
-                if (n < firstRow) continue;
-                double value = 0;
-                std::string_view field;
-                lineValue(line, sep, value, field);
-                splitRow(line, rowSep, fields);
-                for (size_t j = 0; j < timeColumns.size(); ++j) {
-                    const size_t k = timeColumns[j];
-                    judged[j].row(times[j].of(k + 1 < fields.size() ? fieldTime(fields[k]) : std::nullopt), value);
-                }
-            }
-            advances = std::any_of(judged.begin(), judged.end(), [](const TAdvance& a) { return a.advances(); });
-        }
-        if (advances && instead.empty()) return std::nullopt;
-
-        TRriReadResult r;
-        r.Error = TRriError::ForeignTable;
-        // A column the names call intervals that the converters' judge takes for a heart's, in ms or in s:
-        // the entry named reads it.
-        for (size_t k = 0; k < columns_ && r.TableColumn.Column == 0; ++k) {
-            if (namedAs(nameOf(k)) != TNamed::Interval) continue;
-            std::vector<double> values;
-            LineReader again{body};
-            for (int64_t n = 1; again.next(line); ++n) {
-                if (n < firstRow) continue;
-                splitRow(line, rowSep, fields);
-                double value = 0;
-                if (k < fields.size()) leadingNumber(fields[k], value);
-                values.push_back(value);
-            }
-            const double gain = HeartGainOf(values, TColumnData::RRIntervals);
-            if (gain != 0 && JudgeColumn(values, TColumnData::RRIntervals, gain).Kind == TColumnVerdict::Heart)
-                r.TableColumn = {static_cast<int32_t>(k + 1), headingLine, gain != 1};
-        }
-        const std::string why = !advances ? "none of its columns advances from row to row by its last, as a record's time "
-                                            "advances by its RR intervals."
-                                          : "its last column, " + quotedLine(rrName) + ", holds " + instead +
-                                                ", not RR intervals.";
-        if (!names.empty())
-            r.Message = namedColumnsText(headingLine, trimCollapse(heading), names.size()) + " Such a table of another program is no record file: " + why;
-        else
-            r.Message = "Line " + std::to_string(firstRow) + " holds " + quotedLine(shown) + " where " + kBeatLineForm +
-                        " It is a row of a table of another program" +
-                        (rowSep == sep ? std::string() : ", its fields separated by \"" + std::string(1, rowSep) + "\"") +
-                        ", no record file: " + why;
-        r.Table = rowSep == sep ? TTableReader::TextEntry : shown.find(' ') != std::string::npos ? TTableReader::Spreadsheet : TTableReader::Any;
-        return r;
-    }
-
-private:
-    // The heading's names stand over the fields of the rows: from the left where the rows hold fewer
-    // (an empty last column, whose separator the line's end lost), from the right where they hold more
-    // (an unnamed column of row numbers before the named ones).
-    std::string_view nameOf(size_t k) const {
-        const size_t columns = columns_;
-        const auto& names = names_;
-        if (names.empty() || k >= columns || names.size() > columns + 1 || names.size() + 1 < columns) return {};
-        if (names.size() >= columns) return names[k];
-        return k + names.size() >= columns ? names[k + names.size() - columns] : std::string_view{};
-    }
-    bool mayBeTime(size_t k) const {
-        const TNamed named = namedAs(nameOf(k));
-        return named == TNamed::Time || named == TNamed::Unknown;
-    }
-
-    std::string_view body_;
-    char sep_;
-    int64_t firstRow_, headingLine_;
-    std::string_view heading_;
-    std::string shown_;
-    char rowSep_;
-    std::optional<TRriReadResult> refused_;
-    std::vector<std::string_view> fields_, names_;
-
-    // What each column holds, over the intervals as the reader reads them.
-    static constexpr size_t kMostColumns = 64;
-    struct TColumnLook {
-        size_t readable = 0, clocks = 0, fractions = 0, steps = 0, notFalling = 0;
-        double first = 0, last = 0, step = 0;
-    };
-    std::vector<TColumnLook> look;
-    size_t rows = 0;
-    TSample positive; // the intervals a step is told from: beats of 0 ms or less make no step
-    // The largest step of the intervals' last digits: that of the fewest decimals.
-    double rrStep = 0;
-    size_t rrDecimals = 0;
-    bool anyRR = false;
-    size_t columns_ = 0;
-    // The first columns are judged against the intervals as the rows go by, with the steps seen
-    // where each starts; where those steps stay the steps of the whole column, no second pass
-    // reads it again. A column whose names say it holds no time is no time column.
-    static constexpr size_t kGuessedColumns = 4;
-    struct TGuess {
-        std::optional<TAdvance> advance;
-        std::optional<TFieldTime> time; // the row's
-        TColumnTimes times;
-        double step = 0, rrStep = 0;
-        bool dropped = false;
-    };
-    std::array<TGuess, kGuessedColumns> guess;
-};
-
 } // namespace
 
 // ---- RRI file -----------------------------------------------------------------------------------
@@ -1125,6 +391,22 @@ bool readHeader(std::string_view text, const std::string& l1, char sep, TRriRead
     if (headerTimeTest(fieldB) && !take(fieldB, beforeFirst(l1, sep), false)) return false;
     const std::string fieldA = sep ? beforeFirst(l1, sep) : l1;
     return !headerTimeTest(fieldA) || take(fieldA, sep ? afterFirst(l1, sep) : std::string(), true);
+}
+
+// A row of units under the names ("(s)<TAB>(bpm)", "[ms]"): the names above stay the heading.
+bool isLineOfUnits(std::string_view line) {
+    const std::string t = trimCollapse(line);
+    bool any = false;
+    for (size_t at = 0; at < t.size();) {
+        const size_t end = std::min(t.find_first_of(" \t,;", at), t.size());
+        if (end > at) {
+            const std::string_view w(t.data() + at, end - at);
+            if (!((w.front() == '(' && w.back() == ')') || (w.front() == '[' && w.back() == ']'))) return false;
+            any = true;
+        }
+        at = end + 1;
+    }
+    return any;
 }
 
 // The beat lines after beat 0 (line lineNo): their RRs appended to c up to `room` beats, and the
@@ -1240,7 +522,13 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
             break;
         }
         // The last line of words above the first beat may name the columns.
-        if (isLineOfWords(line)) headingLine = lineNo, heading = line;
+        if (IsLineOfWords(line)) {
+            if (!isLineOfUnits(line)) headingLine = lineNo, heading = line;
+        }
+        // A line that holds a number and reads as no interval above 0 still counts as one.
+        else if (const std::string_view t = trimBlanks(line); !t.empty() && t.front() != '#' &&
+                 std::any_of(t.begin(), t.end(), isDigit))
+            ++c.LeadingNotAbove0;
     }
     if (!found) return refusalWithoutPositive(text, h.HasHeaderLine, firstBeatLine, firstBeat);
     const int64_t firstRow = lineNo;
@@ -1347,13 +635,30 @@ bool RriSecondLinePasses(std::string_view line) {
     return RriSecondLineRefusal(line, true).empty();
 }
 
+namespace {
+// h:mm:ss with an optional fraction of a second, as a beat's time column writes it.
+bool isClockField(std::string_view f) {
+    const auto parts = splitAt(f, ':');
+    if (parts.size() != 3) return false;
+    const auto digits = [](std::string_view p) { return !p.empty() && p.size() <= 2 && std::all_of(p.begin(), p.end(), isDigit); };
+    const std::string_view sec = parts[2];
+    const size_t point = sec.find_first_of(".,");
+    return digits(parts[0]) && digits(parts[1]) && digits(sec.substr(0, point)) &&
+           (point == std::string_view::npos ||
+            (point + 1 < sec.size() && std::all_of(sec.begin() + static_cast<std::ptrdiff_t>(point) + 1, sec.end(), isDigit)));
+}
+} // namespace
+
 std::string RriSecondLineRefusal(std::string_view line, bool present) {
     if (!present) return std::string("The file ends after line 1; on line 2 ") + kBeatLineForm;
     std::string t = trimCollapse(line);
     std::replace(t.begin(), t.end(), ' ', '\t');
     auto cut = [](std::string f) { return beforeFirst(beforeFirst(f, ','), '.'); };
     // The second field ends at the next tab: "00:01:00<TAB>121<TAB>150" holds the number 121 there.
-    if (isWholeNumber(cut(beforeFirst(t, '\t'))) || isWholeNumber(cut(beforeFirst(afterFirst(t, '\t'), '\t')))) return {};
+    const std::string a = beforeFirst(t, '\t'), b = beforeFirst(afterFirst(t, '\t'), '\t');
+    if (isWholeNumber(cut(a)) || isWholeNumber(cut(b))) return {};
+    // A beat's clock time, after a date or not, beside a type or a separator before the interval.
+    if (isClockField(a) || isClockField(b)) return {};
     if (t.empty()) return std::string("Line 2 is empty where ") + kBeatLineForm;
     return "Line 2 holds " + quotedLine(trimCollapse(line)) + " where " + kBeatLineForm +
            " Neither its first nor its second column is a number.";
@@ -1377,17 +682,23 @@ bool RriTextPassesContentTest(std::string_view text) {
     return RriContentTestRefusal(text).empty();
 }
 
-std::string RriContentTestRefusal(std::string_view text, TTableReader* table) {
+std::string RriContentTestRefusal(std::string_view text, TTableReader* table, TTableColumn* column) {
     const TRriFirstLines head = RriFirstLines(text);
     std::string why = RriSecondLineRefusal(head.Second, head.HasSecond);
     if (table) *table = TTableReader::None;
+    if (column) *column = {};
     if (why.empty()) return why;
     // Lines of another encoding or of binary bytes say nothing; the bytes say what the file is.
     if (std::string notText = notTextRefusal(text); !notText.empty()) return notText;
-    const TForeignLine f = foreignLine(text, 1, 2);
-    if (f.Shape != TForeignLine::Table) return why;
-    const TRriReadResult r = tableRefusal(f);
+    // Past a title, a row of names or of units on line 2: the rows say what the file is.
+    const bool wordsOnLine2 = !trimBlanks(trimEnd(head.Second)).empty();
+    TRriReadResult r;
+    const TForeignLine f = foreignLine(text, 1, wordsOnLine2 ? kForeignLook : 2);
+    if (f.Shape == TForeignLine::Table) r = tableRefusal(f);
+    else if (f.Shape == TForeignLine::None && wordsOnLine2) r = ParseRriText(text);
+    if (r.Error != TRriError::ForeignTable) return why;
     if (table) *table = r.Table;
+    if (column) *column = r.TableColumn;
     return r.Message;
 }
 
@@ -1397,7 +708,11 @@ TBeatList BeatListOf(std::string_view text) {
     return f.Shape == TForeignLine::OneColumn ? describeList(text, f) : TBeatList{};
 }
 
-THeartUnit HeartUnitOfRecord(const TRriContent& c) { return HeartUnitOf(std::vector<double>(c.RR.begin(), c.RR.end())); }
+THeartUnit HeartUnitOfRecord(const TRriContent& c) {
+    std::vector<double> values(static_cast<size_t>(c.LeadingNotAbove0), 0.0);
+    values.insert(values.end(), c.RR.begin(), c.RR.end());
+    return HeartUnitOf(values);
+}
 
 namespace {
 // Whether the bytes read so far hold the file's first two lines as the whole file would: both ended,
@@ -1426,7 +741,7 @@ private:
 };
 } // namespace
 
-bool PassesRriContentTest(const std::string& path, std::string* refusal, TTableReader* table) {
+bool PassesRriContentTest(const std::string& path, std::string* refusal, TTableReader* table, TTableColumn* column) {
     // Only the first two lines are looked at, however long they are: read through the non-blocking
     // open until they are whole (a record file is never larger than the reader takes). Each read is
     // scanned once, so a file without a line break costs what reading it costs.
@@ -1448,7 +763,7 @@ bool PassesRriContentTest(const std::string& path, std::string* refusal, TTableR
         whole = lines.feed(std::string_view(buf, static_cast<std::size_t>(n)));
     }
     ::close(fd);
-    std::string why = RriContentTestRefusal(head, table);
+    std::string why = RriContentTestRefusal(head, table, column);
     if (refusal) *refusal = why;
     return why.empty();
 }

@@ -43,6 +43,8 @@ struct TRriContent {
     std::string FirstNonPositiveField;
     double FirstNonPositiveValue = 0;
     int32_t RRColumn = 0; // the field of the first beat line that holds its RR, 1-based
+    // Lines before beat 0 that hold a number but no interval above 0 ms (the reader skips them).
+    int64_t LeadingNotAbove0 = 0;
     int32_t BeatCount() const { return static_cast<int32_t>(RR.size()) - 1; }
 };
 
@@ -89,7 +91,7 @@ enum class TTableReader {
 // intervals, as the entry named reads it: Column 0 where none does.
 struct TTableColumn {
     int32_t Column = 0;  // 1-based
-    int64_t Offset = 0;  // lines before the rows
+    int64_t Offset = 0;  // lines before the rows, named column or not
     bool Seconds = false; // in seconds: read with gain 1000
 };
 
@@ -138,18 +140,21 @@ struct TRriFirstLines {
 TRriFirstLines RriFirstLines(std::string_view text);
 // The open dialog's content test of an RRI text: its second line, as the reader takes it, passes.
 bool RriTextPassesContentTest(std::string_view text);
-// Why the text fails that test, or "" when it passes; table, when given, receives the entries that
-// read it when it fails as a table of another program.
-std::string RriContentTestRefusal(std::string_view text, TTableReader* table = nullptr);
+// Why the text fails that test, or "" when it passes; table and column, when given, receive the
+// entries that read it and the column of its intervals when it fails as a table of another program
+// (its rows told past titles, names and units).
+std::string RriContentTestRefusal(std::string_view text, TTableReader* table = nullptr, TTableColumn* column = nullptr);
 // The same test of a file, read only as far as its first two lines reach; refusal and table, when
 // given, receive why the file fails and the entries that read it as such a table.
-bool PassesRriContentTest(const std::string& path, std::string* refusal = nullptr, TTableReader* table = nullptr);
+bool PassesRriContentTest(const std::string& path, std::string* refusal = nullptr, TTableReader* table = nullptr,
+                          TTableColumn* column = nullptr);
 // The list of numbers alone the first lines of a text hold under titles and "#" comment lines;
 // judged on the lines given. Kind None for a text of other lines, or no text of one byte a letter.
 TBeatList BeatListOf(std::string_view text);
 // The unit in which most RR intervals of a record are a heart's, or what most are instead: Seconds
 // or BelowAnyHeart for seconds read as milliseconds, AboveAnyHeart for milliseconds a gain of 1000
-// made.
+// made, NoPositive where most lie at 0 or below. Every line's interval counts, the lines of no
+// interval above 0 before the first beat too.
 THeartUnit HeartUnitOfRecord(const TRriContent& content);
 
 // Reads h:m[:s] with an optional AM/PM as a fraction of a day.

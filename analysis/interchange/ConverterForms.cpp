@@ -23,6 +23,7 @@
 #include "analysis/core/Services.h"
 #include "analysis/core/SystemConfig.h"
 #include "analysis/core/Variable.h"
+#include "analysis/interchange/EntryTrials.h"
 #include "analysis/interchange/ConvertFrame.h"
 #include "analysis/interchange/CsvColours.h"
 #include "analysis/interchange/FormatHeads.h"
@@ -711,6 +712,8 @@ void RegisterConverters() {
     on(13, NaloziMortara);
     on(16, NaloziBEAZymed);
     on(17, NaloziTXTZymed);
+    // A notice names the MS-Excel or Text Files entry only where that entry reads the file so.
+    SetEntryTrial(EntryConvertsToHearts);
     // The formats whose files show what they are: chosen under the RRI entry, they are named with
     // the entry that reads them. A head of kRecogniseBytes is a file's start, not all of it.
     for (const TFormatHead& f : FormatHeads())

@@ -17,12 +17,14 @@
 #include <gtest/gtest.h>
 
 #include "ShippedProgram.h"
+#include "analysis/interchange/Parsers.h"
 #include "analysis/interchange/ShippedFormats.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
 #include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
+#include "support/DeviceRecords.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
 
@@ -383,6 +385,141 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     EXPECT_EQ(report[0], kFirstLine);
     EXPECT_THAT(report[1], HasSubstr("Line 2 holds \"-----\" where "));
     EXPECT_THAT(report[1], testing::Not(HasSubstr("Mini Mitter")));
+}
+
+// Records a device wrote, its clock to the second beside whole-ms intervals, hours long, and records
+// with a type column, blanks around a comma or an ISO date before the clock, open with every beat on
+// the command line and through Recent Files; a 1-Hz export whose RR column is 60000 / its heart rate
+// stays a table, and a record of mostly 0 ms is refused, on both ways with the same notice.
+TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
+    using testing_support::DeviceRecord;
+    std::string typed = "Time\tType\tRR\r\n", commaBlanks, isoDated;
+    const int rr[] = {812, 790, 805, 843, 901};
+    for (int i = 0, t = 36000751; i < 5; t += rr[i], ++i) {
+        const std::string clock = QString::asprintf("%02d:%02d:%02d.%03d", t / 3600000, t / 60000 % 60, t / 1000 % 60, t % 1000)
+                                      .toStdString();
+        typed += clock + "\tN\t" + std::to_string(rr[i]) + "\r\n";
+        commaBlanks += clock + " , " + std::to_string(rr[i]) + "\r\n";
+        isoDated += "2026-01-03 " + clock + "\t" + std::to_string(rr[i]) + "\r\n";
+    }
+    const auto asRecord = [](const std::string& text) {
+        testing_support::TDeviceRecord r{text, {}};
+        for (const int v : {812, 790, 805, 843, 901}) r.RR.push_back(float(v));
+        return r;
+    };
+    const std::string other = write("other.RRI", kRecord);
+    const struct {
+        const char* name;
+        testing_support::TDeviceRecord record;
+    } records[] = {
+        {"6 hours", DeviceRecord(6, 3 * 3600000.0 + 16 * 60000 + 11000)},
+        {"6 hours under a heading", DeviceRecord(6, 36000000, "Beat\tTime\tRR\r\n")},
+        {"24 hours", DeviceRecord(24, 36000000)},
+        {"24 hours under a heading", DeviceRecord(24, 36000000, "Beat\tTime\tRR\r\n")},
+        {"across midnight", DeviceRecord(1, 86400000 - 1800000)},
+        {"clock, type, interval", asRecord(typed)},
+        {"blanks around a comma", asRecord(commaBlanks)},
+        {"ISO date before the clock", asRecord(isoDated)},
+    };
+    for (const auto& c : records) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(std::string(c.name) + ".txt", c.record.Text);
+        const auto expectRecord = [&](const char* way) {
+            SCOPED_TRACE(way);
+            ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+            EXPECT_EQ(RriFileName, path);
+            ASSERT_EQ(size_t(Beats().BeatCount + 1), c.record.RR.size());
+            EXPECT_EQ(Beats().BeatRR[0], c.record.RR.front());
+            EXPECT_EQ(Beats().BeatRR[size_t(Beats().BeatCount)], c.record.RR.back());
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+            ui.messages.clear();
+        };
+        EXPECT_TRUE(commandLine(path).empty());
+        expectRecord("command line");
+        EXPECT_TRUE(fileOpen(other).empty());
+        std::vector<std::string> labels;
+        expectNotice(labels);
+        if (QAction* entry = recentEntry(path)) entry->trigger();
+        settle();
+        EXPECT_TRUE(labels.empty());
+        expectRecord("Recent Files");
+    }
+
+    std::string zeros = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n";
+    for (int i = 0; i < 80; ++i) zeros += std::to_string(2407 + i) + ".00\t0\r\n";
+    const struct {
+        const char* name;
+        std::string path, says;
+    } refused[] = {
+        {"1-Hz export", write("one hertz.txt", testing_support::OneHertzExport(120)),
+         "Line 1 names the 5 columns of a table, \"Time<TAB>Power<TAB>Cadence<TAB>HR<TAB>RR (ms)\""},
+        {"mostly 0 ms", write("zeros.RRI", zeros), "Most lines of the file give an RR interval of 0 ms or below"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto cmd = commandLine(c.path);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+        ASSERT_EQ(cmd.size(), 2u);
+        EXPECT_EQ(cmd[0], kFirstLine);
+        EXPECT_THAT(cmd[1], HasSubstr(c.says));
+        EXPECT_EQ(recentFiles(c.path), cmd) << "Recent Files";
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        ui.messages.clear();
+    }
+}
+
+// Tables under quoted names, under a title and a row of units, and a data frame's export with its
+// date-times' time zone: every way in refuses them with a table notice, and the entry it names, run
+// with the settings it names on the file, converts the file into a heart's record.
+TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
+    const int rr[] = {812, 790, 805, 843, 901, 868, 776, 754, 798, 831};
+    std::string quoted = "\"Split\",\"Time\",\"Avg HR\",\"RR\"\r\n",
+                titled = "Morning ride\r\nTime\tHR\tRR (ms)\r\n(hh:mm:ss)\t(bpm)\t(ms)\r\n",
+                frame = ",time,rr\n";
+    for (int i = 0, t = 4646000; i < 40; t += rr[i % 10], ++i) {
+        const int v = rr[i % 10];
+        quoted += QString::asprintf("\"%d\",\"%d:%02d.0\",\"%d\",\"%d\"\r\n", i + 1, i / 60, i % 60, 60000 / v, v).toStdString();
+        titled += QString::asprintf("00:%02d:%02d\t%d\t%d\r\n", i / 60, i % 60, 60000 / v, v).toStdString();
+        frame += QString::asprintf("%d,2009-08-31 %02d:%02d:%02d+0000,%.3f\n", i, t / 3600000, t / 60000 % 60, t / 1000 % 60,
+                                   v / 1000.0)
+                     .toStdString();
+    }
+    const std::string excel = "MS-Excel\x99 files(*.CSV)", text = "Text Files (*.TXT)";
+    const struct {
+        const char* name;
+        std::string path;
+        std::string says, entry;
+        int column, offset; // of the intervals, as the entry is run here
+        double gain;
+    } cases[] = {
+        {"quoted names and fields", write("splits.csv", quoted), "Its fields are separated by \",\"", excel, 4, 1, 1},
+        {"a title and a row of units", write("ride.txt", titled), "Line 2 names the 3 columns of a table", text, 3, 3, 1},
+        {"a data frame's date-times with a time zone", write("frame.csv", frame), "Its fields are separated by \",\"", excel,
+         3, 1, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cmd = commandLine(c.path);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+        ASSERT_EQ(cmd.size(), 2u);
+        EXPECT_THAT(cmd[1], HasSubstr(c.says));
+        EXPECT_THAT(cmd[1], HasSubstr("File > Open reads such tables under \"" + c.entry + "\""));
+        EXPECT_EQ(fileOpen(c.path), cmd) << "File > Open";
+        EXPECT_EQ(recentFiles(c.path), cmd) << "Recent Files";
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        ui.messages.clear();
+
+        // The entry named reads the intervals: every beat, in ms.
+        const std::string bytes = testing_support::readFile(c.path);
+        const TConversion converted =
+            c.entry == excel ? ConvertCsv(bytes, TCsvKind::Excel, TCsvSettings{c.offset, c.column, c.gain, 0}, {})
+                             : ConvertText(bytes, TTextSettings{c.offset, c.column - 1, c.gain, 0}, {});
+        ASSERT_EQ(converted.Status, TConversion::Converted) << converted.Message;
+        const TRriReadResult read = ParseRriText(converted.Rri);
+        ASSERT_TRUE(read.ok()) << read.Message;
+        ASSERT_EQ(read.Content.RR.size(), 40u);
+        for (size_t i = 0; i < 40; ++i) EXPECT_EQ(read.Content.RR[i], float(rr[i % 10])) << i;
+    }
 }
 
 // The data editor's Cancel reads the record again from its file, as the other ways in do: a file

@@ -324,7 +324,12 @@ TEST(RriContentTest, SecondLine) {
         {"a\tb\tc", false},
         // The second field ends at the next tab.
         {"00:01:00\t121\t150", true},
-        {"00:01:00\tx\t150", false},
+        {"x\t00:01\t150", false},
+        // A beat's clock time, beside a type, after a date, or before a blank and a comma.
+        {"00:01:00\tx\t150", true},
+        {"2026-01-03 10:00:01.635\t774", true},
+        {"10:00:00.000 , 812", true},
+        {"10:00:00.000,812", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RriSecondLinePasses(c.line), c.passes) << c.line;

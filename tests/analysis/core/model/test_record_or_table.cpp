@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/core/RriFile.h"
+#include "support/DeviceRecords.h"
 
 using namespace tavrin;
 using testing::HasSubstr;
@@ -145,6 +146,19 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
         // What the fields hold decides, not what separates them.
         {"comma and blank", rows("", [](size_t, double start, double, double rr) {
              return printed("%.3f", start / 1000) + ", " + printed("%.0f", rr) + "\n"; }), kRR},
+        // Whole numbers that count by one are beat numbers, whatever the heading calls them.
+        {"beat numbers under a time heading", rows("Time\tRR\r\n", [](size_t i, double, double, double rr) {
+             return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
+        {"a heading over rows of one field fewer", rows("Beat\tTime\tRR\r\n", [](size_t, double start, double, double rr) {
+             return printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\r\n"; }), kRR},
+        {"a heading over rows of one field more", rows("Time\tRR\r\n", [](size_t i, double start, double, double rr) {
+             return std::to_string(i + 1) + "\t" + printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\r\n"; }), kRR},
+        {"clock, type, interval", rows("Time\tType\tRR\r\n", [](size_t, double start, double, double rr) {
+             return clock(36000751 + start, true) + "\tN\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
+        {"clock, blanks around a comma", rows("", [](size_t, double start, double, double rr) {
+             return clock(36000000 + start, true) + " , " + printed("%.0f", rr) + "\r\n"; }), kRR},
+        {"ISO date before the clock", rows("", [](size_t, double start, double, double rr) {
+             return "2026-01-03 " + clock(36001635 + start, true) + "\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
 
         // ---- Tables of other programs --------------------------------------------------------------
         {"rowing export under names",
@@ -187,6 +201,14 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
         {"heart rate named last", rows("Beat\tHR (bpm)\r\n", [](size_t i, double, double, double rr) {
              return std::to_string(i + 1) + "\t" + printed("%.0f", 60000 / rr) + "\r\n"; }),
          {}, "its last column, \"HR (bpm)\", holds heart rates, not RR intervals.", TTableReader::TextEntry},
+        // Time to a tenth of a second, a row a second, intervals of 1017 to 1091 ms: the sum leaves the
+        // time by 17 ms a row or more.
+        {"1-Hz export with intervals from its heart rate", testing_support::OneHertzExport(120), {},
+         "Line 1 names the 5 columns of a table", TTableReader::TextEntry, 5},
+        // A data frame's export: an unnamed index, a date-time with its time zone, intervals in s.
+        {"date-time with a time zone", rows(",time,rr\n", [](size_t i, double start, double, double rr) {
+             return std::to_string(i) + ",2009-08-31 " + clock(4646000 + start, false) + "+0000," + printed("%.3f", rr / 1000) +
+                    "\n"; }), {}, "Its fields are separated by \",\"", TTableReader::Spreadsheet},
         {"date, clock and comma", rows("time,rri\n", [](size_t i, double, double, double rr) {
              return "04.03.2021 10:25:" + std::to_string(10 + i) + ".500," + printed("%.0f", rr) + "\n"; }), {},
          "Line 2 holds \"04.03.2021 10:25:10.500,812\"", TTableReader::Spreadsheet},
@@ -212,28 +234,108 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
 }
 
 // A record's time follows the running sum of its intervals within the resolution of the time and of
-// the intervals as written: a clock to the second with intervals in whole ms by 1000 + 1 ms; a time
-// in ms with two decimals and intervals so by 0.01 + 0.01 ms from each interval. Just beyond, the
-// rows are a table's.
-TEST(RecordsAndTables, TheTimeFollowsTheIntervalsWithinItsResolution) {
-    // The beats start at 10:00:00; the sixth starts 812 + 790 + 805 + 843 + 749 = 3999 ms later, and
-    // its clock says 10:00:05: 1001 ms ahead. With an interval of 748 it is 1002 ms ahead, and by the
-    // ends of the intervals (790 + 805 + 843 + 748 + 790 = 3976) 1024 ms.
+// the intervals as written, and an allowance that grows with the record: a ms a beat (intervals cut
+// from a sample count) and 100 ppm of the time (a device's clock). Just beyond, the rows are a table's.
+TEST(RecordsAndTables, TheTimeFollowsTheIntervalsWithinTheAllowance) {
+    // The beats start at 10:00:00; the sixth starts 812 + 790 + 805 + 843 + 744 = 3994 ms later and
+    // its clock says 10:00:05: 1006 ms ahead, within 1000 + 1 (resolutions) + 5 (beats) + 0.5 (100 ppm
+    // of 5 s) = 1006.5. With 743 it is 1007 ahead; by the intervals' ends (790 + 805 + 843 + 743 + 790
+    // = 3971) 1029.
     auto clocked = [](const char* fifth) {
         return "Beat\tClock\tRR (ms)\r\n1\t10:00:00\t812\r\n2\t10:00:00\t790\r\n3\t10:00:01\t805\r\n"
                "4\t10:00:02\t843\r\n5\t10:00:03\t" + std::string(fifth) + "\r\n6\t10:00:05\t790\r\n"
                "7\t10:00:05\t868\r\n8\t10:00:05\t776\r\n9\t10:00:06\t754\r\n10\t10:00:07\t798\r\n";
     };
-    // Each time 0.02 (0.03) ms beyond the last plus the interval before.
+    // Each time `off` ms beyond the last plus the interval before: 1.00 stays within 0.02 + 1 a beat;
+    // 1.20 leaves 0.02 + 1 + 0.08 (100 ppm of 812 ms) at the second beat, and no step equals an interval.
     auto elapsed = [](double off) {
         return rows("", [off](size_t i, double start, double, double rr) {
             return printed("%.2f", start + off * static_cast<double>(i)) + "\t" + printed("%.2f", rr) + "\r\n";
         });
     };
-    EXPECT_TRUE(ParseRriText(clocked("749")).ok());
-    EXPECT_EQ(ParseRriText(clocked("748")).Error, TRriError::ForeignTable);
-    EXPECT_TRUE(ParseRriText(elapsed(0.02)).ok());
-    EXPECT_EQ(ParseRriText(elapsed(0.03)).Error, TRriError::ForeignTable);
+    EXPECT_TRUE(ParseRriText(clocked("744")).ok());
+    EXPECT_EQ(ParseRriText(clocked("743")).Error, TRriError::ForeignTable);
+    EXPECT_TRUE(ParseRriText(elapsed(1.00)).ok());
+    EXPECT_EQ(ParseRriText(elapsed(1.20)).Error, TRriError::ForeignTable);
+}
+
+// Records a device wrote, its clock to the second beside whole-ms intervals cut from sample counts at
+// 128 Hz, the clock 50 ppm ahead: they open with every beat at any length, with or without a heading,
+// across midnight too.
+TEST(RecordsAndTables, DeviceRecordsOpenAtAnyLength) {
+    using testing_support::DeviceRecord;
+    const struct {
+        const char* name;
+        testing_support::TDeviceRecord record;
+    } cases[] = {
+        {"6 hours", DeviceRecord(6, 3 * 3600000.0 + 16 * 60000 + 11000)},
+        {"6 hours under a heading", DeviceRecord(6, 36000000, "Beat\tTime\tRR\r\n")},
+        {"24 hours", DeviceRecord(24, 36000000)},
+        {"24 hours under a heading", DeviceRecord(24, 36000000, "Beat\tTime\tRR\r\n")},
+        {"across midnight", DeviceRecord(1, 86400000 - 1800000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRriReadResult r = ParseRriText(c.record.Text);
+        ASSERT_TRUE(r.ok()) << r.Message;
+        EXPECT_EQ(r.Content.RR, c.record.RR);
+        EXPECT_TRUE(RriTextPassesContentTest(c.record.Text));
+    }
+}
+
+// Every layout of record the reader took at its last release opens now with every beat: built here
+// as that reader took them (beside the device records above).
+TEST(RecordsAndTables, RecordsTheLastReleaseTookOpen) {
+    using Row = std::function<std::string(size_t, double, double, double)>;
+    std::vector<double> halves = kRR;
+    for (double& v : halves) v += 0.5;
+    const struct {
+        const char* name;
+        std::string head;
+        Row row;
+        const std::vector<double>& rr = kRR;
+    } cases[] = {
+        {"elapsed ms, tab", "", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + "\r\n"; }},
+        {"elapsed ms, blank", "", [](size_t, double s, double, double rr) { return printed("%.2f", s) + " " + printed("%.2f", rr) + "\r\n"; }},
+        {"start line", "16.10.2023 10:00:00\r\n", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + "\r\n"; }},
+        {"time at the end", "", [](size_t, double, double e, double rr) { return printed("%.2f", e) + "\t" + printed("%.2f", rr) + "\r\n"; }},
+        {"clock to the ms", "", [](size_t, double s, double, double rr) { return clock(37500123 + s, true) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"beat, clock to the ms", "", [](size_t i, double s, double, double rr) { return std::to_string(i + 1) + "\t" + clock(37500123 + s, true) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"beat, clock to the second", "", [](size_t i, double s, double, double rr) { return std::to_string(i + 1) + "\t" + clock(37500000 + s, false) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"Beat, Time, RR to the second", "Beat\tTime\tRR\r\n", [](size_t i, double s, double, double rr) { return std::to_string(i + 1) + "\t" + clock(37500000 + s, false) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"Beat, Time, RR to the ms", "Beat\tTime\tRR\r\n", [](size_t i, double s, double, double rr) { return std::to_string(i + 1) + "\t" + clock(37500000 + s, true) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"date and clock", "", [](size_t, double s, double, double rr) { return "03.01.2026 " + clock(36001635 + s, true) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"seconds, comma and blank", "", [](size_t, double s, double, double rr) { return printed("%.3f", s / 1000) + ", " + printed("%.0f", rr) + "\n"; }},
+        {"decimal commas", "", [](size_t, double s, double, double rr) { return withComma(printed("%.2f", s)) + " " + withComma(printed("%.2f", rr)) + "\r\n"; }, halves},
+        {"a mark after the interval", "", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + ",0\r\n"; }},
+        {"a tab at the end", "", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + "\t\r\n"; }},
+        {"Time over beat numbers", "Time\tRR\r\n", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = rows(c.head, c.row, c.rr);
+        const TRriReadResult r = ParseRriText(text);
+        ASSERT_TRUE(r.ok()) << r.Message;
+        EXPECT_EQ(r.Content.RR, asFloats(c.rr));
+        EXPECT_TRUE(RriTextPassesContentTest(text));
+    }
+}
+
+// Every line's interval counts: a record of three beats and 80 lines of RR 0, before or after them,
+// and an export whose comma rows read as RR 0, hold no heart's intervals.
+TEST(RecordsAndTables, ARecordOfMostlyZerosHoldsNoHeartsIntervals) {
+    const std::string beats = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n";
+    std::string zeros, commaRows = "Time (s),Power (W),HR (bpm)\r\n";
+    for (int i = 0; i < 80; ++i) {
+        zeros += std::to_string(2407 + i) + ".00\t0\r\n";
+        commaRows += std::to_string(i) + "," + std::to_string(150 + i % 9) + "," + std::to_string(121 + i % 5) + "\r\n";
+    }
+    for (const std::string& text : {beats + zeros, zeros + beats, commaRows + "80 812\r\n81 790\r\n"}) {
+        const TRriReadResult r = ParseRriText(text);
+        ASSERT_TRUE(r.ok()) << r.Message;
+        EXPECT_EQ(HeartUnitOfRecord(r.Content), THeartUnit::NoPositive);
+    }
+    EXPECT_EQ(HeartUnitOfRecord(ParseRriText(beats + zeros.substr(0, 22)).Content), THeartUnit::Milliseconds);
 }
 
 // A line that holds a byte no text holds is refused where it starts, the bytes before it read as

@@ -1,0 +1,27 @@
+#pragma once
+// The trial behind every notice that names an entry of File > Open for a file of no record: the
+// entry, run on the file's bytes with the settings named, must convert them into a heart's record.
+// The converters live above the core; their library installs the trial at start-up.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace tavrin {
+
+// An entry of File > Open and the settings with which a notice advises it.
+struct TEntryReading {
+    int32_t Format = 0;       // the entry: MS-Excel or Text Files
+    int32_t Column = 0;       // 1-based; 0 for any column the entry reads
+    int64_t Offset = 0;       // lines before the rows
+    double Gain = 0;          // 1 or 1000; 0 for either
+    bool RunningTime = false; // the column holds beat times, not intervals
+};
+
+using TEntryTrial = std::function<bool(std::string_view bytes, const TEntryReading& reading)>;
+// Installed beside the converters; an empty function removes it.
+void SetEntryTrial(TEntryTrial trial);
+// Whether the entry reads the bytes so; true where no trial is installed (the notice names what it
+// advises, untried).
+bool EntryReads(std::string_view bytes, const TEntryReading& reading);
+
+} // namespace tavrin

@@ -1,0 +1,652 @@
+#include "analysis/core/RecordOrTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "analysis/core/HeartRange.h"
+#include "analysis/core/RriText.h"
+
+namespace tavrin {
+
+using namespace rritext;
+
+namespace {
+
+std::string namedColumnsText(int64_t lineNo, std::string_view names, size_t count) {
+    return "Line " + std::to_string(lineNo) + " names the " + std::to_string(count) + " columns of a table, " +
+           quotedLine(names) + ", and the lines below it are its rows, where " + kBeatLineForm;
+}
+
+} // namespace
+
+TRriReadResult TableRowsRefusal(int64_t lineNo, std::string_view shown, char sep) {
+    TRriReadResult r;
+    r.Error = TRriError::ForeignTable;
+    r.Message = "Line " + std::to_string(lineNo) + " holds " + quotedLine(shown) + " where " + kBeatLineForm +
+                " Its fields are separated by \"" + std::string(1, sep) + "\" where a blank or a tab is needed.";
+    r.Table = shown.find(' ') != std::string_view::npos ? TTableReader::Spreadsheet : TTableReader::Any;
+    r.TableColumn.Offset = lineNo - 1;
+    return r;
+}
+
+namespace {
+
+// ---- A record or a table: one decision over the rows --------------------------------------------
+
+// What a heading's name says its column holds, by its first word that tells: "RR (ms)", "HR (1/min)",
+// "Time (min)", "Load (W)".
+enum class TNamed { Unknown, Interval, Time, Counter, HeartRate, Power, Cadence, Speed, Distance };
+
+TNamed namedAs(std::string_view name) {
+    static const struct {
+        TNamed named;
+        std::vector<std::string_view> words, prefixes;
+    } kinds[] = {
+        {TNamed::Interval, {"rr", "rri", "rrs", "ibi", "nn", "nni", "interval", "intervals"}, {}},
+        {TNamed::HeartRate, {"heart", "pulse", "bpm"}, {"hr"}},
+        {TNamed::Time,
+         {"t", "s", "sec", "secs", "second", "seconds", "min", "mins", "minute", "minutes", "ms", "msec", "h", "hh",
+          "hour", "hours", "clock"},
+         {"time", "elapsed", "date"}},
+        {TNamed::Counter, {"beat", "beats", "sample", "samples", "index", "idx", "no", "nr", "number", "count", "n"}, {}},
+        {TNamed::Power, {"power", "watt", "watts", "w"}, {}},
+        {TNamed::Cadence, {"cadence", "cad", "rpm", "spm", "stroke", "strokes"}, {}},
+        {TNamed::Speed, {"speed", "kph", "kmh", "mph", "pace", "velocity"}, {}},
+        {TNamed::Distance, {"distance", "dist", "km", "m", "meters", "metres", "miles"}, {}},
+    };
+    std::string word;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
+        if (std::isalpha(c)) {
+            word += static_cast<char>(std::tolower(c));
+            continue;
+        }
+        if (word.empty()) continue;
+        for (const auto& k : kinds) {
+            if (std::find(k.words.begin(), k.words.end(), word) != k.words.end()) return k.named;
+            for (const std::string_view p : k.prefixes)
+                if (word.compare(0, p.size(), p) == 0) return k.named;
+        }
+        word.clear();
+    }
+    return TNamed::Unknown;
+}
+
+// What a column so named holds instead of RR intervals, or "" for a name that may hold them.
+std::string heldInstead(TNamed named) {
+    switch (named) {
+    case TNamed::HeartRate: return "heart rates";
+    case TNamed::Power: return "power";
+    case TNamed::Cadence: return "cadence";
+    case TNamed::Speed: return "speed";
+    case TNamed::Distance: return "distance";
+    default: return {};
+    }
+}
+
+} // namespace
+
+bool IsLineOfWords(std::string_view line) {
+    const std::string_view t = trimBlanks(trimEnd(line));
+    if (t.empty() || t.front() == '#') return false;
+    for (size_t at = 0; at < t.size();) {
+        const size_t end = std::min(t.find_first_of(" \t,;", at), t.size());
+        if (end > at && tryAnySep(t.substr(at, end - at))) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+namespace {
+
+// A time as a field writes it: a number as written, or a clock time (h:mm:ss with an optional
+// fraction, after a date and a blank or alone) in ms. Step: the step of its last digit, in the same unit.
+struct TFieldTime {
+    double Value = 0, Step = 1;
+    bool Clock = false, Fraction = false;
+};
+// Where the decimal point or comma of a number stands; npos for none. A loop of its own: find_first_of
+// costs a call per character, and a long record holds millions of numbers.
+size_t decimalPoint(std::string_view number) {
+    for (size_t i = 0; i < number.size(); ++i)
+        if (number[i] == '.' || number[i] == ',') return i;
+    return std::string_view::npos;
+}
+// The step of a last digit after so many decimals.
+double decimalStep(size_t decimals) {
+    static constexpr double kSteps[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
+    if (decimals < std::size(kSteps)) return kSteps[decimals];
+    return std::pow(10.0, 0.0 - static_cast<double>(decimals));
+}
+// The step of a number's last digit: 0.01 for "812.25", 10 for "1.23457e+06" (as C++ streams write).
+double lastDigitStep(std::string_view digits) {
+    double exponent = 0;
+    for (size_t e = 0; e < digits.size(); ++e)
+        if (digits[e] == 'e' || digits[e] == 'E') {
+            exponent = tryAnySep(digits.substr(e + 1)).value_or(0.0);
+            digits = digits.substr(0, e);
+        }
+    const size_t point = decimalPoint(digits);
+    const size_t decimals = point == std::string_view::npos ? 0 : digits.size() - point - 1;
+    if (exponent == 0) return decimalStep(decimals);
+    return std::pow(10.0, exponent - static_cast<double>(decimals));
+}
+// A clock without the time zone after it ("+0000", "-05:00", "Z"), which is part of the date-time,
+// not of its seconds.
+std::string_view withoutZone(std::string_view f) {
+    if (!f.empty() && f.back() == 'Z') return f.substr(0, f.size() - 1);
+    const size_t sign = f.find_last_of("+-");
+    if (sign == std::string_view::npos || sign == 0) return f;
+    const std::string_view zone = f.substr(sign + 1);
+    const size_t digits = static_cast<size_t>(std::count_if(zone.begin(), zone.end(), isDigit));
+    const bool hhmm = (digits == 4 || digits == 2) && (digits == zone.size() || (zone.size() == 5 && zone[2] == ':'));
+    return hhmm ? f.substr(0, sign) : f;
+}
+std::optional<TFieldTime> clockTime(std::string_view f) {
+    const auto parts = splitAt(withoutZone(f), ':');
+    if (parts.size() != 3) return std::nullopt;
+    double hms = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string_view p = parts[i];
+        if (p.empty() || !isDigit(p.front()) || (i < 2 && !std::all_of(p.begin(), p.end(), isDigit))) return std::nullopt;
+        const auto x = tryAnySep(p);
+        if (!x) return std::nullopt;
+        hms = hms * 60 + *x;
+    }
+    return TFieldTime{hms * 1000, 1000 * lastDigitStep(parts[2]), true, false};
+}
+std::optional<TFieldTime> fieldTime(std::string_view f) {
+    if (f.find(':') != std::string_view::npos) {
+        // "16.10.2023 10:00:00.751": the date before the clock only tells the day.
+        const size_t blank = f.rfind(' ');
+        return clockTime(blank == std::string_view::npos ? f : f.substr(blank + 1));
+    }
+    const auto v = tryAnySep(f);
+    if (!v) return std::nullopt;
+    // Most numbers have no exponent: their step is told from their decimals in the same look.
+    size_t point = std::string_view::npos;
+    for (size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c == 'e' || c == 'E') return TFieldTime{*v, lastDigitStep(f), false, decimalPoint(f) != std::string_view::npos};
+        if ((c == '.' || c == ',') && point == std::string_view::npos) point = i;
+    }
+    const bool fraction = point != std::string_view::npos;
+    return TFieldTime{*v, decimalStep(fraction ? f.size() - point - 1 : 0), false, fraction};
+}
+
+// A date, a blank and a clock time in one field, as spreadsheets write a beat's moment.
+bool isDateAndClock(std::string_view f) {
+    const size_t blank = f.find(' ');
+    double v = 0;
+    return blank != std::string_view::npos && f.find(' ', blank + 1) == std::string_view::npos &&
+           !readFullNumber(f.substr(0, blank), v) && f.substr(0, blank).find(':') == std::string_view::npos &&
+           clockTime(f.substr(blank + 1)).has_value();
+}
+
+// How a row's fields are separated: a comma or a semicolon, with or without blanks beside it, where
+// every field between holds no blank (a date and a clock time aside); else the reader's separator.
+// "0,00 812,50" holds decimal commas, "0.00<TAB>785.20,0" a mark after its interval.
+char rowSeparatorOf(std::string_view row, char sep) {
+    for (const char tableSep : {',', ';'}) {
+        std::string_view t = row;
+        while (!t.empty() && (t.back() == tableSep || t.back() == ' ')) t.remove_suffix(1);
+        if (t.find(tableSep) == std::string_view::npos) continue;
+        const auto fields = splitAt(t, tableSep);
+        bool apart = true;
+        for (size_t i = 0; apart && i < fields.size(); ++i) {
+            const std::string_view f = trimBlanks(fields[i]);
+            apart = f.find_first_of(" \t") == std::string_view::npos || isDateAndClock(f);
+        }
+        if (apart) return tableSep;
+    }
+    return sep;
+}
+
+// The fields of a row (or of a heading) at rowSep: runs of blanks are one separator, blanks around
+// other separators no part of a field; separators a spreadsheet ends a row with make no field.
+void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::string_view t = trimBlanks(trimEnd(line));
+    if (rowSep == ',' || rowSep == ';')
+        while (!t.empty() && (t.back() == rowSep || t.back() == ' ')) t.remove_suffix(1);
+    if (t.empty()) return;
+    if (rowSep == ' ') {
+        for (size_t at = 0; at < t.size();) {
+            const size_t end = std::min(t.find(' ', at), t.size());
+            fields.push_back(t.substr(at, end - at));
+            at = t.find_first_not_of(' ', end);
+            if (at == std::string_view::npos) break;
+        }
+        return;
+    }
+    for (size_t at = 0;;) {
+        const size_t next = t.find(rowSep, at);
+        fields.push_back(trimBlanks(t.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at)));
+        if (next == std::string_view::npos) return;
+        at = next + 1;
+    }
+}
+
+// The decimals of the number a field begins with, as the reader reads it: its last digit's step is
+// decimalStep of them. The largest step of many numbers is that of the fewest decimals.
+size_t leadingDecimals(std::string_view f) {
+    size_t at = 0;
+    while (at < f.size() && f[at] == ' ') ++at;
+    size_t point = std::string_view::npos, end = at;
+    for (; end < f.size(); ++end) {
+        const char c = f[end];
+        if ((c == '.' || c == ',') && point == std::string_view::npos) point = end;
+        else if (!(isDigit(c) || c == '.' || c == ',' || c == '+' || c == '-')) break;
+    }
+    return point == std::string_view::npos ? 0 : end - point - 1;
+}
+
+// A column's times in ms, clock times counted on past midnight: a clock time more than half a day
+// before the last one is on the next day. NaN for a field that holds no time.
+class TColumnTimes {
+public:
+    double of(const std::optional<TFieldTime>& ft) {
+        if (!ft) return std::numeric_limits<double>::quiet_NaN();
+        double t = ft->Value;
+        if (ft->Clock) {
+            if (lastClock_ >= 0 && t + days_ < lastClock_ - 43200000.0) days_ += 86400000.0;
+            t += days_;
+            lastClock_ = t;
+        }
+        return t;
+    }
+
+private:
+    double days_ = 0, lastClock_ = -1;
+};
+
+// Whether a time column of the rows advances by the intervals as a record's time does: the running
+// sum of the intervals (those of the rows up to each row, or up to the row before: writers time a
+// beat at its end or at its start) follows the time over every row within the resolution time and
+// intervals are written in, or, where a step between rows can be told from an interval, most steps
+// equal an interval so. Fed a row at a time, in ms, in s and in minutes at once (a clock in ms only).
+class TAdvance {
+public:
+    // Intervals cut to whole ms from a sample count lose up to a ms a beat, and a device's clock runs
+    // tens of ppm off its sampling clock: the sum may leave the time by that much more as the record
+    // goes on, beside the resolution both are written in.
+    static constexpr double kLostPerBeat = 1.0; // ms
+    static constexpr double kClockDrift = 100e-6;
+
+    TAdvance(double step, bool clock, double rrStep, double medianRR)
+        : units_(clock ? 1 : 3), step_(step), rrStep_(rrStep), medianRR_(medianRR) {}
+    // Fed in every unit before it is known whether the column holds clock times (which are judged
+    // in ms only) and how its intervals lie: each unit's judgement is its own.
+    void judgeAs(bool clock, double medianRR) {
+        units_ = clock ? 1 : 3;
+        medianRR_ = medianRR;
+    }
+    // The row's time as written (NaN where it holds none) and its interval.
+    void row(double t, double rr) {
+        if (rows_++ == 0 || std::isnan(first_)) {
+            first_ = t;
+            previous_ = t;
+            previousRR_ = rr;
+            return;
+        }
+        ++summed_;
+        for (size_t u = 0; u < units_; ++u) {
+            TUnit& a = unit_[u];
+            a.sumEnd += rr;
+            a.sumStart += previousRR_;
+            if (std::isnan(t)) continue;
+            const double unit = kUnits[u], tolerance = step_ * unit + rrStep_;
+            const double since = (t - first_) * unit;
+            // A double holds a time of many digits (seconds since 1970 to the microsecond) to about 1e-16.
+            const double exact = tolerance + kLostPerBeat * static_cast<double>(summed_) + kClockDrift * std::fabs(since) +
+                                 1e-12 * std::fabs(t * unit);
+            a.byEnd = a.byEnd && std::fabs(since - a.sumEnd) <= exact;
+            a.byStart = a.byStart && std::fabs(since - a.sumStart) <= exact;
+            if (std::isnan(previous_)) continue;
+            // This program and others keep the times since the first beat in 32-bit floats: exact to
+            // 2^-24 of their size.
+            const double near = tolerance + std::fabs(since) * 0x1p-22;
+            const double step = (t - previous_) * unit;
+            // Only steps beside an interval above 0 ms count: a field of text reads as 0, and is none.
+            const double intervals[2] = {rr, previousRR_};
+            for (int k = 0; k < 2; ++k) {
+                if (!(intervals[k] > 0)) continue;
+                ++a.steps[k];
+                a.near[k] += std::fabs(step - intervals[k]) <= near;
+            }
+        }
+        previous_ = t;
+        previousRR_ = rr;
+    }
+    bool advances() const {
+        if (std::isnan(first_)) return false;
+        for (size_t u = 0; u < units_; ++u) {
+            const TUnit& a = unit_[u];
+            if (a.byEnd || a.byStart) return true;
+            // A step is told from an interval where the resolution is a small part of one: a time to a
+            // tenth of a second cannot tell steps of a second from intervals of 1050 ms.
+            if (step_ * kUnits[u] + rrStep_ < 0.05 * medianRR_ &&
+                (a.near[0] * 2 > a.steps[0] || a.near[1] * 2 > a.steps[1]))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr double kUnits[3] = {1.0, 1000.0, 60000.0};
+    struct TUnit {
+        bool byEnd = true, byStart = true;
+        double sumEnd = 0, sumStart = 0;
+        size_t steps[2] = {0, 0}, near[2] = {0, 0};
+    };
+    size_t units_;
+    double step_, rrStep_, medianRR_;
+    TUnit unit_[3];
+    size_t rows_ = 0, summed_ = 0; // summed_: the intervals summed since the first time
+    double first_ = std::numeric_limits<double>::quiet_NaN(), previous_ = first_, previousRR_ = 0;
+};
+
+// Every k-th of the values fed, at most about kMost of them, k doubling as they come: the median of
+// a long record's intervals without a copy of them all.
+class TSample {
+public:
+    void add(double v) {
+        if (count_++ % stride_ != 0) return;
+        values_.push_back(v);
+        if (values_.size() < kMost) return;
+        for (size_t i = 0; i < values_.size() / 2; ++i) values_[i] = values_[2 * i];
+        values_.resize(values_.size() / 2);
+        stride_ *= 2;
+    }
+    double median() {
+        if (values_.empty()) return 0;
+        const auto middle = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
+        std::nth_element(values_.begin(), middle, values_.end());
+        return *middle;
+    }
+
+private:
+    static constexpr size_t kMost = 16384;
+    std::vector<double> values_;
+    size_t count_ = 0, stride_ = 1;
+};
+} // namespace
+
+// The rows as they went by: what each column holds, the intervals, and the first columns judged
+// against the intervals at once.
+struct TRecordOrTable::TRows {
+    TRows(std::string_view text, char sep, int64_t firstRow, std::string_view firstLine, int64_t headingLine,
+          std::string_view heading)
+        : sep_(sep), firstRow_(firstRow), headingLine_(headingLine), heading_(heading),
+          shown_(trimCollapse(firstLine)), rowSep_(rowSeparatorOf(trimBlanks(trimEnd(firstLine)), sep)) {
+        const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
+        body_ = text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1);
+        if (rowSep_ != sep) {
+            // The reader takes the interval after the last blank or tab: a row whose last field is another
+            // ("04.03.2021 10:25:01.500,812" reads as 10 ms) gives no column of the table.
+            double v = 0;
+            std::string_view readerField;
+            splitRow(firstLine, rowSep_, fields_);
+            lineValue(firstLine, sep, v, readerField);
+            if (fields_.empty() || trimBlanks(readerField) != fields_.back())
+                refused_ = TableRowsRefusal(firstRow, shown_, rowSep_);
+        }
+        if (headingLine > 0) {
+            splitRow(heading, rowSep_, names_);
+            if (names_.size() < 2 || std::any_of(names_.begin(), names_.end(), [](std::string_view n) { return tryAnySep(n).has_value(); }))
+                names_.clear();
+        }
+    }
+
+    void row(std::string_view line, double value, std::string_view field) {
+        if (refused_) return;
+        const char* const bodyEnd = body_.data() + body_.size();
+        if (line.data() + line.size() > bodyEnd) {
+            // The blanks after the text are no part of its last row.
+            line = line.substr(0, line.data() < bodyEnd ? static_cast<size_t>(bodyEnd - line.data()) : 0);
+            lineValue(line, sep_, value, field);
+        }
+        std::vector<std::string_view>& fields = fields_;
+        ++rows;
+        if (value > 0) positive.add(value);
+        heartRows += value >= kShortestHeartInterval && value <= kLongestHeartInterval;
+        if (value != 0) {
+            const size_t d = leadingDecimals(field);
+            if (!anyRR || d < rrDecimals) {
+                anyRR = true;
+                rrDecimals = d;
+                rrStep = decimalStep(d);
+            }
+        }
+        splitRow(line, rowSep_, fields);
+        if (rows == 1) {
+            columns_ = fields.size();
+            for (size_t k = 0; k < kGuessedColumns; ++k) guess[k].dropped = !mayBeTime(k);
+        }
+        const size_t count = std::min(fields.empty() ? 0 : fields.size() - 1, kMostColumns);
+        if (look.size() < count) look.resize(count);
+        for (TGuess& g : guess) g.time.reset();
+        for (size_t k = 0; k < count; ++k) {
+            const auto ft = fieldTime(fields[k]);
+            if (k < kGuessedColumns) guess[k].time = ft;
+            if (!ft) continue;
+            TColumnLook& c = look[k];
+            if (c.readable > 0) {
+                ++c.steps;
+                c.notFalling += ft->Value >= c.last;
+                c.byOne += !ft->Clock && ft->Value == c.last + 1;
+            } else {
+                c.first = ft->Value;
+            }
+            ++c.readable;
+            c.clocks += ft->Clock;
+            c.fractions += ft->Fraction;
+            c.last = ft->Value;
+            c.step = std::max(c.step, ft->Step);
+        }
+        for (size_t k = 0; k < kGuessedColumns; ++k) {
+            TGuess& g = guess[k];
+            if (g.dropped) continue;
+            const std::optional<TFieldTime>& ft = g.time;
+            if (!g.advance) {
+                // Rows before a column's first time tell its judge nothing.
+                if (!ft) continue;
+                g.step = look[k].step;
+                g.rrStep = rrStep;
+                g.advance.emplace(g.step, false, g.rrStep, 0.0);
+            } else if (look[k].step != g.step || rrStep != g.rrStep) {
+                g.dropped = true;
+                g.advance.reset();
+                continue;
+            }
+            g.advance->row(g.times.of(ft), value);
+        }
+    }
+
+    std::optional<TRriReadResult> verdict() {
+        if (refused_) return refused_;
+        medianRR_ = positive.median();
+        const bool advances = timeAdvances(timeColumns(medianRR_));
+        const std::string instead = heldInstead(namedAs(rrName()));
+        if (advances && instead.empty()) return std::nullopt;
+        return tableNotice(advances, instead);
+    }
+
+private:
+    // The columns that hold a time: named so, or unnamed and holding clock times or rising numbers
+    // written with decimals, in most rows.
+    std::vector<size_t> timeColumns(double medianRR) const {
+        std::vector<size_t> columns;
+        for (size_t k = 0; k < look.size(); ++k) {
+            const TColumnLook& c = look[k];
+            if (c.readable < 2 || c.readable * 2 <= rows) continue;
+            // Whole numbers that count by one beside a heart's intervals are beat numbers, whatever the
+            // heading calls them, unless the intervals lie near a second, where they may as well be a
+            // row's seconds.
+            if (c.fractions == 0 && c.byOne == c.steps && heartRows * 2 >= rows && !(std::fabs(medianRR - 1000) <= 100))
+                continue;
+            const TNamed named = namedAs(nameOf(k));
+            const bool rising = c.notFalling * 10 >= c.steps * 9 && c.last > c.first;
+            if (named == TNamed::Time ||
+                (named == TNamed::Unknown && (c.clocks * 2 > c.readable || (c.fractions * 2 > c.readable && rising))))
+                columns.push_back(k);
+        }
+        return columns;
+    }
+
+    bool clockColumn(size_t k) const { return look[k].clocks * 2 > look[k].readable; }
+
+    // Whether one of the time columns advances by the intervals (true where the rows have none).
+    // Columns judged as the rows went by with the steps of the whole column are judged so; the others
+    // are read again, clock times counted on past midnight.
+    bool timeAdvances(std::vector<size_t> columns) {
+        if (columns.empty()) return true;
+        const double medianRR = medianRR_;
+        bool advances = false;
+        std::erase_if(columns, [&](size_t k) {
+            if (k >= kGuessedColumns) return false;
+            TGuess& g = guess[k];
+            if (g.dropped || !g.advance || g.step != look[k].step || g.rrStep != rrStep) return false;
+            g.advance->judgeAs(clockColumn(k), medianRR);
+            advances = advances || g.advance->advances();
+            return true;
+        });
+        if (advances || columns.empty()) return advances;
+        std::vector<TAdvance> judged;
+        for (const size_t k : columns) judged.emplace_back(look[k].step, clockColumn(k), rrStep, medianRR);
+        std::vector<TColumnTimes> times(columns.size());
+        LineReader again{body_};
+        std::string_view line;
+        for (int64_t n = 1; again.next(line); ++n) {
+            if (n < firstRow_) continue;
+            double value = 0;
+            std::string_view field;
+            lineValue(line, sep_, value, field);
+            splitRow(line, rowSep_, fields_);
+            for (size_t j = 0; j < columns.size(); ++j) {
+                const size_t k = columns[j];
+                judged[j].row(times[j].of(k + 1 < fields_.size() ? fieldTime(fields_[k]) : std::nullopt), value);
+            }
+        }
+        return std::any_of(judged.begin(), judged.end(), [](const TAdvance& a) { return a.advances(); });
+    }
+
+    // The column the names call intervals that the converters' judge takes for a heart's, in ms or
+    // in s: the entry named reads it. Column 0 where none does.
+    TTableColumn intervalColumn() {
+        std::string_view line;
+        for (size_t k = 0; k < columns_; ++k) {
+            if (namedAs(nameOf(k)) != TNamed::Interval) continue;
+            std::vector<double> values;
+            LineReader again{body_};
+            for (int64_t n = 1; again.next(line); ++n) {
+                if (n < firstRow_) continue;
+                splitRow(line, rowSep_, fields_);
+                double value = 0;
+                if (k < fields_.size()) leadingNumber(fields_[k], value);
+                values.push_back(value);
+            }
+            const std::vector<TColumnSetting> hearts =
+                HeartSettings(values, {{TColumnData::RRIntervals, 1}, {TColumnData::RRIntervals, 1000}});
+            if (!hearts.empty()) return {static_cast<int32_t>(k + 1), headingLine_, hearts.front().Gain != 1};
+        }
+        return {};
+    }
+
+    // The refusal: what the rows are, why they are no record's, and the column the entry reads.
+    TRriReadResult tableNotice(bool advances, const std::string& instead) {
+        TRriReadResult r;
+        r.Error = TRriError::ForeignTable;
+        r.TableColumn = intervalColumn();
+        // Where no column is named, the entries are tried on the rows below the lines before them.
+        if (r.TableColumn.Column == 0) r.TableColumn.Offset = firstRow_ - 1;
+        const std::string why = !advances ? "none of its columns advances from row to row by its last, as a record's time "
+                                            "advances by its RR intervals."
+                                          : "its last column, " + quotedLine(rrName()) + ", holds " + instead +
+                                                ", not RR intervals.";
+        if (!names_.empty())
+            r.Message = namedColumnsText(headingLine_, trimCollapse(heading_), names_.size()) +
+                        " Such a table of another program is no record file: " + why;
+        else
+            r.Message = "Line " + std::to_string(firstRow_) + " holds " + quotedLine(shown_) + " where " + kBeatLineForm +
+                        " It is a row of a table of another program" +
+                        (rowSep_ == sep_ ? std::string() : ", its fields separated by \"" + std::string(1, rowSep_) + "\"") +
+                        ", no record file: " + why;
+        r.Table = rowSep_ == sep_ ? TTableReader::TextEntry
+                  : shown_.find(' ') != std::string::npos ? TTableReader::Spreadsheet
+                                                          : TTableReader::Any;
+        return r;
+    }
+
+    std::string_view rrName() const { return columns_ > 0 ? nameOf(columns_ - 1) : std::string_view{}; }
+
+    // The heading's names stand over the fields of the rows: from the left where the rows hold fewer
+    // (an empty last column, whose separator the line's end lost), from the right where they hold more
+    // (an unnamed column of row numbers before the named ones).
+    std::string_view nameOf(size_t k) const {
+        const size_t columns = columns_;
+        const auto& names = names_;
+        if (names.empty() || k >= columns || names.size() > columns + 1 || names.size() + 1 < columns) return {};
+        if (names.size() >= columns) return names[k];
+        return k + names.size() >= columns ? names[k + names.size() - columns] : std::string_view{};
+    }
+    bool mayBeTime(size_t k) const {
+        const TNamed named = namedAs(nameOf(k));
+        return named == TNamed::Time || named == TNamed::Unknown;
+    }
+
+    std::string_view body_;
+    char sep_;
+    int64_t firstRow_, headingLine_;
+    std::string_view heading_;
+    std::string shown_;
+    char rowSep_;
+    std::optional<TRriReadResult> refused_;
+    std::vector<std::string_view> fields_, names_;
+
+    // What each column holds, over the intervals as the reader reads them.
+    static constexpr size_t kMostColumns = 64;
+    struct TColumnLook {
+        size_t readable = 0, clocks = 0, fractions = 0, steps = 0, notFalling = 0, byOne = 0;
+        double first = 0, last = 0, step = 0;
+    };
+    std::vector<TColumnLook> look;
+    size_t rows = 0, heartRows = 0; // heartRows: rows whose interval lies within a heart's range
+    TSample positive; // the intervals a step is told from: beats of 0 ms or less make no step
+    double medianRR_ = 0;
+    // The largest step of the intervals' last digits: that of the fewest decimals.
+    double rrStep = 0;
+    size_t rrDecimals = 0;
+    bool anyRR = false;
+    size_t columns_ = 0;
+    // The first columns are judged against the intervals as the rows go by, with the steps seen
+    // where each starts; where those steps stay the steps of the whole column, no second pass
+    // reads it again. A column whose names say it holds no time is no time column.
+    static constexpr size_t kGuessedColumns = 4;
+    struct TGuess {
+        std::optional<TAdvance> advance;
+        std::optional<TFieldTime> time; // the row's
+        TColumnTimes times;
+        double step = 0, rrStep = 0;
+        bool dropped = false;
+    };
+    std::array<TGuess, kGuessedColumns> guess;
+};
+
+TRecordOrTable::TRecordOrTable(std::string_view text, char sep, int64_t firstRow, std::string_view firstLine,
+                               int64_t headingLine, std::string_view heading)
+    : rows_(std::make_unique<TRows>(text, sep, firstRow, firstLine, headingLine, heading)) {}
+
+TRecordOrTable::~TRecordOrTable() = default;
+
+void TRecordOrTable::row(std::string_view line, double value, std::string_view field) { rows_->row(line, value, field); }
+
+std::optional<TRriReadResult> TRecordOrTable::verdict() { return rows_->verdict(); }
+
+} // namespace tavrin

@@ -1,0 +1,44 @@
+#pragma once
+// Whether the rows of a file of beat lines are a record's or the rows of a table of another
+// program. A record's column read as RR is its intervals, named so or not named, and its time
+// column, where it has one, advances by them; a beat number or a sample count counts and a text
+// field labels: neither is a time. A table is refused with a notice that says why and which entry
+// of File > Open reads it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "analysis/core/RriFile.h"
+
+namespace tavrin {
+
+// The refusal of a table whose rows' fields are separated by sep ("," or ";"), line lineNo holding
+// shown (trimmed and collapsed).
+TRriReadResult TableRowsRefusal(int64_t lineNo, std::string_view shown, char sep);
+
+// A line of words, none a number, as a heading names columns: not a comment line, nor a row whose
+// last field is text ("--").
+bool IsLineOfWords(std::string_view line);
+
+// Fed the rows from line firstRow on (firstLine) as the reader reads them, each with the interval it
+// read, so that they are read once; the line of names above them is headingLine (0 for none).
+class TRecordOrTable {
+public:
+    TRecordOrTable(std::string_view text, char sep, int64_t firstRow, std::string_view firstLine, int64_t headingLine,
+                   std::string_view heading);
+    ~TRecordOrTable();
+    TRecordOrTable(const TRecordOrTable&) = delete;
+    TRecordOrTable& operator=(const TRecordOrTable&) = delete;
+
+    // A row as the reader read it: its interval and the field it read it from.
+    void row(std::string_view line, double value, std::string_view field);
+    // Why the rows are a table's, or nothing where they are a record's.
+    std::optional<TRriReadResult> verdict();
+
+private:
+    struct TRows;
+    std::unique_ptr<TRows> rows_;
+};
+
+} // namespace tavrin

@@ -1,0 +1,191 @@
+#pragma once
+// The line and field routines the RRI reader and its record-or-table rule share: lines as the
+// reader takes them, trimming, numbers as the reader reads them, and a line as a notice quotes it.
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/core/RriFile.h"
+#include "shared/StrCon.h"
+
+namespace tavrin::rritext {
+
+// Lines of a text. A line ends at LF, at a run of CRs followed by LF (CR LF, and CR CR LF as some
+// tools write), or at a CR followed by anything else (files with CR line ends); a final line break
+// adds no empty line.
+struct LineReader {
+    std::string_view text;
+    size_t pos = 0;
+    bool ended = false; // the last line read ended with a line break, not with the text
+    bool next(std::string_view& line) {
+        if (pos >= text.size()) return false;
+        // A plain scan: find_first_of looks for each byte in the set of two, a call per byte.
+        size_t e = pos;
+        while (e < text.size() && text[e] != '\n' && text[e] != '\r') ++e;
+        if (e == text.size()) e = std::string_view::npos;
+        ended = e != std::string_view::npos;
+        if (!ended) {
+            line = text.substr(pos);
+            pos = text.size();
+            return true;
+        }
+        line = text.substr(pos, e - pos);
+        size_t last = e;
+        if (text[e] == '\r') {
+            const size_t k = text.find_first_not_of('\r', e);
+            if (k != std::string_view::npos && text[k] == '\n') last = k;
+        }
+        pos = last + 1;
+        return true;
+    }
+};
+
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+inline std::string_view trimBlanks(std::string_view s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    const size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+
+// A line's end without the blanks and tabs after its last field: spreadsheets end every line with
+// a separator, which reads like a trailing blank, not like an empty last field.
+inline std::string_view trimEnd(std::string_view s) {
+    // A plain loop: find_last_not_of looks for each byte in the set of two, a call per byte.
+    size_t b = s.size();
+    while (b > 0 && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return s.substr(0, b);
+}
+
+// Leading blanks and trailing blanks and tabs removed, inner runs of blanks reduced to one.
+inline std::string trimCollapse(std::string_view s) {
+    s = trimBlanks(trimEnd(s));
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == ' ' && !out.empty() && out.back() == ' ') continue;
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+// The whole text (blanks around allowed) as a decimal number with "." as decimal point.
+inline bool readFullNumber(std::string_view s, double& v) {
+    s = trimBlanks(s);
+    if (s.empty()) return false;
+    bool neg = false;
+    if (s.front() == '+' || s.front() == '-') {
+        neg = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || !(isDigit(s.front()) || (s.front() == '.' && s.size() > 1 && isDigit(s[1]))))
+        return false;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    if (neg) v = -v;
+    return true;
+}
+
+// Reads with "." as decimal point and, failing that, with the other separator.
+inline std::optional<double> tryAnySep(std::string_view s) {
+    double v = 0;
+    if (readFullNumber(s, v)) return v;
+    std::string second;
+    if (s.find('.') != std::string_view::npos) {
+        second.assign(s);
+        std::replace(second.begin(), second.end(), '.', ',');
+    }
+    if (s.find(',') != std::string_view::npos) {
+        second.assign(s);
+        std::replace(second.begin(), second.end(), ',', '.');
+    }
+    if (!second.empty() && readFullNumber(second, v)) return v;
+    return std::nullopt;
+}
+
+// The RR field of a beat line: blanks, then a sign or a digit, then the number; anything else reads
+// as 0. A decimal comma is taken as a decimal point; trailing characters are ignored. False for a
+// value no record can hold: not finite ("inf", "nan", beyond the double range) or longer than a day.
+inline bool leadingNumber(std::string_view s, double& out) {
+    out = 0;
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        neg = s[i] == '-';
+        ++i;
+    }
+    const std::string_view rest = s.substr(std::min(i, s.size()));
+    if (rest.size() >= 3 && (shared::EqualsNoCase(rest.substr(0, 3), "inf") || shared::EqualsNoCase(rest.substr(0, 3), "nan")))
+        return false;
+    if (i >= s.size() || !isDigit(s[i])) return true;
+    const char* first = s.data() + i;
+    const char* last = s.data() + s.size();
+    double v = 0;
+    auto [p, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small reads as 0, too large is no possible value.
+        const size_t e = rest.find_first_of("eE");
+        return e != std::string_view::npos && e + 1 < rest.size() && rest[e + 1] == '-';
+    }
+    if (ec != std::errc()) return true;
+    if (p + 1 < last && *p == ',' && isDigit(p[1]) && std::all_of(first, p, isDigit)) {
+        std::string t(first, last);
+        t[static_cast<size_t>(p - first)] = '.';
+        double w = 0;
+        if (std::from_chars(t.data(), t.data() + t.size(), w, std::chars_format::general).ec == std::errc())
+            v = w;
+    }
+    if (!(v <= kMaxRRms)) return false;
+    out = neg ? -v : v;
+    return true;
+}
+
+// The RR value of a beat line: the text after the last separator of the trimmed line. False for an
+// impossible value; `field` then holds its text.
+inline bool lineValue(std::string_view line, char sep, double& v, std::string_view& field) {
+    v = 0;
+    line = trimBlanks(trimEnd(line));
+    const size_t p = line.rfind(sep);
+    field = p == std::string_view::npos ? line : line.substr(p + 1);
+    if (p == std::string_view::npos) return true;
+    return leadingNumber(field, v);
+}
+
+
+// A line of the file as a notice quotes it: tabs shown as such, long lines cut.
+inline std::string quotedLine(std::string_view line) {
+    std::string out;
+    for (char c : line.substr(0, 60)) {
+        if (c == '\t')
+            out += "<TAB>";
+        else
+            out += c;
+    }
+    return "\"" + out + (line.size() > 60 ? "...\"" : "\"");
+}
+
+// What a beat line holds, for the notices that say what was expected.
+inline constexpr const char* kBeatLineForm =
+    "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock time), a blank or "
+    "a tab, and the RR interval in milliseconds.";
+
+inline std::vector<std::string_view> splitAt(std::string_view t, char sep) {
+    std::vector<std::string_view> fields;
+    for (size_t at = 0;;) {
+        const size_t next = t.find(sep, at);
+        fields.push_back(t.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        if (next == std::string_view::npos) return fields;
+        at = next + 1;
+    }
+}
+
+} // namespace tavrin::rritext
