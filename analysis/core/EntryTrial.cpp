@@ -14,8 +14,13 @@ TEntryTrial& installedTrial() {
 void SetEntryTrial(TEntryTrial trial) { installedTrial() = std::move(trial); }
 
 bool EntryReads(std::string_view bytes, const TEntryReading& reading) {
+    return EntryReadsAs(bytes, reading).has_value();
+}
+
+std::optional<TEntryReading> EntryReadsAs(std::string_view bytes, const TEntryReading& reading) {
     const TEntryTrial& trial = installedTrial();
-    return !trial || trial(bytes, reading);
+    if (!trial) return reading;
+    return trial(bytes, reading);
 }
 
 } // namespace tavrin

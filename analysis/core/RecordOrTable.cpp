@@ -233,6 +233,12 @@ void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>&
     }
 }
 
+// Which of a row's fields holds its interval, as the reader takes it: the last, or the one before a
+// beat label.
+size_t intervalIndex(const std::vector<std::string_view>& fields) {
+    return fields.size() >= 2 && isBeatLabel(fields.back()) ? fields.size() - 2 : fields.size() - 1;
+}
+
 // The decimals of the number a field begins with, as the reader reads it: its last digit's step is
 // decimalStep of them. The largest step of many numbers is that of the fewest decimals.
 size_t leadingDecimals(std::string_view f) {
@@ -394,7 +400,7 @@ struct TRecordOrTable::TRows {
             std::string_view readerField;
             splitRow(firstLine, rowSep_, fields_);
             lineValue(firstLine, sep, v, readerField);
-            if (fields_.empty() || trimBlanks(readerField) != fields_.back())
+            if (fields_.empty() || trimBlanks(readerField) != fields_[intervalIndex(fields_)])
                 refused_ = TableRowsRefusal(firstRow, shown_, rowSep_);
         }
         if (headingLine > 0) {
@@ -427,9 +433,10 @@ struct TRecordOrTable::TRows {
         splitRow(line, rowSep_, fields);
         if (rows == 1) {
             columns_ = fields.size();
+            rrColumn_ = fields.empty() ? 0 : intervalIndex(fields);
             for (size_t k = 0; k < kGuessedColumns; ++k) guess[k].dropped = !mayBeTime(k);
         }
-        const size_t count = std::min(fields.empty() ? 0 : fields.size() - 1, kMostColumns);
+        const size_t count = std::min(fields.empty() ? 0 : intervalIndex(fields), kMostColumns);
         if (look.size() < count) look.resize(count);
         for (TGuess& g : guess) g.time.reset();
         for (size_t k = 0; k < count; ++k) {
@@ -531,7 +538,7 @@ private:
             splitRow(line, rowSep_, fields_);
             for (size_t j = 0; j < columns.size(); ++j) {
                 const size_t k = columns[j];
-                judged[j].row(times[j].of(k + 1 < fields_.size() ? fieldTime(fields_[k]) : std::nullopt), value);
+                judged[j].row(times[j].of(!fields_.empty() && k < intervalIndex(fields_) ? fieldTime(fields_[k]) : std::nullopt), value);
             }
         }
         return std::any_of(judged.begin(), judged.end(), [](const TAdvance& a) { return a.advances(); });
@@ -566,10 +573,13 @@ private:
         r.TableColumn = intervalColumn();
         // Where no column is named, the entries are tried on the rows below the lines before them.
         if (r.TableColumn.Column == 0) r.TableColumn.Offset = firstRow_ - 1;
-        const std::string why = !advances ? "none of its columns advances from row to row by its last, as a record's time "
-                                            "advances by its RR intervals."
-                                          : "its last column, " + quotedLine(rrName()) + ", holds " + instead +
-                                                ", not RR intervals.";
+        // Rows that end in a label read their intervals from the column before it.
+        const bool labelled = rrColumn_ + 1 < columns_;
+        const std::string why = !advances ? std::string("none of its columns advances from row to row by its ") +
+                                                (labelled ? "column before the last" : "last") +
+                                                ", as a record's time advances by its RR intervals."
+                                          : std::string(labelled ? "its column before the last, " : "its last column, ") +
+                                                quotedLine(rrName()) + ", holds " + instead + ", not RR intervals.";
         if (!names_.empty())
             r.Message = namedColumnsText(headingLine_, trimCollapse(heading_), names_.size()) +
                         " Such a table of another program is no record file: " + why;
@@ -584,7 +594,7 @@ private:
         return r;
     }
 
-    std::string_view rrName() const { return columns_ > 0 ? nameOf(columns_ - 1) : std::string_view{}; }
+    std::string_view rrName() const { return columns_ > 0 ? nameOf(rrColumn_) : std::string_view{}; }
 
     // The heading's names stand over the fields of the rows: from the left where the rows hold fewer
     // (an empty last column, whose separator the line's end lost), from the right where they hold more
@@ -624,7 +634,7 @@ private:
     double rrStep = 0;
     size_t rrDecimals = 0;
     bool anyRR = false;
-    size_t columns_ = 0;
+    size_t columns_ = 0, rrColumn_ = 0; // the first row's fields, and the one it read its interval from
     // The first columns are judged against the intervals as the rows go by, with the steps seen
     // where each starts; where those steps stay the steps of the whole column, no second pass
     // reads it again. A column whose names say it holds no time is no time column.

@@ -116,7 +116,7 @@ TForeignLine foreignLine(std::string_view text, int64_t first, int64_t last) {
         }
         for (const char sep : {';', ','})
             if (isTableLine(t, sep)) return {TForeignLine::Table, n, t, sep};
-        if (blank && tryAnySep(t.substr(t.find_last_of(" \t") + 1))) return {}; // a beat line
+        if (blank && tryAnySep(intervalField(t, t[t.find_last_of(" \t")]))) return {}; // a beat line
         namesByComma = namesByComma || (!blank && t.find(',') != std::string::npos);
     }
     return {};
@@ -540,8 +540,9 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     c.RR.push_back(static_cast<float>(v));
     c.Time.push_back(0.0f);
     {
-        // Fields as runs between separators, as a reader of columns counts them.
-        const std::string_view t = trimBlanks(trimEnd(line));
+        // Fields as runs between separators, as a reader of columns counts them, up to the interval's.
+        std::string_view t = trimBlanks(trimEnd(line));
+        t = t.substr(0, static_cast<size_t>(field.data() - t.data()) + field.size());
         for (size_t i = 0; i < t.size(); ++i)
             c.RRColumn += t[i] != sep && (i == 0 || t[i - 1] == sep);
     }

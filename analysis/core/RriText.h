@@ -149,14 +149,39 @@ inline bool leadingNumber(std::string_view s, double& out) {
     return true;
 }
 
-// The RR value of a beat line: the text after the last separator of the trimmed line. False for an
+// A beat's type in a field of its own after the interval ("N", "V", "SVE"): one to three letters.
+// Words that stand for a missing value are none: the field before them is no interval.
+inline constexpr size_t kLongestBeatLabel = 3;
+inline bool isBeatLabel(std::string_view f) {
+    f = trimBlanks(f);
+    if (f.empty() || f.size() > kLongestBeatLabel) return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!std::all_of(f.begin(), f.end(), letter)) return false;
+    for (const std::string_view missing : {"na", "nan", "inf"})
+        if (shared::EqualsNoCase(f, missing)) return false;
+    return true;
+}
+
+// The field of a trimmed line that holds its RR interval at separator sep: the last, or the one
+// before it where the last is a beat label. The whole line where it holds no separator.
+inline std::string_view intervalField(std::string_view line, char sep) {
+    const size_t p = line.rfind(sep);
+    if (p == std::string_view::npos) return line;
+    if (!isBeatLabel(line.substr(p + 1))) return line.substr(p + 1);
+    std::string_view before = line.substr(0, p);
+    // Runs of blanks are one separator; two tabs hold an empty field.
+    if (sep == ' ') before = trimBlanks(before);
+    const size_t q = before.rfind(sep);
+    return q == std::string_view::npos ? before : before.substr(q + 1);
+}
+
+// The RR value of a beat line: its interval field (above) of the trimmed line. False for an
 // impossible value; `field` then holds its text.
 inline bool lineValue(std::string_view line, char sep, double& v, std::string_view& field) {
     v = 0;
     line = trimBlanks(trimEnd(line));
-    const size_t p = line.rfind(sep);
-    field = p == std::string_view::npos ? line : line.substr(p + 1);
-    if (p == std::string_view::npos) return true;
+    field = intervalField(line, sep);
+    if (line.find(sep) == std::string_view::npos) return true;
     return leadingNumber(field, v);
 }
 

@@ -306,7 +306,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     // a mark after the interval, which the reader passes over.
     // The clock to the millisecond and to the second.
     std::string counted = "Beat\tTime (ms)\tRR (ms)\r\n", clocked = "Beat\tClock\tRR (ms)\r\n", seconds = clocked,
-                commaMarked, blankMarked, semicolonMarked;
+                commaMarked, blankMarked, semicolonMarked, labelled;
     {
         const char* times[] = {"0.00", "812.00", "1602.00", "2407.00", "3250.00"};
         const char* clocks[] = {"10:25:00.000", "10:25:00.812", "10:25:01.602", "10:25:02.407", "10:25:03.250"};
@@ -316,6 +316,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
             clocked += std::to_string(i + 1) + "\t" + clocks[i] + "\t" + rr[i] + "\r\n";
             seconds += std::to_string(i + 1) + "\t" + std::string(clocks[i]).substr(0, 8) + "\t" + rr[i] + "\r\n";
             commaMarked += std::string(times[i]) + "\t" + rr[i] + ",0\r\n";
+            labelled += std::string(times[i]) + "\t" + rr[i] + "\tN\r\n";
             blankMarked += std::string(times[i]) + " " + rr[i] + ",0\r\n";
             semicolonMarked += std::string(times[i]) + "\t" + rr[i] + ";1\r\n";
         }
@@ -342,6 +343,15 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         {"sample number and type",
          write("samples.RRI", "Sample\tType\tRR (ms)\r\n188\tN\t812\r\n391\tN\t790\r\n588\tN\t805\r\n790\tN\t843\r\n"
                               "1000\tN\t901\r\n")},
+        // A beat's type in a field of its own after the interval, with and without names above.
+        {"beat, time, interval, type",
+         write("labelled.RRI", "Beat\tTime\tRR\tType\r\n1\t0.812\t812\tN\r\n2\t1.602\t790\tN\r\n3\t2.407\t805\tV\r\n"
+                               "4\t3.250\t843\tN\r\n5\t4.151\t901\tN\r\n")},
+        {"beat, time, interval, type without names",
+         write("labelled bare.RRI", "1\t0.812\t812\tN\r\n2\t1.602\t790\tN\r\n3\t2.407\t805\tV\r\n4\t3.250\t843\tN\r\n"
+                                    "5\t4.151\t901\tN\r\n")},
+        {"elapsed ms, interval, type", write("typed after.RRI", labelled)},
+        {"elapsed ms, interval, type under names", write("typed after named.RRI", "Time\tRR\tType\r\n" + labelled)},
         {"',0' after the interval", write("comma.RRI", commaMarked)},
         {"',0' after the interval, blanks", write("blank.RRI", blankMarked)},
         {"';1' after the interval", write("semicolon.RRI", semicolonMarked)},
@@ -379,6 +389,20 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         expectRecord(c.path, "Recent Files");
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
     }
+
+    // Save As writes a record whose type follows its interval as it writes one whose type comes before.
+    const auto savedAs = [&](const std::string& path) {
+        EXPECT_TRUE(commandLine(path).empty());
+        const std::string target = data.path() + "/saved " + FileNamePart(path);
+        ui.saveChoices = {platform::ui::FileChoice{target, 1}};
+        main->action("SaveAs1")->trigger();
+        settle();
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        return testing_support::readFile(target);
+    };
+    const std::string typedFirst = savedAs(data.path() + "/Befunde M\xC3\xA4rz 2024/typed.RRI");
+    EXPECT_THAT(typedFirst, HasSubstr("1602.00 805.00\r\n"));
+    EXPECT_EQ(savedAs(data.path() + "/Befunde M\xC3\xA4rz 2024/labelled.RRI"), typedFirst);
 
     const auto report = commandLine(write("report.txt", "# HRV report\r\n-----\r\nSDNN: 52 ms\r\nRMSSD: 31 ms\r\n"));
     ASSERT_EQ(report.size(), 2u);
@@ -475,10 +499,11 @@ TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
     const int rr[] = {812, 790, 805, 843, 901, 868, 776, 754, 798, 831};
     std::string quoted = "\"Split\",\"Time\",\"Avg HR\",\"RR\"\r\n",
                 titled = "Morning ride\r\nTime\tHR\tRR (ms)\r\n(hh:mm:ss)\t(bpm)\t(ms)\r\n",
-                frame = ",time,rr\n";
+                frame = ",time,rr\n", fitness = "Time,HR,RR\r\n";
     for (int i = 0, t = 4646000; i < 40; t += rr[i % 10], ++i) {
         const int v = rr[i % 10];
         quoted += QString::asprintf("\"%d\",\"%d:%02d.0\",\"%d\",\"%d\"\r\n", i + 1, i / 60, i % 60, 60000 / v, v).toStdString();
+        fitness += QString::asprintf("00:%02d:%02d,%d,%d\r\n", i / 60, i % 60, i < 5 ? 0 : 60000 / v, v).toStdString();
         titled += QString::asprintf("00:%02d:%02d\t%d\t%d\r\n", i / 60, i % 60, 60000 / v, v).toStdString();
         frame += QString::asprintf("%d,2009-08-31 %02d:%02d:%02d+0000,%.3f\n", i, t / 3600000, t / 60000 % 60, t / 1000 % 60,
                                    v / 1000.0)
@@ -491,11 +516,18 @@ TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
         std::string says, entry;
         int column, offset; // of the intervals, as the entry is run here
         double gain;
+        std::string settings{}; // as the notice names them, where it must
     } cases[] = {
         {"quoted names and fields", write("splits.csv", quoted), "Its fields are separated by \",\"", excel, 4, 1, 1},
         {"a title and a row of units", write("ride.txt", titled), "Line 2 names the 3 columns of a table", text, 3, 3, 1},
         {"a data frame's date-times with a time zone", write("frame.csv", frame), "Its fields are separated by \",\"", excel,
          3, 1, 1000},
+        // The dialog's own column, 2, holds the heart rate, 0 on the first lines: the notice names the column
+        // of intervals.
+        {"heart rate 0 on the first lines", write("fitness.csv", fitness), "Line 2 holds \"00:00:00,0,812\"", excel, 3, 1, 1,
+         "RR Intervals in Column 3, Offset 1, Gain 1."},
+        {"heart rate 0 on the first lines, a text file", write("fitness.txt", fitness), "Line 2 holds \"00:00:00,0,812\"",
+         text, 3, 1, 1, "RR Intervals in Column 3, Offset 1, Gain 1."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,7 +535,8 @@ TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
         ASSERT_EQ(cmd.size(), 2u);
         EXPECT_THAT(cmd[1], HasSubstr(c.says));
-        EXPECT_THAT(cmd[1], HasSubstr("File > Open reads such tables under \"" + c.entry + "\""));
+        EXPECT_THAT(cmd[1], HasSubstr("File > Open reads such tables under \"" + c.entry + "\"" + (c.settings.empty() ? "" : ": ") +
+                                      c.settings));
         EXPECT_EQ(fileOpen(c.path), cmd) << "File > Open";
         EXPECT_EQ(recentFiles(c.path), cmd) << "Recent Files";
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();

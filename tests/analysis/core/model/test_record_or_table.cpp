@@ -159,8 +159,29 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
              return clock(36000000 + start, true) + " , " + printed("%.0f", rr) + "\r\n"; }), kRR},
         {"ISO date before the clock", rows("", [](size_t, double start, double, double rr) {
              return "2026-01-03 " + clock(36001635 + start, true) + "\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
+        // A beat's type in a field of its own after the interval: the interval is the field before it.
+        {"beat, time, interval, type", rows("Beat\tTime\tRR\tType\r\n", [](size_t i, double, double end, double rr) {
+             return std::to_string(i + 1) + "\t" + printed("%.3f", end / 1000) + "\t" + printed("%.0f", rr) + "\t" +
+                    (i % 7 == 3 ? "V" : "N") + "\r\n"; }), kRR},
+        {"beat, time, interval, type without the heading", rows("", [](size_t i, double, double end, double rr) {
+             return std::to_string(i + 1) + "\t" + printed("%.3f", end / 1000) + "\t" + printed("%.0f", rr) + "\tN\r\n"; }),
+         kRR},
+        {"elapsed ms, interval, type", rows("", [](size_t i, double start, double, double rr) {
+             return printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\t" + (i % 5 == 2 ? "SVE" : "N") + "\r\n"; }), kRR},
+        {"elapsed ms, interval, type under names", rows("Time\tRR\tType\r\n", [](size_t, double start, double, double rr) {
+             return printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\tN\r\n"; }), kRR},
+        {"elapsed ms, interval, type, blanks", rows("", [](size_t, double start, double, double rr) {
+             return printed("%.2f", start) + "  " + printed("%.2f", rr) + " N\r\n"; }), kRR},
 
         // ---- Tables of other programs --------------------------------------------------------------
+        // Rows that end in a word: the column before it is judged as a record's intervals would be.
+        {"laps labelled with a short word", rows("Lap\tTime\tAvg HR\tPart\r\n", [](size_t i, double, double, double) {
+             return std::to_string(i + 1) + "\t" + clock(300000.0 * (i + 1), false) + "\t" + std::to_string(128 + (i * 7) % 23) +
+                    (i % 2 ? "\tJog\r\n" : "\tRun\r\n"); }), {},
+         "none of its columns advances from row to row by its column before the last", TTableReader::TextEntry},
+        {"names last", rows("", [](size_t i, double, double, double) {
+             return clock(1000.0 * i, false) + "\t" + std::to_string(64 + i % 9) + "\tBob\r\n"; }), {},
+         "Line 1 holds \"00:00:00<TAB>64<TAB>Bob\"", TTableReader::TextEntry},
         {"rowing export under names",
          "Timestamp (sec), ElapsedTime (sec), Horizontal (meters), Cadence (strokes/min), HRCur (bpm)\n" + rowing, {},
          "Line 1 names the 5 columns of a table, \"Timestamp (sec), ElapsedTime (sec), Horizontal (meters), Cad...\"",
