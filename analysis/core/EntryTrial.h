@@ -4,7 +4,6 @@
 // The converters live above the core; their library installs the trial at start-up.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string_view>
 
 namespace tavrin {
@@ -16,17 +15,13 @@ struct TEntryReading {
     int64_t Offset = 0;       // lines before the rows
     double Gain = 0;          // 1 or 1000; 0 for either
     bool RunningTime = false; // the column holds beat times, not intervals
-    bool HeartRate = false;   // the column holds heart rates (found by a trial of any column)
 };
 
-// The reading that converts the bytes, its column and gain filled in where they were left open.
-using TEntryTrial = std::function<std::optional<TEntryReading>(std::string_view bytes, const TEntryReading& reading)>;
+using TEntryTrial = std::function<bool(std::string_view bytes, const TEntryReading& reading)>;
 // Installed beside the converters; an empty function removes it.
 void SetEntryTrial(TEntryTrial trial);
 // Whether the entry reads the bytes so; true where no trial is installed (the notice names what it
 // advises, untried).
 bool EntryReads(std::string_view bytes, const TEntryReading& reading);
-// The reading with which the entry reads the bytes; the reading itself where no trial is installed.
-std::optional<TEntryReading> EntryReadsAs(std::string_view bytes, const TEntryReading& reading);
 
 } // namespace tavrin

@@ -326,25 +326,18 @@ std::vector<TInputFormat> tableEntries(const std::string& path, TTableReader rea
 }
 
 // The advice that follows a table's refusal: the first entry that, run on the file, reads it as a
-// heart's record, with the column of intervals it reads named (the one the names call so, or else
-// the one its trial found: the dialog's own column may hold no interval); "" where none does.
+// heart's record, with the column named where it reads that column; "" where none does.
 std::string tableAdvice(const std::string& path, TTableReader reader, const TTableColumn& column) {
     const std::vector<TInputFormat> entries = tableEntries(path, reader);
     if (entries.empty()) return {};
     const std::string bytes = trialBytes(path);
     for (const TInputFormat entry : entries) {
         const std::string head = " File > Open reads such tables under \"" + entryName(entry) + "\"";
-        const auto intervals = [&](int32_t c, int64_t offset, bool seconds) {
-            return head + ": RR Intervals in Column " + std::to_string(c) + ", Offset " + std::to_string(offset) +
-                   ", Gain " + (seconds ? "1000." : "1.");
-        };
         if (column.Column != 0 &&
             EntryReads(bytes, {entry, column.Column, column.Offset, column.Seconds ? 1000.0 : 1.0, false}))
-            return intervals(column.Column, column.Offset, column.Seconds);
-        const auto found = EntryReadsAs(bytes, {entry, 0, column.Offset, 0, false});
-        if (!found) continue;
-        if (found->Column == 0 || found->HeartRate) return head + ".";
-        return intervals(found->Column, found->Offset, found->Gain == 1000);
+            return head + ": RR Intervals in Column " + std::to_string(column.Column) + ", Offset " +
+                   std::to_string(column.Offset) + ", Gain " + (column.Seconds ? "1000." : "1.");
+        if (EntryReads(bytes, {entry, 0, column.Offset, 0, false})) return head + ".";
     }
     return {};
 }

@@ -21,12 +21,8 @@ bool heartsRecord(const TConversion& c) {
 } // namespace
 
 bool EntryConvertsToHearts(std::string_view bytes, const TEntryReading& reading) {
-    return EntryReadingOfHearts(bytes, reading).has_value();
-}
-
-std::optional<TEntryReading> EntryReadingOfHearts(std::string_view bytes, const TEntryReading& reading) {
     const bool excel = reading.Format == kExcelFormat;
-    if (!excel && reading.Format != kTextFormat) return std::nullopt;
+    if (!excel && reading.Format != kTextFormat) return false;
     const int32_t first = reading.Column > 0 ? reading.Column : 1;
     const int32_t last = reading.Column > 0 ? reading.Column : kColumnsTried;
     std::vector<double> gains = {reading.Gain};
@@ -42,14 +38,9 @@ std::optional<TEntryReading> EntryReadingOfHearts(std::string_view bytes, const 
                 const TConversion c =
                     excel ? ConvertCsv(bytes, TCsvKind::Excel, TCsvSettings{offset, column, gain, format}, {})
                           : ConvertText(bytes, TTextSettings{offset, column - 1, gain, format}, {});
-                if (!heartsRecord(c)) continue;
-                TEntryReading found = reading;
-                found.Column = column;
-                found.Gain = gain;
-                found.HeartRate = format == 1;
-                return found;
+                if (heartsRecord(c)) return true;
             }
-    return std::nullopt;
+    return false;
 }
 
 } // namespace tavrin

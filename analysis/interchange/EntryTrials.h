@@ -1,7 +1,6 @@
 #pragma once
 // What a user who follows a notice gets: the MS-Excel or Text Files entry's own conversion of a file
 // with the settings the notice names, judged as File > Open judges the record it then loads.
-#include <optional>
 #include <string_view>
 
 #include "analysis/core/EntryTrial.h"
@@ -12,7 +11,5 @@ namespace tavrin {
 // the first columns, either gain, as intervals or heart rates), into a record whose intervals are
 // mostly a heart's in ms.
 bool EntryConvertsToHearts(std::string_view bytes, const TEntryReading& reading);
-// The same, giving the settings that convert them: the first column, data format and gain that do.
-std::optional<TEntryReading> EntryReadingOfHearts(std::string_view bytes, const TEntryReading& reading);
 
 } // namespace tavrin

@@ -401,7 +401,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         return testing_support::readFile(target);
     };
     const std::string typedFirst = savedAs(data.path() + "/Befunde M\xC3\xA4rz 2024/typed.RRI");
-    EXPECT_THAT(typedFirst, HasSubstr("1602.00 805.00\r\n"));
+    EXPECT_EQ(typedFirst.substr(0, 13), "0.00 812.00\r\n");
     EXPECT_EQ(savedAs(data.path() + "/Befunde M\xC3\xA4rz 2024/labelled.RRI"), typedFirst);
 
     const auto report = commandLine(write("report.txt", "# HRV report\r\n-----\r\nSDNN: 52 ms\r\nRMSSD: 31 ms\r\n"));
@@ -516,18 +516,15 @@ TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
         std::string says, entry;
         int column, offset; // of the intervals, as the entry is run here
         double gain;
-        std::string settings{}; // as the notice names them, where it must
     } cases[] = {
         {"quoted names and fields", write("splits.csv", quoted), "Its fields are separated by \",\"", excel, 4, 1, 1},
         {"a title and a row of units", write("ride.txt", titled), "Line 2 names the 3 columns of a table", text, 3, 3, 1},
         {"a data frame's date-times with a time zone", write("frame.csv", frame), "Its fields are separated by \",\"", excel,
          3, 1, 1000},
-        // The dialog's own column, 2, holds the heart rate, 0 on the first lines: the notice names the column
-        // of intervals.
-        {"heart rate 0 on the first lines", write("fitness.csv", fitness), "Line 2 holds \"00:00:00,0,812\"", excel, 3, 1, 1,
-         "RR Intervals in Column 3, Offset 1, Gain 1."},
+        // The heart rate is 0 on the first lines: the entry named reads the column of intervals.
+        {"heart rate 0 on the first lines", write("fitness.csv", fitness), "Line 2 holds \"00:00:00,0,812\"", excel, 3, 1, 1},
         {"heart rate 0 on the first lines, a text file", write("fitness.txt", fitness), "Line 2 holds \"00:00:00,0,812\"",
-         text, 3, 1, 1, "RR Intervals in Column 3, Offset 1, Gain 1."},
+         text, 3, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -535,8 +532,7 @@ TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
         ASSERT_EQ(cmd.size(), 2u);
         EXPECT_THAT(cmd[1], HasSubstr(c.says));
-        EXPECT_THAT(cmd[1], HasSubstr("File > Open reads such tables under \"" + c.entry + "\"" + (c.settings.empty() ? "" : ": ") +
-                                      c.settings));
+        EXPECT_THAT(cmd[1], HasSubstr("File > Open reads such tables under \"" + c.entry + "\""));
         EXPECT_EQ(fileOpen(c.path), cmd) << "File > Open";
         EXPECT_EQ(recentFiles(c.path), cmd) << "Recent Files";
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();

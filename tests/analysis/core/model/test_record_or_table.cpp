@@ -254,6 +254,20 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
     }
 }
 
+// Laps a sports watch labels with words longer than a beat's type: no field before the label is taken
+// for an interval, and the file is refused as holding none.
+TEST(RecordsAndTables, LapsLabelledWithWordsAreNoRecord) {
+    std::string laps = "Lap\tTime\tAvg HR\tIntensity\r\n";
+    for (int i = 0; i < 12; ++i)
+        laps += std::to_string(i + 1) + "\t" + clock(300000.0 * (i + 1), false) + "\t" + std::to_string(128 + (i * 7) % 23) +
+                (i % 2 ? "\tRest\r\n" : "\tActive\r\n");
+    const TRriReadResult r = ParseRriText(laps);
+    EXPECT_TRUE(r.refused());
+    EXPECT_TRUE(r.Content.RR.empty());
+    EXPECT_THAT(r.Message, HasSubstr("Line 1 holds \"Lap<TAB>Time<TAB>Avg HR<TAB>Intensity\" where "));
+    EXPECT_THAT(r.Message, HasSubstr("No line ends in an RR interval above 0 ms."));
+}
+
 // A record's time follows the running sum of its intervals within the resolution of the time and of
 // the intervals as written, and an allowance that grows with the record: a ms a beat (intervals cut
 // from a sample count) and 100 ppm of the time (a device's clock). Just beyond, the rows are a table's.
