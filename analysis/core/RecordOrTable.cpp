@@ -234,9 +234,9 @@ void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>&
 }
 
 // Which of a row's fields holds its interval, as the reader takes it: the last, or the one before a
-// beat label.
+// beat label after two fields at least.
 size_t intervalIndex(const std::vector<std::string_view>& fields) {
-    return fields.size() >= 2 && isBeatLabel(fields.back()) ? fields.size() - 2 : fields.size() - 1;
+    return fields.size() >= 3 && isBeatLabel(fields.back()) ? fields.size() - 2 : fields.size() - 1;
 }
 
 // The decimals of the number a field begins with, as the reader reads it: its last digit's step is

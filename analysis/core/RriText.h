@@ -163,7 +163,9 @@ inline bool isBeatLabel(std::string_view f) {
 }
 
 // The field of a trimmed line that holds its RR interval at separator sep: the last, or the one
-// before it where the last is a beat label. The whole line where it holds no separator.
+// before it where the last is a beat label after two fields at least (a time and an interval; in a
+// line of two fields the text is the interval, which reads as 0). The whole line where it holds no
+// separator.
 inline std::string_view intervalField(std::string_view line, char sep) {
     const size_t p = line.rfind(sep);
     if (p == std::string_view::npos) return line;
@@ -172,7 +174,7 @@ inline std::string_view intervalField(std::string_view line, char sep) {
     // Runs of blanks are one separator; two tabs hold an empty field.
     if (sep == ' ') before = trimBlanks(before);
     const size_t q = before.rfind(sep);
-    return q == std::string_view::npos ? before : before.substr(q + 1);
+    return q == std::string_view::npos ? line.substr(p + 1) : before.substr(q + 1);
 }
 
 // The RR value of a beat line: its interval field (above) of the trimmed line. False for an
