@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 #include "analysis/core/FileOpen.h"
@@ -134,6 +136,50 @@ void BM_LookBeforeLoad_24h(benchmark::State& state) {
     }
 }
 
+// A table of another program refused on opening: its notice names an entry only after that entry's
+// own conversion of the file's first MiB reads it, and tries the entries on the columns in turn. A
+// day of a row a second: a cycling export that Text Files reads as heart rates, and rows of a clock,
+// a running distance, zeros and an altitude in mm that no entry reads, where every trial runs and
+// fails.
+const std::string& dayTable(bool read) {
+    static std::string paths[2];
+    std::string& path = paths[read];
+    if (path.empty()) {
+        const fs::path dir = fs::path(VX_BINARY_DIR) / "bench_rri";
+        fs::create_directories(dir);
+        path = (dir / (read ? "cycling_day.txt" : "distance_day.txt")).string();
+        std::ofstream f(path, std::ios::binary);
+        if (read) f << "Time\tPower\tCadence\tHR\n";
+        char line[96];
+        for (int t = 0; t < 86400; ++t) {
+            const int n = read ? std::snprintf(line, sizeof line, "%d.0\t%d\t%d\t%d\n", t, 150 + t % 97, 80 + t % 13, 120 + t % 31)
+                               : std::snprintf(line, sizeof line, "%02d:%02d:%02d\t%.1f\t0\t%d\n", t / 3600, t / 60 % 60,
+                                               t % 60, 8.3 * t, 250000 + t % 7);
+            f.write(line, n);
+        }
+    }
+    return path;
+}
+
+void RefuseTable(benchmark::State& state, bool read) {
+    tavrin::RegisterConverters();
+    SilentUi ui;
+    platform::ui::setPrompter(&ui);
+    const std::string& path = dayTable(read);
+    for (auto _ : state) {
+        const auto out = tavrin::LoadRecordFile(path, tavrin::kRriFormat);
+        if (out.Loaded) state.SkipWithError("the table was loaded as a record");
+        benchmark::DoNotOptimize(out.Loaded);
+    }
+    platform::ui::setPrompter(nullptr);
+}
+void BM_RefuseTable_DayNamed(benchmark::State& s) {
+    RefuseTable(s, true);
+}
+void BM_RefuseTable_DayNoEntry(benchmark::State& s) {
+    RefuseTable(s, false);
+}
+
 // The recognisers alone over the first MiB of a file of `mib` MiB without a line break.
 void BM_Recognise_NoLineBreak(benchmark::State& state) {
     tavrin::RegisterConverters();
@@ -168,6 +214,8 @@ BENCHMARK(BM_Resample_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndResample_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRecordFile_24h)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookBeforeLoad_24h)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseTable_DayNamed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseTable_DayNoEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Recognise_NoLineBreak)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognise_FormatHead, BioHarness, "RRI-L_BioHarness_example.CSV", 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognise_FormatHead, Burdick, "RRI-L_Burdick_example.TXB", 4)->Unit(benchmark::kMillisecond);
@@ -185,4 +233,11 @@ BENCHMARK(BM_Resample_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndResample_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRecordFile_1M)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The refused tables' notice is a window of its own: it needs an application, off screen.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
