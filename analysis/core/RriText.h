@@ -183,7 +183,8 @@ inline bool lineValue(std::string_view line, char sep, double& v, std::string_vi
     v = 0;
     line = trimBlanks(trimEnd(line));
     field = intervalField(line, sep);
-    if (line.find(sep) == std::string_view::npos) return true;
+    // A line without a separator is its own field and gives no interval.
+    if (field.size() == line.size()) return true;
     return leadingNumber(field, v);
 }
 
