@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/chart/Chart.h"
+#include "OffscreenMain.h"
 
 using namespace platform::chart;
 
@@ -117,10 +118,6 @@ BENCHMARK(BM_PointCloud200k)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+

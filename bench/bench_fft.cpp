@@ -12,6 +12,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/frame/FFTAnCalc.h"
 #include "analysis/spectral/FFTAn.h"
+#include "OffscreenMain.h"
 
 using namespace tavrin;
 
@@ -116,10 +117,6 @@ BENCHMARK(BM_NarisiFFT24h)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+

@@ -14,6 +14,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Sys.h"
+#include "OffscreenMain.h"
 
 namespace {
 
@@ -74,9 +75,6 @@ BENCHMARK(DrawingPass)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+

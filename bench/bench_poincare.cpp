@@ -13,6 +13,7 @@
 #include "analysis/timedomain/Scat.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
+#include "OffscreenMain.h"
 
 namespace {
 
@@ -66,9 +67,6 @@ BENCHMARK(BM_PoincareCloud_1M)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+

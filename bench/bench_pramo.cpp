@@ -14,6 +14,7 @@
 #include "fileprep/core/Variable.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
+#include "OffscreenMain.h"
 
 namespace {
 
@@ -87,10 +88,7 @@ BENCHMARK(BM_RRChartFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+

@@ -12,6 +12,7 @@
 #include "analysis/timefreq/FFTresTable.h"
 #include "analysis/timefreq/PodatkiTabele.h"
 #include "platform/ui/TextGrid.h"
+#include "OffscreenMain.h"
 
 using namespace tavrin;
 
@@ -110,10 +111,6 @@ BENCHMARK(BM_ResultsGridFit)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 #include "analysis/core/FileOpen.h"
@@ -20,6 +18,7 @@
 #include "platform/exec/Exec.h"
 #include "platform/ui/Ui.h"
 #include "BenchRecords.h"
+#include "OffscreenMain.h"
 
 namespace {
 
@@ -233,11 +232,8 @@ BENCHMARK(BM_Resample_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndResample_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRecordFile_1M)->Unit(benchmark::kMillisecond);
 
-// The refused tables' notice is a window of its own: it needs an application, off screen.
+// The refused tables' notice is a window of its own: it needs an application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+

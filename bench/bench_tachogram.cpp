@@ -11,6 +11,7 @@
 #include "analysis/core/Variable.h"
 #include "platform/chart/Chart.h"
 #include "platform/registry/Registry.h"
+#include "OffscreenMain.h"
 
 namespace {
 
@@ -38,9 +39,6 @@ void BM_TachogramRedraw_1M(benchmark::State& state) {
 BENCHMARK(BM_TachogramRedraw_1M)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+

@@ -13,6 +13,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/timefreq/FFTSeqCalc.h"
 #include "platform/registry/Registry.h"
+#include "OffscreenMain.h"
 
 namespace {
 
@@ -64,10 +65,6 @@ BENCHMARK(Pipeline)->Arg(0)->Arg(1)->ArgName("smoothing")->Unit(benchmark::kMill
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+

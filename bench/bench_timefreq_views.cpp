@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/chart/SpectrumViews.h"
+#include "OffscreenMain.h"
 
 using namespace platform::chart;
 
@@ -74,10 +75,6 @@ BENCHMARK(BM_Contour24h)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }
+
