@@ -493,14 +493,17 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
          "minute, which no heart makes while it is recorded). Read them as RR Intervals with Gain 1000.",
          1},
     };
+    // A folder named as users name theirs, with blanks and letters beyond ASCII.
+    const std::string folder = data.path() + "/M\xC4\x9B\xC5\x99en\xC3\xAD z\xC3\xA1t\xC4\x9B\xC5\xBE"; // Měření zátěž
+    std::filesystem::create_directories(folder);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string source = data.path() + "/" + c.file;
+        const std::string source = folder + "/" + c.file;
         const std::string stem = source.substr(0, source.rfind('.'));
         testing_support::writeFile(source, c.text);
         testing_support::writeFile(stem + ".RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
         testing_support::writeFile(stem + ".ema", "1000\tMark\r\n");
-        const auto before = testing_support::folderState(data.path());
+        const auto before = testing_support::folderState(folder);
         ui.messages.clear();
         int shown = 0;
         ui.dialogHandlers = {[&](QDialog& d) { return ++shown, readColumn(d, c.offset, c.column, c.gain, c.format); },
@@ -509,7 +512,7 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         EXPECT_EQ(shown, 2) << "the dialog again";
         ASSERT_EQ(ui.texts(), std::vector<std::string>{c.refusal}) << "nothing asked";
         EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
-        EXPECT_EQ(testing_support::folderState(data.path()), before);
+        EXPECT_EQ(testing_support::folderState(folder), before);
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
     }
