@@ -157,9 +157,11 @@ int ReadTextLines(const std::string& path, bool textOnly, const std::function<bo
             if (more && got > 0 && offset + got == size && buf[got - 1] == 26) --got;
         }
         offset += got;
+        // The part carried from the last read holds no line end: look only in what was read now, so a
+        // long line is not searched again at every read.
+        std::size_t from = 0, look = piece.size();
         piece.append(buf.data(), got);
-        std::size_t from = 0;
-        for (std::size_t nl; (nl = piece.find('\n', from)) != std::string::npos; from = nl + 1)
+        for (std::size_t nl; (nl = piece.find('\n', look)) != std::string::npos; from = look = nl + 1)
             if (!line(std::string_view(piece).substr(from, nl - from))) {
                 ::close(fd);
                 return 0;

@@ -266,8 +266,8 @@ void TMainForm::Open2Click() {
         if (platform::ui::execDialog(*reposit_) == QDialog::Rejected) return;
     } while (!FileReadable(RepositSelection));
     const std::string selected = RepositSelection;
-    // The entry is restored into a work folder of its own and checked there: until it has proved
-    // whole, the recording on screen keeps its work files, its beats and its name.
+    // The entry is checked where it lies, then restored into a work folder of its own: until it has
+    // proved whole, the recording on screen keeps its work files, its beats and its name.
     const std::string restored = MakeWorkFolder();
     std::error_code ec;
     const std::string problem =
