@@ -354,6 +354,8 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         ticker.tick(in);
         if (!valueOf(v)) continue;
         judge.read(v);
+        // A refused sample refuses the reading: only the judge's values are needed.
+        if (implausible) continue;
         if (fmt != 1) v *= st.Gain;
         if (!(v >= 0)) v = 1.0;
         bool beat = false;
