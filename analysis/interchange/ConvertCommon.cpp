@@ -459,7 +459,7 @@ std::optional<TConversion> TColumnJudge::refusal() const {
     else if (verdict.Kind == TColumnVerdict::BeatTimes || verdict.Kind == TColumnVerdict::NoRunningTime)
         text += " Choose the column that holds the " + held + ".";
     else
-        text += " No gain and no data format makes them a heart's: choose the column that holds the " + held + ".";
+        text += " No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the column that holds the " + held + ".";
     return DialogRefusalOf(text);
 }
 

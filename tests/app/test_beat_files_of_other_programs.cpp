@@ -436,7 +436,7 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
                 }),
          1, 3, "1000",
          "Read with Gain 1000, most of the RR intervals of Column 3 lie " + kBelowAnyHeart +
-             ". No gain and no data format makes them a heart's: choose the column that holds the RR intervals."},
+             ". No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the column that holds the RR intervals."},
         {kCsvEntry.c_str(), "beat times.csv", beatTimes, 1, 1, "1",
          "Read as RR intervals, the values of Column 1 rise from line to line at 2999 of their 2999 steps, as the "
          "times of beats do: a heart's intervals rise and fall. Read them as Running Time with Gain 1000."},
@@ -472,7 +472,7 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         // times (two steps in three stand still).
         {kTextEntry.c_str(), "thrice.txt", thrice, 0, 1, "1",
          "Read with Gain 1, most of the RR intervals of Column 1 lie " + kBelowAnyHeart +
-             ". No gain and no data format makes them a heart's: choose the column that holds the RR intervals."},
+             ". No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the column that holds the RR intervals."},
         // Heart rates of 71.43 to 75.00 read as running times fall at four steps in five; MS-Excel's check of
         // its sample pair (a step of -0.9 x 1000) keeps its words, the judge's reason and fix follow. As RR
         // intervals with gain 1 (71 to 75 ms) or as heart rates (800 to 840 ms) they are a heart's.
@@ -493,9 +493,20 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
          "minute, which no heart makes while it is recorded). Read them as RR Intervals with Gain 1000.",
          1},
     };
+    // The reading each refusal advises, as data format (1 heart rates, 2 running times) and gain: read so
+    // by the same command, the file gives a heart's record.
+    const std::map<std::string, std::pair<int, const char*>> advised = {
+        {"nxs.CSV", {0, "1000"}},        {"chart.TXT", {0, "1000"}},     {"beat times.csv", {2, "1000"}},
+        {"peaks.txt", {2, "1000"}},      {"ms.csv", {0, "1"}},           {"nx.CSV", {0, "1"}},
+        {"chart ms.TXT", {0, "1"}},      {"ms gain 10.txt", {0, "1"}},   {"ms gain 40.txt", {0, "1"}},
+        {"ms gain 10.csv", {0, "1"}},    {"ms gain 40.csv", {0, "1"}},   {"chart gain 10.TXT", {0, "1"}},
+        {"rates.csv", {1, "1000"}},      {"s gain 1.csv", {0, "1000"}},  {"fino.OUT", {2, "1000"}},
+        {"rates.txt", {0, "1000"}},
+    };
     // A folder named as users name theirs, with blanks and letters beyond ASCII.
-    const std::string folder = data.path() + "/M\xC4\x9B\xC5\x99en\xC3\xAD z\xC3\xA1t\xC4\x9B\xC5\xBE"; // Měření zátěž
-    std::filesystem::create_directories(folder);
+    const std::string folder = data.path() + "/M\xC4\x9B\xC5\x99" "en\xC3\xAD z\xC3\xA1t\xC4\x9B\xC5\xBE"; // Měření zátěž
+    const std::string fresh = folder + "/advice followed";
+    std::filesystem::create_directories(fresh);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string source = folder + "/" + c.file;
@@ -515,6 +526,24 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         EXPECT_EQ(testing_support::folderState(folder), before);
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto advice = advised.find(c.file);
+        if (advice == advised.end()) continue;
+        const std::string followed = fresh + "/" + c.file;
+        testing_support::writeFile(followed, c.text);
+        ui.messages.clear();
+        ui.dialogHandlers = {[&](QDialog& d) {
+            return readColumn(d, c.offset, c.column, advice->second.second, advice->second.first);
+        }};
+        open(followed, entryNumber(c.entry));
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << "the advice followed: " << ui.lastText();
+        const int n = Beats().BeatCount + 1;
+        int hearts = 0;
+        for (int i = 0; i < n; ++i) hearts += Beats().BeatRR[i] >= 20 && Beats().BeatRR[i] < 3000;
+        EXPECT_GT(n, 1);
+        EXPECT_GE(2 * hearts, n) << "a heart's intervals, not cut ones";
     }
 }
 

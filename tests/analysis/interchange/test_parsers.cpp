@@ -361,7 +361,7 @@ TEST(Parsers, TextFile) {
     for (int i = 1; i <= 20; ++i) fewTimes += std::to_string(i * 8 / 10) + "." + std::to_string(i * 8 % 10) + "\r\n";
     fewTimes += file(20, "x", "x");
     const std::string limit = " lie below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches). ";
-    const std::string noReading = "No gain and no data format makes them a heart's: choose the column that holds the "
+    const std::string noReading = "No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the column that holds the "
                                   "RR intervals.";
     const std::string rise = " rise from line to line at 39 of their 39 steps, as the times of beats do: a heart's "
                              "intervals rise and fall. Read them as Running Time";
