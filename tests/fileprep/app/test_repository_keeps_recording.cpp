@@ -146,7 +146,9 @@ TEST_F(RepositoryKeeps, AnEntryTheOpenCannotReadLeavesTheRecordingOnScreen) {
         if (r.unreadable) fs::permissions(spoiled, fs::perms::owner_all);
 
         EXPECT_EQ(ui.texts(), std::vector<std::string>{said + "\nThe Repository entry broken.rpr was not opened."});
-        if (!r.unreadable) EXPECT_EQ(testing_support::folderState(repo()), entries);
+        if (!r.unreadable) {
+            EXPECT_EQ(testing_support::folderState(repo()), entries);
+        }
         EXPECT_TRUE(ui.dialogHandlers.empty());
         expectSame(onScreen(f), before);
         EXPECT_TRUE(f.unsavedBeats());
