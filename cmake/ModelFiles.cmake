@@ -16,7 +16,7 @@ vx_model_files(platform/chart
 
 vx_model_files(shared
   DateText.cpp DateText.h ExampelLabels.cpp ExampelLabels.h FileTexts.cpp FileTexts.h HeartLimits.cpp
-  HeartLimits.h SideFiles.cpp SideFiles.h
+  HeartLimits.h NumberText.cpp NumberText.h SideFiles.cpp SideFiles.h
   StrCon.cpp StrCon.h TextPadding.cpp TextPadding.h)
 
 vx_model_files(analysis/core

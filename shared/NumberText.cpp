@@ -1,0 +1,141 @@
+#include "shared/NumberText.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace shared {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != b[i]) return false;
+    return true;
+}
+
+std::string_view trimmed(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Out of from_chars's range: overflow, or underflow that strtod in the C locale rounds to the
+// nearest double (0 or a subnormal). The user's locale must not decide the decimal separator.
+double outOfRange(const std::string& plain) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtod_l(plain.c_str(), nullptr, cLocale);
+}
+
+} // namespace
+
+FieldNumber ReadNumber(std::string_view field, DecimalMark mark) {
+    FieldNumber r;
+    std::string_view s = trimmed(field);
+    if (s.empty()) return r;
+    r.fault = NumberFault::NotANumber;
+    bool negative = false;
+    std::string_view body = s;
+    if (body.front() == '+' || body.front() == '-') {
+        negative = body.front() == '-';
+        body.remove_prefix(1);
+    }
+    if (equalsNoCase(body, "inf") || equalsNoCase(body, "infinity")) {
+        r.fault = NumberFault::Infinite;
+        return r;
+    }
+    if (equalsNoCase(body, "nan") ||
+        (body.size() > 4 && equalsNoCase(body.substr(0, 4), "nan(") && body.back() == ')')) {
+        r.fault = NumberFault::NaN;
+        return r;
+    }
+    // digits [separator digits] [e [sign] digits], at least one digit before the exponent
+    std::string plain;
+    plain.reserve(body.size() + 1);
+    if (negative) plain.push_back('-');
+    std::size_t i = 0, mantissaDigits = 0;
+    while (i < body.size() && isDigit(body[i])) plain.push_back(body[i++]), ++mantissaDigits;
+    if (i < body.size()) {
+        const char c = body[i];
+        const bool sep = (c == '.' && mark != DecimalMark::Comma) || (c == ',' && mark != DecimalMark::Point);
+        if (sep) {
+            plain.push_back('.');
+            ++i;
+            while (i < body.size() && isDigit(body[i])) plain.push_back(body[i++]), ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) return r;
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        plain.push_back('e');
+        ++i;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) plain.push_back(body[i++]);
+        std::size_t expDigits = 0;
+        while (i < body.size() && isDigit(body[i])) plain.push_back(body[i++]), ++expDigits;
+        if (expDigits == 0) return r;
+    }
+    if (i != body.size()) return r;
+
+    double v = 0;
+    const auto [p, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v,
+                                         std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        v = outOfRange(plain);
+        if (std::isinf(v)) {
+            r.fault = NumberFault::TooLarge;
+            return r;
+        }
+    } else if (ec != std::errc() || p != plain.data() + plain.size()) {
+        return r;
+    }
+    r.value = v;
+    r.fault = NumberFault::None;
+    return r;
+}
+
+FieldNumber ReadWholeNumber(std::string_view field, double min, double max, DecimalMark mark) {
+    FieldNumber r = ReadNumber(field, mark);
+    if (!r.ok()) return r;
+    if (r.value != std::floor(r.value)) {
+        r.fault = NumberFault::NotWhole;
+    } else if (r.value < min || r.value > max) {
+        r.fault = NumberFault::OutOfRange;
+    }
+    if (!r.ok()) r.value = 0;
+    return r;
+}
+
+std::string NumberFaultText(NumberFault fault) {
+    switch (fault) {
+    case NumberFault::None: return "is a number";
+    case NumberFault::Empty: return "is empty";
+    case NumberFault::NotANumber: return "is no number";
+    case NumberFault::TooLarge: return "is too large to hold";
+    case NumberFault::NaN: return "is not a number (nan)";
+    case NumberFault::Infinite: return "is infinite";
+    case NumberFault::NotWhole: return "is no whole number";
+    case NumberFault::OutOfRange: return "lies outside the range it may take";
+    }
+    return "is no number";
+}
+
+std::string DescribeNumberFault(std::string_view field, NumberFault fault) {
+    std::string_view s = trimmed(field);
+    if (fault == NumberFault::Empty || s.empty()) return "the field is empty";
+    std::string shown(s.substr(0, 40));
+    if (s.size() > 40) shown += "...";
+    return "\"" + shown + "\" " + NumberFaultText(fault);
+}
+
+} // namespace shared

@@ -1,0 +1,56 @@
+#pragma once
+// Reading the number a field of a file writes: the whole field as one number, or why it is none.
+// Readers of both programs take a file's numbers through here, so that no value a file holds is
+// silently replaced by 0, a default or its leading digits; a caller that gets a fault refuses the
+// file naming the line or field (DescribeNumberFault) or, for an option, keeps its built-in value.
+#include <string>
+#include <string_view>
+
+namespace shared {
+
+enum class NumberFault {
+    None,
+    Empty,      // nothing but blanks
+    NotANumber, // "12abc", "20:00:00", "0x10", "1,5" where a point is the decimal separator
+    TooLarge,   // a number beyond a double's range ("1e999", a 400-digit number)
+    NaN,        // "nan"
+    Infinite,   // "inf", "-infinity"
+    NotWhole,   // a whole number was asked for and the field writes a fraction ("10.5")
+    OutOfRange, // a whole number beyond the range the caller holds it to
+};
+
+struct FieldNumber {
+    double value = 0;
+    NumberFault fault = NumberFault::Empty;
+    bool ok() const { return fault == NumberFault::None; }
+    explicit operator bool() const { return ok(); }
+};
+
+// How the decimal separator is written.
+enum class DecimalMark {
+    Point,      // "1.5"
+    Comma,      // "1,5": a comma is the decimal separator, a point is no part of a number
+    PointOrComma, // either, one of them at most ("1.5" and "1,5" alike)
+};
+
+// The number the whole field writes. Blanks and tabs around it are no part of it (" 7 " is 7); a
+// sign, digits with one decimal separator at most and an exponent are ("+3.", ".5", "-2e-3"). A
+// number too small to hold ("1e-400") reads as 0 with its sign, the nearest a double holds; one too
+// large is TooLarge, never a largest value. Hexadecimal, digit groups and words are no numbers.
+FieldNumber ReadNumber(std::string_view field, DecimalMark mark = DecimalMark::Point);
+
+// A whole number the field writes within [min, max]: "10", "10.0" and "1e2" are whole, "10.5" is
+// NotWhole, a whole number outside the range OutOfRange. Formats whose rule asks for digits alone
+// check that themselves.
+FieldNumber ReadWholeNumber(std::string_view field, double min, double max,
+                            DecimalMark mark = DecimalMark::Point);
+
+// The fault as words after a field's name: "is empty", "is no number", "is too large to hold",
+// "is not a number (nan)", "is infinite", "is no whole number", "lies outside min to max".
+std::string NumberFaultText(NumberFault fault);
+
+// `"12abc" is no number`: the field's text (trimmed, cut after 40 bytes) and its fault, for a
+// refusal that names where it stands: "Line 12: \"12abc\" is no number".
+std::string DescribeNumberFault(std::string_view field, NumberFault fault);
+
+} // namespace shared

@@ -1,0 +1,101 @@
+#include "shared/NumberText.h"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+using namespace shared;
+
+namespace {
+
+struct Case {
+    std::string field;
+    DecimalMark mark;
+    NumberFault fault;
+    double value; // where fault is None
+};
+
+TEST(NumberText, ReadsTheWholeFieldOrSaysWhy) {
+    const std::string digits400 = std::string(400, '9');
+    const Case cases[] = {
+        {"812", DecimalMark::Point, NumberFault::None, 812},
+        {" 7 ", DecimalMark::Point, NumberFault::None, 7},
+        {"\t-2.5e-3\r", DecimalMark::Point, NumberFault::None, -0.0025},
+        {"+3.", DecimalMark::Point, NumberFault::None, 3},
+        {".5", DecimalMark::Point, NumberFault::None, 0.5},
+        {"1e-400", DecimalMark::Point, NumberFault::None, 0},
+        {"", DecimalMark::Point, NumberFault::Empty, 0},
+        {"   ", DecimalMark::Point, NumberFault::Empty, 0},
+        {"12abc", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"20:00:00", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"0x10", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"0xEA60", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"1,5", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"1 5", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"d7.9e-1", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"0.79.0", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"8e", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {".", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"-", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"--1", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"1e999", DecimalMark::Point, NumberFault::TooLarge, 0},
+        {"-1e999", DecimalMark::Point, NumberFault::TooLarge, 0},
+        {digits400, DecimalMark::Point, NumberFault::TooLarge, 0},
+        {"nan", DecimalMark::Point, NumberFault::NaN, 0},
+        {"-NaN", DecimalMark::Point, NumberFault::NaN, 0},
+        {"inf", DecimalMark::Point, NumberFault::Infinite, 0},
+        {"-Infinity", DecimalMark::Point, NumberFault::Infinite, 0},
+        {"1,5", DecimalMark::Comma, NumberFault::None, 1.5},
+        {"1.5", DecimalMark::Comma, NumberFault::NotANumber, 0},
+        {"1,5", DecimalMark::PointOrComma, NumberFault::None, 1.5},
+        {"1.5", DecimalMark::PointOrComma, NumberFault::None, 1.5},
+        {"1.5,0", DecimalMark::PointOrComma, NumberFault::NotANumber, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("field \"" + c.field.substr(0, 20) + "\"");
+        const FieldNumber n = ReadNumber(c.field, c.mark);
+        EXPECT_EQ(n.fault, c.fault);
+        if (c.fault == NumberFault::None) EXPECT_DOUBLE_EQ(n.value, c.value);
+    }
+}
+
+TEST(NumberText, TooSmallToHoldIsTheNearestDouble) {
+    // 1e-310 lies below the smallest normal double (2.2e-308) and is held as a subnormal.
+    const FieldNumber n = ReadNumber("1e-310");
+    ASSERT_TRUE(n.ok());
+    EXPECT_GT(n.value, 0);
+    EXPECT_NEAR(n.value / 1e-310, 1, 1e-6);
+    const FieldNumber m = ReadNumber("-1e-400");
+    ASSERT_TRUE(m.ok());
+    EXPECT_TRUE(m.value == 0 && std::signbit(m.value));
+}
+
+TEST(NumberText, WholeNumbers) {
+    struct W {
+        std::string field;
+        NumberFault fault;
+        double value;
+    } cases[] = {
+        {"10", NumberFault::None, 10},   {"10.0", NumberFault::None, 10}, {"1e2", NumberFault::None, 100},
+        {"10.5", NumberFault::NotWhole, 0}, {"1e308", NumberFault::OutOfRange, 0},
+        {"-1", NumberFault::OutOfRange, 0}, {"1e999", NumberFault::TooLarge, 0},
+        {"12abc", NumberFault::NotANumber, 0},
+    };
+    for (const W& c : cases) {
+        SCOPED_TRACE(c.field);
+        const FieldNumber n = ReadWholeNumber(c.field, 0, 99999999);
+        EXPECT_EQ(n.fault, c.fault);
+        EXPECT_EQ(n.value, c.value);
+    }
+}
+
+TEST(NumberText, DescriptionNamesTheText) {
+    EXPECT_EQ(DescribeNumberFault(" 12abc ", NumberFault::NotANumber), "\"12abc\" is no number");
+    EXPECT_EQ(DescribeNumberFault("1e999", NumberFault::TooLarge), "\"1e999\" is too large to hold");
+    EXPECT_EQ(DescribeNumberFault("", NumberFault::Empty), "the field is empty");
+    EXPECT_EQ(DescribeNumberFault(std::string(50, '7') + "x", NumberFault::NotANumber),
+              "\"" + std::string(40, '7') + "...\" is no number");
+}
+
+} // namespace
