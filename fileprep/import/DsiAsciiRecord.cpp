@@ -33,11 +33,11 @@ shared::FieldNumber timeOf(const std::string& line) {
 
 bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
-// "5 lines that hold no time and no values were left out; the first is line 12."
+// "5 lines between the data lines hold no time; they were left out. The first is line 12."
 std::string leftOutNote(std::uint64_t count, std::uint64_t first) {
-    return count == 1 ? "Line " + std::to_string(first) + ", which holds no time and no values, was left out."
-                      : std::to_string(count) + " lines that hold no time and no values were left out; the first is line " +
-                            std::to_string(first) + ".";
+    return count == 1 ? "Line " + std::to_string(first) + " holds no time; it was left out."
+                      : std::to_string(count) + " lines between the data lines hold no time; they were left out. The "
+                                                "first is line " + std::to_string(first) + ".";
 }
 
 } // namespace
@@ -187,14 +187,19 @@ TConversionOutcome TDsiAsciiReader::convert(const ByteSource& src, const TConver
     TProgressCounter bar(progress, src.size() - l1_);
     LineReader lines(src, l1_); // from L1: header lines of digits (dates) are no samples
     std::vector<double> v;
-    std::uint64_t n = l1Line_ - 1, leftOut = 0, firstLeftOut = 0;
+    std::uint64_t n = l1Line_ - 1, passed = 0, firstPassed = 0, leftOut = 0, firstLeftOut = 0;
     while (const auto l = lines.next()) {
         ++n;
-        // A line without a time holds no sample; one that holds text is told of, since the lines
-        // after it come a sample earlier than it would have been.
+        // A line without a time holds no sample; one of text between data lines is told of, since
+        // the samples after it come a step earlier than their lines.
         if (!DsiAsciiSampleLine(*l)) {
-            if (!blank(*l) && leftOut++ == 0) firstLeftOut = n;
+            if (!blank(*l) && passed++ == 0) firstPassed = n;
             continue;
+        }
+        if (passed > 0) {
+            if (leftOut == 0) firstLeftOut = firstPassed;
+            leftOut += passed;
+            passed = 0;
         }
         // A value that is no number stops the conversion: left out, it would move every later sample.
         if (std::string why = DsiAsciiValues(*l, channels_, v, n, c + 1); !why.empty()) {
