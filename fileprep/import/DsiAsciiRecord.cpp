@@ -44,9 +44,12 @@ shared::FieldNumber timeOf(const std::string& line) {
     return number(f.empty() ? std::string_view() : std::string_view(f[0]));
 }
 
-// A line of these fields holds a sample: no NUL, and its first field, the time, is a number.
+// A line of these fields holds a sample: no NUL, and its first field, the time, is written as a
+// number (one too large to hold, "nan" or "inf" too: such a line is no text to pass over).
 bool sampleLine(std::string_view line, const std::vector<std::string_view>& f) {
-    return !f.empty() && line.find('\0') == std::string_view::npos && number(f[0]).ok();
+    if (f.empty() || line.find('\0') != std::string_view::npos) return false;
+    const shared::NumberFault time = number(f[0]).fault;
+    return time != shared::NumberFault::NotANumber && time != shared::NumberFault::Empty;
 }
 
 // DsiAsciiValues over the fields of a line.

@@ -41,8 +41,9 @@ private:
 // Whether a line can be the first data line: without TABs, blanks, ",", "-", "." it reads as a
 // number, no NUL (header lines of words and dates cannot).
 bool DsiAsciiDataLine(const std::string& line);
-// Whether a line after the first data line holds a sample: its first field, the time, is a number
-// ("." or ","). Others (blank lines, text) are left out; text lines are counted in the conversion's note.
+// Whether a line after the first data line holds a sample: its first field, the time, is written as
+// a number ("." or ","; "1e999", "nan" and "inf" too, whose values are then read). Others (blank
+// lines, text) are left out; text lines between data lines are counted in the conversion's note.
 bool DsiAsciiSampleLine(const std::string& line);
 // The n channel values of a data line ("." or "," as decimal separator): the time field dropped,
 // channel n takes the rest of the line; with `only` (1-based), that channel alone is read. "" or why a

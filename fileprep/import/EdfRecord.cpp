@@ -137,6 +137,7 @@ std::string recordCountRefusal(const TEdfHeader& h, std::uint64_t fileSize) {
     if (h.records == -1) return "The file holds " + holds;
     return "The header field \"number of data records\" holds " + std::to_string(h.records) + ", but the file holds " + holds;
 }
+
 } // namespace
 
 double TEdfScale::span() const { return std::fabs(axisMin) + std::fabs(axisMax); }

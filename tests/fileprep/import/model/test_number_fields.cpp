@@ -355,10 +355,12 @@ TEST(NumberFields, LinesOfTextBetweenDataLinesAreLeftOutWithANote) {
         TMemorySampleSink sink;
         const TConversionOutcome out = r.convert(src, {}, sink, {});
         EXPECT_TRUE(out.ok) << out.error;
-        EXPECT_EQ(out.written, 5000u);
-        return out.note;
+        return std::pair{out.note, out.written};
     };
+    using Read = std::pair<std::string, std::uint64_t>;
     EXPECT_EQ(dsi({{100, "Segment 2"}, {100, ""}, {200, "Conversion: ASCII"}, {4999, "End of data"}}),
-              "2 lines between the data lines hold no time; they were left out. The first is line 108.");
-    EXPECT_EQ(dsi({{100, "   "}}), "");
+              Read("2 lines between the data lines hold no time; they were left out. The first is line 108.", 5000));
+    EXPECT_EQ(dsi({{100, "   "}}), Read("", 5000));
+    // A time too large to hold is no text: the line's sample is read (its time is not needed).
+    EXPECT_EQ(dsi({{4500, "1e999 -20 0.5"}}), Read("", 5001));
 }
