@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/DsiRecord.h"
@@ -15,19 +16,77 @@ namespace {
 const char* const kTooShort = "The selected DSI Ponemah ASCII file is too short!";
 constexpr double kLimit = 10000;
 
-std::vector<std::string> fields(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> f;
-    for (std::string w; in >> w;) f.push_back(w);
-    return f;
+bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The fields of a line, parted by blanks, TABs and line ends.
+void splitFields(std::string_view line, std::vector<std::string_view>& f) {
+    f.clear();
+    for (std::size_t i = 0; i < line.size();) {
+        while (i < line.size() && space(line[i])) ++i;
+        const std::size_t b = i;
+        while (i < line.size() && !space(line[i])) ++i;
+        if (i > b) f.push_back(line.substr(b, i - b));
+    }
 }
 
-std::optional<double> timeOf(const std::string& line) {
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string_view> f;
+    splitFields(line, f);
+    return {f.begin(), f.end()};
+}
+
+// The numbers of the export: "." or "," as the decimal separator.
+shared::FieldNumber number(std::string_view text) { return shared::ReadNumber(text, shared::DecimalMark::PointOrComma); }
+
+// The time field of a line.
+shared::FieldNumber timeOf(const std::string& line) {
     const auto f = fields(line);
-    if (f.empty()) return std::nullopt;
-    std::string t = f[0];
-    std::replace(t.begin(), t.end(), ',', '.');
-    return ParseDecimal(t);
+    return number(f.empty() ? std::string_view() : std::string_view(f[0]));
+}
+
+// A line of these fields holds a sample: no NUL, and its first field, the time, is written as a
+// number (one too large to hold, "nan" or "inf" too: such a line is no text to pass over).
+bool sampleLine(std::string_view line, const std::vector<std::string_view>& f) {
+    if (f.empty() || line.find('\0') != std::string_view::npos) return false;
+    const shared::NumberFault time = number(f[0]).fault;
+    return time != shared::NumberFault::NotANumber && time != shared::NumberFault::Empty;
+}
+
+// DsiAsciiValues over the fields of a line.
+std::string valuesOf(const std::vector<std::string_view>& f, int n, std::vector<double>& out, std::uint64_t lineNumber,
+                     int only) {
+    out.assign(static_cast<std::size_t>(n), 0.0);
+    for (int c = 0; c < n; ++c) {
+        if (only > 0 && c + 1 != only) continue;
+        const std::size_t i = static_cast<std::size_t>(c) + 1;
+        if (i >= f.size())
+            return "Line " + std::to_string(lineNumber) + " holds no value of channel " + std::to_string(c + 1) + ".";
+        std::string_view text = f[i];
+        std::string rest; // the last channel takes the rest of the line
+        if (c == n - 1 && i + 1 < f.size()) {
+            rest = text;
+            for (std::size_t j = i + 1; j < f.size(); ++j) rest += " " + std::string(f[j]);
+            text = rest;
+        }
+        const shared::FieldNumber v = number(text);
+        if (!v) {
+            std::string shown(text.substr(0, 40));
+            if (text.size() > 40) shown += "...";
+            return "Line " + std::to_string(lineNumber) + " holds \"" + shown + "\" as the value of channel " +
+                   std::to_string(c + 1) + ", which " + shared::NumberFaultText(v.fault) + ".";
+        }
+        out[static_cast<std::size_t>(c)] = v.value;
+    }
+    return {};
+}
+
+bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
+
+// "5 lines between the data lines hold no time; they were left out. The first is line 12."
+std::string leftOutNote(std::uint64_t count, std::uint64_t first) {
+    return count == 1 ? "Line " + std::to_string(first) + " holds no time; it was left out."
+                      : std::to_string(count) + " lines between the data lines hold no time; they were left out. The "
+                                                "first is line " + std::to_string(first) + ".";
 }
 
 } // namespace
@@ -37,20 +96,19 @@ bool DsiAsciiDataLine(const std::string& line) {
     std::string r;
     for (char c : line)
         if (c != '\t' && c != ' ' && c != ',' && c != '-' && c != '.') r += c;
-    return !r.empty() && ParseDecimal(r).has_value();
+    return !r.empty() && shared::ReadNumber(r).ok();
 }
 
-void DsiAsciiValues(const std::string& line, int n, std::vector<double>& out) {
-    out.assign(static_cast<std::size_t>(n), 0.0);
-    const auto f = fields(line);
-    for (int c = 0; c < n; ++c) {
-        const std::size_t i = static_cast<std::size_t>(c) + 1;
-        if (i >= f.size()) break;
-        std::string text = f[i];
-        if (c == n - 1) // the last channel takes the rest of the line
-            for (std::size_t j = i + 1; j < f.size(); ++j) text += " " + f[j];
-        out[static_cast<std::size_t>(c)] = StrToFloatNoBlanks(text);
-    }
+bool DsiAsciiSampleLine(const std::string& line) {
+    std::vector<std::string_view> f;
+    splitFields(line, f);
+    return sampleLine(line, f);
+}
+
+std::string DsiAsciiValues(const std::string& line, int n, std::vector<double>& out, std::uint64_t lineNumber, int only) {
+    std::vector<std::string_view> f;
+    splitFields(line, f);
+    return valuesOf(f, n, out, lineNumber, only);
 }
 
 long TDsiAsciiReader::duration() const { return static_cast<long>(RoundHalfEven(end_ - start_)); }
@@ -72,54 +130,82 @@ std::string TDsiAsciiReader::parse(const ByteSource& src, const TConversionSetti
             std::string t;
             for (char c : f[0])
                 if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ',') t += c == ',' ? '.' : c;
-            end_ = ParseDecimal(t).value_or(0);
+            end_ = shared::ReadNumber(t).value;
         }
     }
     LineReader lines(src);
     bool conversion = false;
-    while (const auto l = lines.next())
+    std::uint64_t n = 0; // lines read
+    while (const auto l = lines.next()) {
+        ++n;
         if (HoldsWord(*l, "Conversion:")) {
             conversion = true;
             break;
         }
+    }
     if (!conversion) return "The selected file holds no \"Conversion:\" line.";
-    for (int i = 0; i < 3; ++i) lines.next();
+    for (int i = 0; i < 3; ++i)
+        if (lines.next()) ++n;
     std::optional<std::string> l1;
-    for (std::uint64_t at = lines.position(); const auto l = lines.next(); at = lines.position())
+    for (std::uint64_t at = lines.position(); const auto l = lines.next(); at = lines.position()) {
+        ++n;
         if (DsiAsciiDataLine(*l)) {
             l1 = l;
             l1_ = at;
             break;
         }
+    }
     if (!l1) return kTooShort;
     std::string reduced;
     for (char c : *l1)
         if (c == ' ' || c == ',' || c == '-' || c == '.' || std::isdigit(static_cast<unsigned char>(c))) reduced += c;
-    const auto n = fields(reduced).size();
-    if (n < 2) return "The first data line holds no channel.";
-    if (n - 1 > 129) return "The recording has more than 129 channels.";
-    channels_ = static_cast<int>(n - 1);
-    start_ = timeOf(*l1).value_or(0);
+    l1Line_ = n;
+    const auto count = fields(reduced).size();
+    if (count < 2) return "The first data line holds no channel.";
+    if (count - 1 > 129) return "The recording has more than 129 channels.";
+    channels_ = static_cast<int>(count - 1);
+    start_ = timeOf(*l1).value;
     const auto a = lines.next(), b = lines.next();
     if (!a || !b) return kTooShort;
-    const auto ta = timeOf(*a), tb = timeOf(*b);
-    if (!ta || !tb) return "The sampling interval cannot be read from the lines after the first data line.";
-    if (*tb == *ta) return "Equal time stamps give no sampling rate.";
-    rate_ = static_cast<float>(1.0 / (*tb - *ta));
+    const shared::FieldNumber ta = timeOf(*a), tb = timeOf(*b);
+    if (!ta || !tb) {
+        const auto f = fields(!ta ? *a : *b);
+        return "The sampling interval cannot be read from the lines after the first data line: line " +
+               std::to_string(l1Line_ + (!ta ? 1 : 2)) + " gives the time " +
+               shared::DescribeNumberFault(f.empty() ? std::string() : f[0], (!ta ? ta : tb).fault) + ".";
+    }
+    if (tb.value == ta.value) return "Equal time stamps give no sampling rate.";
+    rate_ = static_cast<float>(1.0 / (tb.value - ta.value));
     if (!std::isfinite(rate_)) return "Equal time stamps give no sampling rate.";
-    return CheckSampleRate(RoundedRate(rate_));
+    if (std::string e = CheckSampleRate(RoundedRate(rate_)); !e.empty()) return e;
+    // The lines the preview shows hold a number for every channel, or the file is refused before it is shown.
+    std::string refusal;
+    previewRows(src, &refusal);
+    return refusal;
 }
 
 std::vector<std::vector<double>> TDsiAsciiReader::preview(const ByteSource& src, const TConversionSettings&) {
+    return previewRows(src, nullptr);
+}
+
+std::vector<std::vector<double>> TDsiAsciiReader::previewRows(const ByteSource& src, std::string* refusal) {
     std::vector<std::vector<double>> rows(static_cast<std::size_t>(channels_));
     if (channels_ == 0) return rows;
     LineReader lines(src, l1_);
     lines.next(); // L1 is not previewed
+    std::uint64_t n = l1Line_;
     std::vector<double> v;
+    std::vector<std::string_view> f;
     while (rows[0].size() < static_cast<std::size_t>(kPreviewLength)) {
         const auto l = lines.next();
         if (!l) break;
-        DsiAsciiValues(*l, channels_, v);
+        ++n;
+        splitFields(*l, f);
+        if (!sampleLine(*l, f)) continue;
+        if (std::string why = valuesOf(f, channels_, v, n, 0); !why.empty()) {
+            if (refusal) *refusal = std::move(why);
+            break;
+        }
         for (int c = 0; c < channels_; ++c) rows[static_cast<std::size_t>(c)].push_back(v[static_cast<std::size_t>(c)]);
     }
     return rows;
@@ -140,16 +226,35 @@ TConversionOutcome TDsiAsciiReader::convert(const ByteSource& src, const TConver
     TProgressCounter bar(progress, src.size() - l1_);
     LineReader lines(src, l1_); // from L1: header lines of digits (dates) are no samples
     std::vector<double> v;
+    std::vector<std::string_view> f;
+    std::uint64_t n = l1Line_ - 1, passed = 0, firstPassed = 0, leftOut = 0, firstLeftOut = 0;
     while (const auto l = lines.next()) {
-        if (!DsiAsciiDataLine(*l)) continue;
-        DsiAsciiValues(*l, channels_, v);
+        ++n;
+        splitFields(*l, f);
+        // A line without a time holds no sample; one of text between data lines is told of, since
+        // the samples after it come a step earlier than their lines.
+        if (!sampleLine(*l, f)) {
+            if (!blank(*l) && passed++ == 0) firstPassed = n;
+            continue;
+        }
+        if (passed > 0) {
+            if (leftOut == 0) firstLeftOut = firstPassed;
+            leftOut += passed;
+            passed = 0;
+        }
+        // A value that is no number stops the conversion: left out, it would move every later sample.
+        if (std::string why = valuesOf(f, channels_, v, n, c + 1); !why.empty()) {
+            buf.fail(out, why + " The recording cannot be converted.");
+            return out;
+        }
         // Limited, not dropped: a dropped sample would move every later one earlier in time.
         double x = std::clamp(v[static_cast<std::size_t>(c)], -kLimit, kLimit);
         if (st.invert) x = -x;
         if (!buf.add((x * st.gain + zero) * 4096.0 / fs, out)) return out;
         bar.update(lines.position() - l1_);
     }
-    buf.complete(static_cast<std::int32_t>(RoundedRate(rate_)), out);
+    if (!buf.complete(static_cast<std::int32_t>(RoundedRate(rate_)), out)) return out;
+    if (leftOut > 0) out.note = leftOutNote(leftOut, firstLeftOut);
     return out;
 }
 
