@@ -1,6 +1,6 @@
 // Converting one hour of ECG at 1000 Hz into the sample file with the readers of the binary formats
 // (Custo med, DSI Ponemah raw, AcqKnowledge with channels at their own rates; target under 1 s each) and of the text and XML formats (med-NATIC,
-// Mortara; target under 5 s each). Each recording is written once per run into a temporary folder; every iteration
+// Mortara, text recordings, DSI Ponemah ASCII, Cardiax CSV; target under 5 s each). Each recording is written once per run into a temporary folder; every iteration
 // parses the header, reads the preview the window shows and converts one channel from the file.
 #include <cmath>
 #include <cstdint>
@@ -13,10 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include "fileprep/import/AcqRecord.h"
+#include "fileprep/import/CsvRecord.h"
 #include "fileprep/import/CustoRecord.h"
+#include "fileprep/import/DsiAsciiRecord.h"
 #include "fileprep/import/DsiRecord.h"
 #include "fileprep/import/MedNaticRecord.h"
 #include "fileprep/import/MortaraRecord.h"
+#include "fileprep/import/TextRecord.h"
 
 namespace {
 
@@ -130,6 +133,50 @@ const std::string& medNaticHour() {
         }
         return p;
     }();
+    return path;
+}
+
+// Lines of a text file built by `line` for every sample of the hour, after `header`.
+std::string textHour(const char* name, const std::string& header, void (*line)(long i, char* out, std::size_t n)) {
+    const std::string p = (folder() / name).string();
+    std::ofstream f(p, std::ios::binary);
+    std::string block = header;
+    char buf[96];
+    for (long i = 0; i < kSeconds * kRate; ++i) {
+        line(i, buf, sizeof buf);
+        block += buf;
+        if (block.size() > (1u << 20)) {
+            f << block;
+            block.clear();
+        }
+    }
+    f << block;
+    return p;
+}
+
+// A text recording: the time in seconds, a TAB and the ECG in millivolts, lines ended by CR LF.
+const std::string& plainTextHour() {
+    static const std::string path = textHour("hour_text.txt", "", [](long i, char* out, std::size_t n) {
+        std::snprintf(out, n, "%.3f\t%.3f\r\n", i / 1000.0, ecg(i) / 1000.0);
+    });
+    return path;
+}
+
+// A DSI Ponemah ASCII export: header, "Conversion:" block, then the time and two channels in mV.
+const std::string& dsiAsciiHour() {
+    static const std::string path =
+        textHour("hour_dsia.asc", "Ponemah export\n2026-12-14\nConversion: ASCII\nunits mV\nchannels 2\n---\n",
+                 [](long i, char* out, std::size_t n) {
+                     std::snprintf(out, n, "%.3f %.3f %.3f\n", i / 1000.0, ecg(i) / 1000.0, ecg(i, 1) / 1000.0);
+                 });
+    return path;
+}
+
+// A Cardiax CSV export: three leads in microvolts, comma separated.
+const std::string& csvHour() {
+    static const std::string path = textHour("hour_csv.csv", "", [](long i, char* out, std::size_t n) {
+        std::snprintf(out, n, "%d,%d,%d\r\n", ecg(i), ecg(i, 1), ecg(i, 2));
+    });
     return path;
 }
 
@@ -298,6 +345,37 @@ void MortaraHour(benchmark::State& state) {
     convertHour(state, r, mortaraHour(), st);
 }
 BENCHMARK(MortaraHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void TextHour(benchmark::State& state) {
+    pramo::TTextLayout layout;
+    layout.TextSeparator = 0;
+    layout.TextColumnCount = 2;
+    layout.TextColumn = 2;
+    pramo::TTextReader r(layout);
+    pramo::TConversionSettings st;
+    st.channel = 2;
+    st.rate = kRate;
+    st.gain = 1000;
+    convertHour(state, r, plainTextHour(), st);
+}
+BENCHMARK(TextHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void DsiAsciiHour(benchmark::State& state) {
+    pramo::TDsiAsciiReader r;
+    pramo::TConversionSettings st;
+    st.channel = 1;
+    convertHour(state, r, dsiAsciiHour(), st);
+}
+BENCHMARK(DsiAsciiHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void CsvHour(benchmark::State& state) {
+    pramo::TCsvReader r;
+    pramo::TConversionSettings st;
+    st.channel = 2;
+    st.rate = kRate;
+    convertHour(state, r, csvHour(), st);
+}
+BENCHMARK(CsvHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -116,6 +116,19 @@ FieldNumber ReadWholeNumber(std::string_view field, double min, double max, Deci
     return r;
 }
 
+FieldNumber ReadInteger(std::string_view field, double min, double max) {
+    const std::string_view s = trimmed(field);
+    std::size_t i = !s.empty() && (s.front() == '+' || s.front() == '-') ? 1 : 0;
+    bool digits = i < s.size();
+    for (; i < s.size(); ++i) digits = digits && isDigit(s[i]);
+    FieldNumber r = ReadNumber(field, DecimalMark::Point);
+    if (!r.ok()) return r;
+    if (!digits) r.fault = NumberFault::NotWhole;
+    else if (r.value < min || r.value > max) r.fault = NumberFault::OutOfRange;
+    if (!r.ok()) r.value = 0;
+    return r;
+}
+
 std::string NumberFaultText(NumberFault fault) {
     switch (fault) {
     case NumberFault::None: return "is a number";

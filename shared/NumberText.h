@@ -45,6 +45,12 @@ FieldNumber ReadNumber(std::string_view field, DecimalMark mark = DecimalMark::P
 FieldNumber ReadWholeNumber(std::string_view field, double min, double max,
                             DecimalMark mark = DecimalMark::Point);
 
+// A whole number written in digits alone, as formats whose counts are integers write them: blanks
+// around it and a sign are allowed, nothing else ("10", " -1 ", "+7"). A number written otherwise
+// ("10.0", "1e2", "1e308") is NotWhole, one outside [min, max] OutOfRange; a field that is no
+// number at all has ReadNumber's fault ("12abc", "inf", a 400-digit number is TooLarge).
+FieldNumber ReadInteger(std::string_view field, double min, double max);
+
 // The fault as words after a field's name: "is empty", "is no number", "is too large to hold",
 // "is not a number (nan)", "is infinite", "is no whole number", "lies outside min to max".
 std::string NumberFaultText(NumberFault fault);

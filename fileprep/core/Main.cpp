@@ -454,7 +454,7 @@ void TMainForm::FormCreate() {
         SystemCfgLineCount = static_cast<int32_t>(SystemCfgLines.size());
         ini_.loadFromText(*bytes);
         ini_.setPath(sysPath);
-        ReadSystemCfg(ini_);
+        ReadSystemCfg(ini_, &StartupProblems);
         SystemCfgLoaded = true;
     } else {
         ini_.setPath(sysPath);

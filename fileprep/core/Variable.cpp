@@ -1,6 +1,8 @@
 #include "fileprep/core/Variable.h"
 
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -255,32 +257,25 @@ void ResetProgramData() {
 
 // ---- Numbers ----------------------------------------------------------------------------------
 
-namespace {
-bool parseWhole(std::string_view s, double& v) {
-    if (s.empty()) return false;
-    if (s.front() == '+') s.remove_prefix(1);
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-} // namespace
-
-std::optional<double> FloatNoBlanks(const std::string& text) {
+shared::FieldNumber NumberNoBlanks(std::string_view text) {
     std::string t;
+    t.reserve(text.size());
     for (char c : text)
         if (c != ' ') t.push_back(c);
-    double v = 0;
-    if (parseWhole(t, v)) return v;
-    const bool comma = t.find(',') != std::string::npos, point = t.find('.') != std::string::npos;
-    if (!comma && !point) return std::nullopt;
-    for (char& c : t) {
-        if (comma && c == ',') c = '.';
-        else if (!comma && c == '.') c = ',';
-    }
-    if (parseWhole(t, v)) return v;
+    return shared::ReadNumber(t, shared::DecimalMark::PointOrComma);
+}
+
+std::optional<double> FloatNoBlanks(const std::string& text) {
+    const shared::FieldNumber n = NumberNoBlanks(text);
+    if (n) return n.value;
+    // "nan" and "inf" as what they name, for a caller whose range check names the text.
+    if (n.fault == shared::NumberFault::NaN) return std::numeric_limits<double>::quiet_NaN();
+    if (n.fault == shared::NumberFault::Infinite)
+        return text.find('-') == std::string::npos ? HUGE_VAL : -HUGE_VAL;
     return std::nullopt;
 }
 
-double StrToFloatNoBlanks(const std::string& text) { return FloatNoBlanks(text).value_or(0); }
+double StrToFloatNoBlanks(const std::string& text) { return NumberNoBlanks(text).value; }
 
 std::string FloatToCfgText(double value) {
     char buf[64];
@@ -552,19 +547,26 @@ std::vector<CfgKey> keyTable() {
     return t;
 }
 
-void readKey(const platform::ini::IniFile& ini, const CfgKey& k) {
+void readKey(const platform::ini::IniFile& ini, const CfgKey& k, std::vector<std::string>* problems) {
     std::visit(
         [&](auto target) {
             using T = decltype(target);
-            if constexpr (std::is_same_v<T, int32_t*>) *target = ini.readInteger(k.section, k.key, *target);
-            else if constexpr (std::is_same_v<T, uint8_t*>)
-                *target = static_cast<uint8_t>(ini.readInteger(k.section, k.key, *target));
-            else if constexpr (std::is_same_v<T, bool*>) *target = ini.readBool(k.section, k.key, *target);
-            else if constexpr (std::is_same_v<T, std::string*>) *target = ini.readString(k.section, k.key, *target);
-            else if constexpr (std::is_same_v<T, NumberText>) {
-                if (const auto v = ini.value(k.section, k.key)) *target.v = StrToFloatNoBlanks(*v);
-            } else if constexpr (std::is_same_v<T, YInt>)
-                *target.v = ini.readInteger(k.section, k.key, static_cast<int32_t>(*target.v));
+            if constexpr (std::is_same_v<T, int32_t*>) {
+                ReadCfgInteger(ini, k.section, k.key, *target, problems);
+            } else if constexpr (std::is_same_v<T, uint8_t*>) {
+                int32_t v = *target;
+                if (ReadCfgInteger(ini, k.section, k.key, v, problems)) *target = static_cast<uint8_t>(v);
+            } else if constexpr (std::is_same_v<T, bool*>) {
+                int32_t v = *target ? 1 : 0;
+                if (ReadCfgInteger(ini, k.section, k.key, v, problems)) *target = v != 0;
+            } else if constexpr (std::is_same_v<T, std::string*>) {
+                *target = ini.readString(k.section, k.key, *target);
+            } else if constexpr (std::is_same_v<T, NumberText>) {
+                ReadCfgNumberText(ini, k.section, k.key, *target.v, problems);
+            } else if constexpr (std::is_same_v<T, YInt>) {
+                int32_t v = static_cast<int32_t>(*target.v);
+                if (ReadCfgInteger(ini, k.section, k.key, v, problems)) *target.v = v;
+            }
         },
         k.target);
 }
@@ -594,8 +596,46 @@ void writeKeys(platform::ini::IniFile& ini, const std::vector<std::pair<std::str
 
 } // namespace
 
-void ReadSystemCfg(const platform::ini::IniFile& ini) {
-    for (const CfgKey& k : keyTable()) readKey(ini, k);
+void ReadSystemCfg(const platform::ini::IniFile& ini, std::vector<std::string>* problems) {
+    for (const CfgKey& k : keyTable()) readKey(ini, k, problems);
+}
+
+namespace {
+
+void addCfgProblem(std::vector<std::string>* problems, const char* section, const char* key, const std::string& text,
+                   const std::string& fault) {
+    if (!problems) return;
+    std::string shown = text;
+    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    problems->push_back(SystemCfgNames[SmallAnimal] + ": [" + section + "] \"" + key + "\" = \"" + shown + "\" " + fault);
+}
+
+} // namespace
+
+bool ReadCfgNumberText(const platform::ini::IniFile& ini, const char* section, const char* key, double& value,
+                       std::vector<std::string>* problems) {
+    const auto text = ini.value(section, key);
+    if (!text) return false;
+    const shared::FieldNumber n = NumberNoBlanks(*text);
+    if (!n) {
+        addCfgProblem(problems, section, key, *text, shared::NumberFaultText(n.fault));
+        return false;
+    }
+    value = n.value;
+    return true;
+}
+
+bool ReadCfgInteger(const platform::ini::IniFile& ini, const char* section, const char* key, int32_t& value,
+                    std::vector<std::string>* problems) {
+    const auto text = ini.value(section, key);
+    if (!text) return false;
+    const auto n = platform::ini::parseInteger(*text);
+    if (!n) {
+        addCfgProblem(problems, section, key, *text, "is no whole number");
+        return false;
+    }
+    value = *n;
+    return true;
 }
 
 void StoreExitKeys(platform::ini::IniFile& ini) {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileprep/core/BeatFile.h"
 #include "fileprep/core/FormatCodes.h"
 #include "fileprep/core/Repository.h"
+#include "shared/NumberText.h"
 
 namespace platform::ini {
 class IniFile;
@@ -261,11 +263,14 @@ void ResetProgramData();
 
 // ---- Configuration files ----------------------------------------------------------------------
 
-// Every number Pramo keeps as text: blanks dropped; a point or a comma as decimal separator.
-// A text that is no number either way gives 0.
-double StrToFloatNoBlanks(const std::string& text);
-// The same, empty for a text that is no number either way.
+// Every number Pramo keeps as text (gains, offsets, scales, filter limits, the numbers of a header):
+// blanks dropped, so that digit groups read ("1 234,5"), and a point or a comma as the decimal
+// separator, one of them at most. The number, or why the text is none (shared/NumberText.h).
+shared::FieldNumber NumberNoBlanks(std::string_view text);
+// The same, empty for a text that is no number; "nan" and "inf" give the values they name.
 std::optional<double> FloatNoBlanks(const std::string& text);
+// The same, 0 for a text that is no number: only for texts the program wrote and checked itself.
+double StrToFloatNoBlanks(const std::string& text);
 // The number as the configuration file keeps it: shortest text, "." as separator.
 std::string FloatToCfgText(double value);
 
@@ -297,8 +302,17 @@ void RestoreCfgDefaults();
 std::string JoinFolder(const std::string& folder, const std::string& name);
 
 // Reads every key of the system configuration file, in the order of the key table, into the
-// program-wide variables (each keeps its value when its key is missing).
-void ReadSystemCfg(const platform::ini::IniFile& ini);
+// program-wide variables (each keeps its value when its key is missing). A value that is no number
+// where the key holds one keeps the variable's value too, and is named in `problems` with its key.
+void ReadSystemCfg(const platform::ini::IniFile& ini, std::vector<std::string>* problems = nullptr);
+// One key of the system configuration file: a number text (NumberNoBlanks) or a whole number (the
+// ini reader's integers, "0x" hexadecimal among them). A missing key leaves `value` as it is; a value
+// that is no number leaves it too and adds "RRsystem.cfg: [section] "key" = "text" is no number" to
+// `problems`. True when the key's value was taken.
+bool ReadCfgNumberText(const platform::ini::IniFile& ini, const char* section, const char* key, double& value,
+                       std::vector<std::string>* problems);
+bool ReadCfgInteger(const platform::ini::IniFile& ini, const char* section, const char* key, int32_t& value,
+                    std::vector<std::string>* problems);
 // Stores the keys written at exit: [System] folders and extensions, [Text Format] "TXT extension",
 // [General] "RRI first line".
 void StoreExitKeys(platform::ini::IniFile& ini);

@@ -137,40 +137,6 @@ std::optional<std::string> LineReader::next() {
     return line;
 }
 
-namespace {
-
-std::optional<double> parseFull(std::string_view t) {
-    std::size_t b = 0, e = t.size();
-    while (b < e && (t[b] == ' ' || t[b] == '\t')) ++b;
-    while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t')) --e;
-    if (b == e) return std::nullopt;
-    const char* first = t.data() + b;
-    const char* last = t.data() + e;
-    if (*first == '+') ++first;
-    if (first == last || *first == '+') return std::nullopt;
-    double v = 0;
-    const auto r = std::from_chars(first, last, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-} // namespace
-
-std::optional<double> ParseDecimal(std::string_view text) { return parseFull(text); }
-
-std::optional<std::int32_t> ParseWholeInteger(std::string_view text) {
-    std::size_t b = 0;
-    while (b < text.size() && text[b] == ' ') ++b;
-    const char* first = text.data() + b;
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last || *first == '+') return std::nullopt;
-    std::int32_t v = 0;
-    const auto r = std::from_chars(first, last, v, 10);
-    if (r.ec != std::errc() || r.ptr != last) return std::nullopt;
-    return v;
-}
-
 std::string FloatToFixed(double value, int decimals) {
     char buf[512];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);

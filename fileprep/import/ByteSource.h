@@ -1,7 +1,7 @@
 #pragma once
 // What the recording readers read from: a byte source that answers reads at an offset (a file or
 // bytes in memory, so checks and parsers run the same over a file and over a test's truncated copy),
-// text lines taken from such a source, and the exact number readings the format checks need.
+// and text lines taken from such a source. The numbers a text writes are read by shared/NumberText.h.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -81,10 +81,6 @@ private:
 // and blanks after its last line, shared::WithoutPadding), no part of it.
 std::uint64_t TextEnd(const ByteSource& src);
 
-// The whole text as a decimal number with "." (leading and trailing blanks allowed), else nothing.
-std::optional<double> ParseDecimal(std::string_view text);
-// The whole text as a 32-bit integer (leading blanks and a sign allowed, nothing after the digits).
-std::optional<std::int32_t> ParseWholeInteger(std::string_view text);
 // Fixed-point text with the given decimals and ".".
 std::string FloatToFixed(double value, int decimals);
 

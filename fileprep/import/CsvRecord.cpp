@@ -1,7 +1,10 @@
 #include "fileprep/import/CsvRecord.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+
+#include "shared/NumberText.h"
 
 namespace pramo {
 
@@ -17,6 +20,17 @@ std::string_view column(std::string_view line, char sep, int c) {
     return line.substr(0, line.find(sep));
 }
 
+// Why column c (0-based) of line n holds no number: "Line 11 holds \"2.5\" in column 2, which is no
+// whole number."
+std::string columnFault(std::uint64_t n, int c, std::string_view text, shared::NumberFault fault) {
+    const std::string where = "Line " + std::to_string(n) + " holds ";
+    const std::string column = " in column " + std::to_string(c + 1);
+    if (fault == shared::NumberFault::Empty) return where + "no value" + column + ".";
+    std::string shown(text.substr(0, 40));
+    if (text.size() > 40) shown += "...";
+    return where + "\"" + shown + "\"" + column + ", which " + shared::NumberFaultText(fault) + ".";
+}
+
 } // namespace
 
 char CsvSeparator(const std::string& firstLine) { return firstLine.find(';') != std::string::npos ? ';' : ','; }
@@ -28,9 +42,11 @@ std::string TCsvReader::readPreview(const ByteSource& src) {
         const auto line = lines.next();
         if (!line) return "The file holds fewer than " + std::to_string(kPreviewLength) + " sample lines.";
         for (int c = 0; c < columns_; ++c) {
-            const auto v = ParseWholeInteger(column(*line, sep_, c));
-            if (!v) return "Line " + std::to_string(n) + " holds no whole number in column " + std::to_string(c + 1) + ".";
-            rows_[static_cast<std::size_t>(c)].push_back(*v);
+            // The preview reads whole numbers.
+            const std::string_view text = column(*line, sep_, c);
+            const shared::FieldNumber v = shared::ReadInteger(text, INT32_MIN, INT32_MAX);
+            if (!v) return columnFault(static_cast<std::uint64_t>(n), c, text, v.fault);
+            rows_[static_cast<std::size_t>(c)].push_back(v.value);
         }
     }
     return {};
@@ -67,12 +83,13 @@ TConversionOutcome TCsvReader::convert(const ByteSource& src, const TConversionS
     std::uint64_t n = 0;
     while (const auto line = lines.next()) {
         ++n;
-        const auto v = ParseDecimal(column(*line, sep_, st.channel - 1));
+        const std::string_view text = column(*line, sep_, st.channel - 1);
+        const shared::FieldNumber v = shared::ReadNumber(text);
         if (!v) {
-            buf.fail(out, "Line " + std::to_string(n) + " holds no number in column " + std::to_string(st.channel) + ".");
+            buf.fail(out, columnFault(n, st.channel - 1, text, v.fault));
             return out;
         }
-        const double x = st.invert ? -*v : *v;
+        const double x = st.invert ? -v.value : v.value;
         if (!buf.add(x * st.gain + zero, out)) return out;
         if ((n & 0xFFF) == 0) bar.update(lines.position());
     }

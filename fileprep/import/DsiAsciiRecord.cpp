@@ -22,12 +22,22 @@ std::vector<std::string> fields(const std::string& line) {
     return f;
 }
 
-std::optional<double> timeOf(const std::string& line) {
+// The numbers of the export: "." or "," as the decimal separator.
+shared::FieldNumber number(std::string_view text) { return shared::ReadNumber(text, shared::DecimalMark::PointOrComma); }
+
+// The time field of a line.
+shared::FieldNumber timeOf(const std::string& line) {
     const auto f = fields(line);
-    if (f.empty()) return std::nullopt;
-    std::string t = f[0];
-    std::replace(t.begin(), t.end(), ',', '.');
-    return ParseDecimal(t);
+    return number(f.empty() ? std::string_view() : std::string_view(f[0]));
+}
+
+bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
+
+// "5 lines that hold no time and no values were left out; the first is line 12."
+std::string leftOutNote(std::uint64_t count, std::uint64_t first) {
+    return count == 1 ? "Line " + std::to_string(first) + ", which holds no time and no values, was left out."
+                      : std::to_string(count) + " lines that hold no time and no values were left out; the first is line " +
+                            std::to_string(first) + ".";
 }
 
 } // namespace
@@ -37,20 +47,31 @@ bool DsiAsciiDataLine(const std::string& line) {
     std::string r;
     for (char c : line)
         if (c != '\t' && c != ' ' && c != ',' && c != '-' && c != '.') r += c;
-    return !r.empty() && ParseDecimal(r).has_value();
+    return !r.empty() && shared::ReadNumber(r).ok();
 }
 
-void DsiAsciiValues(const std::string& line, int n, std::vector<double>& out) {
+bool DsiAsciiSampleLine(const std::string& line) { return line.find('\0') == std::string::npos && timeOf(line).ok(); }
+
+std::string DsiAsciiValues(const std::string& line, int n, std::vector<double>& out, std::uint64_t lineNumber, int only) {
     out.assign(static_cast<std::size_t>(n), 0.0);
     const auto f = fields(line);
     for (int c = 0; c < n; ++c) {
+        if (only > 0 && c + 1 != only) continue;
         const std::size_t i = static_cast<std::size_t>(c) + 1;
-        if (i >= f.size()) break;
+        const std::string where = "Line " + std::to_string(lineNumber);
+        if (i >= f.size()) return where + " holds no value of channel " + std::to_string(c + 1) + ".";
         std::string text = f[i];
         if (c == n - 1) // the last channel takes the rest of the line
             for (std::size_t j = i + 1; j < f.size(); ++j) text += " " + f[j];
-        out[static_cast<std::size_t>(c)] = StrToFloatNoBlanks(text);
+        const shared::FieldNumber v = number(text);
+        if (!v) {
+            if (text.size() > 40) text = text.substr(0, 40) + "...";
+            return where + " holds \"" + text + "\" as the value of channel " + std::to_string(c + 1) + ", which " +
+                   shared::NumberFaultText(v.fault) + ".";
+        }
+        out[static_cast<std::size_t>(c)] = v.value;
     }
+    return {};
 }
 
 long TDsiAsciiReader::duration() const { return static_cast<long>(RoundHalfEven(end_ - start_)); }
@@ -72,54 +93,80 @@ std::string TDsiAsciiReader::parse(const ByteSource& src, const TConversionSetti
             std::string t;
             for (char c : f[0])
                 if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ',') t += c == ',' ? '.' : c;
-            end_ = ParseDecimal(t).value_or(0);
+            end_ = shared::ReadNumber(t).value;
         }
     }
     LineReader lines(src);
     bool conversion = false;
-    while (const auto l = lines.next())
+    std::uint64_t n = 0; // lines read
+    while (const auto l = lines.next()) {
+        ++n;
         if (HoldsWord(*l, "Conversion:")) {
             conversion = true;
             break;
         }
+    }
     if (!conversion) return "The selected file holds no \"Conversion:\" line.";
-    for (int i = 0; i < 3; ++i) lines.next();
+    for (int i = 0; i < 3; ++i)
+        if (lines.next()) ++n;
     std::optional<std::string> l1;
-    for (std::uint64_t at = lines.position(); const auto l = lines.next(); at = lines.position())
+    for (std::uint64_t at = lines.position(); const auto l = lines.next(); at = lines.position()) {
+        ++n;
         if (DsiAsciiDataLine(*l)) {
             l1 = l;
             l1_ = at;
             break;
         }
+    }
     if (!l1) return kTooShort;
     std::string reduced;
     for (char c : *l1)
         if (c == ' ' || c == ',' || c == '-' || c == '.' || std::isdigit(static_cast<unsigned char>(c))) reduced += c;
-    const auto n = fields(reduced).size();
-    if (n < 2) return "The first data line holds no channel.";
-    if (n - 1 > 129) return "The recording has more than 129 channels.";
-    channels_ = static_cast<int>(n - 1);
-    start_ = timeOf(*l1).value_or(0);
+    l1Line_ = n;
+    const auto count = fields(reduced).size();
+    if (count < 2) return "The first data line holds no channel.";
+    if (count - 1 > 129) return "The recording has more than 129 channels.";
+    channels_ = static_cast<int>(count - 1);
+    start_ = timeOf(*l1).value;
     const auto a = lines.next(), b = lines.next();
     if (!a || !b) return kTooShort;
-    const auto ta = timeOf(*a), tb = timeOf(*b);
-    if (!ta || !tb) return "The sampling interval cannot be read from the lines after the first data line.";
-    if (*tb == *ta) return "Equal time stamps give no sampling rate.";
-    rate_ = static_cast<float>(1.0 / (*tb - *ta));
+    const shared::FieldNumber ta = timeOf(*a), tb = timeOf(*b);
+    if (!ta || !tb) {
+        const auto f = fields(!ta ? *a : *b);
+        return "The sampling interval cannot be read from the lines after the first data line: line " +
+               std::to_string(l1Line_ + (!ta ? 1 : 2)) + " gives the time " +
+               shared::DescribeNumberFault(f.empty() ? std::string() : f[0], (!ta ? ta : tb).fault) + ".";
+    }
+    if (tb.value == ta.value) return "Equal time stamps give no sampling rate.";
+    rate_ = static_cast<float>(1.0 / (tb.value - ta.value));
     if (!std::isfinite(rate_)) return "Equal time stamps give no sampling rate.";
-    return CheckSampleRate(RoundedRate(rate_));
+    if (std::string e = CheckSampleRate(RoundedRate(rate_)); !e.empty()) return e;
+    // The lines the preview shows hold a number for every channel, or the file is refused before it is shown.
+    std::string refusal;
+    previewRows(src, &refusal);
+    return refusal;
 }
 
 std::vector<std::vector<double>> TDsiAsciiReader::preview(const ByteSource& src, const TConversionSettings&) {
+    return previewRows(src, nullptr);
+}
+
+std::vector<std::vector<double>> TDsiAsciiReader::previewRows(const ByteSource& src, std::string* refusal) {
     std::vector<std::vector<double>> rows(static_cast<std::size_t>(channels_));
     if (channels_ == 0) return rows;
     LineReader lines(src, l1_);
     lines.next(); // L1 is not previewed
+    std::uint64_t n = l1Line_;
     std::vector<double> v;
     while (rows[0].size() < static_cast<std::size_t>(kPreviewLength)) {
         const auto l = lines.next();
         if (!l) break;
-        DsiAsciiValues(*l, channels_, v);
+        ++n;
+        if (!DsiAsciiSampleLine(*l)) continue;
+        if (std::string why = DsiAsciiValues(*l, channels_, v, n); !why.empty()) {
+            if (refusal) *refusal = std::move(why);
+            break;
+        }
         for (int c = 0; c < channels_; ++c) rows[static_cast<std::size_t>(c)].push_back(v[static_cast<std::size_t>(c)]);
     }
     return rows;
@@ -140,16 +187,28 @@ TConversionOutcome TDsiAsciiReader::convert(const ByteSource& src, const TConver
     TProgressCounter bar(progress, src.size() - l1_);
     LineReader lines(src, l1_); // from L1: header lines of digits (dates) are no samples
     std::vector<double> v;
+    std::uint64_t n = l1Line_ - 1, leftOut = 0, firstLeftOut = 0;
     while (const auto l = lines.next()) {
-        if (!DsiAsciiDataLine(*l)) continue;
-        DsiAsciiValues(*l, channels_, v);
+        ++n;
+        // A line without a time holds no sample; one that holds text is told of, since the lines
+        // after it come a sample earlier than it would have been.
+        if (!DsiAsciiSampleLine(*l)) {
+            if (!blank(*l) && leftOut++ == 0) firstLeftOut = n;
+            continue;
+        }
+        // A value that is no number stops the conversion: left out, it would move every later sample.
+        if (std::string why = DsiAsciiValues(*l, channels_, v, n, c + 1); !why.empty()) {
+            buf.fail(out, why + " The recording cannot be converted.");
+            return out;
+        }
         // Limited, not dropped: a dropped sample would move every later one earlier in time.
         double x = std::clamp(v[static_cast<std::size_t>(c)], -kLimit, kLimit);
         if (st.invert) x = -x;
         if (!buf.add((x * st.gain + zero) * 4096.0 / fs, out)) return out;
         bar.update(lines.position() - l1_);
     }
-    buf.complete(static_cast<std::int32_t>(RoundedRate(rate_)), out);
+    if (!buf.complete(static_cast<std::int32_t>(RoundedRate(rate_)), out)) return out;
+    if (leftOut > 0) out.note = leftOutNote(leftOut, firstLeftOut);
     return out;
 }
 

@@ -10,13 +10,16 @@ namespace pramo {
 class TDsiAsciiReader : public TRecordingReader {
 public:
     // Refuses files under 100 bytes, files without "Conversion:" or data lines, more than 129
-    // channels and equal time stamps on the two lines after L1.
+    // channels, equal time stamps on the two lines after L1 (or one that is no number) and a value of
+    // the preview's lines that is no number (DsiAsciiValues).
     std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
     int channelCount() const override { return channels_; }
     double channelRate(int) const override { return rate_; }
     // The lines after L1, up to 4000 samples per channel.
     std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
-    // From L1 on: values limited to +-10000, then as the raw DSI reader.
+    // From L1 on: values limited to +-10000, then as the raw DSI reader. A value of the channel that
+    // is no number stops the conversion; lines without a time are left out (text lines named in the
+    // note), since no sample may move.
     TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,
                                const TProgress& progress) override;
     void setPreviewFullScale(double fullScale) { fullScale_ = fullScale; }
@@ -26,15 +29,26 @@ public:
     long duration() const;
 
 private:
+    // The preview; with `refusal`, stops at the first value that is no number and says why.
+    std::vector<std::vector<double>> previewRows(const ByteSource& src, std::string* refusal);
     int channels_ = 0;
     float rate_ = 0;
     double start_ = 0, end_ = 0, fullScale_ = 0;
-    std::uint64_t l1_ = 0; // offset of L1
+    std::uint64_t l1_ = 0;     // offset of L1
+    std::uint64_t l1Line_ = 0; // its line number, from 1
 };
 
-// Whether a line is a data line: without TABs, blanks, ",", "-", "." it reads as a number, no NUL.
+// Whether a line can be the first data line: without TABs, blanks, ",", "-", "." it reads as a
+// number, no NUL (header lines of words and dates cannot).
 bool DsiAsciiDataLine(const std::string& line);
-// The n channel values of a data line: the time field dropped, channel n takes the rest of the line.
-void DsiAsciiValues(const std::string& line, int n, std::vector<double>& out);
+// Whether a line after the first data line holds a sample: its first field, the time, is a number
+// ("." or ","). Others (blank lines, text) are left out; text lines are counted in the conversion's note.
+bool DsiAsciiSampleLine(const std::string& line);
+// The n channel values of a data line ("." or "," as decimal separator): the time field dropped,
+// channel n takes the rest of the line; with `only` (1-based), that channel alone is read. "" or why a
+// value is none, naming line `lineNumber`: "Line 12 holds \"12abc\" as the value of channel 2, which
+// is no number." or "Line 12 holds no value of channel 2."
+std::string DsiAsciiValues(const std::string& line, int n, std::vector<double>& out, std::uint64_t lineNumber,
+                           int only = 0);
 
 } // namespace pramo

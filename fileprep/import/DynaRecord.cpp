@@ -1,10 +1,12 @@
 #include "fileprep/import/DynaRecord.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/XmlLines.h"
 #include "platform/sys/PathText.h"
+#include "shared/NumberText.h"
 
 namespace pramo {
 
@@ -14,8 +16,14 @@ const char* const kTooShort = "Data file is too short.";
 const char* const kNoHeader = "The recording's header has not been read.";
 
 // Line numbers in messages count from 1.
-std::string sampleLineFault(std::uint64_t lineNumber, const std::string& id) {
-    return "Line " + std::to_string(lineNumber) + " of the file holds no integer value of channel \"" + id + "\".";
+std::string sampleLineFault(std::uint64_t lineNumber, const std::string& id, std::string_view line) {
+    const std::string where = "Line " + std::to_string(lineNumber) + " of the file holds ";
+    const auto v = AttributeValue(line, id);
+    if (!v) return where + "no integer value of channel \"" + id + "\".";
+    std::string shown(v->substr(0, 40));
+    if (v->size() > 40) shown += "...";
+    return where + "\"" + shown + "\" as the value of channel \"" + id + "\", which " +
+           shared::NumberFaultText(shared::ReadInteger(*v, INT32_MIN, INT32_MAX).fault) + ".";
 }
 
 std::string_view between(std::string_view s, char open, char close) {
@@ -33,18 +41,15 @@ std::string part(std::string_view s, std::size_t from, std::size_t n) {
 std::optional<std::int32_t> sampleValue(std::string_view line, const std::string& id) {
     const auto v = AttributeValue(line, id);
     if (!v) return std::nullopt;
-    return ParseWholeInteger(*v);
+    const shared::FieldNumber n = shared::ReadInteger(*v, INT32_MIN, INT32_MAX);
+    return n ? std::optional<std::int32_t>(static_cast<std::int32_t>(n.value)) : std::nullopt;
 }
 
 bool isSampleLine(std::string_view line) { return ElementName(line) == "realtime"; }
 
 } // namespace
 
-std::optional<double> DynaRate(std::string_view text) {
-    std::string t(text);
-    std::replace(t.begin(), t.end(), ',', '.');
-    return ParseDecimal(t);
-}
+shared::FieldNumber DynaRate(std::string_view text) { return shared::ReadNumber(text, shared::DecimalMark::PointOrComma); }
 
 std::vector<std::string> DynaPatientLines(std::string_view line) {
     std::vector<std::string> out;
@@ -96,12 +101,14 @@ std::string TDynaReader::readHeader(const ByteSource& src, const TConversionSett
     h.date = part(date, 0, 4) + "/" + part(date, 4, 2) + "/" + part(date, 6, 2);
     const std::string_view time = between(head[4], '_', '<');
     h.time = part(time, 0, 2) + ":" + part(time, 2, 2) + ":" + part(time, 4, 2);
-    const auto rate = DynaRate(FirstQuoted(head[6]));
-    if (!rate) return "The sampling rate on line 7 of the file (\"" + std::string(FirstQuoted(head[6])) + "\") is no number.";
-    if (!(*rate > 0)) return CheckSampleRate(0);
-    if (std::string e = CheckSampleRate(static_cast<std::int64_t>(RoundHalfEven(std::min(*rate, 1e9)))); !e.empty())
+    const shared::FieldNumber rate = DynaRate(FirstQuoted(head[6]));
+    if (!rate)
+        return "The sampling rate on line 7 of the file (\"" + std::string(FirstQuoted(head[6])) + "\") " +
+               shared::NumberFaultText(rate.fault) + ".";
+    if (!(rate.value > 0)) return CheckSampleRate(0);
+    if (std::string e = CheckSampleRate(static_cast<std::int64_t>(RoundHalfEven(std::min(rate.value, 1e9)))); !e.empty())
         return e;
-    h.rate = *rate;
+    h.rate = rate.value;
     h.patient = DynaPatientLines(head[7]);
 
     bool found = false;
@@ -134,7 +141,7 @@ std::string TDynaReader::readHeader(const ByteSource& src, const TConversionSett
         for (int k = 0; k < kDynaChannels; ++k) {
             const std::string& id = h.channels[static_cast<std::size_t>(k)].id;
             const auto v = sampleValue(line, id);
-            if (!v) return sampleLineFault(lines.count(), id);
+            if (!v) return sampleLineFault(lines.count(), id, line);
             samples_[static_cast<std::size_t>(k)].push_back(*v);
         }
     }
@@ -173,7 +180,7 @@ TConversionOutcome TDynaReader::convert(const ByteSource& src, const TConversion
         }
         const auto v = sampleValue(line, id);
         if (!v) {
-            buf.fail(out, sampleLineFault(header_.measurementLine + lines.count(), id));
+            buf.fail(out, sampleLineFault(header_.measurementLine + lines.count(), id, line));
             return out;
         }
         double x = static_cast<double>(*v) - st.baseline;

@@ -11,6 +11,7 @@
 
 #include "fileprep/import/InfoRows.h"
 #include "fileprep/import/ReaderCore.h"
+#include "shared/NumberText.h"
 
 namespace pramo {
 
@@ -58,8 +59,8 @@ private:
 
 // Patient attributes of line 8: "  name = value" for each, at most 30.
 std::vector<std::string> DynaPatientLines(std::string_view line);
-// The rate text read with "." or "," as decimal separator.
-std::optional<double> DynaRate(std::string_view text);
+// The rate text read with "." or "," as decimal separator, or why it is no number.
+shared::FieldNumber DynaRate(std::string_view text);
 
 // The file-information page: the file's and the record's dates and times, version, channel count,
 // rate; the selected channel's name, description and unit; the patient list.

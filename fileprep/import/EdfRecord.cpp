@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 
 #include "fileprep/import/HeaderChecks.h"
@@ -28,13 +29,30 @@ std::string replaceAll(std::string s, char from, char to) {
     return s;
 }
 
-std::optional<std::int64_t> integerNoBlanks(const std::string& s) {
+// A count of the header, written in digits; blanks within are dropped as the header's readers always did.
+shared::FieldNumber countNoBlanks(const std::string& s, double min, double max) {
     std::string t;
     for (char c : s)
         if (c != ' ') t += c;
-    const auto v = ParseWholeInteger(t);
-    if (!v) return std::nullopt;
-    return *v;
+    return shared::ReadInteger(t, min, max);
+}
+
+// Why a header field is no number: `The header field "name" holds "text", which is too large to hold.`
+std::string fieldFault(const std::string& name, const std::string& text, shared::NumberFault fault) {
+    const std::string shown = VisibleBytes(text);
+    if (fault == shared::NumberFault::Empty) return "The header field \"" + name + "\" is empty.";
+    return "The header field \"" + name + "\" holds \"" + shown + "\", which " + shared::NumberFaultText(fault) + ".";
+}
+
+std::string lowerFirst(std::string s) {
+    if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
+// "Signal 2 (\"ECG\"): " + why, its first letter made small.
+std::string signalFault(const TEdfSignal& s, std::size_t index, const std::string& why) {
+    return "Signal " + std::to_string(index + 1) + (s.label.empty() ? std::string() : " (\"" + VisibleBytes(s.label) + "\")") +
+           ": " + lowerFirst(why);
 }
 
 TEdfParse fail(std::string text) {
@@ -81,8 +99,8 @@ constexpr double kFarthestOnset = 1e9;
 // The largest number a header field of 8 characters writes out.
 constexpr double kEdfLargestField = 99999999;
 
-// "" or why a signal's limits cannot scale it: a limit that is no finite number or lies beyond what
-// an 8-character field writes ("nan", "inf", "1e308") is no value of a recording.
+// "" or why a signal's limits cannot scale it: a limit that is no number, or one beyond what an
+// 8-character field writes, is no value of a recording.
 std::string limitsRefusal(const TEdfSignal& s, std::size_t index) {
     const struct {
         const char* name;
@@ -90,16 +108,35 @@ std::string limitsRefusal(const TEdfSignal& s, std::size_t index) {
     } limits[] = {{"physical minimum", s.physMin}, {"physical maximum", s.physMax},
                   {"digital minimum", s.digMin}, {"digital maximum", s.digMax}};
     for (const auto& l : limits) {
-        const double v = StrToFloatNoBlanks(l.text);
-        if (std::isfinite(v) && std::fabs(v) <= kEdfLargestField) continue;
-        return "Signal " + std::to_string(index + 1) + (s.label.empty() ? std::string() : " (\"" + VisibleBytes(s.label) + "\")") +
-               " gives its " + l.name + " as \"" + VisibleBytes(l.text) +
-               "\", which is no value of a recording: a header field writes a number from -9999999 to 99999999. "
-               "The signal cannot be scaled.";
+        const shared::FieldNumber v = NumberNoBlanks(l.text);
+        if (v && std::fabs(v.value) <= kEdfLargestField) continue;
+        const std::string which = "Signal " + std::to_string(index + 1) +
+                                  (s.label.empty() ? std::string() : " (\"" + VisibleBytes(s.label) + "\")");
+        if (v.fault == shared::NumberFault::Empty)
+            return which + " gives no " + l.name + ": the field is empty. The signal cannot be scaled.";
+        return which + " gives its " + l.name + " as \"" + VisibleBytes(l.text) + "\", which " +
+               (v ? std::string("is no value of a recording: a header field writes a number from -9999999 to 99999999")
+                  : shared::NumberFaultText(v.fault)) +
+               ". The signal cannot be scaled.";
     }
     return {};
 }
 
+// The number of data records against the records the file holds after its header: the header's
+// count, or one more when the file ends inside that last record (it is left out, and said).
+std::string recordCountRefusal(const TEdfHeader& h, std::uint64_t fileSize) {
+    const std::int64_t held = EdfWholeRecords(h, fileSize, 0);
+    const std::uint64_t data = fileSize - static_cast<std::uint64_t>(h.headerBytes);
+    const std::uint64_t rest = data % static_cast<std::uint64_t>(h.recordBytes());
+    if (h.records == -1 ? held > 0 : h.records == held || (h.records == held + 1 && rest > 0)) return {};
+    std::string holds = held == 0 ? std::string("no whole data record")
+                                  : std::to_string(held) + (held == 1 ? " whole data record" : " whole data records");
+    holds += " of " + std::to_string(h.recordBytes()) + " bytes";
+    if (rest > 0) holds += " and " + std::to_string(rest) + (rest == 1 ? " byte" : " bytes") + " of another";
+    holds += " after its header of " + std::to_string(h.headerBytes) + " bytes.";
+    if (h.records == -1) return "The file holds " + holds;
+    return "The header field \"number of data records\" holds " + std::to_string(h.records) + ", but the file holds " + holds;
+}
 } // namespace
 
 double TEdfScale::span() const { return std::fabs(axisMin) + std::fabs(axisMax); }
@@ -112,13 +149,27 @@ std::string EdfAnnotationChannelText(int channel) {
            "\") holds the EDF+ annotations, not an ECG; it cannot be the ECG channel.";
 }
 
+std::string EdfVersionFault(std::string_view field) {
+    return shared::ReadInteger(field, 0, 50) ? std::string() : std::string(kEdfVersionRefusal);
+}
+
+std::string EdfSignalCountFault(std::string_view field) {
+    const shared::FieldNumber ns = shared::ReadInteger(field, 1, kEdfMaxSignals);
+    if (ns) return {};
+    if (ns.fault == shared::NumberFault::OutOfRange) return kEdfSignalCountRefusal;
+    const std::string rule = kEdfSignalCountRefusal;
+    return rule.substr(0, rule.size() - 1) + "; " +
+           lowerFirst(fieldFault("number of signals", shared::TrimAndCollapse(std::string(field), ' '), ns.fault));
+}
+
 bool EdfAnnotationsOnly(const ByteSource& src) {
     const auto count = src.text(252, 4);
-    const auto ns = count ? LeadingInteger(*count) : std::nullopt;
-    if (!ns || *ns < 1 || *ns > kEdfMaxSignals) return false;
-    const auto labels = src.text(256, static_cast<std::size_t>(16 * *ns));
+    const shared::FieldNumber ns = count ? shared::ReadInteger(*count, 1, kEdfMaxSignals) : shared::FieldNumber{};
+    if (!ns) return false;
+    const auto n = static_cast<std::int64_t>(ns.value);
+    const auto labels = src.text(256, static_cast<std::size_t>(16 * n));
     if (!labels) return false;
-    for (std::int64_t i = 0; i < *ns; ++i)
+    for (std::int64_t i = 0; i < n; ++i)
         if (!EdfIsAnnotationLabel(labels->substr(static_cast<std::size_t>(16 * i), 16))) return false;
     return true;
 }
@@ -162,19 +213,27 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     const std::string duration = field(8);
     const std::string channels = field(4);
 
-    const auto v = LeadingInteger(h.version);
-    const auto ns = LeadingInteger(channels);
-    if (!v || *v < 0 || *v > 50) return fail(kEdfVersionRefusal);
-    if (!ns || *ns < 1 || *ns > kEdfMaxSignals) return fail(kEdfSignalCountRefusal);
-    h.signalCount = static_cast<int>(*ns);
-    const auto hb = integerNoBlanks(headerBytes);
+    if (std::string why = EdfVersionFault(h.version); !why.empty()) return fail(std::move(why));
+    if (std::string why = EdfSignalCountFault(channels); !why.empty()) return fail(std::move(why));
+    h.signalCount = static_cast<int>(shared::ReadInteger(channels, 1, kEdfMaxSignals).value);
     const std::int64_t need = 256 + 256 * static_cast<std::int64_t>(h.signalCount);
-    if (!hb || *hb < need) return fail("The header length does not match the number of signals.");
-    if (static_cast<std::uint64_t>(*hb) > src.size()) return fail("The file is shorter than its header.");
-    h.headerBytes = *hb;
-    const double dur = StrToFloatNoBlanks(duration);
-    if (!(dur > 0) || !std::isfinite(dur)) return fail("The duration of a data record must be a number above 0.");
-    h.recordDuration = dur;
+    const shared::FieldNumber hb = countNoBlanks(headerBytes, 0, 99999999);
+    if (!hb) return fail(fieldFault("number of header bytes", headerBytes, hb.fault));
+    // The signal headers follow the fixed one, and the data follow them: any other length reads samples
+    // from the wrong bytes.
+    if (hb.value != static_cast<double>(need))
+        return fail("The header field \"number of header bytes\" holds " + std::to_string(static_cast<std::int64_t>(hb.value)) +
+                    ", but a header of " + std::to_string(h.signalCount) + (h.signalCount == 1 ? " signal" : " signals") +
+                    " is " + std::to_string(need) + " bytes long.");
+    if (static_cast<std::uint64_t>(need) > src.size()) return fail("The file is shorter than its header.");
+    h.headerBytes = need;
+    const shared::FieldNumber records = countNoBlanks(h.recordsText, -1, 99999999);
+    if (!records) return fail(fieldFault("number of data records", h.recordsText, records.fault));
+    h.records = static_cast<std::int64_t>(records.value);
+    const shared::FieldNumber dur = NumberNoBlanks(duration);
+    if (!dur) return fail(fieldFault("duration of a data record", duration, dur.fault));
+    if (!(dur.value > 0)) return fail("The duration of a data record must be a number above 0.");
+    h.recordDuration = dur.value;
 
     const auto sigText = src.text(256, static_cast<std::size_t>(256 * h.signalCount));
     if (!sigText) return fail("The file is too short for its signal headers.");
@@ -199,19 +258,22 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     column(8, [&, i = std::size_t{0}](TEdfSignal&, std::string t) mutable { spr[i++] = std::move(t); });
     h.samplesPerRecord = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const auto k = integerNoBlanks(spr[i]);
-        if (!k || *k < 1 || *k > 10000000)
-            return fail("Signal " + std::to_string(i + 1) + " gives no valid number of samples per record.");
-        h.channels[i].samplesPerRecord = *k;
-        h.samplesPerRecord += *k;
+        const shared::FieldNumber count = countNoBlanks(spr[i], 1, 10000000);
+        if (!count && count.fault != shared::NumberFault::OutOfRange)
+            return fail(signalFault(h.channels[i], i, fieldFault("number of samples in each data record", spr[i], count.fault)));
+        if (!count) return fail("Signal " + std::to_string(i + 1) + " gives no valid number of samples per record.");
+        const auto k = static_cast<std::int64_t>(count.value);
+        h.channels[i].samplesPerRecord = k;
+        h.samplesPerRecord += k;
         if (h.samplesPerRecord > 10000000) return fail("A data record of more than 10,000,000 samples cannot be read.");
-        const double rate = RoundHalfEven(static_cast<double>(*k) / dur);
+        const double rate = RoundHalfEven(static_cast<double>(k) / h.recordDuration);
         if (!(rate <= 2147483647.0)) return fail("Signal " + std::to_string(i + 1) + " has an impossible sampling rate.");
         h.channels[i].rate = static_cast<std::int32_t>(rate);
     }
     for (std::size_t i = 0; i < n; ++i)
         if (!EdfIsAnnotationSignal(h.channels[i]))
             if (std::string why = limitsRefusal(h.channels[i], i); !why.empty()) return fail(std::move(why));
+    if (std::string why = recordCountRefusal(h, src.size()); !why.empty()) return fail(std::move(why));
     TEdfRecordTimes times = EdfRecordTimes(h, src);
     if (!times.refusal.empty()) return fail(std::move(times.refusal));
     h.firstOnset = times.firstOnset;
@@ -368,7 +430,8 @@ TEdfRecordTimes EdfRecordTimes(const TEdfHeader& h, const ByteSource& src) {
 
 TEdfScale EdfSignalScale(const TEdfSignal& s) {
     TEdfScale sc;
-    const double dmin = StrToFloatNoBlanks(s.digMin), dmax = StrToFloatNoBlanks(s.digMax);
+    // Limits the header parse has found to be numbers.
+    const double dmin = NumberNoBlanks(s.digMin).value, dmax = NumberNoBlanks(s.digMax).value;
     if (dmin == 0 && dmax == 0) {
         sc.scale = 1;
         sc.axisMin = -kEdfSampleLimit;
@@ -376,7 +439,7 @@ TEdfScale EdfSignalScale(const TEdfSignal& s) {
         sc.ok = true;
         return sc;
     }
-    const double pmin = StrToFloatNoBlanks(s.physMin), pmax = StrToFloatNoBlanks(s.physMax);
+    const double pmin = NumberNoBlanks(s.physMin).value, pmax = NumberNoBlanks(s.physMax).value;
     sc.axisMin = pmin;
     sc.axisMax = pmax;
     sc.scale = dmax != dmin ? (pmax - pmin) / (dmax - dmin) : 0;
@@ -619,10 +682,10 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
         }
     }
     // A file cut short: the last record's samples tell little of how much of the recording is missing.
-    const auto named = integerNoBlanks(header_.recordsText);
+    const std::int64_t named = header_.records;
     const std::int64_t held = EdfWholeRecords(header_, dataEnd, 0);
-    if (named && *named > held)
-        out.note += (out.note.empty() ? "" : "\n") + ("The header names " + std::to_string(*named) +
+    if (named > held)
+        out.note += (out.note.empty() ? "" : "\n") + ("The header names " + std::to_string(named) +
                                                       " data records; the file holds " + std::to_string(held) +
                                                       (held == 1 ? " whole record." : " whole records."));
     return out;

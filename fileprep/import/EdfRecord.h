@@ -32,6 +32,7 @@ struct TEdfHeader {
     std::int64_t headerBytes = 0;
     std::string reserved;
     std::string recordsText;
+    std::int64_t records = -1; // as the header gives it; -1: not known (the writer did not finish)
     double recordDuration = 0; // seconds
     int signalCount = 0;
     std::vector<TEdfSignal> channels;
@@ -52,13 +53,20 @@ struct TEdfParse {
 // the same before the reader window opens).
 extern const char* const kEdfVersionRefusal;     // "The EDF version field holds no version number 0 to 50."
 extern const char* const kEdfSignalCountRefusal; // "The number of signals must be 1 to 36."
+// "" or why the version field (digits 0 to 50) or the number of signals (digits 1 to 36) refuses the
+// header: kEdfVersionRefusal; kEdfSignalCountRefusal, with the field's text when it is no whole number.
+std::string EdfVersionFault(std::string_view field);
+std::string EdfSignalCountFault(std::string_view field);
 
-// Reads and checks the header: version digits 0..50, 1..36 channels, a header length that holds every
-// signal header and lies within the file, a record duration above 0, samples per record above 0,
-// physical and digital limits of every signal but an annotation signal that are finite and within
-// what an 8-character field writes (-9999999 to 99999999; "nan", "inf" and "1e308" are refused); an
-// EDF+ discontinuous recording must have records that follow each other (EdfRecordTimes). Also takes
-// the first record's onset of an EDF+ recording.
+// Reads and checks the header: version digits 0..50, 1..36 channels, a header length that is the
+// length its signal headers take (256 bytes each after the fixed 256) and lies within the file, a
+// record duration above 0, samples per record above 0, physical and digital limits of every signal
+// but an annotation signal that are numbers within what an 8-character field writes (-9999999 to
+// 99999999; "nan", "inf" and "1e308" are refused), and a number of data records the file holds: its
+// whole records, or one more that the file ends inside; -1 (not known) takes the whole records and
+// needs one. Counts are whole numbers in digits ("1e2" is none). An EDF+ discontinuous recording
+// must have records that follow each other (EdfRecordTimes). Also takes the first record's onset of
+// an EDF+ recording. Every refusal names the field and the text it holds.
 TEdfParse ParseEdfHeader(const ByteSource& src);
 
 // EDF+ ("EDF+C" or "EDF+D" at the start of the reserved field): each data record carries its onset,

@@ -1,6 +1,7 @@
 #include "fileprep/import/HeaderChecks.h"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "fileprep/import/WavRecord.h"
 
 #include "fileprep/core/Variable.h"
+#include "shared/NumberText.h"
 #include "shared/StrCon.h"
 
 namespace pramo {
@@ -70,9 +72,9 @@ THeaderCheck checkEdf(int code, const ByteSource& src, const TCheckContext& ctx)
     }
     r.verdict = TCheckVerdict::Refused;
     r.phrase = *phrase;
-    // An EDF header with more signals than the reader holds (a sleep study of 140) says so; a file
-    // without a version is simply not EDF.
-    if (fault == kEdfSignalCountRefusal) r.note = fault;
+    // An EDF header with more signals than the reader holds (a sleep study of 140), or a count that is
+    // no whole number, says so; a file without a version is simply not EDF.
+    if (const auto signals = src.text(252, 4); signals && fault == EdfSignalCountFault(*signals)) r.note = fault;
     return r;
 }
 
@@ -170,7 +172,7 @@ THeaderCheck checkCsv(const ByteSource& src) {
     char sep = 'x';
     if (line.find(',') != std::string::npos) sep = ',';
     if (line.find(';') != std::string::npos) sep = ';';
-    if (!ParseWholeInteger(beforeChar(line, sep))) return refused(rfCsv);
+    if (!shared::ReadInteger(beforeChar(line, sep), INT32_MIN, INT32_MAX)) return refused(rfCsv);
     const auto count = std::count(line.begin(), line.end(), sep);
     if (count == 0 || count >= 255) return refused(rfCsv);
     THeaderCheck r = accepted(rfCsv);
@@ -196,7 +198,8 @@ THeaderCheck checkDyna(const ByteSource& src) {
 THeaderCheck checkMedNatic(const ByteSource& src) {
     LineReader lines(src);
     const std::string field = beforeChar(lines.next().value_or(""), '\t');
-    if (ParseWholeInteger(field)) return refused(rfMedNatic);
+    // A time stamp is no plain whole number.
+    if (shared::ReadInteger(field, INT32_MIN, INT32_MAX)) return refused(rfMedNatic);
     std::string digits;
     for (char c : field)
         if (c >= '0' && c <= '9') digits += c;
@@ -244,7 +247,11 @@ THeaderCheck checkMortara(const ByteSource& src) {
     if (!search("AnnotatedECG", true, 10, nullptr)) return refused(rfMortara);
     std::string incLine;
     if (!search("increment", false, 120, &incLine)) return refused(rfMortara);
-    const double inc = StrToFloatNoBlanks(beforeChar(afterChar(incLine, '"'), '"'));
+    const std::string incText = beforeChar(afterChar(incLine, '"'), '"');
+    const shared::FieldNumber increment = NumberNoBlanks(incText);
+    if (!increment)
+        return refused(rfMortara, "The sampling increment " + shared::DescribeNumberFault(incText, increment.fault) + ".");
+    const double inc = increment.value;
     if (!(inc > 0) || !std::isfinite(1 / inc)) return refused(rfMortara, "The sampling increment is not a positive number.");
     const double rate = RoundHalfEven(1 / inc);
     if (rate < 1 || rate > 32767) return refused(rfMortara, "The sampling rate lies outside 1 to 32767 Hz.");
@@ -295,20 +302,6 @@ std::optional<std::string> FindFileNoCase(const std::string& folder, const std::
     return std::nullopt;
 }
 
-std::optional<std::int64_t> LeadingInteger(std::string_view f) {
-    std::size_t i = 0;
-    while (i < f.size() && f[i] == ' ') ++i;
-    bool neg = false;
-    if (i < f.size() && (f[i] == '+' || f[i] == '-')) neg = f[i++] == '-';
-    if (i >= f.size() || f[i] < '0' || f[i] > '9') return std::nullopt;
-    std::int64_t v = 0;
-    for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) {
-        v = v * 10 + (f[i] - '0');
-        if (v > 1000000000) v = 1000000000; // far beyond every limit it is tested against
-    }
-    return neg ? -v : v;
-}
-
 bool HoldsWord(std::string_view line, std::string_view word) {
     if (word.empty()) return false;
     for (std::size_t p = line.find(word); p != std::string_view::npos; p = line.find(word, p + 1)) {
@@ -342,11 +335,8 @@ std::string EdfHeaderFault(const ByteSource& src) {
     const auto version = src.text(0, 8);
     const auto signals = src.text(252, 4);
     if (!version || !signals) return "The file is shorter than an EDF header (256 bytes).";
-    const auto v = LeadingInteger(*version);
-    if (!v || *v < 0 || *v > 50) return kEdfVersionRefusal;
-    const auto ns = LeadingInteger(*signals);
-    if (!ns || *ns < 1 || *ns > kEdfMaxSignals) return kEdfSignalCountRefusal;
-    return {};
+    if (std::string why = EdfVersionFault(*version); !why.empty()) return why;
+    return EdfSignalCountFault(*signals);
 }
 
 THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckContext& ctx) {

@@ -67,9 +67,6 @@ inline constexpr const char* kEmptyFileNote = "The file is empty.";
 inline constexpr const char* kAcqMacintoshRefusal =
     "The file is in Macintosh byte order (high byte first), which this reader does not read.";
 
-// The leading integer of a text field: blanks, an optional sign, the digits that follow; nothing
-// when the field holds no digit there.
-std::optional<std::int64_t> LeadingInteger(std::string_view field);
 // True when `word` stands in `line` bounded on each side by a blank or an end of the line.
 bool HoldsWord(std::string_view line, std::string_view word);
 // A header field as the file writes it, for a message: every byte outside printable ASCII (blank to

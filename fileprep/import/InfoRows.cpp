@@ -38,7 +38,7 @@ TInfoPage EdfInfo(const TEdfHeader& h, int channel, std::uint64_t fileSize, cons
               {"Number of channels", std::to_string(h.signalCount)}};
     if (channel < 1 || channel > h.signalCount) return p;
     const TEdfSignal& s = h.channels[static_cast<std::size_t>(channel - 1)];
-    const double records = RoundHalfEven(StrToFloatNoBlanks(h.recordsText));
+    const double records = static_cast<double>(h.records);
     const std::int64_t whole = EdfWholeRecords(h, fileSize, 0);
     const double samples = static_cast<double>(whole) * static_cast<double>(s.samplesPerRecord);
     // The samples the file holds, which the conversion reads; the header's count beside them when it

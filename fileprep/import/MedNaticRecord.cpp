@@ -16,19 +16,32 @@ std::string MedNaticGainRefusal(double minimum, double maximum) {
            platform::sys::limitText(maximum) + ")";
 }
 
-void MedNaticValues(const std::string& line, int n, std::vector<double>& out) {
+std::string MedNaticValues(const std::string& line, int n, std::vector<double>& out, std::uint64_t lineNumber) {
     out.clear();
     std::size_t pos = line.find('\t');
     for (int i = 0; i < n; ++i) {
-        std::string field;
+        std::string_view field;
         if (pos != std::string::npos) {
             const std::size_t end = line.find('\t', pos + 1);
-            field = line.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
+            field = std::string_view(line).substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
             pos = end;
         }
-        std::replace(field.begin(), field.end(), ',', '.');
-        out.push_back(field.empty() ? 0.0 : StrToFloatNoBlanks(field));
+        // A missing value is 0 (the export leaves a value out as an empty field).
+        if (field.empty()) {
+            out.push_back(0.0);
+            continue;
+        }
+        const shared::FieldNumber v = NumberNoBlanks(field);
+        if (!v) {
+            out.clear();
+            std::string shown(field.substr(0, 40));
+            if (field.size() > 40) shown += "...";
+            return "Line " + std::to_string(lineNumber) + " holds \"" + shown + "\" as its value " + std::to_string(i + 1) +
+                   ", which " + shared::NumberFaultText(v.fault) + ". The recording cannot be converted.";
+        }
+        out.push_back(v.value);
     }
+    return {};
 }
 
 std::string TMedNaticReader::parse(const ByteSource& src, const TConversionSettings&) {
@@ -42,10 +55,17 @@ std::string TMedNaticReader::parse(const ByteSource& src, const TConversionSetti
     if (tabs == 0) return kNoRate;
     if (std::string e = CheckSampleRate(tabs); !e.empty()) return e;
     rate_ = static_cast<int>(tabs);
-    return {};
+    // The lines the preview shows hold numbers, or the file is refused before it is shown.
+    std::string refusal;
+    previewRows(src, &refusal);
+    return refusal;
 }
 
 std::vector<std::vector<double>> TMedNaticReader::preview(const ByteSource& src, const TConversionSettings&) {
+    return previewRows(src, nullptr);
+}
+
+std::vector<std::vector<double>> TMedNaticReader::previewRows(const ByteSource& src, std::string* refusal) {
     std::vector<std::vector<double>> rows(1);
     if (rate_ <= 0) return rows;
     LineReader lines(src);
@@ -57,7 +77,10 @@ std::vector<std::vector<double>> TMedNaticReader::preview(const ByteSource& src,
         const auto line = lines.next();
         if (!line) break;
         stamp_ = line->substr(0, line->find('\t'));
-        MedNaticValues(*line, rate_, v);
+        if (std::string why = MedNaticValues(*line, rate_, v, static_cast<std::uint64_t>(l) + 2); !why.empty()) {
+            if (refusal) *refusal = std::move(why);
+            break;
+        }
         // Volts to microvolts, as the conversion writes them: gain and zero line apply to these.
         for (double& x : v) x *= 1000000.0;
         const std::size_t room = kMedNaticPreview - rows[0].size();
@@ -78,8 +101,12 @@ TConversionOutcome TMedNaticReader::convert(const ByteSource& src, const TConver
     TProgressCounter bar(progress, src.size());
     LineReader lines(src);
     std::vector<double> v;
+    std::uint64_t n = 0;
     while (const auto line = lines.next()) {
-        MedNaticValues(*line, rate_, v);
+        if (std::string why = MedNaticValues(*line, rate_, v, ++n); !why.empty()) {
+            buf.fail(out, std::move(why));
+            return out;
+        }
         for (double x : v)
             if (!buf.add((st.invert ? -x : x) * 1000000.0 * st.gain + zero, out)) return out;
         bar.update(lines.position());

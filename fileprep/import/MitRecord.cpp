@@ -1,9 +1,12 @@
 #include "fileprep/import/MitRecord.h"
 
+#include <climits>
 #include <cmath>
+#include <string>
 
 #include "fileprep/import/RecordingFormat.h"
 #include "platform/sys/PathText.h"
+#include "shared/NumberText.h"
 #include "shared/StrCon.h"
 #include "shared/TextPadding.h"
 
@@ -91,15 +94,17 @@ private:
 TMitFrequency MitFrequency(const std::string& field) {
     TMitFrequency f;
     const std::string text = field.substr(0, field.find('/'));
-    const auto v = ParseDecimal(text);
-    if (!v) {
+    const shared::FieldNumber v = shared::ReadNumber(text);
+    if (v.fault == shared::NumberFault::NotANumber || v.fault == shared::NumberFault::Empty) {
         f.note = "The record line gives no sampling frequency (" + quoted(field) + ").";
-    } else if (*v != std::floor(*v)) {
+    } else if (!v) {
+        f.note = "The record line gives the sampling frequency " + shared::DescribeNumberFault(text, v.fault) + ".";
+    } else if (v.value != std::floor(v.value)) {
         f.note = "The sampling frequency " + text + " Hz is not a whole number.";
-    } else if (*v < MinTrailerRate || *v > MaxTrailerRate) {
+    } else if (v.value < MinTrailerRate || v.value > MaxTrailerRate) {
         f.note = "The sampling frequency must be 1 to 32767 Hz.";
     } else {
-        f.hz = *v;
+        f.hz = v.value;
     }
     return f;
 }
@@ -143,19 +148,24 @@ TMitParse ParseMitHeader(const ByteSource& src) {
         return r;
     }
     h.frequency = freq.hz;
-    const auto n = ParseWholeInteger(rec[1]);
-    if (!n || *n < 1) {
+    const shared::FieldNumber n = shared::ReadInteger(rec[1], 1, 1e9);
+    if (!n) {
         r.note = "The record line gives no number of signals from 1 to 32 (\"" + rec[1] + "\").";
         return r;
     }
-    if (*n > kMitMaxSignals) {
+    if (n.value > kMitMaxSignals) {
         r.note = "The record has more than 32 signals.";
         return r;
     }
-    h.signalCount = *n;
+    h.signalCount = static_cast<int>(n.value);
     if (rec.size() >= 4) {
-        const auto count = ParseWholeInteger(rec[3]);
-        if (count && *count > 0) h.sampleCount = *count;
+        // 0 gives no count, as no count does; "10.0" is ten samples.
+        const shared::FieldNumber count = shared::ReadWholeNumber(rec[3], 0, 9e18);
+        if (!count) {
+            r.note = "The record line gives the number of samples " + shared::DescribeNumberFault(rec[3], count.fault) + ".";
+            return r;
+        }
+        h.sampleCount = static_cast<std::int64_t>(count.value);
     }
     h.baseDate = rec.back();
     h.baseTime = rec.size() >= 2 ? rec[rec.size() - 2] : std::string();
@@ -177,18 +187,25 @@ TMitParse ParseMitHeader(const ByteSource& src) {
             if (i == 0) r.unsupportedIn = s.fileName;
             return r;
         }
-        s.format = *ParseWholeInteger(f[1]);
+        s.format = std::stoi(f[1]);
         if (f.size() > 2) s.adcGain = f[2];
         if (f.size() > 3) s.resolution = f[3];
-        if (f.size() > 4) {
-            const auto z = ParseWholeInteger(f[4]);
-            if (z) s.adcZero = *z;
-        }
+        // A whole number however written ("1024.0" is 1024); a field the line leaves out is 0, and
+        // the initial value the ADC zero.
+        auto whole = [&](std::size_t at, const char* what, std::int32_t& value) {
+            if (f.size() <= at) return true;
+            const shared::FieldNumber v = shared::ReadWholeNumber(f[at], INT32_MIN, INT32_MAX);
+            if (!v) {
+                r.note = "Signal line " + std::to_string(i + 1) + " gives the " + what + " " +
+                         shared::DescribeNumberFault(f[at], v.fault) + ".";
+                return false;
+            }
+            value = static_cast<std::int32_t>(v.value);
+            return true;
+        };
+        if (!whole(4, "ADC zero", s.adcZero)) return r;
         s.initialValue = s.adcZero;
-        if (f.size() > 5) {
-            const auto iv = ParseWholeInteger(f[5]);
-            if (iv) s.initialValue = *iv;
-        }
+        if (!whole(5, "initial value", s.initialValue)) return r;
         s.description = fieldsFrom(*line, 8);
         if (!bareName(s.fileName)) {
             r.note = "File " + s.fileName + " must lie in the folder of the header file.";

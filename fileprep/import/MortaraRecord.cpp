@@ -1,19 +1,23 @@
 #include "fileprep/import/MortaraRecord.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "fileprep/import/HeaderChecks.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/XmlLines.h"
+#include "shared/NumberText.h"
 
 namespace pramo {
 
 namespace {
 
-std::string tokenFault(std::uint64_t lineNumber, std::string_view token, const char* what) {
+// "Line 13 of the record holds \"2.5\", which is no whole number."
+std::string tokenFault(std::uint64_t lineNumber, std::string_view token, shared::NumberFault fault) {
     std::string t(token.substr(0, 24));
     if (token.size() > 24) t += "...";
-    return "Line " + std::to_string(lineNumber) + " of the record holds \"" + t + "\", which is no " + what + ".";
+    return "Line " + std::to_string(lineNumber) + " of the record holds \"" + t + "\", which " +
+           shared::NumberFaultText(fault) + ".";
 }
 
 // The closing tag: reduced with "/" kept. A value line holds no "/", which spares the reduction.
@@ -93,13 +97,14 @@ std::string TMortaraReader::readLeads(const ByteSource& src, const TConversionSe
             ForEachBlankToken(line, [&](std::string_view token) {
                 if (index >= static_cast<std::size_t>(kMortaraPreview) || !fault.empty()) return;
                 if (!token.empty()) {
-                    const auto v = ParseWholeInteger(token);
+                    // The preview reads whole numbers.
+                    const shared::FieldNumber v = shared::ReadInteger(token, INT32_MIN, INT32_MAX);
                     if (!v) {
-                        fault = tokenFault(lines.count(), token, "integer");
+                        fault = tokenFault(lines.count(), token, v.fault);
                         return;
                     }
                     row.resize(index + 1, 0.0);
-                    row[index] = *v;
+                    row[index] = v.value;
                 }
                 ++index;
             });
@@ -159,10 +164,10 @@ TConversionOutcome TMortaraReader::convert(const ByteSource& src, const TConvers
             double v;
             if (const auto whole = PlainInteger(token)) {
                 v = static_cast<double>(*whole);
-            } else if (const auto d = ParseDecimal(token)) {
-                v = *d;
+            } else if (const shared::FieldNumber d = shared::ReadNumber(token)) {
+                v = d.value;
             } else {
-                fault = tokenFault(lead.firstLine + i, token, "number");
+                fault = tokenFault(lead.firstLine + i, token, d.fault);
                 return;
             }
             if (!buf.add(v * gain + zero, out)) fault = out.error;

@@ -166,9 +166,12 @@ std::map<int, std::vector<TOptionKey>> buildKeys() {
     return m;
 }
 
-std::int32_t deleteChoice(const platform::ini::IniFile& ini, const TOptionKey& k, std::int32_t current) {
+// 0..2, or keep (1) for a value outside them; one that is no number is named too.
+std::int32_t deleteChoice(const platform::ini::IniFile& ini, const TOptionKey& k, std::int32_t current,
+                          std::vector<std::string>* problems) {
     if (!ini.valueExists(k.section, k.key)) return current;
-    const std::int32_t v = ini.readInteger(k.section, k.key, -1);
+    std::int32_t v = -1;
+    ReadCfgInteger(ini, k.section, k.key, v, problems);
     return v >= 0 && v <= 2 ? v : 1;
 }
 
@@ -297,16 +300,20 @@ const std::vector<TOptionKey>& FormatKeys(int code) {
     return it == keys.end() ? none : it->second;
 }
 
-void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptions& o) {
+void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptions& o,
+                       std::vector<std::string>* problems) {
     for (const TOptionKey& k : FormatKeys(code)) {
         if (!ini.valueExists(k.section, k.key)) continue;
-        auto integer = [&](std::int32_t& v) { v = ini.readInteger(k.section, k.key, v); };
-        auto boolean = [&](bool& v) { v = ini.readBool(k.section, k.key, v); };
+        auto integer = [&](std::int32_t& v) { ReadCfgInteger(ini, k.section, k.key, v, problems); };
+        auto boolean = [&](bool& v) {
+            std::int32_t i = v ? 1 : 0;
+            if (ReadCfgInteger(ini, k.section, k.key, i, problems)) v = i != 0;
+        };
         switch (k.field) {
         case F::SourceDir: o.SourceDir = ini.readString(k.section, k.key, o.SourceDir); break;
-        case F::DeleteSource: o.DeleteSource = deleteChoice(ini, k, o.DeleteSource); break;
+        case F::DeleteSource: o.DeleteSource = deleteChoice(ini, k, o.DeleteSource, problems); break;
         case F::EcgChannel: integer(o.EcgChannel); break;
-        case F::EcgGain: o.EcgGain = StrToFloatNoBlanks(ini.readString(k.section, k.key, "")); break;
+        case F::EcgGain: ReadCfgNumberText(ini, k.section, k.key, o.EcgGain, problems); break;
         case F::ZeroAdjust: integer(o.ZeroAdjust); break;
         case F::Invert: boolean(o.Invert); break;
         case F::Filter: boolean(o.Filter); break;
@@ -317,7 +324,7 @@ void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptio
             o.Offset = v;
             break;
         }
-        case F::OffsetText: o.Offset = StrToFloatNoBlanks(ini.readString(k.section, k.key, "")); break;
+        case F::OffsetText: ReadCfgNumberText(ini, k.section, k.key, o.Offset, problems); break;
         case F::ChannelCount: integer(o.ChannelCount); break;
         case F::LittleEndian: boolean(o.LittleEndian); break;
         case F::RriFormat: integer(o.RriFormat); break;

@@ -80,9 +80,11 @@ struct TOptionKey {
 // The keys of a format in the order its handler writes them (codes 2..23; code 1 keeps its settings
 // in [General] and [System], see AdcSplit.h).
 const std::vector<TOptionKey>& FormatKeys(int code);
-// Reads the keys present in the file; a missing key leaves its field as it was. A "delete source"
-// that is no number or lies outside 0..2 means keep (1).
-void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptions& options);
+// Reads the keys present in the file; a missing key leaves its field as it was, and so does a value
+// that is no number, which is named in `problems` with its key (ReadCfgNumberText). A "delete
+// source" that is no number or lies outside 0..2 means keep (1).
+void ReadFormatOptions(const platform::ini::IniFile& ini, int code, TFormatOptions& options,
+                       std::vector<std::string>* problems = nullptr);
 // Writes every key of the format: integers as integers, the gain and the EDF offset as the shortest
 // decimal text, switches as booleans.
 void WriteFormatOptions(platform::ini::IniFile& ini, int code, const TFormatOptions& options);

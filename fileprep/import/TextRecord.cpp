@@ -109,11 +109,17 @@ TTextFirstLine AnalyseTextFirstLine(const ByteSource& src, int offsetLines, int 
     cutAroundTabs(line);
     const char sep = kTxtSeparators[kind];
     const std::string first = kind == 3 ? line : line.substr(0, line.find(sep));
-    if (!ParseDecimal(first)) {
+    const auto separators = std::count(copy.begin(), copy.end(), sep);
+    const shared::FieldNumber value = NumberNoBlanks(first);
+    if (value.fault == shared::NumberFault::NotANumber || value.fault == shared::NumberFault::Empty) {
         r.note = kTxtWrongParameters;
         return r;
     }
-    const auto separators = std::count(copy.begin(), copy.end(), sep);
+    if (!value) {
+        r.valueRefusal = TextValueRefusal(static_cast<std::uint64_t>(std::max(offsetLines, 0)) + 1, first, value, 1,
+                                          kind == 3 ? 1 : static_cast<int>(separators) + 1);
+        return r;
+    }
     if (kind != 3 && separators >= 255) {
         r.note = "The first data line holds more than 255 columns.";
         return r;
@@ -161,18 +167,28 @@ std::string TextColumnField(const std::string& cleaned, const TTextLayout& L) {
     return field;
 }
 
-double TextColumnValue(const std::string& cleaned, const TTextLayout& L) {
-    return StrToFloatNoBlanks(TextColumnField(cleaned, L));
+shared::FieldNumber TextColumnValue(const std::string& cleaned, const TTextLayout& L) {
+    return NumberNoBlanks(TextColumnField(cleaned, L));
 }
 
-std::string TextValueRefusal(std::uint64_t line, const std::string& field, double value, int column, int columns) {
-    if (std::isfinite(value) && std::fabs(value) <= kTxtLargestValue) return {};
+bool TextLineHoldsNoSample(const std::string& line, const TTextLayout& L) {
+    if (line.find_first_not_of(" \t,") == std::string::npos) return true;
+    return L.TextColumnCount > 1 && line.find(kTxtSeparators[std::min<std::uint8_t>(L.TextSeparator, 3)]) == std::string::npos;
+}
+
+std::string TextValueRefusal(std::uint64_t line, const std::string& field, const shared::FieldNumber& value, int column,
+                             int columns) {
+    if (value && std::fabs(value.value) <= kTxtLargestValue) return {};
+    const std::string where = "Line " + std::to_string(line);
+    const std::string inColumn = columns > 1 ? " in column " + std::to_string(column) : std::string();
+    if (value.fault == shared::NumberFault::Empty)
+        return where + " holds no value" + inColumn + ". The recording cannot be converted.";
     std::string shown = shared::TrimAndCollapse(field, ' ');
     if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
     const std::string limit = std::to_string(static_cast<long long>(kTxtLargestValue));
-    return "Line " + std::to_string(line) + " holds the value \"" + shown + "\"" +
-           (columns > 1 ? " in column " + std::to_string(column) : std::string()) +
-           ", which no recording holds: a sample is a number from -" + limit + " to " + limit +
+    return where + " holds the value \"" + shown + "\"" + inColumn + ", which " +
+           (value ? "no recording holds: a sample is a number from -" + limit + " to " + limit
+                  : shared::NumberFaultText(value.fault)) +
            ". The recording cannot be converted.";
 }
 
@@ -203,7 +219,8 @@ std::vector<std::vector<double>> TTextReader::readPreview(const ByteSource& src,
         const auto line = lines.next();
         if (!line) break;
         ++n;
-        if (line->empty()) continue;
+        // The lines the conversion passes over hold no sample here either.
+        if (first ? line->find_first_not_of(" \t,") == std::string::npos : TextLineHoldsNoSample(*line, layout_)) continue;
         const std::string cleaned = CleanTextLine(*line);
         if (first) {
             // The column count is taken again from the first data line.
@@ -214,12 +231,12 @@ std::vector<std::vector<double>> TTextReader::readPreview(const ByteSource& src,
             first = false;
         }
         const std::string field = TextColumnField(cleaned, layout_);
-        const double v = StrToFloatNoBlanks(field);
+        const shared::FieldNumber v = NumberNoBlanks(field);
         if (refusal) {
             *refusal = TextValueRefusal(n, field, v, layout_.TextColumn, layout_.TextColumnCount);
             if (!refusal->empty()) break;
         }
-        rows[0].push_back(std::clamp(v, -32000.0, 32000.0));
+        rows[0].push_back(std::clamp(v.value, -32000.0, 32000.0));
     }
     return rows;
 }
@@ -234,7 +251,6 @@ TConversionOutcome TTextReader::convert(const ByteSource& src, const TConversion
     }
     TTextLayout L = layout_;
     L.TextColumn = static_cast<std::uint8_t>(std::clamp(st.channel, 1, static_cast<int>(L.TextColumnCount)));
-    const char sep = kTxtSeparators[std::min<std::uint8_t>(L.TextSeparator, 3)];
     std::uint64_t expected = 0;
     {
         LineReader count(src);
@@ -247,21 +263,35 @@ TConversionOutcome TTextReader::convert(const ByteSource& src, const TConversion
     std::uint64_t n = 0;
     for (long i = 0; i < skip && lines.next(); ++i) ++n;
     TProgressCounter bar(progress, expected);
+    // Lines without a sample after the first data line: counted when a data line follows them.
+    std::uint64_t passed = 0, firstPassed = 0, leftOut = 0, firstLeftOut = 0;
     while (const auto line = lines.next()) {
         ++n;
-        const std::string reduced = collapseBlanks(*line);
-        if (reduced.find_first_not_of(" \t,") == std::string::npos) continue;
-        if (L.TextColumnCount > 1 && line->find(sep) == std::string::npos) continue;
+        if (TextLineHoldsNoSample(*line, L)) {
+            if (buf.count() > 0 && passed++ == 0) firstPassed = n;
+            continue;
+        }
+        if (passed > 0) {
+            if (leftOut == 0) firstLeftOut = firstPassed;
+            leftOut += passed;
+            passed = 0;
+        }
         const std::string field = TextColumnField(CleanTextLine(*line), L);
-        const double v = StrToFloatNoBlanks(field);
+        const shared::FieldNumber v = NumberNoBlanks(field);
         if (std::string why = TextValueRefusal(n, field, v, L.TextColumn, L.TextColumnCount); !why.empty()) {
             buf.fail(out, std::move(why));
             return out;
         }
-        if (!buf.add((st.invert ? -v : v) * st.gain + z, out)) return out;
+        if (!buf.add((st.invert ? -v.value : v.value) * st.gain + z, out)) return out;
         bar.update(buf.count());
     }
-    buf.complete(st.rate, out);
+    if (!buf.complete(st.rate, out)) return out;
+    if (leftOut > 0) {
+        const std::string what = L.TextColumnCount > 1 ? "no value in column " + std::to_string(L.TextColumn) : "no value";
+        out.note = leftOut == 1 ? "Line " + std::to_string(firstLeftOut) + " holds " + what + "; it was left out."
+                                : std::to_string(leftOut) + " lines between the data lines hold " + what +
+                                      "; they were left out. The first is line " + std::to_string(firstLeftOut) + ".";
+    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileprep/import/ReaderCore.h"
+#include "shared/NumberText.h"
 
 namespace pramo {
 
@@ -51,6 +52,9 @@ struct TTextFirstLine {
     bool ok = false;
     std::string note;
     std::string channelRefusal;
+    // The first value is a number no recording holds ("1e999", "inf", "nan"): named as the reader
+    // names it on a later line (TextValueRefusal).
+    std::string valueRefusal;
     TTextLayout layout;
 };
 TTextFirstLine AnalyseTextFirstLine(const ByteSource& src, int offsetLines, int ecgChannel);
@@ -59,23 +63,30 @@ TTextFirstLine AnalyseTextFirstLine(const ByteSource& src, int offsetLines, int 
 // made "."; a line beginning with a TAB loses what stands before its first sign or digit, one
 // ending with a TAB what stands after its last.
 std::string CleanTextLine(const std::string& line);
-// The text of a column of a cleaned line, and its value (StrToFloat without blanks; 0 for no number).
+// The text of a column of a cleaned line ("" for a column the line does not hold), and its value
+// (NumberNoBlanks: blanks dropped, a point or a comma) or why it is none.
 std::string TextColumnField(const std::string& cleaned, const TTextLayout& layout);
-double TextColumnValue(const std::string& cleaned, const TTextLayout& layout);
+shared::FieldNumber TextColumnValue(const std::string& cleaned, const TTextLayout& layout);
+// Lines the conversion passes over: nothing but blanks, TABs and commas; with more than one column, no
+// separator. They hold no sample.
+bool TextLineHoldsNoSample(const std::string& line, const TTextLayout& layout);
 
 // The largest value a sample of a text recording can have: the smallest gain the window takes
 // (0.0001) with the largest zero line offset (4096) brings no larger one into the sample file (32767).
 constexpr double kTxtLargestValue = 368630000;
 // "" for a value a recording holds; else why line `line` (counted from the file's first line), whose
-// column `column` of `columns` reads as `field`, cannot be converted: "nan", "inf" or beyond
-// kTxtLargestValue either way.
-std::string TextValueRefusal(std::uint64_t line, const std::string& field, double value, int column, int columns);
+// column `column` of `columns` reads as `value` from `field`, cannot be converted: an empty column, no
+// number ("12abc"), one too large to hold, "nan", "inf", or a number beyond kTxtLargestValue either
+// way. Each names the line, the column and the text.
+std::string TextValueRefusal(std::uint64_t line, const std::string& field, const shared::FieldNumber& value, int column,
+                             int columns);
 
 class TTextReader : public TRecordingReader {
 public:
     explicit TTextReader(const TTextLayout& layout = {}) : layout_(layout) {}
     // Refuses a rate the sample file cannot carry, a file with fewer than 4000 data lines and one
-    // whose first 4000 hold a value no recording holds (TextValueRefusal).
+    // whose first 4000 hold a value no recording holds (TextValueRefusal). Lines that hold no sample
+    // (TextLineHoldsNoSample) are passed over here as in the conversion.
     std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
     int channelCount() const override { return layout_.TextColumnCount; }
     double channelRate(int) const override { return rate_; }
@@ -83,7 +94,8 @@ public:
     // +-32000; the column count is taken again from the first of them.
     std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
     // Every data line: Round(v (negated when inverting) x gain + zero adjustment x 4096 / 100); a
-    // value no recording holds stops the conversion with TextValueRefusal.
+    // value no recording holds stops the conversion with TextValueRefusal. Lines that hold no sample
+    // are passed over; those between data lines are counted in the outcome's note, with the first.
     TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,
                                const TProgress& progress) override;
     const TTextLayout& layout() const { return layout_; }

@@ -166,9 +166,9 @@ void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form)
                 continue;
             }
             const TTextFirstLine first = AnalyseTextFirstLine(src, static_cast<int>(Txt.Offset), Txt.EcgChannel);
-            if (!first.channelRefusal.empty()) {
+            if (!first.channelRefusal.empty() || !first.valueRefusal.empty()) {
                 platform::ui::beep(platform::ui::BeepKind::Warning);
-                platform::ui::error(first.channelRefusal);
+                platform::ui::error(first.channelRefusal.empty() ? first.valueRefusal : first.channelRefusal);
                 continue;
             }
             if (!first.ok) {

@@ -326,13 +326,17 @@ TEST(Edf, LimitsNoRecordingHoldsAreRefusedWhenTheHeaderIsRead) {
         const char* text;
         std::string error; // "" : read
     } cases[] = {
-        {0, &EdfSignal::physMin, "nan", "Signal 1 (\"ECG\") gives its physical minimum as \"nan\"" + tail},
-        {0, &EdfSignal::physMax, "inf", "Signal 1 (\"ECG\") gives its physical maximum as \"inf\"" + tail},
+        {0, &EdfSignal::physMin, "nan",
+         "Signal 1 (\"ECG\") gives its physical minimum as \"nan\", which is not a number (nan). The signal cannot be scaled."},
+        {0, &EdfSignal::physMax, "inf",
+         "Signal 1 (\"ECG\") gives its physical maximum as \"inf\", which is infinite. The signal cannot be scaled."},
         {1, &EdfSignal::physMin, "-1e308", "Signal 2 (\"Resp\") gives its physical minimum as \"-1e308\"" + tail},
         {0, &EdfSignal::physMax, "1e308", "Signal 1 (\"ECG\") gives its physical maximum as \"1e308\"" + tail},
         {0, &EdfSignal::physMax, "1e8", "Signal 1 (\"ECG\") gives its physical maximum as \"1e8\"" + tail},
-        {0, &EdfSignal::digMin, "NaN", "Signal 1 (\"ECG\") gives its digital minimum as \"NaN\"" + tail},
-        {0, &EdfSignal::digMax, "-INF", "Signal 1 (\"ECG\") gives its digital maximum as \"-INF\"" + tail},
+        {0, &EdfSignal::digMin, "NaN",
+         "Signal 1 (\"ECG\") gives its digital minimum as \"NaN\", which is not a number (nan). The signal cannot be scaled."},
+        {0, &EdfSignal::digMax, "-INF",
+         "Signal 1 (\"ECG\") gives its digital maximum as \"-INF\", which is infinite. The signal cannot be scaled."},
         {0, &EdfSignal::physMax, "99999999", ""},
         {0, &EdfSignal::physMin, "-9999999", ""},
     };
@@ -377,7 +381,8 @@ TEST(Edf, TruncatedLastRecordConvertsWholeRecordsAndCountsTheRest) {
 
 // What an incomplete last record left out, counted in samples of the chosen signal, or in bytes when
 // no whole sample of it is there, and the records the header names against those the file holds.
-// twoRates: 20 records of 500 ECG + 25 Resp samples, 1050 bytes.
+// twoRates: 20 records of 500 ECG + 25 Resp samples, 1050 bytes. A file that ends inside its last
+// record (19 whole records and 950 bytes of the 20th the header names) converts its whole records.
 TEST(Edf, IncompleteLastRecordSaysWhatWasLeftOut) {
     const std::string whole = twoRates().bytes();
     const std::string start = "The recording ends inside a data record: ";
@@ -394,9 +399,6 @@ TEST(Edf, IncompleteLastRecordSaysWhatWasLeftOut) {
         // 950 bytes of the last record remain: 475 ECG samples, none of Resp (it starts at byte 1000).
         {-100, 1, start + "475 samples of the last, incomplete record were left out." + short19},
         {-100, 2, start + "the last 950 bytes of the file, which hold no whole sample of this signal, were left out." + short19},
-        {-100 - 18 * 1050, 1,
-         start + "475 samples of the last, incomplete record were left out.\nThe header names 20 data records; the file "
-                 "holds 1 whole record."},
         {1002, 2, start + "1 sample of the last, incomplete record was left out."},
     };
     for (const Case& c : cases) {

@@ -124,36 +124,69 @@ TEST_F(EdfOpen, OneByteBeyondTheWholeRecordsIsNamedInBytes) {
     EXPECT_EQ(samples.size(), 15000u);
 }
 
-// A file that holds fewer data records than its header names: the notice says how many each gives,
-// after what an incomplete last record left out; a header that gives no count (-1) is not weighed.
-// The example's records are 1 s of 500 samples, 1000 bytes, after a header of 512 bytes.
-TEST_F(EdfOpen, AFileCutShortSaysHowManyRecordsTheHeaderNamesAndTheFileHolds) {
+// The counts of a header against its file, through File > Open (fixtures::beatingEcg: one signal, a
+// header of 512 bytes, 30 records of 1000 bytes). A header length other than its signals take and a
+// number of data records the file does not hold are refused before the reader window, naming the
+// field and what the file holds: nothing is asked, the sample file and the beats on screen stay. A
+// file that ends inside the last record its header names, and a count of -1 (not known), open with
+// their whole records and say what was left out.
+TEST_F(EdfOpen, HeaderCountsTheFileDoesNotHoldAreRefusedNamingTheField) {
     const std::string incomplete =
         "The recording ends inside a data record: 333 samples of the last, incomplete record were left out.";
+    const std::string records = "The header field \"number of data records\" holds ";
+    const std::string after = " of 1000 bytes after its header of 512 bytes.";
     const struct {
-        const char* records; // the header's field
+        const char* what;
+        std::size_t at;      // the field's offset in the header
+        const char* written; // the field as written
         std::size_t whole;   // records the file holds whole
         std::size_t extra;   // bytes of one more
-        std::string note;
+        std::string text;    // the refusal, or the notice of a file that opens
+        bool opens;
     } cases[] = {
-        {"1800", 30, 666, incomplete + "\nThe header names 1800 data records; the file holds 30 whole records."},
-        {"30", 20, 666, incomplete + "\nThe header names 30 data records; the file holds 20 whole records."},
-        {"30", 20, 0, "The header names 30 data records; the file holds 20 whole records."},
-        {"-1", 20, 666, incomplete},
+        {"a header length of 999", 184, "999", 30, 0,
+         "The header field \"number of header bytes\" holds 999, but a header of 1 signal is 512 bytes long.", false},
+        {"a header length of two signals", 184, "768", 30, 0,
+         "The header field \"number of header bytes\" holds 768, but a header of 1 signal is 512 bytes long.", false},
+        {"99,999,999 records, 2 held", 236, "99999999", 2, 0,
+         records + "99999999, but the file holds 2 whole data records" + after, false},
+        {"0 records", 236, "0", 30, 0, records + "0, but the file holds 30 whole data records" + after, false},
+        {"cut short after 20 records", 236, "30", 20, 0, records + "30, but the file holds 20 whole data records" + after, false},
+        {"cut short inside record 21", 236, "30", 20, 666,
+         records + "30, but the file holds 20 whole data records of 1000 bytes and 666 bytes of another after its header "
+                   "of 512 bytes.",
+         false},
+        {"more records than named", 236, "20", 30, 0, records + "20, but the file holds 30 whole data records" + after, false},
+        {"not known and no whole record", 236, "-1", 0, 666,
+         "The file holds no whole data record of 1000 bytes and 666 bytes of another after its header of 512 bytes.", false},
+        {"1e308 records", 236, "1e308", 30, 0, records + "\"1e308\", which is no whole number.", false},
+        {"cut short inside the last record", 236, "30", 29, 666,
+         incomplete + "\nThe header names 30 data records; the file holds 29 whole records.", true},
+        {"not known", 236, "-1", 20, 666, incomplete, true},
     };
+    ASSERT_TRUE(openAndContinue(fixtures::beatingEcg().bytes()));
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.records) + " named, " + std::to_string(c.whole) + " held");
+        SCOPED_TRACE(c.what);
         std::string bytes = fixtures::beatingEcg().bytes();
         ASSERT_EQ(bytes.size(), 512u + 30u * 1000u);
-        bytes.replace(236, 8, (c.records + std::string(8, ' ')).substr(0, 8));
+        bytes.replace(c.at, 8, (c.written + std::string(8, ' ')).substr(0, 8));
         bytes.resize(512 + c.whole * 1000 + c.extra);
-        // The beats of the case before go unsaved; the notice follows that question.
-        const std::size_t first = form->unsavedBeats() ? 1 : 0;
-        if (first) ui.answers = {platform::ui::No};
+        if (!c.opens) {
+            const Beats before = beatsOnScreen();
+            const std::string samples = testing_support::readFile(WorkFile(kSampleFile));
+            const std::vector<ShownMessage> shown = openRefused("rec.edf", bytes);
+            ASSERT_EQ(shown.size(), 1u) << "only the refusal, no question about the beats on screen";
+            EXPECT_EQ(shown[0].kind, platform::ui::MsgKind::Error);
+            EXPECT_EQ(shown[0].text, "The file rec.edf cannot be read.\n" + c.text);
+            EXPECT_EQ(testing_support::readFile(WorkFile(kSampleFile)), samples);
+            EXPECT_EQ(beatsOnScreen(), before);
+            continue;
+        }
+        ui.answers = {platform::ui::No}; // the beats on screen are not saved
         ASSERT_TRUE(openAndContinue(bytes));
-        ASSERT_GE(ui.messages.size(), first + 1);
-        EXPECT_EQ(ui.messages[first].kind, platform::ui::MsgKind::Information);
-        EXPECT_EQ(ui.messages[first].text, c.note);
+        ASSERT_GE(ui.messages.size(), 2u);
+        EXPECT_EQ(ui.messages[1].kind, platform::ui::MsgKind::Information);
+        EXPECT_EQ(ui.messages[1].text, c.text);
         std::vector<int16_t> samples;
         TSampleTrailer trailer;
         ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), samples, trailer).has_value());

@@ -160,17 +160,19 @@ TEST_F(InfoWindows, EdfReaderAndItsFileInformationShowEveryTextWhole) {
 
 // An EDF file of its header alone, whose header announces 900 records of 1000 samples: the file
 // information gives the samples the file holds, none, with the header's count beside them.
+// A file that ends inside the last of its 900 records: the 899 whole ones are what it holds.
 TEST_F(InfoWindows, EdfFileInformationGivesTheSamplesTheFileHolds) {
     fixtures::EdfFile e;
     e.records = 900;
     fixtures::EdfSignal ecg;
     ecg.samplesPerRecord = 1000;
+    ecg.values = fixtures::wave(1000 * 900, 800, 20000);
     e.channels = {ecg};
-    const std::string path = prog.file("header only.edf");
-    testing_support::writeFile(path, e.header());
-    openAndLook(path, kEdfEntry, [](QDialog&) {}, "edf_file_information_header_only.png", [](TInfoForm& form) {
-        EXPECT_EQ(form.StringGrid2->item(4, 1)->text(), "0 (the header announces 900000)");
-        EXPECT_EQ(form.StringGrid2->item(6, 1)->text(), "00 : 00 : 00.000");
+    const std::string path = prog.file("cut short.edf");
+    testing_support::writeFile(path, e.bytes().substr(0, 512 + 899 * 2000 + 1000));
+    openAndLook(path, kEdfEntry, [](QDialog&) {}, "edf_file_information_cut_short.png", [](TInfoForm& form) {
+        EXPECT_EQ(form.StringGrid2->item(4, 1)->text(), "899000 (the header announces 900000)");
+        EXPECT_EQ(form.StringGrid2->item(6, 1)->text(), "00 : 14 : 59.000"); // 899 s at 1000 Hz
     });
 }
 

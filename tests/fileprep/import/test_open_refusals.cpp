@@ -517,7 +517,8 @@ TEST_F(OpenRefusals, ValuesNoRecordingHoldsAreRefusedWhenTheFileIsOpened) {
     TMainForm& f = open();
     Txt.Offset = 0;
     Txt.EcgChannel = 1;
-    for (const char* value : {"nan", "1e308"}) {
+    for (const auto& [value, which] : {std::pair{"nan", "is not a number (nan)"},
+                                       std::pair{"1e308", "no recording holds: a sample is a number from -368630000 to 368630000"}}) {
         SCOPED_TRACE(value);
         std::string text;
         for (int i = 1; i <= 12000; ++i) text += (i == 101 ? std::string(value) : std::to_string(i % 500 < 4 ? 900 : i % 5)) + "\r\n";
@@ -540,9 +541,8 @@ TEST_F(OpenRefusals, ValuesNoRecordingHoldsAreRefusedWhenTheFileIsOpened) {
         f.Open1Click();
         EXPECT_TRUE(reader);
         EXPECT_FALSE(continueOn);
-        EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 101 holds the value \"" + std::string(value) +
-                                                       "\", which no recording holds: a sample is a number from "
-                                                       "-368630000 to 368630000. The recording cannot be converted."});
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 101 holds the value \"" + std::string(value) + "\", which " +
+                                                       which + ". The recording cannot be converted."});
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
     }
 
@@ -562,8 +562,7 @@ TEST_F(OpenRefusals, ValuesNoRecordingHoldsAreRefusedWhenTheFileIsOpened) {
     EXPECT_FALSE(window);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{
                               "The file nan range.edf cannot be read.\nSignal 1 (\"ECG\") gives its physical minimum as "
-                              "\"nan\", which is no value of a recording: a header field writes a number from -9999999 "
-                              "to 99999999. The signal cannot be scaled."});
+                              "\"nan\", which is not a number (nan). The signal cannot be scaled."});
 
     // The same EDF chosen under the MIT entry.
     const std::string hea = prog.file("nan range.hea");

@@ -56,7 +56,9 @@ TEST(NumberText, ReadsTheWholeFieldOrSaysWhy) {
         SCOPED_TRACE("field \"" + c.field.substr(0, 20) + "\"");
         const FieldNumber n = ReadNumber(c.field, c.mark);
         EXPECT_EQ(n.fault, c.fault);
-        if (c.fault == NumberFault::None) EXPECT_DOUBLE_EQ(n.value, c.value);
+        if (c.fault == NumberFault::None) {
+            EXPECT_DOUBLE_EQ(n.value, c.value);
+        }
     }
 }
 
@@ -85,6 +87,31 @@ TEST(NumberText, WholeNumbers) {
     for (const W& c : cases) {
         SCOPED_TRACE(c.field);
         const FieldNumber n = ReadWholeNumber(c.field, 0, 99999999);
+        EXPECT_EQ(n.fault, c.fault);
+        EXPECT_EQ(n.value, c.value);
+    }
+}
+
+// Counts of formats that write them in digits: the sign and blanks around, nothing else.
+TEST(NumberText, IntegersInDigits) {
+    const std::string digits400(400, '9');
+    struct W {
+        std::string field;
+        NumberFault fault;
+        double value;
+    } cases[] = {
+        {"10", NumberFault::None, 10},           {" -1 ", NumberFault::None, -1},
+        {"+7", NumberFault::None, 7},            {"10.0", NumberFault::NotWhole, 0},
+        {"3.", NumberFault::NotWhole, 0},        {"1e2", NumberFault::NotWhole, 0},
+        {"1e308", NumberFault::NotWhole, 0},     {"100000000", NumberFault::OutOfRange, 0},
+        {"-2", NumberFault::OutOfRange, 0},      {"12abc", NumberFault::NotANumber, 0},
+        {"0x10", NumberFault::NotANumber, 0},    {"1 0", NumberFault::NotANumber, 0},
+        {"", NumberFault::Empty, 0},             {"inf", NumberFault::Infinite, 0},
+        {"nan", NumberFault::NaN, 0},            {digits400, NumberFault::TooLarge, 0},
+    };
+    for (const W& c : cases) {
+        SCOPED_TRACE(c.field.substr(0, 20));
+        const FieldNumber n = ReadInteger(c.field, -1, 99999999);
         EXPECT_EQ(n.fault, c.fault);
         EXPECT_EQ(n.value, c.value);
     }

@@ -87,7 +87,7 @@ TEST(Csv, FilesThatCannotBeReadAreRefused) {
         {"5\n6\n", 1000, "The first line holds no separator (\",\" or \";\")."},
         {wideFile, 1000, "The file has 17 columns; at most 16 can be read."},
         {lines.substr(0, 4 * 3999), 1000, "The file holds fewer than 4000 sample lines."},
-        {lines.substr(0, 4 * 10) + "1,2.5\n" + lines, 1000, "Line 11 holds no whole number in column 2."},
+        {lines.substr(0, 4 * 10) + "1,2.5\n" + lines, 1000, "Line 11 holds \"2.5\" in column 2, which is no whole number."},
         {lines, 0, "Invalid sampling rate: 0 Hz.\r\n(The sampling rate must be 1 to 32767 Hz.)"},
     };
     for (const auto& c : cases) EXPECT_EQ(parseText(c.bytes, c.rate), c.expected);
@@ -99,6 +99,6 @@ TEST(Csv, FilesThatCannotBeReadAreRefused) {
     ASSERT_EQ(r.parse(src, st), "");
     TMemorySampleSink sink;
     const auto out = r.convert(src, st, sink, {});
-    EXPECT_EQ(out.error, "Line 4001 holds no number in column 2.");
+    EXPECT_EQ(out.error, "Line 4001 holds \"x\" in column 2, which is no number.");
     EXPECT_TRUE(sink.words.empty());
 }

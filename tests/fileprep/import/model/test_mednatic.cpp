@@ -69,8 +69,10 @@ TEST(MedNatic, ConversionStartsAtLineOneAndCommaEqualsPoint) {
     }
 }
 
-TEST(MedNatic, MissingValuesGiveTheZeroLineAndNoNumberGivesZero) {
-    const std::string text = "120000\t0.000001\t0.000002\t0.000003\n120001\t0,000004\n120002\tabc\t\t0.000009\n";
+// A value the export leaves out, empty or missing at the line's end, is 0: the zero line. (A value
+// that is no number refuses the file; the table of number fields shows it.)
+TEST(MedNatic, MissingValuesGiveTheZeroLine) {
+    const std::string text = "120000\t0.000001\t0.000002\t0.000003\n120001\t0,000004\n120002\t\t\t0.000009\n";
     MemorySource src(text);
     TMedNaticReader r;
     ASSERT_EQ(r.parse(src, {}), "");

@@ -180,7 +180,7 @@ TEST(Mortara, TokensBlanksAndTheOpeningLine) {
         MortaraText early = late;
         early.badLine = 3;
         TMortaraReader e;
-        EXPECT_EQ(parseText(e, early.bytes()), "Line 13 of the record holds \"2.5\", which is no integer.");
+        EXPECT_EQ(parseText(e, early.bytes()), "Line 13 of the record holds \"2.5\", which is no whole number.");
     }
     {
         MortaraText t;

@@ -104,13 +104,14 @@ TEST(Text, FirstDataLineLayouts) {
 
 TEST(Text, ColumnValues) {
     TTextLayout blank{2, 2, 1};
-    EXPECT_EQ(TextColumnValue(CleanTextLine("1,5 2,5"), blank), 1.5);
+    EXPECT_EQ(TextColumnValue(CleanTextLine("1,5 2,5"), blank).value, 1.5);
     blank.TextColumn = 2;
-    EXPECT_EQ(TextColumnValue(CleanTextLine("1,5 2,5"), blank), 2.5);
+    EXPECT_EQ(TextColumnValue(CleanTextLine("1,5 2,5"), blank).value, 2.5);
     TTextLayout tab{0, 3, 2};
-    EXPECT_EQ(TextColumnValue(CleanTextLine("7\t12:30:01\t9"), tab), 123001);
+    EXPECT_EQ(TextColumnValue(CleanTextLine("7\t12:30:01\t9"), tab).value, 123001);
     tab.TextColumn = 3;
-    EXPECT_EQ(TextColumnValue(CleanTextLine("7\t8"), tab), 0); // a missing column reads as no number
+    // A missing column is empty: no number, not 0.
+    EXPECT_EQ(TextColumnValue(CleanTextLine("7\t8"), tab).fault, shared::NumberFault::Empty);
 }
 
 TEST(Text, PreviewAndConversion) {
@@ -168,6 +169,7 @@ TEST(Text, FewerThan4000DataLinesAreRefused) {
 TEST(Text, ValuesNoRecordingHoldsAreRefusedNamingTheirLine) {
     const std::string tail = " which no recording holds: a sample is a number from -368630000 to 368630000. The "
                              "recording cannot be converted.";
+    const std::string end = " The recording cannot be converted.";
     const struct {
         const char* what;
         int dataLine; // 1 = the line after the header line
@@ -175,14 +177,15 @@ TEST(Text, ValuesNoRecordingHoldsAreRefusedNamingTheirLine) {
         int columns, channel;
         std::string atOpen, atConversion; // "" : accepted
     } rows[] = {
-        {"nan", 10, "nan", 1, 1, "Line 11 holds the value \"nan\"," + tail, ""},
-        {"minus infinity", 20, "-inf", 1, 1, "Line 21 holds the value \"-inf\"," + tail, ""},
-        {"infinity in capitals", 21, "INF", 1, 1, "Line 22 holds the value \"INF\"," + tail, ""},
+        {"nan", 10, "nan", 1, 1, "Line 11 holds the value \"nan\", which is not a number (nan)." + end, ""},
+        {"minus infinity", 20, "-inf", 1, 1, "Line 21 holds the value \"-inf\", which is infinite." + end, ""},
+        {"infinity in capitals", 21, "INF", 1, 1, "Line 22 holds the value \"INF\", which is infinite." + end, ""},
         {"1e308", 30, "1e308", 1, 1, "Line 31 holds the value \"1e308\"," + tail, ""},
         {"one past the largest", 40, "368630001", 1, 1, "Line 41 holds the value \"368630001\"," + tail, ""},
         {"the largest negative", 40, "-368630000", 1, 1, "", ""},
-        {"nan after the preview", 4050, "nan", 1, 1, "", "Line 4051 holds the value \"nan\"," + tail},
-        {"nan in the chosen column", 5, "7\tnan", 2, 2, "Line 6 holds the value \"nan\" in column 2," + tail, ""},
+        {"nan after the preview", 4050, "nan", 1, 1, "", "Line 4051 holds the value \"nan\", which is not a number (nan)." + end},
+        {"nan in the chosen column", 5, "7\tnan", 2, 2,
+         "Line 6 holds the value \"nan\" in column 2, which is not a number (nan)." + end, ""},
         {"nan in another column", 5, "nan\t7", 2, 2, "", ""},
     };
     for (const auto& r : rows) {
