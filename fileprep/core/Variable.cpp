@@ -258,6 +258,7 @@ void ResetProgramData() {
 // ---- Numbers ----------------------------------------------------------------------------------
 
 shared::FieldNumber NumberNoBlanks(std::string_view text) {
+    if (text.find(' ') == std::string_view::npos) return shared::ReadNumber(text, shared::DecimalMark::PointOrComma);
     std::string t;
     t.reserve(text.size());
     for (char c : text)

@@ -111,28 +111,30 @@ bool LineReader::fill() {
 
 std::optional<std::string> LineReader::next() {
     if (pos_ >= src_.size()) return std::nullopt;
+    // The buffer holds the bytes from bufStart_ on; a line is taken from where it begins in it, so
+    // that no line moves the bytes after it.
     if (pos_ < bufStart_ || pos_ > bufStart_ + buf_.size()) {
         buf_.clear();
         bufStart_ = pos_;
-    } else {
-        buf_.erase(0, static_cast<std::size_t>(pos_ - bufStart_));
-        bufStart_ = pos_;
     }
+    std::size_t from = static_cast<std::size_t>(pos_ - bufStart_);
     std::string line;
     for (;;) {
-        const std::size_t nl = buf_.find('\n');
-        const std::size_t take = nl == std::string::npos ? buf_.size() : nl;
-        if (line.size() < kMaxLine) line.append(buf_, 0, std::min(take, kMaxLine - line.size()));
+        const std::size_t nl = buf_.find('\n', from);
+        const std::size_t take = (nl == std::string::npos ? buf_.size() : nl) - from;
+        if (line.size() < kMaxLine) line.append(buf_, from, std::min(take, kMaxLine - line.size()));
         if (nl != std::string::npos) {
-            buf_.erase(0, nl + 1);
-            bufStart_ += nl + 1;
+            pos_ = bufStart_ + nl + 1;
             break;
         }
         bufStart_ += buf_.size();
         buf_.clear();
-        if (!fill()) break;
+        from = 0;
+        if (!fill()) {
+            pos_ = bufStart_;
+            break;
+        }
     }
-    pos_ = bufStart_;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }

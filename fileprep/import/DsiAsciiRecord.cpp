@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/DsiRecord.h"
@@ -15,11 +16,23 @@ namespace {
 const char* const kTooShort = "The selected DSI Ponemah ASCII file is too short!";
 constexpr double kLimit = 10000;
 
+bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The fields of a line, parted by blanks, TABs and line ends.
+void splitFields(std::string_view line, std::vector<std::string_view>& f) {
+    f.clear();
+    for (std::size_t i = 0; i < line.size();) {
+        while (i < line.size() && space(line[i])) ++i;
+        const std::size_t b = i;
+        while (i < line.size() && !space(line[i])) ++i;
+        if (i > b) f.push_back(line.substr(b, i - b));
+    }
+}
+
 std::vector<std::string> fields(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> f;
-    for (std::string w; in >> w;) f.push_back(w);
-    return f;
+    std::vector<std::string_view> f;
+    splitFields(line, f);
+    return {f.begin(), f.end()};
 }
 
 // The numbers of the export: "." or "," as the decimal separator.
@@ -31,13 +44,46 @@ shared::FieldNumber timeOf(const std::string& line) {
     return number(f.empty() ? std::string_view() : std::string_view(f[0]));
 }
 
+// A line of these fields holds a sample: no NUL, and its first field, the time, is a number.
+bool sampleLine(std::string_view line, const std::vector<std::string_view>& f) {
+    return !f.empty() && line.find('\0') == std::string_view::npos && number(f[0]).ok();
+}
+
+// DsiAsciiValues over the fields of a line.
+std::string valuesOf(const std::vector<std::string_view>& f, int n, std::vector<double>& out, std::uint64_t lineNumber,
+                     int only) {
+    out.assign(static_cast<std::size_t>(n), 0.0);
+    for (int c = 0; c < n; ++c) {
+        if (only > 0 && c + 1 != only) continue;
+        const std::size_t i = static_cast<std::size_t>(c) + 1;
+        if (i >= f.size())
+            return "Line " + std::to_string(lineNumber) + " holds no value of channel " + std::to_string(c + 1) + ".";
+        std::string_view text = f[i];
+        std::string rest; // the last channel takes the rest of the line
+        if (c == n - 1 && i + 1 < f.size()) {
+            rest = text;
+            for (std::size_t j = i + 1; j < f.size(); ++j) rest += " " + std::string(f[j]);
+            text = rest;
+        }
+        const shared::FieldNumber v = number(text);
+        if (!v) {
+            std::string shown(text.substr(0, 40));
+            if (text.size() > 40) shown += "...";
+            return "Line " + std::to_string(lineNumber) + " holds \"" + shown + "\" as the value of channel " +
+                   std::to_string(c + 1) + ", which " + shared::NumberFaultText(v.fault) + ".";
+        }
+        out[static_cast<std::size_t>(c)] = v.value;
+    }
+    return {};
+}
+
 bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
-// "5 lines that hold no time and no values were left out; the first is line 12."
+// "5 lines between the data lines hold no time; they were left out. The first is line 12."
 std::string leftOutNote(std::uint64_t count, std::uint64_t first) {
-    return count == 1 ? "Line " + std::to_string(first) + ", which holds no time and no values, was left out."
-                      : std::to_string(count) + " lines that hold no time and no values were left out; the first is line " +
-                            std::to_string(first) + ".";
+    return count == 1 ? "Line " + std::to_string(first) + " holds no time; it was left out."
+                      : std::to_string(count) + " lines between the data lines hold no time; they were left out. The "
+                                                "first is line " + std::to_string(first) + ".";
 }
 
 } // namespace
@@ -50,28 +96,16 @@ bool DsiAsciiDataLine(const std::string& line) {
     return !r.empty() && shared::ReadNumber(r).ok();
 }
 
-bool DsiAsciiSampleLine(const std::string& line) { return line.find('\0') == std::string::npos && timeOf(line).ok(); }
+bool DsiAsciiSampleLine(const std::string& line) {
+    std::vector<std::string_view> f;
+    splitFields(line, f);
+    return sampleLine(line, f);
+}
 
 std::string DsiAsciiValues(const std::string& line, int n, std::vector<double>& out, std::uint64_t lineNumber, int only) {
-    out.assign(static_cast<std::size_t>(n), 0.0);
-    const auto f = fields(line);
-    for (int c = 0; c < n; ++c) {
-        if (only > 0 && c + 1 != only) continue;
-        const std::size_t i = static_cast<std::size_t>(c) + 1;
-        const std::string where = "Line " + std::to_string(lineNumber);
-        if (i >= f.size()) return where + " holds no value of channel " + std::to_string(c + 1) + ".";
-        std::string text = f[i];
-        if (c == n - 1) // the last channel takes the rest of the line
-            for (std::size_t j = i + 1; j < f.size(); ++j) text += " " + f[j];
-        const shared::FieldNumber v = number(text);
-        if (!v) {
-            if (text.size() > 40) text = text.substr(0, 40) + "...";
-            return where + " holds \"" + text + "\" as the value of channel " + std::to_string(c + 1) + ", which " +
-                   shared::NumberFaultText(v.fault) + ".";
-        }
-        out[static_cast<std::size_t>(c)] = v.value;
-    }
-    return {};
+    std::vector<std::string_view> f;
+    splitFields(line, f);
+    return valuesOf(f, n, out, lineNumber, only);
 }
 
 long TDsiAsciiReader::duration() const { return static_cast<long>(RoundHalfEven(end_ - start_)); }
@@ -158,12 +192,14 @@ std::vector<std::vector<double>> TDsiAsciiReader::previewRows(const ByteSource& 
     lines.next(); // L1 is not previewed
     std::uint64_t n = l1Line_;
     std::vector<double> v;
+    std::vector<std::string_view> f;
     while (rows[0].size() < static_cast<std::size_t>(kPreviewLength)) {
         const auto l = lines.next();
         if (!l) break;
         ++n;
-        if (!DsiAsciiSampleLine(*l)) continue;
-        if (std::string why = DsiAsciiValues(*l, channels_, v, n); !why.empty()) {
+        splitFields(*l, f);
+        if (!sampleLine(*l, f)) continue;
+        if (std::string why = valuesOf(f, channels_, v, n, 0); !why.empty()) {
             if (refusal) *refusal = std::move(why);
             break;
         }
@@ -187,17 +223,24 @@ TConversionOutcome TDsiAsciiReader::convert(const ByteSource& src, const TConver
     TProgressCounter bar(progress, src.size() - l1_);
     LineReader lines(src, l1_); // from L1: header lines of digits (dates) are no samples
     std::vector<double> v;
-    std::uint64_t n = l1Line_ - 1, leftOut = 0, firstLeftOut = 0;
+    std::vector<std::string_view> f;
+    std::uint64_t n = l1Line_ - 1, passed = 0, firstPassed = 0, leftOut = 0, firstLeftOut = 0;
     while (const auto l = lines.next()) {
         ++n;
-        // A line without a time holds no sample; one that holds text is told of, since the lines
-        // after it come a sample earlier than it would have been.
-        if (!DsiAsciiSampleLine(*l)) {
-            if (!blank(*l) && leftOut++ == 0) firstLeftOut = n;
+        splitFields(*l, f);
+        // A line without a time holds no sample; one of text between data lines is told of, since
+        // the samples after it come a step earlier than their lines.
+        if (!sampleLine(*l, f)) {
+            if (!blank(*l) && passed++ == 0) firstPassed = n;
             continue;
         }
+        if (passed > 0) {
+            if (leftOut == 0) firstLeftOut = firstPassed;
+            leftOut += passed;
+            passed = 0;
+        }
         // A value that is no number stops the conversion: left out, it would move every later sample.
-        if (std::string why = DsiAsciiValues(*l, channels_, v, n, c + 1); !why.empty()) {
+        if (std::string why = valuesOf(f, channels_, v, n, c + 1); !why.empty()) {
             buf.fail(out, why + " The recording cannot be converted.");
             return out;
         }

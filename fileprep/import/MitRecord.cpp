@@ -89,6 +89,11 @@ private:
     bool ended_ = false;
 };
 
+// `what "text", which is too large to hold.` for a field that is no number.
+std::string numberFault(const std::string& what, const std::string& field, shared::NumberFault fault) {
+    return what + " " + quoted(field) + ", which " + shared::NumberFaultText(fault) + ".";
+}
+
 } // namespace
 
 TMitFrequency MitFrequency(const std::string& field) {
@@ -98,7 +103,7 @@ TMitFrequency MitFrequency(const std::string& field) {
     if (v.fault == shared::NumberFault::NotANumber || v.fault == shared::NumberFault::Empty) {
         f.note = "The record line gives no sampling frequency (" + quoted(field) + ").";
     } else if (!v) {
-        f.note = "The record line gives the sampling frequency " + shared::DescribeNumberFault(text, v.fault) + ".";
+        f.note = numberFault("The record line gives the sampling frequency", text, v.fault);
     } else if (v.value != std::floor(v.value)) {
         f.note = "The sampling frequency " + text + " Hz is not a whole number.";
     } else if (v.value < MinTrailerRate || v.value > MaxTrailerRate) {
@@ -162,7 +167,7 @@ TMitParse ParseMitHeader(const ByteSource& src) {
         // 0 gives no count, as no count does; "10.0" is ten samples.
         const shared::FieldNumber count = shared::ReadWholeNumber(rec[3], 0, 9e18);
         if (!count) {
-            r.note = "The record line gives the number of samples " + shared::DescribeNumberFault(rec[3], count.fault) + ".";
+            r.note = numberFault("The record line gives the number of samples", rec[3], count.fault);
             return r;
         }
         h.sampleCount = static_cast<std::int64_t>(count.value);
@@ -196,8 +201,7 @@ TMitParse ParseMitHeader(const ByteSource& src) {
             if (f.size() <= at) return true;
             const shared::FieldNumber v = shared::ReadWholeNumber(f[at], INT32_MIN, INT32_MAX);
             if (!v) {
-                r.note = "Signal line " + std::to_string(i + 1) + " gives the " + what + " " +
-                         shared::DescribeNumberFault(f[at], v.fault) + ".";
+                r.note = numberFault("Signal line " + std::to_string(i + 1) + " gives the " + what, f[at], v.fault);
                 return false;
             }
             value = static_cast<std::int32_t>(v.value);

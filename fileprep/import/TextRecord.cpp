@@ -275,12 +275,13 @@ TConversionOutcome TTextReader::convert(const ByteSource& src, const TConversion
     std::uint64_t n = 0;
     for (long i = 0; i < skip && lines.next(); ++i) ++n;
     TProgressCounter bar(progress, expected);
-    // Lines without a sample after the first data line: counted when a data line follows them.
+    // Lines of text without the separator between data lines: counted when a data line follows them
+    // (the samples after them come one step earlier than their lines). Blank lines hold nothing.
     std::uint64_t passed = 0, firstPassed = 0, leftOut = 0, firstLeftOut = 0;
     while (const auto line = lines.next()) {
         ++n;
         if (TextLineHoldsNoSample(*line, L)) {
-            if (buf.count() > 0 && passed++ == 0) firstPassed = n;
+            if (buf.count() > 0 && line->find_first_not_of(" \t,") != std::string::npos && passed++ == 0) firstPassed = n;
             continue;
         }
         if (passed > 0) {
@@ -299,9 +300,12 @@ TConversionOutcome TTextReader::convert(const ByteSource& src, const TConversion
     }
     if (!buf.complete(st.rate, out)) return out;
     if (leftOut > 0) {
-        const std::string what = L.TextColumnCount > 1 ? "no value in column " + std::to_string(L.TextColumn) : "no value";
-        out.note = leftOut == 1 ? "Line " + std::to_string(firstLeftOut) + " holds " + what + "; it was left out."
-                                : std::to_string(leftOut) + " lines between the data lines hold " + what +
+        const std::string sep = L.TextSeparator == 0 ? "TAB" : "blank";
+        out.note = leftOut == 1 ? "Line " + std::to_string(firstLeftOut) + " holds no " + sep +
+                                      " between columns, so no value in column " + std::to_string(L.TextColumn) +
+                                      "; it was left out."
+                                : std::to_string(leftOut) + " lines between the data lines hold no " + sep +
+                                      " between columns, so no value in column " + std::to_string(L.TextColumn) +
                                       "; they were left out. The first is line " + std::to_string(firstLeftOut) + ".";
     }
     return out;

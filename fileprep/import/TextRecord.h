@@ -101,7 +101,8 @@ public:
     std::vector<std::vector<double>> preview(const ByteSource& src, const TConversionSettings& settings) override;
     // Every data line: Round(v (negated when inverting) x gain + zero adjustment x 4096 / 100); a
     // value no recording holds stops the conversion with TextValueRefusal. Lines that hold no sample
-    // are passed over; those between data lines are counted in the outcome's note, with the first.
+    // are passed over; lines of text among them between data lines are counted in the outcome's
+    // note, with the first.
     TConversionOutcome convert(const ByteSource& src, const TConversionSettings& settings, TSampleSink& sink,
                                const TProgress& progress) override;
     const TTextLayout& layout() const { return layout_; }

@@ -526,6 +526,40 @@ TEST_F(PathsBeyondAscii, ADiscontinuousRecordingWithAGapIsRefusedWithThePlaceOfT
     EXPECT_EQ(BeatCount, 0);
 }
 
+// EDF headers whose counts their file does not hold, chosen in the real File > Open dialog: a header
+// length of 999 for one signal, 99,999,999 records with 2 in the file. A real box names the field and
+// what the file holds, the dialog comes again, no reader window opens and no sample file is written.
+TEST_F(PathsBeyondAscii, EdfHeaderCountsTheFileDoesNotHoldAreRefusedNamingTheField) {
+    TMainForm& f = shown(start());
+    fixtures::EdfFile e;
+    e.records = 2;
+    fixtures::EdfSignal ecg;
+    ecg.values = fixtures::wave(500 * 2, 400, 20000);
+    e.channels = {ecg};
+    const struct {
+        const char* name;
+        std::size_t at;
+        const char* written;
+        std::string why;
+    } cases[] = {
+        {" Kopf.edf", 184, "999     ",
+         "The header field \"number of header bytes\" holds 999, but a header of 1 signal is 512 bytes long."},
+        {" kurz.edf", 236, "99999999",
+         "The header field \"number of data records\" holds 99999999, but the file holds 2 whole data records of 1000 "
+         "bytes after its header of 512 bytes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = e.bytes();
+        bytes.replace(c.at, 8, c.written);
+        const std::string path = folder + "/" + kFile + c.name;
+        writeFile(path, bytes);
+        EXPECT_EQ(refusedThroughTheDialog(f, path), letters("The file " + kFile + c.name + " cannot be read.\n" + c.why));
+        EXPECT_FALSE(fs::exists(WorkFile(kSampleFile)));
+        EXPECT_EQ(BeatCount, 0);
+    }
+}
+
 // A recording gone between the choice and the reader's look at it: the reason, not another format.
 TEST_F(PathsBeyondAscii, ARecordingGoneBeforeItsCheckIsNamedAsGone) {
     SourceFileName = folder + "/gone.edf";

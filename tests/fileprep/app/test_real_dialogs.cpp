@@ -100,6 +100,52 @@ INSTANTIATE_TEST_SUITE_P(Entries, RealOpen,
                                            OpenCase{"last", 23, "recs/rec.vpd", rfVitaport, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A configuration file whose MIT gain and detector scale are written "abc": the start names both with
+// their keys in a real box and keeps the built-in values (1 each; read as 0 they flattened the ECG
+// and the detector's scale). File > Open through the real dialog then shows the MIT reader with the
+// built-in gain, from a folder named with blanks and letters beyond ASCII.
+TEST_F(RealDialogs, SettingsThatAreNoNumbersAreNamedAtStartAndKeepTheBuiltInValues) {
+    std::string cfg = testing_support::readFile(prog.file("RRsystem.cfg"));
+    for (const auto& [was, now] : {std::pair{"scale=1\r\n[Converter]", "scale=abc\r\n[Converter]"},
+                                   std::pair{"ECG channel=1\r\nECG gain=2\r\n", "ECG channel=1\r\nECG gain=abc\r\n"}}) {
+        const std::size_t at = cfg.find(was);
+        ASSERT_NE(at, std::string::npos) << was;
+        cfg.replace(at, std::string(was).size(), now);
+    }
+    writeFile(prog.file("RRsystem.cfg"), cfg);
+    const std::string dir = prog.file("Aufnahmen \xC4\x8C\x61s");
+    std::filesystem::create_directories(dir);
+    std::vector<std::vector<int>> frames;
+    for (int v : fixtures::wave(360 * 20, 300, 200)) frames.push_back({1024 + v});
+    writeFile(dir + "/rec.hea", "rec 1 360 7200\r\nrec.dat 212 200 11 1024 0 0 0 ECG\r\n");
+    writeFile(dir + "/rec.dat", fixtures::mitSignalBytes(frames, 212));
+
+    testing_support::MessageBoxPlay ok{"OK"};
+    testing_support::playNextMessageBox(ok);
+    real.realMessages = 1;
+    TMainForm& f = shown(start());
+    ASSERT_TRUE(ok.seen);
+    EXPECT_EQ(ok.shownText, "Some settings could not be read; the program uses its built-in values for them:\n"
+                            "RRsystem.cfg: [R-wave Detector] \"scale\" = \"abc\" is no number\n"
+                            "RRsystem.cfg: [MIT Format] \"ECG gain\" = \"abc\" is no number");
+    EXPECT_EQ(StdDetectorScale, 1);
+    EXPECT_EQ(DetectorScale, 1);
+    EXPECT_EQ(Mit.EcgGain, 1);
+
+    testing_support::FileDialogPlay choose{16, dir + "/rec.hea"}, again; // again: Cancel
+    double shownGain = 0;
+    real.dialogHandlers = {[&](QDialog& d) {
+        if (auto* gain = d.findChild<platform::ui::NumEdit*>(QStringLiteral("FnpNumericEdit1"))) shownGain = gain->value();
+        testing_support::playNextFileDialog(again);
+        return int(QDialog::Rejected); // Back
+    }};
+    testing_support::playNextFileDialog(choose);
+    f.Open1Click();
+    EXPECT_TRUE(choose.seen);
+    EXPECT_TRUE(again.seen);
+    EXPECT_EQ(shownGain, 1);
+}
+
 // File > Exit asks in a real message box: No keeps the window, Yes closes it.
 TEST_F(RealDialogs, ExitAsksInARealMessageBox) {
     TMainForm& f = start();

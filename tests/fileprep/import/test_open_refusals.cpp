@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -21,6 +22,7 @@
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/MitWindow.h"
 #include "fileprep/import/OpenCommand.h"
+#include "fileprep/import/ReaderWindow.h"
 #include "fileprep/import/RecordingFormat.h"
 #include "fileprep/import/TextWindow.h"
 #include "fileprep/import/WavWindow.h"
@@ -469,6 +471,55 @@ TEST_F(OpenRefusals, AnEmptyFileIsSaidToBeEmptyUnderEveryEntry) {
     lookAtNotice(f, prog.file("empty.EDF"), rfEdf, "pramo_empty_file.png");
 }
 
+// A number field that is no number, through File > Open: an MIT header's ADC zero is named in the
+// wrong-format notice; a med-NATIC value and a DSI Ponemah ASCII value in the reader window, whose
+// Continue stays off. Nothing is written.
+TEST_F(OpenRefusals, NumberFieldsThatAreNoNumbersAreNamedWhenTheFileIsOpened) {
+    TMainForm& f = open();
+    const std::string dir = prog.file("Aufnahmen Nacht");
+    std::filesystem::create_directories(dir);
+    writeFile(dir + "/100.dat", std::string(2 * 8000, '\x01'));
+    writeFile(dir + "/100.hea", "100 1 360 8000\r\n100.dat 16 200 12 1e999 0 0 0 ECG\r\n");
+    const std::string seen = refusalOf(f, dir + "/100.hea", rfMit);
+    EXPECT_TRUE(holds(seen, "compatible file\nSignal line 1 gives the ADC zero \"1e999\", which is too large to hold.\n")) << seen;
+
+    std::string medNatic, dsi = "Ponemah export\n2004-03-12\nConversion: ASCII\nunits mV\nchannels 2\n---\n";
+    for (int line = 1; line <= 3000; ++line) {
+        medNatic += "12:00:" + std::to_string(10 + line % 50) + (line == 3 ? "\t0,000001\tnan\r\n" : "\t0,000001\t0,000002\r\n");
+        char t[64];
+        std::snprintf(t, sizeof t, "%.3f -20 %s\n", line * 0.004, line == 4 ? "12abc" : "0.5");
+        dsi += t;
+    }
+    const struct {
+        const char* name;
+        int code;
+        std::string bytes, refusal;
+    } readers[] = {
+        {"night.txt", rfMedNatic, medNatic,
+         "Line 3 holds \"nan\" as its value 2, which is not a number (nan). The recording cannot be converted."},
+        {"night.asc", rfDsiAscii, dsi, "Line 10 holds \"12abc\" as the value of channel 2, which is no number."},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.name);
+        writeFile(dir + "/" + r.name, r.bytes);
+        bool window = false, continueOn = true;
+        ui.messages.clear();
+        openAs(f, dir + "/" + r.name, r.code, [&](QDialog& d) {
+            auto* w = dynamic_cast<TReaderWindow*>(&d);
+            if (!w) return int(QDialog::Rejected);
+            window = true;
+            w->show();
+            continueOn = w->OKBtn->isEnabled();
+            w->hide();
+            return int(QDialog::Rejected);
+        });
+        EXPECT_TRUE(window);
+        EXPECT_FALSE(continueOn);
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{r.refusal});
+        EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    }
+}
+
 // A text recording whose lines give way to a binary file's bytes is refused where they start, before
 // its options dialog; padding after its last line (NUL bytes, an end-of-file mark, line ends) is no
 // binary data, and such a text opens its options dialog.
@@ -541,6 +592,33 @@ TEST_F(OpenRefusals, ValuesNoRecordingHoldsAreRefusedWhenTheFileIsOpened) {
         EXPECT_EQ(options, 2);
         EXPECT_FALSE(reader);
         EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 101 holds the value \"" + std::string(value) + "\", which " +
+                                                       which + ". The recording cannot be converted."});
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    }
+    // On the first data line the options dialog's check names them as the reader names later lines,
+    // and the options dialog comes again.
+    for (const auto& [value, which] : {std::pair{"inf", "is infinite"}, std::pair{"-NaN", "is not a number (nan)"},
+                                       std::pair{"1e999", "is too large to hold"}}) {
+        SCOPED_TRACE(value);
+        std::string text = "ecg\r\n";
+        for (int i = 1; i <= 12000; ++i) text += (i == 1 ? std::string(value) : std::to_string(i % 5)) + "\r\n";
+        const std::string path = prog.file("ecg export.txt");
+        writeFile(path, text);
+        Txt.Offset = 1;
+        bool again = false;
+        ui.messages.clear();
+        ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfText)->filterIndex});
+        ui.dialogHandlers = {[](QDialog& d) {
+                                 dynamic_cast<TTextDlgWindow&>(d).HeaderEdit->setValue(1);
+                                 return int(QDialog::Accepted);
+                             },
+                             [&](QDialog& d) {
+                                 again = dynamic_cast<TTextDlgWindow*>(&d) != nullptr;
+                                 return int(QDialog::Rejected);
+                             }};
+        f.Open1Click();
+        EXPECT_TRUE(again);
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 2 holds the value \"" + std::string(value) + "\", which " +
                                                        which + ". The recording cannot be converted."});
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
     }
