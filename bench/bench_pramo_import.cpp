@@ -7,7 +7,7 @@
 // And the header of a day-long EDF+ discontinuous recording (ECG at 512 Hz and the annotation signal,
 // 86400 records of 1 s, each with its onset), which File > Open reads once: it reads every record's
 // onset to find a gap. And Repository > Open's refusal of an entry whose beat list is 400 MB of NUL
-// bytes.
+// bytes, and its reading and copying of a day's entry.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -253,6 +253,34 @@ void RepositoryEntryOfNulBytesRefused(benchmark::State& state) {
     fs::remove(rpr, ec);
 }
 BENCHMARK(RepositoryEntryOfNulBytesRefused)->Unit(benchmark::kMillisecond);
+
+// Repository > Open's reading and copying of a day's entry as Pramo saves it: 108,000 beat lines of
+// 800 ms, the samples of a day at 500 Hz (43,200,000 words and the closing words, a sparse file) and
+// 255 markers spread over the day.
+void RepositoryEntryOfADayRestored(benchmark::State& state) {
+    const fs::path rpr = folder() / "day.rpr", into = folder() / "restored-day";
+    const fs::path rpd = fs::path(rpr).replace_extension("rpd"), rpe = fs::path(rpr).replace_extension("rpe");
+    {
+        std::ofstream beats(rpr, std::ios::binary);
+        for (long t = 800; t <= 86400000L; t += 800) beats << t << ".00\t800.00\r\n";
+        std::ofstream markers(rpe, std::ios::binary);
+        for (int k = 1; k <= 255; ++k) markers << k * 300000L << "\tMarker " << k << "\r\n";
+    }
+    {
+        std::ofstream(rpd, std::ios::binary).close();
+        fs::resize_file(rpd, std::uintmax_t(86400) * 500 * 2);
+        std::ofstream(rpd, std::ios::binary | std::ios::app) << pramo::SampleTrailer(500);
+    }
+    fs::create_directories(into);
+    for (auto _ : state) {
+        const std::string why = pramo::RestoreRepositoryEntry(rpr.string(), into.string());
+        if (!why.empty()) state.SkipWithError(why.c_str());
+    }
+    std::error_code ec;
+    for (const fs::path& p : {rpr, rpd, rpe}) fs::remove(p, ec);
+    fs::remove_all(into, ec);
+}
+BENCHMARK(RepositoryEntryOfADayRestored)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -58,7 +58,8 @@ vx_model_files(analysis/interchange
 vx_model_files(fileprep/core
   BeatEditor.cpp BeatEditor.h BeatFile.cpp BeatFile.h FormatCodes.h IIRFILDelf.cpp IIRFILDelf.h
   Layout.cpp Layout.h MarkerFile.cpp MarkerFile.h RWaveDetector.cpp RWaveDetector.h Repository.cpp
-  Repository.h SampleFile.cpp SampleFile.h Turbulence.cpp Turbulence.h Variable.cpp Variable.h)
+  Repository.h SampleFile.cpp SampleFile.h TextLines.cpp TextLines.h Turbulence.cpp Turbulence.h Variable.cpp
+  Variable.h)
 
 vx_model_files(fileprep/import
   AcqRecord.cpp AcqRecord.h AdcSplit.cpp AdcSplit.h BinRecord.cpp BinRecord.h ByteSource.cpp

@@ -8,15 +8,10 @@
 #include <limits>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "fileprep/core/TextLines.h"
 #include "fileprep/core/Variable.h"
-#include "platform/sys/FileAccess.h"
 #include "platform/sys/Sys.h"
 #include "shared/HeartLimits.h"
-#include "shared/TextPadding.h"
 
 namespace pramo {
 
@@ -42,15 +37,19 @@ std::string wholeMs(double ms) { return std::to_string(static_cast<long long>(ms
 constexpr double kTwoDecimalsSlack = 0.015;
 
 // "" or why the line's time and RR are no beat of a record: a time from 0 to the latest a record
-// holds, after the line above's; an RR of 0 (no interval) or above 0 up to a day that begins no
-// earlier than the line above (a step longer than the interval is a beat the detector wrote without
-// one, after a pause longer than it counts). The first line's interval begins before the list.
+// holds and the end of its samples, after the line above's; an RR of 0 (no interval) or above 0 up to
+// a day that begins no earlier than the line above (a step longer than the interval is a beat the
+// detector wrote without one, after a pause longer than it counts). The first line's interval begins
+// before the list, at most kFirstIntervalLead before the recording.
 std::string beatLineProblem(int64_t lineNo, double t, std::string_view timeText, double v, std::string_view rrText,
-                            const TBeatListRead& before) {
+                            const TBeatListRead& before, const TRecordRules& rules) {
     const std::string line = "Line " + std::to_string(lineNo) + " of the beat list ";
     if (!(t >= 0 && t <= shared::kLatestRecordTime))
         return line + "gives the beat time " + std::string(timeText) + ", which no record holds: a beat's time lies from 0 to " +
                wholeMs(shared::kLatestRecordTime) + ".";
+    if (t > rules.samplesEndMs + kTwoDecimalsSlack)
+        return line + "gives the beat time " + std::string(timeText) + ", past the end of the recording: " + rules.samples +
+               " last " + platform::sys::fixedNumberText(rules.samplesEndMs, 2) + " ms.";
     if (before.lines > 0 && !(t > before.lastTime))
         return line + "gives the beat time " + std::string(timeText) + ", not after the time " +
                platform::sys::fixedNumberText(before.lastTime, 2) + " of the line above it: a record's beats follow one another.";
@@ -58,7 +57,12 @@ std::string beatLineProblem(int64_t lineNo, double t, std::string_view timeText,
         return line + "gives the RR interval " + std::string(rrText) +
                ", which no heart makes: an RR interval lies above 0 and up to " + wholeMs(shared::kLongestRecordInterval) + ".";
     // Doubles hold a time of many digits to a few units of its last place.
-    const double step = t - before.lastTime, slack = kTwoDecimalsSlack + 8 * std::numeric_limits<double>::epsilon() * t;
+    const double slack = kTwoDecimalsSlack + 8 * std::numeric_limits<double>::epsilon() * t;
+    if (before.lines == 0 && v > t + kFirstIntervalLead + slack)
+        return line + "gives the RR interval " + std::string(rrText) + ", longer than its beat time " + std::string(timeText) +
+               " by more than " + wholeMs(kFirstIntervalLead) + ": a first interval begins at most that long before the "
+               "recording.";
+    const double step = t - before.lastTime;
     if (before.lines > 0 && v > step + slack)
         return line + "gives the RR interval " + std::string(rrText) + ", longer than the " +
                platform::sys::fixedNumberText(step, 2) +
@@ -69,10 +73,10 @@ std::string beatLineProblem(int64_t lineNo, double t, std::string_view timeText,
 
 // One line (without its LF) into r; lineNo is its number in the list.
 void parseBeatLine(std::string_view bytes, int64_t lineNo, double* time, double* rr, int32_t capacity, TBeatListRead& r,
-                   bool recordBeats) {
+                   const TRecordRules* record) {
     const char* p = bytes.data();
     const char* e = p + bytes.size();
-    if (recordBeats)
+    if (record)
         if (std::string why = BinaryByteText(bytes, lineNo, "the beat list"); !why.empty()) {
             r.ok = false;
             r.problem = std::move(why);
@@ -90,8 +94,8 @@ void parseBeatLine(std::string_view bytes, int64_t lineNo, double* time, double*
         r.count = 0;
         return;
     }
-    if (recordBeats) {
-        if (std::string why = beatLineProblem(lineNo, t, timeText, v, rrText, r); !why.empty()) {
+    if (record) {
+        if (std::string why = beatLineProblem(lineNo, t, timeText, v, rrText, r, *record); !why.empty()) {
             r.ok = false;
             r.problem = std::move(why);
             r.count = 0;
@@ -112,88 +116,26 @@ void parseBeatLine(std::string_view bytes, int64_t lineNo, double* time, double*
 
 } // namespace
 
-std::string BinaryByteText(std::string_view line, int64_t lineNo, std::string_view what) {
-    for (std::size_t i = 0; i < line.size(); ++i)
-        if (const auto b = static_cast<unsigned char>(line[i]); !shared::IsTextByte(b, false))
-            return "Line " + std::to_string(lineNo) + " of " + std::string(what) + " holds binary data (its character " +
-                   std::to_string(i + 1) + " is the byte " + std::to_string(b) + ", which no text holds).";
-    return {};
-}
-
-int ReadTextLines(const std::string& path, bool textOnly, const std::function<bool(std::string_view)>& line) {
-    int err = 0;
-    // Never a FIFO's wait.
-    const int fd = platform::sys::openRegularFile(path, err);
-    if (fd < 0) return err;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
-    const auto size = static_cast<uint64_t>(st.st_size);
-    std::string piece;
-    std::vector<char> buf(std::size_t(1) << 22);
-    uint64_t offset = 0;
-    bool more = true;
-    while (more) {
-        const ssize_t n = ::read(fd, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
-            break;
-        }
-        auto got = static_cast<std::size_t>(n);
-        more = got != 0;
-        if (textOnly) {
-            // The text stops at the first byte no text holds: the line it stands in is the last one read.
-            for (std::size_t i = 0; i < got; ++i)
-                if (!shared::IsTextByte(static_cast<unsigned char>(buf[i]), offset + i + 1 == size)) {
-                    got = i + 1;
-                    more = false;
-                    break;
-                }
-            // An end-of-file mark ends the text.
-            if (more && got > 0 && offset + got == size && buf[got - 1] == 26) --got;
-        }
-        offset += got;
-        // The part carried from the last read holds no line end: look only in what was read now, so a
-        // long line is not searched again at every read.
-        std::size_t from = 0, look = piece.size();
-        piece.append(buf.data(), got);
-        for (std::size_t nl; (nl = piece.find('\n', look)) != std::string::npos; from = look = nl + 1)
-            if (!line(std::string_view(piece).substr(from, nl - from))) {
-                ::close(fd);
-                return 0;
-            }
-        piece.erase(0, from);
-    }
-    ::close(fd);
-    if (err) return err;
-    if (!piece.empty()) line(piece);
-    return 0;
-}
-
 TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                           bool recordBeats) {
+                           const TRecordRules* record) {
     TBeatListRead r;
     int64_t lineNo = 0;
     for (std::size_t pos = 0; pos < bytes.size() && r.ok;) {
         std::size_t nl = bytes.find('\n', pos);
         if (nl == std::string_view::npos) nl = bytes.size();
         if (++lineNo > 1 || !skipFirstLine)
-            parseBeatLine(bytes.substr(pos, nl - pos), lineNo, time, rr, capacity, r, recordBeats);
+            parseBeatLine(bytes.substr(pos, nl - pos), lineNo, time, rr, capacity, r, record);
         pos = nl + 1;
     }
     return r;
 }
 
 int ReadBeatListFile(const std::string& path, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                     TBeatListRead& r, bool recordBeats) {
+                     TBeatListRead& r, const TRecordRules* record) {
     r = {};
     int64_t lineNo = 0;
-    const int err = ReadTextLines(path, recordBeats, [&](std::string_view l) {
-        if (++lineNo > 1 || !skipFirstLine) parseBeatLine(l, lineNo, time, rr, capacity, r, recordBeats);
+    const int err = ReadTextLines(path, record != nullptr, [&](std::string_view l) {
+        if (++lineNo > 1 || !skipFirstLine) parseBeatLine(l, lineNo, time, rr, capacity, r, record);
         return r.ok;
     });
     if (err) r = {};

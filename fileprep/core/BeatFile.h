@@ -4,7 +4,7 @@
 // separator, CR LF endings, optionally a first line with the recording's date and 24-hour start time.
 // The repository keeps the same beat lines without the first line.
 #include <cstdint>
-#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,25 +19,29 @@ struct TBeatListRead {
     bool ok = true;
     std::string problem;        // why the list was refused (ok false)
 };
+// The most a first beat line's interval may be longer than its time, in ms: the first interval
+// begins before the list, and the heart-sound reader's first begins before the recording by the
+// smoothing of its envelope (at most this).
+constexpr double kFirstIntervalLead = 200;
+
+// What the beats of a record are held to where they are read as one (a Repository entry): beyond
+// what any record holds, the end of the samples they were found in, where known.
+struct TRecordRules {
+    double samplesEndMs = std::numeric_limits<double>::infinity();
+    std::string samples; // the samples as the refusal names them: "the entry's 1000 samples at 500 Hz"
+};
 // Reads the beat lines into time (s) and rr (ms), both of `capacity` entries; lines with RR 0 are
-// skipped, empty lines ignored. skipFirstLine drops the date-and-time line. recordBeats refuses, at
-// its line, what no record holds: a byte no text holds, a time below 0, past the latest a record
-// holds or not after the time of the line above, an RR below 0 or longer than a day (nan and inf
-// among them), or one longer than the step from the line above by more than two decimals allow.
+// skipped, empty lines ignored. skipFirstLine drops the date-and-time line. With `record` it refuses,
+// at its line, what no record holds: a byte no text holds, a time below 0, past the latest a record
+// holds, past the end of its samples or not after the time of the line above, an RR below 0 or
+// longer than a day (nan and inf among them), one longer than the step from the line above by more
+// than two decimals allow, or a first one longer than its time by more than kFirstIntervalLead.
 TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                           bool recordBeats = false);
+                           const TRecordRules* record = nullptr);
 // The same from the beat list file, read piece by piece: a list of any length takes no more memory
 // than a piece. 0, or the errno when the file cannot be read (r then empty).
 int ReadBeatListFile(const std::string& path, bool skipFirstLine, double* time, double* rr, int32_t capacity,
-                     TBeatListRead& r, bool recordBeats = false);
-
-// Hands each line of the file (without its LF) to `line` until it returns false, a piece of the
-// file at a time. textOnly stops the text at its first byte no text holds (shared::IsTextByte): the
-// line it stands in is handed last, with it; an end-of-file mark as the file's last byte ends the
-// text. 0, or the errno when the file cannot be read.
-int ReadTextLines(const std::string& path, bool textOnly, const std::function<bool(std::string_view)>& line);
-// "" or "Line 3 of <what> holds binary data (its character 7 is the byte 0, which no text holds)."
-std::string BinaryByteText(std::string_view line, int64_t lineNo, std::string_view what);
+                     TBeatListRead& r, const TRecordRules* record = nullptr);
 
 // The start time in 24-hour form; nullopt when an afternoon time is no valid time.
 std::optional<std::string> StartTime24(const std::string& text);

@@ -302,9 +302,11 @@ void TMainForm::NaloziSource() {
     }
     platform::ui::BusyCursor busy;
     const double length = ViewFlags[3] ? EcgEditorWindow : EcgViewerWindow;
+    // A recording read by a reader may be drawn by a rule of its format; a Repository entry is drawn
+    // from its samples as they stand: the format in force is the one of the recording read last.
     TEcgDisplayRule rule;
-    if (RecordingFormat == rfBinary && ConversionMode == 0) rule.Gain = AdcEcgGain;
-    if (RecordingFormat == rfWav) rule.WavDivisor = WavDisplayDivisor; // heart-sound envelopes
+    if (!FromRepository && RecordingFormat == rfBinary && ConversionMode == 0) rule.Gain = AdcEcgGain;
+    if (!FromRepository && RecordingFormat == rfWav) rule.WavDivisor = WavDisplayDivisor; // heart-sound envelopes
     TEcgWindow w;
     if (auto err = LoadEcgWindow(SampleFileName, SelectedTime, SamplesPerMs, length, rule, w)) {
         showNoEcg(std::max<double>(SourceDuration, BeatListEndTime));

@@ -1,13 +1,23 @@
 #include "fileprep/core/MarkerFile.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "fileprep/core/TextLines.h"
 #include "fileprep/core/Variable.h"
 #include "platform/ini/IniFile.h"
-#include "shared/HeartLimits.h"
+#include "shared/NumberText.h"
 #include "shared/StrCon.h"
 
 namespace pramo {
+
+namespace {
+// A marker's time as its line writes it, with a point or a comma.
+shared::FieldNumber markerTime(std::string_view field) {
+    return shared::ReadNumber(field, shared::DecimalMark::PointOrComma);
+}
+std::string msText(double ms) { return std::to_string(static_cast<long long>(ms)) + " ms"; }
+} // namespace
 
 TMarkerList ParseMarkerFile(std::string_view bytes) {
     static const shared::CharSet keep =
@@ -22,31 +32,64 @@ TMarkerList ParseMarkerFile(std::string_view bytes) {
         const std::string before = line.substr(0, tab);
         const std::string after = tab == std::string::npos ? std::string() : line.substr(tab + 1);
         ++m.count;
-        m.times[m.count] = StrToFloatNoBlanks(before) / 1000.0;
+        const shared::FieldNumber ms = markerTime(before);
+        m.times[m.count] = (ms ? ms.value : 0) / 1000.0;
         m.texts[m.count] = shared::KeepChars(after, keep);
     }
     return m;
 }
 
-std::string MarkerFileProblem(const std::string& path, const std::string& named, int& err) {
+std::string MarkerLineProblem(std::string_view line, int64_t lineNo, const std::string& what, const TMarkerSpan& span,
+                              bool* outside) {
+    if (outside) *outside = false;
+    if (std::string binary = BinaryByteText(line, lineNo, what); !binary.empty()) return binary;
+    const std::string at = "Line " + std::to_string(lineNo) + " of " + what;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return at + " is not a time and a marker text.";
+    const std::string_view field = line.substr(0, tab);
+    const shared::FieldNumber ms = markerTime(field);
+    if (!ms) return at + " gives no time: " + shared::DescribeNumberFault(field, ms.fault) + ".";
+    // Times are written to the whole ms: a marker at the last sample may round up to the next.
+    const double end = std::ceil(span.endMs);
+    if (ms.value >= 0 && ms.value <= end) return {};
+    if (outside) *outside = true;
+    return at + " gives the time " + std::string(field) +
+           ", which the recording does not hold: a marker's time lies from 0 to " + msText(end) + ", " + span.end + ".";
+}
+
+std::string MarkerFileProblem(const std::string& path, const std::string& named, const TMarkerSpan& span, int& err) {
     const std::string what = "the marker file " + named;
     std::string problem;
     int64_t lineNo = 0;
     err = ReadTextLines(path, true, [&](std::string_view line) {
-        ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (problem = BinaryByteText(line, lineNo, what); !problem.empty()) return false;
-        const std::string at = "Line " + std::to_string(lineNo) + " of " + what;
-        const std::size_t tab = line.find('\t');
-        const auto ms = tab == std::string_view::npos ? std::nullopt : FloatNoBlanks(std::string(line.substr(0, tab)));
-        if (!ms) problem = at + " is not a time and a marker text.";
-        else if (!(*ms >= 0 && *ms <= shared::kLatestRecordTime))
-            problem = at + " gives the time " + std::string(line.substr(0, tab)) +
-                      ", which no record holds: a marker's time lies from 0 to " +
-                      std::to_string(static_cast<long long>(shared::kLatestRecordTime)) + " ms.";
+        problem = MarkerLineProblem(line, ++lineNo, what, span);
         return problem.empty();
     });
     return err ? std::string() : problem;
+}
+
+TMarkersWithin MarkersWithin(std::string_view bytes, const std::string& what, const TMarkerSpan& span) {
+    TMarkersWithin r;
+    int64_t lineNo = 0;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t nl = std::min(bytes.find('\n', pos), bytes.size());
+        const std::size_t next = std::min(nl + 1, bytes.size());
+        std::string_view line = bytes.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        bool outside = false;
+        if (std::string why = MarkerLineProblem(line, ++lineNo, what, span, &outside); why.empty()) {
+            r.kept.append(bytes.substr(pos, next - pos));
+        } else if (outside) {
+            if (r.leftOut++ == 0) r.firstLeftOut = std::string(line.substr(0, line.find('\t')));
+        } else {
+            r = {};
+            r.problem = std::move(why);
+            return r;
+        }
+        pos = next;
+    }
+    return r;
 }
 
 void SetProgramMarkers(const TMarkerList& list) {

@@ -16,10 +16,33 @@ struct TMarkerList {
     std::array<std::string, 257> texts;
 };
 TMarkerList ParseMarkerFile(std::string_view bytes);
-// "" or why the marker file at path is no list of markers: a line that is no time and a text, a byte
-// no text holds (where reading stops), or a time no record holds (below 0 or past the latest). `named`
-// is the file as the reason names it. err: 0, or the errno when it cannot be read.
-std::string MarkerFileProblem(const std::string& path, const std::string& named, int& err);
+
+// The times a recording's markers may take: from 0 to endMs, which `end` tells as the refusal names
+// it ("the length of its 1000 samples at 500 Hz").
+struct TMarkerSpan {
+    double endMs = 0;
+    std::string end;
+};
+// "" or why a line of a marker file (without its line end; lineNo counted from 1) is no marker of
+// the recording: a byte no text holds, no time and marker text, a time that is no number, or one
+// outside the span. `what` names the file ("the marker file /r/e.rpe"). outside, when given, tells a
+// line whose one fault is a time outside the span.
+std::string MarkerLineProblem(std::string_view line, int64_t lineNo, const std::string& what, const TMarkerSpan& span,
+                              bool* outside = nullptr);
+// "" or why the marker file at path is no list of the recording's markers: the first line refused
+// (where reading stops). `named` is the file as the reason names it. err: 0, or the errno when it
+// cannot be read.
+std::string MarkerFileProblem(const std::string& path, const std::string& named, const TMarkerSpan& span, int& err);
+// A marker file's lines within the span: `kept` holds them as they stand; the markers outside it
+// are counted and the first of them named by its time as written. `problem` is why a line is no
+// marker at all (then nothing is kept).
+struct TMarkersWithin {
+    std::string kept;
+    int32_t leftOut = 0;
+    std::string firstLeftOut;
+    std::string problem;
+};
+TMarkersWithin MarkersWithin(std::string_view bytes, const std::string& what, const TMarkerSpan& span);
 
 // Puts a list into the program-wide marker variables.
 void SetProgramMarkers(const TMarkerList& list);

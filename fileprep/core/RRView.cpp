@@ -218,7 +218,9 @@ void TMainForm::FileNarisi() {
     chart(1)->bottomAxis().setRange(RrViewStart, end > RrViewStart ? end : RrViewStart + 1);
     ApplyYScale();
     chart(1)->show();
-    for (const char* n : {"SaveECGAsTXT1", "Clear1"}) action(n)->setEnabled(true);
+    action("Clear1")->setEnabled(true);
+    // An entry without samples has no ECG to export.
+    action("SaveECGAsTXT1")->setEnabled(!SampleFileName.empty());
     enableRriWriters();
 }
 

@@ -151,6 +151,9 @@ void TMainForm::Save1Click() {
         return;
     }
     bool hasTrailer = false;
+    // The entry is checked as Repository > Open reads it, before anything is asked: a save that would
+    // not open again is refused. A sample file without trailer gets one with the rate in force.
+    TEntrySamples held;
     if (sampleErr == 0) {
         TSampleFileReader reader;
         if (auto problem = reader.Open(sampleFile)) {
@@ -158,8 +161,41 @@ void TMainForm::Save1Click() {
             return;
         }
         hasTrailer = reader.Trailer().Present;
+        const double rate = hasTrailer ? reader.Trailer().Rate : std::nearbyint(RateFactor * 500.0);
+        if (!(rate >= MinTrailerRate && rate <= MaxTrailerRate) || reader.SampleCount() == 0) {
+            platform::ui::error("The sample file " + platform::sys::pathInText(sampleFile) + " holds " +
+                                std::to_string(reader.SampleCount()) + " samples at " + platform::sys::fixedNumberText(rate, 0) +
+                                " Hz, which no Repository entry opens with: a sample file's rate lies from " +
+                                std::to_string(MinTrailerRate) + " to " + std::to_string(MaxTrailerRate) +
+                                " Hz.\nNothing was saved to the Repository.");
+            return;
+        }
+        held = {true, reader.SampleCount(), static_cast<int32_t>(rate)};
     }
+    const TRecordRules rules = EntryBeatRules(held);
+    const TBeatListRead asOpened = ParseBeatList(beatLines.Text, false, nullptr, nullptr, 0, &rules);
+    if (const std::string why = EntryBeatsProblem(asOpened); !why.empty()) {
+        platform::ui::error("The Repository entry would not open again: " + why + "\nNothing was saved to the Repository.");
+        return;
+    }
+    // The markers within the recording are kept; those outside it are left out and named.
     const bool withMarkers = FileReadable(markers);
+    TMarkersWithin keptMarkers;
+    if (withMarkers) {
+        std::string bytes;
+        if (const int err = platform::sys::readWholeFile(markers, bytes)) {
+            platform::ui::error("The marker file " + platform::sys::pathInText(markers) + " cannot be read: " +
+                                platform::sys::errorText(err) + ". Nothing was saved to the Repository.");
+            return;
+        }
+        keptMarkers = MarkersWithin(bytes, "the marker file " + platform::sys::pathInText(markers),
+                                    EntryMarkerSpan(held, asOpened.lastTime));
+        if (!keptMarkers.problem.empty()) {
+            platform::ui::error("The Repository entry would not open again: " + keptMarkers.problem +
+                                "\nNothing was saved to the Repository.");
+            return;
+        }
+    }
     // Every file of the entry the save writes or removes is checked before anything is asked: a save
     // that cannot be done is refused, naming the files and why, and nothing of the entry changes.
     std::vector<shared::TFileChange> changes;
@@ -175,7 +211,7 @@ void TMainForm::Save1Click() {
     } else {
         plan(rpr, "beat list", true);
         plan(rpd, "sample file", sampleErr == 0);
-        plan(rpe, "event markers", withMarkers);
+        plan(rpe, "event markers", !keptMarkers.kept.empty());
         plan(rps, "saved RRI files", !SavedRris.empty());
     }
     if (const std::string why = shared::ChangeRefusals(rpr, changes); !why.empty()) {
@@ -209,7 +245,7 @@ void TMainForm::Save1Click() {
         if (err == 0) err = platform::sys::appendFileTo(sampleFile, rpdOut);
         // A sample file without trailer gets one with the rate in force, so reopening finds it.
         if (err == 0 && !hasTrailer)
-            err = rpdOut.write(SampleTrailer(static_cast<int16_t>(std::nearbyint(RateFactor * 500.0))));
+            err = rpdOut.write(SampleTrailer(static_cast<int16_t>(held.rate)));
         if (err != 0) {
             rpdOut.abandon();
             platform::ui::error("The Repository file " + platform::sys::pathInText(rpd) + " could not be written: " +
@@ -235,8 +271,8 @@ void TMainForm::Save1Click() {
         // Nor do the samples of an earlier entry of that name.
         fs::remove(rpd, ec);
     }
-    if (withMarkers) {
-        if (const int err = platform::sys::copyFileReason(markers, rpe)) {
+    if (!keptMarkers.kept.empty()) {
+        if (const int err = platform::sys::writeFileAtomically(rpe, keptMarkers.kept)) {
             platform::ui::error("The Repository file " + platform::sys::pathInText(rpe) + " could not be written: " +
                                 platform::sys::errorText(err) + ".");
             return;
@@ -252,7 +288,12 @@ void TMainForm::Save1Click() {
         return;
     }
     reposit_->Refresh();
-    platform::ui::info("Data successfully saved to the Repository.");
+    const int32_t outside = keptMarkers.leftOut;
+    platform::ui::info("Data successfully saved to the Repository." +
+                       (outside == 0 ? std::string()
+                                     : "\n" + std::to_string(outside) + (outside == 1 ? " event marker lies" : " event markers lie") +
+                                           " outside the recording (the first at " + keptMarkers.firstLeftOut +
+                                           " ms): the entry leaves " + (outside == 1 ? "it" : "them") + " out."));
 }
 
 void TMainForm::Open2Click() {

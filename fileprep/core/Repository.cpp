@@ -5,8 +5,6 @@
 #include <charconv>
 #include <filesystem>
 
-#include "fileprep/core/BeatFile.h"
-#include "fileprep/core/MarkerFile.h"
 #include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "platform/sys/FileAccess.h"
@@ -140,7 +138,8 @@ std::vector<std::string> RepositoryEntries(const std::string& folder) {
     return out;
 }
 
-std::string RepositorySampleProblem(const std::string& path, const std::string& named, int& err) {
+std::string RepositorySampleProblem(const std::string& path, const std::string& named, int& err,
+                                    TEntrySamples* held) {
     err = platform::sys::regularFileError(path);
     if (err) return {};
     std::error_code ec;
@@ -163,66 +162,103 @@ std::string RepositorySampleProblem(const std::string& path, const std::string& 
                " Hz, which no recording has: a sample file's rate lies from " + std::to_string(MinTrailerRate) +
                " to " + std::to_string(MaxTrailerRate) + " Hz.";
     if (samples.SampleCount() == 0) return file + " holds no sample before the words that close it.";
+    // Opened without a trailer, the samples are taken at 500 Hz (RateFactor 1).
+    if (held) *held = {true, samples.SampleCount(), t.Present ? t.Rate : 500};
     return {};
 }
 
+namespace {
+std::string samplesText(const TEntrySamples& s) {
+    return "the entry's " + std::to_string(s.count) + (s.count == 1 ? " sample" : " samples") + " at " +
+           std::to_string(s.rate) + " Hz";
+}
+double samplesEndMs(const TEntrySamples& s) { return static_cast<double>(s.count) * 1000.0 / s.rate; }
+} // namespace
+
+TRecordRules EntryBeatRules(const TEntrySamples& samples) {
+    TRecordRules rules;
+    if (samples.present) {
+        rules.samplesEndMs = samplesEndMs(samples);
+        rules.samples = samplesText(samples);
+    }
+    return rules;
+}
+
+std::string EntryBeatsProblem(const TBeatListRead& read) {
+    if (!read.ok) return read.problem;
+    // Nothing is stored at capacity 0: every beat is counted as left out.
+    if (const int64_t beats = int64_t{read.count} + read.leftOut; beats < kMinSavedBeats)
+        return std::string("The beat list holds ") + (beats == 0 ? "no beat" : "one beat") +
+               "; a Repository entry needs at least two.";
+    return {};
+}
+
+TMarkerSpan EntryMarkerSpan(const TEntrySamples& samples, double lastBeatMs) {
+    if (samples.present) return {samplesEndMs(samples), "the length of " + samplesText(samples)};
+    return {lastBeatMs, "the time of the entry's last beat"};
+}
+
 std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& folder) {
-    // Only the beat list has to be there.
+    // The files of an entry; only the beat list has to be there.
+    enum class TPartKind { Beats, Samples, Markers };
     struct TPart {
+        TPartKind kind;
         const char* ext;
-        const std::string& work;
+        std::string work;
+        std::string path;
         bool present = false;
         uintmax_t size = 0;
     };
-    TPart parts[] = {{"rpr", kBeatListFile}, {"rpd", kSampleFile}, {"rpe", kMarkerFile}};
+    TPart beats{TPartKind::Beats, "rpr", kBeatListFile, {}}, samples{TPartKind::Samples, "rpd", kSampleFile, {}},
+        markers{TPartKind::Markers, "rpe", kMarkerFile, {}};
+    TPart* const parts[] = {&beats, &samples, &markers};
+    for (TPart* p : parts) {
+        p->path = fs::path(rpr).replace_extension(p->ext).string();
+        std::error_code ec;
+        p->present = fs::exists(p->path, ec);
+        if (p->present) p->size = fs::file_size(p->path, ec);
+    }
+    if (!beats.present) return "The Repository file " + platform::sys::pathInText(beats.path) + " is missing.";
     // Every file is read where it lies before anything is copied: an entry that a hand or a disk
     // changed would otherwise show a chart of nothing, markers of random text, and be written back
-    // as it stands. Reading stops at the first line that is refused.
-    fs::path from(rpr);
-    for (TPart& p : parts) {
-        from.replace_extension(p.ext);
-        const std::string named = platform::sys::pathInText(from.string());
-        std::error_code ec;
-        if (!fs::exists(from, ec)) {
-            if (&p == &parts[0]) return "The Repository file " + named + " is missing.";
-            continue;
-        }
-        p.present = true;
-        p.size = fs::file_size(from, ec);
+    // as it stands. Reading stops at the first line that is refused. The samples come first: the
+    // beats and the markers of an entry lie within its recording.
+    TEntrySamples held;
+    TBeatListRead read;
+    for (const TPart* p : {&samples, &beats, &markers}) {
+        if (!p->present) continue;
+        const std::string named = platform::sys::pathInText(p->path);
         int err = 0;
         std::string problem;
-        if (&p == &parts[0]) {
-            TBeatListRead r;
-            err = ReadBeatListFile(from.string(), false, nullptr, nullptr, 0, r, true);
-            if (!err && !r.ok) problem = r.problem;
-            // Nothing is stored at capacity 0: every beat is counted as left out.
-            else if (const int64_t beats = int64_t{r.count} + r.leftOut; !err && beats < kMinSavedBeats)
-                problem = std::string("The beat list holds ") + (beats == 0 ? "no beat" : "one beat") +
-                          "; a Repository entry needs at least two.";
-        } else if (&p == &parts[1]) {
-            problem = RepositorySampleProblem(from.string(), named, err);
-        } else {
-            problem = MarkerFileProblem(from.string(), named, err);
+        switch (p->kind) {
+        case TPartKind::Beats: {
+            const TRecordRules rules = EntryBeatRules(held);
+            err = ReadBeatListFile(p->path, false, nullptr, nullptr, 0, read, &rules);
+            if (!err) problem = EntryBeatsProblem(read);
+            break;
+        }
+        case TPartKind::Samples: problem = RepositorySampleProblem(p->path, named, err, &held); break;
+        case TPartKind::Markers:
+            problem = MarkerFileProblem(p->path, named, EntryMarkerSpan(held, read.lastTime), err);
+            break;
         }
         if (err)
             return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
         if (!problem.empty()) return problem;
     }
     // The list of the RRI files saved from the recording is read once the open goes ahead.
-    from.replace_extension("rps");
-    if (const int err = platform::sys::regularFileError(from.string()); err != 0 && err != ENOENT)
-        return "The Repository file " + platform::sys::pathInText(from.string()) +
-               " cannot be read: " + platform::sys::errorText(err) + ".";
-    for (const TPart& p : parts) {
-        if (!p.present) continue;
-        from.replace_extension(p.ext);
-        const std::string named = platform::sys::pathInText(from.string());
-        const std::string to = folder + "/" + p.work;
-        if (const int err = platform::sys::copyFileReason(from.string(), to))
+    const std::string rps = fs::path(rpr).replace_extension("rps").string();
+    if (const int err = platform::sys::regularFileError(rps); err != 0 && err != ENOENT)
+        return "The Repository file " + platform::sys::pathInText(rps) + " cannot be read: " + platform::sys::errorText(err) + ".";
+    for (const TPart* p : parts) {
+        if (!p->present) continue;
+        const std::string named = platform::sys::pathInText(p->path);
+        const std::string to = folder + "/" + p->work;
+        if (const int err = platform::sys::copyFileReason(p->path, to))
             return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
         // What was read is what was copied.
         std::error_code ec;
-        if (fs::file_size(to, ec) != p.size || ec)
+        if (fs::file_size(to, ec) != p->size || ec)
             return "The Repository file " + named + " changed while it was restored.";
     }
     return {};

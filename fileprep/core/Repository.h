@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fileprep/core/BeatFile.h"
+#include "fileprep/core/MarkerFile.h"
+
 namespace pramo {
 
 inline const char* const kRepositoryExts[] = {"rpr", "rpd", "rpe", "rps"};
@@ -37,15 +40,31 @@ std::string RepositoryPartOf(const std::string& path);
 // The .rpr files of the folder, sorted by name.
 std::vector<std::string> RepositoryEntries(const std::string& folder);
 
+// The samples of an entry as it opens: their count and rate (the trailer's, or 500 Hz without one).
+struct TEntrySamples {
+    bool present = false;
+    int64_t count = 0;
+    int32_t rate = 500;
+};
 // "" or why the entry's samples at path are no sample file: an odd number of bytes, fewer than the
 // four closing words, a trailer with a rate no recording has or nothing before the trailer. `named` is
-// the file as the reason names it; err: 0, or the errno when it cannot be read.
-std::string RepositorySampleProblem(const std::string& path, const std::string& named, int& err);
-// Reads the entry whose beat list is `rpr` where it lies: every beat line (beats a record holds, each
-// after the one above where its interval puts it, at least two of them), the samples and the marker
-// file, each up to the first line refused; then copies it into `folder` as the work files (beat list,
-// sample file, marker file). "" or why the entry cannot be opened; nothing is copied for an entry
-// refused as read, and the folder may hold part of it when a copy fails.
+// the file as the reason names it; err: 0, or the errno when it cannot be read. `samples`, when given,
+// gets what the file holds.
+std::string RepositorySampleProblem(const std::string& path, const std::string& named, int& err,
+                                    TEntrySamples* samples = nullptr);
+// What an entry's beats are held to: beats a record holds, within its samples where it has them.
+TRecordRules EntryBeatRules(const TEntrySamples& samples);
+// "" or why beat lines read by those rules make no entry: the line refused, or fewer than two beats.
+std::string EntryBeatsProblem(const TBeatListRead& read);
+// The times an entry's markers may take: its samples' length, or without samples the time of its
+// last beat (ms).
+TMarkerSpan EntryMarkerSpan(const TEntrySamples& samples, double lastBeatMs);
+// Reads the entry whose beat list is `rpr` where it lies: every beat line (beats a record holds,
+// within the samples, each after the one above where its interval puts it, at least two of them), the
+// samples and the marker file (markers within the recording), each up to the first line refused; then
+// copies it into `folder` as the work files (beat list, sample file, marker file). "" or why the entry
+// cannot be opened; nothing is copied for an entry refused as read, and the folder may hold part of it
+// when a copy fails.
 std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& folder);
 
 // An RRI file saved from the recording: where it is and what was written into it. While that file

@@ -38,16 +38,23 @@ std::map<int, TWindowCheck>& windowChecks() {
     return c;
 }
 
+std::map<int, TChoicesBeforeWindow>& choicesBeforeWindow() {
+    static std::map<int, TChoicesBeforeWindow> c;
+    return c;
+}
+
 std::string baseName(const std::string& path) {
     const auto p = path.find_last_of("/\\");
     return p == std::string::npos ? path : path.substr(p + 1);
 }
 } // namespace
 
-void RegisterFormatHandler(int code, TFormatHandler handler, TWindowCheck windowCheck) {
+void RegisterFormatHandler(int code, TFormatHandler handler, TWindowCheck windowCheck, TChoicesBeforeWindow choices) {
     handlers()[code] = std::move(handler);
     if (windowCheck) windowChecks()[code] = std::move(windowCheck);
     else windowChecks().erase(code);
+    if (choices) choicesBeforeWindow()[code] = std::move(choices);
+    else choicesBeforeWindow().erase(code);
 }
 
 const TFormatHandler* FindFormatHandler(int code) {
@@ -62,6 +69,13 @@ std::string WindowCheckRefusal(int code, const std::string& path) {
 
 bool FileGetsReaderWindow(int code, const std::string& path, const std::string& folder) {
     return CheckRecordingFile(code, path, folder).accepted() && WindowCheckRefusal(code, path).empty();
+}
+
+bool HasChoicesBeforeWindow(int code) { return choicesBeforeWindow().count(code) != 0; }
+
+bool ChooseBeforeWindow(int code, TMainForm& main, const std::string& path, const std::string& folder) {
+    const auto it = choicesBeforeWindow().find(code);
+    return it == choicesBeforeWindow().end() || it->second(main, path, folder);
 }
 
 void NotYetOpenable(int code) { platform::ui::info(NotYetOpenableText(code)); }

@@ -10,6 +10,8 @@
 // call RunFormatFrame; a format registered with nothing says it cannot be opened yet. A handler that
 // checks more than the header before its window registers that check with it and runs it through
 // WindowCheckRefusal: the open command asks the same before its question about the beats on screen.
+// A handler whose window needs the user's choices first registers them too (TChoicesBeforeWindow):
+// the open command runs them before that question, and the handler takes what they chose.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,7 +31,13 @@ using TFormatHandler = std::function<void(TMainForm&)>;
 // A format's check of a file before its reader window, beyond the header check: "" when the window
 // opens, otherwise why not (the handler says it; the open command only asks).
 using TWindowCheck = std::function<std::string(const std::string& path)>;
-void RegisterFormatHandler(int code, TFormatHandler handler, TWindowCheck windowCheck = {});
+// A format whose reader window needs the user's choices about the file first (the text format's
+// header lines and column) asks for them, and checks the file with them, before the open command's
+// question about the beats on screen: true when the file goes on to the reader window with those
+// choices, false when the user went back from them. Nothing of the recording on screen is touched.
+using TChoicesBeforeWindow = std::function<bool(TMainForm&, const std::string& path, const std::string& folder)>;
+void RegisterFormatHandler(int code, TFormatHandler handler, TWindowCheck windowCheck = {},
+                           TChoicesBeforeWindow choices = {});
 // The registered handler of a code, or nothing.
 const TFormatHandler* FindFormatHandler(int code);
 // The registered window check of a code on a file: "" when there is none or the file passes.
@@ -37,6 +45,9 @@ std::string WindowCheckRefusal(int code, const std::string& path);
 // Whether the handler of a code takes a file as far as its reader window: the header check and the
 // window check, the ones the handler runs.
 bool FileGetsReaderWindow(int code, const std::string& path, const std::string& folder);
+// Whether a code's reader window needs choices first; runs them (true where there are none).
+bool HasChoicesBeforeWindow(int code);
+bool ChooseBeforeWindow(int code, TMainForm& main, const std::string& path, const std::string& folder);
 
 // What the handler of an unregistered format does: says so and lets the user choose again.
 void NotYetOpenable(int code);

@@ -215,9 +215,16 @@ void OpenRecording(TMainForm& main) {
         }
         // A file the handler refuses is refused before anything is asked; the handler says why. The
         // question about the beats on screen waits for a file that passes, so that a refused file
-        // never follows an answer that gave the beats up.
-        if (!replacing && FileGetsReaderWindow(entry, path, folder)) {
-            if (!main.mayReplaceBeats()) {
+        // never follows an answer that gave the beats up. A window that needs the user's choices
+        // first has them made, and the file checked with them, before that question too; going back
+        // from them leads to the open dialog again.
+        const bool choices = HasChoicesBeforeWindow(entry);
+        if ((!replacing || choices) && FileGetsReaderWindow(entry, path, folder)) {
+            if (!ChooseBeforeWindow(entry, main, path, folder)) {
+                OpenFromCommandLine = false;
+                continue;
+            }
+            if (!replacing && !main.mayReplaceBeats()) {
                 OpenFromCommandLine = false;
                 kept.restore(main);
                 return;

@@ -195,6 +195,18 @@ std::string TextValueRefusal(std::uint64_t line, const std::string& field, const
 std::string TTextReader::parse(const ByteSource& src, const TConversionSettings& st) {
     rate_ = st.rate;
     if (std::string e = CheckSampleRate(st.rate); !e.empty()) return e;
+    return dataRefusal(src, st);
+}
+
+std::string TextDataRefusal(const ByteSource& src, const TTextLayout& layout, int offsetLines) {
+    TTextReader reader(layout);
+    TConversionSettings st;
+    st.offset = offsetLines;
+    st.channel = layout.TextColumn;
+    return reader.dataRefusal(src, st);
+}
+
+std::string TTextReader::dataRefusal(const ByteSource& src, const TConversionSettings& st) {
     std::string refusal;
     const auto rows = readPreview(src, st, &refusal);
     if (!refusal.empty()) return refusal;

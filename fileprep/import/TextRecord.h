@@ -81,13 +81,19 @@ constexpr double kTxtLargestValue = 368630000;
 std::string TextValueRefusal(std::uint64_t line, const std::string& field, const shared::FieldNumber& value, int column,
                              int columns);
 
+// The reader's refusal of the data lines (TTextReader::dataRefusal) with the handler's choices: the
+// layout of the first data line and the header lines to skip. Asked before the reader window opens.
+std::string TextDataRefusal(const ByteSource& src, const TTextLayout& layout, int offsetLines);
+
 class TTextReader : public TRecordingReader {
 public:
     explicit TTextReader(const TTextLayout& layout = {}) : layout_(layout) {}
-    // Refuses a rate the sample file cannot carry, a file with fewer than 4000 data lines and one
-    // whose first 4000 hold a value no recording holds (TextValueRefusal). Lines that hold no sample
-    // (TextLineHoldsNoSample) are passed over here as in the conversion.
+    // Refuses a rate the sample file cannot carry, then what dataRefusal refuses.
     std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
+    // Refuses a file with fewer than 4000 data lines after settings.offset header lines and one whose
+    // first 4000 hold a value no recording holds (TextValueRefusal). Lines that hold no sample
+    // (TextLineHoldsNoSample) are passed over here as in the conversion.
+    std::string dataRefusal(const ByteSource& src, const TConversionSettings& settings);
     int channelCount() const override { return layout_.TextColumnCount; }
     double channelRate(int) const override { return rate_; }
     // The chosen column (settings.channel) of the first 4000 non-empty data lines, limited to

@@ -1,5 +1,7 @@
 #include "fileprep/import/TextWindow.h"
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -135,52 +137,68 @@ bool TTextWindow::checkBeforeConversion() {
     return true;
 }
 
-void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form) {
-    ConversionMode = 3;
+bool ChooseTextLayout(TMainForm& main, TTextDlgWindow& dialog, const std::string& path, TTextLayout& layout) {
     const TFormatInfo* f = FormatInfo(rfText);
     auto wrongFormat = [&](const std::string& note) {
-        main.ExMessage(IsNotePlaceholder(SourceFileName), f->phrase, note, f->examples[0], f->examples[1],
-                       f->examples[2], f->examples[3], "");
+        main.ExMessage(IsNotePlaceholder(path), f->phrase, note, f->examples[0], f->examples[1], f->examples[2],
+                       f->examples[3], "");
     };
+    auto refuse = [](const std::string& why) {
+        platform::ui::beep(platform::ui::BeepKind::Warning);
+        platform::ui::error(why);
+    };
+    dialog.setWindowTitle(platform::ui::fromShown(std::string(f->captionPrefix) + platform::sys::pathInText(baseName(path))));
+    // The options dialog until the data lines it chooses read as a recording's samples; after a
+    // refusal the user is back in it.
     for (;;) {
-        // The options dialog until its first data line reads as a number.
-        SampleFileName = WorkFile(kSampleFile);
-        dialog.setWindowTitle(platform::ui::fromShown(std::string(f->captionPrefix) + platform::sys::pathInText(baseName(SourceFileName))));
-        TTextLayout layout;
-        for (;;) {
-            // The header check the open command makes before its question about the beats on screen.
-            FileSource src(SourceFileName);
-            if (const THeaderCheck check = CheckSourceFile(rfText); !check.accepted()) return RefuseSourceFile(main, rfText, check);
-            if (!src.ok()) {
-                wrongFormat("");
-                return;
-            }
-            dialog.FnpEditCh->setText(QString::number(Txt.EcgChannel));
-            dialog.HeaderEdit->setValue(Txt.Offset);
-            dialog.showLines(TextDialogLines(src));
-            if (platform::ui::execDialog(dialog) != QDialog::Accepted) return;
-            Txt.Offset = dialog.HeaderEdit->intValue();
-            if (!TextFileLongEnough(src)) {
-                platform::ui::beep(platform::ui::BeepKind::Warning);
-                platform::ui::error(kTxtTooShort);
-                continue;
-            }
-            const TTextFirstLine first = AnalyseTextFirstLine(src, static_cast<int>(Txt.Offset), Txt.EcgChannel);
-            if (!first.channelRefusal.empty() || !first.valueRefusal.empty()) {
-                platform::ui::beep(platform::ui::BeepKind::Warning);
-                platform::ui::error(first.channelRefusal.empty() ? first.valueRefusal : first.channelRefusal);
-                continue;
-            }
-            if (!first.ok) {
-                wrongFormat(first.note);
-                continue;
-            }
-            layout = first.layout;
-            Txt.EcgChannel = layout.TextColumn;
-            main.Ini().writeInteger("Text Format", "offset", static_cast<std::int32_t>(Txt.Offset));
-            main.Ini().writeInteger("Text Format", "ECG channel", Txt.EcgChannel);
-            break;
+        FileSource src(path);
+        if (!src.ok()) {
+            wrongFormat("");
+            return false;
         }
+        dialog.FnpEditCh->setText(QString::number(Txt.EcgChannel));
+        dialog.HeaderEdit->setValue(Txt.Offset);
+        dialog.showLines(TextDialogLines(src));
+        if (platform::ui::execDialog(dialog) != QDialog::Accepted) return false;
+        Txt.Offset = dialog.HeaderEdit->intValue();
+        if (!TextFileLongEnough(src)) {
+            refuse(kTxtTooShort);
+            continue;
+        }
+        const TTextFirstLine first = AnalyseTextFirstLine(src, static_cast<int>(Txt.Offset), Txt.EcgChannel);
+        if (!first.channelRefusal.empty() || !first.valueRefusal.empty()) {
+            refuse(first.channelRefusal.empty() ? first.valueRefusal : first.channelRefusal);
+            continue;
+        }
+        if (!first.ok) {
+            wrongFormat(first.note);
+            continue;
+        }
+        // The lines the preview shows: a value no recording holds is named before anything is asked.
+        if (const std::string why = TextDataRefusal(src, first.layout, static_cast<int>(Txt.Offset)); !why.empty()) {
+            refuse(why);
+            continue;
+        }
+        layout = first.layout;
+        Txt.EcgChannel = layout.TextColumn;
+        main.Ini().writeInteger("Text Format", "offset", static_cast<std::int32_t>(Txt.Offset));
+        main.Ini().writeInteger("Text Format", "ECG channel", Txt.EcgChannel);
+        return true;
+    }
+}
+
+void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form, TTextChoice& choice) {
+    ConversionMode = 3;
+    const TFormatInfo* f = FormatInfo(rfText);
+    // The header check the open command makes before its question about the beats on screen.
+    if (const THeaderCheck check = CheckSourceFile(rfText); !check.accepted()) return RefuseSourceFile(main, rfText, check);
+    // The open command has had the choices made for this file just now; after Back they are made again.
+    bool chosen = choice.ready && choice.path == SourceFileName;
+    choice.ready = false;
+    for (;;) {
+        TTextLayout layout = choice.layout;
+        if (!chosen && !ChooseTextLayout(main, dialog, SourceFileName, layout)) return;
+        chosen = false;
         SampleFileName = WorkFile(kSampleFile);
         form.setWindowTitle(platform::ui::fromShown(std::string(f->captionPrefix) + platform::sys::pathInText(baseName(SourceFileName))));
         form.setDeleteChoice(Txt.DeleteSource);
@@ -214,7 +232,14 @@ void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form)
 void RegisterTextReader(TMainForm& main) {
     auto* dialog = new TTextDlgWindow(&main);
     auto* form = new TTextWindow(&main);
-    RegisterFormatHandler(rfText, [dialog, form](TMainForm& m) { return extFormat1Click(m, *dialog, *form); });
+    auto choice = std::make_shared<TTextChoice>();
+    RegisterFormatHandler(
+        rfText, [dialog, form, choice](TMainForm& m) { return extFormat1Click(m, *dialog, *form, *choice); }, {},
+        [dialog, choice](TMainForm& m, const std::string& path, const std::string&) {
+            choice->path = path;
+            choice->ready = ChooseTextLayout(m, *dialog, path, choice->layout);
+            return choice->ready;
+        });
 }
 
 } // namespace pramo

@@ -55,7 +55,19 @@ private:
     TTextLayout layout_;
 };
 
-void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form);
+// The header lines and column chosen for a file in the options dialog, the file's data lines
+// checked with them.
+struct TTextChoice {
+    std::string path;
+    TTextLayout layout;
+    bool ready = false; // made for `path` and not taken yet
+};
+// The options dialog on the file at path until its choices make data lines a recording holds; false
+// when the user goes back. Stores the offset and column chosen.
+bool ChooseTextLayout(TMainForm& main, TTextDlgWindow& dialog, const std::string& path, TTextLayout& layout);
+// The handler: the choices the open command had made for the file (made here when there are none),
+// the reader window, and back to the options dialog from its Back.
+void extFormat1Click(TMainForm& main, TTextDlgWindow& dialog, TTextWindow& form, TTextChoice& choice);
 void RegisterTextReader(TMainForm& main);
 
 } // namespace pramo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fileprep/core/BeatFile.h"
 #include "fileprep/import/HeaderChecks.h"
 
 namespace pramo {
@@ -463,6 +464,8 @@ TConversionOutcome TWavReader::convert(const ByteSource& src, const TConversionS
     const int s = smooth_;
     const std::int64_t n0 = shown_.first->position;
     std::string beats;
+    // The first interval is longer than its time by the smoothing (ms): a Repository entry takes that.
+    static_assert(kWavMaxSmooth <= kFirstIntervalLead);
     appendBeatLine(beats, 2 * n0 - 2 * s, 2 * n0 - s);
     std::int64_t previous = n0, time = 2 * n0 - 2 * s;
     THeartSoundFollower follow(n0 + windows_.dead, windows_.dead);

@@ -235,11 +235,60 @@ std::string keepAside(const std::string& real, const std::string& bytes, int& er
     return {};
 }
 
-// Applies a change to a scratch copy of the file, checks that the copy on the disk reads back with
-// every value of the change, and puts it in place through the atomic writer. The old file stays as
-// it was when anything fails. A file that cannot be read as an ini file would fail every write for
-// ever: it is kept beside under another name (left in setAside) and the change starts a new file.
-// The lock is held from the read to the rename and released on return.
+// What applying a change to a file's bytes came to.
+enum class Applied { Done, Unreadable, Failed };
+
+// Applies a change to a scratch copy holding `bytes` and checks that the copy on the disk reads back
+// with every value QSettings held: Done with the new file's bytes in `out`. Unreadable when `bytes`
+// are no settings file: QSettings finds a format error in them (random bytes, NUL bytes, lines
+// without "=") or what it writes of them does not read back as it read them. A file of any bytes is
+// read without complaint until it is written, so only the write and its read-back tell. Failed (err
+// set, or 0 for a file that did not read back) when even that cannot be told: a new file would fail
+// the same way.
+Applied applyChange(const std::string& folder, const std::string& bytes, const std::function<void(QSettings&)>& edit,
+                    std::string& out, int& err) {
+    namespace sys = platform::sys;
+    err = 0;
+    const std::string scratch = freshCopy(folder, bytes, err);
+    if (scratch.empty()) return Applied::Failed;
+    QMap<QString, QVariant> expected;
+    bool formatError = false, written = false;
+    {
+        QSettings s(QFile::decodeName(scratch.c_str()), QSettings::IniFormat);
+        formatError = s.status() == QSettings::FormatError;
+        if (!formatError) {
+            edit(s);
+            s.sync();
+            formatError = s.status() == QSettings::FormatError;
+            written = s.status() == QSettings::NoError;
+            for (const QString& k : s.allKeys())
+                expected.insert(k, s.value(k));
+        }
+    }
+    if (written && (err = sys::readWholeFile(scratch, out)) != 0) written = false;
+    std::remove(scratch.c_str());
+    const Applied spoiled = bytes.empty() ? Applied::Failed : Applied::Unreadable;
+    if (formatError) return spoiled;
+    if (!written) return Applied::Failed;
+    const std::string check = freshCopy(folder, out, err);
+    if (check.empty()) return Applied::Failed;
+    bool same = false;
+    {
+        QSettings back(QFile::decodeName(check.c_str()), QSettings::IniFormat);
+        const QStringList keys = back.allKeys();
+        same = back.status() == QSettings::NoError && keys.size() == expected.size();
+        for (const QString& k : keys)
+            same = same && expected.contains(k) && back.value(k) == expected.value(k);
+    }
+    std::remove(check.c_str());
+    return same ? Applied::Done : spoiled;
+}
+
+// Applies a change and puts the new file in place through the atomic writer; the old file stays as it
+// was when anything fails. A file that is no settings file would fail every write for ever: it is
+// kept beside under another name (left in setAside) and the change starts a new file. When the new
+// file fails too, the fault was not the old file's: it stays in place and no copy is kept. The lock
+// is held from the read to the rename and released on return.
 bool changeUnderLock(const std::function<void(QSettings&)>& edit, std::string& setAside) {
     namespace sys = platform::sys;
     sys::ignoreFileSizeSignal();
@@ -260,47 +309,15 @@ bool changeUnderLock(const std::function<void(QSettings&)>& edit, std::string& s
     std::string bytes;
     int err = sys::readWholeFile(real, bytes);
     if (err != 0 && err != ENOENT) return fail(sys::errorText(err));
-    QMap<QString, QVariant> expected;
-    bool good = true;
-    for (;;) {
-        const std::string scratch = freshCopy(r, bytes, err);
-        if (scratch.empty()) return fail(sys::errorText(err));
-        bool unreadable = false;
-        {
-            QSettings s(QFile::decodeName(scratch.c_str()), QSettings::IniFormat);
-            unreadable = !bytes.empty() && s.status() == QSettings::FormatError;
-            if (!unreadable) {
-                edit(s);
-                s.sync();
-                good = s.status() == QSettings::NoError;
-                for (const QString& k : s.allKeys())
-                    expected.insert(k, s.value(k));
-            }
-        }
-        good = good && !unreadable && sys::readWholeFile(scratch, bytes) == 0;
-        std::remove(scratch.c_str());
-        if (!unreadable) break;
+    std::string out;
+    Applied applied = applyChange(r, bytes, edit, out, err);
+    if (applied == Applied::Unreadable) {
         setAside = keepAside(real, bytes, err);
         if (setAside.empty()) return fail("it cannot be read, and no copy of it could be kept: " + sys::errorText(err));
-        bytes.clear();
+        applied = applyChange(r, std::string(), edit, out, err);
     }
-    std::string check;
-    if (good) check = freshCopy(r, bytes, err);
-    if (!check.empty()) {
-        {
-            QSettings back(QFile::decodeName(check.c_str()), QSettings::IniFormat);
-            const QStringList keys = back.allKeys();
-            good = keys.size() == expected.size();
-            for (const QString& k : keys)
-                good = good && expected.contains(k) && back.value(k) == expected.value(k);
-        }
-        std::remove(check.c_str());
-    } else {
-        good = false;
-    }
-    if (good && (err = sys::writeFileAtomically(real, bytes)) != 0) good = false;
-    if (!good) {
-        // The unreadable file stays in place: its copy beside it is not needed.
+    if (applied == Applied::Done && (err = sys::writeFileAtomically(real, out)) != 0) applied = Applied::Failed;
+    if (applied != Applied::Done) {
         if (!setAside.empty()) std::remove(setAside.c_str());
         setAside.clear();
         return fail(err != 0 ? sys::errorText(err) : std::string("the file could not be written whole"));

@@ -21,9 +21,10 @@ bool keyExists(const std::string& key);
 // several processes at once take turns (a lock on "registry.ini.lock" beside it), so none loses
 // another's values; a process that holds the lock longer than kLockWait (stopped, hung) makes the
 // write fail rather than wait. Each write removes the scratch files a writer killed in the middle of
-// its write left in the folder, as does a process's first look-up. A registry file that cannot be
-// read is kept beside it as "registry.ini.unreadable" (once, with a warning) and a new one is begun;
-// the warning comes once the write has released the lock, so it keeps no other writer waiting.
+// its write left in the folder, as does a process's first look-up. A registry file that does not read
+// back as settings (of any bytes) is kept beside it as "registry.ini.unreadable" (once, with a
+// warning) and a new one is begun; the warning comes once the write has released the lock, so it
+// keeps no other writer waiting.
 bool createKey(const std::string& key);
 bool deleteKey(const std::string& key);
 std::optional<std::string> readString(const std::string& key, const std::string& name);

@@ -71,3 +71,52 @@ TEST_F(RegistryWarned, AnotherProgramWritesWhileTheWarningWaits) {
     EXPECT_TRUE(readFile(reg.file("registry.ini.unreadable")) == junk);
     EXPECT_EQ(platform::registry::readString("\\Software\\Velantrix\\LT-Vexa", "Other0"), "Other-0");
 }
+
+// A registry file spoiled in any way that leaves it no settings file, though the settings library
+// reads it without complaint until it writes it (random bytes of any size, lines without a section
+// or "=", NUL bytes, a section heading over random bytes): File > Exit keeps it aside once, with one
+// warning, and its writes go on into a new file, each keeping its value with the ones before.
+TEST_F(RegistryWarned, ASpoiledFileIsKeptAsideOnceAndTheWritesGoOn) {
+    const auto randomBytes = [](std::size_t size, unsigned seed) {
+        std::mt19937 random(seed);
+        std::string junk(size, '\0');
+        for (char& c : junk) c = static_cast<char>(random());
+        return junk;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        {"20 random bytes", randomBytes(20, 9)},
+        {"100 random bytes", randomBytes(100, 7)},
+        {"3000 random bytes", randomBytes(3000, 5)},
+        {"1 MiB of random bytes", randomBytes(1 << 20, 98)},
+        {"lines of text without a section", "hello world\r\nsome more text\r\n"},
+        {"NUL bytes", std::string(4096, '\0')},
+        {"a section heading over random bytes", "[Software]\r\n" + randomBytes(3000, 11)},
+    };
+    const std::string key = "\\Software\\Velantrix\\LT-Vexa";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(main->isVisible());
+        writeFile(reg.file("registry.ini"), r.bytes);
+        exitAnsweringYes(*main, ui);
+        EXPECT_EQ(ui.texts(), (std::vector<std::string>{
+                                  "Do you wish to exit?",
+                                  "The registry file could not be read: " + reg.file("registry.ini") +
+                                      "\nIt was kept as " + reg.file("registry.ini.unreadable") +
+                                      ", and a new registry file was written in its place."}));
+        EXPECT_TRUE(readFile(reg.file("registry.ini.unreadable")) == r.bytes);
+        EXPECT_FALSE(std::filesystem::exists(reg.file("registry.ini.unreadable-2")));
+        // The window's placement (maximised at the start), five writes after the first: each kept with
+        // the ones before.
+        for (const auto& [name, value] : {std::pair{"Width", "1280"}, {"Height", "800"}, {"State", "2"}})
+            EXPECT_EQ(platform::registry::readString(key, name), value) << name;
+        EXPECT_TRUE(platform::registry::readString(key, "Left").has_value());
+        EXPECT_TRUE(platform::registry::readString(key, "Top").has_value());
+        // The program starts again from a registry that names its folder.
+        std::filesystem::remove(reg.file("registry.ini.unreadable"));
+        ASSERT_TRUE(platform::registry::writeString(key, "ProgramDir", prog.path() + "/"));
+        restart({});
+    }
+}

@@ -21,6 +21,8 @@
 #include "fileprep/core/Desktop.h"
 #include "fileprep/import/EdfWindow.h"
 #include "fileprep/import/OpenCommand.h"
+#include "fileprep/import/RecordingFormat.h"
+#include "fileprep/import/TextWindow.h"
 #include "platform/ui/Ui.h"
 #include "shared/Exampel.h"
 #include "shared/OptionControls.h"
@@ -202,6 +204,103 @@ TEST_F(OpenKeeps, ATextFileUnderTheEdfEntryIsNamedInAMessage) {
     EXPECT_EQ(ui.fileRequests.size(), 1u + 2u); // the dialog came back after the message
     expectSame(onScreen(f), before);
     EXPECT_TRUE(ui.unexpectedDialogs.empty());
+}
+
+// File > Open of a text recording over edited beats: the file is checked with the header lines and
+// column chosen in its options dialog before "Save RR Interval File?" is asked. A value no recording
+// holds, on the first data line as on a later one, is named with its line, and the user is back in the
+// options dialog; Back there leads to the open dialog. The recording on screen stays whole. A file
+// that passes gets the question after its options dialog, then its reader window.
+TEST_F(OpenKeeps, ATextRecordingIsCheckedBeforeTheQuestion) {
+    TMainForm& f = *form;
+    openAndEdit();
+    ASSERT_FALSE(HasFatalFailure());
+    // 12,000 data lines of one column (a text file needs 10,000 lines), `odd` on data line `at`.
+    const auto recording = [](int at, const std::string& odd) {
+        std::string text;
+        for (int i = 1; i <= 12000; ++i) text += (i == at ? odd : std::to_string(i % 400 < 4 ? 900 : i % 5)) + "\r\n";
+        return text;
+    };
+    const std::string cannot = ". The recording cannot be converted.";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string said;
+    } rows[] = {
+        {"nan among the first lines", recording(20, "nan"), "Line 20 holds the value \"nan\", which is not a number (nan)" + cannot},
+        {"inf on the first data line", recording(1, "inf"), "Line 1 holds the value \"inf\", which is infinite" + cannot},
+        {"a number too large to hold", recording(3000, "1e400"), "Line 3000 holds the value \"1e400\", which is too large to hold" + cannot},
+        {"a number with letters behind it", recording(5, "12abc"), "Line 5 holds the value \"12abc\", which is no number" + cannot},
+        {"a value beyond any gain", recording(3999, "400000000"),
+         "Line 3999 holds the value \"400000000\", which no recording holds: a sample is a number from -368630000 to "
+         "368630000" + cannot},
+    };
+    const std::string path = prog.file("recs/Langzeit EKG M\xC3\xBCller.txt");
+    Txt.Offset = 0;
+    Txt.EcgChannel = 1;
+    Txt.SamplingRate = 500;
+    const std::size_t folders = workFolders();
+    // The options dialog as the user meets it: shown, then its Continue or Back clicked.
+    std::vector<std::string> seen;
+    const auto options = [&](bool go) {
+        return [&, go](QDialog& d) {
+            auto* w = dynamic_cast<TTextDlgWindow*>(&d);
+            if (!w) {
+                ADD_FAILURE() << "not the options dialog: " << d.metaObject()->className();
+                return int(QDialog::Rejected);
+            }
+            seen.push_back(go ? "options, Continue" : "options, Back");
+            w->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+            QTest::mouseClick(go ? w->OKBtn : w->CancelBtn, Qt::LeftButton);
+            w->hide();
+            return w->result();
+        };
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        writeFile(path, r.text);
+        const Recording before = onScreen(f);
+        ui.messages.clear();
+        ui.fileRequests.clear();
+        seen.clear();
+        ui.openChoices = {platform::ui::FileChoice{path, FormatInfo(rfText)->filterIndex}, std::nullopt};
+        ui.answers = {platform::ui::No};
+        ui.dialogHandlers = {options(true), options(false)};
+        f.action("Open1")->trigger();
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{r.said});
+        EXPECT_EQ(seen, (std::vector<std::string>{"options, Continue", "options, Back"}));
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        EXPECT_EQ(ui.fileRequests.size(), 2u); // Back in the options dialog: the open dialog again
+        expectSame(onScreen(f), before);
+        EXPECT_TRUE(f.unsavedBeats());
+        EXPECT_EQ(workFolders(), folders);
+        for (const auto& d : ui.unexpectedDialogs) ADD_FAILURE() << "dialog: " << d;
+        ui.unexpectedDialogs.clear();
+    }
+
+    // A file that passes: the question after its options dialog, then its reader window.
+    writeFile(path, recording(0, ""));
+    ui.messages.clear();
+    seen.clear();
+    ui.openChoices = {platform::ui::FileChoice{path, FormatInfo(rfText)->filterIndex}};
+    ui.answers = {platform::ui::No};
+    ui.whileShown = [&](const testing_support::ShownMessage& m) { seen.push_back(m.text); };
+    ui.dialogHandlers = {options(true), [&](QDialog& d) {
+                             auto* w = dynamic_cast<TTextWindow*>(&d);
+                             if (!w) return int(QDialog::Rejected);
+                             seen.push_back("reader, Continue");
+                             w->show();
+                             QTest::mouseClick(w->OKBtn, Qt::LeftButton);
+                             w->hide();
+                             return w->result();
+                         }};
+    f.action("Open1")->trigger();
+    ui.whileShown = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"options, Continue", "Save RR Interval File?", "reader, Continue"}));
+    EXPECT_EQ(OpenedFilePath, path);
+    EXPECT_EQ(RecordingFormat, rfText);
+    EXPECT_GT(BeatCount, 0);
 }
 
 // Preferences > ECG Diagram > Center set to yellow with its colour button, Plot and R Marker set too,

@@ -28,6 +28,16 @@ namespace {
 
 const std::string kThreeBeats = "800.00\t800.00\r\n1600.00\t800.00\r\n2400.00\t800.00\r\n";
 
+// `count` samples of a flat line closed by the words of 500 Hz, as an entry's .rpd holds them.
+std::string samplesAt500(std::size_t count) { return std::string(2 * count, '\0') + SampleTrailer(500); }
+
+// A beat every 800 ms from 800 ms up to `lastMs`, as an entry's .rpr holds them.
+std::string beatsTo(int lastMs) {
+    std::string out;
+    for (int t = 800; t <= lastMs; t += 800) out += std::to_string(t) + ".00\t800.00\r\n";
+    return out;
+}
+
 // The lines of a beat list as numbers: time and RR in ms.
 std::vector<std::pair<double, double>> beatLines(const std::string& path) {
     std::vector<std::pair<double, double>> out;
@@ -79,6 +89,8 @@ TEST_F(RepositoryKeeps, AnEntryTheOpenCannotReadLeavesTheRecordingOnScreen) {
         bool folder;            // a folder of its name instead
         bool unreadable;        // without read permission
         std::string said;       // the first line of the message; {dir}: the Repository folder
+        std::string samples = {}; // the entry's .rpd beside it ("": none)
+        std::string beats = kThreeBeats;
     } rows[] = {
         {"a beat line that is no time and RR interval", "rpr", "800.00\t800.00\r\n1600.00\t800.00\r\n2400.00\tabc\r\n",
          false, false, "Line 3 of the beat list is not a time and an RR interval."},
@@ -103,11 +115,26 @@ TEST_F(RepositoryKeeps, AnEntryTheOpenCannotReadLeavesTheRecordingOnScreen) {
         {"markers of random bytes", "rpe", randomBytes, false, false,
          "Line 1 of the marker file {dir}/broken.rpe holds binary data (its character 4 is the byte 2, which no "
          "text holds)."},
-        {"a marker line without its time", "rpe", "5000\tStart\r\nTilt\r\n", false, false,
+        {"a marker line without its time", "rpe", "500\tStart\r\nTilt\r\n", false, false,
          "Line 2 of the marker file {dir}/broken.rpe is not a time and a marker text."},
-        {"a marker before the start", "rpe", "-5000\tStart\r\n", false, false,
-         "Line 1 of the marker file {dir}/broken.rpe gives the time -5000, which no record holds: a marker's time "
-         "lies from 0 to 86400086400000 ms."},
+        {"a marker time that is no number", "rpe", "500\tStart\r\n1O00\tTilt\r\n", false, false,
+         "Line 2 of the marker file {dir}/broken.rpe gives no time: \"1O00\" is no number."},
+        {"a marker before the start of an entry without samples", "rpe", "-5000\tStart\r\n", false, false,
+         "Line 1 of the marker file {dir}/broken.rpe gives the time -5000, which the recording does not hold: a "
+         "marker's time lies from 0 to 2400 ms, the time of the entry's last beat."},
+        {"a marker at 1000 days in an entry of 30 minutes", "rpe", "5000\tStart\r\n86400000000\tFar away\r\n", false,
+         false,
+         "Line 2 of the marker file {dir}/broken.rpe gives the time 86400000000, which the recording does not hold: a "
+         "marker's time lies from 0 to 1800000 ms, the length of the entry's 900000 samples at 500 Hz.",
+         samplesAt500(900000), beatsTo(1800000)},
+        {"a marker before the start of an entry of 30 minutes", "rpe", "-5000\tStart\r\n", false, false,
+         "Line 1 of the marker file {dir}/broken.rpe gives the time -5000, which the recording does not hold: a "
+         "marker's time lies from 0 to 1800000 ms, the length of the entry's 900000 samples at 500 Hz.",
+         samplesAt500(900000), beatsTo(1800000)},
+        {"1000 samples under beats to 30 minutes", "rpd", samplesAt500(1000), false, false,
+         "Line 3 of the beat list gives the beat time 2400.00, past the end of the recording: the entry's 1000 samples "
+         "at 500 Hz last 2000.00 ms.",
+         "", beatsTo(1800000)},
         {"a folder in place of the list of saved RRI files", "rps", "", true, false,
          "The Repository file {dir}/broken.rps cannot be read: Is a directory."},
     };
@@ -117,7 +144,8 @@ TEST_F(RepositoryKeeps, AnEntryTheOpenCannotReadLeavesTheRecordingOnScreen) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         for (const char* ext : kRepositoryExts) fs::remove_all(base + ext);
-        writeFile(base + "rpr", kThreeBeats);
+        writeFile(base + "rpr", r.beats);
+        if (!r.samples.empty()) writeFile(base + "rpd", r.samples);
         const std::string spoiled = base + r.ext;
         if (!r.folder) writeFile(spoiled, r.bytes);
         else fs::create_directories(spoiled + "/x");
@@ -287,7 +315,8 @@ TEST_F(RepositoryKeeps, OnlyASaveMakesTheRepositoryFolder) {
 
 // Repository > Save is offered only while there are beats to save, as Save RR File is: not on a
 // window without a recording, nor after an entry is refused there (the intro stays), nor after an
-// entry of one beat opens; after an entry of three it is.
+// entry of one beat opens; after an entry of three it is. Save ECG As TXT File is offered only with an
+// ECG: after an entry with samples, not after one without.
 TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
     TMainForm& f = *form;
     EXPECT_FALSE(f.action("Save1")->isEnabled());
@@ -297,14 +326,19 @@ TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
         const char* entry;
         std::string beats;
         bool opened, offered;
+        std::string samples; // the entry's .rpd ("": none)
+        bool ecgOffered;     // Save ECG As TXT File: only with samples
     } rows[] = {
-        {"refused.rpr", "800.00\t800.00\r\nx\r\n", false, false},
-        {"one.rpr", "800.00\t800.00\r\n", false, false}, // no entry opens with fewer than two beats
-        {"three.rpr", kThreeBeats, true, true},
+        {"refused.rpr", "800.00\t800.00\r\nx\r\n", false, false, "", false},
+        {"one.rpr", "800.00\t800.00\r\n", false, false, "", false}, // no entry opens with fewer than two beats
+        {"three.rpr", kThreeBeats, true, true, "", false},
+        {"sampled.rpr", kThreeBeats, true, true, samplesAt500(1500), true},
+        {"three.rpr", kThreeBeats, true, true, "", false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.entry);
         writeFile(repo() + "/" + r.entry, r.beats);
+        if (!r.samples.empty()) writeFile(fs::path(repo() + "/" + r.entry).replace_extension("rpd").string(), r.samples);
         ui.messages.clear();
         repositoryOpen(r.entry);
         EXPECT_EQ(ui.messages.size(), r.opened ? 0u : 1u) << testing::PrintToString(ui.texts());
@@ -312,6 +346,8 @@ TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
         EXPECT_EQ(f.introVisible(), !r.opened);
         EXPECT_EQ(f.action("Save1")->isEnabled(), r.offered);
         EXPECT_EQ(f.action("SaveRRFile1")->isEnabled(), r.offered);
+        EXPECT_EQ(f.action("SaveECGAsTXT1")->isEnabled(), r.ecgOffered);
+        EXPECT_EQ(f.series("FastLineSeries1")->count() > 0, r.ecgOffered);
     }
     // The handler itself, as a shortcut would reach it, writes nothing with fewer than two beats.
     BeatRR[1] = BeatRR[2] = 0;
@@ -361,6 +397,9 @@ TEST_F(RepositoryKeeps, AnEntryOpensOnlyWithBeatsARecordHolds) {
                  "no earlier than the beat before."},
         {"an empty beat list", "", "The beat list holds no beat" + tooFew},
         {"only lines of RR 0", "0\t0\r\n800\t0\r\n", "The beat list holds no beat" + tooFew},
+        {"a first interval of a day after 500 ms", "500.00\t86400000.00\r\n1300.00\t800.00\r\n",
+         "Line 1 of the beat list gives the RR interval 86400000.00, longer than its beat time 500.00 by more than 200 "
+         "ms: a first interval begins at most that long before the recording."},
         {"only negative intervals", "800\t-800\n1600\t-800\n",
          "Line 1 of the beat list gives the RR interval -800" + noRR},
         {"a single beat", "0\t0\r\n800.00\t800.00\r\n", "The beat list holds one beat" + tooFew},
@@ -429,6 +468,85 @@ TEST_F(RepositoryKeeps, ABeatNoRecordHoldsRefusesEverySaveBeforeItsQuestion) {
     EXPECT_FALSE(fs::exists(RriFileName));
     EXPECT_FALSE(fs::exists(asPath));
     EXPECT_FALSE(fs::exists(repo()));
+}
+
+// Repository > Save of beats the entry would not open with, as its lines write them: a time of -0.00
+// after one of 500.00, an RR of 1e-300 written as 0.00 (leaving one beat), a first interval longer
+// than its time by more than 200 ms, a beat past the end of the example's 900000 samples at 500 Hz
+// (1800000 ms): refused before any question, naming the line, and nothing is written. Markers outside
+// the recording are left out of the entry, and it says so; the entry opens again.
+TEST_F(RepositoryKeeps, ASaveWritesOnlyAnEntryTheOpenReads) {
+    TMainForm& f = *form;
+    openAndEdit();
+    ASSERT_FALSE(HasFatalFailure());
+    fs::create_directories(repo());
+    const std::string again = "The Repository entry would not open again: ";
+    const std::string nothing = "\nNothing was saved to the Repository.";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string said;
+    } rows[] = {
+        {"a time of -0.00 after one of 500.00",
+         [] {
+             BeatTime[0] = 0.5, BeatRR[0] = 500;
+             BeatTime[1] = -1e-9;
+         },
+         again + "Line 2 of the beat list gives the beat time -0.00, not after the time 500.00 of the line above it: a "
+                 "record's beats follow one another." + nothing},
+        {"an RR of 1e-300, written as 0.00",
+         [] {
+             BeatCount = 2;
+             BeatTime[0] = 0.8, BeatRR[0] = 800;
+             BeatTime[1] = 1.6, BeatRR[1] = 1e-300;
+         },
+         again + "The beat list holds one beat; a Repository entry needs at least two." + nothing},
+        {"a first interval longer than its time by 500 ms",
+         [] { BeatTime[0] = 0.5, BeatRR[0] = 1000; },
+         again + "Line 1 of the beat list gives the RR interval 1000.00, longer than its beat time 500.00 by more than "
+                 "200 ms: a first interval begins at most that long before the recording." + nothing},
+        {"a last beat past the end of the samples",
+         [] {
+             const int32_t last = BeatCount - 1;
+             BeatTime[std::size_t(last)] = 1800.5;
+             BeatRR[std::size_t(last)] = (1800.5 - BeatTime[std::size_t(last - 1)]) * 1000;
+         },
+         again + "Line 2089 of the beat list gives the beat time 1800500.00, past the end of the recording: the "
+                 "entry's 900000 samples at 500 Hz last 1800000.00 ms." + nothing},
+    };
+    const std::vector<double> times(BeatTime.begin(), BeatTime.begin() + BeatCount),
+        rr(BeatRR.begin(), BeatRR.begin() + BeatCount);
+    const int32_t count = BeatCount;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.change();
+        const auto entries = testing_support::folderState(repo());
+        ui.messages.clear();
+        ui.answers = {platform::ui::Yes};
+        f.action("Save1")->trigger();
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{r.said});
+        EXPECT_EQ(testing_support::folderState(repo()), entries);
+        EXPECT_TRUE(f.unsavedBeats());
+        BeatCount = count;
+        std::copy(times.begin(), times.end(), BeatTime.begin());
+        std::copy(rr.begin(), rr.end(), BeatRR.begin());
+    }
+
+    // Markers outside the recording are left out of the entry; the entry opens with the others.
+    writeFile(WorkFile(kMarkerFile), "5000\tStart\r\n86400000000\tFar away\r\n-1\tBefore\r\n");
+    ui.messages.clear();
+    f.action("Save1")->trigger();
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Data successfully saved to the Repository.\n2 event markers lie "
+                                                   "outside the recording (the first at 86400000000 ms): the entry "
+                                                   "leaves them out."});
+    EXPECT_EQ(readFile(repo() + "/example.rpe"), "5000\tStart\r\n");
+    ui.messages.clear();
+    repositoryOpen("example.rpr");
+    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
+    EXPECT_TRUE(FromRepository);
+    EXPECT_EQ(BeatCount, count);
+    EXPECT_EQ(MarkerCount, 1);
+    EXPECT_EQ(MarkerTimes[1], 5.0);
 }
 
 // An entry of more beats than fit opens cut, saying so, its RR chart ending at the last beat kept;

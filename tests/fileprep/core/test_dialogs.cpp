@@ -623,7 +623,8 @@ TEST_F(RepositoryForm, SaveThenOpenRestoresTheWorkFilesAndTheRate) {
     start();
     loadBeats();
     OpenedFilePath = "/data/rec01.acq";
-    const std::string samples = std::string(4000, '\x01') + SampleTrailer(1000);
+    // 160 s at 1000 Hz: the 200 beats of 800 ms lie within them.
+    const std::string samples = std::string(320000, '\x01') + SampleTrailer(1000);
     writeFile(WorkFile(kSampleFile), samples);
     writeFile(WorkFile(kMarkerFile), "5000\tStart\r\n");
     form->Save1Click();
@@ -663,9 +664,10 @@ TEST_F(RepositoryForm, SampleFileWithoutTrailerGetsTheRateInForce) {
     loadBeats();
     OpenedFilePath = "/data/adc.ch1";
     RateFactor = 0.5;
-    writeFile(WorkFile(kSampleFile), std::string(4000, '\x02'));
+    // 160 s at 250 Hz, as long as the beats.
+    writeFile(WorkFile(kSampleFile), std::string(80000, '\x02'));
     form->Save1Click();
-    EXPECT_EQ(readFile(prog.file("Repository/adc.rpd")), std::string(4000, '\x02') + SampleTrailer(250));
+    EXPECT_EQ(readFile(prog.file("Repository/adc.rpd")), std::string(80000, '\x02') + SampleTrailer(250));
     EXPECT_FALSE(std::filesystem::exists(prog.file("Repository/adc.rpe")));
 }
 
@@ -796,7 +798,7 @@ TEST_F(RepositoryForm, AFailedSaveSaysWhyAndKeepsTheEarlierEntry) {
         std::filesystem::create_directories(dir);
         writeFile(dir + "/rec01.rpr", "earlier beats");
         writeFile(dir + "/rec01.rpd", "earlier samples");
-        writeFile(WorkFile(kSampleFile), std::string(4000, '\x01') + SampleTrailer(500));
+        writeFile(WorkFile(kSampleFile), std::string(160000, '\x01') + SampleTrailer(500)); // 160 s
         OpenedFilePath = "/data/rec01.acq";
         c.spoil(dir);
         ui.messages.clear();
@@ -823,7 +825,8 @@ TEST_F(RepositoryForm, ALongMarkerFileLoads255AndSaysHowManyWereLeftOut) {
     start();
     const std::string dir = prog.file("Repository");
     std::filesystem::create_directories(dir);
-    writeFile(dir + "/big.rpr", "800\t800\r\n1600\t800\r\n");
+    // The markers lie within the beats (to 3000 ms), as an entry's without samples do.
+    writeFile(dir + "/big.rpr", "800\t800\r\n1600\t800\r\n2400\t800\r\n3200\t800\r\n");
     std::string many;
     for (int i = 1; i <= 300; ++i) many += std::to_string(i * 10) + "\tm\r\n";
     writeFile(dir + "/big.rpe", many);

@@ -562,8 +562,9 @@ TEST_F(OpenRefusals, ATextRecordingWithABinaryTailIsRefusedWhereTheTailStarts) {
 }
 
 // Values no recording holds are refused when the file is opened, naming where they stand: a text
-// recording's sample line in its reader window (Continue stays off), an EDF signal's limit before its
-// window opens, and a file that is no WFDB header under the MIT entry by its binary data.
+// recording's sample line once its options dialog has chosen the data lines, before any reader window
+// (the user is back in the options dialog), an EDF signal's limit before its window opens, and a file
+// that is no WFDB header under the MIT entry by its binary data.
 TEST_F(OpenRefusals, ValuesNoRecordingHoldsAreRefusedWhenTheFileIsOpened) {
     TMainForm& f = open();
     Txt.Offset = 0;
@@ -575,23 +576,21 @@ TEST_F(OpenRefusals, ValuesNoRecordingHoldsAreRefusedWhenTheFileIsOpened) {
         for (int i = 1; i <= 12000; ++i) text += (i == 101 ? std::string(value) : std::to_string(i % 500 < 4 ? 900 : i % 5)) + "\r\n";
         const std::string path = prog.file("ecg export.txt");
         writeFile(path, text);
-        bool continueOn = true, reader = false;
+        int options = 0;
+        bool reader = false;
         ui.messages.clear();
         ui.openChoices.push_back(platform::ui::FileChoice{path, FormatInfo(rfText)->filterIndex});
-        ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); },
-                             [&](QDialog& d) {
-                                 auto* w = dynamic_cast<TTextWindow*>(&d);
-                                 if (!w) return int(QDialog::Rejected);
-                                 reader = true;
-                                 w->show();
-                                 continueOn = w->OKBtn->isEnabled();
-                                 w->hide();
-                                 return int(QDialog::Rejected);
-                             },
-                             [](QDialog&) { return int(QDialog::Rejected); }};
+        const auto optionsDialog = [&](int result) {
+            return [&, result](QDialog& d) {
+                options += dynamic_cast<TTextDlgWindow*>(&d) != nullptr;
+                reader = reader || dynamic_cast<TTextWindow*>(&d) != nullptr;
+                return result;
+            };
+        };
+        ui.dialogHandlers = {optionsDialog(QDialog::Accepted), optionsDialog(QDialog::Rejected)};
         f.Open1Click();
-        EXPECT_TRUE(reader);
-        EXPECT_FALSE(continueOn);
+        EXPECT_EQ(options, 2);
+        EXPECT_FALSE(reader);
         EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 101 holds the value \"" + std::string(value) + "\", which " +
                                                        which + ". The recording cannot be converted."});
         EXPECT_TRUE(ui.unexpectedDialogs.empty());

@@ -3,6 +3,7 @@
 // the envelope and the beat list that the detection stage loads as it stands.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 #include "../core/PramoFixture.h"
 #include "fileprep/core/Reposit.h"
+#include "fileprep/core/SampleFile.h"
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/OpenCommand.h"
 #include "fileprep/import/RecordingFormat.h"
@@ -177,4 +179,62 @@ TEST_F(PramoFixture, WavHandlerLoadsTheReadersBeatListWithoutDetection) {
     EXPECT_DOUBLE_EQ(BeatRR[0], 738);
     EXPECT_EQ(std::vector<double>(BeatTime.begin(), BeatTime.begin() + 19), times);
     EXPECT_EQ(std::vector<double>(BeatRR.begin(), BeatRR.begin() + 19), rr);
+}
+
+// After a heart-sound recording, whose envelope is drawn divided by its display divisor, a
+// Repository entry of another recording (a sine of +-1000 at 500 Hz, as an EDF recording leaves its
+// samples) is drawn from its own samples: the divisor stays with the recording it was found for.
+TEST_F(PramoFixture, AnEntryOpenedAfterAHeartSoundRecordingDrawsItsOwnSamples) {
+    TMainForm& f = start();
+    RegisterRecordingReaders(f);
+    const std::string src = prog.file("heart.wav");
+    testing_support::writeFile(src, fixture());
+    Wav.Smooth = 10;
+    Wav.TimeWindow = {0, 0, 0, 0};
+    ui.openChoices.push_back(platform::ui::FileChoice{src, 20});
+    ui.dialogHandlers = {[](QDialog& d) {
+        auto* w = dynamic_cast<TWavWindow*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        w->show();
+        w->OKBtnClick();
+        w->hide();
+        return w->result();
+    }};
+    f.Open1Click();
+    ASSERT_EQ(RecordingFormat, rfWav);
+    ASSERT_EQ(WavDisplayDivisor, 5);
+    // The envelope as drawn: each word divided by 5 (whole-number division).
+    std::vector<std::int16_t> envelope;
+    TSampleTrailer none;
+    ASSERT_FALSE(ReadSampleFile(WorkFile(kSampleFile), envelope, none));
+    const auto& drawn = *f.series("FastLineSeries1");
+    ASSERT_GT(drawn.count(), 0u);
+    EXPECT_EQ(drawn.y(0), envelope[static_cast<std::size_t>(EcgWindowStart)] / 5);
+
+    const std::string dir = prog.file("Repository");
+    std::filesystem::create_directories(dir);
+    std::vector<std::int16_t> sine;
+    for (int i = 0; i < 5000; ++i) sine.push_back(static_cast<std::int16_t>(std::lround(1000 * std::sin(2 * M_PI * i / 500.0))));
+    ASSERT_FALSE(WriteSampleFile(dir + "/sine.rpd", sine, 500));
+    std::string beats;
+    for (int t = 800; t <= 9600; t += 800) beats += std::to_string(t) + ".00\t800.00\r\n";
+    testing_support::writeFile(dir + "/sine.rpr", beats);
+    ui.dialogHandlers = {[](QDialog& d) {
+        auto& r = dynamic_cast<TRepositForm&>(d);
+        r.show();
+        r.FileListBox1->setCurrentItem(r.FileListBox1->findItems("sine.rpr", Qt::MatchExactly).front());
+        r.Open->click();
+        r.hide();
+        return r.result();
+    }};
+    ui.answers = {platform::ui::No}; // the heart-sound beats go unsaved
+    f.Open2Click();
+    ASSERT_TRUE(FromRepository);
+    ASSERT_EQ(BeatCount, 12);
+    ASSERT_GT(drawn.count(), 0u);
+    // The sine's own peaks (samples 125 and 375 of each second), not a fifth of them.
+    EXPECT_EQ(drawn.maxY(), 1000);
+    EXPECT_EQ(drawn.minY(), -1000);
+    for (std::size_t i = 0; i < drawn.count(); ++i)
+        ASSERT_EQ(drawn.y(i), sine[static_cast<std::size_t>(EcgWindowStart) + i]) << i;
 }

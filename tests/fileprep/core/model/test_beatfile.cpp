@@ -145,15 +145,26 @@ TEST(BeatList, FileLongerThanAPieceReadsAsAWholeOne) {
 // A beat of a record stands after the line above, its interval beginning no earlier than that beat:
 // the step from the line above may be the interval (two decimals each way) or longer (the detector
 // writes no interval after a pause longer than it counts); the first line's interval begins before
-// the list (a heart-sound list's is longer than its time).
+// the list (a heart-sound list's is longer than its time by its smoothing, at most 200 ms). Where the
+// samples are known, no beat lies past their end (1000 samples at 500 Hz end at 2000 ms).
 TEST(BeatList, RecordBeatsStandWhereTheirIntervalsPutThem) {
+    static const TRecordRules anyRecord, samples{2000, "the entry's 1000 samples at 500 Hz"};
     const struct {
         const char* what;
         std::string list;
         std::string problem; // "" when the list is taken
+        const TRecordRules& rules = anyRecord;
     } rows[] = {
         {"steps equal to their intervals", "800.00\t800.00\r\n1600.00\t800.00\r\n2350.50\t750.50\r\n", ""},
         {"a first interval longer than its time", "728.00\t738.00\r\n1528.00\t800.00\r\n", ""},
+        {"a first interval longer than its time by the largest smoothing", "1000.00\t1200.00\r\n1800.00\t800.00\r\n", ""},
+        {"a first interval a hundredth longer still, as rounding leaves it", "1000.00\t1200.01\r\n", ""},
+        {"a first interval longer than its time by 200.02 ms", "1000.00\t1200.02\r\n1800.00\t800.00\r\n",
+         "Line 1 of the beat list gives the RR interval 1200.02, longer than its beat time 1000.00 by more than 200 ms: a "
+         "first interval begins at most that long before the recording."},
+        {"a first interval of a day after 500 ms", "500.00\t86400000.00\r\n1300.00\t800.00\r\n",
+         "Line 1 of the beat list gives the RR interval 86400000.00, longer than its beat time 500.00 by more than 200 "
+         "ms: a first interval begins at most that long before the recording."},
         {"an interval a hundredth longer than its step, as rounding leaves it", "800.00\t800.00\r\n1600.00\t800.01\r\n", ""},
         {"a step longer than its interval, after a pause", "800.00\t800.00\r\n40000.00\t700.00\r\n", ""},
         {"a deleted beat between", "800\t800\n1600\t0\n2400\t800\n", ""},
@@ -171,18 +182,29 @@ TEST(BeatList, RecordBeatsStandWhereTheirIntervalsPutThem) {
          "Line 2 of the beat list holds binary data (its character 3 is the byte 0, which no text holds)."},
         {"an end-of-file mark inside", "800\t800\n\x1a\n1600\t800\n",
          "Line 2 of the beat list holds binary data (its character 1 is the byte 26, which no text holds)."},
+        {"a last beat at the samples' end", "800.00\t800.00\r\n2000.00\t1200.00\r\n", "", samples},
+        {"a last beat a hundredth past the samples' end, as rounding leaves it", "800.00\t800.00\r\n2000.01\t1200.01\r\n",
+         "", samples},
+        {"a beat past the samples' end", "800.00\t800.00\r\n1600.00\t800.00\r\n2400.00\t800.00\r\n",
+         "Line 3 of the beat list gives the beat time 2400.00, past the end of the recording: the entry's 1000 samples "
+         "at 500 Hz last 2000.00 ms.",
+         samples},
+        {"a deleted beat past the samples' end", "800\t800\n2100\t0\n",
+         "Line 2 of the beat list gives the beat time 2100, past the end of the recording: the entry's 1000 samples at "
+         "500 Hz last 2000.00 ms.",
+         samples},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         double t[4], rr[4];
-        const TBeatListRead read = ParseBeatList(r.list, false, t, rr, 4, true);
+        const TBeatListRead read = ParseBeatList(r.list, false, t, rr, 4, &r.rules);
         EXPECT_EQ(read.problem, r.problem);
         EXPECT_EQ(read.ok, r.problem.empty());
         // The file reads as the bytes do.
         TempDir dir;
         writeFile(dir.file("b.rpr"), r.list);
         TBeatListRead file;
-        ASSERT_EQ(ReadBeatListFile(dir.file("b.rpr"), false, t, rr, 4, file, true), 0);
+        ASSERT_EQ(ReadBeatListFile(dir.file("b.rpr"), false, t, rr, 4, file, &r.rules), 0);
         EXPECT_EQ(file.problem, r.problem);
     }
     // An end-of-file mark as the last byte ends the text.
@@ -190,31 +212,47 @@ TEST(BeatList, RecordBeatsStandWhereTheirIntervalsPutThem) {
     writeFile(dir.file("b.rpr"), "800\t800\r\n1600\t800\r\n\x1a");
     double t[4], rr[4];
     TBeatListRead file;
-    ASSERT_EQ(ReadBeatListFile(dir.file("b.rpr"), false, t, rr, 4, file, true), 0);
+    ASSERT_EQ(ReadBeatListFile(dir.file("b.rpr"), false, t, rr, 4, file, &anyRecord), 0);
     EXPECT_TRUE(file.ok) << file.problem;
     EXPECT_EQ(file.count, 2);
 }
 
 // A marker file is lines of a time in ms (a point or a comma) and a text, the text as readers write
-// it (a second TAB among it); a line without a time, a time no record holds or a byte no text holds
-// refuses it at its line, and the reading stops there.
+// it (a second TAB among it); a line without a time, a time that is no number or outside the
+// recording, or a byte no text holds refuses it at its line, and the reading stops there. The
+// recording here: 900000 samples at 500 Hz, 1800000 ms; times are written to the whole ms, so one
+// that lasts 333333.33 ms takes a marker at 333334 ms.
 TEST(MarkerFile, AFileIsReadAsMarkersOrRefusedAtItsLine) {
     const std::string named = "/r/e.rpe", where = "Line 2 of the marker file /r/e.rpe ";
+    static const TMarkerSpan halfHour{1800000, "the length of the entry's 900000 samples at 500 Hz"},
+        thirds{333333.33, "the length of the entry's 1000 samples at 3 Hz"};
+    const std::string outside = ", which the recording does not hold: a marker's time lies from 0 to 1800000 ms, the "
+                                "length of the entry's 900000 samples at 500 Hz.";
     const struct {
         const char* what;
         std::string bytes;
         std::string problem;
+        const TMarkerSpan& span = halfHour;
     } rows[] = {
         {"markers as the readers write them",
          "12500\tStart\r\n47187,5\tTilt <up> #1\r\n90000\tKyr12  Valsalva\tSize= 15.000 s\r\n1.5e+06\t\xe9vent\n", ""},
         {"no markers", "", ""},
+        {"a marker at the end of the recording", "12500\tStart\r\n1800000\tEnd\r\n", ""},
+        {"a marker at the end rounded up to the whole ms", "12500\tStart\r\n333334\tEnd\r\n", "", thirds},
         {"a line without a TAB", "12500\tStart\r\n12600\r\n", where + "is not a time and a marker text."},
         {"an empty line", "12500\tStart\r\n\r\n13000\tEnd\r\n", where + "is not a time and a marker text."},
-        {"a time that is no number", "12500\tStart\r\n1O00\tEnd\r\n", where + "is not a time and a marker text."},
-        {"a time of nan", "12500\tStart\r\nnan\tEnd\r\n",
-         where + "gives the time nan, which no record holds: a marker's time lies from 0 to 86400086400000 ms."},
-        {"a time past any record", "12500\tStart\r\n1e14\tEnd\r\n",
-         where + "gives the time 1e14, which no record holds: a marker's time lies from 0 to 86400086400000 ms."},
+        {"a time that is no number", "12500\tStart\r\n1O00\tEnd\r\n", where + "gives no time: \"1O00\" is no number."},
+        {"no time before the TAB", "12500\tStart\r\n\tEnd\r\n", where + "gives no time: the field is empty."},
+        {"a time of nan", "12500\tStart\r\nnan\tEnd\r\n", where + "gives no time: \"nan\" is not a number (nan)."},
+        {"a time of inf", "12500\tStart\r\ninf\tEnd\r\n", where + "gives no time: \"inf\" is infinite."},
+        {"a time past any number", "12500\tStart\r\n1e400\tEnd\r\n", where + "gives no time: \"1e400\" is too large to hold."},
+        {"a time a ms past the end", "12500\tStart\r\n1800001\tEnd\r\n", where + "gives the time 1800001" + outside},
+        {"a time of 1000 days", "12500\tStart\r\n86400000000\tEnd\r\n", where + "gives the time 86400000000" + outside},
+        {"a time before the start", "12500\tStart\r\n-5000\tEnd\r\n", where + "gives the time -5000" + outside},
+        {"a time past the end rounded up to the whole ms", "12500\tStart\r\n333335\tEnd\r\n",
+         where + "gives the time 333335, which the recording does not hold: a marker's time lies from 0 to 333334 ms, "
+                 "the length of the entry's 1000 samples at 3 Hz.",
+         thirds},
         {"a control byte in a text", "12500\tStart\r\n13000\tE\x07nd\r\n",
          where + "holds binary data (its character 8 is the byte 7, which no text holds)."},
     };
@@ -223,11 +261,22 @@ TEST(MarkerFile, AFileIsReadAsMarkersOrRefusedAtItsLine) {
         TempDir dir;
         writeFile(dir.file("e.rpe"), r.bytes);
         int err = -1;
-        EXPECT_EQ(MarkerFileProblem(dir.file("e.rpe"), named, err), r.problem);
+        EXPECT_EQ(MarkerFileProblem(dir.file("e.rpe"), named, r.span, err), r.problem);
         EXPECT_EQ(err, 0);
+        // The save's reading of the same lines: a marker outside the recording is left out, any other
+        // fault refuses them all.
+        const TMarkersWithin within = MarkersWithin(r.bytes, "the marker file " + named, r.span);
+        const bool outsideOnly = r.problem.find("which the recording does not hold") != std::string::npos;
+        EXPECT_EQ(within.problem, outsideOnly ? "" : r.problem);
+        EXPECT_EQ(within.leftOut, outsideOnly ? 1 : 0);
+        if (r.problem.empty()) {
+            EXPECT_EQ(within.kept, r.bytes);
+        } else if (outsideOnly) {
+            EXPECT_EQ(within.kept, "12500\tStart\r\n");
+        }
     }
     int err = 0;
-    EXPECT_EQ(MarkerFileProblem("/nonexistent/e.rpe", named, err), "");
+    EXPECT_EQ(MarkerFileProblem("/nonexistent/e.rpe", named, halfHour, err), "");
     EXPECT_EQ(err, ENOENT);
 }
 
