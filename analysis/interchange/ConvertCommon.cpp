@@ -470,8 +470,19 @@ std::optional<TConversion> TColumnJudge::refusal() const {
 }
 
 std::vector<std::string> TColumnJudge::notes() const {
-    if (cut_.Count == 0) return {};
-    return {CutIntervalsText(cut_, cut_.Count == 1 ? "RR interval read" : "RR intervals read")};
+    std::vector<std::string> notes;
+    if (cut_.Count != 0) notes.push_back(CutIntervalsText(cut_, cut_.Count == 1 ? "RR interval read" : "RR intervals read"));
+    if (restarts_ != 0) {
+        const std::string column = "Column " + std::to_string(how_.Column);
+        notes.push_back(
+            "The running times of " + column + " start again below the time before " +
+            (restarts_ == 1 ? "at line " + std::to_string(firstRestart_)
+                            : std::to_string(restarts_) + " times, first at line " + std::to_string(firstRestart_)) +
+            ": the record joins the " + std::to_string(restarts_ + 1) +
+            " parts, each time after a restart starting the count again as the first one does, with no interval "
+            "across a restart.");
+    }
+    return notes;
 }
 
 namespace {

@@ -244,8 +244,8 @@ TEST(ColumnAdvice, EveryReadingOfTheGridConvertsToAHeartsRecordOrIsRefusedWithAd
 }
 
 // A heart's readings convert with every interval: a day in s read with gain 1000 (108000 beats),
-// and running times in ms with one restart (a second part counted from 0), whose restart gives the
-// one interval that is no heart's.
+// and running times in ms with one restart (a second part counted from 0), across which no interval
+// is written: the time after it starts the count again, and the note says so.
 TEST(ColumnAdvice, HeartsReadingsConvertWithEveryInterval) {
     std::string day = "RR (s)\r\n";
     for (int i = 0; i < 108000; ++i) day += "0." + std::to_string(int(kRest[i % 8])) + "\r\n";
@@ -264,11 +264,12 @@ TEST(ColumnAdvice, HeartsReadingsConvertWithEveryInterval) {
     r = ConvertCsv(restart, TCsvKind::Excel, TCsvSettings{1, 2, 1, 2}, {});
     ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
     rr = intervalsOf(r.Rri);
-    ASSERT_EQ(rr.size(), 59u);
-    for (size_t i = 0; i < rr.size(); ++i) {
-        // By hand: the restart's step is from the sum of the first 30 intervals (three rounds of 6516
-        // ms and 4890 ms), 24438 ms, to the 31st interval again, 801 ms.
-        if (i == 29) EXPECT_EQ(rr[i], 801 - 24438);
-        else EXPECT_EQ(rr[i], kRest[(i + 1) % 8]) << i;
-    }
+    // By hand: the first part's 30 times give the 29 steps kRest[1..29], the second part's 30 (the
+    // first of them, 801 ms, on line 32) the 29 steps kRest[31..59], all modulo 8.
+    ASSERT_EQ(rr.size(), 58u);
+    for (size_t i = 0; i < rr.size(); ++i) EXPECT_EQ(rr[i], kRest[(i < 29 ? i + 1 : i + 2) % 8]) << i;
+    EXPECT_EQ(r.Notes, std::vector<std::string>{
+                           "The running times of Column 2 start again below the time before at line 32: the record "
+                           "joins the 2 parts, each time after a restart starting the count again as the first one "
+                           "does, with no interval across a restart."});
 }
