@@ -425,11 +425,15 @@ bool TColumnJudge::cut(double rr) {
 
 std::optional<TConversion> TColumnJudge::refusal() const {
     const TColumnData data = dataOf(how_.DataFormat);
-    const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain);
-    if (verdict.Kind == TColumnVerdict::Heart) return std::nullopt;
     const std::string column = "Column " + std::to_string(how_.Column);
     const bool rates = data == TColumnData::HeartRates, times = data == TColumnData::RunningTimes;
     const std::string held = times ? "running times" : rates ? "heart rates" : "RR intervals";
+    // A column of no number writes nothing: said, not left to a record of no beat.
+    if (values_.empty())
+        return DialogRefusalOf("No line after the offset holds a number in " + column +
+                               ": choose the offset and the column that hold the " + held + ".");
+    const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain);
+    if (verdict.Kind == TColumnVerdict::Heart) return std::nullopt;
     const std::string steps = " of their " + std::to_string(values_.size() - 1) + " steps";
     std::string text;
     if (verdict.Kind == TColumnVerdict::BeatTimes) {

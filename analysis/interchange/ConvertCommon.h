@@ -212,8 +212,10 @@ public:
     void restart(int64_t line) {
         if (restarts_++ == 0) firstRestart_ = line;
     }
-    // The refusal of what was read (the dialog comes again), if it gives no heart's intervals.
+    // The refusal of what was read (the dialog comes again), if it gives no heart's intervals or no
+    // value at all.
     std::optional<TConversion> refusal() const;
+    bool readNone() const { return values_.empty(); }
     // What the cut intervals took from the record, if any were cut, and the restarts joined.
     std::vector<std::string> notes() const;
 
