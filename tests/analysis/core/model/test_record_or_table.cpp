@@ -360,6 +360,9 @@ TEST(RecordsAndTables, DeviceRecordsOpenAtAnyLength) {
         {"24 hours", DeviceRecord(24, 36000000)},
         {"24 hours under a heading", DeviceRecord(24, 36000000, "Beat\tTime\tRR\r\n")},
         {"across midnight", DeviceRecord(1, 86400000 - 1800000)},
+        // Without beat numbers: the first line is the first beat and its clock the record's start.
+        {"3 hours of clock and interval", testing_support::ClockRecord(3, 29216000, '\t')},
+        {"3 hours of clock and interval, blank", testing_support::ClockRecord(3, 29216000, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,6 +370,8 @@ TEST(RecordsAndTables, DeviceRecordsOpenAtAnyLength) {
         ASSERT_TRUE(r.ok()) << r.Message;
         EXPECT_EQ(r.Content.RR, c.record.RR);
         EXPECT_TRUE(RriTextPassesContentTest(c.record.Text));
+        EXPECT_FALSE(r.Content.Header.HasHeaderLine);
+        EXPECT_NEAR(r.Content.Header.RecordingTimeValue * 86400, double(c.record.FirstClock), 1e-6);
     }
 }
 
