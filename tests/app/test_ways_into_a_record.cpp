@@ -19,10 +19,12 @@
 #include "ShippedProgram.h"
 #include "analysis/interchange/Parsers.h"
 #include "analysis/interchange/ShippedFormats.h"
+#include "analysis/core/DataEditor.h"
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "platform/chart/Chart.h"
 #include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 #include "support/DeviceRecords.h"
@@ -607,6 +609,40 @@ TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
         ASSERT_EQ(read.Content.RR.size(), 40u);
         for (size_t i = 0; i < 40; ++i) EXPECT_EQ(read.Content.RR[i], float(rr[i % 10])) << i;
     }
+}
+
+// A record of 800 beats near 800 ms with one line of RR 0.00, given on the command line: the load
+// tells of the beat, the tachogram's series lies within the record's intervals (it swung to about a
+// million ms at that beat), and the data editor shows the beat on the scale of the others.
+TEST_F(WaysIntoARecord, AZeroIntervalKeepsTheTachogramReadable) {
+    std::string text = "16.10.2023\t10:00:00\r\n";
+    double elapsed = 0, lo = 1e9, hi = 0;
+    for (int i = 0; i < 800; ++i) {
+        const double rr = i == 400 ? 0 : 800 + (i * 37 % 23 - 11) * 3;
+        text += QString::asprintf("%.2f\t%.2f\r\n", elapsed, rr).toStdString();
+        elapsed += rr;
+        if (rr > 0) lo = std::min(lo, rr), hi = std::max(hi, rr);
+    }
+    const std::string path = write("zero beat.RRI", text);
+    EXPECT_TRUE(commandLine(path).empty());
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_THAT(ui.messages[0].text, HasSubstr("Line 402 holds the RR interval \"0.00\""));
+    ui.messages.clear();
+    const TResampledSeries& series = Resampled();
+    ASSERT_GT(series.ResampledCount, 1000);
+    for (int32_t i = 0; i < series.ResampledCount; ++i)
+        ASSERT_TRUE(series.ResampledRR[size_t(i)] >= lo - 2 && series.ResampledRR[size_t(i)] <= hi + 2)
+            << "sample " << i << ": " << series.ResampledRR[size_t(i)];
+    EXPECT_LE(AutoScaleMax, hi + 2);
+
+    TDataEditorForm* editor = testing_support::OpenDataEditor(*main);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_LE(editor->Chart1->leftAxis().minimum(), 0);
+    EXPECT_LE(editor->Chart1->leftAxis().maximum(), hi + 2);
+    EXPECT_GE(editor->Chart1->leftAxis().maximum(), hi);
+    editor->button("btCancel")->click();
+    settle();
 }
 
 // The data editor's Cancel reads the record again from its file, as the other ways in do: a file
