@@ -53,7 +53,7 @@ TNamed namedAs(std::string_view name) {
         {TNamed::Time,
          {"t", "s", "sec", "secs", "second", "seconds", "min", "mins", "minute", "minutes", "ms", "msec", "h", "hh",
           "hour", "hours", "clock"},
-         {"time", "elapsed", "date"}},
+         {"time", "elapsed", "date", "zeit"}},
         {TNamed::Counter, {"beat", "beats", "sample", "samples", "index", "idx", "no", "nr", "number", "count", "n"}, {}},
         {TNamed::Power, {"power", "watt", "watts", "w"}, {}},
         {TNamed::Cadence, {"cadence", "cad", "rpm", "spm", "stroke", "strokes"}, {}},

@@ -251,6 +251,16 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
         {"elapsed seconds, level", rows("Elapsed\tLevel\r\n", [](size_t i, double, double, double) {
              return std::to_string(i) + "\t" + std::to_string(5 + i / 10) + "\r\n"; }), {},
          "none of its columns advances from row to row by its last", TTableReader::TextEntry},
+        {"Zeit, Stufe", rows("Zeit (s)\tStufe\r\n", [](size_t i, double, double, double) {
+             return std::to_string(i) + "\t" + std::to_string(3 + i / 10) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry},
+        // Rows joined by commas or semicolons alone are a spreadsheet's, whatever they hold.
+        {"seconds and intervals joined by commas", rows("", [](size_t, double start, double, double rr) {
+             return printed("%.3f", start / 1000) + "," + printed("%.0f", rr) + "\r\n"; }), {},
+         "Its fields are separated by \",\" where a blank or a tab is needed.", TTableReader::Any},
+        {"decimal commas joined by semicolons", rows("", [](size_t, double start, double, double rr) {
+             return withComma(printed("%.3f", start / 1000)) + ";" + printed("%.0f", rr) + "\r\n"; }), {},
+         "Its fields are separated by \";\" where a blank or a tab is needed.", TTableReader::Any},
         {"t, steps", rows("t\tSteps\r\n", [](size_t i, double, double, double) {
              return std::to_string(i) + "\t" + std::to_string(i * 2) + "\r\n"; }), {},
          "none of its columns advances from row to row by its last", TTableReader::TextEntry},
