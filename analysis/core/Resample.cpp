@@ -386,14 +386,14 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     // series goes on through the beats about it, within the record's own intervals. Times as the
     // resampling counts them: each beat's RR added to the time before.
     const auto spaced = [](float t, float last) { return static_cast<float>(static_cast<double>(t) - last) >= kLeastKnotSpacing; };
-    // Where the given times are that count (as the reader builds them), they are looked at side by side.
+    // Where the given times are that count (as the reader builds them), they are looked at side by side,
+    // each pass without a chain: beats closer than twice the least spacing are then looked at closely.
     uint32_t offClock = std::bit_cast<uint32_t>(time[0]) ^ std::bit_cast<uint32_t>(0.0f);
-    int32_t close = 0;
-    for (int32_t i = 1; i <= beatCount; ++i) {
+    for (int32_t i = 1; i <= beatCount; ++i)
         offClock |= std::bit_cast<uint32_t>(advance(time[i - 1], rr[i])) ^ std::bit_cast<uint32_t>(time[i]);
-        close |= static_cast<int32_t>(i > 1 && !spaced(time[i], time[i - 1]));
-    }
     const bool clockGiven = offClock == 0;
+    int32_t close = 0;
+    for (int32_t i = 2; i <= beatCount; ++i) close |= static_cast<int32_t>(!(time[i] - time[i - 1] >= 2 * kLeastKnotSpacing));
     float tau = 0;
     if (!clockGiven)
         for (int32_t i = 1; i <= beatCount; ++i) {

@@ -224,6 +224,9 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
         {"binary", shipped("RRI-L_Marquette_example.QRS"),
          {"Line 1 holds binary data (its character 11 is the byte 0, which no text holds), where a text file of beat "
           "lines was expected."}},
+        // A clock is no interval: a file of start lines holds none.
+        {"start lines on every line", write("starts.RRI", "16.10.2023\t20:00:00\r\n16.10.2023\t20:00:00\r\n16.10.2023\t20:00:00\r\n"),
+         {"Line 2 holds \"16.10.2023<TAB>20:00:00\" where " + kBeatLine + " No line ends in an RR interval above 0 ms."}},
         // A line of one field is no interval unless it is a number.
         {"no blank", write("nob.RRI", "RR\r\n12,x\r\n13,y\r\n"),
          {"Line 2 holds \"12,x\" where " + kBeatLine + " It holds neither a blank nor a tab."}},
