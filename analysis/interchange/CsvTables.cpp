@@ -348,8 +348,10 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     double cum = 0;
     bool havePrev = false;
     TColumnJudge judge({fmt, st.Gain, col, true, plausible});
+    int64_t lineNo = st.Offset;
     while (!in.eof()) {
         split(in.next(), true);
+        ++lineNo;
         double v = 0;
         ticker.tick(in);
         if (!valueOf(v)) continue;
@@ -363,7 +365,9 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             TScaled now;
             gain.read(number, now);
             if (!fino && !(now.Value >= 0)) now = ScaledWhole(1);
-            if (havePrev) {
+            if (havePrev && now.Value < prev.Value) {
+                judge.restart(lineNo);
+            } else if (havePrev) {
                 double rr = WholePartOfDifference(now, prev);
                 if (judge.cut(rr)) rr = kLongestConvertedInterval;
                 cum += rr;

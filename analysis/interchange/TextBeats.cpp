@@ -142,14 +142,18 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     TScaled x, prev;
     bool first = true;
     TColumnJudge judge({st.DataFormat, st.Gain, column + 1, true, {}});
+    int64_t lineNo = st.Offset;
     while (!in.eof()) {
         const std::string_view f = field.of(in.next(), kind == 4);
+        ++lineNo;
         ticker.tick(in);
         if (!gain.read(f, x)) continue;
         judge.read(x.Read);
         if (x.Value < 0) x = ScaledWhole(1);
         if (st.DataFormat == 2) {
-            if (!first) {
+            if (!first && x.Value < prev.Value) {
+                judge.restart(lineNo);
+            } else if (!first) {
                 double rr = WholePartOfDifference(x, prev);
                 if (judge.cut(rr)) rr = kLongestConvertedInterval;
                 C += rr;

@@ -475,11 +475,11 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
              ". No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the column that holds the RR intervals."},
         // Heart rates of 71.43 to 75.00 read as running times fall at four steps in five; MS-Excel's check of
         // its sample pair (a step of -0.9 x 1000) keeps its words, the judge's reason and fix follow. As RR
-        // intervals with gain 1 (71 to 75 ms) or as heart rates (800 to 840 ms) they are a heart's.
+        // intervals with gain 1 (71 to 75 ms) they are no human heart's, as heart rates (800 to 840 ms) they are.
         {kCsvEntry.c_str(), "rates.csv", rates, 1, 2, "1000",
          kCsvCheck +
              "Read as running times, the values of Column 2 fall or stand still at 32 of their 39 steps, where running "
-             "times rise from line to line. Read them as RR Intervals with Gain 1 or as Heart Rate.",
+             "times rise from line to line. Read them as Heart Rate.",
          2},
         {kCsvEntry.c_str(), "s gain 1.csv", inSeconds, 1, 2, "1",
          kCsvCheck + "Read with Gain 1, most of the RR intervals of Column 2 lie " + kBelowAnyHeart +
@@ -551,7 +551,9 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
 // list that lengthens slowly (800 to 839 ms over 40 beats, rising at nearly every beat) with an
 // artefact of 4500 ms, which is no beat time; a
 // list padded after its last line as old programs and transfers leave it (NUL bytes, an end-of-file
-// mark with NUL bytes or with a line end), whose padding is no line. Every beat converts.
+// mark with NUL bytes or with a line end), whose padding is no line; running times in ms that start
+// again from 0 at line 21 (a second lap appended), which keep every step of both parts and write no
+// interval across the restart, said in a note. Every beat converts.
 TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
     std::string slow;
     std::vector<float> slowRR;
@@ -564,20 +566,24 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
     const std::string list = series("", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; });
     // A recovery after exercise: 400 to 790 ms. A ramp test's heart rates, 60 to 177 a minute: the entry
     // writes the whole part of 60000 / rate.
-    std::string recovery, ramp;
-    std::vector<float> recoveryRR, rampRR;
-    for (int i = 0; i < kRows; ++i) {
+    std::string recovery, ramp, restart;
+    std::vector<float> recoveryRR, rampRR, restartRR;
+    for (int i = 0, t = 0; i < kRows; ++i) {
         recoveryRR.push_back(float(400 + 10 * i));
         recovery += std::to_string(400 + 10 * i) + "\r\n";
         rampRR.push_back(float(std::trunc(60000.0 / (60 + 3 * i))));
         ramp += std::to_string(60 + 3 * i) + "\r\n";
+        // Each part's first time only starts its count: its steps are rrOf(1..19).
+        if (i % 20 == 0) t = 0;
+        else restartRR.push_back(rrOf(i % 20)), t += int(rrOf(i % 20));
+        restart += std::to_string(t) + "\r\n";
     }
     const struct {
         const char* file;
         std::string text;
         const std::vector<float>& rr;
         size_t notes;
-        int format = 0; // 1 heart rates
+        int format = 0; // 1 heart rates, 2 running times
     } cases[] = {
         {"slow.txt", slow, slowRR, 1},
         {"resting.txt", list, resting, 0},
@@ -586,6 +592,7 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
         {"nul.txt", list + std::string(300, '\0'), resting, 0},
         {"eof nul.txt", list + "\x1a" + std::string(17, '\0'), resting, 0},
         {"eof crlf.txt", list + "\x1a\r\n", resting, 0},
+        {"laps.txt", restart, restartRR, 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -598,6 +605,11 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
         ASSERT_EQ(Beats().BeatCount + 1, int(c.rr.size()));
         for (size_t i = 0; i < c.rr.size(); ++i) EXPECT_EQ(Beats().BeatRR[i], c.rr[i]) << i;
         EXPECT_EQ(ui.messages.size(), c.notes) << ui.lastText();
+        if (c.format == 2) {
+            EXPECT_EQ(ui.lastText(), "The running times of Column 1 start again below the time before at line 21: the "
+                                     "record joins the 2 parts, each time after a restart starting the count again as "
+                                     "the first one does, with no interval across a restart.");
+        }
     }
 }
 

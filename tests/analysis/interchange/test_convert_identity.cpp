@@ -1,8 +1,9 @@
 // The text and delimited-table converters against the line handling they replaced, kept here as it
 // was: each line cleaned and split into new strings, the column's characters filtered and the comma
 // replaced by string functions, the RRI lines written through printf; whole parts of scaled values
-// those of the decimals, worked on digit strings. Messy lines (blank and TAB runs, quotes, decimal
-// commas, letters, exponents, huge and negative values) must give the same RRI bytes.
+// those of the decimals, worked on digit strings; save that a running time below the one before
+// starts the count again, with no interval across it. Messy lines (blank and TAB runs, quotes,
+// decimal commas, letters, exponents, huge and negative values) must give the same RRI bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -186,7 +187,8 @@ std::string textReference(const std::vector<std::string>& lines, const TTextSett
         }
         double rr = 0;
         if (st.DataFormat == 2) {
-            if (first) {
+            // A time below the one before starts the count again, as the first one does.
+            if (first || x < prev) {
                 prev = x;
                 prevExact = exact;
                 first = false;
@@ -285,7 +287,8 @@ CsvResult csvReference(const std::vector<std::string>& lines, const TCsvSettings
             const double now = fino ? raw * st.Gain : v;
             const Decimal nowExact = fino || raw * st.Gain >= 0 ? decimalOf(f[size_t(st.Column - 1)], pow10Of(st.Gain))
                                                                 : decimalOf("1", 0);
-            if (havePrev) {
+            // A time below the one before starts the count again: no interval across it.
+            if (havePrev && now >= prev) {
                 const double rr = std::min(wholePart(difference(nowExact, prevExact), now - prev), 3000.0);
                 cum += rr;
                 r.rri += usualLine(cum, rr);
@@ -329,11 +332,13 @@ struct Messy {
     long long runningMs = -1;
     bool inSeconds = false;
     int junk = 3;
+    // Plausible values: intervals of 700 to 999 ms, or heart rates.
+    int from = 700, span = 300;
     int pick(int n) { return int(rng() % unsigned(n)); }
-    // Mostly plausible intervals, now and then anything.
+    // Mostly plausible values, now and then anything.
     std::string token() {
         if (pick(junk) == 0) return kTokens[pick(std::size(kTokens))];
-        if (runningMs < 0) return std::to_string(700 + pick(300));
+        if (runningMs < 0) return std::to_string(from + pick(span));
         runningMs += 700 + pick(300);
         if (!inSeconds) return std::to_string(runningMs);
         const std::string ms = std::to_string(1000 + runningMs % 1000);
@@ -387,14 +392,18 @@ TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
         // The first column: every line's times advance over its two to four fields, so that most steps
         // from line to line stay below 3000 ms.
         {"blanks, running times in seconds", " ", ' ', 3, {1, 0, 1000, 2}},
-        {"TABs, heart rate", "\t", '\t', 2, {1, 1, 1, 1}},
+        // The first column: the last one takes the rest of a longer line, whose heart rates run into one.
+        {"TABs, heart rate", "\t", '\t', 2, {1, 0, 1, 1}},
         {"commas, last column", ",", ',', 4, {1, 9, 1, 0}},
-        // A gain that leaves intervals a heart can beat: one leaving them shorter is refused.
+        // A gain below 1 on values that it leaves a human heart's intervals (7000 to 9999 times 0.1):
+        // one leaving them shorter is refused.
         {"semicolons, a gain below 1", ";", ';', 2, {1, 0, 0.1, 0}},
         {"one column", "", 0, 1, {1, 0, 1, 0}},
     };
     for (const auto& c : cases) {
         Messy m;
+        if (c.settings.DataFormat == 1) m.from = 50, m.span = 100;
+        if (c.settings.Gain < 1) m.from = 7000, m.span = 3000;
         if (c.settings.DataFormat == 2) {
             m = running(801000, true);
             // Each numeric junk value is a step back among the times: no more than one in ten may be.
@@ -440,6 +449,7 @@ TEST(ConvertIdentity, TableLinesGiveTheBytesOfThePlainLineHandling) {
     for (const auto& c : cases) {
         const bool fino = c.kind == TCsvKind::Finometer;
         Messy m;
+        if (c.settings.DataFormat == 1) m.from = 50, m.span = 100;
         // After the start lines' times: 28829 s, or ms.
         if (c.settings.DataFormat == 2) m = running(c.settings.Gain == 1 ? 28829 : 28829000, c.settings.Gain != 1);
         const char sep = c.sep.size() == 1 ? c.sep[0] : ',';
