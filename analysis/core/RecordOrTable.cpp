@@ -575,9 +575,12 @@ private:
 
     // Whether the converters' judge takes the intervals above 0 ms for a heart's, in ms or in s.
     bool besideHeartsIntervals() {
-        if (!hearts_)
-            hearts_ = !HeartSettings(intervals.values(), {{TColumnData::RRIntervals, 1}, {TColumnData::RRIntervals, 1000}})
-                           .empty();
+        if (!hearts_) {
+            const auto heart = [&](double gain) {
+                return JudgeConversion(intervals.values(), TColumnData::RRIntervals, gain).Kind == TColumnVerdict::Heart;
+            };
+            hearts_ = heart(1) || heart(1000);
+        }
         return *hearts_;
     }
 

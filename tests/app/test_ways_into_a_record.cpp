@@ -165,13 +165,14 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
     // A time in whole seconds beside values that are no intervals, and a 1-Hz export whose RR column is
     // 60000 / its heart rate beside the seconds: tables, not records of beats numbered by the seconds.
     std::string temperature = "Time (s)\tTemperature (C)\r\n", saturation = "Time (s)\tSpO2 (%)\r\n",
-                level = "Elapsed\tLevel\r\n", oneHertz = "Time (s)\tHR (bpm)\tRR (ms)\r\n";
+                level = "Elapsed\tLevel\r\n", oneHertz = "Time (s)\tHR (bpm)\tRR (ms)\r\n", secondsAndRate;
     for (int i = 0; i < 600; ++i) {
         temperature += std::to_string(i) + "\t" + std::to_string(36 + i / 300) + "\r\n";
         saturation += std::to_string(i) + "\t" + std::to_string(96 + i % 3) + "\r\n";
         level += std::to_string(i) + "\t" + std::to_string(5 + i / 60) + "\r\n";
         const int hr = 48 + i * 7 % 9;
         oneHertz += std::to_string(i) + "\t" + std::to_string(hr) + "\t" + std::to_string(60000 / hr) + "\r\n";
+        secondsAndRate += std::to_string(i) + "\t" + std::to_string(61 + i * 13 % 37) + "\r\n";
     }
     const std::string noAdvance = "none of its columns advances from row to row by its last, as a record's time "
                                   "advances by its RR intervals.";
@@ -205,6 +206,10 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
          {"Line 1 names the 2 columns of a table, \"Time (s)<TAB>SpO2 (%)\"", noAdvance}},
         {"elapsed seconds, level", write("level.txt", level),
          {"Line 1 names the 2 columns of a table, \"Elapsed<TAB>Level\"", noAdvance}},
+        // The same without a heading: whole seconds beside heart rates, as other projects export them.
+        {"seconds and heart rate", write("hr.txt", secondsAndRate),
+         {"Line 1 holds \"0<TAB>61\" where " + kBeatLine + " It is a row of a table of another program, no record file: " +
+          noAdvance}},
         {"1-Hz heart-rate export", write("one hertz.txt", oneHertz),
          {"Line 1 names the 3 columns of a table, \"Time (s)<TAB>HR (bpm)<TAB>RR (ms)\"", noAdvance}},
         {"date-time table", write("rri.csv", dateTimes),

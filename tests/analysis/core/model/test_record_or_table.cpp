@@ -268,6 +268,14 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
              const int hr = 48 + static_cast<int>(i * 7 % 9);
              return std::to_string(i) + "\t" + std::to_string(hr) + "\t" + printed("%.0f", 60000.0 / hr) + "\r\n"; }), {},
          "none of its columns advances from row to row by its last", TTableReader::TextEntry, 3},
+        // Without a heading, whole numbers that count by one beside heart rates or temperatures (no
+        // human heart's intervals, under 250 ms) are seconds too.
+        {"whole seconds and heart rate, no heading", rows("", [](size_t i, double, double, double rr) {
+             return std::to_string(i) + "\t" + printed("%.0f", 60000 / rr) + "\r\n"; }), {},
+         "Line 1 holds \"0<TAB>74\" where", TTableReader::TextEntry},
+        {"whole seconds and temperature, no heading", rows("", [](size_t i, double, double, double) {
+             return std::to_string(i) + "\t" + std::to_string(36 + i % 2) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry},
         // A time's heading over numbers that count by one beside a heart's intervals: the numbers are
         // seconds, not beat numbers.
         {"a time's heading over whole numbers", rows("Time\tRR\r\n", [](size_t i, double, double, double rr) {
