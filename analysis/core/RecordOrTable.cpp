@@ -209,7 +209,6 @@ bool isDateText(std::string_view f) {
     return false;
 }
 
-
 } // namespace
 
 bool IsDateAndClock(std::string_view f) {
