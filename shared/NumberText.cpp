@@ -52,51 +52,58 @@ FieldNumber ReadNumber(std::string_view field, DecimalMark mark) {
         negative = body.front() == '-';
         body.remove_prefix(1);
     }
-    if (equalsNoCase(body, "inf") || equalsNoCase(body, "infinity")) {
-        r.fault = NumberFault::Infinite;
-        return r;
-    }
-    if (equalsNoCase(body, "nan") ||
-        (body.size() > 4 && equalsNoCase(body.substr(0, 4), "nan(") && body.back() == ')')) {
-        r.fault = NumberFault::NaN;
-        return r;
+    if (!body.empty() && !isDigit(body.front())) {
+        if (equalsNoCase(body, "inf") || equalsNoCase(body, "infinity")) {
+            r.fault = NumberFault::Infinite;
+            return r;
+        }
+        if (equalsNoCase(body, "nan") ||
+            (body.size() > 4 && equalsNoCase(body.substr(0, 4), "nan(") && body.back() == ')')) {
+            r.fault = NumberFault::NaN;
+            return r;
+        }
     }
     // digits [separator digits] [e [sign] digits], at least one digit before the exponent
-    std::string plain;
-    plain.reserve(body.size() + 1);
-    if (negative) plain.push_back('-');
-    std::size_t i = 0, mantissaDigits = 0;
-    while (i < body.size() && isDigit(body[i])) plain.push_back(body[i++]), ++mantissaDigits;
+    std::size_t i = 0, mantissaDigits = 0, comma = std::string_view::npos;
+    while (i < body.size() && isDigit(body[i])) ++i, ++mantissaDigits;
     if (i < body.size()) {
         const char c = body[i];
         const bool sep = (c == '.' && mark != DecimalMark::Comma) || (c == ',' && mark != DecimalMark::Point);
         if (sep) {
-            plain.push_back('.');
+            if (c == ',') comma = i;
             ++i;
-            while (i < body.size() && isDigit(body[i])) plain.push_back(body[i++]), ++mantissaDigits;
+            while (i < body.size() && isDigit(body[i])) ++i, ++mantissaDigits;
         }
     }
     if (mantissaDigits == 0) return r;
     if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-        plain.push_back('e');
         ++i;
-        if (i < body.size() && (body[i] == '+' || body[i] == '-')) plain.push_back(body[i++]);
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
         std::size_t expDigits = 0;
-        while (i < body.size() && isDigit(body[i])) plain.push_back(body[i++]), ++expDigits;
+        while (i < body.size() && isDigit(body[i])) ++i, ++expDigits;
         if (expDigits == 0) return r;
     }
     if (i != body.size()) return r;
 
+    // The number as from_chars reads it: the sign if negative, the separator a point. Readers of long
+    // files call this for every line, so the text is copied only where a comma must become a point.
+    std::string plain;
+    std::string_view number = negative ? s : body;
+    if (comma != std::string_view::npos) {
+        plain.assign(number);
+        plain[comma + (negative ? 1 : 0)] = '.';
+        number = plain;
+    }
     double v = 0;
-    const auto [p, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v,
-                                         std::chars_format::general);
+    const auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
+        if (number.data() != plain.data()) plain.assign(number);
         v = outOfRange(plain);
         if (std::isinf(v)) {
             r.fault = NumberFault::TooLarge;
             return r;
         }
-    } else if (ec != std::errc() || p != plain.data() + plain.size()) {
+    } else if (ec != std::errc() || p != number.data() + number.size()) {
         return r;
     }
     r.value = v;

@@ -417,9 +417,17 @@ void TDataEditorForm::FormCreate() {
     DefinirajSerije();
     // Display options.
     Opcija();
-    // Value axes from the tachogram's scale, time axes on the current selection.
+    // Value axes from the tachogram's scale (on the automatic scale widened to every beat), time axes
+    // on the current selection.
     double lo = AutoScale == 1 ? AutoScaleMin : ScaleMin;
     double hi = AutoScale == 1 ? AutoScaleMax : ScaleMax;
+    if (AutoScale == 1) {
+        const TBeatSeries& b = Beats();
+        const auto n = static_cast<std::size_t>(std::clamp(b.BeatCount, 0, kMaxBeatIndex)) + 1;
+        const TValueRange r = EditorValueRange(lo, hi, b.BeatRR.data(), n, heartRate());
+        lo = r.Lo;
+        hi = r.Hi;
+    }
     for (auto* c : {Chart1, Chart2}) {
         if (hi > lo) {
             c->leftAxis().setRange(lo, hi);

@@ -12,6 +12,17 @@ double ValueOfRR(float rr, bool heartRate) {
     return rr > 0 ? 60000.0 / static_cast<double>(rr) : 0.0;
 }
 
+TValueRange EditorValueRange(double lo, double hi, const float* rr, std::size_t n, bool heartRate) {
+    TValueRange r{lo, hi};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = ValueOfRR(rr[i], heartRate);
+        if (!std::isfinite(v)) continue;
+        r.Lo = std::min(r.Lo, v);
+        r.Hi = std::max(r.Hi, v);
+    }
+    return r;
+}
+
 float RROfValue(double value, bool heartRate) {
     if (!heartRate) return static_cast<float>(value);
     return static_cast<float>(value > 0 ? 60000.0 / value : 0.0);

@@ -2,6 +2,7 @@
 // Arithmetic of the data editor: beat values in the unit shown and back, beat times rebuilt from the
 // intervals exactly as the file reader accumulates them, the automatic correction of outlying beats,
 // and writing an edited series back into the program-wide beat series.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@ namespace tavrin {
 // interval reads as a zero rate and back, so each conversion is its own inverse.
 double ValueOfRR(float rr, bool heartRate);
 float RROfValue(double value, bool heartRate);
+// The editor's value axis on the tachogram's automatic scale lo..hi, widened to hold every beat of
+// rr[0..n): a beat the resampled series passes by (an interval of 0 ms at the time of the beat
+// before, or one set back in time) shows on the scale of the others, to be corrected.
+struct TValueRange {
+    double Lo = 0, Hi = 0;
+};
+TValueRange EditorValueRange(double lo, double hi, const float* rr, std::size_t n, bool heartRate);
 // The time of the next beat: the previous time plus the interval, kept in 32-bit floats.
 float NextBeatTime(float previous, float rr);
 

@@ -53,7 +53,7 @@ TNamed namedAs(std::string_view name) {
         {TNamed::Time,
          {"t", "s", "sec", "secs", "second", "seconds", "min", "mins", "minute", "minutes", "ms", "msec", "h", "hh",
           "hour", "hours", "clock"},
-         {"time", "elapsed", "date"}},
+         {"time", "elapsed", "date", "zeit"}},
         {TNamed::Counter, {"beat", "beats", "sample", "samples", "index", "idx", "no", "nr", "number", "count", "n"}, {}},
         {TNamed::Power, {"power", "watt", "watts", "w"}, {}},
         {TNamed::Cadence, {"cadence", "cad", "rpm", "spm", "stroke", "strokes"}, {}},
@@ -110,6 +110,7 @@ namespace {
 struct TFieldTime {
     double Value = 0, Step = 1;
     bool Clock = false, Fraction = false;
+    bool Dotted = false; // a clock written h.mm.ss, which a date of two-digit year looks like too
 };
 // Where the decimal point or comma of a number stands; npos for none. A loop of its own: find_first_of
 // costs a call per character, and a long record holds millions of numbers.
@@ -161,6 +162,14 @@ std::optional<TFieldTime> clockTime(std::string_view f) {
     }
     return TFieldTime{hms * 1000, 1000 * lastDigitStep(parts[2]), true, false};
 }
+// "08.06.57": hours of one or two digits, minutes and seconds of two.
+std::optional<TFieldTime> dottedClock(std::string_view f) {
+    if (f.size() < 7 || f.size() > 8 || f[f.size() - 3] != '.' || f[f.size() - 6] != '.') return std::nullopt;
+    const auto two = [&](size_t at) { return isDigit(f[at]) && isDigit(f[at + 1]) ? (f[at] - '0') * 10 + (f[at + 1] - '0') : -1; };
+    const int h = f.size() == 8 ? two(0) : (isDigit(f[0]) ? f[0] - '0' : -1), m = two(f.size() - 5), sec = two(f.size() - 2);
+    if (h < 0 || m < 0 || sec < 0) return std::nullopt;
+    return TFieldTime{(h * 3600.0 + m * 60.0 + sec) * 1000, 1000, true, false, true};
+}
 std::optional<TFieldTime> fieldTime(std::string_view f) {
     if (f.find(':') != std::string_view::npos) {
         // "16.10.2023 10:00:00.751": the date before the clock only tells the day.
@@ -168,7 +177,7 @@ std::optional<TFieldTime> fieldTime(std::string_view f) {
         return clockTime(blank == std::string_view::npos ? f : f.substr(blank + 1));
     }
     const auto v = tryAnySep(f);
-    if (!v) return std::nullopt;
+    if (!v) return dottedClock(f);
     // Most numbers have no exponent: their step is told from their decimals in the same look.
     size_t point = std::string_view::npos;
     for (size_t i = 0; i < f.size(); ++i) {
@@ -180,14 +189,37 @@ std::optional<TFieldTime> fieldTime(std::string_view f) {
     return TFieldTime{*v, decimalStep(fraction ? f.size() - point - 1 : 0), false, fraction};
 }
 
-// A date, a blank and a clock time in one field, as spreadsheets write a beat's moment.
-bool isDateAndClock(std::string_view f) {
+// A date as writers write one: three parts between "." "/" or "-", at least two of them digits
+// ("16.10.2023", "2026-01-03", "1/1/00", "15-Mar-2024").
+bool isDateText(std::string_view f) {
+    for (const char sep : {'.', '/', '-'}) {
+        const auto parts = splitAt(f, sep);
+        if (parts.size() != 3) continue;
+        size_t numbers = 0;
+        bool parts3 = true;
+        for (const std::string_view p : parts) {
+            const bool digits = !p.empty() && p.size() <= 4 && std::all_of(p.begin(), p.end(), isDigit);
+            const bool letters = p.size() >= 3 && p.size() <= 9 &&
+                                 std::all_of(p.begin(), p.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+            numbers += digits;
+            parts3 = parts3 && (digits || letters);
+        }
+        return parts3 && numbers >= 2;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsDateAndClock(std::string_view f) {
     const size_t blank = f.find(' ');
     double v = 0;
     return blank != std::string_view::npos && f.find(' ', blank + 1) == std::string_view::npos &&
            !readFullNumber(f.substr(0, blank), v) && f.substr(0, blank).find(':') == std::string_view::npos &&
            clockTime(f.substr(blank + 1)).has_value();
 }
+
+namespace {
 
 // How a row's fields are separated: a comma or a semicolon, with or without blanks beside it, where
 // every field between holds no blank (a date and a clock time aside); else the reader's separator.
@@ -201,7 +233,7 @@ char rowSeparatorOf(std::string_view row, char sep) {
         bool apart = true;
         for (size_t i = 0; apart && i < fields.size(); ++i) {
             const std::string_view f = trimBlanks(fields[i]);
-            apart = f.find_first_of(" \t") == std::string_view::npos || isDateAndClock(f);
+            apart = f.find_first_of(" \t") == std::string_view::npos || IsDateAndClock(f);
         }
         if (apart) return tableSep;
     }
@@ -370,6 +402,8 @@ public:
         values_.resize(values_.size() / 2);
         stride_ *= 2;
     }
+    const std::vector<double>& values() const { return values_; }
+    // Reorders the values.
     double median() {
         if (values_.empty()) return 0;
         const auto middle = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
@@ -389,7 +423,7 @@ private:
 struct TRecordOrTable::TRows {
     TRows(std::string_view text, char sep, int64_t firstRow, std::string_view firstLine, int64_t headingLine,
           std::string_view heading)
-        : sep_(sep), firstRow_(firstRow), headingLine_(headingLine), heading_(heading),
+        : sep_(sep), firstRow_(firstRow), headingLine_(headingLine), heading_(heading), firstLine_(firstLine),
           shown_(trimCollapse(firstLine)), rowSep_(rowSeparatorOf(trimBlanks(trimEnd(firstLine)), sep)) {
         const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
         body_ = text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1);
@@ -420,8 +454,10 @@ struct TRecordOrTable::TRows {
         }
         std::vector<std::string_view>& fields = fields_;
         ++rows;
-        if (value > 0) positive.add(value);
-        heartRows += value >= kShortestHeartInterval && value <= kLongestHeartInterval;
+        if (value > 0) {
+            positive.add(value);
+            intervals.add(value);
+        }
         if (value != 0) {
             const size_t d = leadingDecimals(field);
             if (!anyRR || d < rrDecimals) {
@@ -453,6 +489,7 @@ struct TRecordOrTable::TRows {
             }
             ++c.readable;
             c.clocks += ft->Clock;
+            c.dotted += ft->Dotted;
             c.fractions += ft->Fraction;
             c.last = ft->Value;
             c.step = std::max(c.step, ft->Step);
@@ -479,69 +516,112 @@ struct TRecordOrTable::TRows {
     std::optional<TRriReadResult> verdict() {
         if (refused_) return refused_;
         medianRR_ = positive.median();
-        const bool advances = timeAdvances(timeColumns(medianRR_));
+        const TTimeColumns columns = timeColumns();
+        const bool advances = timeAdvances(columns.Named, columns.Dotted);
         const std::string instead = heldInstead(namedAs(rrName()));
         if (advances && instead.empty()) return std::nullopt;
         return tableNotice(advances, instead);
     }
 
+    // The clock of the first row, in the first clock column that advances by the intervals.
+    std::optional<TRowClock> firstClock() {
+        for (const size_t k : advancing_) {
+            if (!clockColumn(k)) continue;
+            splitRow(firstLine_, rowSep_, fields_);
+            if (fields_.empty() || k >= intervalIndex(fields_)) return std::nullopt;
+            const std::optional<TFieldTime> ft = fieldTime(fields_[k]);
+            if (!ft || !ft->Clock || !(ft->Value < 86400000)) return std::nullopt;
+            TRowClock clock;
+            clock.Ms = ft->Value;
+            clock.Fraction = ft->Step < 1000;
+            // The date before it: in its field before a blank, or in the field before it.
+            const size_t blank = fields_[k].rfind(' ');
+            const std::string_view date =
+                blank != std::string_view::npos ? fields_[k].substr(0, blank) : k > 0 ? fields_[k - 1] : std::string_view{};
+            if (isDateText(date)) clock.Date.assign(date);
+            return clock;
+        }
+        return std::nullopt;
+    }
+
 private:
-    // The columns that hold a time: named so, or unnamed and holding clock times or rising numbers
-    // written with decimals, in most rows.
-    std::vector<size_t> timeColumns(double medianRR) const {
-        std::vector<size_t> columns;
+    struct TTimeColumns {
+        std::vector<size_t> Named, Dotted; // Dotted: clocks written h.mm.ss, which may be dates instead
+    };
+    // The columns that hold a time: named so, or unnamed and holding clock times, rising numbers written
+    // with decimals, or whole numbers that count by one where they are no beat numbers, in most rows.
+    TTimeColumns timeColumns() {
+        TTimeColumns columns;
         for (size_t k = 0; k < look.size(); ++k) {
             const TColumnLook& c = look[k];
             if (c.readable < 2 || c.readable * 2 <= rows) continue;
-            // Whole numbers that count by one beside a heart's intervals are beat numbers, whatever the
-            // heading calls them, unless the intervals lie near a second, where they may as well be a
-            // row's seconds.
-            if (c.fractions == 0 && c.byOne == c.steps && heartRows * 2 >= rows && !(std::fabs(medianRR - 1000) <= 100))
-                continue;
             const TNamed named = namedAs(nameOf(k));
+            // Whole numbers that count by one are beat numbers where the heading names beats or nothing
+            // and they stand beside a heart's intervals (in ms or in s); under a time's name, or beside
+            // heart rates, temperatures or a level, they are a row's seconds.
+            const bool counts = c.fractions == 0 && c.byOne == c.steps;
+            if (counts && (named == TNamed::Counter || named == TNamed::Unknown) && besideHeartsIntervals()) continue;
             const bool rising = c.notFalling * 10 >= c.steps * 9 && c.last > c.first;
-            if (named == TNamed::Time ||
-                (named == TNamed::Unknown && (c.clocks * 2 > c.readable || (c.fractions * 2 > c.readable && rising))))
-                columns.push_back(k);
+            if (named == TNamed::Unknown && c.dotted * 2 > c.readable)
+                columns.Dotted.push_back(k);
+            else if (named == TNamed::Time ||
+                     (named == TNamed::Unknown &&
+                      (counts || c.clocks * 2 > c.readable || (c.fractions * 2 > c.readable && rising))))
+                columns.Named.push_back(k);
         }
         return columns;
     }
 
+    // Whether the converters' judge takes the intervals above 0 ms for a heart's, in ms or in s.
+    bool besideHeartsIntervals() {
+        if (!hearts_) {
+            const auto heart = [&](double gain) {
+                return JudgeConversion(intervals.values(), TColumnData::RRIntervals, gain).Kind == TColumnVerdict::Heart;
+            };
+            hearts_ = heart(1) || heart(1000);
+        }
+        return *hearts_;
+    }
+
     bool clockColumn(size_t k) const { return look[k].clocks * 2 > look[k].readable; }
 
-    // Whether one of the time columns advances by the intervals (true where the rows have none).
+    // Whether one of the time columns advances by the intervals (true where the rows have none; a column
+    // of dotted clocks counts only where it advances). The columns that advance go to advancing_.
     // Columns judged as the rows went by with the steps of the whole column are judged so; the others
     // are read again, clock times counted on past midnight.
-    bool timeAdvances(std::vector<size_t> columns) {
-        if (columns.empty()) return true;
+    bool timeAdvances(const std::vector<size_t>& named, const std::vector<size_t>& dotted) {
+        std::vector<size_t> columns = named;
+        columns.insert(columns.end(), dotted.begin(), dotted.end());
         const double medianRR = medianRR_;
-        bool advances = false;
         std::erase_if(columns, [&](size_t k) {
             if (k >= kGuessedColumns) return false;
             TGuess& g = guess[k];
             if (g.dropped || !g.advance || g.step != look[k].step || g.rrStep != rrStep) return false;
             g.advance->judgeAs(clockColumn(k), medianRR);
-            advances = advances || g.advance->advances();
+            if (g.advance->advances()) advancing_.push_back(k);
             return true;
         });
-        if (advances || columns.empty()) return advances;
-        std::vector<TAdvance> judged;
-        for (const size_t k : columns) judged.emplace_back(look[k].step, clockColumn(k), rrStep, medianRR);
-        std::vector<TColumnTimes> times(columns.size());
-        LineReader again{body_};
-        std::string_view line;
-        for (int64_t n = 1; again.next(line); ++n) {
-            if (n < firstRow_) continue;
-            double value = 0;
-            std::string_view field;
-            lineValue(line, sep_, value, field);
-            splitRow(line, rowSep_, fields_);
-            for (size_t j = 0; j < columns.size(); ++j) {
-                const size_t k = columns[j];
-                judged[j].row(times[j].of(!fields_.empty() && k < intervalIndex(fields_) ? fieldTime(fields_[k]) : std::nullopt), value);
+        if (advancing_.empty() && !columns.empty()) {
+            std::vector<TAdvance> judged;
+            for (const size_t k : columns) judged.emplace_back(look[k].step, clockColumn(k), rrStep, medianRR);
+            std::vector<TColumnTimes> times(columns.size());
+            LineReader again{body_};
+            std::string_view line;
+            for (int64_t n = 1; again.next(line); ++n) {
+                if (n < firstRow_) continue;
+                double value = 0;
+                std::string_view field;
+                lineValue(line, sep_, value, field);
+                splitRow(line, rowSep_, fields_);
+                for (size_t j = 0; j < columns.size(); ++j) {
+                    const size_t k = columns[j];
+                    judged[j].row(times[j].of(!fields_.empty() && k < intervalIndex(fields_) ? fieldTime(fields_[k]) : std::nullopt), value);
+                }
             }
+            for (size_t j = 0; j < columns.size(); ++j)
+                if (judged[j].advances()) advancing_.push_back(columns[j]);
         }
-        return std::any_of(judged.begin(), judged.end(), [](const TAdvance& a) { return a.advances(); });
+        return !advancing_.empty() || named.empty();
     }
 
     // The column the names call intervals that the converters' judge takes for a heart's, in ms or
@@ -556,7 +636,7 @@ private:
                 if (n < firstRow_) continue;
                 splitRow(line, rowSep_, fields_);
                 double value = 0;
-                if (k < fields_.size()) leadingNumber(fields_[k], value);
+                if (k < fields_.size()) intervalNumber(fields_[k], value);
                 values.push_back(value);
             }
             const std::vector<TColumnSetting> hearts =
@@ -614,7 +694,7 @@ private:
     std::string_view body_;
     char sep_;
     int64_t firstRow_, headingLine_;
-    std::string_view heading_;
+    std::string_view heading_, firstLine_;
     std::string shown_;
     char rowSep_;
     std::optional<TRriReadResult> refused_;
@@ -623,12 +703,17 @@ private:
     // What each column holds, over the intervals as the reader reads them.
     static constexpr size_t kMostColumns = 64;
     struct TColumnLook {
-        size_t readable = 0, clocks = 0, fractions = 0, steps = 0, notFalling = 0, byOne = 0;
+        size_t readable = 0, clocks = 0, dotted = 0, fractions = 0, steps = 0, notFalling = 0, byOne = 0;
         double first = 0, last = 0, step = 0;
     };
     std::vector<TColumnLook> look;
-    size_t rows = 0, heartRows = 0; // heartRows: rows whose interval lies within a heart's range
-    TSample positive; // the intervals a step is told from: beats of 0 ms or less make no step
+    size_t rows = 0;
+    TSample positive;  // the intervals a step is told from: beats of 0 ms or less make no step
+    // The same in their order, for the converters' judge: text, 0 ms and less tell nothing of what the
+    // column holds.
+    TSample intervals;
+    std::optional<bool> hearts_;
+    std::vector<size_t> advancing_; // the time columns found to advance by the intervals
     double medianRR_ = 0;
     // The largest step of the intervals' last digits: that of the fewest decimals.
     double rrStep = 0;
@@ -656,6 +741,8 @@ TRecordOrTable::TRecordOrTable(std::string_view text, char sep, int64_t firstRow
 TRecordOrTable::~TRecordOrTable() = default;
 
 void TRecordOrTable::row(std::string_view line, double value, std::string_view field) { rows_->row(line, value, field); }
+
+std::optional<TRowClock> TRecordOrTable::firstClock() { return rows_->firstClock(); }
 
 std::optional<TRriReadResult> TRecordOrTable::verdict() { return rows_->verdict(); }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "analysis/core/RriFile.h"
@@ -17,9 +18,20 @@ namespace tavrin {
 // shown (trimmed and collapsed).
 TRriReadResult TableRowsRefusal(int64_t lineNo, std::string_view shown, char sep);
 
+// A date, a blank and a clock time in one field, as spreadsheets write a beat's moment
+// ("2009-08-31 01:17:26+0000").
+bool IsDateAndClock(std::string_view f);
+
 // A line of words, none a number, as a heading names columns: not a comment line, nor a row whose
 // last field is text ("--").
 bool IsLineOfWords(std::string_view line);
+
+// The clock a row gives its beat: ms of the day, and the date written before it ("" for none).
+struct TRowClock {
+    double Ms = 0;
+    bool Fraction = false; // written with a fraction of a second
+    std::string Date;
+};
 
 // Fed the rows from line firstRow on (firstLine) as the reader reads them, each with the interval it
 // read, so that they are read once; the line of names above them is headingLine (0 for none).
@@ -35,6 +47,9 @@ public:
     void row(std::string_view line, double value, std::string_view field);
     // Why the rows are a table's, or nothing where they are a record's.
     std::optional<TRriReadResult> verdict();
+    // After a record's verdict: the clock of its first row, where a column of clock times advances by
+    // its intervals.
+    std::optional<TRowClock> firstClock();
 
 private:
     struct TRows;

@@ -78,20 +78,55 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     const double S = 2.0 * W / 3.0; // window step, s
     const float tEnd = time[beatCount];
 
-    // win: window 0; group: the windows collected ahead and fitted together.
-    constexpr int32_t kGroup = kSplineLanes;
-    TSplineLanes lanes;
-    Window win, group[kGroup];
-    int32_t b = 0; // last beat collected; stays at the last beat when the beats run out
-    bool ranOut = false;
-
     // When the given times are the clock itself (beat 0 at 0, each time the one before advanced by
     // the beat's RR, as the reader builds them), a beat's clock is read instead of added up beat by
     // beat: the additions form one long chain of dependent steps. Checking this takes no chain.
     uint32_t offClock = std::bit_cast<uint32_t>(time[0]) ^ std::bit_cast<uint32_t>(0.0f);
     for (int32_t i = 1; i <= beatCount; ++i)
         offClock |= std::bit_cast<uint32_t>(advance(time[i - 1], rr[i])) ^ std::bit_cast<uint32_t>(time[i]);
-    const bool clockGiven = offClock == 0;
+    bool clockGiven = offClock == 0;
+
+    // Two beats at one time (an RR of 0) give the spline no interval to span: as a spacing of 0.1 ms
+    // it swings to a million ms about them. So a beat that does not lie at least that far after the
+    // last knot (one at the time of the beat before, or set back by a negative RR) is no knot; the
+    // series goes on through the beats about it, within the record's own intervals. Times as the
+    // resampling counts them: each beat's RR added to the time before. Given times that are the clock
+    // are looked at side by side, without a chain: beats closer than twice the spacing are then looked
+    // at closely.
+    const auto spaced = [](float t, float last) { return static_cast<float>(static_cast<double>(t) - last) >= kLeastKnotSpacing; };
+    int32_t close = 0;
+    for (int32_t i = 2; i <= beatCount; ++i) close |= static_cast<int32_t>(!(time[i] - time[i - 1] >= 2 * kLeastKnotSpacing));
+    float sum = 0;
+    if (!clockGiven)
+        for (int32_t i = 1; i <= beatCount; ++i) {
+            const float next = advance(sum, rr[i]);
+            close |= static_cast<int32_t>(i > 1 && !spaced(next, sum));
+            sum = next;
+        }
+    std::vector<float> keptRR, keptTime;
+    if (close != 0) {
+        keptRR.push_back(rr[0]);
+        keptTime.push_back(0.0f);
+        sum = 0;
+        for (int32_t i = 1; i <= beatCount; ++i) {
+            sum = advance(sum, rr[i]);
+            if (i > 1 && !spaced(sum, keptTime.back())) continue;
+            keptRR.push_back(rr[i]);
+            keptTime.push_back(sum);
+        }
+        // The knots' times are their beats' clock now; the record still ends at its last beat.
+        rr = keptRR.data();
+        time = keptTime.data();
+        beatCount = static_cast<int32_t>(keptRR.size()) - 1;
+        clockGiven = true;
+    }
+
+    // win: window 0; group: the windows collected ahead and fitted together.
+    constexpr int32_t kGroup = kSplineLanes;
+    TSplineLanes lanes;
+    Window win, group[kGroup];
+    int32_t b = 0; // last beat collected; stays at the last beat when the beats run out
+    bool ranOut = false;
 
     // Adds beats to win until one lies beyond the window's end; beats beyond carryFrom also start
     // the next window.

@@ -87,10 +87,11 @@ bool isTableLine(std::string_view t, char sep) {
     while (at != std::string_view::npos) {
         const size_t next = t.find(sep, at + 1);
         field = trimBlanks(next == std::string_view::npos ? t.substr(at + 1) : t.substr(at + 1, next - at - 1));
-        // A quoted field is one field, blanks and all ("Avg HR", "135"), as sports sites export them.
+        // A quoted field is one field, blanks and all ("Avg HR", "135"), as sports sites export them; so
+        // is a date and a clock.
         const bool quoted = field.size() >= 2 && field.front() == '"' && field.back() == '"';
         if (quoted) field = field.substr(1, field.size() - 2);
-        else if (field.find_first_of(" \t") != std::string_view::npos) return false;
+        else if (field.find_first_of(" \t") != std::string_view::npos && !IsDateAndClock(field)) return false;
         at = next;
     }
     double v = 0;
@@ -128,10 +129,11 @@ std::string impossibleRRText(int64_t lineNo, std::string_view field) {
 }
 
 // A header field holds a time when it is no number, has ":" or ".", and at most two characters
-// follow the last occurrence of its first non-digit character.
+// follow the last occurrence of its first non-digit character. A time begins with its hour: a
+// heading's "No." is none.
 bool headerTimeTest(std::string_view f) {
     double v = 0;
-    if (readFullNumber(f, v)) return false;
+    if (f.empty() || !isDigit(f.front()) || readFullNumber(f, v)) return false;
     if (f.find(':') == std::string_view::npos && f.find('.') == std::string_view::npos) return false;
     const auto it = std::find_if(f.begin(), f.end(), [](char c) { return !isDigit(c); });
     const size_t last = f.rfind(*it);
@@ -186,7 +188,7 @@ void appendRR(std::string& out, double v) {
 
 // One beat line of Save As: the time in the layout of the loaded file, a blank, the RR.
 void appendBeatLine(std::string& out, double t, double rr, const TRriHeader& header) {
-    if (header.ClockTimeColumn && !header.HasHeaderLine)
+    if (header.WritesClockTimes())
         out += ClockTimeText(t / 86400.0 + header.RecordingTimeValue, true);
     else
         appendFixed2(out, t * 1000.0);
@@ -387,10 +389,15 @@ bool readHeader(std::string_view text, const std::string& l1, char sep, TRriRead
     };
     const bool atMostTwoFields = !sep || std::count(l1.begin(), l1.end(), sep) <= 1;
     if (!atMostTwoFields) return true;
-    const std::string fieldB = sep ? afterFirst(l1, sep) : std::string();
-    if (headerTimeTest(fieldB) && !take(fieldB, beforeFirst(l1, sep), false)) return false;
+    // A clock beside a number is a beat line ("08:06:57<TAB>695"): a start line's date is no number.
+    const auto aDate = [](std::string_view f) {
+        const shared::NumberFault fault = intervalFieldNumber(f).fault;
+        return fault == shared::NumberFault::Empty || fault == shared::NumberFault::NotANumber;
+    };
     const std::string fieldA = sep ? beforeFirst(l1, sep) : l1;
-    return !headerTimeTest(fieldA) || take(fieldA, sep ? afterFirst(l1, sep) : std::string(), true);
+    const std::string fieldB = sep ? afterFirst(l1, sep) : std::string();
+    if (headerTimeTest(fieldB) && aDate(fieldA) && !take(fieldB, fieldA, false)) return false;
+    return !headerTimeTest(fieldA) || !aDate(fieldB) || take(fieldA, fieldB, true);
 }
 
 // A row of units under the names ("(s)<TAB>(bpm)", "[ms]"): the names above stay the heading.
@@ -554,6 +561,18 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         return refuse(rest.BadField);
     }
     if (auto table = rows.verdict()) return *table;
+    if (!h.HasHeaderLine) {
+        if (const std::optional<TRowClock> clock = rows.firstClock()) {
+            // As a start line gives it; written back as one, time first, which reads back whatever the
+            // date's layout ("16.10.23" first would read as the time).
+            h.StartFromBeatLine = true;
+            h.RecordingTimeValue = clock->Ms / 86400000.0;
+            h.RecordingTime = ClockTimeText(h.RecordingTimeValue, clock->Fraction);
+            h.RecordingDate = clock->Date;
+            h.TimeFirst = true;
+            h.HeaderSeparator = ' ';
+        }
+    }
     // Most lines a number alone, and at least a few: a list under a head whose last word is a number
     // ("Version 4.0").
     if (rest.NumbersAlone >= 3 && rest.NumbersAlone * 2 > rest.LastLine - lineNo) {
@@ -622,6 +641,7 @@ void CommitRriContent(const TRriContent& c) {
     b.BeatCount = static_cast<int32_t>(n) - 1;
     HasHeaderLine = c.Header.HasHeaderLine;
     ClockTimeColumn = c.Header.ClockTimeColumn;
+    StartFromBeatLine = c.Header.StartFromBeatLine;
     HeaderSeparator = c.Header.HeaderSeparator;
     TimeFirst = c.Header.TimeFirst;
     RecordingDate = c.Header.RecordingDate;
@@ -1024,7 +1044,7 @@ std::string FormatRriFile(const float* rr, const float* time, int32_t beatCount,
     for (int32_t i = 0; i <= beatCount; ++i) {
         const double t = time[i];
         if (!range.Whole && !(range.Lo <= t && t <= range.Hi)) continue;
-        if (first && header.HasHeaderLine) {
+        if (first && header.WritesStartLine()) {
             // In the order and with the separator it was read with: a date holding blanks or
             // looking like a time would otherwise read back as a beat or as the start time. The
             // date is that of the first beat written, which a stretch past midnight moves on.
@@ -1066,6 +1086,7 @@ std::optional<std::string> SaveRecordAs(const std::string& path, const TSaveRang
     TRriHeader h;
     h.HasHeaderLine = HasHeaderLine;
     h.ClockTimeColumn = ClockTimeColumn;
+    h.StartFromBeatLine = StartFromBeatLine;
     h.HeaderSeparator = HeaderSeparator;
     h.TimeFirst = TimeFirst;
     h.RecordingDate = RecordingDate;

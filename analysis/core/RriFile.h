@@ -27,6 +27,12 @@ struct TRriHeader {
     bool TimeFirst = false;
     // The order of day and month its writer is known to use; the file itself does not tell it.
     shared::TDateOrder DateOrder = shared::TDateOrder::Unknown;
+    // No start line: the start time (and date, where the line gives one) is the clock of the first
+    // beat's line.
+    bool StartFromBeatLine = false;
+    // Save As keeps the start: a start line where there is one or a date to name, else clock times.
+    bool WritesStartLine() const { return HasHeaderLine || (StartFromBeatLine && !RecordingDate.empty()); }
+    bool WritesClockTimes() const { return !WritesStartLine() && (ClockTimeColumn || StartFromBeatLine); }
 };
 
 struct TRriContent {

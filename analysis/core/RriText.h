@@ -3,6 +3,7 @@
 // reader takes them, trimming, numbers as the reader reads them, and a line as a notice quotes it.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "analysis/core/RriFile.h"
+#include "shared/NumberText.h"
 #include "shared/StrCon.h"
 
 namespace tavrin::rritext {
@@ -110,42 +112,40 @@ inline std::optional<double> tryAnySep(std::string_view s) {
     return std::nullopt;
 }
 
-// The RR field of a beat line: blanks, then a sign or a digit, then the number; anything else reads
-// as 0. A decimal comma is taken as a decimal point; trailing characters are ignored. False for a
-// value no record can hold: not finite ("inf", "nan", beyond the double range) or longer than a day.
-inline bool leadingNumber(std::string_view s, double& out) {
+// The number an RR field writes: the whole field, with "." or, after digits alone, "," as its decimal
+// point ("812,50"); or such a number followed by a mark after a comma or a semicolon ("785.20,0",
+// "812.00;1"). Anything else ("846abc", a clock "20:00:00", "0x320", text) is no number.
+inline shared::FieldNumber intervalFieldNumber(std::string_view s) {
+    shared::FieldNumber n = shared::ReadNumber(s);
+    if (n.fault != shared::NumberFault::NotANumber) return n;
+    // The number before a mark: up to the first ";", or up to the first "," that is no decimal comma
+    // (one after digits alone and before a digit), where the next "," then ends it.
+    const size_t semicolon = s.find(';');
+    std::string_view head = s.substr(0, semicolon);
+    const size_t comma = head.find(',');
+    if (comma == std::string_view::npos && semicolon == std::string_view::npos) return n;
+    bool decimalComma = false;
+    if (comma != std::string_view::npos) {
+        std::string_view before = trimBlanks(head.substr(0, comma));
+        if (!before.empty() && (before.front() == '+' || before.front() == '-')) before.remove_prefix(1);
+        decimalComma = !before.empty() && std::all_of(before.begin(), before.end(), isDigit) && comma + 1 < head.size() &&
+                       isDigit(head[comma + 1]);
+        head = decimalComma ? head.substr(0, head.find(',', comma + 1)) : head.substr(0, comma);
+    }
+    n = shared::ReadNumber(head, decimalComma ? shared::DecimalMark::Comma : shared::DecimalMark::Point);
+    // A mark after nothing is no number either.
+    if (n.fault == shared::NumberFault::Empty) n.fault = shared::NumberFault::NotANumber;
+    return n;
+}
+
+// The RR value of a field (above): a field that is no number reads as 0. False for a value no record
+// can hold: not finite ("inf", "nan", beyond the double range) or longer than a day.
+inline bool intervalNumber(std::string_view s, double& out) {
     out = 0;
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        neg = s[i] == '-';
-        ++i;
-    }
-    const std::string_view rest = s.substr(std::min(i, s.size()));
-    if (rest.size() >= 3 && (shared::EqualsNoCase(rest.substr(0, 3), "inf") || shared::EqualsNoCase(rest.substr(0, 3), "nan")))
-        return false;
-    if (i >= s.size() || !isDigit(s[i])) return true;
-    const char* first = s.data() + i;
-    const char* last = s.data() + s.size();
-    double v = 0;
-    auto [p, ec] = std::from_chars(first, last, v, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        // Too small reads as 0, too large is no possible value.
-        const size_t e = rest.find_first_of("eE");
-        return e != std::string_view::npos && e + 1 < rest.size() && rest[e + 1] == '-';
-    }
-    if (ec != std::errc()) return true;
-    if (p + 1 < last && *p == ',' && isDigit(p[1]) && std::all_of(first, p, isDigit)) {
-        std::string t(first, last);
-        t[static_cast<size_t>(p - first)] = '.';
-        double w = 0;
-        if (std::from_chars(t.data(), t.data() + t.size(), w, std::chars_format::general).ec == std::errc())
-            v = w;
-    }
-    if (!(v <= kMaxRRms)) return false;
-    out = neg ? -v : v;
+    const shared::FieldNumber n = intervalFieldNumber(s);
+    if (n.fault == shared::NumberFault::Empty || n.fault == shared::NumberFault::NotANumber) return true;
+    if (!n.ok() || !(std::fabs(n.value) <= kMaxRRms)) return false;
+    out = n.value;
     return true;
 }
 
@@ -185,7 +185,7 @@ inline bool lineValue(std::string_view line, char sep, double& v, std::string_vi
     field = intervalField(line, sep);
     // A line without a separator is its own field and gives no interval.
     if (field.size() == line.size()) return true;
-    return leadingNumber(field, v);
+    return intervalNumber(field, v);
 }
 
 

@@ -82,7 +82,7 @@ void ResetProgramData() {
     RecordingDate.clear();
     RecordingTime.clear();
     RecordingDateOrder = shared::TDateOrder::Unknown;
-    HasHeaderLine = ClockTimeColumn = false;
+    HasHeaderLine = ClockTimeColumn = StartFromBeatLine = false;
     HeaderSeparator = ' ';
     TimeFirst = false;
     ProgramDir.clear();

@@ -177,6 +177,8 @@ inline shared::TDateOrder RecordingDateOrder = shared::TDateOrder::Unknown;
 inline double RecordingTimeValue = 0;
 inline bool HasHeaderLine = false;
 inline bool ClockTimeColumn = false;
+// The start time (and RecordingDate) came from the clock of the first beat's line.
+inline bool StartFromBeatLine = false;
 // The header line's layout as read (blank or tab between its fields, time before date), so that
 // Save As writes a header that reads back the same.
 inline char HeaderSeparator = ' ';

@@ -14,7 +14,7 @@ namespace {
 
 // The spacing a zero one counts as. Any shorter one counts as it too: 1e-33 s (an RR of 1e-30 ms)
 // divides the knot values past the float range, so the fit turns to inf and NaN.
-constexpr float kLeastSpacing = 0.0001f;
+constexpr float kLeastSpacing = kLeastKnotSpacing;
 
 // Forward elimination of row i + 1 by row i.
 inline void eliminate(TTridiagRow* M, int32_t i) {

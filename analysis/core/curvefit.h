@@ -5,6 +5,9 @@
 
 namespace tavrin {
 
+// The least spacing of two knots, s: a shorter one (0, negative or near 0) counts as it.
+constexpr float kLeastKnotSpacing = 0.0001f;
+
 // S(x) = a + b*t + c*t^2 + d*t^3 with t = x - X[k] on interval k.
 struct TCubicCoeffs {
     float a = 0, b = 0, c = 0, d = 0;

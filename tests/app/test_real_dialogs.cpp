@@ -632,6 +632,10 @@ TEST_F(RealDialogsTest, FileOpenTakesWhatTheReaderTakes) {
     } cases[] = {
         {"CR ends.RRI", withEnds("12.03.2009 10:25:00", "\r")},
         {"long header.RRI", withEnds("12.03.2009 10:25:00" + std::string(70000, ' '), "\r\n")},
+        // A clock beside each interval and no start line: the first line is the first beat, and its
+        // clock the record's start.
+        {"clock and interval.RRI", "10:25:00\t812\r\n10:25:00\t790\r\n10:25:01\t805\r\n10:25:02\t843\r\n"},
+        {"clock blank interval.RRI", "10:25:00 812\r\n10:25:00 790\r\n10:25:01 805\r\n10:25:02 843\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -645,6 +649,16 @@ TEST_F(RealDialogsTest, FileOpenTakesWhatTheReaderTakes) {
         EXPECT_EQ(Beats().BeatRR[3], 843.0f);
         EXPECT_NEAR(RecordingTimeValue, (10 * 3600 + 25 * 60) / 86400.0, 1e-9);
     }
+    // A time in whole seconds beside temperatures is a table, not a record of beats of 36 ms.
+    std::string temperature = "Time (s)\tTemperature (C)\r\n";
+    for (int i = 0; i < 600; ++i) temperature += std::to_string(i) + "\t36\r\n";
+    const std::string table = folder + "/temperature.RRI";
+    testing_support::writeFile(table, temperature);
+    AnalysisDone[adRecordLoaded] = false;
+    testing_support::FileDialogPlay play;
+    const std::string reason = refuseThroughDialog(table, play);
+    EXPECT_EQ(reason.rfind("Line 1 names the 2 columns of a table, \"Time (s)<TAB>Temperature (C)\"", 0), 0u) << reason;
+    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
 }
 
 // The bytes this process has read so far, as the kernel counts every read of every thread.

@@ -19,9 +19,12 @@
 #include "ShippedProgram.h"
 #include "analysis/interchange/Parsers.h"
 #include "analysis/interchange/ShippedFormats.h"
+#include "analysis/core/DataEditor.h"
 #include "analysis/core/FileOpen.h"
+#include "analysis/core/RriFile.h"
 #include "analysis/core/Timedom.h"
 #include "analysis/core/Variable.h"
+#include "platform/chart/Chart.h"
 #include "platform/sys/PathText.h"
 #include "platform/ui/Ui.h"
 #include "support/DeviceRecords.h"
@@ -159,6 +162,18 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
     }
     const std::string rowingNames = "Timestamp (sec), ElapsedTime (sec), Horizontal (meters), Cadence (strokes/min), "
                                     "Stroke500mPace (sec/500m), Power (watts), HRCur (bpm)\n";
+    // A time in whole seconds beside values that are no intervals, and a 1-Hz export whose RR column is
+    // 60000 / its heart rate beside the seconds: tables, not records of beats numbered by the seconds.
+    std::string temperature = "Time (s)\tTemperature (C)\r\n", saturation = "Time (s)\tSpO2 (%)\r\n",
+                level = "Elapsed\tLevel\r\n", oneHertz = "Time (s)\tHR (bpm)\tRR (ms)\r\n", secondsAndRate;
+    for (int i = 0; i < 600; ++i) {
+        temperature += std::to_string(i) + "\t" + std::to_string(36 + i / 300) + "\r\n";
+        saturation += std::to_string(i) + "\t" + std::to_string(96 + i % 3) + "\r\n";
+        level += std::to_string(i) + "\t" + std::to_string(5 + i / 60) + "\r\n";
+        const int hr = 48 + i * 7 % 9;
+        oneHertz += std::to_string(i) + "\t" + std::to_string(hr) + "\t" + std::to_string(60000 / hr) + "\r\n";
+        secondsAndRate += std::to_string(i) + "\t" + std::to_string(61 + i * 13 % 37) + "\r\n";
+    }
     const std::string noAdvance = "none of its columns advances from row to row by its last, as a record's time "
                                   "advances by its RR intervals.";
     const std::string csvEntry = " File > Open reads such tables under \"MS-Excel\x99 files(*.CSV)\".";
@@ -185,6 +200,18 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
           "and the lines below it are its rows, where " + kBeatLine +
           " Such a table of another program is no record file: none of its columns advances from row to row by its "
           "last, as a record's time advances by its RR intervals."}},
+        {"whole seconds, temperature", write("Temperatur Sch\xC3\xBCler.txt", temperature),
+         {"Line 1 names the 2 columns of a table, \"Time (s)<TAB>Temperature (C)\"", noAdvance}},
+        {"whole seconds, saturation", write("spo2.txt", saturation),
+         {"Line 1 names the 2 columns of a table, \"Time (s)<TAB>SpO2 (%)\"", noAdvance}},
+        {"elapsed seconds, level", write("level.txt", level),
+         {"Line 1 names the 2 columns of a table, \"Elapsed<TAB>Level\"", noAdvance}},
+        // The same without a heading: whole seconds beside heart rates, as other projects export them.
+        {"seconds and heart rate", write("hr.txt", secondsAndRate),
+         {"Line 1 holds \"0<TAB>61\" where " + kBeatLine + " It is a row of a table of another program, no record file: " +
+          noAdvance}},
+        {"1-Hz heart-rate export", write("one hertz.txt", oneHertz),
+         {"Line 1 names the 3 columns of a table, \"Time (s)<TAB>HR (bpm)<TAB>RR (ms)\"", noAdvance}},
         {"date-time table", write("rri.csv", dateTimes),
          {"Line 2 holds \"2021-03-04 22:10:10.500,800\"", "separated by \",\"", "\"MS-Excel\x99 files(*.CSV)\""}},
         {"day-first date-time table", write("rri.txt", dayFirst),
@@ -202,6 +229,9 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
         {"binary", shipped("RRI-L_Marquette_example.QRS"),
          {"Line 1 holds binary data (its character 11 is the byte 0, which no text holds), where a text file of beat "
           "lines was expected."}},
+        // A clock is no interval: a file of start lines holds none.
+        {"start lines on every line", write("starts.RRI", "16.10.2023\t20:00:00\r\n16.10.2023\t20:00:00\r\n16.10.2023\t20:00:00\r\n"),
+         {"Line 2 holds \"16.10.2023<TAB>20:00:00\" where " + kBeatLine + " No line ends in an RR interval above 0 ms."}},
         // A line of one field is no interval unless it is a number.
         {"no blank", write("nob.RRI", "RR\r\n12,x\r\n13,y\r\n"),
          {"Line 2 holds \"12,x\" where " + kBeatLine + " It holds neither a blank nor a tab."}},
@@ -416,6 +446,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
 // the command line and through Recent Files; a 1-Hz export whose RR column is 60000 / its heart rate
 // stays a table, and a record of mostly 0 ms is refused, on both ways with the same notice.
 TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
+    using testing_support::ClockRecord;
     using testing_support::DeviceRecord;
     std::string typed = "Time\tType\tRR\r\n", commaBlanks, isoDated;
     const int rr[] = {812, 790, 805, 843, 901};
@@ -426,28 +457,44 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
         commaBlanks += clock + " , " + std::to_string(rr[i]) + "\r\n";
         isoDated += "2026-01-03 " + clock + "\t" + std::to_string(rr[i]) + "\r\n";
     }
-    const auto asRecord = [](const std::string& text) {
-        testing_support::TDeviceRecord r{text, {}};
+    const auto asRecord = [](const std::string& text, long long firstClock) {
+        testing_support::TDeviceRecord r{text, {}, firstClock};
         for (const int v : {812, 790, 805, 843, 901}) r.RR.push_back(float(v));
         return r;
     };
+    std::string dateFirst = "16.10.2023\t20:00:00\r\n", timeFirst = "20:00:00 16.10.2023\r\n";
+    for (int i = 0, t = 0; i < 5; t += rr[i], ++i) {
+        dateFirst += std::to_string(t) + ".00\t" + std::to_string(rr[i]) + ".00\r\n";
+        timeFirst += std::to_string(t) + ".00 " + std::to_string(rr[i]) + ".00\r\n";
+    }
     const std::string other = write("other.RRI", kRecord);
     const struct {
         const char* name;
         testing_support::TDeviceRecord record;
+        double start;     // s of the day: the start line's time, or the clock of the first beat's line
+        std::string date; // the recording's date those lines give
     } records[] = {
         {"6 hours", DeviceRecord(6, 3 * 3600000.0 + 16 * 60000 + 11000)},
         {"6 hours under a heading", DeviceRecord(6, 36000000, "Beat\tTime\tRR\r\n")},
         {"24 hours", DeviceRecord(24, 36000000)},
         {"24 hours under a heading", DeviceRecord(24, 36000000, "Beat\tTime\tRR\r\n")},
         {"across midnight", DeviceRecord(1, 86400000 - 1800000)},
-        {"clock, type, interval", asRecord(typed)},
-        {"blanks around a comma", asRecord(commaBlanks)},
-        {"ISO date before the clock", asRecord(isoDated)},
+        // A clock and the interval without a heading: the first line is the first beat.
+        {"5 minutes of clock and interval", ClockRecord(1.0 / 12, 29216000, '\t')},
+        {"5 minutes of clock and interval, blank", ClockRecord(1.0 / 12, 29216000, ' ')},
+        {"3 hours of clock and interval", ClockRecord(3, 29216000, '\t')},
+        {"3 hours of clock and interval, blank", ClockRecord(3, 29216000, ' ')},
+        {"clock, type, interval", asRecord(typed, 36000), 36000.751},
+        {"blanks around a comma", asRecord(commaBlanks, 36000), 36000.751},
+        {"ISO date before the clock", asRecord(isoDated, 36000), 36000.751, "2026-01-03"},
+        // The start lines of the format, in either order.
+        {"start line, date first", asRecord(dateFirst, 72000), 72000, "16.10.2023"},
+        {"start line, time first", asRecord(timeFirst, 72000), 72000, "16.10.2023"},
     };
     for (const auto& c : records) {
         SCOPED_TRACE(c.name);
         const std::string path = write(std::string(c.name) + ".txt", c.record.Text);
+        const double start = c.start != 0 ? c.start : double(c.record.FirstClock);
         const auto expectRecord = [&](const char* way) {
             SCOPED_TRACE(way);
             ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
@@ -455,6 +502,8 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
             ASSERT_EQ(size_t(Beats().BeatCount + 1), c.record.RR.size());
             EXPECT_EQ(Beats().BeatRR[0], c.record.RR.front());
             EXPECT_EQ(Beats().BeatRR[size_t(Beats().BeatCount)], c.record.RR.back());
+            EXPECT_NEAR(RecordingTimeValue * 86400, start, 1e-6);
+            EXPECT_EQ(RecordingDate, c.date);
             EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
             ui.messages.clear();
         };
@@ -467,6 +516,25 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
         settle();
         EXPECT_TRUE(labels.empty());
         expectRecord("Recent Files");
+
+        // Time Format > Actual Time takes the start; Save As writes it, and the saved record starts there.
+        main->action("Actual1")->trigger();
+        settle();
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        EXPECT_DOUBLE_EQ(RecordingStartTime, RecordingTimeValue);
+        const std::string saved = data.path() + "/saved " + FileNamePart(path);
+        ui.saveChoices = {platform::ui::FileChoice{saved, 1}};
+        main->action("SaveAs1")->trigger();
+        settle();
+        main->action("Elapsed1")->trigger();
+        settle();
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        const TRriReadResult back = ReadRriFile(saved);
+        ASSERT_TRUE(back.ok()) << back.Message;
+        EXPECT_EQ(back.Content.RR.size(), c.record.RR.size());
+        // To the second where a start line names it.
+        EXPECT_NEAR(back.Content.Header.RecordingTimeValue * 86400, start, back.Content.Header.HasHeaderLine ? 1 : 1e-6);
+        EXPECT_EQ(back.Content.Header.RecordingDate, c.date);
     }
 
     std::string zeros = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n";
@@ -549,6 +617,40 @@ TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
         ASSERT_EQ(read.Content.RR.size(), 40u);
         for (size_t i = 0; i < 40; ++i) EXPECT_EQ(read.Content.RR[i], float(rr[i % 10])) << i;
     }
+}
+
+// A record of 800 beats near 800 ms with one line of RR 0.00, given on the command line: the load
+// tells of the beat, the tachogram's series lies within the record's intervals (it swung to about a
+// million ms at that beat), and the data editor shows the beat on the scale of the others.
+TEST_F(WaysIntoARecord, AZeroIntervalKeepsTheTachogramReadable) {
+    std::string text = "16.10.2023\t10:00:00\r\n";
+    double elapsed = 0, lo = 1e9, hi = 0;
+    for (int i = 0; i < 800; ++i) {
+        const double rr = i == 400 ? 0 : 800 + (i * 37 % 23 - 11) * 3;
+        text += QString::asprintf("%.2f\t%.2f\r\n", elapsed, rr).toStdString();
+        elapsed += rr;
+        if (rr > 0) lo = std::min(lo, rr), hi = std::max(hi, rr);
+    }
+    const std::string path = write("zero beat.RRI", text);
+    EXPECT_TRUE(commandLine(path).empty());
+    ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_THAT(ui.messages[0].text, HasSubstr("Line 402 holds the RR interval \"0.00\""));
+    ui.messages.clear();
+    const TResampledSeries& series = Resampled();
+    ASSERT_GT(series.ResampledCount, 1000);
+    for (int32_t i = 0; i < series.ResampledCount; ++i)
+        ASSERT_TRUE(series.ResampledRR[size_t(i)] >= lo - 2 && series.ResampledRR[size_t(i)] <= hi + 2)
+            << "sample " << i << ": " << series.ResampledRR[size_t(i)];
+    EXPECT_LE(AutoScaleMax, hi + 2);
+
+    TDataEditorForm* editor = testing_support::OpenDataEditor(*main);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_LE(editor->Chart1->leftAxis().minimum(), 0);
+    EXPECT_LE(editor->Chart1->leftAxis().maximum(), hi + 2);
+    EXPECT_GE(editor->Chart1->leftAxis().maximum(), hi);
+    editor->button("btCancel")->click();
+    settle();
 }
 
 // The data editor's Cancel reads the record again from its file, as the other ways in do: a file

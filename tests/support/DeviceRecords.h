@@ -12,12 +12,14 @@ namespace testing_support {
 struct TDeviceRecord {
     std::string Text;
     std::vector<float> RR;
+    long long FirstClock = 0; // s of the day the first line's clock writes
 };
 
 // `hours` of beats whose first lies startMs (ms of the day) after midnight; the clock wraps at midnight.
-// Rows "beat<TAB>h:mm:ss<TAB>RR" under heading (none when empty).
+// Rows "beat<TAB>h:mm:ss<TAB>RR" under heading (none when empty); without beat numbers, rows
+// "h:mm:ss<sep>RR".
 inline TDeviceRecord DeviceRecord(double hours, double startMs, const std::string& heading = {}, double hz = 128,
-                                  double ppm = 50) {
+                                  double ppm = 50, bool beatNumbers = true, char sep = '\t') {
     static const int kRR[] = {812, 790, 805, 843, 901, 868, 776, 754, 798, 831, 880, 845, 809, 771, 793, 826, 859};
     TDeviceRecord r;
     r.Text = heading;
@@ -29,12 +31,21 @@ inline TDeviceRecord DeviceRecord(double hours, double startMs, const std::strin
             static_cast<long long>(std::floor(startMs + samples * 1000.0 / hz * (1 + ppm * 1e-6))) % 86400000 / 1000;
         const int rr = static_cast<int>(std::floor(n * 1000.0 / hz));
         char line[64];
-        std::snprintf(line, sizeof line, "%zu\t%02lld:%02lld:%02lld\t%d\r\n", i + 1, clock / 3600, clock / 60 % 60,
-                      clock % 60, rr);
+        if (beatNumbers)
+            std::snprintf(line, sizeof line, "%zu\t%02lld:%02lld:%02lld\t%d\r\n", i + 1, clock / 3600, clock / 60 % 60,
+                          clock % 60, rr);
+        else
+            std::snprintf(line, sizeof line, "%02lld:%02lld:%02lld%c%d\r\n", clock / 3600, clock / 60 % 60, clock % 60, sep, rr);
+        if (i == 0) r.FirstClock = clock;
         r.Text += line;
         r.RR.push_back(static_cast<float>(rr));
     }
     return r;
+}
+
+// The same without beat numbers: rows "h:mm:ss<sep>RR", no heading.
+inline TDeviceRecord ClockRecord(double hours, double startMs, char sep) {
+    return DeviceRecord(hours, startMs, {}, 128, 50, false, sep);
 }
 
 // A fitness program's export of a row a second: the time with one decimal, power, cadence, heart rate

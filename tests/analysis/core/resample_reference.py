@@ -10,9 +10,9 @@ The windowing (30 s windows every 20 s at a 0.5 s step, knots at the beat times 
 32-bit floats, grid points in 32-bit floats) is written out here again from its description. A
 window hands every one of its knots after the next window's start on to that window, the beat that
 ended its own collection too, so a beat that ends a pause stays in every window with grid points
-before it. A spacing shorter than 0.0001 s between two knots (0, negative or near 0) counts as
-0.0001 s; a piece anchored at X[k] of that system is evaluated at x'[k] + (t - X[k]) on the spline
-through the shifted knots x'.
+before it. A beat less than 0.0001 s after the last knot (an RR of 0, negative or near 0, after
+beat 1) is no knot: the beats are filtered so before the windows are made, and the knots keep the
+times the RRs of every beat add up to.
 """
 import sys
 
@@ -48,10 +48,19 @@ def resample(rr, step=0.5):
     rr = [f32(v) for v in rr]
     T = beat_times(rr)
     N = len(rr) - 1
+    tend = T[N]
+    least = f32(0.0001)
+    keep = [0]
+    for i in range(1, N + 1):
+        if i > 1 and not f32(float(T[i]) - float(T[keep[-1]])) >= least:
+            continue
+        keep.append(i)
+    rr = [rr[i] for i in keep]
+    T = [T[i] for i in keep]
+    N = len(rr) - 1
     k = round(0.5 / step)
     W = 30.0 / k
     S = 2 * W / 3
-    tend = T[N]
     out = []
     state = {'b': 0, 'ran_out': False}
 
@@ -62,7 +71,7 @@ def resample(rr, step=0.5):
                 return
             state['b'] += 1
             b = state['b']
-            tau = f32(float(tau) + float(rr[b]) / 1000.0)
+            tau = T[b]
             X.append(tau)
             Y.append(rr[b])
             if tau > end:

@@ -112,23 +112,73 @@ TEST(ReadRri, HeaderAndTimeColumnVariants) {
          hms(10, 25, 0),
          false,
          {800, 790}},
+        // Without a start line, a record whose lines carry a clock starts at the clock of its first beat.
         {"clock-time column",
          "10:25:00.123\t812.00\r\n10:25:00.913\t790.00\r\n",
          false,
          "",
-         "",
-         0,
+         "10:25:00.123",
+         hms(10, 25, 0) + 0.123 / kSecondsPerDay,
          true,
          {812, 790}},
-        // A clock time without milliseconds makes the first line a header.
+        // A clock beside a number is a beat line, not a start line whose date is the number.
         {"clock time without ms",
          "10:25:00\t812.00\r\n10:25:01\t790.00\r\n10:25:02\t805.00\r\n",
-         true,
-         "812.00",
+         false,
+         "",
          "10:25:00",
          hms(10, 25, 0),
          true,
-         {790, 805}},
+         {812, 790, 805}},
+        {"clock time without ms, blank",
+         "08:06:57 695\r\n08:06:58 812\r\n08:06:59 790\r\n",
+         false,
+         "",
+         "8:06:57",
+         hms(8, 6, 57),
+         true,
+         {695, 812, 790}},
+        {"clock time with dots",
+         "08.06.57\t695\r\n08.06.58\t812\r\n08.06.59\t790\r\n",
+         false,
+         "",
+         "8:06:57",
+         hms(8, 6, 57),
+         true,
+         {695, 812, 790}},
+        {"empty line after a clock line",
+         "08:06:57\t695\r\n\r\n08:06:58\t812\r\n08:06:59\t790\r\n",
+         false,
+         "",
+         "8:06:57",
+         hms(8, 6, 57),
+         false,
+         {695, 0, 812, 790}},
+        // The date before the clock is the recording's date.
+        {"date and clock in one field",
+         "16.10.2023 10:00:00.751\t812\r\n16.10.2023 10:00:01.563\t790\r\n",
+         false,
+         "16.10.2023",
+         "10:00:00.751",
+         hms(10, 0, 0) + 0.751 / kSecondsPerDay,
+         true,
+         {812, 790}},
+        {"ISO date and clock, blanks",
+         "2026-01-03 10:00:01.635 774\r\n2026-01-03 10:00:02.409 774\r\n",
+         false,
+         "2026-01-03",
+         "10:00:01.635",
+         hms(10, 0, 1) + 0.635 / kSecondsPerDay,
+         true,
+         {774, 774}},
+        {"beat number, clock, interval",
+         "1\t10:25:00\t812\r\n2\t10:25:00\t790\r\n3\t10:25:01\t805\r\n",
+         false,
+         "",
+         "10:25:00",
+         hms(10, 25, 0),
+         false,
+         {812, 790, 805}},
     };
     for (const auto& c : cases) {
         const auto r = ParseRriText(c.text);
@@ -139,6 +189,7 @@ TEST(ReadRri, HeaderAndTimeColumnVariants) {
         EXPECT_EQ(h.RecordingTime, c.time) << c.name;
         EXPECT_NEAR(h.RecordingTimeValue, c.timeValue, 1e-12) << c.name;
         EXPECT_EQ(h.ClockTimeColumn, c.clock) << c.name;
+        EXPECT_EQ(h.StartFromBeatLine, !c.header && !c.time.empty()) << c.name;
         EXPECT_EQ(rrOf(r.Content), c.rr) << c.name;
         EXPECT_EQ(r.Content.Time.front(), 0.0f) << c.name;
     }
@@ -170,7 +221,17 @@ TEST(ReadRri, BeatLines) {
         {"inner empty line is a zero beat", "0 812\r\n\r\n2 790\r\n", {812, 0, 790}, 1, 2},
         {"last line with RR 0 adds no beat", "0 812\r\n1 790\r\n2 0\r\n", {812, 790}},
         {"trailing blank lines add nothing", "0 812\r\n1 790\r\n\r\n\r\n   \r\n\t\r\n", {812, 790}},
-        {"decimal comma and trailing letters", "0\t812,50\r\n1\t790.25x\r\n", {812.5f, 790.25f}},
+        // An interval is the whole field as a number, a mark after a comma or a semicolon aside; any
+        // other text (a number with more after it, a clock) reads as 0.
+        {"decimal comma; trailing letters make no number", "0\t812,50\r\n1\t790.25x\r\n2\t805\r\n",
+         {812.5f, 0, 805}, 1, 2},
+        {"a number with more after it", "0 812\r\n1 846abc\r\n2 790\r\n", {812, 0, 790}, 1, 2},
+        {"a clock where the interval belongs", "0 812\r\n1 20:00:00\r\n2 790\r\n", {812, 0, 790}, 1, 2},
+        {"marks after a comma or a semicolon", "0\t812.00,0\r\n1\t790.00;1\r\n2\t805,5,0\r\n3\t843,x\r\n",
+         {812, 790, 805.5f, 843}},
+        {"exponent, sign, point at the end", "0 8.12e2\r\n1 +790.\r\n2 .805e3\r\n", {812, 790, 805}},
+        {"NA where the interval belongs, no beat's type", "0 812\r\n1 790 NA\r\n2 805 N\r\n", {812, 0, 805}, 1, 2},
+        {"too small to hold reads as 0", "0 812\r\n1 1e-400\r\n2 790\r\n", {812, 0, 790}, 1, 2},
         {"one line", "0.00 812.00\r\n", {812}},
         {"a tab at every line's end", "0.00\t800.00\t\r\n800.00\t790.00\t\r\n", {800, 790}},
         {"blanks and tabs at the line ends", "0.00 800.00\t \t\r\n800.00 790.00 \t\r\n", {800, 790}},
@@ -221,6 +282,14 @@ TEST(ReadRri, RefusedFiles) {
         {"header only", "12.03.2009 10:25:00\r\n", TRriError::NoPositiveValue},
         {"only zero and negative values", "0 0\r\n1 -812\r\n2 0\r\n", TRriError::NoPositiveValue},
         {"header time out of range", "12.03.2009 25:61:00\r\n0 812\r\n", TRriError::BadTime},
+        // A clock is no interval: start lines on every line hold none.
+        {"nothing but start lines", "16.10.2023\t20:00:00\r\n16.10.2023\t20:00:00\r\n16.10.2023\t20:00:00\r\n",
+         TRriError::NoPositiveValue},
+        {"an interval too large to hold", "0 812\r\n1 1e999\r\n", TRriError::BadValue},
+        // A missing value's word after a time and an interval is no beat's type: the field is the interval.
+        {"an interval of nan, no beat's type", "0 812\r\n1 790 nan\r\n2 805\r\n", TRriError::BadValue},
+        {"an interval of inf, no beat's type", "0.00\t812.00\r\n812.00\t790.00\tINF\r\n", TRriError::BadValue},
+        {"an interval of -inf before a mark", "0 812\r\n1 -inf;1\r\n", TRriError::BadValue},
     };
     for (const auto& c : cases) {
         const auto r = ParseRriText(c.text);
@@ -572,6 +641,14 @@ TEST(FileSaveAs, ThreeLayouts) {
     header.RecordingTimeValue = hms(10, 25, 0);
     TRriHeader clock;
     clock.ClockTimeColumn = true;
+    // Started at the clock of the first beat's line, with a date there and without.
+    TRriHeader dated;
+    dated.StartFromBeatLine = true;
+    dated.RecordingDate = "16.10.23";
+    dated.RecordingTimeValue = hms(10, 25, 0) + 0.123 / kSecondsPerDay;
+    dated.TimeFirst = true;
+    TRriHeader undated = dated;
+    undated.RecordingDate.clear();
     const TRriHeader plain;
     TSaveRange zoom;
     zoom.Whole = false;
@@ -589,12 +666,27 @@ TEST(FileSaveAs, ThreeLayouts) {
          "0:00:00.000 812.00\r\n0:00:00.790 790.00\r\n0:00:01.595 805.30\r\n0:00:02.595 1000.00\r\n"},
         {"neither", plain, TSaveRange{},
          "0.00 812.00\r\n790.00 790.00\r\n1595.30 805.30\r\n2595.30 1000.00\r\n"},
+        // The start line names the first beat's clock to the second; time first, "16.10.23" reads back as
+        // the date (first it would read as the time 16:10:23).
+        {"start and date from the first beat's line", dated, TSaveRange{},
+         "10:25:00 16.10.23\r\n0.00 812.00\r\n790.00 790.00\r\n1595.30 805.30\r\n2595.30 1000.00\r\n"},
+        // 10:25:00.123 + 0.79 s, + 1.5953 s, + 2.5953 s.
+        {"start from the first beat's line", undated, TSaveRange{},
+         "10:25:00.123 812.00\r\n10:25:00.913 790.00\r\n10:25:01.718 805.30\r\n10:25:02.718 1000.00\r\n"},
         // The header takes the clock time of the first beat written; elapsed times keep their value.
         {"header, zoomed to 1..2 s", header, zoom, "12.03.2009 10:25:01\r\n1595.30 805.30\r\n"},
         {"neither, zoomed to 1..2 s", plain, zoom, "1595.30 805.30\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatRriFile(rr.data(), time.data(), 3, c.header, c.range), c.bytes) << c.name;
+    // Both read back starting at the clock they name, with the date they name.
+    for (const TRriHeader* h : {&dated, &undated}) {
+        const TRriReadResult back = ParseRriText(FormatRriFile(rr.data(), time.data(), 3, *h, TSaveRange{}));
+        ASSERT_TRUE(back.ok()) << back.Message;
+        EXPECT_EQ(back.Content.Header.RecordingDate, h->RecordingDate);
+        EXPECT_NEAR(back.Content.Header.RecordingTimeValue * kSecondsPerDay, h->RecordingDate.empty() ? 37500.123 : 37500, 1e-6);
+        EXPECT_EQ(back.Content.RR, rr);
+    }
 }
 
 TEST(FileSaveAs, RangeInWholeSeconds) {

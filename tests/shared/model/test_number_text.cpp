@@ -51,6 +51,11 @@ TEST(NumberText, ReadsTheWholeFieldOrSaysWhy) {
         {"1,5", DecimalMark::PointOrComma, NumberFault::None, 1.5},
         {"1.5", DecimalMark::PointOrComma, NumberFault::None, 1.5},
         {"1.5,0", DecimalMark::PointOrComma, NumberFault::NotANumber, 0},
+        // The comma made a point in a copy: after a sign, before an exponent, beyond the range.
+        {"-2,5", DecimalMark::Comma, NumberFault::None, -2.5},
+        {"+1,5e3", DecimalMark::PointOrComma, NumberFault::None, 1500},
+        {"-1,5e999", DecimalMark::Comma, NumberFault::TooLarge, 0},
+        {"2,5e-400", DecimalMark::Comma, NumberFault::None, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("field \"" + c.field.substr(0, 20) + "\"");

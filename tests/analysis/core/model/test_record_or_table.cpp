@@ -1,6 +1,7 @@
 // Records and tables through the RRI reader: every record layout it has taken opens with every beat;
 // every table of another program is refused as a table, whatever separates its fields and whatever
 // its heading names; a line of binary bytes is refused where it starts.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -55,6 +56,11 @@ std::string withComma(std::string number) {
 }
 
 std::vector<float> asFloats(const std::vector<double>& v) { return {v.begin(), v.end()}; }
+
+std::vector<double> asSeconds(std::vector<double> ms) {
+    for (double& v : ms) v /= 1000;
+    return ms;
+}
 
 } // namespace
 
@@ -146,9 +152,21 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
         // What the fields hold decides, not what separates them.
         {"comma and blank", rows("", [](size_t, double start, double, double rr) {
              return printed("%.3f", start / 1000) + ", " + printed("%.0f", rr) + "\n"; }), kRR},
-        // Whole numbers that count by one are beat numbers, whatever the heading calls them.
-        {"beat numbers under a time heading", rows("Time\tRR\r\n", [](size_t i, double, double, double rr) {
+        // Whole numbers that count by one beside a heart's intervals are beat numbers under a heading
+        // that names beats, or none.
+        {"beat numbers under a number's heading", rows("No.\tRR\r\n", [](size_t i, double, double, double rr) {
              return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
+        {"beat numbers beside intervals in s", rows("", [](size_t i, double, double, double rr) {
+             return std::to_string(i + 1) + "\t" + printed("%.3f", rr / 1000) + "\r\n"; }), asSeconds(kRR)},
+        // A clock beside the interval, no heading: the first line is the first beat, not a start line.
+        {"clock to the second, tab", rows("", [](size_t, double, double end, double rr) {
+             return clock(29216000 + end, false) + "\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
+        {"clock to the second, blank", rows("", [](size_t, double, double end, double rr) {
+             return clock(29216000 + end, false) + " " + printed("%.0f", rr) + "\r\n"; }), kRR},
+        {"clock with dots", rows("", [](size_t, double, double end, double rr) {
+             std::string c = clock(29216000 + end, false);
+             std::replace(c.begin(), c.end(), ':', '.');
+             return c + "\t" + printed("%.0f", rr) + "\r\n"; }), kRR},
         {"a heading over rows of one field fewer", rows("Beat\tTime\tRR\r\n", [](size_t, double start, double, double rr) {
              return printed("%.2f", start) + "\t" + printed("%.2f", rr) + "\r\n"; }), kRR},
         {"a heading over rows of one field more", rows("Time\tRR\r\n", [](size_t i, double start, double, double rr) {
@@ -222,6 +240,47 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
         {"heart rate named last", rows("Beat\tHR (bpm)\r\n", [](size_t i, double, double, double rr) {
              return std::to_string(i + 1) + "\t" + printed("%.0f", 60000 / rr) + "\r\n"; }),
          {}, "its last column, \"HR (bpm)\", holds heart rates, not RR intervals.", TTableReader::TextEntry},
+        // A time in whole seconds is no beat number: beside temperatures, a saturation, a level or a step
+        // count read as intervals, and beside intervals that are 60000 / the heart rate of the row.
+        {"whole seconds, temperature", rows("Time (s)\tTemperature (C)\r\n", [](size_t i, double, double, double) {
+             return std::to_string(i) + "\t" + std::to_string(36 + i % 2) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry},
+        {"whole seconds, saturation", rows("Time (s)\tSpO2 (%)\r\n", [](size_t i, double, double, double) {
+             return std::to_string(i) + "\t" + std::to_string(96 + i % 3) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry},
+        {"elapsed seconds, level", rows("Elapsed\tLevel\r\n", [](size_t i, double, double, double) {
+             return std::to_string(i) + "\t" + std::to_string(5 + i / 10) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry},
+        {"Zeit, Stufe", rows("Zeit (s)\tStufe\r\n", [](size_t i, double, double, double) {
+             return std::to_string(i) + "\t" + std::to_string(3 + i / 10) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry},
+        // Rows joined by commas or semicolons alone are a spreadsheet's, whatever they hold.
+        {"seconds and intervals joined by commas", rows("", [](size_t, double start, double, double rr) {
+             return printed("%.3f", start / 1000) + "," + printed("%.0f", rr) + "\r\n"; }), {},
+         "Its fields are separated by \",\" where a blank or a tab is needed.", TTableReader::Any},
+        {"decimal commas joined by semicolons", rows("", [](size_t, double start, double, double rr) {
+             return withComma(printed("%.3f", start / 1000)) + ";" + printed("%.0f", rr) + "\r\n"; }), {},
+         "Its fields are separated by \";\" where a blank or a tab is needed.", TTableReader::Any},
+        {"t, steps", rows("t\tSteps\r\n", [](size_t i, double, double, double) {
+             return std::to_string(i) + "\t" + std::to_string(i * 2) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry},
+        {"whole seconds, heart rate and its interval", rows("Time (s)\tHR (bpm)\tRR (ms)\r\n", [](size_t i, double, double, double) {
+             const int hr = 48 + static_cast<int>(i * 7 % 9);
+             return std::to_string(i) + "\t" + std::to_string(hr) + "\t" + printed("%.0f", 60000.0 / hr) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry, 3},
+        // Without a heading, whole numbers that count by one beside heart rates or temperatures (no
+        // human heart's intervals, under 250 ms) are seconds too.
+        {"whole seconds and heart rate, no heading", rows("", [](size_t i, double, double, double rr) {
+             return std::to_string(i) + "\t" + printed("%.0f", 60000 / rr) + "\r\n"; }), {},
+         "Line 1 holds \"0<TAB>74\" where", TTableReader::TextEntry},
+        {"whole seconds and temperature, no heading", rows("", [](size_t i, double, double, double) {
+             return std::to_string(i) + "\t" + std::to_string(36 + i % 2) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry},
+        // A time's heading over numbers that count by one beside a heart's intervals: the numbers are
+        // seconds, not beat numbers.
+        {"a time's heading over whole numbers", rows("Time\tRR\r\n", [](size_t i, double, double, double rr) {
+             return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }), {},
+         "none of its columns advances from row to row by its last", TTableReader::TextEntry, 2},
         // Time to a tenth of a second, a row a second, intervals of 1017 to 1091 ms: the sum leaves the
         // time by 17 ms a row or more.
         {"1-Hz export with intervals from its heart rate", testing_support::OneHertzExport(120), {},
@@ -292,6 +351,17 @@ TEST(RecordsAndTables, TheTimeFollowsTheIntervalsWithinTheAllowance) {
     EXPECT_EQ(ParseRriText(clocked("743")).Error, TRriError::ForeignTable);
     EXPECT_TRUE(ParseRriText(elapsed(1.00)).ok());
     EXPECT_EQ(ParseRriText(elapsed(1.20)).Error, TRriError::ForeignTable);
+
+    // A paced heart's record: every interval 811 samples at 1024 Hz, 791.9921875 ms, written cut to
+    // 791, its clock to the second 90 ppm ahead. The sum of the intervals falls behind the clock by
+    // 0.9921875 + 0.0713 = 1.0635 ms a beat: within a ms a beat and 100 ppm (0.0792 ms a beat), beyond a
+    // ms a beat alone once the 1001 ms of the resolutions are spent (after some 16,000 beats).
+    std::string paced;
+    for (int i = 1; i <= 40000; ++i)
+        paced += clock(std::floor(36000000 + i * 811 * 1000.0 / 1024 * (1 + 90e-6)), false) + "\t791\r\n";
+    const TRriReadResult r = ParseRriText(paced);
+    ASSERT_TRUE(r.ok()) << r.Message;
+    EXPECT_EQ(r.Content.RR.size(), 40000u);
 }
 
 // Records a device wrote, its clock to the second beside whole-ms intervals cut from sample counts at
@@ -308,6 +378,9 @@ TEST(RecordsAndTables, DeviceRecordsOpenAtAnyLength) {
         {"24 hours", DeviceRecord(24, 36000000)},
         {"24 hours under a heading", DeviceRecord(24, 36000000, "Beat\tTime\tRR\r\n")},
         {"across midnight", DeviceRecord(1, 86400000 - 1800000)},
+        // Without beat numbers: the first line is the first beat and its clock the record's start.
+        {"3 hours of clock and interval", testing_support::ClockRecord(3, 29216000, '\t')},
+        {"3 hours of clock and interval, blank", testing_support::ClockRecord(3, 29216000, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,6 +388,8 @@ TEST(RecordsAndTables, DeviceRecordsOpenAtAnyLength) {
         ASSERT_TRUE(r.ok()) << r.Message;
         EXPECT_EQ(r.Content.RR, c.record.RR);
         EXPECT_TRUE(RriTextPassesContentTest(c.record.Text));
+        EXPECT_FALSE(r.Content.Header.HasHeaderLine);
+        EXPECT_NEAR(r.Content.Header.RecordingTimeValue * 86400, double(c.record.FirstClock), 1e-6);
     }
 }
 
@@ -344,7 +419,11 @@ TEST(RecordsAndTables, RecordsTheLastReleaseTookOpen) {
         {"decimal commas", "", [](size_t, double s, double, double rr) { return withComma(printed("%.2f", s)) + " " + withComma(printed("%.2f", rr)) + "\r\n"; }, halves},
         {"a mark after the interval", "", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + ",0\r\n"; }},
         {"a tab at the end", "", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + "\t\r\n"; }},
-        {"Time over beat numbers", "Time\tRR\r\n", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        // A time's heading over beat numbers opened too; it is now told as a table (a time in seconds
+        // beside intervals that do not make them), above.
+        {"beat numbers, no heading", "", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"Beat over beat numbers", "Beat\tRR\r\n", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"start line, time first", "20:00:00\t16.10.2023\r\n", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + "\r\n"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

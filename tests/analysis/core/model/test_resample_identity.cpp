@@ -64,15 +64,28 @@ inline float advance(float t, float rr) {
     return static_cast<float>(static_cast<double>(t) + static_cast<double>(rr) / 1000.0);
 }
 
-TResampleResult referenceResample(const float* rr, const float* time, int32_t beatCount, double step, float* out,
+TResampleResult referenceResample(const float* allRR, const float* time, int32_t allBeats, double step, float* out,
                               int32_t capacity) {
     TResampleResult res;
-    if (beatCount < 1 || capacity < 1 || !(step > 0)) return res;
+    if (allBeats < 1 || capacity < 1 || !(step > 0)) return res;
 
     const long k = std::lrint(0.5 / step);
     const double W = 30.0 / static_cast<double>(k > 0 ? k : 1); // window length, s
     const double S = 2.0 * W / 3.0;                             // window step, s
-    const float tEnd = time[beatCount];
+    const float tEnd = time[allBeats];
+
+    // The knots: each beat at the running sum of the RRs, but none less than 0.0001 s after the last
+    // knot (two beats at one time, or a beat set back in time), from beat 1 on.
+    std::vector<float> keptRR{allRR[0]}, knotTime{0.0f};
+    float sum = 0;
+    for (int32_t i = 1; i <= allBeats; ++i) {
+        sum = advance(sum, allRR[i]);
+        if (i > 1 && !(static_cast<float>(static_cast<double>(sum) - knotTime.back()) >= kLeastKnotSpacing)) continue;
+        keptRR.push_back(allRR[i]);
+        knotTime.push_back(sum);
+    }
+    const float* rr = keptRR.data();
+    const int32_t beatCount = static_cast<int32_t>(keptRR.size()) - 1;
 
     Window win;
     int32_t b = 0; // last beat collected; stays at the last beat when the beats run out
@@ -87,7 +100,7 @@ TResampleResult referenceResample(const float* rr, const float* time, int32_t be
                 return;
             }
             ++b;
-            tau = advance(tau, rr[b]);
+            tau = knotTime[static_cast<size_t>(b)];
             win.knot(tau, rr[b]);
             if (tau > carryFrom) {
                 win.carryX.push_back(tau);
