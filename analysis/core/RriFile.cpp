@@ -425,11 +425,14 @@ struct TBeatLines {
     double LastValue = 0;       // the RR of the last line
     bool Bad = false;           // LastLine holds an RR no record can hold, BadField; reading stopped there
     std::string_view BadField;
+    int64_t TextLine = 0;       // the first line whose interval field is text, not a number, with a beat after it
+    std::string_view TextField;
 };
 TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, TRriContent& c, TRecordOrTable& rows) {
     TBeatLines read;
     float t = c.Time.back();
-    std::string_view line, field;
+    std::string_view line, field, textField;
+    int64_t textLine = 0;
     while (rd.next(line)) {
         ++lineNo;
         if (!lineValue(line, sep, read.LastValue, field)) {
@@ -438,8 +441,16 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
             break;
         }
         rows.row(line, read.LastValue, field);
-        if (read.LastValue == 0 && field.size() == trimBlanks(trimEnd(line)).size() && tryAnySep(field))
-            ++read.NumbersAlone;
+        // Text after the last beat (a closing rule or title of the program that wrote it) ends the
+        // record; text where an interval stands between beats is refused once the lines are judged.
+        if (read.LastValue == 0) {
+            if (field.size() == trimBlanks(trimEnd(line)).size() && tryAnySep(field))
+                ++read.NumbersAlone;
+            else if (textLine == 0 && intervalFieldNumber(field).fault == shared::NumberFault::NotANumber)
+                textLine = lineNo, textField = field;
+        } else if (textLine != 0 && read.TextLine == 0) {
+            read.TextLine = textLine, read.TextField = textField;
+        }
         if (c.RR.size() >= room) {
             ++read.LeftOut;
             continue;
@@ -578,6 +589,17 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     if (rest.NumbersAlone >= 3 && rest.NumbersAlone * 2 > rest.LastLine - lineNo) {
         const TForeignLine f = foreignLine(text, lineNo + 1, lineNo + kForeignLook);
         if (f.Shape == TForeignLine::OneColumn) return listRefusal(text, f, TRriError::NoSeparator);
+    }
+    // A beat's interval written as text ("846abc", a clock, a word) is no value to guess: 0, its
+    // leading digits or leaving the line out would each change the record without a word.
+    if (rest.TextLine != 0) {
+        r.Error = TRriError::BadValue;
+        r.Message = "Line " + std::to_string(rest.TextLine) + " holds the RR interval \"" +
+                    std::string(rest.TextField.substr(0, 40)) +
+                    "\", which is no number: each beat line ends in its RR interval in ms.";
+        c.RR.clear();
+        c.Time.clear();
+        return r;
     }
     int64_t extra = rest.LeftOut;
     // A last line with RR 0 adds no beat.

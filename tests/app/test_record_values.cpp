@@ -178,10 +178,10 @@ void setSystemValue(std::string& cfg, const std::string& key, const std::string&
     cfg.replace(at + 1, end - at - 1, key + "=" + value);
 }
 
-// 7000 beats of 800 + 9 (37 i mod 23) ms, but beat 498 (line 500) is "abc", 700 is 0, 2600 is -400,
-// 4100 is "0x320" (read as 0, the text ends the number) and 6000 is -812.
+// 7000 beats of 800 + 9 (37 i mod 23) ms, but beat 498 (line 500) is "0.00", 700 is 0, 2600 is -400,
+// 4100 is "-0" and 6000 is -812.
 std::string brokenRecordText() {
-    const std::pair<int, const char*> bad[] = {{498, "abc"}, {700, "0"}, {2600, "-400"}, {4100, "0x320"}, {6000, "-812"}};
+    const std::pair<int, const char*> bad[] = {{498, "0.00"}, {700, "0"}, {2600, "-400"}, {4100, "-0"}, {6000, "-812"}};
     std::string text = "1/1/00\t0:0:0\r\n";
     for (int i = 0; i < 7000; ++i) {
         std::string rr = std::to_string(800 + (i * 37 % 23) * 9);
@@ -192,7 +192,7 @@ std::string brokenRecordText() {
     return text;
 }
 const std::string kBrokenRecordNotice =
-    "Line 500 holds the RR interval \"abc\", which is no positive number of milliseconds: it was read as 0 ms. "
+    "Line 500 holds the RR interval \"0.00\", which is no positive number of milliseconds: it was read as 0 ms. "
     "4 more lines hold such an interval.\nStatistics and spectra of a selection that holds one are refused.";
 // Beat 498 lies where beats 1..497 end: 446.848 s summed in 32-bit floats as the reader sums them
 // (a short python script), 0:07:26 as the results grid writes h:m:s.
@@ -1271,20 +1271,37 @@ TEST_F(RecordValues, TheTimeFrequencyStripMarksTheSegmentsOfTheSpectraShown) {
     EXPECT_EQ(marks.count(), 9u);
 }
 
-// File > Open of a record one of whose beat lines has no tab, as the others have (the interval
-// column lost, or a blank typed for the tab): the reader takes the line as 0 ms, and the load's notice
-// names the line and the whole text it holds.
+// File > Open of a record one of whose beat lines has no tab, as the others have: where the interval
+// column was lost the reader takes the line as 0 ms, and the load's notice names the line and the text
+// it holds; where a blank was typed for the tab, or the interval is written as text, the file is
+// refused naming the line, and the record shown stays.
 TEST_F(RecordValues, LoadNoticeNamesTheTextOfALineWithoutASeparator) {
-    for (const char* line : {"4800.00", "4800.00 800.00"}) {
+    const std::string noNumber = "\", which is no number: each beat line ends in its RR interval in ms.\n";
+    const std::string kept = prog.file("kept.RRI");
+    testing_support::writeFile(kept, equalBeatsText(50));
+    for (const char* line : {"4800.00", "4800.00 800.00", "4800.00\t800abc", "4800.00\t00:00:00.800"}) {
         SCOPED_TRACE(line);
         std::string text = equalBeatsText(100);
         const std::string seventh = "\r\n4800.00\t800.00\r\n"; // line 7, beat 6
         text.replace(text.find(seventh) + 2, seventh.size() - 4, line);
         const std::string path = prog.file("no tab.RRI");
         testing_support::writeFile(path, text);
-        open(path, {"Line 7 holds the RR interval \"" + std::string(line) +
-                    "\", which is no positive number of milliseconds: it was read as 0 ms.\n"
-                    "Statistics and spectra of a selection that holds one are refused."});
+        if (std::string(line) == "4800.00") {
+            open(path, {"Line 7 holds the RR interval \"" + std::string(line) +
+                        "\", which is no positive number of milliseconds: it was read as 0 ms.\n"
+                        "Statistics and spectra of a selection that holds one are refused."});
+            continue;
+        }
+        open(kept);
+        ui.openChoices = {platform::ui::FileChoice{path, 1}};
+        main->action("Open1")->trigger();
+        settle();
+        const std::string field = std::string(line).substr(std::string(line).find_last_of(" \t") + 1);
+        const std::string whole = std::string(line).find('\t') == std::string::npos ? line : field;
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 7 holds the RR interval \"" + whole + noNumber + path});
+        EXPECT_EQ(RriFileName, kept);
+        EXPECT_EQ(Beats().BeatCount + 1, 50);
+        ui.messages.clear();
     }
 }
 

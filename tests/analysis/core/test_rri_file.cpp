@@ -214,23 +214,20 @@ TEST(ReadRri, BeatLines) {
         {"more than two fields", "1 0.00 812.00\r\n2 812.00 790.00\r\n", {812, 790}},
         {"leading zero and negative values skipped", "0 0\r\n0 -5\r\n0 812\r\n1 790\r\n", {812, 790}},
         {"inner zero kept", "0 812\r\n1 0\r\n2 790\r\n", {812, 0, 790}, 1, 2},
-        {"text, hex and negative values read as before", "0 812\r\n1 abc\r\n2 0x320\r\n3 -780\r\n4 790\r\n",
+        {"negative values read as written", "0 812\r\n1 -0\r\n2 0.00\r\n3 -780\r\n4 790\r\n",
          {812, 0, 0, -780, 790}, 3, 2},
+        {"text after the last beat ends the record", "0 812\r\n1 790\r\n#---\r\n", {812, 790}},
         {"lines counted from the header", "10:00:00 1.1.2020\r\n0 0\r\n1 812\r\n2 790\r\n3 -1\r\n4 790\r\n",
          {812, 790, -1, 790}, 1, 5},
         {"inner empty line is a zero beat", "0 812\r\n\r\n2 790\r\n", {812, 0, 790}, 1, 2},
         {"last line with RR 0 adds no beat", "0 812\r\n1 790\r\n2 0\r\n", {812, 790}},
         {"trailing blank lines add nothing", "0 812\r\n1 790\r\n\r\n\r\n   \r\n\t\r\n", {812, 790}},
         // An interval is the whole field as a number, a mark after a comma or a semicolon aside; any
-        // other text (a number with more after it, a clock) reads as 0.
-        {"decimal comma; trailing letters make no number", "0\t812,50\r\n1\t790.25x\r\n2\t805\r\n",
-         {812.5f, 0, 805}, 1, 2},
-        {"a number with more after it", "0 812\r\n1 846abc\r\n2 790\r\n", {812, 0, 790}, 1, 2},
-        {"a clock where the interval belongs", "0 812\r\n1 20:00:00\r\n2 790\r\n", {812, 0, 790}, 1, 2},
+        // other text (a number with more after it, a clock) is refused below.
+        {"decimal comma", "0\t812,50\r\n1\t790.25\r\n2\t805\r\n", {812.5f, 790.25f, 805}},
         {"marks after a comma or a semicolon", "0\t812.00,0\r\n1\t790.00;1\r\n2\t805,5,0\r\n3\t843,x\r\n",
          {812, 790, 805.5f, 843}},
         {"exponent, sign, point at the end", "0 8.12e2\r\n1 +790.\r\n2 .805e3\r\n", {812, 790, 805}},
-        {"NA where the interval belongs, no beat's type", "0 812\r\n1 790 NA\r\n2 805 N\r\n", {812, 0, 805}, 1, 2},
         {"too small to hold reads as 0", "0 812\r\n1 1e-400\r\n2 790\r\n", {812, 0, 790}, 1, 2},
         {"one line", "0.00 812.00\r\n", {812}},
         {"a tab at every line's end", "0.00\t800.00\t\r\n800.00\t790.00\t\r\n", {800, 790}},
@@ -246,11 +243,32 @@ TEST(ReadRri, BeatLines) {
     }
 }
 
+// An interval written as text between beats is no value the reader may guess (0, its leading digits,
+// or the line left out would each change the record): the file is refused naming the first such line.
+// Text after the last beat ends the record, as a program's closing rule or title there does.
+TEST(ReadRri, TextWhereAnIntervalStandsIsRefused) {
+    for (const std::string field : {"846abc", "20:00:00", "0x320", "790.25x", "NA", "abc"}) {
+        SCOPED_TRACE(field);
+        const auto r = ParseRriText("0.00\t812.00\r\n812.00\t" + field + "\r\n1602.00\t790.00\r\n");
+        EXPECT_EQ(r.Error, TRriError::BadValue);
+        EXPECT_EQ(r.Message, "Line 2 holds the RR interval \"" + field +
+                                 "\", which is no number: each beat line ends in its RR interval in ms.");
+        EXPECT_TRUE(r.Content.RR.empty());
+    }
+    // After the header line, and after a second text line that follows the first.
+    const auto r = ParseRriText("16.10.2023\t20:00:00\r\n0.00\t812.00\r\n812.00\tx\r\n--\r\n1602.00\t790.00\r\n");
+    EXPECT_EQ(r.Message, "Line 3 holds the RR interval \"x\", which is no number: each beat line ends in its RR "
+                         "interval in ms.");
+    // Text after the last beat, on one line or several, adds no value.
+    EXPECT_TRUE(ParseRriText("0.00\t812.00\r\n812.00\t790.00\r\n[HRData]\r\n").ok());
+    EXPECT_TRUE(ParseRriText("0.00\t812.00\r\n812.00\t790.00\r\nEnd of\trecord\r\n#---\r\n").ok());
+}
+
 // The load names the first beat of 0 ms or less by its line and its text, once for all of them.
 TEST(ReadRri, NonPositiveNotice) {
     EXPECT_EQ(NonPositiveRRNotice(ParseRriText("0 812\r\n1 790\r\n").Content), "");
-    EXPECT_EQ(NonPositiveRRNotice(ParseRriText("0 812\r\n1 abc\r\n2 0x320\r\n3 -780.5\r\n4 790\r\n").Content),
-              "Line 2 holds the RR interval \"abc\", which is no positive number of milliseconds: it was read as "
+    EXPECT_EQ(NonPositiveRRNotice(ParseRriText("0 812\r\n1 0.00\r\n2 -0\r\n3 -780.5\r\n4 790\r\n").Content),
+              "Line 2 holds the RR interval \"0.00\", which is no positive number of milliseconds: it was read as "
               "0 ms. 2 more lines hold such an interval.\n"
               "Statistics and spectra of a selection that holds one are refused.");
     EXPECT_EQ(NonPositiveRRNotice(ParseRriText("0 812\r\n1 -780.5\r\n2 790\r\n").Content),
