@@ -153,6 +153,40 @@ void BlankFields(std::string_view line, std::string_view* fields, size_t n) {
     }
 }
 
+TConversion NumberRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName,
+                          std::string_view text, NumberFault fault) {
+    return FailureOf("Line " + std::to_string(lineNumber) + " (\"" + std::string(line.substr(0, 80)) + "\"), " +
+                     std::string(fieldName) + ": " + shared::DescribeNumberFault(text, fault) +
+                     "; the file cannot be converted.");
+}
+
+bool MayLeaveOut(NumberFault fault) {
+    return fault == NumberFault::Empty || fault == NumberFault::NotANumber || fault == NumberFault::NaN;
+}
+
+void TLinesLeftOut::add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault) {
+    if (count_++ != 0) return;
+    firstLine_ = lineNumber;
+    firstText_ = std::string(line.substr(0, 80));
+    firstWhy_ = shared::DescribeNumberFault(text, fault);
+}
+
+std::vector<std::string> TLinesLeftOut::notes(const std::string& where, const std::string& more) const {
+    if (count_ == 0) return {};
+    const std::string lines = count_ == 1 ? "1 line of the file holds" : std::to_string(count_) + " lines of the file hold";
+    return {lines + " no number " + where + " and " + (count_ == 1 ? "was" : "were") + " left out: " +
+            (count_ == 1 ? "it is" : "the first is") + " line " + std::to_string(firstLine_) + " (\"" + firstText_ +
+            "\"), where " + firstWhy_ + "." + (more.empty() ? std::string() : " " + more)};
+}
+
+std::string_view FirstField(std::string_view line) {
+    size_t a = 0;
+    while (a < line.size() && (line[a] == ' ' || line[a] == '\t')) ++a;
+    size_t b = a;
+    while (b < line.size() && line[b] != ' ' && line[b] != '\t') ++b;
+    return line.substr(a, b - a);
+}
+
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

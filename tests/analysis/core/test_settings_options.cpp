@@ -78,11 +78,11 @@ TEST(OptionFileReading, Rules) {
          {{100, 100}, {101, 100101}, {320, 100320}},
          {"holds only 100 of 320 values"}},
         {"empty file", "", {{1, 100001}, {320, 100320}}, {"holds no values"}},
-        {"not a number", bad, {{8, 8}, {9, 100009}, {10, 10}}, {"line 9 (\"abc\") is not a whole number"}},
+        {"not a number", bad, {{8, 8}, {9, 100009}, {10, 10}}, {"option 9 on line 9 (\"abc\") is no number"}},
         {"two bad numbers",
          twoBad,
          {{9, 100009}, {12, 100012}, {13, 13}},
-         {"2 values are not whole numbers (the first on line 9: \"abc\")"}},
+         {"2 values are no whole numbers (the first, option 9 on line 9: \"abc\" is no number)"}},
         {"negative and colour", "-5\r\n16777215\r\n" + numbered(318), {{1, -5}, {2, 16777215}, {3, 1}}, {}},
     };
     for (const Case& c : cases) {
@@ -122,7 +122,7 @@ TEST(OptionFiles, LoadFallsBackToBuiltInValues) {
     // A file that is there but cannot be read says why.
     std::filesystem::create_directory(dir.file("adpres.cfg"));
     EXPECT_FALSE(LoadOptionSet("adpres.cfg", osPresentation, &problems));
-    const std::vector<std::string> expected = {"adcust.cfg: line 5 (\"x\") is not a whole number",
+    const std::vector<std::string> expected = {"adcust.cfg: option 5 on line 5 (\"x\") is no number",
                                                "adstand.cfg: file not found",
                                                "adpres.cfg: cannot be read (Is a directory)"};
     EXPECT_EQ(problems, expected);
@@ -201,7 +201,7 @@ TEST(OptionFiles, SaveSkipsAFaultyFileTheUserDidNotChange) {
 
     EXPECT_FALSE(LoadStartupSettings());
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.lastText().find("adstand.cfg: line 2 (\"abc\") is not a whole number"), std::string::npos);
+    EXPECT_NE(ui.lastText().find("adstand.cfg: option 2 on line 2 (\"abc\") is no number"), std::string::npos);
 
     OptionTable[osCustom][5] = 4242;
     EXPECT_TRUE(SaveAllOptionFiles());

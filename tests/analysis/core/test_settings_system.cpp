@@ -376,7 +376,7 @@ TEST(SystemStartup, OneMessageNamesEveryFault) {
     ASSERT_EQ(ui.messages.size(), 1u);
     const std::string& m = ui.messages[0].text;
     for (const char* part : {"adpres.cfg: file not found", "[System] \"tsegment\" = \"0\" must be at least 1",
-                             "[Statistics] \"NN\" = \"abc\" is not a whole number",
+                             "[Statistics] \"NN\" = \"abc\" is no number",
                              "[System] \"stat\" = \"111\" is shorter than 24 characters"})
         EXPECT_NE(m.find(part), std::string::npos) << part << "\n" << m;
     EXPECT_EQ(SegmentLength, 300);

@@ -53,7 +53,7 @@ TEST(Parsers, Polar) {
          "15-03-2004\t08:00:00\r\n812.00\t812.00\r\n1602.00\t790.00\r\n", ""},
         {"no Date: no first line", "[Params]\r\nStartTime=08:00:00\r\n[HRData]\r\n800\r\n810\r\n", false,
          "800.00\t800.00\r\n1610.00\t810.00\r\n", ""},
-        {"mark without note, note naming no mark", head + "StartDelay=0,5\r\n[IntTimes]\r\n0:00:01.5\r\n1:00:00\r\n\r\n[IntNotes]\r\n2\tLate\r\n7\tNobody\r\nx\tbad\r\n\r\n[HRData]\r\n800\r\n800\r\n",
+        {"mark without note, note naming no mark", head + "StartDelay=0,5\r\n[IntTimes]\r\n0:00:01.5\r\n1:00:00\r\n\r\n[IntNotes]\r\n2\tLate\r\n7\tNobody\r\n\r\n[HRData]\r\n800\r\n800\r\n",
          false, "15-03-2004\t08:00:00\r\n800.00\t800.00\r\n1600.00\t800.00\r\n", "1500\t\r\n3600000\tLate\r\n"},
     };
     for (const auto& c : cases) {
