@@ -13,10 +13,10 @@ TConversion ConvertCardiax(std::string_view bytes) {
     auto noTime = [&](int n, std::string_view line, const FieldNumber& t) {
         return FailureOf(refusal + "\nLine " + std::to_string(n) + ": " + shared::DescribeNumberFault(line, t.fault) + ".");
     };
-    const std::string_view line1 = Cut80(in.next());
+    const std::string_view line1 = in.next();
     const FieldNumber first = timeOf(line1);
     if (!first) return noTime(1, line1, first);
-    const std::string_view line2 = Cut80(in.next());
+    const std::string_view line2 = in.next();
     const FieldNumber second = timeOf(line2);
     if (!second) return noTime(2, line2, second);
     if (second.value <= first.value) return FailureOf(refusal);

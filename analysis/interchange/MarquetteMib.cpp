@@ -36,7 +36,6 @@ struct TMibBeat {
 TMibBeat mibBeatOf(std::string_view line) {
     TMibBeat b;
     b.HasDigits = std::any_of(line.begin(), line.end(), isDigit);
-    if (!b.HasDigits) return b;
     std::string_view t = TrimBlanks(line);
     while (!t.empty() && t.front() == '\t') t.remove_prefix(1);
     while (!t.empty() && isLetter(t.front())) t.remove_prefix(1);
@@ -127,10 +126,12 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
     double cum = 0;
     TLinesLeftOut leftOut;
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
+        // A beat line is read whole: a number cut at the 80th character would be another.
+        const std::string_view line = in.next();
         const TMibBeat b = mibBeatOf(line);
-        if (!b.HasDigits) {
-            // No interval: the line is left out, as the format has it; told when it holds anything.
+        if (!b.HasDigits && MayLeaveOut(b.Interval.fault)) {
+            // No interval: the line is left out, as the format has it; told when it holds anything
+            // ("N inf" holds an interval no record holds, and is refused).
             if (!TrimBlanks(line).empty()) leftOut.add(in.lineNumber(), line, TrimBlanks(line), NumberFault::NotANumber);
             continue;
         }
@@ -166,7 +167,8 @@ bool MarquetteMibHead(std::string_view lines, bool) {
     if (ConvertMarquetteMib(lines.substr(0, in.position())).Status != TConversion::Converted) return false;
     // A line without digits gives no beat.
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
+        // A beat line is read whole: a number cut at the 80th character would be another.
+        const std::string_view line = in.next();
         const TMibBeat b = mibBeatOf(line);
         if (b.HasDigits && (!b.Interval || std::none_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; })))
             return false;

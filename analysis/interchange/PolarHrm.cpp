@@ -67,8 +67,9 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     double interval = 0;
     std::vector<double> markTimes;
     std::map<size_t, std::string> notes;
+    // Lines are read whole: a value cut at the 80th character would be another.
     while (!in.eof() && !found) {
-        const std::string line(Cut80(in.next()));
+        const std::string line(in.next());
         if (line == "[HRData]") {
             found = true;
             break;
@@ -97,7 +98,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
             delay = n.value;
         } else if (line == "[IntTimes]") {
             while (!in.eof()) {
-                const std::string mark(Cut80(in.next()));
+                const std::string mark(in.next());
                 if (mark.empty()) break;
                 if (mark.find(':') == std::string::npos) continue;
                 const std::string hms = mark.substr(0, mark.find('\t'));
@@ -120,7 +121,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
             }
         } else if (line == "[IntNotes]") {
             while (!in.eof()) {
-                const std::string note(Cut80(in.next()));
+                const std::string note(in.next());
                 if (note.empty()) break;
                 const size_t tab = note.find('\t');
                 const std::string number = note.substr(0, tab);
@@ -149,7 +150,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     double uncovered = 0;
     size_t beats = 0;
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         if (shared::TrimAndCollapse(line, ' ').empty()) continue;
         const FieldNumber n = shared::ReadNumber(dataField(line));
         if (!n) return NumberRefusal(in.lineNumber(), line, heartRate ? "heart rate" : "RR interval", dataField(line), n.fault);
@@ -204,7 +205,7 @@ bool PolarHead(std::string_view lines, bool) {
     if (!found || ConvertPolar(lines.substr(0, mark + in.position()), true).Status != TConversion::Converted)
         return false;
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         if (TrimBlanks(line).empty()) continue;
         if (!shared::ReadNumber(dataField(line))) return false;
         // A time and an interval are a record's beat line, of which the converter would read the time.

@@ -67,9 +67,10 @@ TConversion ConvertSuunto(std::string_view bytes) {
     double v = 0;
     bool first = false;
     // Lines before the first interval that are no number are the file's header; a number too large
-    // to hold is an interval no record holds.
+    // to hold is an interval no record holds. Lines are read whole: a number cut at the 80th character
+    // would be another.
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         const FieldNumber n = shared::ReadNumber(line);
         if (!n) {
             if (!MayLeaveOut(n.fault)) return NumberRefusal(in.lineNumber(), line, "RR interval", line, n.fault);
@@ -90,7 +91,7 @@ TConversion ConvertSuunto(std::string_view bytes) {
             AppendUsualLine(c.Rri, cum, v);
         }
         if (in.eof()) break;
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         if (line.find_first_not_of(' ') == std::string_view::npos) {
             v = 0;
             continue;
@@ -112,7 +113,7 @@ bool SuuntoHead(std::string_view lines, bool) {
     TLineReader in(text);
     bool start = false, first = false;
     while (!in.eof() && !first) {
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         const std::string_view t = TrimBlanks(line);
         if (t.empty()) continue;
         if (const FieldNumber n = shared::ReadNumber(t)) {
@@ -128,7 +129,7 @@ bool SuuntoHead(std::string_view lines, bool) {
         ConvertSuunto(lines.substr(0, lines.size() - text.size() + in.position())).Status != TConversion::Converted)
         return false;
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         if (line.find_first_not_of(' ') != std::string_view::npos && !shared::ReadNumber(FirstField(line))) return false;
     }
     return true;

@@ -64,7 +64,8 @@ TConversion ConvertZymedTxt(std::string_view bytes, bool heartRate, double scale
     int64_t ectopic = 0;
     while (!in.eof()) {
         ++lineNo;
-        const std::string_view line = Cut80(in.next());
+        // Read whole: a number cut at the 80th character would be another.
+        const std::string_view line = in.next();
         if (line.empty()) continue;
         const char kind = line[0];
         if (kind != 'V' && kind != 'A' && kind != 'Q') continue;

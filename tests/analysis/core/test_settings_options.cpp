@@ -93,6 +93,52 @@ TEST(OptionFileReading, Rules) {
     }
 }
 
+// Option 5 written each way a number or no number can be: the whole number the field writes, or the
+// option named with why its text is none and the built-in value kept (by hand).
+TEST(OptionFileReading, NumbersAreReadWholeOrNamedWithTheBuiltInKept) {
+    const std::string digits400(400, '9');
+    struct Case {
+        std::string text;
+        int32_t value;   // option 5 as read
+        std::string why; // "" where the text is a whole number
+    } cases[] = {
+        {"1e999", 100005, "is too large to hold"},
+        {"-1e999", 100005, "is too large to hold"},
+        {"1e-400", 0, ""},
+        {"12abc", 100005, "is no number"},
+        {"20:00:00", 100005, "is no number"},
+        {"nan", 100005, "is not a number (nan)"},
+        {"inf", 100005, "is infinite"},
+        {" 7 ", 7, ""},
+        {"0x10", 100005, "is no number"},
+        {"1,5", 100005, "is no number"},
+        {"3.", 3, ""},
+        {"10.5", 100005, "is no whole number"},
+        {"4294967296", 100005, "lies outside the range it may take"},
+        {digits400, 100005, "is too large to hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.text.substr(0, 20) + "\"");
+        std::string file = numbered(320);
+        file.replace(file.find("\n5\r\n") + 1, 1, c.text);
+        const OptionFileRead r = ReadOptionText(file, marked());
+        EXPECT_EQ(r.values[5], c.value);
+        EXPECT_EQ(r.values[6], 6);
+        if (c.why.empty()) {
+            EXPECT_TRUE(r.problems.empty());
+        } else {
+            const std::string shown = c.text.size() > 20 ? c.text.substr(0, 20) + "..." : c.text;
+            EXPECT_EQ(r.problems, std::vector<std::string>{"option 5 on line 5 (\"" + shown + "\") " + c.why});
+        }
+    }
+    // An empty line holds no value: the numbers after it move up, as blank lines before a number do.
+    std::string empty = numbered(320);
+    empty.replace(empty.find("\n5\r\n") + 1, 1, "");
+    const OptionFileRead r = ReadOptionText(empty, marked());
+    EXPECT_EQ(r.values[5], 6);
+    EXPECT_EQ(r.problems, std::vector<std::string>{"holds only 319 of 320 values"});
+}
+
 TEST(OptionFileReading, WritesThreeHundredTwentyLines) {
     TOptionSet s{};
     for (int k = 1; k <= kOptionCount; ++k)
