@@ -175,18 +175,6 @@ private:
 // The first blank- or tab-separated field of a line, without the blanks before it.
 std::string_view FirstField(std::string_view line);
 
-// A decimal number in standard notation: '.' as decimal point, optional sign and exponent, leading
-// blanks allowed, nothing after it.
-bool ReadDecimal(std::string_view text, double& value);
-// A whole number: leading blanks, an optional sign, digits.
-bool ReadWhole(std::string_view text, int64_t& value);
-// The same within the 32-bit range the formats' whole numbers have.
-bool ReadWhole32(std::string_view text, int64_t& value);
-// The leading number of a text (as far as it reads), for lines whose first number counts.
-bool ReadLeadingNumber(std::string_view text, double& value);
-// '.' or ',' as decimal point.
-bool ReadAnySep(std::string_view text, double& value);
-
 // A decimal text times a gain, kept in binary and as the exact decimal product: a list in seconds
 // read with gain 1000 names whole milliseconds (1.019 s is 1019 ms), where the binary product
 // 1018.999... would lose one when its whole part is taken.
@@ -201,8 +189,9 @@ class TDecimalGain {
 public:
     // The gain as the shortest decimal that names it, the one the settings store (1000, 0.5, 0.0078125).
     explicit TDecimalGain(double gain);
-    // A text ReadDecimal reads, times the gain; false when the text is no number.
-    bool read(std::string_view text, TScaled& out) const;
+    // The number the text writes (shared::ReadNumber, '.' as decimal point) times the gain; the
+    // reader's fault when the text is no number.
+    FieldNumber read(std::string_view text, TScaled& out) const;
 
 private:
     double gain_;
