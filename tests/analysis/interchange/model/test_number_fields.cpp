@@ -64,7 +64,8 @@ enum class TKind {
     Refused,  // refused naming the line and why
     Reads,    // read as the plain number `text`
     Skipped,  // the line holds nothing and is passed over, as the format has it, unasked
-    LeftOut,  // left out as the format has it, and told in a note naming the line
+    LeftOut,  // left out as the format has it, and told in a note naming the line: the output is that of
+              // the file without the line, or with the field written as `text` where one is given
     Ends,     // the list ends at the line, as the format has it, told in a note
     Written,  // gives `text` as its output
     Any,      // the format cannot write it (a blank-separated field cannot be empty)
@@ -83,6 +84,7 @@ struct TFormat {
     std::string Well;     // the field written well
     std::string WellOut;  // its output, by hand
     std::vector<std::pair<std::string, TOutcome>> Own; // outcomes that differ from the rule, and more fields
+    bool RunningTimes = false; // the field is a running time
 };
 
 std::string fileOf(const std::vector<std::string>& lines, const std::string* field) {
@@ -126,7 +128,7 @@ void check(const TFormat& f, const std::string& text, const TOutcome& want) {
     case TKind::Refused:
         ASSERT_TRUE(got.Refused) << got.Output;
         EXPECT_THAT(got.Message, testing::HasSubstr(lineName));
-        EXPECT_THAT(got.Message, testing::HasSubstr(whyOf(text)));
+        EXPECT_THAT(got.Message, testing::HasSubstr(want.Text.empty() ? whyOf(text) : want.Text));
         break;
     case TKind::Reads: {
         const TResult plain = f.Run(fileOf(f.Lines, &want.Text));
@@ -137,15 +139,17 @@ void check(const TFormat& f, const std::string& text, const TOutcome& want) {
     }
     case TKind::Skipped:
     case TKind::LeftOut: {
-        const TResult without = f.Run(fileOf(f.Lines, nullptr));
+        const TResult without = f.Run(fileOf(f.Lines, want.Text.empty() ? nullptr : &want.Text));
         ASSERT_FALSE(got.Refused) << got.Message;
         EXPECT_EQ(got.Output, without.Output);
         if (want.Kind == TKind::Skipped) {
             EXPECT_TRUE(got.Notes.empty());
         } else {
-            ASSERT_EQ(got.Notes.size(), 1u);
-            EXPECT_THAT(got.Notes[0], testing::HasSubstr("1 line of the file holds no number"));
-            EXPECT_THAT(got.Notes[0], testing::HasSubstr("l" + lineName));
+            ASSERT_EQ(got.Notes.size(), without.Notes.size() + 1);
+            EXPECT_THAT(got.Notes.back(), testing::HasSubstr("1 line of the file holds no number"));
+            EXPECT_THAT(got.Notes.back(), testing::HasSubstr("l" + lineName));
+            // Running times: the note says that the interval across the line spans two beats.
+            if (f.RunningTimes) EXPECT_THAT(got.Notes.back(), testing::HasSubstr("two beats in one"));
         }
         break;
     }
@@ -178,6 +182,49 @@ std::string usual(std::initializer_list<std::pair<const char*, const char*>> bea
     std::string s;
     for (const auto& [cum, rr] : beats) s += std::string(cum) + "\t" + rr + "\r\n";
     return s;
+}
+
+// Running times from 1000 ms on, 800 ms apart but 812 ms to line `field` (the field, written well) and
+// 790 ms after it: `lines` of them, each written by `row` (number from 1, time text). The intervals,
+// by hand: 800, ..., 812, 790, 800, ...
+double intervalTo(int k, int field) { return k == field ? 812 : k == field + 1 ? 790 : 800; }
+std::vector<std::string> runningTimes(const std::string& head, int lines, int field,
+                                      const std::function<std::string(int, const std::string&)>& row) {
+    std::vector<std::string> l = {head};
+    double t = 1000;
+    for (int k = 1; k <= lines; ++k) {
+        if (k > 1) t += intervalTo(k, field);
+        l.push_back(row(k, k == field ? std::string("{F}") : WholeText(t)));
+    }
+    return l;
+}
+// Their intervals as RRI lines: `line` writes one (cumulative, interval).
+std::string runningIntervals(int lines, int field, const std::function<std::string(double, double)>& line) {
+    std::string s;
+    double cum = 0;
+    for (int k = 2; k <= lines; ++k) {
+        cum += intervalTo(k, field);
+        s += line(cum, intervalTo(k, field));
+    }
+    return s;
+}
+
+TCsvSettings excelRunning() {
+    TCsvSettings s;
+    s.Offset = 1;
+    s.Column = 2;
+    s.DataFormat = 2;
+    return s;
+}
+
+// A PowerLab channel sampled every 0.25 s: 800 for ten samples, the field, 800 for nine more, then 790.
+std::vector<std::string> chartLines() {
+    std::vector<std::string> l = {"Time\tRR"};
+    for (int i = 0; i < 40; ++i) {
+        const std::string t = std::to_string(i / 4) + "." + std::to_string(i % 4 * 25 + 100).substr(1);
+        l.push_back(t + "\t" + (i == 10 ? std::string("{F}") : i < 20 ? std::string("800") : std::string("790")));
+    }
+    return l;
 }
 
 std::vector<TFormat> formats() {
@@ -283,6 +330,36 @@ std::vector<TFormat> formats() {
          "1/1/00\t0:0:1\r\n 8.00000000000000E+0002 800\r\n 1.61200000000000E+0003 812\r\n"
          " 2.40000000000000E+0003 788\r\n|",
          {{"", ends}, {"12abc", ends}, {"20:00:00", ends}, {"nan", ends}, {"0x10", ends}}},
+        {"PowerLab Chart",
+         chartLines(),
+         [](const std::string& b) { return ofConversion(ConvertChart(b, TChartSettings{1, 1, 1, 0}, {})); },
+         true, "812",
+         "800.00 800.00\r\n1612.00 812.00\r\n2412.00 800.00\r\n3202.00 790.00\r\n|",
+         // Left out as if it were not there: the 800 after it is no new beat.
+         {{"", {TKind::LeftOut, "800"}},
+          {"12abc", {TKind::LeftOut, "800"}},
+          {"20:00:00", {TKind::LeftOut, "800"}},
+          {"nan", {TKind::LeftOut, "800"}},
+          {"0x10", {TKind::LeftOut, "800"}}}},
+        {"Text Files, running times",
+         runningTimes("Beats", 40, 3, [](int k, const std::string& t) { return std::to_string(k) + " " + t; }),
+         [](const std::string& b) { return ofConversion(ConvertText(b, TTextSettings{1, 1, 1, 2}, {})); },
+         true, "2612",
+         runningIntervals(40, 3, [](double cum, double rr) { return DefaultReal(cum) + " " + WholeText(rr) + "\r\n"; }) + "|",
+         {{"", leftOut}, {"12abc", leftOut}, {"20:00:00", leftOut}, {"nan", leftOut}, {"0x10", leftOut}}, true},
+        {"MS-Excel, running times",
+         // The field past the lines of the entry's sample check.
+         runningTimes("Beat,Time", 20, 8, [](int k, const std::string& t) { return std::to_string(k) + "," + t; }),
+         [](const std::string& b) { return ofConversion(ConvertCsv(b, TCsvKind::Excel, excelRunning(), {})); },
+         true, "6612", runningIntervals(20, 8, [](double cum, double rr) { return UsualLine(cum, rr); }) + "|",
+         {{"", leftOut},
+          {"12abc", leftOut},
+          {"20:00:00", leftOut},
+          {"nan", leftOut},
+          {"0x10", leftOut},
+          {"0:00:02.650", leftOut},
+          {"2650e999", {TKind::Refused, "\"2650e999\" is too large to hold"}}},
+         true},
         {"Mortara",
          {"x", "x", "x", "Patient demographics", "x", "Record Date: 1/2/2003", "Patient Name: P", "k: v", "k: v",
           "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v",
