@@ -528,11 +528,11 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
         return true;
     }
     std::string why = secondsText();
-    // Advised only where the converters' judge takes the column so read for a heart's intervals.
+    // Advised only where the column so read is plainly a human heart's.
     const std::vector<double> read(c.RR.begin(), c.RR.end());
     std::vector<double> ms = read;
     for (double& v : ms) v *= 1000;
-    if (textEntryTakes(path) && JudgeConversion(read, TColumnData::RRIntervals, 1000).Kind == TColumnVerdict::Heart &&
+    if (textEntryTakes(path) && PlainlyHumanHeart(read, TColumnData::RRIntervals, 1000) &&
         EntryReads(trialBytes(path), {kTextFormat, c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, 1000, false})) {
         why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true) +
                cappedText(CappedOnConversion(ms), "of its intervals");

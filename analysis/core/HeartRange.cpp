@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace tavrin {
 
@@ -97,8 +99,26 @@ namespace {
 // repeated time) is no running time.
 constexpr size_t kStillTenths = 1;
 
-// JudgeColumn, or with converter the converters' judge: running times must rise, and a heart's
-// range ends below their cut.
+// The value (to the hundredth of a ms) that kOneValueTwentieths of the intervals or more share, if
+// one does: found as the majority it must be, in two passes without a copy.
+std::optional<std::pair<double, size_t>> oneValueOf(const std::vector<double>& ms) {
+    if (ms.size() < kOneValueLeast) return std::nullopt;
+    auto key = [](double x) { return std::nearbyint(x * 100); };
+    double candidate = 0;
+    size_t votes = 0;
+    for (const double x : ms) {
+        const double k = key(x);
+        if (votes == 0) candidate = k, votes = 1;
+        else votes += k == candidate ? 1 : size_t(-1);
+    }
+    size_t same = 0;
+    for (const double x : ms) same += key(x) == candidate;
+    if (same * 20 < ms.size() * kOneValueTwentieths) return std::nullopt;
+    return std::make_pair(candidate / 100, same);
+}
+
+// JudgeColumn, or with converter the converters' judge: running times must rise, a human heart's
+// range ends below their cut, and no heart beats at one interval.
 TColumnVerdict judge(const std::vector<double>& values, TColumnData data, double gain, bool converter) {
     TColumnVerdict v;
     if (data != TColumnData::RunningTimes) {
@@ -112,15 +132,32 @@ TColumnVerdict judge(const std::vector<double>& values, TColumnData data, double
     const std::vector<double> ms = intervalsOf(values, data, gain);
     const size_t n = ms.size();
     const TRangeCounts c = countRange(ms, 1);
-    size_t cut = 0;
-    if (converter)
-        for (const double x : ms) cut += x >= kLongestConvertedInterval;
-    // Within the converters' range: within a heart's and below the cut.
-    const size_t within = c.Within - (converter ? cut - c.Above : 0);
-    if (n == 0 || within * 2 >= n) return v;
+    // Within the converters' range: a human heart's, below the cut.
+    size_t within = c.Within, belowHuman = c.Below, cut = 0;
+    if (converter) {
+        within = belowHuman = 0;
+        for (const double x : ms) {
+            if (!(x > 0)) continue;
+            if (x < kShortestHumanInterval) ++belowHuman;
+            else if (x < kLongestConvertedInterval) ++within;
+            else ++cut;
+        }
+    }
+    if (n == 0) return v;
+    if (within * 2 >= n) {
+        if (converter)
+            if (const auto one = oneValueOf(ms)) {
+                v.Kind = TColumnVerdict::OneValue;
+                v.Value = one->first;
+                v.Same = one->second;
+                v.Intervals = n;
+            }
+        return v;
+    }
     if (c.NotAbove0 == n) v.Kind = TColumnVerdict::NoPositive;
     else if (c.NotAbove0 * 2 > n) v.Kind = TColumnVerdict::MostNotAbove0;
     else if (c.Below * 2 > n) v.Kind = TColumnVerdict::BelowAnyHeart;
+    else if (belowHuman * 2 > n && converter) v.Kind = TColumnVerdict::BelowHumanHeart;
     else if (c.Above * 2 > n) v.Kind = TColumnVerdict::AboveAnyHeart;
     else if (cut * 2 > n) v.Kind = TColumnVerdict::AtOrAboveCut;
     else v.Kind = TColumnVerdict::NoHeart;
@@ -136,10 +173,19 @@ TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData da
     return judge(values, data, gain, true);
 }
 
+bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, double gain) {
+    if (JudgeConversion(values, data, gain).Kind != TColumnVerdict::Heart) return false;
+    const std::vector<double> ms = intervalsOf(values, data, gain);
+    const auto plain = std::count_if(ms.begin(), ms.end(), [](double x) {
+        return x >= kShortestHumanInterval && x <= kLongestPlainInterval;
+    });
+    return !ms.empty() && size_t(plain) * 2 >= ms.size();
+}
+
 std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates) {
     std::vector<TColumnSetting> hearts;
     for (const TColumnSetting& s : candidates)
-        if (JudgeConversion(values, s.Data, s.Gain).Kind == TColumnVerdict::Heart) hearts.push_back(s);
+        if (PlainlyHumanHeart(values, s.Data, s.Gain)) hearts.push_back(s);
     return hearts;
 }
 
@@ -155,6 +201,12 @@ double HeartGainOf(const std::vector<double>& values, TColumnData data) {
         if (mostWithin(countRange(ms, 1), ms.size())) return gain;
     }
     return 0;
+}
+
+std::string BelowHumanHeartText() {
+    return "below " + std::to_string(static_cast<int>(kShortestHumanInterval)) + " ms (a heart rate above " +
+           std::to_string(static_cast<int>(kFastestHumanRate)) +
+           " beats a minute, which no human heart keeps over most of a record)";
 }
 
 std::string AboveAnyHeartText() {

@@ -28,6 +28,22 @@ constexpr std::size_t kTextEntryLeastLines = 33;
 // The text, MS-Excel and Nexfin entries of File > Open write a longer interval as this.
 constexpr double kLongestConvertedInterval = 3000; // ms
 
+// The entries convert a human heart's record: no human heart keeps a rate above 240 a minute over
+// most of a record. Below lie the heart rates, cadences, temperatures and row numbers of other
+// programs' tables read as milliseconds.
+constexpr double kFastestHumanRate = 240; // beats a minute
+constexpr double kShortestHumanInterval = 60000.0 / kFastestHumanRate; // ms
+// A reading is advised only where its record is plainly a human heart's: most of its intervals lie
+// from kShortestHumanInterval to this (a heart rate of 30 a minute), not only below the cut.
+constexpr double kLongestPlainInterval = 2000; // ms
+// No heart beats at one interval over a record: even a paced heart measured from an ECG varies by a
+// few ms from beat to beat, and a quiet one by more. One value (to the hundredth of a ms the entries
+// write) for so many twentieths of the intervals or more is a line of no heart's: a constant
+// column, row numbers or a clock's seconds read as beats. A few beats tell no record's line: it takes
+// kOneValueLeast intervals at least.
+constexpr size_t kOneValueTwentieths = 19;
+constexpr size_t kOneValueLeast = 20;
+
 // Beat times nearly always rise from one to the next (a repeated time, two lines swapped or a second
 // part counted from 0 aside); a heart's intervals rise about as often as they fall. The number of
 // steps of values that rise, where nine in ten or more of at least 8 steps do; 0 otherwise.
@@ -55,12 +71,16 @@ struct TColumnVerdict {
         AboveAnyHeart, // most lie above kLongestHeartInterval
         NoHeart,       // most lie outside a heart's range, on no one side
         // The converters' judge only:
+        BelowHumanHeart, // most lie below kShortestHumanInterval (not most below kShortestHeartInterval)
         AtOrAboveCut,  // most lie at kLongestConvertedInterval or above
         NoRunningTime, // running times whose steps lie at 0 or below at more than one in ten: Still
+        OneValue,      // Same of the Intervals are Value ms (kOneValueTwentieths or more)
     };
     TKind Kind = Heart;
     size_t Rising = 0;
     size_t Still = 0;
+    size_t Same = 0, Intervals = 0;
+    double Value = 0;
 };
 // values: the column as read (before the gain), in its order. The gain multiplies RR intervals and
 // running times; heart rates are beats a minute.
@@ -69,19 +89,25 @@ TColumnVerdict JudgeColumn(const std::vector<double>& values, TColumnData data, 
 // column gives as data lie within a heart's range; 0 for neither.
 double HeartGainOf(const std::vector<double>& values, TColumnData data);
 
-// The judge of a converter's reading: JudgeColumn's, with a heart's range that ends below the cut
-// the entries write longer intervals as (no heart beats at 20 a minute or slower over most of a
-// record: such a reading comes out a flat line of cut intervals), and running times that rise.
+// The judge of a converter's reading: JudgeColumn's, with a human heart's range, from
+// kShortestHumanInterval to below the cut the entries write longer intervals as (no heart beats at
+// 20 a minute or slower over most of a record: such a reading comes out a flat line of cut
+// intervals), intervals that are not one value for nearly every beat, and running times that rise.
 // Times that fall or stand still at more than one step in ten are no running times; one restart (a
 // second part counted from 0) or a repeated time is.
 TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData data, double gain);
+
+// Whether a reading gives a record that is plainly a human heart's, as an advice must: the
+// converters' judge takes it, and most of its intervals lie from kShortestHumanInterval to
+// kLongestPlainInterval. A record's own intervals (ms) are judged as RR intervals with gain 1.
+bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, double gain);
 
 // A setting of an entry's column dialog: the data format and the gain.
 struct TColumnSetting {
     TColumnData Data = TColumnData::RRIntervals;
     double Gain = 1;
 };
-// The candidates, in their order, under which JudgeConversion takes the column for a heart's.
+// The candidates, in their order, under which the column gives a record plainly a human heart's.
 std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates);
 
 // "at 3000 ms or above (a heart rate of 20 beats a minute or less, which no heart keeps over most of
@@ -90,6 +116,10 @@ std::string AtOrAboveCutText();
 
 // "above 60000 ms (a pause of a minute, which no heart makes while it is recorded)"
 std::string AboveAnyHeartText();
+
+// "below 250 ms (a heart rate above 240 beats a minute, which no human heart keeps over most of a
+// record)"
+std::string BelowHumanHeartText();
 
 // The intervals (ms) an entry writes as kLongestConvertedInterval, and by how much that shortens
 // the record.

@@ -417,14 +417,20 @@ std::optional<TConversion> TColumnJudge::refusal() const {
         case TColumnVerdict::MostNotAbove0: text += "most of the " + what + " of " + column + " lie at 0 ms or below"; break;
         case TColumnVerdict::BelowAnyHeart: text += "most of the " + what + " of " + column + " lie " + BelowAnyHeartText(); break;
         case TColumnVerdict::AboveAnyHeart: text += "most of the " + what + " of " + column + " lie " + AboveAnyHeartText(); break;
+        case TColumnVerdict::BelowHumanHeart: text += "most of the " + what + " of " + column + " lie " + BelowHumanHeartText(); break;
         case TColumnVerdict::AtOrAboveCut: text += "most of the " + what + " of " + column + " lie " + AtOrAboveCutText(); break;
+        case TColumnVerdict::OneValue:
+            text += std::to_string(verdict.Same) + " of the " + std::to_string(verdict.Intervals) + " " + what + " of " +
+                    column + " are " + platform::sys::limitText(verdict.Value) +
+                    " ms: one interval for nearly every beat, where a heart's vary from beat to beat";
+            break;
         default:
-            text += "most of the " + what + " of " + column + " lie at 0 ms or below, " + BelowAnyHeartText() + " or " +
+            text += "most of the " + what + " of " + column + " lie at 0 ms or below, " + BelowHumanHeartText() + " or " +
                     AtOrAboveCutText();
         }
         text += ".";
     }
-    // Only a reading that the same judge takes for a heart's is advised.
+    // Only a reading whose record is plainly a human heart's is advised.
     const std::string advice = ColumnAdvice(values_, how_);
     if (!advice.empty()) text += " " + advice;
     else if (verdict.Kind == TColumnVerdict::BeatTimes || verdict.Kind == TColumnVerdict::NoRunningTime)

@@ -13,10 +13,13 @@ namespace {
 // A column left open is looked for among the first so many.
 constexpr int32_t kColumnsTried = 8;
 
+// The record written is plainly a human heart's, as every advice's must be.
 bool heartsRecord(const TConversion& c) {
     if (c.Status != TConversion::Converted) return false;
     const TRriReadResult r = ParseRriText(c.Rri);
-    return r.ok() && HeartUnitOfRecord(r.Content) == THeartUnit::Milliseconds;
+    if (!r.ok()) return false;
+    const std::vector<double> rr(r.Content.RR.begin(), r.Content.RR.end());
+    return PlainlyHumanHeart(rr, TColumnData::RRIntervals, 1);
 }
 } // namespace
 

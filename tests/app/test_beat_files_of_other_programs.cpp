@@ -475,11 +475,11 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
              ". No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the column that holds the RR intervals."},
         // Heart rates of 71.43 to 75.00 read as running times fall at four steps in five; MS-Excel's check of
         // its sample pair (a step of -0.9 x 1000) keeps its words, the judge's reason and fix follow. As RR
-        // intervals with gain 1 (71 to 75 ms) or as heart rates (800 to 840 ms) they are a heart's.
+        // intervals with gain 1 (71 to 75 ms) they are no human heart's, as heart rates (800 to 840 ms) they are.
         {kCsvEntry.c_str(), "rates.csv", rates, 1, 2, "1000",
          kCsvCheck +
              "Read as running times, the values of Column 2 fall or stand still at 32 of their 39 steps, where running "
-             "times rise from line to line. Read them as RR Intervals with Gain 1 or as Heart Rate.",
+             "times rise from line to line. Read them as Heart Rate.",
          2},
         {kCsvEntry.c_str(), "s gain 1.csv", inSeconds, 1, 2, "1",
          kCsvCheck + "Read with Gain 1, most of the RR intervals of Column 2 lie " + kBelowAnyHeart +

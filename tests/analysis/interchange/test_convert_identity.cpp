@@ -351,11 +351,13 @@ struct Messy {
     long long runningMs = -1;
     bool inSeconds = false;
     int junk = 3;
+    // Plausible values: intervals of 700 to 999 ms, or heart rates.
+    int from = 700, span = 300;
     int pick(int n) { return int(rng() % unsigned(n)); }
-    // Mostly plausible intervals, now and then anything.
+    // Mostly plausible values, now and then anything.
     std::string token() {
         if (pick(junk) == 0) return kTokens[pick(std::size(kTokens))];
-        if (runningMs < 0) return std::to_string(700 + pick(300));
+        if (runningMs < 0) return std::to_string(from + pick(span));
         runningMs += 700 + pick(300);
         if (!inSeconds) return std::to_string(runningMs);
         const std::string ms = std::to_string(1000 + runningMs % 1000);
@@ -409,14 +411,18 @@ TEST(ConvertIdentity, TextLinesGiveTheBytesOfThePlainLineHandling) {
         // The first column: every line's times advance over its two to four fields, so that most steps
         // from line to line stay below 3000 ms.
         {"blanks, running times in seconds", " ", ' ', 3, {1, 0, 1000, 2}},
-        {"TABs, heart rate", "\t", '\t', 2, {1, 1, 1, 1}},
+        // The first column: the last one takes the rest of a longer line, whose heart rates run into one.
+        {"TABs, heart rate", "\t", '\t', 2, {1, 0, 1, 1}},
         {"commas, last column", ",", ',', 4, {1, 9, 1, 0}},
-        // A gain that leaves intervals a heart can beat: one leaving them shorter is refused.
+        // A gain below 1 on values that it leaves a human heart's intervals (7000 to 9999 times 0.1):
+        // one leaving them shorter is refused.
         {"semicolons, a gain below 1", ";", ';', 2, {1, 0, 0.1, 0}},
         {"one column", "", 0, 1, {1, 0, 1, 0}},
     };
     for (const auto& c : cases) {
         Messy m;
+        if (c.settings.DataFormat == 1) m.from = 50, m.span = 100;
+        if (c.settings.Gain < 1) m.from = 7000, m.span = 3000;
         if (c.settings.DataFormat == 2) {
             m = running(801000, true);
             // Each numeric junk value is a step back among the times: no more than one in ten may be.
@@ -462,6 +468,7 @@ TEST(ConvertIdentity, TableLinesGiveTheBytesOfThePlainLineHandling) {
     for (const auto& c : cases) {
         const bool fino = c.kind == TCsvKind::Finometer;
         Messy m;
+        if (c.settings.DataFormat == 1) m.from = 50, m.span = 100;
         // After the start lines' times: 28829 s, or ms.
         if (c.settings.DataFormat == 2) m = running(c.settings.Gain == 1 ? 28829 : 28829000, c.settings.Gain != 1);
         const char sep = c.sep.size() == 1 ? c.sep[0] : ',';

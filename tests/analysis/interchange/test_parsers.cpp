@@ -214,7 +214,7 @@ TEST(Parsers, CsvExcelAndNexfin) {
     // The check: a failed sample is its box text, then the judge's reason and fix, and goes back to
     // the dialog. Running times of 1000 to 8400 ms read as intervals at gain 0.001 rise as beat times
     // (over 4 times their tenth value); RR intervals read as running times fall at 2 of 9 steps, and
-    // as RR intervals (790 to 860 ms) or heart rates (70 to 76 ms) are a heart's.
+    // as RR intervals (790 to 860 ms) are a heart's, as heart rates (70 to 76 ms) no human heart's.
     r = ConvertCsv(convtest::fixtureText("excel.csv"), TCsvKind::Excel, csv(1, 2, 0, 0.001), {});
     EXPECT_EQ(r.Status, TConversion::Failed);
     EXPECT_TRUE(r.BackToDialog);
@@ -225,8 +225,7 @@ TEST(Parsers, CsvExcelAndNexfin) {
     r = ConvertCsv(convtest::fixtureText("nexfin.csv"), TCsvKind::Nexfin, csv(1, 2, 2), {});
     EXPECT_EQ(r.Message, "The selected file either is not a BMEYE\x99 Nexfin\x99 CSV compatible file\r\n or the parameters "
                          "were set incorrectly.\r\n\r\nRead as running times, the values of Column 2 fall or stand still "
-                         "at 2 of their 9 steps, where running times rise from line to line. Read them as RR Intervals or "
-                         "as Heart Rate.");
+                         "at 2 of their 9 steps, where running times rise from line to line. Read them as RR Intervals.");
     // More than 33 columns: the rest of the line stays in field 33.
     std::string wide;
     for (int l = 0; l < 10; ++l) {
@@ -261,8 +260,9 @@ TEST(Parsers, CsvFinometer) {
     EXPECT_TRUE(r.BackToDialog);
     EXPECT_EQ(r.Message, "The parameters are set incorrectly.\r\n\r\nThe marker column is the same as the signal column.");
     // 101 marks: the warning, no event-marker file, the RRI file complete.
+    // Heart rates of 75 and 80 in turn: 800 and 750 ms, 51 and 50 of them.
     std::string many = "Time;HR;M\r\n";
-    for (int i = 0; i < 101; ++i) many += std::to_string(37800 + i) + ";75;m\r\n";
+    for (int i = 0; i < 101; ++i) many += std::to_string(37800 + i) + (i % 2 ? ";80;m\r\n" : ";75;m\r\n");
     s.MarkerColumn = 3;
     s.Offset = 1;
     bool off = false;
@@ -271,7 +271,7 @@ TEST(Parsers, CsvFinometer) {
     EXPECT_TRUE(off);
     EXPECT_FALSE(r.HasEma);
     EXPECT_THAT(r.Warnings, testing::ElementsAre(testing::StartsWith("Number of Event Markers is more than 100!")));
-    EXPECT_THAT(r.Rri, testing::EndsWith("80800.00\t800.00\r\n"));
+    EXPECT_THAT(r.Rri, testing::EndsWith("78300.00\t800.00\r\n"));
 }
 
 TEST(Parsers, PowerLab) {
@@ -312,19 +312,25 @@ TEST(Parsers, TextFile) {
         for (int i = 1; i < lines; ++i) s += row + "\r\n";
         return s;
     };
+    // The rows in turn: a heart's values vary from beat to beat.
+    auto varying = [](int lines, const std::string& first, const std::vector<std::string>& rows) {
+        std::string s = first + "\r\n";
+        for (int i = 1; i < lines; ++i) s += rows[size_t(i - 1) % rows.size()] + "\r\n";
+        return s;
+    };
     EXPECT_FALSE(TextPreview(file(32, "head", "1 800")).Accepted);
     EXPECT_TRUE(TextPreview(file(33, "head", "1 800")).Accepted);
     EXPECT_FALSE(TextPreview(file(40, "The Study file", "1 800")).Accepted);
     EXPECT_TRUE(TextPreview(file(40, "Students", "1 800")).Accepted);
     EXPECT_FALSE(TextPreview(file(40, "x Holter Holter", "1 800")).Accepted);
-    // Heart rate 75.
-    TConversion r = ConvertText(file(40, "head", "1 75"), TTextSettings{1, 1, 3, 1}, {});
-    EXPECT_THAT(r.Rri, testing::StartsWith(" 8.00000000000000E+0002 800\r\n 1.60000000000000E+0003 800\r\n"));
+    // Heart rates 75 and 80: 800 and 750 ms.
+    TConversion r = ConvertText(varying(40, "head", {"1 75", "1 80"}), TTextSettings{1, 1, 3, 1}, {});
+    EXPECT_THAT(r.Rri, testing::StartsWith(" 8.00000000000000E+0002 800\r\n 1.55000000000000E+0003 750\r\n"));
     // Decimal commas in a blank-separated file; gain 1000 on seconds.
-    r = ConvertText(file(40, "head", "812,5 0,813"), TTextSettings{1, 1, 1000, 0}, {});
+    r = ConvertText(varying(40, "head", {"812,5 0,813", "790 0,79"}), TTextSettings{1, 1, 1000, 0}, {});
     EXPECT_THAT(r.Rri, testing::StartsWith(" 8.13000000000000E+0002 813\r\n"));
     // Comma and blank: separator ',', 4500 becomes 3000, a negative value 1.
-    r = ConvertText(file(40, "head", "1, 800") + "2, 4500\r\n2, -3\r\n", TTextSettings{1, 1, 1, 0}, {});
+    r = ConvertText(varying(40, "head", {"1, 800", "1, 790"}) + "2, 4500\r\n2, -3\r\n", TTextSettings{1, 1, 1, 0}, {});
     EXPECT_THAT(r.Rri, testing::HasSubstr(" 3000\r\n"));
     EXPECT_THAT(r.Rri, testing::EndsWith(" 1\r\n"));
     // What the cut took is told: 1500 ms.
@@ -343,9 +349,9 @@ TEST(Parsers, TextFile) {
     r = ConvertText(late + "1 x\r\n1 800\r\n" + file(10, "1 800", "1 800"), TTextSettings{1, 1, 1, 0}, {});
     EXPECT_EQ(r.Status, TConversion::Notice);
     EXPECT_EQ(r.NoticeArgs.SecondLine, "or the parameters were set incorrectly.");
-    // A running-time jump of 5000 gives 3000.
+    // A running-time jump of 5000 gives 3000; the steps after it vary by a few ms.
     std::string jump = file(2, "head", "0") + "5000\r\nx\r\n";
-    for (int i = 0; i < 29; ++i) jump += std::to_string(6000 + 1000 * i) + "\r\n";
+    for (int i = 0; i < 29; ++i) jump += std::to_string(6000 + 1000 * i + 7 * (i % 3)) + "\r\n";
     r = ConvertText(jump, TTextSettings{1, 0, 1, 2}, {});
     EXPECT_THAT(r.Rri, testing::StartsWith(" 3.00000000000000E+0003 3000\r\n 4.00000000000000E+0003 1000\r\n"));
     // The line "x" is left out: the interval across it is told to span two beats.
@@ -360,8 +366,14 @@ TEST(Parsers, TextFile) {
     // dialog again, naming the gain that reads them, else the column. Running times by
     // the steps between them. Beat times (rising at nearly every step, further apart than any heart's
     // intervals) read as intervals or rates: refused, naming Running Time and the gain it needs.
+    // Beat times: the sums of 812, 790, 805 and 843 ms in turn, in s and in ms.
     std::string times = "head\r\n", msTimes = "head\r\n", fewTimes = "head\r\n";
-    for (int i = 0; i < 40; ++i) times += std::to_string(i) + ".8\r\n", msTimes += std::to_string(i) + "800\r\n";
+    const int rest[] = {812, 790, 805, 843};
+    for (int i = 0, t = 0; i < 40; ++i) {
+        t += rest[i % 4];
+        times += std::to_string(t / 1000) + "." + std::to_string(1000 + t % 1000).substr(1) + "\r\n";
+        msTimes += std::to_string(t) + "\r\n";
+    }
     for (int i = 1; i <= 20; ++i) fewTimes += std::to_string(i * 8 / 10) + "." + std::to_string(i * 8 % 10) + "\r\n";
     fewTimes += file(20, "x", "x");
     const std::string limit = " lie below 20 ms (a heart rate above 3000 beats a minute, which no heart reaches). ";
@@ -370,9 +382,9 @@ TEST(Parsers, TextFile) {
     const std::string rise = " rise from line to line at 39 of their 39 steps, as the times of beats do: a heart's "
                              "intervals rise and fall. Read them as Running Time";
     for (const auto& [text, st, says] :
-         {std::tuple{file(40, "head", "1 0.812"), TTextSettings{1, 1, 1, 0},
+         {std::tuple{varying(40, "head", {"1 0.812", "1 0.79", "1 0.805"}), TTextSettings{1, 1, 1, 0},
                      "Read with Gain 1, most of the RR intervals of Column 2" + limit + "Read them with Gain 1000."},
-          std::tuple{file(40, "head", "812"), TTextSettings{1, 0, 0.01, 0},
+          std::tuple{varying(40, "head", {"812", "790", "805"}), TTextSettings{1, 0, 0.01, 0},
                      "Read with Gain 0.01, most of the RR intervals of Column 1" + limit + "Read them with Gain 1."},
           std::tuple{times, TTextSettings{1, 0, 10, 2},
                      "Read with Gain 10, most of the steps between the running times of Column 1" + limit +
@@ -394,7 +406,7 @@ TEST(Parsers, TextFile) {
         EXPECT_EQ(r.Message, says);
     }
     // Heart rates take no gain.
-    EXPECT_EQ(ConvertText(file(40, "head", "75"), TTextSettings{1, 0, 0.01, 1}, {}).Status, TConversion::Converted);
+    EXPECT_EQ(ConvertText(varying(40, "head", {"75", "80"}), TTextSettings{1, 0, 0.01, 1}, {}).Status, TConversion::Converted);
     // A heart's intervals rising at every beat (after exercise) stay within a heart's range: converted.
     std::string recovery = "head\r\n";
     for (int i = 0; i < 40; ++i) recovery += std::to_string(400 + 5 * i) + "\r\n";

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "analysis/core/HeartRange.h"
@@ -124,15 +126,89 @@ TEST(HeartRange, TheConvertersJudgeEndsAHeartsRangeBelowTheCutAndWantsRisingTime
     }
     EXPECT_EQ(JudgeColumn({2999.9, 3000, 3000}, TColumnData::RRIntervals, 1).Kind, TColumnVerdict::Heart);
     EXPECT_EQ(JudgeColumn({5, 5, 5}, TColumnData::RunningTimes, 1000).Kind, TColumnVerdict::NoPositive);
-    // The settings tried: the first two read a heart's, in their order.
+    // The settings advised: those whose record is plainly a human heart's, in their order. By hand:
+    // gain 1000 gives 790 to 812 ms, 1500 gives 1185 to 1218 ms; 2500 gives 1975 to 2030 ms, which
+    // the judge takes (below the cut) but two of three lie above 2000 ms; 40 gives 32 ms; heart rates
+    // of 0.8 a minute are intervals of 74 s.
     const std::vector<double> seconds = {0.812, 0.79, 0.805};
     const auto hearts = HeartSettings(seconds, {{TColumnData::RRIntervals, 1},
                                                 {TColumnData::RRIntervals, 1000},
                                                 {TColumnData::RRIntervals, 40},
+                                                {TColumnData::RRIntervals, 2500},
+                                                {TColumnData::RRIntervals, 1500},
                                                 {TColumnData::HeartRates, 1}});
     ASSERT_EQ(hearts.size(), 2u);
     EXPECT_EQ(hearts[0].Gain, 1000);
-    EXPECT_EQ(hearts[1].Gain, 40);
+    EXPECT_EQ(hearts[1].Gain, 1500);
+    EXPECT_EQ(JudgeConversion(seconds, TColumnData::RRIntervals, 2500).Kind, TColumnVerdict::Heart);
+    EXPECT_FALSE(PlainlyHumanHeart(seconds, TColumnData::RRIntervals, 2500));
+}
+
+// A human heart's record: most intervals from 250 ms (240 a minute) to below the cut, and not one
+// value for nearly every beat (19 in 20). Every case is 40 values; each series written out by hand:
+// - a paced heart at 70 a minute from an ECG sampled at 250 Hz: 857 ms is 214.25 samples, so three
+//   intervals of 214 samples (856 ms) and one of 215 (860 ms) in turn: 30 of 40 one value;
+// - a paced heart at 60 a minute at 360 Hz: 360 samples (1000 ms) with the R wave found a sample
+//   early or late at one beat in five: 24 of 40 one value;
+// - a quiet heart (a transplanted one): 900 ms, varying by 1 to 3 ms;
+// - a bradycardic heart: 1500 to 1968 ms, rising at every beat, and in s;
+// - heart rates 55 to 94 read as RR intervals: 55 to 94 ms;
+// - a heart at the human range's edge: intervals of 250 ms at half of the beats, 249.9 at the rest;
+// - row numbers read as running times with gain 1000: 39 steps of exactly 1000 ms;
+// - a clock's seconds with one second left out: 38 steps of 1000 ms and one of 2000 ms;
+// - 38 of 40 intervals of 800 ms (19 in 20), and 37 of 40 (under 19 in 20);
+// - a room's 20 degrees read as heart rates: 3000 ms each, at the cut.
+TEST(HeartRange, TheConvertersJudgeTakesOnlyAHumanHeartsRecord) {
+    auto series = [](const std::function<double(int)>& value) {
+        std::vector<double> v;
+        for (int i = 0; i < 40; ++i) v.push_back(value(i));
+        return v;
+    };
+    const double quiet[] = {900, 901, 899, 902, 900, 898, 901, 903, 900, 899};
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        TColumnData data;
+        double gain;
+        TColumnVerdict::TKind kind;
+        size_t same = 0;
+        double value = 0;
+    } cases[] = {
+        {"paced, 250 Hz", series([](int i) { return i % 4 == 3 ? 860.0 : 856.0; }), TColumnData::RRIntervals, 1,
+         TColumnVerdict::Heart},
+        {"paced, 360 Hz", series([](int i) { return i % 5 == 1 ? 997.2 : i % 5 == 3 ? 1002.8 : 1000.0; }),
+         TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
+        {"quiet", series([&](int i) { return quiet[i % 10]; }), TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
+        {"bradycardic", series([](int i) { return 1500.0 + 12 * i; }), TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
+        {"bradycardic, s", series([](int i) { return (1500.0 + 12 * (i % 7)) / 1000; }), TColumnData::RRIntervals, 1000,
+         TColumnVerdict::Heart},
+        {"heart rates as RR", series([](int i) { return 55.0 + i; }), TColumnData::RRIntervals, 1,
+         TColumnVerdict::BelowHumanHeart},
+        {"at 250 ms at half", series([](int i) { return i % 2 ? 250.0 : 249.9; }), TColumnData::RRIntervals, 1,
+         TColumnVerdict::Heart},
+        {"below 250 ms at more than half", series([](int i) { return i % 3 ? 249.9 : 250.0; }), TColumnData::RRIntervals, 1,
+         TColumnVerdict::BelowHumanHeart},
+        {"row numbers as running times", series([](int i) { return i + 1.0; }), TColumnData::RunningTimes, 1000,
+         TColumnVerdict::OneValue, 39, 1000},
+        {"seconds with one left out", series([](int i) { return i < 20 ? i : i + 1.0; }), TColumnData::RunningTimes, 1000,
+         TColumnVerdict::OneValue, 38, 1000},
+        {"19 in 20 one value", series([](int i) { return i % 20 == 7 ? 812.0 : 800.0; }), TColumnData::RRIntervals, 1,
+         TColumnVerdict::OneValue, 38, 800},
+        {"under 19 in 20 one value", series([](int i) { return i % 20 == 7 || i == 8 ? 812.0 : 800.0; }),
+         TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
+        {"20 degrees as heart rates", series([](int) { return 20.0; }), TColumnData::HeartRates, 1,
+         TColumnVerdict::AtOrAboveCut},
+    };
+    for (const auto& c : cases) {
+        const TColumnVerdict v = JudgeConversion(c.values, c.data, c.gain);
+        EXPECT_EQ(v.Kind, c.kind) << c.name;
+        EXPECT_EQ(v.Same, c.same) << c.name;
+        EXPECT_EQ(v.Value, c.value) << c.name;
+        // The reader's judge keeps its range: 20 ms to a minute, one value or not.
+        if (c.kind == TColumnVerdict::OneValue || c.kind == TColumnVerdict::BelowHumanHeart) {
+            EXPECT_EQ(JudgeColumn(c.values, c.data, c.gain).Kind, TColumnVerdict::Heart) << c.name;
+        }
+    }
 }
 
 TEST(HeartRange, DurationTextOfAnyLength) {

@@ -4,6 +4,7 @@
 // format the entry offers converts at the gain read, 1 or 1000.
 #include <cmath>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -64,13 +65,33 @@ std::vector<double> intervalsOf(const std::string& rri) {
     return out;
 }
 
-// A heart's record: at least half of its intervals lie from 20 ms (3000 a minute) to below 3000 ms
-// (20 a minute).
+// The share (of 20) of the intervals that the most frequent one holds.
+size_t oneValueTwentieths(const std::vector<double>& rr) {
+    std::map<double, size_t> counts;
+    size_t most = 0;
+    for (const double v : rr) most = std::max(most, ++counts[v]);
+    return rr.empty() ? 0 : most * 20 / rr.size();
+}
+
+// The intervals that lie from..below to, counted.
+size_t within(const std::vector<double>& rr, double from, double to, bool toIncluded) {
+    size_t n = 0;
+    for (const double v : rr) n += v >= from && (v < to || (toIncluded && v == to));
+    return n;
+}
+
+// A human heart's record, as a conversion must write: at least half of its intervals lie from 250 ms
+// (240 a minute) to below 3000 ms (20 a minute), and fewer than 19 in 20 share one value.
 bool heartsRecord(const std::string& rri) {
     const std::vector<double> rr = intervalsOf(rri);
-    size_t within = 0;
-    for (const double v : rr) within += v >= 20 && v < 3000;
-    return !rr.empty() && within * 2 >= rr.size();
+    return !rr.empty() && within(rr, 250, 3000, false) * 2 >= rr.size() && oneValueTwentieths(rr) < 19;
+}
+
+// Plainly a human heart's, as an advice must write: at least half of its intervals lie from 250 ms
+// to 2000 ms (30 a minute), and fewer than 19 in 20 share one value.
+bool plainlyHeartsRecord(const std::string& rri) {
+    const std::vector<double> rr = intervalsOf(rri);
+    return !rr.empty() && within(rr, 250, 2000, true) * 2 >= rr.size() && oneValueTwentieths(rr) < 19;
 }
 
 // The readings a refusal names: "Read them with Gain 1000.", "Read them as Running Time.", "Read them
@@ -106,33 +127,33 @@ struct TColumn {
     const char* rr;
     const char* hr;
     const char* rt;
-    // MS-Excel's own, where its check of a sample line refuses what the judge takes.
-    const char* excelRr = nullptr;
 };
 
-// By hand, with a heart's intervals from 20 ms to below 3000 ms, counted over every value (most of
-// them must lie there), heart rates as 60000 / rate without the gain, running times by their steps:
-// - resting ms (780 to 860): within at gains 0.1 and 1 (78 ms, 8600 ms at 10); as rates 70 to 77 ms;
-//   as running times they fall at about half of the steps.
-// - resting s: within at 40 (31 to 34 ms) and 1000; as rates 70 to 77 s.
+// By hand, with a human heart's intervals from 250 ms to below 3000 ms, counted over every value (most
+// of them must lie there), heart rates as 60000 / rate without the gain, running times by their
+// steps, and no value for 19 intervals in 20:
+// - resting ms (780 to 860): within at gain 1 only (78 ms at 0.1, 8600 ms at 10); as rates 70 to
+//   77 ms; as running times they fall at about half of the steps.
+// - resting s: within at 1000 only (31 to 34 ms at 40); as rates 70 to 77 s.
 // - running ms and s (the sums of the resting intervals): their steps are those intervals; read as
-//   RR intervals or rates they rise as beat times from the start do (from 0.8 to 99 s).
+//   RR intervals or rates they rise as beat times from the start do (from 0.8 to 98 s).
 // - times of day in s (from 37800 s): steps as resting s; as intervals beat times.
-// - running s each standing three times (0.8 to 33 s): two steps in three stand still; as RR
-//   intervals below 20 ms up to gain 1 (20 s and above are two in five), within at 10 (8 to 330 ms)
-//   and 40, at 3000 ms or above from 3 s at 1000; as rates 20 a minute or less at 20 s and below.
-//   MS-Excel's check refuses the sample of 0.812 s at gain 10: 8.12 ms, below its 10 ms.
+// - running s each standing three times (0.8 to 32.7 s): two steps in three stand still; as RR
+//   intervals within from 6.25 s at gain 40 (33 of 40 values: 0.82 s times 8 is 6.5 s), at 10 only
+//   from 25 s, at 1000 from 3 s at the cut; as rates of 20 a minute or less up to 20 s, above 240
+//   never.
 // - heart rates with decimals (58.3 to 181.3, up by 5 and down by 3 in turn): as rates within at
-//   any gain; as RR intervals within at 1 and 10 (583 to 1813 ms), at 40 3000 ms or above from 75;
-//   as running times half of the steps fall.
+//   any gain; as RR intervals within at 10 (583 to 1813 ms), below 250 ms at 1, at 40 3000 ms or
+//   above from 75; as running times half of the steps fall.
 // - a ramp test's heart rates (60 to 179, up by 1): as rates within; RR as the rates with decimals;
-//   running-time steps of 1 ms times the gain: within at 40 and 1000.
-// - a recovery (400 to 995 ms, up by 5): within at 0.1 (40 ms) and 1; as rates 60 to 150 ms; steps of
-//   5 ms within at 10 and 40.
+//   running-time steps of 1 ms times the gain: 40 ms at 40, and one value, 1000 ms, at 1000.
+// - a recovery (400 to 995 ms, up by 5): within at 1 (40 ms at 0.1); as rates 60 to 150 ms; steps of
+//   5 ms, 200 ms at 40.
 // - a slowly lengthening list (800 to 919 ms) with one artefact of 4500 ms: as resting ms; steps of
-//   1 ms (one rise and one fall of 3600 ms, 1 of 119 falling) within at 40 and 1000.
+//   1 ms (one rise and one fall of 3600 ms, 1 of 119 falling): one value, 1000 ms, at 117 of the
+//   119 steps at 1000.
 // - zeros: nothing above 0 at any reading.
-// - amplitudes of 0.012 to 0.016 mV: within only at 10000 (120 to 160 ms); as rates above a minute.
+// - amplitudes of 0.012 to 0.016 mV: 160 ms at most at 10000; as rates above a minute.
 std::vector<TColumn> grid() {
     std::vector<double> rest, restS, running, runningS, dayS, thrice, rates, ramp, recovery, slow, zeros, amplitudes;
     double sum = 0;
@@ -158,18 +179,18 @@ std::vector<TColumn> grid() {
         return t;
     };
     return {
-        {"resting ms", texts(rest), "RCCRRRR", "CCCCCCC", "RRRRRRR"},
-        {"resting s", texts(restS), "RRRRCCR", "RRRRRRR", "RRRRRRR"},
-        {"running ms", texts(running), "RRRRRRR", "RRRRRRR", "RCCRRRR"},
-        {"running s", texts(runningS), "RRRRRRR", "RRRRRRR", "RRRRCCR"},
-        {"times of day s", texts(dayS), "RRRRRRR", "RRRRRRR", "RRRRCCR"},
-        {"running s three times", texts(thrice), "RRRCCRR", "RRRRRRR", "RRRRRRR", "RRRRCRR"},
-        {"heart rates with decimals", texts(rates), "RRCCRRR", "CCCCCCC", "RRRRRRR"},
-        {"ramp test's heart rates", texts(ramp), "RRCCRRR", "CCCCCCC", "RRRRCCR"},
-        {"recovery ms", texts(recovery), "RCCRRRR", "CCCCCCC", "RRRCCRR"},
-        {"slowly lengthening with an artefact", texts(slow), "RCCRRRR", "CCCCCCC", "RRRRCCR"},
+        {"resting ms", texts(rest), "RRCRRRR", "RRRRRRR", "RRRRRRR"},
+        {"resting s", texts(restS), "RRRRRCR", "RRRRRRR", "RRRRRRR"},
+        {"running ms", texts(running), "RRRRRRR", "RRRRRRR", "RRCRRRR"},
+        {"running s", texts(runningS), "RRRRRRR", "RRRRRRR", "RRRRRCR"},
+        {"times of day s", texts(dayS), "RRRRRRR", "RRRRRRR", "RRRRRCR"},
+        {"running s three times", texts(thrice), "RRRRCRR", "RRRRRRR", "RRRRRRR"},
+        {"heart rates with decimals", texts(rates), "RRRCRRR", "CCCCCCC", "RRRRRRR"},
+        {"ramp test's heart rates", texts(ramp), "RRRCRRR", "CCCCCCC", "RRRRRRR"},
+        {"recovery ms", texts(recovery), "RRCRRRR", "RRRRRRR", "RRRRRRR"},
+        {"slowly lengthening with an artefact", texts(slow), "RRCRRRR", "RRRRRRR", "RRRRRRR"},
         {"zeros", texts(zeros), "RRRRRRR", "RRRRRRR", "RRRRRRR"},
-        {"amplitudes mV", texts(amplitudes), "RRRRRRC", "RRRRRRR", "RRRRRRR"},
+        {"amplitudes mV", texts(amplitudes), "RRRRRRR", "RRRRRRR", "RRRRRRR"},
     };
 }
 
@@ -203,16 +224,19 @@ TEST(ColumnAdvice, EveryReadingOfTheGridConvertsToAHeartsRecordOrIsRefusedWithAd
                         ASSERT_LT(a.format, formats);
                         const TConversion again = convert(file, entry, a);
                         ASSERT_EQ(again.Status, TConversion::Converted) << again.Message;
-                        EXPECT_TRUE(heartsRecord(again.Rri));
+                        EXPECT_TRUE(plainlyHeartsRecord(again.Rri));
                     }
                     if (!advice.empty()) continue;
-                    // Nothing advised: no data format at the gain read, 1 or 1000 converts.
+                    // Nothing advised: no data format at the gain read, 1 or 1000 writes a record
+                    // plainly a human heart's.
                     for (int f = 0; f < formats; ++f)
-                        for (const double g : {gain, 1.0, 1000.0})
-                            EXPECT_NE(convert(file, entry, {f, g}).Status, TConversion::Converted)
+                        for (const double g : {gain, 1.0, 1000.0}) {
+                            const TConversion other = convert(file, entry, {f, g});
+                            EXPECT_FALSE(other.Status == TConversion::Converted && plainlyHeartsRecord(other.Rri))
                                 << r.Message << " / format " << f << ", gain " << g;
+                        }
                 }
-                const char* want = format == 1 ? c.hr : format == 2 ? c.rt : entry == TEntry::Excel && c.excelRr ? c.excelRr : c.rr;
+                const char* want = format == 1 ? c.hr : format == 2 ? c.rt : c.rr;
                 EXPECT_EQ(got, want) << c.name << ", entry " << int(entry) << ", format " << format;
             }
         }
