@@ -184,10 +184,10 @@ std::string usual(std::initializer_list<std::pair<const char*, const char*>> bea
     return s;
 }
 
-// Running times from 1000 ms on, 800 ms apart but 812 ms to line `field` (the field, written well) and
-// 790 ms after it: `lines` of them, each written by `row` (number from 1, time text). The intervals,
-// by hand: 800, ..., 812, 790, 800, ...
-double intervalTo(int k, int field) { return k == field ? 812 : k == field + 1 ? 790 : 800; }
+// Running times from 1000 ms on, apart by intervals that vary as a heart's (780 to 829 ms) but 812 ms
+// to line `field` (the field, written well) and 790 ms after it: `lines` of them, each written by
+// `row` (number from 1, time text).
+double intervalTo(int k, int field) { return k == field ? 812 : k == field + 1 ? 790 : 780 + k * 37 % 50; }
 std::vector<std::string> runningTimes(const std::string& head, int lines, int field,
                                       const std::function<std::string(int, const std::string&)>& row) {
     std::vector<std::string> l = {head};
@@ -344,14 +344,14 @@ std::vector<TFormat> formats() {
         {"Text Files, running times",
          runningTimes("Beats", 40, 3, [](int k, const std::string& t) { return std::to_string(k) + " " + t; }),
          [](const std::string& b) { return ofConversion(ConvertText(b, TTextSettings{1, 1, 1, 2}, {})); },
-         true, "2612",
+         true, "2616",
          runningIntervals(40, 3, [](double cum, double rr) { return DefaultReal(cum) + " " + WholeText(rr) + "\r\n"; }) + "|",
          {{"", leftOut}, {"12abc", leftOut}, {"20:00:00", leftOut}, {"nan", leftOut}, {"0x10", leftOut}}, true},
         {"MS-Excel, running times",
          // The field past the lines of the entry's sample check.
          runningTimes("Beat,Time", 20, 8, [](int k, const std::string& t) { return std::to_string(k) + "," + t; }),
          [](const std::string& b) { return ofConversion(ConvertCsv(b, TCsvKind::Excel, excelRunning(), {})); },
-         true, "6612", runningIntervals(20, 8, [](double cum, double rr) { return UsualLine(cum, rr); }) + "|",
+         true, "6641", runningIntervals(20, 8, [](double cum, double rr) { return UsualLine(cum, rr); }) + "|",
          {{"", leftOut},
           {"12abc", leftOut},
           {"20:00:00", leftOut},
