@@ -139,6 +139,7 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
             if (leaveOut(line, text, n.fault)) continue;
             return NumberRefusal(in.lineNumber(), line, columnName, text, n.fault);
         }
+        leftOut.taken();
         double v = n.value * s.Gain;
         if (v < 0) v = 1.0;
         if (s.EcgFormat == 1) {

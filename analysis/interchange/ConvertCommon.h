@@ -156,9 +156,13 @@ TConversion NumberRefusal(int64_t lineNumber, std::string_view line, std::string
 // the file is refused instead, as no record can hold it.
 bool MayLeaveOut(NumberFault fault);
 
-// The lines a conversion left out because their value was no number, told once it is done.
+// The lines a conversion left out because their value was no number, told once it is done. Lines
+// before the first value read are a heading the offset did not skip ("RR interval (ms)"): they join
+// or move no beat and are not told.
 class TLinesLeftOut {
 public:
+    // A value was read from a line.
+    void taken() { taken_ = true; }
     void add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault);
     int64_t count() const { return count_; }
     // "3 lines of the file hold no number in Column 2 and were left out: the first is line 7
@@ -167,6 +171,7 @@ public:
     std::vector<std::string> notes(const std::string& where, const std::string& more = "") const;
 
 private:
+    bool taken_ = false;
     int64_t count_ = 0;
     int64_t firstLine_ = 0;
     std::string firstText_, firstWhy_;

@@ -385,6 +385,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             if (line.find_first_not_of(" \t") != std::string_view::npos) leftOut.add(in.lineNumber(), line, number, r.fault);
             continue;
         }
+        leftOut.taken();
         judge.read(v);
         // A refused sample refuses the reading: only the judge's values are needed.
         if (implausible) continue;

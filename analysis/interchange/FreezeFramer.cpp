@@ -28,6 +28,7 @@ TConversion ConvertFreezeFramer(std::string_view bytes) {
             if (n.fault != NumberFault::Empty) leftOut.add(in.lineNumber(), line, line, n.fault);
             continue;
         }
+        leftOut.taken();
         cum += n.value;
         AppendUsualLine(c.Rri, cum, n.value);
     }

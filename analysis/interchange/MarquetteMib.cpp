@@ -136,6 +136,7 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
             continue;
         }
         if (!b.Interval) return NumberRefusal(in.lineNumber(), line, "RR interval", b.Text, b.Interval.fault);
+        leftOut.taken();
         const double rr = std::min(b.Interval.value, 3000.0);
         if (rr == 0) continue;
         cum += rr;

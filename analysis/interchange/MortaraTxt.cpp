@@ -159,6 +159,7 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
     if (in.stopped()) return in.refusal();
     if (refusal) return *refusal;
     if (!atTable) return NoticeOf(MortaraNotice());
+    leftOut.taken();
     const TLineReader table = in;
     double prev = first;
     double sum = 0;

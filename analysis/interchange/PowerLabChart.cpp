@@ -106,6 +106,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
             if (!line.empty()) leftOut.add(in.lineNumber(), raw, text, value.fault);
             continue;
         }
+        leftOut.taken();
         if (text != prevText) {
             double v = value.value;
             judge.read(v);

@@ -155,6 +155,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
             if (line.find_first_not_of(" \t") != std::string_view::npos) leftOut.add(in.lineNumber(), line, f, n.fault);
             continue;
         }
+        leftOut.taken();
         judge.read(x.Read);
         if (x.Value < 0) x = ScaledWhole(1);
         if (st.DataFormat == 2) {

@@ -395,3 +395,17 @@ TEST(NumberFields, EachFieldReadWholeOrTheFileRefusedNamingIt) {
                 check(f, text, outcome);
     }
 }
+
+// A heading the offset did not skip is no data line: lines before the first value read are left out
+// without a word, as they join or move no beat; a line after it is told.
+TEST(NumberFields, LinesBeforeTheFirstValueAreAHeading) {
+    std::string file = "RR interval (ms)\r\n";
+    for (int i = 0; i < 40; ++i) file += std::to_string(780 + i * 37 % 50) + "\r\n";
+    const TConversion heading = ConvertText(file, TTextSettings{0, 0, 1, 0}, {});
+    ASSERT_EQ(heading.Status, TConversion::Converted) << heading.Message;
+    EXPECT_TRUE(heading.Notes.empty());
+    const TConversion inside = ConvertText(file + "end of list\r\n", TTextSettings{0, 0, 1, 0}, {});
+    ASSERT_EQ(inside.Status, TConversion::Converted) << inside.Message;
+    EXPECT_EQ(inside.Notes, std::vector<std::string>{"1 line of the file holds no number in Column 1 and was left out: it "
+                                                     "is line 42 (\"end of list\"), where \"end\" is no number."});
+}
