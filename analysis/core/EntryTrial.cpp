@@ -15,7 +15,7 @@ void SetEntryTrial(TEntryTrial trial) { installedTrial() = std::move(trial); }
 
 bool EntryReads(std::string_view bytes, const TEntryReading& reading) {
     const TEntryTrial& trial = installedTrial();
-    return !trial || trial(bytes, reading);
+    return trial && trial(bytes, reading);
 }
 
 } // namespace tavrin

@@ -20,8 +20,8 @@ struct TEntryReading {
 using TEntryTrial = std::function<bool(std::string_view bytes, const TEntryReading& reading)>;
 // Installed beside the converters; an empty function removes it.
 void SetEntryTrial(TEntryTrial trial);
-// Whether the entry reads the bytes so; true where no trial is installed (the notice names what it
-// advises, untried).
+// Whether the entry reads the bytes so; false where no trial is installed: without the converters a
+// notice names no entry, as none was tried.
 bool EntryReads(std::string_view bytes, const TEntryReading& reading);
 
 } // namespace tavrin

@@ -1,6 +1,7 @@
 #include "analysis/core/FileOpen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -124,7 +125,7 @@ std::array<TInputFormatEntry, kInputFormatCount + 1> InputFormatTable(const std:
         {"Mortara" TM " (H-Scribe, ver. > 4.0) holter (*.TXT)", "*.TXT",
          "Mortara" TM " (H-Scribe, ver 4.0 and later) holter files (*.TXT)", "NaloziMortara",
          "a Mortara" TM " TXT format"},
-        {"MS-Excel" TM " files(*.CSV)", "*.CSV", "MS-Excel" TM " files (*.CSV)", "NaloziExcel",
+        {kExcelEntry, "*.CSV", "MS-Excel" TM " files (*.CSV)", "NaloziExcel",
          "an MS-Excel" TM " CSV format"},
         {"Nerve-Express" TM " files (*.HRV)", "*.HRV", nullptr, "NaloziNExpress",
          "a Nerve-Express" TM " format"},
@@ -248,9 +249,53 @@ bool FormatItemClick(int item, const TSystemValueWriter& write) {
 // ---- Notice -------------------------------------------------------------------------------------
 
 namespace {
-std::string entryName(TInputFormat format) {
+TInputFormatEntry entryOf(TInputFormat format) {
     return InputFormatTable(FinometerExtension, TextFileExtension.empty() ? "TXT" : TextFileExtension)
-        [static_cast<size_t>(format)].Description;
+        [static_cast<size_t>(format)];
+}
+std::string entryName(TInputFormat format) { return entryOf(format).Description; }
+
+// The extension an entry's filter lists, as the user set it where the user sets it.
+std::string entryExtension(TInputFormat format) {
+    if (format == kTextFormat) return TextFileExtension.empty() ? "TXT" : TextFileExtension;
+    if (format == 7) return FinometerExtension;
+    const std::string pattern = entryOf(format).Pattern;
+    return pattern.size() > 2 ? pattern.substr(2) : std::string();
+}
+
+// The file name's extension, after its last '.'; "" for none.
+std::string extensionOf(const std::string& path) {
+    const std::string name = FileNamePart(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+// Whether the open dialog lists the file under the entry: its filter's "*.EXT" matches the name in
+// any letter case, as the dialog matches it.
+bool entryLists(TInputFormat format, const std::string& path) {
+    const std::string ext = extensionOf(path);
+    return !ext.empty() && ::strcasecmp(ext.c_str(), entryExtension(format).c_str()) == 0;
+}
+
+// The entry as a notice names it, and where its filter does not list the file, how to list it there:
+// the dialog opens no file its filter hides. The extensions of the text and Finometer entries are
+// settings of Options > System (up to three letters); other entries list a copy of the file named so.
+std::string entryNamed(TInputFormat format, const std::string& path) {
+    std::string named = "\"" + entryName(format) + "\"";
+    if (entryLists(format, path)) return named;
+    const std::string listed = platform::sys::pathInText(entryExtension(format));
+    const std::string ext = extensionOf(path);
+    const bool setting = format == kTextFormat || format == 7;
+    const bool letters = !ext.empty() && ext.size() <= 3 &&
+                         std::all_of(ext.begin(), ext.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    if (setting && letters) {
+        std::string upper = ext;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return named + " (that entry lists *." + listed + " files: set \"" +
+               (format == kTextFormat ? "Text File Extension" : "Finometer File Extension") + "\" to " + upper +
+               " under Options > System, and it lists the file)";
+    }
+    return named + " (that entry lists *." + listed + " files: a copy of the file named *." + listed + " is listed there)";
 }
 
 // Hands the file's bytes from its start to `take`, a piece at a time, until `take` has what it needs
@@ -272,49 +317,71 @@ bool readPieces(const std::string& path, std::size_t limit, const std::function<
     return true;
 }
 
-// Whether the file holds as many lines as the text entry needs, its lines ended by LF as that entry
-// reads them; a file larger than the entry reads holds none it can take. Read only until they are
-// counted: the notices that ask follow a refusal of files of any size.
-bool textEntryTakes(const std::string& path) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size > platform::sys::kMaxReadBytes) return false;
-    std::size_t lines = 0;
-    char last = '\n';
-    const bool read = readPieces(path, platform::sys::kMaxReadBytes, [&](std::string_view piece) {
-        lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
-        last = piece.back();
-        return lines < kTextEntryLeastLines;
-    });
-    return read && lines + (last != '\n') >= kTextEntryLeastLines;
-}
-
-// The file's first lines, up to kRecogniseBytes, for the trials of the entries a notice names: what
-// an entry makes of them tells what it makes of the file, and a refusal reads no more of a long file.
-// Empty when it cannot be read.
-std::string trialBytes(const std::string& path) {
-    std::string bytes;
-    readPieces(path, kRecogniseBytes + 1, [&](std::string_view piece) {
-        bytes.append(piece);
-        return true;
-    });
-    if (bytes.size() > kRecogniseBytes) {
-        // The lines that fit whole.
-        const size_t end = bytes.rfind('\n', kRecogniseBytes - 1);
-        bytes.resize(end == std::string::npos ? 0 : end + 1);
+// What a refusal and its notice look at of a file: its first kRecogniseBytes (and a byte more, which
+// tells that the file goes on), read once, when first asked for, and handed to every look.
+class TFileHead {
+public:
+    explicit TFileHead(const std::string& path) : path_(path) {}
+    const std::string& path() const { return path_; }
+    // Up to kRecogniseBytes: what the recognisers and the list look at; empty when unreadable.
+    std::string_view recognised() { return std::string_view(bytes()).substr(0, kRecogniseBytes); }
+    bool whole() { return bytes().size() <= kRecogniseBytes; }
+    bool readable() {
+        bytes();
+        return readable_;
     }
-    return bytes;
-}
+    // The lines that fit whole in kRecogniseBytes, for the trials of the entries a notice names:
+    // what an entry makes of them tells what it makes of the file, and a refusal reads no more of a
+    // long file.
+    std::string_view trial() {
+        const std::string& b = bytes();
+        if (b.size() <= kRecogniseBytes) return b;
+        const size_t end = b.rfind('\n', kRecogniseBytes - 1);
+        return std::string_view(b).substr(0, end == std::string::npos ? 0 : end + 1);
+    }
+    // Whether the file holds as many lines as the text entry needs, its lines ended by LF as that
+    // entry reads them; a file larger than the entry reads holds none it can take. Lines longer than
+    // the head allows are counted on in the file.
+    bool textEntryTakes() {
+        std::error_code ec;
+        const auto size = fs::file_size(path_, ec);
+        if (ec || size > platform::sys::kMaxReadBytes) return false;
+        const std::string_view b = bytes();
+        const auto lines = static_cast<std::size_t>(std::count(b.begin(), b.end(), '\n'));
+        if (lines >= kTextEntryLeastLines) return true;
+        if (whole()) return !b.empty() && lines + (b.back() != '\n') >= kTextEntryLeastLines;
+        std::size_t counted = 0;
+        char last = '\n';
+        const bool read = readPieces(path_, platform::sys::kMaxReadBytes, [&](std::string_view piece) {
+            counted += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+            last = piece.back();
+            return counted < kTextEntryLeastLines;
+        });
+        return read && counted + (last != '\n') >= kTextEntryLeastLines;
+    }
+
+private:
+    const std::string& bytes() {
+        if (!read_) {
+            read_ = true;
+            readable_ = readPieces(path_, kRecogniseBytes + 1, [this](std::string_view piece) {
+                bytes_.append(piece);
+                return true;
+            });
+        }
+        return bytes_;
+    }
+    std::string path_, bytes_;
+    bool read_ = false, readable_ = false;
+};
 
 // The entries of the open dialog that may read a table of another program, the likelier first.
 // Fields separated by "," or ";": the CSV entry for a .csv file, which that entry lists, for a file
 // too short for the text entry and for fields that hold blanks, at which the text entry splits; else
 // the text entry. Columns separated by tabs: the text entry, where the file is long enough for it.
-std::vector<TInputFormat> tableEntries(const std::string& path, TTableReader reader) {
-    const std::string name = FileNamePart(path);
-    const size_t dot = name.rfind('.');
-    const bool csv = dot != std::string::npos && ::strcasecmp(name.c_str() + dot + 1, "csv") == 0;
-    const bool text = reader != TTableReader::None && reader != TTableReader::Spreadsheet && textEntryTakes(path);
+std::vector<TInputFormat> tableEntries(TFileHead& head, TTableReader reader) {
+    const bool csv = entryLists(kExcelFormat, head.path());
+    const bool text = reader != TTableReader::None && reader != TTableReader::Spreadsheet && head.textEntryTakes();
     switch (reader) {
     case TTableReader::None: return {};
     case TTableReader::Spreadsheet: return {kExcelFormat};
@@ -325,27 +392,33 @@ std::vector<TInputFormat> tableEntries(const std::string& path, TTableReader rea
     return csv ? std::vector<TInputFormat>{kExcelFormat, kTextFormat} : std::vector<TInputFormat>{kTextFormat, kExcelFormat};
 }
 
-// The advice that follows a table's refusal: the first entry that, run on the file, reads it as a
-// heart's record, with the column named where it reads that column; "" where none does.
-std::string tableAdvice(const std::string& path, TTableReader reader, const TTableColumn& column) {
-    const std::vector<TInputFormat> entries = tableEntries(path, reader);
-    if (entries.empty()) return {};
-    const std::string bytes = trialBytes(path);
+// The advice that follows a table's refusal: an entry that, run on the file, reads it as a heart's
+// record, with the column named where it reads that column; "" where none does. Of the entries that
+// read it, the first whose filter lists the file, else the first with how to open the file there.
+std::string tableAdvice(TFileHead& head, TTableReader reader, const TTableColumn& column) {
+    const std::vector<TInputFormat> entries = tableEntries(head, reader);
+    std::string unlisted;
     for (const TInputFormat entry : entries) {
-        const std::string head = " File > Open reads such tables under \"" + entryName(entry) + "\"";
+        const std::string named = " File > Open reads such tables under " + entryNamed(entry, head.path());
+        std::string advice;
         if (column.Column != 0 &&
-            EntryReads(bytes, {entry, column.Column, column.Offset, column.Seconds ? 1000.0 : 1.0, false}))
-            return head + ": RR Intervals in Column " + std::to_string(column.Column) + ", Offset " +
-                   std::to_string(column.Offset) + ", Gain " + (column.Seconds ? "1000." : "1.");
-        if (EntryReads(bytes, {entry, 0, column.Offset, 0, false})) return head + ".";
+            EntryReads(head.trial(), {entry, column.Column, column.Offset, column.Seconds ? 1000.0 : 1.0, false}))
+            advice = named + ": RR Intervals in Column " + std::to_string(column.Column) + ", Offset " +
+                     std::to_string(column.Offset) + ", Gain " + (column.Seconds ? "1000." : "1.");
+        else if (EntryReads(head.trial(), {entry, 0, column.Offset, 0, false}))
+            advice = named + ".";
+        if (advice.empty()) continue;
+        if (entryLists(entry, head.path())) return advice;
+        if (unlisted.empty()) unlisted = advice;
     }
-    return {};
+    return unlisted;
 }
 
 // The text entry's settings that read a column (`what`: "lists", "files"; `data`: its data format);
 // the gain turns seconds into ms.
-std::string textEntryAdvice(const char* what, const char* data, int32_t column, int64_t offset, bool seconds) {
-    return std::string(" File > Open reads such ") + what + " under \"" + entryName(kTextFormat) + "\": " + data +
+std::string textEntryAdvice(const char* what, const char* data, int32_t column, int64_t offset, bool seconds,
+                            const std::string& path) {
+    return std::string(" File > Open reads such ") + what + " under " + entryNamed(kTextFormat, path) + ": " + data +
            " in Column " + std::to_string(column) + ", Offset " + std::to_string(offset) + ", Gain " +
            (seconds ? "1000." : "1.");
 }
@@ -358,14 +431,13 @@ std::string cappedText(const TCappedIntervals& capped, const char* intervals) {
 
 // How the text entry reads a list of a file: below its titles and a lead-in, beat times as running
 // times. "" for a list of no interval or of no heart's, and a file the entry does not take.
-std::string listAdvice(const TBeatList& list, const std::string& path) {
-    if (list.Kind == TBeatList::None || list.Kind == TBeatList::NoPositive || list.NoHeart || !textEntryTakes(path))
+std::string listAdvice(const TBeatList& list, TFileHead& head) {
+    if (list.Kind == TBeatList::None || list.Kind == TBeatList::NoPositive || list.NoHeart || !head.textEntryTakes())
         return {};
     const bool times = list.Kind == TBeatList::BeatTimes;
     const int64_t offset = list.Line - 1 + (list.LeadIn ? 1 : 0);
-    if (!EntryReads(trialBytes(path), {kTextFormat, 1, offset, list.Seconds ? 1000.0 : 1.0, times})) return {};
-    return textEntryAdvice("lists", times ? "Running Time" : "RR Intervals", 1, list.Line - 1 + (list.LeadIn ? 1 : 0),
-                           list.Seconds) +
+    if (!EntryReads(head.trial(), {kTextFormat, 1, offset, list.Seconds ? 1000.0 : 1.0, times})) return {};
+    return textEntryAdvice("lists", times ? "Running Time" : "RR Intervals", 1, offset, list.Seconds, head.path()) +
            cappedText(list.Capped, times ? "of the intervals between its times" : "of its intervals");
 }
 
@@ -374,48 +446,52 @@ std::string secondsText() {
     return "Most RR intervals of the file lie " + BelowAnyHeartText() +
            ": the intervals look like seconds, not milliseconds.";
 }
+
+void showNotice(TFileHead& head, const std::string& reason, TTableReader table, const TTableColumn& column) {
+    std::string why = reason;
+    if (!reason.empty()) why += tableAdvice(head, table, column);
+    ExMessage(head.path(), TNoticeArgs{"a Velantrix" TM " RRI format",
+                                       why,
+                                       {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",
+                                        "SARRI-Velantrix_example.RRI", "", ""}});
+}
+
+// The content test of File > Open on the head: its first two lines, where the head holds them whole
+// (the table its rows are told as, past them, from the lines it holds), else on the file read on.
+bool passesContentTest(TFileHead& head, std::string* reason, TTableReader* table, TTableColumn* column) {
+    const std::string_view text = head.whole() ? head.recognised() : head.trial();
+    const TRriFirstLines lines = RriFirstLines(text);
+    const bool second = lines.HasSecond && lines.Second.data() + lines.Second.size() < text.data() + text.size();
+    // A file that could not be read is told why by the test of its own.
+    if (!head.readable() || (!head.whole() && !second)) return PassesRriContentTest(head.path(), reason, table, column);
+    *reason = RriContentTestRefusal(text, table, column);
+    return reason->empty();
+}
 } // namespace
 
 void ShowIncompatibleRriNotice(const std::string& chosenPath, const std::string& reason, TTableReader table,
                                const TTableColumn& column) {
-    std::string why = reason;
-    if (!reason.empty()) why += tableAdvice(chosenPath, table, column);
-    ExMessage(chosenPath, TNoticeArgs{"a Velantrix" TM " RRI format",
-                                      why,
-                                      {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",
-                                       "SARRI-Velantrix_example.RRI", "", ""}});
+    TFileHead head(chosenPath);
+    showNotice(head, reason, table, column);
 }
-
-namespace {
-// The first bytes of a file, up to kRecogniseBytes; empty when it cannot be read.
-std::string fileHead(const std::string& path) {
-    std::string head;
-    readPieces(path, kRecogniseBytes, [&head](std::string_view piece) {
-        head.append(piece);
-        return true;
-    });
-    return head;
-}
-} // namespace
 
 bool RefusedAsRri(const std::string& path) {
     std::string reason;
     TTableReader table = TTableReader::None;
     TTableColumn column;
-    const std::string head = fileHead(path);
-    if (const TInputFormat format = RecognisedFormat(head)) {
-        const auto entries = InputFormatTable(FinometerExtension, TextFileExtension.empty() ? "TXT" : TextFileExtension);
-        const TInputFormatEntry& e = entries[static_cast<size_t>(format)];
-        reason = "The file is " + e.Phrase + " file, not a list of beat lines. File > Open reads it under \"" +
-                 e.Description + "\".";
-    } else if (PassesRriContentTest(path, &reason, &table, &column)) {
+    TFileHead head(path);
+    if (const TInputFormat format = RecognisedFormat(head.recognised())) {
+        const TInputFormatEntry& e = entryOf(format);
+        reason = "The file is " + e.Phrase + " file, not a list of beat lines. File > Open reads it under " +
+                 entryNamed(format, path) + ".";
+    } else if (passesContentTest(head, &reason, &table, &column)) {
         return false;
     } else if (table == TTableReader::None) {
         // A list under comment lines fails on line 2, a comment: the list says what reads it.
-        if (const TBeatList list = BeatListOf(head); list.Kind != TBeatList::None)
-            reason = list.Reason + listAdvice(list, path);
+        if (const TBeatList list = BeatListOf(head.recognised()); list.Kind != TBeatList::None)
+            reason = list.Reason + listAdvice(list, head);
     }
-    ShowIncompatibleRriNotice(path, reason, table, column);
+    showNotice(head, reason, table, column);
     return true;
 }
 
@@ -498,8 +574,9 @@ void tellUnread(const TRriReadResult& rri, const std::string& path, TInputFormat
     }
     // The lines named are those of the file chosen, not of a converter's output. A list is named the
     // text entry that reads it.
-    const std::string why = format == kRriFormat ? rri.Message + listAdvice(rri.List, path) : std::string();
-    ShowIncompatibleRriNotice(path, why, rri.Table, rri.TableColumn);
+    TFileHead head(path);
+    const std::string why = format == kRriFormat ? rri.Message + listAdvice(rri.List, head) : std::string();
+    showNotice(head, why, rri.Table, rri.TableColumn);
 }
 
 // A record whose intervals mostly lie below or above any heart's is refused, naming the gain that
@@ -532,12 +609,13 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
     const std::vector<double> read(c.RR.begin(), c.RR.end());
     std::vector<double> ms = read;
     for (double& v : ms) v *= 1000;
-    if (textEntryTakes(path) && PlainlyHumanHeart(read, TColumnData::RRIntervals, 1000) &&
-        EntryReads(trialBytes(path), {kTextFormat, c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, 1000, false})) {
-        why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true) +
+    TFileHead head(path);
+    if (PlainlyHumanHeart(read, TColumnData::RRIntervals, 1000) && head.textEntryTakes() &&
+        EntryReads(head.trial(), {kTextFormat, c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, 1000, false})) {
+        why += textEntryAdvice("files", "RR Intervals", c.RRColumn, c.Header.HasHeaderLine ? 1 : 0, true, path) +
                cappedText(CappedOnConversion(ms), "of its intervals");
     }
-    ShowIncompatibleRriNotice(path, why);
+    showNotice(head, why, TTableReader::None, {});
     return true;
 }
 

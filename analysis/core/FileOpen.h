@@ -34,6 +34,8 @@ constexpr TInputFormat kRriFormat = 1;
 constexpr TInputFormat kFreezeFramerFormat = 8; // evenly spaced beats, taken over without resampling
 constexpr TInputFormat kExcelFormat = 14;
 constexpr TInputFormat kTextFormat = 21;
+// The MS-Excel entry as the open dialog lists it (Windows-1252).
+constexpr const char* kExcelEntry = "MS-Excel\x99 files(*.CSV)";
 
 struct TInputFormatEntry {
     TInputFormat Number = 0;

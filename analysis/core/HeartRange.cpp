@@ -44,12 +44,16 @@ constexpr double kSpreadTail = 0.1;
 
 // The intervals (ms) a reading writes, as far as a heart's range goes: RR intervals and the steps
 // between running times times the gain, 60000 / rate for heart rates. A value at 0 or below gives no
-// heart's interval and stays so.
+// heart's interval and stays so. Running times that start again below the time before write no
+// interval across the restart.
 std::vector<double> intervalsOf(const std::vector<double>& values, TColumnData data, double gain) {
     std::vector<double> out;
     out.reserve(values.size());
     if (data == TColumnData::RunningTimes)
-        for (size_t i = 1; i < values.size(); ++i) out.push_back((values[i] - values[i - 1]) * gain);
+        for (size_t i = 1; i < values.size(); ++i) {
+            if (values[i] < values[i - 1]) continue;
+            out.push_back((values[i] - values[i - 1]) * gain);
+        }
     else if (data == TColumnData::HeartRates)
         for (const double v : values) out.push_back(v > 0 ? 60000 / v : v);
     else

@@ -396,11 +396,15 @@ bool TColumnJudge::cut(double rr) {
 
 std::optional<TConversion> TColumnJudge::refusal() const {
     const TColumnData data = dataOf(how_.DataFormat);
-    const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain);
-    if (verdict.Kind == TColumnVerdict::Heart) return std::nullopt;
     const std::string column = "Column " + std::to_string(how_.Column);
     const bool rates = data == TColumnData::HeartRates, times = data == TColumnData::RunningTimes;
     const std::string held = times ? "running times" : rates ? "heart rates" : "RR intervals";
+    // A column of no number writes nothing: said, not left to a record of no beat.
+    if (values_.empty())
+        return DialogRefusalOf("No line after the offset holds a number in " + column +
+                               ": choose the offset and the column that hold the " + held + ".");
+    const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain);
+    if (verdict.Kind == TColumnVerdict::Heart) return std::nullopt;
     const std::string steps = " of their " + std::to_string(values_.size() - 1) + " steps";
     std::string text;
     if (verdict.Kind == TColumnVerdict::BeatTimes) {
@@ -441,8 +445,19 @@ std::optional<TConversion> TColumnJudge::refusal() const {
 }
 
 std::vector<std::string> TColumnJudge::notes() const {
-    if (cut_.Count == 0) return {};
-    return {CutIntervalsText(cut_, cut_.Count == 1 ? "RR interval read" : "RR intervals read")};
+    std::vector<std::string> notes;
+    if (cut_.Count != 0) notes.push_back(CutIntervalsText(cut_, cut_.Count == 1 ? "RR interval read" : "RR intervals read"));
+    if (restarts_ != 0) {
+        const std::string column = "Column " + std::to_string(how_.Column);
+        notes.push_back(
+            "The running times of " + column + " start again below the time before " +
+            (restarts_ == 1 ? "at line " + std::to_string(firstRestart_)
+                            : std::to_string(restarts_) + " times, first at line " + std::to_string(firstRestart_)) +
+            ": the record joins the " + std::to_string(restarts_ + 1) +
+            " parts, each time after a restart starting the count again as the first one does, with no interval "
+            "across a restart.");
+    }
+    return notes;
 }
 
 namespace {

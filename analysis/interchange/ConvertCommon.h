@@ -241,15 +241,23 @@ public:
     // An interval of rr ms about to be written: true (and counted) when it is cut to
     // kLongestConvertedInterval.
     bool cut(double rr);
-    // The refusal of what was read (the dialog comes again), if it gives no heart's intervals.
+    // Running times that start again at line `line`, below the time before: no interval is written
+    // across the restart, and the time there starts the count again as the first one does.
+    void restart(int64_t line) {
+        if (restarts_++ == 0) firstRestart_ = line;
+    }
+    // The refusal of what was read (the dialog comes again), if it gives no heart's intervals or no
+    // value at all.
     std::optional<TConversion> refusal() const;
-    // What the cut intervals took from the record, if any were cut.
+    bool readNone() const { return values_.empty(); }
+    // What the cut intervals took from the record, if any were cut, and the restarts joined.
     std::vector<std::string> notes() const;
 
 private:
     TColumnReading how_;
     std::vector<double> values_;
     TCappedIntervals cut_;
+    int64_t restarts_ = 0, firstRestart_ = 0;
 };
 
 // ---- RRI lines ----------------------------------------------------------------------------------

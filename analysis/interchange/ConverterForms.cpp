@@ -653,7 +653,7 @@ TConvertResult NaloziTXTmult(const std::string& source) {
         source, "TTXTFileDlgForm",
         [&](TTXTFileDlgForm& d, const std::string& bytes) -> std::optional<TNoticeArgs> {
             const TTextPreview p = TextPreview(bytes);
-            if (!p.Accepted) return TextNotice(false);
+            if (!p.Accepted) return TextNotice();
             d.setWindowTitle(platform::ui::fromShown("Text File - " + platform::sys::pathInText(source)));
             d.RadioGroup1->setVisible(true);
             d.HeaderEdit->setValue(TextOffset[2]);

@@ -5,6 +5,7 @@
 
 #include "analysis/interchange/Parsers.h"
 #include "platform/sys/PathText.h"
+#include "platform/sys/Sys.h"
 #include "shared/StrCon.h"
 
 #define TM "\x99"
@@ -14,6 +15,8 @@ namespace tavrin {
 namespace {
 
 constexpr int kMaxFields = 33;
+// The check of a sample reads at most so many lines after the first line of data.
+constexpr int kSampleLines = 100;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -333,24 +336,56 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         cl.check(lineA);
     }
     int counter = 0;
+    int64_t lastLine = st.Offset + 1; // the last line of the file the check read
     double b = 0, cv = 0;
-    bool cValid = false;
+    bool bValid = false, cValid = false;
+    std::string bText, cText; // the sample pair's fields as read
     do {
         double x = 0;
+        lastLine += !in.eof();
         split(in.next(), false);
-        b = valueOf(x) ? x : 0;
+        bValid = valueOf(x).ok();
+        b = bValid ? x : 0;
+        bText = number;
         ++counter;
+        lastLine += !in.eof();
         split(in.next(), false);
         cValid = valueOf(cv).ok();
+        cText = number;
         ++counter;
-    } while (!cValid && counter < 100);
+    } while (!cValid && counter < kSampleLines);
     if (in.stopped()) return in.refusal();
     const int fmt = st.DataFormat;
     // Whether the sample is plausible under a data format and gain: the reading's own and those the
     // judge may advise.
     auto plausible = [=](int format, double g) {
-        return cValid && counter < 100 && !(format == 2 && (cv - b) * g < 0) && !(format == 2 && (cv - b) * g > 3000) &&
-               !(format == 0 && cv * g < 10) && !(format == 1 && cv < 20);
+        return cValid && counter < kSampleLines && !(format == 2 && (cv - b) * g < 0) &&
+               !(format == 2 && (cv - b) * g > 3000) && !(format == 0 && cv * g < 10) && !(format == 1 && cv < 20);
+    };
+    // What failed the check: the lines and values of the sample, and the limit they miss.
+    auto sampleText = [&]() -> std::string {
+        const int64_t lineA = st.Offset + 1, lineC = lineA + counter, lineB = lineC - 1;
+        const std::string column = " in Column " + std::to_string(col);
+        const std::string gainText = "read with Gain " + platform::sys::limitText(st.Gain);
+        if (!cValid || counter >= kSampleLines)
+            return "The check reads the lines after line " + std::to_string(lineA) + " in pairs, up to line " +
+                   std::to_string(std::min(lineC, lastLine)) + (lastLine < lineC ? " (the file's last)" : "") +
+                   ", and finds " +
+                   (cValid ? "the first number" + column + " on line " + std::to_string(lineC) +
+                                 ", the second of the last pair: too late for a sample."
+                           : "no number" + column + " on the second line of any pair.");
+        const std::string atC = "line " + std::to_string(lineC) + " holds " + cText;
+        if (fmt == 2) {
+            const std::string atB = bValid ? "line " + std::to_string(lineB) + " holds " + bText
+                                           : "line " + std::to_string(lineB) + " holds no number (read as 0)";
+            const double step = (cv - b) * st.Gain;
+            return "As running times" + column + ", " + atB + " and " + atC + ": " + gainText + ", they " +
+                   (step < 0 ? "step back by " + platform::sys::limitText(-step) + " ms."
+                             : "step by " + platform::sys::limitText(step) + " ms, more than 3000 ms.");
+        }
+        if (fmt == 1) return "As heart rates" + column + ", " + atC + ": a heart rate below 20 beats a minute.";
+        return "As RR intervals" + column + ", " + atC + ": " + gainText + ", an interval of " +
+               platform::sys::limitText(cv * st.Gain) + " ms, less than 10 ms.";
     };
     // A sample that fails is told after the whole column is judged: the judge's reason and fix, where
     // it knows them, follow the entry's own words.
@@ -375,9 +410,11 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     // to hold refuses the file.
     TLinesLeftOut leftOut;
     const std::string columnName = "Column " + std::to_string(col);
+    int64_t lineNo = st.Offset;
     while (!in.eof()) {
         const std::string_view line = in.next();
         split(line, true);
+        ++lineNo;
         double v = 0;
         ticker.tick(in);
         if (const FieldNumber r = valueOf(v); !r) {
@@ -396,7 +433,9 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             TScaled now;
             gain.read(number, now);
             if (!fino && !(now.Value >= 0)) now = ScaledWhole(1);
-            if (havePrev) {
+            if (havePrev && now.Value < prev.Value) {
+                judge.restart(lineNo);
+            } else if (havePrev) {
                 double rr = WholePartOfDifference(now, prev);
                 if (judge.cut(rr)) rr = kLongestConvertedInterval;
                 cum += rr;
@@ -436,7 +475,8 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     if (in.stopped()) return in.refusal();
     const std::optional<TConversion> refusal = judge.refusal();
     if (implausible)
-        return DialogRefusalOf(checkText(kind, st.Extension) + (refusal ? "\r\n\r\n" + refusal->Message : std::string()));
+        return DialogRefusalOf(checkText(kind, st.Extension) + "\r\n\r\n" + sampleText() +
+                               (refusal && !judge.readNone() ? "\r\n\r\n" + refusal->Message : std::string()));
     if (refusal) return *refusal;
     if (markersTurnedOff && turnedOff) *markersTurnedOff = true;
     c.Notes = judge.notes();

@@ -113,6 +113,6 @@ TTextPreview TextPreview(std::string_view bytes);
 // columnUsed: the column the conversion took (the last field when the chosen one is beyond it).
 TConversion ConvertText(std::string_view bytes, const TTextSettings& settings, const TProgress& progress,
                         int* columnUsed = nullptr);
-TNoticeArgs TextNotice(bool parametersLine);
+TNoticeArgs TextNotice();
 
 } // namespace tavrin

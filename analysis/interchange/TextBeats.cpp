@@ -2,6 +2,7 @@
 // by commas, semicolons, blanks or TABs; the separator and decimal separator are found by themselves.
 #include <cmath>
 
+#include "analysis/core/FileOpen.h"
 #include "analysis/core/HeartRange.h"
 #include "analysis/interchange/Parsers.h"
 #include "shared/StrCon.h"
@@ -9,6 +10,9 @@
 namespace tavrin {
 
 namespace {
+// The lines after the first line of beats in which the chosen column must hold a number.
+constexpr int kTextCheckLines = 28;
+
 // Blanks, then TABs trimmed and collapsed; tmp holds the first step.
 void bothTo(std::string_view line, std::string& tmp, std::string& out) {
     shared::TrimAndCollapseTo(line, ' ', tmp);
@@ -67,9 +71,9 @@ void appendLine(std::string& rri, double sum, double rr) {
 }
 } // namespace
 
-TNoticeArgs TextNotice(bool parametersLine) {
+TNoticeArgs TextNotice() {
     return {"a TEXT format",
-            parametersLine ? "or the parameters were set incorrectly." : "",
+            "",
             {"RRI-TEXT_example.TXT", "RRI-L_TEXT_example.TXT", "SARRI-TEXT_example.TXT", "", ""}};
 }
 
@@ -96,7 +100,7 @@ TTextPreview TextPreview(std::string_view bytes) {
 }
 
 TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const TProgress& progress, int* columnUsed) {
-    if (!TextPreview(bytes).Accepted) return NoticeOf(TextNotice(false));
+    if (!TextPreview(bytes).Accepted) return NoticeOf(TextNotice());
     TLineReader in(bytes);
     std::string_view raw;
     for (int i = 0; i <= st.Offset; ++i) raw = in.next();
@@ -125,11 +129,27 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
 
     TColumn field(sep, count, column);
     bool found = false;
-    for (int i = 0; i < 28 && !found; ++i) {
+    for (int i = 0; i < kTextCheckLines && !found; ++i) {
         found = shared::ReadNumber(field.of(in.next(), false)).ok();
     }
     if (in.stopped()) return in.refusal();
-    if (!found) return NoticeOf(TextNotice(true));
+    if (!found) {
+        // What the entry made of the lines, and where a comma row with a blank in a field (a date and
+        // a clock) was split at that blank, the entry that reads its fields.
+        const char* const by[] = {"", "commas", "semicolons", "blanks", "tabs"};
+        std::string why = "Column " + std::to_string(column + 1) + " holds no number on the " +
+                          std::to_string(kTextCheckLines) + " lines after line " + std::to_string(st.Offset + 1) + ", " +
+                          (kind == 0 ? std::string("read whole as line ") + std::to_string(st.Offset + 1) + " is"
+                                     : std::string("split at ") + by[kind] + " as line " + std::to_string(st.Offset + 1) +
+                                           " is into " + std::to_string(count) + " columns") +
+                          ": \"" + std::string(Cut80(raw)) + "\".";
+        if (kind == 3 && L.find(',') != std::string::npos)
+            why += std::string(" Its fields are separated by commas, one of them holding a blank: File > Open reads "
+                               "such rows under \"") + kExcelEntry + "\".";
+        else
+            why += " Choose the offset of the first line of beats and the column that holds them.";
+        return DialogRefusalOf(why);
+    }
 
     in.rewind();
     for (int i = 0; i < st.Offset; ++i) in.next();
@@ -146,9 +166,11 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     // to hold refuses the file.
     TLinesLeftOut leftOut;
     const std::string columnName = "Column " + std::to_string(column + 1);
+    int64_t lineNo = st.Offset;
     while (!in.eof()) {
         const std::string_view line = in.next();
         const std::string_view f = field.of(line, kind == 4);
+        ++lineNo;
         ticker.tick(in);
         if (const FieldNumber n = gain.read(f, x); !n) {
             if (!MayLeaveOut(n.fault)) return NumberRefusal(in.lineNumber(), line, columnName, f, n.fault);
@@ -159,7 +181,9 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
         judge.read(x.Read);
         if (x.Value < 0) x = ScaledWhole(1);
         if (st.DataFormat == 2) {
-            if (!first) {
+            if (!first && x.Value < prev.Value) {
+                judge.restart(lineNo);
+            } else if (!first) {
                 double rr = WholePartOfDifference(x, prev);
                 if (judge.cut(rr)) rr = kLongestConvertedInterval;
                 C += rr;

@@ -22,6 +22,7 @@
 #include "platform/sys/PathText.h"
 #include "platform/ui/NumEdit.h"
 #include "support/FolderState.h"
+#include "support/HeartRecords.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -86,6 +87,18 @@ std::string seconds(int column = 0, int offset = 0) {
            (column == 0 ? std::string() : textEntry("files", column, offset, "1000"));
 }
 const std::string kNotRri = "Selected file is not a Velantrix\x99 RRI format compatible file";
+// The reason with the entry named as one whose filter does not list the file: how to list it there,
+// the text entry by its extension setting, the MS-Excel entry by a copy.
+std::string unlisted(std::string reason, const std::string& entry) {
+    const std::string named = "\"" + entry + "\"";
+    const size_t at = reason.find(named);
+    EXPECT_NE(at, std::string::npos) << reason;
+    const std::string ext = entry.substr(entry.find("(*.") + 3, 3);
+    return reason.insert(at + named.size(),
+                         ext == "TXT" ? " (that entry lists *.TXT files: set \"Text File Extension\" to CSV under Options > "
+                                        "System, and it lists the file)"
+                                      : " (that entry lists *.CSV files: a copy of the file named *.CSV is listed there)");
+}
 
 class OtherProgramsFiles : public testing_support::ShippedProgramTest {
 protected:
@@ -156,7 +169,8 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
         // The Empatica E4's title over intervals in seconds alone.
         {"IBI only.csv",
          series("1603850785.000000, IBI\n", [](int, double, double rr) { return fixed(rr / 1000, 6) + "\n"; }),
-         oneColumn("Line 2 holds one column, \"0.800000\",", 1, "1000", kInSeconds), kTextEntry, 1, 1, "1000"},
+         unlisted(oneColumn("Line 2 holds one column, \"0.800000\",", 1, "1000", kInSeconds), kTextEntry), kTextEntry, 1, 1,
+         "1000"},
         // A long-term database's list: the time to the first beat in s, then every interval in s.
         {"RR long-term.txt", series("225.800\n", [](int, double, double rr) { return fixed(rr / 1000, 3) + "\n"; }),
          oneColumn("Line 2 holds one column, \"0.800\",", 1, "1000",
@@ -204,13 +218,20 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
         // Too short for the text entry: the CSV one reads it.
         {"few times.txt",
          series("", [](int, double t, double rr) { return fixed(t, 3) + "," + fixed(rr, 1) + "\r\n"; }, 6),
-         table("Line 1 holds \"0.800,800.0\"", ",", kCsvEntry), kCsvEntry, 0, 2, "1", 6},
+         unlisted(table("Line 1 holds \"0.800,800.0\"", ",", kCsvEntry), kCsvEntry), kCsvEntry, 0, 2, "1", 6},
         // A spreadsheet with decimal commas: ms from the start, the interval; a separator ends the line.
         {"Tabelle.csv",
          series("", [](int, double t, double rr) {
              return fixed(t * 1000 - rr, 2, ',') + ";" + fixed(rr, 2, ',') + ";\r\n";
          }),
          table("Line 1 holds \"0,00;800,00;\"", ";", kCsvEntry), kCsvEntry, 0, 2},
+        // A table none of whose columns an entry reads as a heart's (a clock, and levels of 3 to 9: 3 to 9
+        // ms, at the cut as seconds, 6.7 to 20 s as heart rates): none is named, though both would read it.
+        {"levels.csv",
+         series("Time,Level\r\n", [](int i, double, double) {
+             return "10:00:" + std::to_string(10 + i) + "," + std::to_string(3 + i % 7) + "\r\n";
+         }),
+         "Line 2 holds \"10:00:10,3\" where " + kBeatLine + " Its fields are separated by \",\" where a blank or a tab is needed."},
         {"rri_semicolon.csv",
          series("rri;time\n", [](int i, double, double rr) { return fixed(rr, 0) + ";" + std::to_string(i + 1) + "\n"; }),
          table("Line 2 holds \"800;1\"", ";", kCsvEntry), kCsvEntry, 1, 1},
@@ -220,7 +241,7 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
          series("time,rri\n", [](int i, double, double rr) {
              return "04.03.2021 10:25:" + std::to_string(10 + i) + ".500," + fixed(rr, 0) + "\n";
          }),
-         table("Line 2 holds \"04.03.2021 10:25:10.500,800\"", ",", kCsvEntry), kCsvEntry, 1, 2},
+         unlisted(table("Line 2 holds \"04.03.2021 10:25:10.500,800\"", ",", kCsvEntry), kCsvEntry), kCsvEntry, 1, 2},
         // An ergometer's export: time, interval, cadence and power. Its time advances by the intervals of
         // column 2, not by the power the reader would take for them.
         {"ergometer.txt",
@@ -377,8 +398,13 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
 // ms), a column that holds no intervals at any gain, running times each written three times (two
 // steps in three are 0), beat times read as intervals (a toolkit's, one time repeated; a Finometer
 // export's times of day), seconds read as heart rates (70 to 77 s each), heart rates read as running
-// times. The refusal names only a reading that gives a heart's intervals. The dialog comes again; a
-// good record of that name and its markers keep every byte.
+// times; and what no human heart makes: heart rates read as RR intervals (55 to 100 ms), a ramp test's
+// heart rates with one decimal read as running times with gain 1000 (steps of 0 to 300 ms), a room's 20
+// degrees read as heart rates (3000 ms each), row numbers read as RR intervals; and rows that begin
+// with a date and a clock read by Text Files, which splits them at the blank. The dialog comes again;
+// a good record of that name and its markers keep every byte. Every reading a refusal names, followed
+// by the same command on a copy, writes a record plainly a human heart's; where none does, none is
+// named.
 TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites) {
     // A PowerLab channel holding each interval (in s, or in ms) while it lasts, sampled every 0.1 s.
     std::string powerLab = "Time\tRR\r\n", powerLabMs = powerLab;
@@ -414,6 +440,20 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         series("Time (s),RR (s)\r\n", [](int, double t, double rr) { return fixed(t, 3) + "," + fixed(rr / 1000, 3) + "\r\n"; });
     const std::string kCsvCheck = "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters "
                                   "were set incorrectly.\r\n\r\n";
+    // Heart rates of 55 to 100 a minute in no order; a ramp test's rising by 0 to 0.3 a line, one step
+    // in ten standing (100.0 to 110.4); a room's 20 degrees; row numbers.
+    std::string hr, ramp, room, rows, dated = "Date,Speed,Cadence,HR\r\n";
+    for (int i = 0, tenths = 1000; i < 81; ++i) {
+        hr += std::to_string(55 + i * 17 % 46) + "\r\n";
+        ramp += std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "\r\n";
+        tenths += (const int[]){1, 2, 1, 0, 1, 3, 1, 2, 1, 1}[i % 10];
+        room += "20\r\n";
+        rows += std::to_string(i + 1) + "\r\n";
+        dated += "2019-01-29 10:" + std::to_string(10 + i / 60) + ":" + std::to_string(10 + i % 50) + ",48.05," +
+                 std::to_string(80 + i % 5) + "," + std::to_string(100 + i % 19) + "\r\n";
+    }
+    const std::string belowHuman = " lie below 250 ms (a heart rate above 240 beats a minute, which no human heart keeps "
+                                   "over most of a record). Read them as Heart Rate.";
     const struct {
         const char* entry;
         const char* file;
@@ -478,11 +518,13 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         // intervals with gain 1 (71 to 75 ms) they are no human heart's, as heart rates (800 to 840 ms) they are.
         {kCsvEntry.c_str(), "rates.csv", rates, 1, 2, "1000",
          kCsvCheck +
-             "Read as running times, the values of Column 2 fall or stand still at 32 of their 39 steps, where running "
+             "As running times in Column 2, line 3 holds 74.07 and line 4 holds 73.17: read with Gain 1000, they step "
+             "back by 900 ms.\r\n\r\nRead as running times, the values of Column 2 fall or stand still at 32 of their 39 steps, where running "
              "times rise from line to line. Read them as Heart Rate.",
          2},
         {kCsvEntry.c_str(), "s gain 1.csv", inSeconds, 1, 2, "1",
-         kCsvCheck + "Read with Gain 1, most of the RR intervals of Column 2 lie " + kBelowAnyHeart +
+         kCsvCheck + "As RR intervals in Column 2, line 4 holds 0.820: read with Gain 1, an interval of 0.82 ms, less "
+                     "than 10 ms.\r\n\r\nRead with Gain 1, most of the RR intervals of Column 2 lie " + kBelowAnyHeart +
              ". Read them with Gain 1000."},
         {finoEntry.c_str(), "fino.OUT", fino, 2, 1, "1",
          "Read as RR intervals, the values of Column 1 rise from line to line at 109 of their 109 steps, as the "
@@ -492,16 +534,26 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
          "Read as heart rates, most of the intervals of the heart rates of Column 1 lie above 60000 ms (a pause of a "
          "minute, which no heart makes while it is recorded). Read them as RR Intervals with Gain 1000.",
          1},
-    };
-    // The reading each refusal advises, as data format (1 heart rates, 2 running times) and gain: read so
-    // by the same command, the file gives a heart's record.
-    const std::map<std::string, std::pair<int, const char*>> advised = {
-        {"nxs.CSV", {0, "1000"}},        {"chart.TXT", {0, "1000"}},     {"beat times.csv", {2, "1000"}},
-        {"peaks.txt", {2, "1000"}},      {"ms.csv", {0, "1"}},           {"nx.CSV", {0, "1"}},
-        {"chart ms.TXT", {0, "1"}},      {"ms gain 10.txt", {0, "1"}},   {"ms gain 40.txt", {0, "1"}},
-        {"ms gain 10.csv", {0, "1"}},    {"ms gain 40.csv", {0, "1"}},   {"chart gain 10.TXT", {0, "1"}},
-        {"rates.csv", {1, "1000"}},      {"s gain 1.csv", {0, "1000"}},  {"fino.OUT", {2, "1000"}},
-        {"rates.txt", {0, "1000"}},
+        {kTextEntry.c_str(), "heart rates.txt", hr, 0, 1, "1", "Read with Gain 1, most of the RR intervals of Column 1" + belowHuman},
+        // 8 of the 80 steps stand: 0 ms; the others give 100 to 300 ms.
+        {kTextEntry.c_str(), "ramp.txt", ramp, 0, 1, "1000",
+         "Read with Gain 1000, most of the steps between the running times of Column 1" + belowHuman, 2},
+        // As RR intervals 20 ms or 20 s; as running times they stand still.
+        {kTextEntry.c_str(), "room.txt", room, 0, 1, "1",
+         "Read as heart rates, most of the intervals of the heart rates of Column 1" + atCut.substr(0, atCut.find(". ")) +
+             ". No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the column that holds "
+             "the heart rates.",
+         1},
+        // A fitness export's rows, a date and a clock first, split at the blank: no column holds a number.
+        {kTextEntry.c_str(), "dated.txt", dated, 1, 4, "1",
+         "Column 2 holds no number on the 28 lines after line 2, split at blanks as line 2 is into 2 columns: "
+         "\"2019-01-29 10:10:10,48.05,80,100\". Its fields are separated by commas, one of them holding a blank: File > "
+         "Open reads such rows under \"" + kCsvEntry + "\".",
+         1},
+        // As running times with gain 1000 one value, 1000 ms, at every step.
+        {kTextEntry.c_str(), "row numbers.txt", rows, 0, 1, "1",
+         "Read as RR intervals, the values of Column 1 rise from line to line at 80 of their 80 steps, as the times "
+         "of beats do: a heart's intervals rise and fall. Choose the column that holds the RR intervals."},
     };
     // A folder named as users name theirs, with blanks and letters beyond ASCII.
     const std::string folder = data.path() + "/M\xC4\x9B\xC5\x99" "en\xC3\xAD z\xC3\xA1t\xC4\x9B\xC5\xBE"; // Měření zátěž
@@ -527,31 +579,35 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
     }
+    // Every reading each refusal names, read so by the same command on a copy of the file.
+    int followed = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const auto advice = advised.find(c.file);
-        if (advice == advised.end()) continue;
-        const std::string followed = fresh + "/" + c.file;
-        testing_support::writeFile(followed, c.text);
-        ui.messages.clear();
-        ui.dialogHandlers = {[&](QDialog& d) {
-            return readColumn(d, c.offset, c.column, advice->second.second, advice->second.first);
-        }};
-        open(followed, entryNumber(c.entry));
-        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << "the advice followed: " << ui.lastText();
-        const int n = Beats().BeatCount + 1;
-        int hearts = 0;
-        for (int i = 0; i < n; ++i) hearts += Beats().BeatRR[i] >= 20 && Beats().BeatRR[i] < 3000;
-        EXPECT_GT(n, 1);
-        EXPECT_GE(2 * hearts, n) << "a heart's intervals, not cut ones";
+        for (const testing_support::Reading& a : testing_support::advisedReadings(c.refusal, {c.format, std::stod(c.gain)})) {
+            SCOPED_TRACE("advised format " + std::to_string(a.format) + ", gain " + fixed(a.gain, 0));
+            const std::string copy = fresh + "/" + std::to_string(++followed) + " " + c.file;
+            testing_support::writeFile(copy, c.text);
+            ui.messages.clear();
+            const std::string gain = fixed(a.gain, 0);
+            ui.dialogHandlers = {[&](QDialog& d) { return readColumn(d, c.offset, c.column, gain.c_str(), a.format); }};
+            open(copy, entryNumber(c.entry));
+            ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << "the advice followed: " << ui.lastText();
+            const std::vector<double> rr(Beats().BeatRR.begin(), Beats().BeatRR.begin() + Beats().BeatCount + 1);
+            EXPECT_GT(rr.size(), 1u);
+            EXPECT_TRUE(testing_support::plainlyHumanRecord(rr)) << "a human heart's intervals";
+            AnalysisDone[adRecordLoaded] = false;
+        }
     }
+    EXPECT_EQ(followed, 18);
 }
 
 // Heart's lists the entries take as they are: a resting list, a recovery, a ramp test's heart rates, a
 // list that lengthens slowly (800 to 839 ms over 40 beats, rising at nearly every beat) with an
 // artefact of 4500 ms, which is no beat time; a
 // list padded after its last line as old programs and transfers leave it (NUL bytes, an end-of-file
-// mark with NUL bytes or with a line end), whose padding is no line. Every beat converts.
+// mark with NUL bytes or with a line end), whose padding is no line; running times in ms that start
+// again from 0 at line 21 (a second lap appended), which keep every step of both parts and write no
+// interval across the restart, said in a note. Every beat converts.
 TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
     std::string slow;
     std::vector<float> slowRR;
@@ -564,20 +620,24 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
     const std::string list = series("", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; });
     // A recovery after exercise: 400 to 790 ms. A ramp test's heart rates, 60 to 177 a minute: the entry
     // writes the whole part of 60000 / rate.
-    std::string recovery, ramp;
-    std::vector<float> recoveryRR, rampRR;
-    for (int i = 0; i < kRows; ++i) {
+    std::string recovery, ramp, restart;
+    std::vector<float> recoveryRR, rampRR, restartRR;
+    for (int i = 0, t = 0; i < kRows; ++i) {
         recoveryRR.push_back(float(400 + 10 * i));
         recovery += std::to_string(400 + 10 * i) + "\r\n";
         rampRR.push_back(float(std::trunc(60000.0 / (60 + 3 * i))));
         ramp += std::to_string(60 + 3 * i) + "\r\n";
+        // Each part's first time only starts its count: its steps are rrOf(1..19).
+        if (i % 20 == 0) t = 0;
+        else restartRR.push_back(rrOf(i % 20)), t += int(rrOf(i % 20));
+        restart += std::to_string(t) + "\r\n";
     }
     const struct {
         const char* file;
         std::string text;
         const std::vector<float>& rr;
         size_t notes;
-        int format = 0; // 1 heart rates
+        int format = 0; // 1 heart rates, 2 running times
     } cases[] = {
         {"slow.txt", slow, slowRR, 1},
         {"resting.txt", list, resting, 0},
@@ -586,6 +646,7 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
         {"nul.txt", list + std::string(300, '\0'), resting, 0},
         {"eof nul.txt", list + "\x1a" + std::string(17, '\0'), resting, 0},
         {"eof crlf.txt", list + "\x1a\r\n", resting, 0},
+        {"laps.txt", restart, restartRR, 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -598,6 +659,11 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
         ASSERT_EQ(Beats().BeatCount + 1, int(c.rr.size()));
         for (size_t i = 0; i < c.rr.size(); ++i) EXPECT_EQ(Beats().BeatRR[i], c.rr[i]) << i;
         EXPECT_EQ(ui.messages.size(), c.notes) << ui.lastText();
+        if (c.format == 2) {
+            EXPECT_EQ(ui.lastText(), "The running times of Column 1 start again below the time before at line 21: the "
+                                     "record joins the 2 parts, each time after a restart starting the count again as "
+                                     "the first one does, with no interval across a restart.");
+        }
     }
 }
 

@@ -133,18 +133,21 @@ protected:
     }
     // File > Open through the real dialog, `path` typed under the entry starting with `entry`; no
     // other dialog comes up. The caller checks what was loaded.
-    void openThroughDialog(const std::string& entry, const std::string& path) {
+    // listed: when given, receives the names the dialog lists in the file's folder under the entry.
+    void openThroughDialog(const std::string& entry, const std::string& path, QStringList* listed = nullptr) {
         AnalysisDone[adRecordLoaded] = false;
         RriFileName.clear();
         testing_support::FileDialogPlay play;
         play.entry = entryOf(entry);
         play.path = path;
+        play.list = listed != nullptr;
         testing_support::playNextFileDialog(play);
         main->action("Open1")->trigger();
         settle();
         EXPECT_TRUE(play.seen);
         for (const auto& u : dialogs.unexpected) ADD_FAILURE() << "unexpected " << u;
         dialogs.unexpected.clear();
+        if (listed) *listed = play.listed;
     }
 
     // File > Open through the real dialog, `path` typed under the RRI entry, for a file that is
@@ -675,13 +678,40 @@ TEST_F(RealDialogsTest, FileOpenRefusesByTheFirstTwoLinesWithoutReadingOn) {
     EXPECT_LT(read, std::uint64_t(2) << 20) << "bytes read";
 }
 
+// A table of 8 MiB chosen under the RRI entry, a clock and an interval a row: File > Open tells what it
+// is, and the entry that reads it, having read the file's first MiB once (its recognisers, content
+// test, line count and the entries' trials all look at those bytes), not again for each look.
+TEST_F(RealDialogsTest, FileOpenRefusesATableHavingReadItsFirstMiBOnce) {
+    std::string text = "time,rr\n";
+    const int rr[] = {812, 790, 805, 843};
+    for (int i = 0, ms = 36000000; text.size() < (std::size_t(8) << 20); ++i) {
+        ms += rr[i % 4];
+        text += QString::asprintf("%d:%02d:%02d.%03d,%d\n", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000,
+                                  rr[i % 4])
+                    .toStdString();
+    }
+    const std::string path = writeInOwnFolder("long table.csv", text);
+    testing_support::FileDialogPlay play;
+    const std::uint64_t before = bytesReadSoFar();
+    const std::string reason = refuseThroughDialog(path, play);
+    const std::uint64_t read = bytesReadSoFar() - before;
+    EXPECT_EQ(reason, "Line 2 holds \"10:00:00.812,812\" where a beat line was expected: the time of the beat (elapsed "
+                      "ms such as 812.00, or a clock time), a blank or a tab, and the RR interval in milliseconds. Its "
+                      "fields are separated by \",\" where a blank or a tab is needed. File > Open reads such tables "
+                      "under \"MS-Excel\x99 files(*.CSV)\".");
+    EXPECT_LT(read, kRecogniseBytes + (std::uint64_t(1) << 19)) << "bytes read";
+}
+
 // Files of other programs typed under the RRI entry of the real dialog: the notice names the entry
 // that reads them and how; that entry, chosen in the real dialog and told so in its converter's
 // dialog with the mouse and keyboard, reads every beat. hrv's semicolon table of four beats (under
 // the CSV entry, which lists the file), a list of intervals alone, a list of beat times and
 // intervals in seconds as Polar's V800 exports it, a long-term database's list of intervals in
 // seconds after the time to its first beat, and a toolkit's beat times in seconds (under the text
-// entry, the gain for seconds, the offset past the lead-in, running times for beat times).
+// entry, the gain for seconds, the offset past the lead-in, running times for beat times). A list in
+// a .csv file, which the text entry's filter does not list (nor opens where typed): the notice says
+// how to list it there, and once the text entry's extension is CSV (Options > System, in the real
+// dialog) the entry lists the file and reads it.
 TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt) {
     auto lines = [](const char* head, const std::function<std::string(int)>& line, int count) {
         std::string t = head;
@@ -746,6 +776,12 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
              " Its fields are separated by \";\" where a blank or a tab is needed. File > Open reads such tables under "
              "\"MS-Excel\x99 files(*.CSV)\".",
          "MS-Excel\x99 files(*.CSV)", 1, 1, "1", 4},
+        {"rr list.csv", lines("RR (ms)\n", [&](int i) { return std::to_string(rr(i)) + "\n"; }, 40),
+         "Line 2 holds one column, \"790\", where " + beatLine +
+             " The start or time column is missing (a list of intervals alone is no record file). File > Open reads "
+             "such lists under \"Text Files (*.TXT)\" (that entry lists *.TXT files: set \"Text File Extension\" to "
+             "CSV under Options > System, and it lists the file): RR Intervals in Column 1, Offset 1, Gain 1.",
+         "Text Files (*.TXT)", 1, 1, "1", 40},
     };
     TextFileExtension = "TXT"; // as the shipped system file has it
     for (const auto& c : cases) {
@@ -757,9 +793,24 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
         EXPECT_TRUE(refused.shownFilters.contains(ui::fromAnsi(c.entry))) << "the entry as the dialog lists it";
         EXPECT_TRUE(RriFileName.empty());
 
+        if (c.reason.find("Text File Extension") != std::string::npos) {
+            // As the notice says: the extension typed on the System page of the real preferences dialog.
+            dialogs.realExec = true;
+            testing_support::playNextDialog([](QDialog& d) {
+                testing_support::typeOver(d.findChild<QLineEdit*>("TXTextEdit"), "CSV");
+                QTest::mouseClick(d.findChild<QPushButton*>("ButtonOK"), Qt::LeftButton);
+            });
+            main->action("System1")->trigger();
+            settle();
+            EXPECT_EQ(TextFileExtension, "CSV");
+        }
         playColumnDialog(c.offset, c.column, c.format, c.gain);
-        // The entry as the dialog lists it, without the marks of the extension's file-name bytes.
-        openThroughDialog(std::string(c.entry).substr(0, std::string(c.entry).find(" (")), path);
+        // The entry as the dialog lists it, without the marks of the extension's file-name bytes; the
+        // file is listed there.
+        QStringList listed;
+        openThroughDialog(std::string(c.entry).substr(0, std::string(c.entry).find(" (")), path, &listed);
+        EXPECT_TRUE(listed.contains(ui::fromPath(FileNamePart(path)))) << listed.join(",").toStdString();
+        TextFileExtension = "TXT";
         ASSERT_TRUE(AnalysisDone[adRecordLoaded]);
         ASSERT_EQ(Beats().BeatCount, c.beats - 1);
         for (int i = 0; i < c.beats; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], float(rr(i))) << i;

@@ -214,6 +214,37 @@ TEST_F(FileOpenTest, RefusedFileShowsNoticeAndChangesNothing) {
     }
 }
 
+// Without the converters no entry of File > Open can be tried on a file of no record: the notice names
+// none, for a list the text entry would read and for a table the MS-Excel entry would.
+TEST_F(FileOpenTest, WithoutConvertersTheNoticeNamesNoEntry) {
+    const std::string beatLine = "a beat line was expected: the time of the beat (elapsed ms such as 812.00, or a clock "
+                                 "time), a blank or a tab, and the RR interval in milliseconds.";
+    std::string list = "RR (ms)\r\n", table = "time,rr\r\n";
+    const int rr[] = {812, 790, 805, 843};
+    for (int i = 0; i < 40; ++i) {
+        list += std::to_string(rr[i % 4]) + "\r\n";
+        table += std::to_string(i + 1) + "," + std::to_string(rr[i % 4]) + "\r\n";
+    }
+    const struct {
+        const char* name;
+        std::string text, reason;
+    } cases[] = {
+        {"list.txt", list,
+         "Line 2 holds one column, \"812\", where " + beatLine +
+             " The start or time column is missing (a list of intervals alone is no record file)."},
+        {"table.csv", table,
+         "Line 2 holds \"1,812\" where " + beatLine + " Its fields are separated by \",\" where a blank or a tab is needed."},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> labels;
+        ui.dialogHandlers = {noticeReader(labels)};
+        ui.openChoices = {platform::ui::FileChoice{make(c.name, c.text), 1}, std::nullopt};
+        EXPECT_FALSE(RunFileOpen({}).Loaded) << c.name;
+        ASSERT_EQ(labels.size(), 5u) << c.name;
+        EXPECT_EQ(labels[1], c.reason) << c.name;
+    }
+}
+
 TEST_F(FileOpenTest, UnreadableFileChangesNothing) {
     loadPrevious();
     const Snapshot before = snapshot();

@@ -1,7 +1,8 @@
 // The text and delimited-table converters against the line handling they replaced, kept here as it
 // was: each line cleaned and split into new strings, the column's quotes taken out and the comma
 // replaced by string functions, the field read whole by a pattern and strtod, the RRI lines written
-// through printf; whole parts of scaled values those of the decimals, worked on digit strings. Messy
+// through printf; whole parts of scaled values those of the decimals, worked on digit strings; save
+// that a running time below the one before starts the count again, with no interval across it. Messy
 // lines (blank and TAB runs, quotes, decimal commas, letters, exponents, huge and negative values)
 // must give the same RRI bytes.
 #include <algorithm>
@@ -208,7 +209,8 @@ std::string textReference(const std::vector<std::string>& lines, const TTextSett
         }
         double rr = 0;
         if (st.DataFormat == 2) {
-            if (first) {
+            // A time below the one before starts the count again, as the first one does.
+            if (first || x < prev) {
                 prev = x;
                 prevExact = exact;
                 first = false;
@@ -307,7 +309,8 @@ CsvResult csvReference(const std::vector<std::string>& lines, const TCsvSettings
             const double now = fino ? raw * st.Gain : v;
             const Decimal nowExact = fino || raw * st.Gain >= 0 ? decimalOf(trimmedField(f[size_t(st.Column - 1)]), pow10Of(st.Gain))
                                                                 : decimalOf("1", 0);
-            if (havePrev) {
+            // A time below the one before starts the count again: no interval across it.
+            if (havePrev && now >= prev) {
                 const double rr = std::min(wholePart(difference(nowExact, prevExact), now - prev), 3000.0);
                 cum += rr;
                 r.rri += usualLine(cum, rr);

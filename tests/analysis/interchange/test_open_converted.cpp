@@ -469,10 +469,12 @@ TEST_F(ConvertOpenTest, ExcelFailedCheckShowsTheDialogAgainWithTheValuesChosen) 
                          }};
     EXPECT_TRUE(NaloziExcel(source).Retry);
     ASSERT_EQ(ui.messages.size(), 1u);
-    // The running times read as RR intervals rise as beat times do; as running times they are a heart's.
+    // The sample line and value that failed the check (the box's two decimals make the gain 0); the
+    // running times read as RR intervals rise as beat times do; as running times they are a heart's.
     EXPECT_EQ(ui.messages[0].text,
               "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters were set "
-              "incorrectly.\r\n\r\nRead as RR intervals, the values of Column 2 rise from line to line at 9 of their 9 "
+              "incorrectly.\r\n\r\nAs RR intervals in Column 2, line 4 holds 2650: read with Gain 0, an interval of 0 "
+              "ms, less than 10 ms.\r\n\r\nRead as RR intervals, the values of Column 2 rise from line to line at 9 of their 9 "
               "steps, as the times of beats do: a heart's intervals rise and fall. Read them as Running Time with Gain 1.");
     EXPECT_EQ(secondOffset, "1");
     EXPECT_EQ(secondColumn, "2");

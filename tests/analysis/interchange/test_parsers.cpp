@@ -211,21 +211,46 @@ TEST(Parsers, CsvExcelAndNexfin) {
                             TCsvKind::Excel, csv(0, 1, 0))
                      .Accepted);
     EXPECT_FALSE(CsvPreview(tenRr, TCsvKind::Nexfin, csv(0, 1, 0)).Accepted) << "Nexfin needs a quote";
-    // The check: a failed sample is its box text, then the judge's reason and fix, and goes back to
-    // the dialog. Running times of 1000 to 8400 ms read as intervals at gain 0.001 rise as beat times
+    // The check: a failed sample is its box text, the sample's lines and values that failed, then the
+    // judge's reason and fix, and goes back to the dialog. Running times of 1000 to 8400 ms read as intervals at gain 0.001 rise as beat times
     // (over 4 times their tenth value); RR intervals read as running times fall at 2 of 9 steps, and
     // as RR intervals (790 to 860 ms) are a heart's, as heart rates (70 to 76 ms) no human heart's.
     r = ConvertCsv(convtest::fixtureText("excel.csv"), TCsvKind::Excel, csv(1, 2, 0, 0.001), {});
     EXPECT_EQ(r.Status, TConversion::Failed);
     EXPECT_TRUE(r.BackToDialog);
     EXPECT_EQ(r.Message, "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters were set "
-                         "incorrectly.\r\n\r\nRead as RR intervals, the values of Column 2 rise from line to line at 9 of "
+                         "incorrectly.\r\n\r\nAs RR intervals in Column 2, line 4 holds 2650: read with Gain 0.001, an "
+                         "interval of 2.65 ms, less than 10 ms.\r\n\r\nRead as RR intervals, the values of Column 2 rise "
+                         "from line to line at 9 of "
                          "their 9 steps, as the times of beats do: a heart's intervals rise and fall. Read them as Running "
                          "Time with Gain 1.");
     r = ConvertCsv(convtest::fixtureText("nexfin.csv"), TCsvKind::Nexfin, csv(1, 2, 2), {});
     EXPECT_EQ(r.Message, "The selected file either is not a BMEYE\x99 Nexfin\x99 CSV compatible file\r\n or the parameters "
-                         "were set incorrectly.\r\n\r\nRead as running times, the values of Column 2 fall or stand still "
+                         "were set incorrectly.\r\n\r\nAs running times in Column 2, line 3 holds 800 and line 4 holds "
+                         "790: read with Gain 1, they step back by 10 ms.\r\n\r\nRead as running times, the values of Column 2 fall or stand still "
                          "at 2 of their 9 steps, where running times rise from line to line. Read them as RR Intervals.");
+    // The sample that fails, named by its lines and values: a heart rate of 0 on the first lines, a
+    // step of running times above 3000 ms, a column of no number (whose judge then adds nothing).
+    std::string zeros = "t,hr\r\n1,0\r\n2,0\r\n3,0\r\n", jump = "n,t\r\n1,0\r\n2,1000\r\n3,5000\r\n", words = "t,x\r\n";
+    for (int i = 0; i < 40; ++i) {
+        zeros += std::to_string(i + 4) + "," + std::to_string(70 + i % 7) + "\r\n";
+        jump += std::to_string(i + 4) + "," + std::to_string(5800 + 800 * i + 7 * (i % 3)) + "\r\n";
+        words += std::to_string(i) + ",a\r\n";
+    }
+    const std::string check = "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters "
+                              "were set incorrectly.\r\n\r\n";
+    for (const auto& [text, settings, detail] :
+         {std::tuple{zeros, csv(1, 2, 1), "As heart rates in Column 2, line 4 holds 0: a heart rate below 20 beats a minute."},
+          std::tuple{jump, csv(1, 2, 2), "As running times in Column 2, line 3 holds 1000 and line 4 holds 5000: read "
+                                         "with Gain 1, they step by 4000 ms, more than 3000 ms."},
+          std::tuple{words, csv(1, 2, 0), "The check reads the lines after line 2 in pairs, up to line 41 (the file's "
+                                          "last), and finds no number in Column 2 on the second line of any pair."}}) {
+        r = ConvertCsv(text, TCsvKind::Excel, settings, {});
+        EXPECT_TRUE(r.BackToDialog) << detail;
+        EXPECT_EQ(r.Message.substr(0, check.size() + std::string(detail).size()), check + detail);
+    }
+    EXPECT_EQ(r.Message, check + "The check reads the lines after line 2 in pairs, up to line 41 (the file's last), "
+                                 "and finds no number in Column 2 on the second line of any pair.");
     // More than 33 columns: the rest of the line stays in field 33.
     std::string wide;
     for (int l = 0; l < 10; ++l) {
@@ -341,14 +366,30 @@ TEST(Parsers, TextFile) {
     int used = 0;
     ConvertText(file(40, "head", "1 800"), TTextSettings{1, 4, 1, 0}, {}, &used);
     EXPECT_EQ(used, 1);
-    // 28 lines after the first data line: a number on the 28th passes, none refuses.
+    // 28 lines after the first data line: a number on the 28th passes, none refuses, saying how the
+    // lines were split; the dialog comes again.
     std::string late = "head\r\n1 800\r\n";
     for (int i = 0; i < 27; ++i) late += "1 x\r\n";
     EXPECT_EQ(ConvertText(late + "1 800\r\n" + file(10, "1 800", "1 800"), TTextSettings{1, 1, 1, 0}, {}).Status,
               TConversion::Converted);
     r = ConvertText(late + "1 x\r\n1 800\r\n" + file(10, "1 800", "1 800"), TTextSettings{1, 1, 1, 0}, {});
-    EXPECT_EQ(r.Status, TConversion::Notice);
-    EXPECT_EQ(r.NoticeArgs.SecondLine, "or the parameters were set incorrectly.");
+    EXPECT_TRUE(r.BackToDialog);
+    EXPECT_EQ(r.Message, "Column 2 holds no number on the 28 lines after line 2, split at blanks as line 2 is into 2 "
+                         "columns: \"1 800\". Choose the offset of the first line of beats and the column that holds them.");
+    // Rows of fields separated by commas that begin with a date and a clock: split at the blank, no
+    // column holds a number; the MS-Excel entry is named.
+    std::string dated = "Date,Speed,Cadence,HR\r\n";
+    for (int i = 0; i < 40; ++i)
+        dated += "2019-01-29 10:25:" + std::to_string(10 + i) + ",48.05," + std::to_string(80 + i % 5) + ",109\r\n";
+    for (int column = 0; column < 4; ++column) {
+        r = ConvertText(dated, TTextSettings{1, column, 1, 0}, {});
+        EXPECT_TRUE(r.BackToDialog) << column;
+        EXPECT_EQ(r.Message, "Column " + std::to_string(std::min(column, 1) + 1) +
+                                 " holds no number on the 28 lines after line 2, split at blanks as line 2 is into 2 "
+                                 "columns: \"2019-01-29 10:25:10,48.05,80,109\". Its fields are separated by commas, "
+                                 "one of them holding a blank: File > Open reads such rows under \"MS-Excel\x99 "
+                                 "files(*.CSV)\".");
+    }
     // A running-time jump of 5000 gives 3000; the steps after it vary by a few ms.
     std::string jump = file(2, "head", "0") + "5000\r\nx\r\n";
     for (int i = 0; i < 29; ++i) jump += std::to_string(6000 + 1000 * i + 7 * (i % 3)) + "\r\n";
@@ -535,10 +576,10 @@ TEST(Numbers, WholePartsOfScaledDecimalsAreThoseOfTheDecimals) {
 // Inputs the fuzzers found, with the settings the harnesses draw from their first bytes.
 TEST(Parsers, FuzzFindings) {
     // The first is a settings file read as running times: no field of its column is a number read
-    // whole ("info=111111" is none), so the check of its first lines refuses it. The second file's text
-    // ends at its line 4, where binary bytes begin: too short for the text entry. Its tiny heart rates
-    // come again below as a text.
-    for (const auto& [name, status] : {std::pair{"fuzz_text_negative_jump.bin", TConversion::Notice},
+    // whole ("info=111111" is none), so the check of its first lines refuses it, saying what it found.
+    // The second file's text ends at its line 4, where binary bytes begin: too short for the text
+    // entry. Its tiny heart rates come again below as a text.
+    for (const auto& [name, status] : {std::pair{"fuzz_text_negative_jump.bin", TConversion::Failed},
                                        std::pair{"fuzz_text_tiny_rate.bin", TConversion::Notice}}) {
         const std::string bytes = convtest::fixtureText(name);
         auto in = fuzzconv::input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

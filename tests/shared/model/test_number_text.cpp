@@ -56,7 +56,9 @@ TEST(NumberText, ReadsTheWholeFieldOrSaysWhy) {
         SCOPED_TRACE("field \"" + c.field.substr(0, 20) + "\"");
         const FieldNumber n = ReadNumber(c.field, c.mark);
         EXPECT_EQ(n.fault, c.fault);
-        if (c.fault == NumberFault::None) EXPECT_DOUBLE_EQ(n.value, c.value);
+        if (c.fault == NumberFault::None) {
+            EXPECT_DOUBLE_EQ(n.value, c.value);
+        }
     }
 }
 
@@ -89,7 +91,9 @@ TEST(NumberText, PlainDecimalsAndTheirNeighbours) {
         SCOPED_TRACE("field \"" + c.field + "\"");
         const FieldNumber n = ReadNumber(c.field, c.mark);
         EXPECT_EQ(n.fault, c.fault);
-        if (c.fault == NumberFault::None) EXPECT_DOUBLE_EQ(n.value, c.value);
+        if (c.fault == NumberFault::None) {
+            EXPECT_DOUBLE_EQ(n.value, c.value);
+        }
     }
 }
 

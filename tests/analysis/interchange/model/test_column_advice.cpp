@@ -4,12 +4,12 @@
 // format the entry offers converts at the gain read, 1 or 1000.
 #include <cmath>
 #include <functional>
-#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "analysis/interchange/Parsers.h"
+#include "support/HeartRecords.h"
 
 using namespace tavrin;
 
@@ -27,10 +27,7 @@ std::string text(double v) {
 }
 
 // One setting of a column dialog; format 0 RR intervals, 1 heart rates, 2 running times.
-struct TReading {
-    int format;
-    double gain;
-};
+using TReading = testing_support::Reading;
 
 enum class TEntry { Text, Excel, PowerLab };
 
@@ -65,59 +62,8 @@ std::vector<double> intervalsOf(const std::string& rri) {
     return out;
 }
 
-// The share (of 20) of the intervals that the most frequent one holds.
-size_t oneValueTwentieths(const std::vector<double>& rr) {
-    std::map<double, size_t> counts;
-    size_t most = 0;
-    for (const double v : rr) most = std::max(most, ++counts[v]);
-    return rr.empty() ? 0 : most * 20 / rr.size();
-}
-
-// The intervals that lie from..below to, counted.
-size_t within(const std::vector<double>& rr, double from, double to, bool toIncluded) {
-    size_t n = 0;
-    for (const double v : rr) n += v >= from && (v < to || (toIncluded && v == to));
-    return n;
-}
-
-// A human heart's record, as a conversion must write: at least half of its intervals lie from 250 ms
-// (240 a minute) to below 3000 ms (20 a minute), and fewer than 19 in 20 share one value.
-bool heartsRecord(const std::string& rri) {
-    const std::vector<double> rr = intervalsOf(rri);
-    return !rr.empty() && within(rr, 250, 3000, false) * 2 >= rr.size() && oneValueTwentieths(rr) < 19;
-}
-
-// Plainly a human heart's, as an advice must write: at least half of its intervals lie from 250 ms
-// to 2000 ms (30 a minute), and fewer than 19 in 20 share one value.
-bool plainlyHeartsRecord(const std::string& rri) {
-    const std::vector<double> rr = intervalsOf(rri);
-    return !rr.empty() && within(rr, 250, 2000, true) * 2 >= rr.size() && oneValueTwentieths(rr) < 19;
-}
-
-// The readings a refusal names: "Read them with Gain 1000.", "Read them as Running Time.", "Read them
-// as RR Intervals with Gain 1 or as Heart Rate."; none where it names none.
-std::vector<TReading> advised(const std::string& message, const TReading& read) {
-    std::vector<TReading> out;
-    const size_t at = message.find("Read them ");
-    if (at == std::string::npos) return out;
-    std::string rest = message.substr(at + 10);
-    EXPECT_EQ(rest.back(), '.') << message;
-    rest.pop_back();
-    for (size_t from = 0; from <= rest.size();) {
-        size_t end = rest.find(" or ", from);
-        if (end == std::string::npos) end = rest.size();
-        const std::string phrase = rest.substr(from, end - from);
-        TReading r = read;
-        if (phrase.rfind("as RR Intervals", 0) == 0) r.format = 0;
-        else if (phrase.rfind("as Heart Rate", 0) == 0) r.format = 1;
-        else if (phrase.rfind("as Running Time", 0) == 0) r.format = 2;
-        else EXPECT_EQ(phrase.rfind("with Gain ", 0), 0u) << message;
-        if (const size_t g = phrase.find("with Gain "); g != std::string::npos) r.gain = std::stod(phrase.substr(g + 10));
-        out.push_back(r);
-        from = end + 4;
-    }
-    return out;
-}
+bool heartsRecord(const std::string& rri) { return testing_support::humanHeartsRecord(intervalsOf(rri)); }
+bool plainlyHeartsRecord(const std::string& rri) { return testing_support::plainlyHumanRecord(intervalsOf(rri)); }
 
 struct TColumn {
     const char* name;
@@ -218,7 +164,7 @@ TEST(ColumnAdvice, EveryReadingOfTheGridConvertsToAHeartsRecordOrIsRefusedWithAd
                     got += 'R';
                     ASSERT_EQ(r.Status, TConversion::Failed);
                     EXPECT_TRUE(r.BackToDialog) << r.Message;
-                    const std::vector<TReading> advice = advised(r.Message, {format, gain});
+                    const std::vector<TReading> advice = testing_support::advisedReadings(r.Message, {format, gain});
                     for (const TReading& a : advice) {
                         SCOPED_TRACE(r.Message);
                         ASSERT_LT(a.format, formats);
@@ -244,8 +190,8 @@ TEST(ColumnAdvice, EveryReadingOfTheGridConvertsToAHeartsRecordOrIsRefusedWithAd
 }
 
 // A heart's readings convert with every interval: a day in s read with gain 1000 (108000 beats),
-// and running times in ms with one restart (a second part counted from 0), whose restart gives the
-// one interval that is no heart's.
+// and running times in ms with one restart (a second part counted from 0), across which no interval
+// is written: the time after it starts the count again, and the note says so.
 TEST(ColumnAdvice, HeartsReadingsConvertWithEveryInterval) {
     std::string day = "RR (s)\r\n";
     for (int i = 0; i < 108000; ++i) day += "0." + std::to_string(int(kRest[i % 8])) + "\r\n";
@@ -264,11 +210,12 @@ TEST(ColumnAdvice, HeartsReadingsConvertWithEveryInterval) {
     r = ConvertCsv(restart, TCsvKind::Excel, TCsvSettings{1, 2, 1, 2}, {});
     ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
     rr = intervalsOf(r.Rri);
-    ASSERT_EQ(rr.size(), 59u);
-    for (size_t i = 0; i < rr.size(); ++i) {
-        // By hand: the restart's step is from the sum of the first 30 intervals (three rounds of 6516
-        // ms and 4890 ms), 24438 ms, to the 31st interval again, 801 ms.
-        if (i == 29) EXPECT_EQ(rr[i], 801 - 24438);
-        else EXPECT_EQ(rr[i], kRest[(i + 1) % 8]) << i;
-    }
+    // By hand: the first part's 30 times give the 29 steps kRest[1..29], the second part's 30 (the
+    // first of them, 801 ms, on line 32) the 29 steps kRest[31..59], all modulo 8.
+    ASSERT_EQ(rr.size(), 58u);
+    for (size_t i = 0; i < rr.size(); ++i) EXPECT_EQ(rr[i], kRest[(i < 29 ? i + 1 : i + 2) % 8]) << i;
+    EXPECT_EQ(r.Notes, std::vector<std::string>{
+                           "The running times of Column 2 start again below the time before at line 32: the record "
+                           "joins the 2 parts, each time after a restart starting the count again as the first one "
+                           "does, with no interval across a restart."});
 }

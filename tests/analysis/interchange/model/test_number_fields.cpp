@@ -149,7 +149,9 @@ void check(const TFormat& f, const std::string& text, const TOutcome& want) {
             EXPECT_THAT(got.Notes.back(), testing::HasSubstr("1 line of the file holds no number"));
             EXPECT_THAT(got.Notes.back(), testing::HasSubstr("l" + lineName));
             // Running times: the note says that the interval across the line spans two beats.
-            if (f.RunningTimes) EXPECT_THAT(got.Notes.back(), testing::HasSubstr("two beats in one"));
+            if (f.RunningTimes) {
+                EXPECT_THAT(got.Notes.back(), testing::HasSubstr("two beats in one"));
+            }
         }
         break;
     }
