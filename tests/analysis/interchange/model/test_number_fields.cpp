@@ -211,6 +211,21 @@ std::string runningIntervals(int lines, int field, const std::function<std::stri
     return s;
 }
 
+// A Nexfin export: the clock of the first beat in ms since midnight (the field), then RR intervals
+// that vary as a heart's (those of runningIntervals without a field).
+std::vector<std::string> nexfinLines() {
+    std::vector<std::string> l = {"\"Time (ms)\",\"RRI (ms)\""};
+    for (int k = 2; k <= 21; ++k)
+        l.push_back("\"" + (k == 2 ? std::string("{F}") : std::to_string(k)) + "\",\"" + WholeText(intervalTo(k, 0)) + "\"");
+    return l;
+}
+TCsvSettings nexfinIntervals() {
+    TCsvSettings s;
+    s.Offset = 1;
+    s.Column = 2;
+    return s;
+}
+
 TCsvSettings excelRunning() {
     TCsvSettings s;
     s.Offset = 1;
@@ -362,6 +377,12 @@ std::vector<TFormat> formats() {
           {"0:00:02.650", leftOut},
           {"2650e999", {TKind::Refused, "\"2650e999\" is too large to hold"}}},
          true},
+        {"Nexfin start time",
+         nexfinLines(),
+         [](const std::string& b) { return ofConversion(ConvertCsv(b, TCsvKind::Nexfin, nexfinIntervals(), {})); },
+         false, "36000000",
+         "0/0/00\t10:0:0\r\n" + runningIntervals(21, 0, [](double cum, double rr) { return UsualLine(cum, rr); }) + "|",
+         {}},
         {"Mortara",
          {"x", "x", "x", "Patient demographics", "x", "Record Date: 1/2/2003", "Patient Name: P", "k: v", "k: v",
           "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v",
