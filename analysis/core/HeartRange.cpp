@@ -44,8 +44,8 @@ constexpr double kSpreadTail = 0.1;
 
 // The intervals (ms) a reading writes, as far as a heart's range goes: RR intervals and the steps
 // between running times times the gain, 60000 / rate for heart rates. A value at 0 or below gives no
-// heart's interval and stays so. Running times that start again below the time before write no
-// interval across the restart.
+// heart's interval and stays so, but a heart rate of 0 (no reading, as a strap not worn gives) writes
+// none. Running times that start again below the time before write no interval across the restart.
 std::vector<double> intervalsOf(const std::vector<double>& values, TColumnData data, double gain) {
     std::vector<double> out;
     out.reserve(values.size());
@@ -55,7 +55,10 @@ std::vector<double> intervalsOf(const std::vector<double>& values, TColumnData d
             out.push_back((values[i] - values[i - 1]) * gain);
         }
     else if (data == TColumnData::HeartRates)
-        for (const double v : values) out.push_back(v > 0 ? 60000 / v : v);
+        for (const double v : values) {
+            if (v == 0) continue;
+            out.push_back(v > 0 ? 60000 / v : v);
+        }
     else
         for (const double v : values) out.push_back(v * gain);
     return out;
@@ -147,7 +150,8 @@ TColumnVerdict judge(const std::vector<double>& values, TColumnData data, double
             else ++cut;
         }
     }
-    if (n == 0) return v;
+    // Values that write no interval at all (heart rates of 0, one running time) are no heart's.
+    if (n == 0) return converter && !values.empty() ? TColumnVerdict{TColumnVerdict::NoPositive} : v;
     if (within * 2 >= n) {
         if (converter)
             if (const auto one = oneValueOf(ms)) {

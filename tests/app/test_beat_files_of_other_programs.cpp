@@ -400,7 +400,8 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
 // export's times of day), seconds read as heart rates (70 to 77 s each), heart rates read as running
 // times; and what no human heart makes: heart rates read as RR intervals (55 to 100 ms), a ramp test's
 // heart rates with one decimal read as running times with gain 1000 (steps of 0 to 300 ms), a room's 20
-// degrees read as heart rates (3000 ms each), row numbers read as RR intervals; and rows that begin
+// degrees read as heart rates (3000 ms each), row numbers read as RR intervals and, as a clock's seconds,
+// as running times with gain 1000 (one interval, 1000 ms, at every step); and rows that begin
 // with a date and a clock read by Text Files, which splits them at the blank. The dialog comes again;
 // a good record of that name and its markers keep every byte. Every reading a refusal names, followed
 // by the same command on a copy, writes a record plainly a human heart's; where none does, none is
@@ -554,6 +555,11 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         {kTextEntry.c_str(), "row numbers.txt", rows, 0, 1, "1",
          "Read as RR intervals, the values of Column 1 rise from line to line at 80 of their 80 steps, as the times "
          "of beats do: a heart's intervals rise and fall. Choose the column that holds the RR intervals."},
+        {kTextEntry.c_str(), "seconds.txt", rows, 0, 1, "1000",
+         "Read with Gain 1000, 80 of the 80 steps between the running times of Column 1 are 1000 ms: one interval for "
+         "nearly every beat, where a heart's vary from beat to beat. No data format the entry reads, at Gain 1 or "
+         "1000, makes them a heart's: choose the column that holds the running times.",
+         2},
     };
     // A folder named as users name theirs, with blanks and letters beyond ASCII.
     const std::string folder = data.path() + "/M\xC4\x9B\xC5\x99" "en\xC3\xAD z\xC3\xA1t\xC4\x9B\xC5\xBE"; // Měření zátěž

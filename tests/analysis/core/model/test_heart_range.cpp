@@ -157,7 +157,9 @@ TEST(HeartRange, TheConvertersJudgeEndsAHeartsRangeBelowTheCutAndWantsRisingTime
 // - row numbers read as running times with gain 1000: 39 steps of exactly 1000 ms;
 // - a clock's seconds with one second left out: 38 steps of 1000 ms and one of 2000 ms;
 // - 38 of 40 intervals of 800 ms (19 in 20), and 37 of 40 (under 19 in 20);
-// - a room's 20 degrees read as heart rates: 3000 ms each, at the cut.
+// - a room's 20 degrees read as heart rates: 3000 ms each, at the cut;
+// - heart rates of 0 (no strap worn) on 30 lines, 60 to 69 on 10: the rates of 0 write no interval,
+//   the 10 others 870 to 1000 ms; rates of 0 alone write none at all.
 TEST(HeartRange, TheConvertersJudgeTakesOnlyAHumanHeartsRecord) {
     auto series = [](const std::function<double(int)>& value) {
         std::vector<double> v;
@@ -198,6 +200,9 @@ TEST(HeartRange, TheConvertersJudgeTakesOnlyAHumanHeartsRecord) {
          TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
         {"20 degrees as heart rates", series([](int) { return 20.0; }), TColumnData::HeartRates, 1,
          TColumnVerdict::AtOrAboveCut},
+        {"heart rates of 0 at most lines", series([](int i) { return i < 30 ? 0.0 : 30.0 + i; }), TColumnData::HeartRates, 1,
+         TColumnVerdict::Heart},
+        {"heart rates of 0 alone", series([](int) { return 0.0; }), TColumnData::HeartRates, 1, TColumnVerdict::NoPositive},
     };
     for (const auto& c : cases) {
         const TColumnVerdict v = JudgeConversion(c.values, c.data, c.gain);
