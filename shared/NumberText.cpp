@@ -3,6 +3,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 
@@ -45,6 +46,34 @@ FieldNumber ReadNumber(std::string_view field, DecimalMark mark) {
     FieldNumber r;
     std::string_view s = trimmed(field);
     if (s.empty()) return r;
+    // The plain decimal most fields write ("812", "0.812", "-2.5e-3") is read at once: from_chars
+    // takes the same form as the rule below, so a field it reads whole is the number. Anything else
+    // (a sign '+', a comma, a word, a number beyond a double) goes the long way.
+    if (mark != DecimalMark::Comma) {
+        const char* const b = s.data();
+        const char* const e = b + s.size();
+        const char* d = *b == '-' ? b + 1 : b;
+        if (d < e && (isDigit(*d) || (*d == '.' && d + 1 < e && isDigit(d[1])))) {
+            // Digits alone, up to 15 of them (every such number a double holds exactly): summed.
+            if (e - d <= 15) {
+                uint64_t whole = 0;
+                const char* q = d;
+                while (q < e && isDigit(*q)) whole = whole * 10 + uint64_t(*q++ - '0');
+                if (q == e) {
+                    r.value = d == b ? double(whole) : -double(whole);
+                    r.fault = NumberFault::None;
+                    return r;
+                }
+            }
+            double v = 0;
+            const auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
+            if (ec == std::errc() && p == e) {
+                r.value = v;
+                r.fault = NumberFault::None;
+                return r;
+            }
+        }
+    }
     r.fault = NumberFault::NotANumber;
     bool negative = false;
     std::string_view body = s;

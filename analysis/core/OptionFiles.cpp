@@ -9,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
+#include "shared/NumberText.h"
 
 namespace tavrin {
 
@@ -505,8 +506,9 @@ OptionFileRead ReadOptionText(const std::string& bytes, const TOptionSet& fallba
     r.values[0] = 0;
     std::size_t pos = 0, line = 1;
     int badCount = 0;
-    std::string firstBad;
+    std::string firstBad, firstWhy;
     std::size_t firstBadLine = 0;
+    int firstBadOption = 0;
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     for (int k = 1; k <= kOptionCount; ++k) {
         while (pos < bytes.size() && isSpace(bytes[pos])) {
@@ -523,28 +525,28 @@ OptionFileRead ReadOptionText(const std::string& bytes, const TOptionSet& fallba
         while (pos < bytes.size() && !isSpace(bytes[pos]))
             ++pos;
         const std::string token = bytes.substr(start, pos - start);
-        int32_t v = 0;
-        const char* b = token.data();
-        const char* e = b + token.size();
-        if (b != e && *b == '+' && token.size() > 1 && token[1] != '-') ++b;
-        auto [p, ec] = std::from_chars(b, e, v, 10);
-        if (ec == std::errc() && p == e) {
-            r.values[k] = v;
+        // A whole number within an option's 32 bits, read whole: "255abc" is none, and keeps the
+        // built-in value.
+        const shared::FieldNumber n = shared::ReadWholeNumber(token, INT32_MIN, INT32_MAX);
+        if (n) {
+            r.values[k] = static_cast<int32_t>(n.value);
         } else if (badCount++ == 0) {
             firstBad = token.size() > 20 ? token.substr(0, 20) + "..." : token;
+            firstWhy = shared::NumberFaultText(n.fault);
             firstBadLine = line;
+            firstBadOption = k;
         }
         // The rest of the line is not read.
         while (pos < bytes.size() && bytes[pos] != '\n')
             ++pos;
     }
+    const std::string firstPlace =
+        "option " + std::to_string(firstBadOption) + " on line " + std::to_string(firstBadLine);
     if (badCount == 1)
-        r.problems.insert(r.problems.begin(), "line " + std::to_string(firstBadLine) + " (\"" + firstBad +
-                                                  "\") is not a whole number");
+        r.problems.insert(r.problems.begin(), firstPlace + " (\"" + firstBad + "\") " + firstWhy);
     else if (badCount > 1)
-        r.problems.insert(r.problems.begin(), std::to_string(badCount) +
-                                                  " values are not whole numbers (the first on line " +
-                                                  std::to_string(firstBadLine) + ": \"" + firstBad + "\")");
+        r.problems.insert(r.problems.begin(), std::to_string(badCount) + " values are no whole numbers (the first, " +
+                                                  firstPlace + ": \"" + firstBad + "\" " + firstWhy + ")");
     return r;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "shared/DateText.h"
+#include "shared/NumberText.h"
 #include "shared/SideFiles.h"
 #include "shared/StrCon.h"
 #include "shared/TextPadding.h"
@@ -51,10 +52,6 @@ std::string beforeFirst(std::string_view s, char sep) {
 std::string afterFirst(std::string_view s, char sep) {
     const size_t p = s.find(sep);
     return p == std::string_view::npos ? std::string() : std::string(s.substr(p + 1));
-}
-
-double anySep(std::string_view s) {
-    return tryAnySep(s).value_or(0.0);
 }
 
 // How many lines a refusal reads past titles for the line that shows what the file holds instead of
@@ -880,21 +877,25 @@ TMarkerContent ParseMarkerText(std::string_view text, int maxMarkers) {
         if (std::none_of(line.begin(), line.end(), isDigit)) continue;
         // A time written in the default real layout begins with a blank.
         while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-        double time = 0;
         std::string label;
+        // The time in ms before the first blank or tab (a bare number is a marker without text), read
+        // whole with "." or "," as decimal separator. A line with a digit is a marker: a time that is
+        // no number ("60000abc", "00:01:00", "0xEA60") refuses the file, never puts it at 0 s.
         const size_t sep = line.find_first_of(" \t");
-        if (sep == std::string_view::npos) {
-            // A bare number is a marker without text; anything else is no marker.
-            const auto v = tryAnySep(line);
-            if (!v) continue;
-            time = *v;
-        } else {
-            time = anySep(line.substr(0, sep));
+        const std::string_view timeText = line.substr(0, sep);
+        if (sep != std::string_view::npos)
             label = KeepCharsInSet(trimCollapse(line.substr(sep + 1, kMarkerTextMax)), allowed);
+        const shared::FieldNumber n = shared::ReadNumber(timeText, shared::DecimalMark::PointOrComma);
+        if (!n) {
+            m = TMarkerContent{};
+            m.Refusal = "Line " + std::to_string(lineNo) + " of the marker file: its time " +
+                        shared::DescribeNumberFault(timeText, n.fault) + ".";
+            return m;
         }
+        const double time = n.value;
         // The same bound as the beats: a time no record can reach refuses the file.
         if (!(std::fabs(time) <= kMaxMarkerMs)) {
-            const std::string_view field = line.substr(0, std::min<size_t>(sep, 40));
+            const std::string_view field = timeText.substr(0, 40);
             m = TMarkerContent{};
             m.Refusal = "Line " + std::to_string(lineNo) + " of the marker file holds the time \"" +
                         std::string(field) + "\", which no record can reach.";

@@ -14,6 +14,7 @@
 #include "analysis/core/OptionFiles.h"
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
+#include "shared/NumberText.h"
 
 namespace tavrin {
 
@@ -207,17 +208,26 @@ std::string takeValue(const SystemKey& k, const std::string& text) {
         return {};
     case SettingType::Boolean:
     case SettingType::Integer: {
-        const auto n = platform::ini::parseInteger(text);
-        if (!n) return "is not a whole number";
-        if (k.type == SettingType::Integer && (*n < k.min || *n > k.max)) return rangeText(k);
-        assign(k.target, *n, text);
+        // Digits, or "0x" and hexadecimal digits, as the ini rules have it; a whole number written
+        // otherwise ("10.0", "1e2") is read as it is written.
+        double number = 0;
+        if (const auto n = platform::ini::parseInteger(text)) {
+            number = *n;
+        } else {
+            const shared::FieldNumber w = shared::ReadWholeNumber(text, kIntMin, kIntMax);
+            if (!w) return shared::NumberFaultText(w.fault);
+            number = w.value;
+        }
+        if (k.type == SettingType::Integer && (number < k.min || number > k.max)) return rangeText(k);
+        assign(k.target, number, text);
         return {};
     }
     case SettingType::Decimal: {
-        double v = 0;
-        if (!TryStrToFloatAnySep(text, v) || !std::isfinite(v)) return "is not a number";
-        if (v < k.min || v > k.max) return rangeText(k);
-        assign(k.target, v, text);
+        // Written in the user's notation: a decimal point or comma.
+        const shared::FieldNumber n = shared::ReadNumber(text, shared::DecimalMark::PointOrComma);
+        if (!n) return shared::NumberFaultText(n.fault);
+        if (n.value < k.min || n.value > k.max) return rangeText(k);
+        assign(k.target, n.value, text);
         return {};
     }
     }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/sys/Sys.h"
+#include "shared/NumberText.h"
 
 namespace tavrin {
 
@@ -208,42 +209,11 @@ void ResetSystemConfigData() {
 
 // ---- File and number helpers --------------------------------------------------------------------
 
-namespace {
-
-// A decimal number with "." as point: blanks around it, a sign and an exponent allowed.
-bool readPointDecimal(std::string_view s, double& value) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    // Digits or a point must come first: no second sign, no "inf" or "nan".
-    if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) return false;
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc() || p != s.data() + s.size()) return false;
-    value = negative ? -v : v;
-    return true;
-}
-
-} // namespace
-
 bool TryStrToFloatAnySep(const std::string& Text, double& Value) {
-    if (readPointDecimal(Text, Value)) return true;
-    std::string second;
-    if (Text.find('.') != std::string::npos) {
-        second = Text;
-        std::replace(second.begin(), second.end(), '.', ',');
-    }
-    if (Text.find(',') != std::string::npos) {
-        second = Text;
-        std::replace(second.begin(), second.end(), ',', '.');
-    }
-    return readPointDecimal(second, Value);
+    // The whole text with either separator, as the one number reader of the file formats reads it.
+    const shared::FieldNumber n = shared::ReadNumber(Text, shared::DecimalMark::PointOrComma);
+    if (n) Value = n.value;
+    return n.ok();
 }
 
 double StrToFloatAnySep(const std::string& Text) {

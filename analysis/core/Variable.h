@@ -425,9 +425,10 @@ inline uint8_t NexfinDataFormat = 0;
 // True when the name is not empty and the file can be opened for reading; no message.
 using shared::FileReadable;
 
-// Reads a decimal number with "." as decimal point (leading blanks, a sign and an exponent allowed);
-// when that fails, the text with its separators swapped is read the same way. A text that is still no
-// number gives 0; no error is raised, so settings written with a decimal comma read back anywhere.
+// Reads the whole text as a decimal number with "." or "," as decimal point (blanks around it, a sign
+// and an exponent allowed; shared::ReadNumber). A text that is no number gives 0; no error is raised,
+// so settings written with a decimal comma read back anywhere. Readers of files take
+// TryStrToFloatAnySep and name a text that is none.
 double StrToFloatAnySep(const std::string& Text);
 // The same reading, telling whether the text was a number at all.
 bool TryStrToFloatAnySep(const std::string& Text, double& Value);

@@ -42,7 +42,8 @@ size_t columnsOf(std::string_view line, char sep) {
     return n;
 }
 
-bool numberOf(std::string_view text, double& v) { return ReadAnySep(TrimBlanks(text), v); }
+// A field's number, '.' or ',' as decimal separator (whichever the table's separator leaves free).
+FieldNumber numberOf(std::string_view text) { return shared::ReadNumber(text, DecimalMark::PointOrComma); }
 } // namespace
 
 TNoticeArgs BurdickNotice() {
@@ -80,16 +81,20 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
     // The start time from the first data line; the first reference from the first numeric value
     // of the chosen column.
     const std::string_view firstData = in.next();
-    double msec = 0;
-    numberOf(fieldsOf(firstData, sep, headerColumns)[0], msec);
-    const std::string startTime = DayClockText(msec);
+    const std::string_view msecText = fieldsOf(firstData, sep, headerColumns)[0];
+    const FieldNumber msec = numberOf(msecText);
+    if (!msec) return NumberRefusal(2, firstData, "Msec (the start time)", msecText, msec.fault);
+    const std::string startTime = DayClockText(msec.value);
     double r = 0;
     bool haveR = false;
     for (std::string_view line = firstData;; line = in.next()) {
         const auto f = fieldsOf(line, sep, headerColumns);
-        if (size_t(column) < f.size() && numberOf(f[size_t(column)], r)) {
-            haveR = true;
-            break;
+        if (size_t(column) < f.size()) {
+            if (const FieldNumber n = numberOf(f[size_t(column)])) {
+                r = n.value;
+                haveR = true;
+                break;
+            }
         }
         if (in.eof()) break;
     }
@@ -100,9 +105,11 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
     const std::string check = shared::TrimAndCollapse(in.next(), ' ');
     if (in.stopped()) return in.refusal();
     const size_t last = check.rfind(sep);
-    double dummy = 0;
-    if (!ReadAnySep(last == std::string::npos ? check : check.substr(last + 1), dummy))
-        return FailureOf("Selected file is not a Burdick" TM " TXB compatible file!");
+    const std::string checkField = last == std::string::npos ? check : check.substr(last + 1);
+    if (const FieldNumber n = numberOf(checkField); !n)
+        return FailureOf("Selected file is not a Burdick" TM " TXB compatible file!\nLine " +
+                         std::to_string(s.Offset + 1) + ": its last field " +
+                         shared::DescribeNumberFault(checkField, n.fault) + " (the Offset lines before it are skipped).");
     const size_t columns = columnsOf(check, sep);
     column = std::min(column, int(columns) - 1);
 
@@ -114,11 +121,26 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
     const double d = s.MaxDRRI;
     double cum = 0;
     std::vector<std::string_view> f;
+    // A line whose column holds no number is left out, as the format has it, and told.
+    TLinesLeftOut leftOut;
+    auto leaveOut = [&](std::string_view line, std::string_view text, NumberFault fault) {
+        if (!MayLeaveOut(fault)) return false;
+        leftOut.add(in.lineNumber(), line, text, fault);
+        return true;
+    };
+    const std::string columnName = "Column " + std::to_string(column + 1);
     while (!in.eof()) {
-        fieldsInto(in.next(), sep, columns, f);
-        double v = 0;
-        if (size_t(column) >= f.size() || !numberOf(f[size_t(column)], v)) continue;
-        v *= s.Gain;
+        const std::string_view line = in.next();
+        if (TrimBlanks(line).empty()) continue;
+        fieldsInto(line, sep, columns, f);
+        const std::string_view text = size_t(column) < f.size() ? f[size_t(column)] : std::string_view();
+        const FieldNumber n = numberOf(text);
+        if (!n) {
+            if (leaveOut(line, text, n.fault)) continue;
+            return NumberRefusal(in.lineNumber(), line, columnName, text, n.fault);
+        }
+        leftOut.taken();
+        double v = n.value * s.Gain;
         if (v < 0) v = 1.0;
         if (s.EcgFormat == 1) {
             // A heart rate of 0 gives no beat.
@@ -127,9 +149,15 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
         }
         const bool inBand = !haveR || (v <= (100 + d) * r / 100 && v >= (100 - d) * r / 100);
         if (s.RemoveEctopics && !inBand) {
-            double hr = 0;
-            if (f.size() < 4 || TrimBlanks(f[3]) == "-1" || !numberOf(f[3], hr)) continue;
-            const double beats = hr * s.Gain;
+            // The HR column gives the interval; -1 marks a beat without a rate, which is left out.
+            const std::string_view hrText = f.size() < 4 ? std::string_view() : f[3];
+            if (TrimBlanks(hrText) == "-1") continue;
+            const FieldNumber hr = numberOf(hrText);
+            if (!hr) {
+                if (leaveOut(line, hrText, hr.fault)) continue;
+                return NumberRefusal(in.lineNumber(), line, "HR", hrText, hr.fault);
+            }
+            const double beats = hr.value * s.Gain;
             // A rate of 0 (or below, as -1 marks a beat without one) gives no beat.
             if (beats <= 0) continue;
             v = std::nearbyint(60000 / beats);
@@ -140,6 +168,7 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
         haveR = true;
     }
     if (in.stopped()) return in.refusal();
+    c.Notes = leftOut.notes("in " + columnName + (s.RemoveEctopics ? " (or, where the interval leaves the dRRI band, in its HR column)" : ""));
     return c;
 }
 
@@ -150,14 +179,13 @@ bool BurdickHead(std::string_view lines, bool) {
     if (!isHeader(header, sep)) return false;
     // Rows of the header's four columns, the beat's time and its interval numbers.
     size_t rows = 0;
-    double v = 0;
     std::vector<std::string_view> f;
     while (!in.eof()) {
         const std::string_view line = in.next();
         if (TrimBlanks(line).empty()) continue;
         if (columnsOf(line, sep) != 4) return false;
         fieldsInto(line, sep, 4, f);
-        if (!numberOf(f[0], v) || !numberOf(f[2], v)) return false;
+        if (!numberOf(f[0]) || !numberOf(f[2])) return false;
         ++rows;
     }
     return rows > 0;

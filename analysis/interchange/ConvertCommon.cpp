@@ -153,81 +153,48 @@ void BlankFields(std::string_view line, std::string_view* fields, size_t n) {
     }
 }
 
+TConversion NumberRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName,
+                          std::string_view text, NumberFault fault) {
+    return FailureOf("Line " + std::to_string(lineNumber) + " (\"" + std::string(line.substr(0, 80)) + "\"), " +
+                     std::string(fieldName) + ": " + shared::DescribeNumberFault(text, fault) +
+                     "; the file cannot be converted.");
+}
+
+bool MayLeaveOut(NumberFault fault) {
+    return fault == NumberFault::Empty || fault == NumberFault::NotANumber || fault == NumberFault::NaN;
+}
+
+void TLinesLeftOut::add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault) {
+    if (!taken_ || count_++ != 0) return;
+    firstLine_ = lineNumber;
+    firstText_ = std::string(line.substr(0, 80));
+    firstWhy_ = shared::DescribeNumberFault(text, fault);
+}
+
+std::vector<std::string> TLinesLeftOut::notes(const std::string& where, const std::string& more) const {
+    if (count_ == 0) return {};
+    const std::string lines = count_ == 1 ? "1 line of the file holds" : std::to_string(count_) + " lines of the file hold";
+    return {lines + " no number " + where + " and " + (count_ == 1 ? "was" : "were") + " left out: " +
+            (count_ == 1 ? "it is" : "the first is") + " line " + std::to_string(firstLine_) + " (\"" + firstText_ +
+            "\"), where " + firstWhy_ + "." + (more.empty() ? std::string() : " " + more)};
+}
+
+std::string_view FirstField(std::string_view line) {
+    size_t a = 0;
+    while (a < line.size() && (line[a] == ' ' || line[a] == '\t')) ++a;
+    size_t b = a;
+    while (b < line.size() && line[b] != ' ' && line[b] != '\t') ++b;
+    return line.substr(a, b - a);
+}
+
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Length of the standard-notation number at the start of t, 0 when there is none.
-size_t numberLength(std::string_view t) {
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < t.size() && isDigit(t[i])) ++i, ++digits;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && isDigit(t[i])) ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-        size_t ed = 0;
-        while (j < t.size() && isDigit(t[j])) ++j, ++ed;
-        if (ed > 0) i = j;
-    }
-    return i;
-}
-
-bool convert(std::string_view t, double& value) {
-    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
-    return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(value);
-}
 
 std::string_view skipBlanks(std::string_view t) {
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
     return t;
 }
 } // namespace
-
-bool ReadDecimal(std::string_view text, double& value) {
-    const std::string_view t = skipBlanks(text);
-    const size_t n = numberLength(t);
-    return n != 0 && n == t.size() && convert(t, value);
-}
-
-bool ReadWhole(std::string_view text, int64_t& value) {
-    std::string_view t = skipBlanks(text);
-    bool neg = false;
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-        neg = t[0] == '-';
-        t.remove_prefix(1);
-    }
-    if (t.empty()) return false;
-    uint64_t v = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || v > uint64_t(INT64_MAX)) return false;
-    value = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-    return true;
-}
-
-bool ReadWhole32(std::string_view text, int64_t& value) {
-    return ReadWhole(text, value) && value >= INT32_MIN && value <= INT32_MAX;
-}
-
-bool ReadLeadingNumber(std::string_view text, double& value) {
-    const std::string_view t = skipBlanks(text);
-    const size_t n = numberLength(t);
-    return n != 0 && convert(t.substr(0, n), value);
-}
-
-bool ReadAnySep(std::string_view text, double& value) {
-    if (ReadDecimal(text, value)) return true;
-    std::string swapped(text);
-    for (char& c : swapped)
-        if (c == ',') c = '.';
-        else if (c == '.') c = ',';
-    return ReadDecimal(swapped, value);
-}
 
 namespace {
 constexpr int kMaxPow10 = 38; // 10^38 still fits a signed 128-bit number
@@ -262,8 +229,8 @@ bool timesPow10(__int128 v, int64_t n, __int128& out) {
     return product(v, kPow10[size_t(n)], out);
 }
 
-// The digits and exponent a text in standard notation names (one ReadDecimal took); not Exact when
-// they do not fit.
+// The digits and exponent a text in standard notation names (one shared::ReadNumber took); not
+// Exact when they do not fit.
 TScaled decimalOf(std::string_view text) {
     TScaled d;
     std::string_view t = skipBlanks(text);
@@ -316,18 +283,22 @@ TDecimalGain::TDecimalGain(double gain) : gain_(gain) {
     if (std::isfinite(gain) && r.ec == std::errc()) digits_ = decimalOf(std::string_view(buf, size_t(r.ptr - buf)));
 }
 
-bool TDecimalGain::read(std::string_view text, TScaled& out) const {
-    double v = 0;
-    if (!ReadDecimal(text, v)) return false;
+FieldNumber TDecimalGain::read(std::string_view text, TScaled& out) const {
+    const FieldNumber n = shared::ReadNumber(text);
+    if (!n) return n;
     out = TScaled{};
-    out.Value = v * gain_;
-    out.Read = v;
-    if (!digits_.Exact) return true;
-    const TScaled d = decimalOf(text);
-    if (!d.Exact || !product(d.Digits, digits_.Digits, out.Digits)) return true;
+    out.Value = n.value * gain_;
+    out.Read = n.value;
+    if (!digits_.Exact) return n;
+    // The digits of the number alone, without the blanks the reader allows around it.
+    size_t a = 0, b = text.size();
+    while (a < b && (text[a] == ' ' || text[a] == '\t' || text[a] == '\r' || text[a] == '\n')) ++a;
+    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r' || text[b - 1] == '\n')) --b;
+    const TScaled d = decimalOf(text.substr(a, b - a));
+    if (!d.Exact || !product(d.Digits, digits_.Digits, out.Digits)) return n;
     out.Exponent = d.Exponent + digits_.Exponent;
     out.Exact = true;
-    return true;
+    return n;
 }
 
 TScaled ScaledWhole(int64_t value) {

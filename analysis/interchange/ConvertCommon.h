@@ -13,6 +13,7 @@
 #include "analysis/core/ExMessage.h"
 #include "analysis/core/HeartRange.h" // kLongestConvertedInterval
 #include "shared/DateText.h"
+#include "shared/NumberText.h"
 #include "shared/TextPadding.h"
 
 namespace tavrin {
@@ -63,6 +64,8 @@ public:
     // The next line without its end; an empty view at the end of the text.
     std::string_view next();
     size_t position() const { return pos_; }
+    // The number of the line next() gave last, from 1 (0 before the first).
+    int64_t lineNumber() const { return lines_; }
     int percent() const;
     void rewind();
     // Whether the text ended, where it was read on, at a line that is no text.
@@ -135,17 +138,47 @@ void AppendMarkerLine(std::string& ema, const std::string& time, std::string_vie
 
 // ---- Numbers ------------------------------------------------------------------------------------
 
-// A decimal number in standard notation: '.' as decimal point, optional sign and exponent, leading
-// blanks allowed, nothing after it.
-bool ReadDecimal(std::string_view text, double& value);
-// A whole number: leading blanks, an optional sign, digits.
-bool ReadWhole(std::string_view text, int64_t& value);
-// The same within the 32-bit range the formats' whole numbers have.
-bool ReadWhole32(std::string_view text, int64_t& value);
-// The leading number of a text (as far as it reads), for lines whose first number counts.
-bool ReadLeadingNumber(std::string_view text, double& value);
-// '.' or ',' as decimal point.
-bool ReadAnySep(std::string_view text, double& value);
+// Every number a source writes is read whole through shared::ReadNumber (or ReadWholeNumber where the
+// format holds whole numbers): a field that is no number is never read as 0 or as its leading
+// digits. A field a conversion needs refuses the file (NumberRefusal); where a format leaves out a
+// line whose value is no number, the conversion tells how many it left out (TLinesLeftOut).
+using shared::DecimalMark;
+using shared::FieldNumber;
+using shared::NumberFault;
+
+// The refusal of line lineNumber, whose field (named as the refusal names it: "RR interval",
+// "Column 2", "StartDelay") holds text that is no number: "Line 7 ("N 812abc"), RR interval:
+// "812abc" is no number; the file cannot be converted."
+TConversion NumberRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName,
+                          std::string_view text, NumberFault fault);
+// Whether a line whose value has the fault may be left out where its format leaves such lines out:
+// an empty field, text, nan. A number too large to hold (or infinite) is a value the file writes:
+// the file is refused instead, as no record can hold it.
+bool MayLeaveOut(NumberFault fault);
+
+// The lines a conversion left out because their value was no number, told once it is done. Lines
+// before the first value read are a heading the offset did not skip ("RR interval (ms)"): they join
+// or move no beat and are not told.
+class TLinesLeftOut {
+public:
+    // A value was read from a line.
+    void taken() { taken_ = true; }
+    void add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault);
+    int64_t count() const { return count_; }
+    // "3 lines of the file hold no number in Column 2 and were left out: the first is line 7
+    // ("abc"), where "abc" is no number." `where` names the field ("in Column 2"); `more` ends
+    // the note (what leaving them out did). None when no line was left out.
+    std::vector<std::string> notes(const std::string& where, const std::string& more = "") const;
+
+private:
+    bool taken_ = false;
+    int64_t count_ = 0;
+    int64_t firstLine_ = 0;
+    std::string firstText_, firstWhy_;
+};
+
+// The first blank- or tab-separated field of a line, without the blanks before it.
+std::string_view FirstField(std::string_view line);
 
 // A decimal text times a gain, kept in binary and as the exact decimal product: a list in seconds
 // read with gain 1000 names whole milliseconds (1.019 s is 1019 ms), where the binary product
@@ -161,8 +194,9 @@ class TDecimalGain {
 public:
     // The gain as the shortest decimal that names it, the one the settings store (1000, 0.5, 0.0078125).
     explicit TDecimalGain(double gain);
-    // A text ReadDecimal reads, times the gain; false when the text is no number.
-    bool read(std::string_view text, TScaled& out) const;
+    // The number the text writes (shared::ReadNumber, '.' as decimal point) times the gain; the
+    // reader's fault when the text is no number.
+    FieldNumber read(std::string_view text, TScaled& out) const;
 
 private:
     double gain_;

@@ -89,9 +89,11 @@ struct TCleaner {
         checkTo(line, tmp, out);
         return out;
     }
+    // The letters the format's conversion once took out of a line stay: a field is read whole, so
+    // "8e2" is 800 and "12abc" no number, never the digits left once its letters are gone.
     void conversionTo(std::string_view line, std::string& tmp, std::string& out) {
         checkTo(line, tmp, out);
-        std::erase_if(out, [](char c) { return c == '\t' || c == '"' || (c >= 'A' && c <= 'z'); });
+        std::erase_if(out, [](char c) { return c == '\t' || c == '"'; });
     }
 };
 
@@ -197,19 +199,30 @@ std::string checkText(TCsvKind kind, const std::string& ext) {
 }
 
 // Hours, minutes and seconds of a clock text or of seconds of the day, joined without leading zeros.
-bool finoStart(const std::string& field, std::string& text) {
-    double t = 0;
+// False (fault set where the field is a number no day holds) when it is neither.
+bool finoStart(const std::string& field, std::string& text, NumberFault& fault) {
     int64_t h = 0, m = 0, sec = 0;
-    if (ReadDecimal(field, t)) {
+    fault = NumberFault::NotANumber;
+    if (const FieldNumber seconds = shared::ReadNumber(field); !seconds && !MayLeaveOut(seconds.fault)) {
+        fault = seconds.fault;
+        return false;
+    } else if (seconds) {
+        const double t = seconds.value;
         const int64_t whole = static_cast<int64_t>(std::floor(std::fmod(std::fabs(t), 86400.0)));
         h = whole / 3600;
         m = whole / 60 % 60;
         sec = whole % 60;
     } else {
+        // The clock's hours and minutes are whole numbers, its seconds a decimal one, each read whole.
+        auto whole = [](const std::string& t, int64_t& v) {
+            const FieldNumber n = shared::ReadWholeNumber(t, -1e15, 1e15);
+            v = static_cast<int64_t>(n.value);
+            return n.ok();
+        };
         const size_t c1 = field.find(':');
-        if (c1 == std::string::npos || !ReadWhole(field.substr(0, c1), h)) return false;
+        if (c1 == std::string::npos || !whole(field.substr(0, c1), h)) return false;
         const size_t c2 = field.find(':', c1 + 1);
-        if (c2 == std::string::npos || !ReadWhole(field.substr(c1 + 1, c2 - c1 - 1), m)) return false;
+        if (c2 == std::string::npos || !whole(field.substr(c1 + 1, c2 - c1 - 1), m)) return false;
         std::string rest = field.substr(c2 + 1);
         if (rest.find('M') != std::string::npos) {
             const size_t b = rest.find(' ');
@@ -217,9 +230,9 @@ bool finoStart(const std::string& field, std::string& text) {
             if (mark.find('P') != std::string::npos && h < 12) h += 12;
         }
         rest = rest.substr(0, rest.find(' '));
-        double s = 0;
-        if (!ReadDecimal(rest.substr(0, rest.find(':')), s) || std::fabs(s) > 1e12) return false;
-        sec = static_cast<int64_t>(std::floor(std::nearbyint(s * 1000) / 1000));
+        const FieldNumber s = shared::ReadNumber(rest.substr(0, rest.find(':')));
+        if (!s || std::fabs(s.value) > 1e12) return false;
+        sec = static_cast<int64_t>(std::floor(std::nearbyint(s.value * 1000) / 1000));
     }
     text = std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(sec);
     return true;
@@ -288,10 +301,13 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         else cl.checkTo(line, tmp, cleaned);
         splitViews(cleaned, sep, n, f.data());
     };
+    // The chosen field read whole, a comma as its decimal point; `number` holds its text.
     auto valueOf = [&](double& v) {
-        if (col > n) return false;
-        commaToPointTo(f[static_cast<size_t>(col - 1)], number);
-        return ReadDecimal(number, v);
+        number.clear();
+        if (col <= n) commaToPointTo(f[static_cast<size_t>(col - 1)], number);
+        const FieldNumber r = shared::ReadNumber(number);
+        if (r) v = r.value;
+        return r;
     };
 
     // Plausibility of a sample of the chosen column.
@@ -301,14 +317,21 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     std::string startText;
     if (kind == TCsvKind::Nexfin) {
         const std::string a = cl.check(lineA);
-        int64_t ms = 0;
-        if (!ReadWhole(a.substr(0, a.find(cl.sep)), ms) || ms < 0)
-            return FailureOf("'" + a.substr(0, a.find(cl.sep)) + "' is not a valid time in milliseconds.");
-        const int64_t sec = ms / 1000;
+        const std::string first = a.substr(0, a.find(cl.sep));
+        const FieldNumber ms = shared::ReadWholeNumber(first, 0, 1e15);
+        if (!ms)
+            return FailureOf("'" + first + "' is not a valid time in milliseconds: " +
+                             shared::DescribeNumberFault(first, ms.fault) + " (line " + std::to_string(in.lineNumber()) +
+                             ").");
+        const int64_t sec = static_cast<int64_t>(ms.value) / 1000;
         startText = std::to_string(sec / 3600) + ":" + std::to_string(sec / 60 % 60) + ":" + std::to_string(sec % 60);
     } else if (fino) {
         const auto first = splitFields(finoNormal(lineA, s.sep), '\t', n);
-        if (!finoStart(first[0], startText)) return FailureOf("'" + first[0] + "' is not a valid time.");
+        NumberFault fault = NumberFault::NotANumber;
+        if (!finoStart(first[0], startText, fault))
+            return FailureOf("'" + first[0] + "' is not a valid time" +
+                             (MayLeaveOut(fault) ? std::string(".") : ": " + shared::DescribeNumberFault(first[0], fault) + ".") +
+                             " (line " + std::to_string(in.lineNumber()) + ")");
     } else {
         cl.check(lineA);
     }
@@ -321,13 +344,13 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         double x = 0;
         lastLine += !in.eof();
         split(in.next(), false);
-        bValid = valueOf(x);
+        bValid = valueOf(x).ok();
         b = bValid ? x : 0;
         bText = number;
         ++counter;
         lastLine += !in.eof();
         split(in.next(), false);
-        cValid = valueOf(cv);
+        cValid = valueOf(cv).ok();
         cText = number;
         ++counter;
     } while (!cValid && counter < kSampleLines);
@@ -383,13 +406,23 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     double cum = 0;
     bool havePrev = false;
     TColumnJudge judge({fmt, st.Gain, col, true, plausible});
+    // A line whose column holds no number is left out, as the format has it, and told; one too large
+    // to hold refuses the file.
+    TLinesLeftOut leftOut;
+    const std::string columnName = "Column " + std::to_string(col);
     int64_t lineNo = st.Offset;
     while (!in.eof()) {
-        split(in.next(), true);
+        const std::string_view line = in.next();
+        split(line, true);
         ++lineNo;
         double v = 0;
         ticker.tick(in);
-        if (!valueOf(v)) continue;
+        if (const FieldNumber r = valueOf(v); !r) {
+            if (!MayLeaveOut(r.fault)) return NumberRefusal(in.lineNumber(), line, columnName, number, r.fault);
+            if (line.find_first_not_of(" \t") != std::string_view::npos) leftOut.add(in.lineNumber(), line, number, r.fault);
+            continue;
+        }
+        leftOut.taken();
         judge.read(v);
         // A refused sample refuses the reading: only the judge's values are needed.
         if (implausible) continue;
@@ -447,6 +480,12 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     if (refusal) return *refusal;
     if (markersTurnedOff && turnedOff) *markersTurnedOff = true;
     c.Notes = judge.notes();
+    // Running times: the interval across a line left out spans the beats either side of it.
+    for (std::string& note : leftOut.notes("in " + columnName, fmt == 2 ? "The interval across each runs from the "
+                                                                          "running time before it to the one after "
+                                                                          "it: two beats in one."
+                                                                        : ""))
+        c.Notes.push_back(std::move(note));
     if (!marks.empty()) {
         c.HasEma = true;
         for (const auto& [t, text] : marks)

@@ -16,16 +16,26 @@ TConversion ConvertFreezeFramer(std::string_view bytes) {
                          {"RRI-FreezeFramer_example.DAT", "RRI-L_FreezeFramer_example.DAT", "", "", ""}});
     TConversion c;
     double cum = 0;
+    TLinesLeftOut leftOut;
     while (!in.eof()) {
         const std::string_view line = in.next();
         if (shared::ContainsWord("faTrendTRG", line)) break;
-        double x = 0;
-        // Lines that are no number carry no interval.
-        if (!ReadDecimal(shared::TrimAndCollapse(shared::ReplaceAll(",", ".", line), ' '), x)) continue;
-        cum += x;
-        AppendUsualLine(c.Rri, cum, x);
+        // One interval a line, '.' or ',' as its decimal separator. A line that is no number carries
+        // no interval and is left out (told after the conversion); an empty one holds nothing.
+        const FieldNumber n = shared::ReadNumber(line, DecimalMark::PointOrComma);
+        if (!n) {
+            if (!MayLeaveOut(n.fault)) return NumberRefusal(in.lineNumber(), line, "interval", line, n.fault);
+            if (n.fault != NumberFault::Empty) leftOut.add(in.lineNumber(), line, line, n.fault);
+            continue;
+        }
+        leftOut.taken();
+        cum += n.value;
+        AppendUsualLine(c.Rri, cum, n.value);
     }
     if (in.stopped()) return in.refusal();
+    c.Notes = leftOut.notes("where an interval belongs",
+                            "The record takes the intervals as its evenly sampled series, so each left out moves "
+                            "the later ones one step earlier.");
     return c;
 }
 
@@ -34,11 +44,10 @@ bool FreezeFramerHead(std::string_view lines, bool) {
     in.next();
     if (!shared::ContainsWord("faTrendIBI", in.next())) return false;
     // The IBI trend: one interval a line, up to the next trend; a line without digits gives none.
-    double x = 0;
     while (!in.eof()) {
         const std::string_view line = in.next();
         const std::string_view t = TrimBlanks(line);
-        if (ReadAnySep(t, x)) continue;
+        if (shared::ReadNumber(t, DecimalMark::PointOrComma)) continue;
         if (t.find_first_of("0123456789") != std::string_view::npos) return false;
         if (shared::ContainsWord("faTrendTRG", line)) return true;
     }

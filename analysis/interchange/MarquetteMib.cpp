@@ -1,5 +1,5 @@
 // GE Marquette MIB text exports: a header of "key=value" lines from "MIB header" to "End header",
-// a check line holding a 'Q', then one beat a line whose digits give the RR interval in ms. The
+// a check line holding a 'Q', then one beat a line: its label and its RR interval in ms. The
 // header's patient lines become a patient record.
 #include <algorithm>
 #include <array>
@@ -18,22 +18,30 @@ TNoticeArgs mibNotice() {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The number the digits of a text form, 0 without any; large ones saturate.
-int64_t digitsNumber(std::string_view t, bool* any = nullptr) {
-    int64_t v = 0;
-    bool found = false;
-    for (char c : t)
-        if (isDigit(c)) {
-            found = true;
-            v = std::min<int64_t>(v * 10 + (c - '0'), 1000000000);
-        }
-    if (any) *any = found;
-    return v;
-}
-
 std::string afterEquals(std::string_view line) {
     const size_t at = line.find('=');
     return at == std::string_view::npos ? std::string() : std::string(line.substr(at + 1));
+}
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A beat line: the beat's label (letters) and its RR interval, the rest of the line read whole. A
+// line without digits holds no interval. The interval is not made of every digit of the line:
+// "N 812.5" is 812.5 ms, "N 8e2" 800 ms, and a line of a time and an interval is refused.
+struct TMibBeat {
+    bool HasDigits = false;
+    std::string_view Text; // the interval's text
+    FieldNumber Interval;
+};
+TMibBeat mibBeatOf(std::string_view line) {
+    TMibBeat b;
+    b.HasDigits = std::any_of(line.begin(), line.end(), isDigit);
+    std::string_view t = TrimBlanks(line);
+    while (!t.empty() && t.front() == '\t') t.remove_prefix(1);
+    while (!t.empty() && isLetter(t.front())) t.remove_prefix(1);
+    b.Text = t;
+    b.Interval = shared::ReadNumber(t);
+    return b;
 }
 
 // "h:mm[:ss] [AM|PM]" as "h:mm:ss"; false without hour digits.
@@ -50,8 +58,9 @@ bool startTimeOf(const std::string& value, std::string& out) {
         return time.substr(from, at - from);
     };
     const std::string hourText = digits();
-    if (hourText.empty()) return false;
-    int64_t hour = digitsNumber(hourText);
+    const FieldNumber hours = shared::ReadNumber(hourText);
+    if (!hours) return false;
+    double hour = hours.value;
     if (marker == "PM" && hour >= 1 && hour <= 11) hour += 12;
     if (marker == "AM" && hour == 12) hour = 0;
     // A time of hours alone has neither minutes nor seconds.
@@ -62,7 +71,7 @@ bool startTimeOf(const std::string& value, std::string& out) {
         ++at;
         seconds = digits();
     }
-    out = std::to_string(hour) + ":" + minutes + ":" + seconds;
+    out = WholeText(hour) + ":" + minutes + ":" + seconds;
     return true;
 }
 } // namespace
@@ -112,17 +121,29 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
     }
 
     const std::string_view check = Cut80(in.next());
-    bool digits = false;
-    digitsNumber(check, &digits);
-    if (!digits || check.find('Q') == std::string_view::npos) return NoticeOf(mibNotice());
+    // The check line's digits are never read as a value: it only shows the format.
+    if (std::none_of(check.begin(), check.end(), isDigit) || check.find('Q') == std::string_view::npos) return NoticeOf(mibNotice());
     double cum = 0;
+    TLinesLeftOut leftOut;
     while (!in.eof()) {
-        const int64_t rr = std::min<int64_t>(digitsNumber(Cut80(in.next())), 3000);
+        // A beat line is read whole: a number cut at the 80th character would be another.
+        const std::string_view line = in.next();
+        const TMibBeat b = mibBeatOf(line);
+        if (!b.HasDigits && MayLeaveOut(b.Interval.fault)) {
+            // No interval: the line is left out, as the format has it; told when it holds anything
+            // ("N inf" holds an interval no record holds, and is refused).
+            if (!TrimBlanks(line).empty()) leftOut.add(in.lineNumber(), line, TrimBlanks(line), NumberFault::NotANumber);
+            continue;
+        }
+        if (!b.Interval) return NumberRefusal(in.lineNumber(), line, "RR interval", b.Text, b.Interval.fault);
+        leftOut.taken();
+        const double rr = std::min(b.Interval.value, 3000.0);
         if (rr == 0) continue;
-        cum += static_cast<double>(rr);
-        AppendUsualLine(c.Rri, cum, static_cast<double>(rr));
+        cum += rr;
+        AppendUsualLine(c.Rri, cum, rr);
     }
     if (in.stopped()) return in.refusal();
+    c.Notes = leftOut.notes("where a beat's RR interval belongs");
     c.HasRec = true;
     for (int i = 1; i <= 12; ++i) c.Rec += rec[size_t(i)] + "\r\n";
     return c;
@@ -147,9 +168,10 @@ bool MarquetteMibHead(std::string_view lines, bool) {
     if (ConvertMarquetteMib(lines.substr(0, in.position())).Status != TConversion::Converted) return false;
     // A line without digits gives no beat.
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
-        if (std::any_of(line.begin(), line.end(), isDigit) &&
-            std::none_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        // A beat line is read whole: a number cut at the 80th character would be another.
+        const std::string_view line = in.next();
+        const TMibBeat b = mibBeatOf(line);
+        if (b.HasDigits && (!b.Interval || std::none_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; })))
             return false;
     }
     return true;

@@ -25,22 +25,26 @@ TConversion ConvertMiniAnalysis(std::string_view bytes) {
     const std::string_view line1 = in.next();
     size_t tabs = 0;
     for (char ch : line1) tabs += ch == '\t';
-    double x = 0;
-    if (!ReadDecimal(fieldOf(line1, 1), x) && tabs + 1 != 18) return NoticeOf(notice);
+    if (!shared::ReadNumber(fieldOf(line1, 1)) && tabs + 1 != 18) return NoticeOf(notice);
     const bool decimalComma = fieldOf(line1, 3).find(',') != std::string::npos;
     const char grouping = decimalComma ? '.' : ',';
-    auto eventTime = [&](std::string_view line, double& t) {
-        std::string f = shared::RemoveChar(fieldOf(line, 2), grouping);
-        f = shared::ReplaceAll(",", ".", f);
-        return ReadDecimal(f, t);
+    // The format's own rule: the grouping character of its convention is dropped (1.234,5 is 1234.5
+    // under a decimal comma), the rest of the field is read whole.
+    auto eventTime = [&](std::string_view line) {
+        return shared::ReadNumber(shared::ReplaceAll(",", ".", shared::RemoveChar(fieldOf(line, 2), grouping)));
     };
-    double T = 0;
-    if (!eventTime(line1, T)) return NoticeOf(notice);
+    const FieldNumber first = eventTime(line1);
+    // A first line whose time is no number is no event line; one too large to hold is.
+    if (!first && MayLeaveOut(first.fault)) return NoticeOf(notice);
+    if (!first) return NumberRefusal(1, line1, "event time", fieldOf(line1, 2), first.fault);
+    double T = first.value;
     TConversion c;
     double C = 0, P = 0;
     while (!in.eof()) {
-        double t = 0;
-        if (!eventTime(in.next(), t)) return NoticeOf(notice);
+        const std::string_view line = in.next();
+        const FieldNumber n = eventTime(line);
+        if (!n) return NumberRefusal(in.lineNumber(), line, "event time", fieldOf(line, 2), n.fault);
+        const double t = n.value;
         const double rr = t - T;
         if (rr > P / 2) AppendUsualLine(c.Rri, C + rr, rr);
         T = t;

@@ -35,10 +35,12 @@ std::vector<std::string> columnsOf(std::string_view line, char sep) {
     return {v.begin(), v.end()};
 }
 
-// A value of the logger, its double-quote characters removed; no value is a page long.
+// A value of the logger, its double-quote characters removed, as the user's locale writes it: a
+// decimal point or comma.
+FieldNumber valueOf(std::string_view text) { return shared::ReadNumber(text, DecimalMark::PointOrComma); }
+// No value is a page long.
 bool isNumber(std::string_view text) {
-    double v = 0;
-    return text.size() <= kPreviewLineChars && ReadAnySep(shared::TrimAndCollapse(unquoted(text), ' '), v);
+    return text.size() <= kPreviewLineChars && valueOf(unquoted(text));
 }
 
 std::string shown(const std::vector<std::string>& cols) {
@@ -109,20 +111,22 @@ namespace {
 class TValueReader {
 public:
     TValueReader(char sep, int column) : sep_(sep), column_(size_t(column)) {}
-    // False for a line that holds something but no number in the column; an empty line (a
-    // time-out) sets empty.
-    bool read(std::string_view raw, bool& empty, double& v) {
-        std::string_view text = raw;
+    // The number in the column of a line that holds something; an empty line (a time-out) sets
+    // empty. text: the column's text.
+    FieldNumber read(std::string_view raw, bool& empty, std::string_view& text) {
+        std::string_view line = raw;
         if (raw.find('"') != std::string_view::npos) {
             line_.clear();
             for (char ch : raw)
                 if (ch != '"') line_ += ch;
-            text = line_;
+            line = line_;
         }
-        empty = text.empty();
-        if (empty) return true;
-        columnsInto(text, sep_, cols_);
-        return column_ < cols_.size() && ReadAnySep(TrimBlanks(cols_[column_]), v);
+        empty = line.empty();
+        text = {};
+        if (empty) return FieldNumber{0, NumberFault::None};
+        columnsInto(line, sep_, cols_);
+        if (column_ < cols_.size()) text = cols_[column_];
+        return valueOf(text);
     }
 
 private:
@@ -152,8 +156,10 @@ TConversion ConvertMiniLogger(std::string_view bytes, int offset, int column) {
         ++lineNo;
         const std::string_view raw = in.next();
         bool empty = false;
-        double v = 0;
-        if (!values.read(raw, empty, v)) return LineRefusal(lineNo, raw, "holds no number in the chosen column");
+        std::string_view text;
+        const FieldNumber n = values.read(raw, empty, text);
+        if (!n) return NumberRefusal(lineNo, raw, "Column " + std::to_string(column + 1), text, n.fault);
+        double v = n.value;
         char markSep = ' ';
         if (!empty) {
             if (v < 3000) {
@@ -185,9 +191,9 @@ bool MiniLoggerHead(std::string_view lines, bool) {
     // Every line the converter reads holds a value in the column it would preset.
     TValueReader values(separatorAfter(in), MiniLoggerPreview(lines).Column);
     bool empty = false;
-    double v = 0;
+    std::string_view text;
     while (!in.eof())
-        if (!values.read(in.next(), empty, v)) return false;
+        if (!values.read(in.next(), empty, text)) return false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // a label per beat ("0" normal). The RRI file is named after the patient; the demographics go into
 // a patient record. Labelled beats may be corrected against a running reference interval.
 #include <array>
+#include <optional>
 
 #include "analysis/interchange/HolterParsers.h"
 #include "shared/StrCon.h"
@@ -23,29 +24,46 @@ std::string valueOf(std::string_view line) {
 struct TBeatLine {
     bool HasTime = false;
     double Time = 0;
-    std::string_view Label;
+    NumberFault Fault = NumberFault::None;
+    std::string_view TimeText, Label;
 };
 TBeatLine beatOf(std::string_view line) {
     std::string_view f[4];
     BlankFields(line, f, 4);
     TBeatLine b;
-    b.HasTime = ReadDecimal(f[1], b.Time);
+    const FieldNumber t = shared::ReadNumber(f[1]);
+    b.HasTime = t.ok();
+    b.Time = t.value;
+    b.Fault = t.fault;
+    b.TimeText = f[1];
     b.Label = f[2];
     return b;
 }
 
-// Reads on to the first beat line of the table; false when the listing ends before it.
-bool toFirstBeat(TLineReader& in, double& time) {
+// A line whose Time field is no number is left out, as the format has it: told in leftOut when it
+// holds anything. A time too large to hold is a beat no record holds: its refusal.
+std::optional<TConversion> leaveOut(const TLineReader& in, std::string_view line, const TBeatLine& b,
+                                    TLinesLeftOut& leftOut) {
+    if (!MayLeaveOut(b.Fault)) return NumberRefusal(in.lineNumber(), line, "Time", b.TimeText, b.Fault);
+    if (!TrimBlanks(line).empty()) leftOut.add(in.lineNumber(), line, b.TimeText, b.Fault);
+    return std::nullopt;
+}
+
+// Reads on to the first beat line of the table; false when the listing ends before it (or refusal
+// is set).
+bool toFirstBeat(TLineReader& in, double& time, TLinesLeftOut& leftOut, std::optional<TConversion>& refusal) {
     bool heading = false;
     while (!in.eof() && !heading) heading = shared::TrimAndCollapse(in.next(), ' ') == "Num Time label Fail";
     if (!heading || in.eof()) return false;
     in.next();
     while (!in.eof()) {
-        const TBeatLine b = beatOf(in.next());
+        const std::string_view line = in.next();
+        const TBeatLine b = beatOf(line);
         if (b.HasTime) {
             time = b.Time;
             return true;
         }
+        if ((refusal = leaveOut(in, line, b, leftOut))) return false;
     }
     return false;
 }
@@ -135,9 +153,13 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
 
     // The first reference: the mean of the first intervals.
     double first = 0;
-    const bool atTable = toFirstBeat(in, first);
+    TLinesLeftOut leftOut;
+    std::optional<TConversion> refusal;
+    const bool atTable = toFirstBeat(in, first, leftOut, refusal);
     if (in.stopped()) return in.refusal();
+    if (refusal) return *refusal;
     if (!atTable) return NoticeOf(MortaraNotice());
+    leftOut.taken();
     const TLineReader table = in;
     double prev = first;
     double sum = 0;
@@ -163,8 +185,12 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
     bool afterLabelled = false;
     double cum = 0;
     while (!in.eof()) {
-        const TBeatLine b = beatOf(in.next());
-        if (!b.HasTime) continue;
+        const std::string_view line = in.next();
+        const TBeatLine b = beatOf(line);
+        if (!b.HasTime) {
+            if ((refusal = leaveOut(in, line, b, leftOut))) return *refusal;
+            continue;
+        }
         double v = (b.Time - prevTime) * 1000 / s.SamplingRate;
         prevTime = b.Time;
         if (afterLabelled) v = r;
@@ -183,6 +209,8 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
         afterLabelled = labelled;
     }
     if (in.stopped()) return in.refusal();
+    // The times are the beats' own: a beat left out joins the intervals either side of it.
+    c.Notes = leftOut.notes("in their Time column", "The interval across each such line runs from the beat before it to the beat after it.");
     return c;
 }
 
@@ -200,9 +228,7 @@ bool MortaraHead(std::string_view lines, bool more) {
         if (TrimBlanks(line).empty()) continue;
         std::string_view f[4];
         BlankFields(line, f, 4);
-        int64_t number = 0;
-        double time = 0;
-        return ReadWhole(f[0], number) && ReadDecimal(f[1], time) && !f[2].empty();
+        return shared::ReadWholeNumber(f[0], -1e18, 1e18) && shared::ReadNumber(f[1]) && !f[2].empty();
     }
     return more;
 }

@@ -7,6 +7,24 @@
 
 namespace tavrin {
 
+namespace {
+// The interval an RR line writes in seconds: the line without its tags ("<d>", "</d>") and the
+// letter 'd' that marks it, read whole with '.' or ',' as decimal separator. The line's characters
+// are not picked apart: "d7.9e-1" is 0.79 s, and "d0.79.0" is no number.
+std::string intervalText(std::string_view line) {
+    std::string t;
+    t.reserve(line.size());
+    bool inTag = false, letter = false;
+    for (const char ch : line) {
+        if (ch == '<') inTag = true;
+        else if (ch == '>') inTag = false;
+        else if (!inTag && ch == 'd' && !letter) letter = true;
+        else if (!inTag) t += ch;
+    }
+    return t;
+}
+} // namespace
+
 TConversion ConvertNerveExpress(std::string_view bytes) {
     const TNoticeArgs notice{"a Nerve-Express" TM " format",
                              "",
@@ -53,9 +71,10 @@ TConversion ConvertNerveExpress(std::string_view bytes) {
                     c.Ema += timeText + "\t" + v + "\r\n";
                 }
         } else if (line.find('d') != std::string_view::npos) {
-            double x = 0;
-            ReadAnySep(shared::ReplaceAll(",", ".", shared::KeepChars(line, numeric)), x);
-            const double rr = x * 1000;
+            const std::string text = intervalText(line);
+            const FieldNumber x = shared::ReadNumber(text, DecimalMark::PointOrComma);
+            if (!x) return NumberRefusal(in.lineNumber(), line, "RR interval", text, x.fault);
+            const double rr = x.value * 1000;
             cum += rr;
             timeText = Fixed2(cum);
             AppendUsualLine(c.Rri, cum, rr);

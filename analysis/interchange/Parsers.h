@@ -21,7 +21,7 @@ constexpr int kPolarBeatToBeat = 238;
 struct TPolarPreview {
     bool Found = false; // the "[HRData]" line is there
     std::vector<std::string> Memo;
-    int Interval = 0;
+    double Interval = 0;
 };
 TPolarPreview PolarPreview(std::string_view bytes);
 // heartRate: the data lines hold heart rates (common option 101 = 1). Sampled heart rates keep the

@@ -6,6 +6,7 @@
 
 #include "analysis/core/RriFile.h"
 #include "analysis/interchange/Parsers.h"
+#include "platform/sys/Sys.h"
 #include "shared/StrCon.h"
 
 #define TM "\x99"
@@ -21,12 +22,13 @@ std::string valueOf(std::string_view line) {
     const size_t eq = line.find('=');
     return eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
 }
-// Seconds a value stands for (or the beat-to-beat mark); 0 for a value that says nothing usable.
-int intervalOf(std::string_view line) {
-    int64_t v = 0;
-    if (!ReadWhole(TrimBlanks(valueOf(line)), v) || v < 1 || v > 3600) return 0;
-    return static_cast<int>(v);
-}
+// Seconds a value of the "Interval" key stands for (or the beat-to-beat mark); 0 for a period the
+// converter has no use for, which reads every line as one value, as files without the key are read.
+double intervalOf(double seconds) { return seconds > 0 && seconds <= 3600 ? seconds : 0; }
+
+// The value a data line holds: its first field, the heart rate or RR interval (further fields are
+// the monitor's speed, cadence or altitude).
+std::string_view dataField(std::string_view line) { return FirstField(line); }
 
 // Sampled heart rates are spread into beats; past this a file is no heart-rate recording.
 constexpr double kMaxHeartRate = 600;
@@ -42,7 +44,10 @@ TPolarPreview PolarPreview(std::string_view bytes) {
     TLineReader in(bytes);
     while (!in.eof()) {
         const std::string_view line = Cut80(in.next());
-        if (keyOf(line) == "Interval") p.Interval = intervalOf(line);
+        if (keyOf(line) == "Interval") {
+            const FieldNumber n = shared::ReadNumber(valueOf(line));
+            p.Interval = n ? intervalOf(n.value) : 0;
+        }
         if (line == "[HRData]") {
             p.Found = true;
             p.Memo.emplace_back(line);
@@ -59,11 +64,12 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     bool found = false, haveDate = false, haveTime = false;
     std::string date, time;
     double delay = 0;
-    int interval = 0;
+    double interval = 0;
     std::vector<double> markTimes;
     std::map<size_t, std::string> notes;
+    // Lines are read whole: a value cut at the 80th character would be another.
     while (!in.eof() && !found) {
-        const std::string line(Cut80(in.next()));
+        const std::string line(in.next());
         if (line == "[HRData]") {
             found = true;
             break;
@@ -80,42 +86,57 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
             time = v.substr(0, v.find('.'));
             haveTime = true;
         } else if (key == "Interval") {
-            interval = intervalOf(line);
+            const std::string v = valueOf(line);
+            const FieldNumber n = shared::ReadNumber(v);
+            if (!n) return NumberRefusal(in.lineNumber(), line, "Interval", v, n.fault);
+            interval = intervalOf(n.value);
         } else if (key == "StartDelay") {
-            delay = 0;
-            ReadAnySep(valueOf(line), delay);
+            // The delay as the user's locale writes it: a decimal point or comma.
+            const std::string v = valueOf(line);
+            const FieldNumber n = shared::ReadNumber(v, DecimalMark::PointOrComma);
+            if (!n) return NumberRefusal(in.lineNumber(), line, "StartDelay", v, n.fault);
+            delay = n.value;
         } else if (line == "[IntTimes]") {
             while (!in.eof()) {
-                const std::string mark(Cut80(in.next()));
+                const std::string mark(in.next());
                 if (mark.empty()) break;
                 if (mark.find(':') == std::string::npos) continue;
                 const std::string hms = mark.substr(0, mark.find('\t'));
                 const size_t first = hms.find(':'), last = hms.rfind(':');
-                double h = 0, m = 0, s = 0;
                 const std::string mText = first == last ? "0" : hms.substr(first + 1, last - first - 1);
-                if (!ReadAnySep(hms.substr(0, first), h) || !ReadAnySep(mText, m) ||
-                    !ReadAnySep(hms.substr(last + 1), s))
-                    return FailureOf("'" + hms + "' is not a valid interval mark.");
+                const std::string_view parts[3] = {std::string_view(hms).substr(0, first), mText,
+                                                   std::string_view(hms).substr(last + 1)};
+                const char* names[3] = {"hours of the interval mark", "minutes of the interval mark",
+                                        "seconds of the interval mark"};
+                double hmsValue[3] = {0, 0, 0};
+                for (int k = 0; k < 3; ++k) {
+                    const FieldNumber n = shared::ReadNumber(parts[k], DecimalMark::PointOrComma);
+                    if (!n) return NumberRefusal(in.lineNumber(), mark, names[k], parts[k], n.fault);
+                    hmsValue[k] = n.value;
+                }
+                const double h = hmsValue[0], m = hmsValue[1], s = hmsValue[2];
                 if (markTimes.size() >= 1000)
                     return FailureOf("The file holds more than 1000 interval marks; it cannot be converted.");
                 markTimes.push_back((m * 60 + s + h * 3600) * 1000 - delay);
             }
         } else if (line == "[IntNotes]") {
             while (!in.eof()) {
-                const std::string note(Cut80(in.next()));
+                const std::string note(in.next());
                 if (note.empty()) break;
-                int64_t n = 0;
-                // A note naming no mark carries nothing.
-                if (!ReadWhole(note.substr(0, note.find('\t')), n) || n < 1 || n > 1000) continue;
                 const size_t tab = note.find('\t');
-                notes[static_cast<size_t>(n)] = tab == std::string::npos ? std::string() : note.substr(tab + 1);
+                const std::string number = note.substr(0, tab);
+                const FieldNumber n = shared::ReadWholeNumber(number, -1e18, 1e18);
+                if (!n) return NumberRefusal(in.lineNumber(), note, "number of the note's mark", number, n.fault);
+                // A note naming no mark carries nothing.
+                if (n.value < 1 || n.value > 1000) continue;
+                notes[static_cast<size_t>(n.value)] = tab == std::string::npos ? std::string() : note.substr(tab + 1);
             }
         }
     }
     if (!found) return NoticeOf(PolarNotice());
     const bool sampled = interval != 0 && interval != kPolarBeatToBeat;
     if (sampled && !heartRate) {
-        return DialogRefusalOf("The file holds heart rates sampled every " + std::to_string(interval) +
+        return DialogRefusalOf("The file holds heart rates sampled every " + platform::sys::limitText(interval) +
                                " s, not RR intervals.\r\nChoose Heart Rate  (bpm).");
     }
 
@@ -129,10 +150,11 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     double uncovered = 0;
     size_t beats = 0;
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         if (shared::TrimAndCollapse(line, ' ').empty()) continue;
-        double v = 0;
-        if (!ReadLeadingNumber(line, v)) return FailureOf("'" + std::string(line) + "' is not a valid number.");
+        const FieldNumber n = shared::ReadNumber(dataField(line));
+        if (!n) return NumberRefusal(in.lineNumber(), line, heartRate ? "heart rate" : "RR interval", dataField(line), n.fault);
+        double v = n.value;
         if (sampled) {
             if (v > kMaxHeartRate) return FailureOf("'" + std::string(line) + "' is not a valid heart rate.");
             uncovered += period;
@@ -182,13 +204,12 @@ bool PolarHead(std::string_view lines, bool) {
     const size_t mark = lines.size() - text.size();
     if (!found || ConvertPolar(lines.substr(0, mark + in.position()), true).Status != TConversion::Converted)
         return false;
-    double v = 0;
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         if (TrimBlanks(line).empty()) continue;
-        if (!ReadLeadingNumber(line, v)) return false;
+        if (!shared::ReadNumber(dataField(line))) return false;
         // A time and an interval are a record's beat line, of which the converter would read the time.
-        if (headless && !ReadDecimal(TrimBlanks(line), v)) return false;
+        if (headless && !shared::ReadNumber(line)) return false;
     }
     return true;
 }

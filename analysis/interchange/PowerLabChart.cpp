@@ -10,14 +10,11 @@
 namespace tavrin {
 
 namespace {
-bool numericLine(std::string_view line) {
-    double v = 0;
-    return ReadDecimal(shared::ReplaceAll(",", ".", line.substr(0, line.find('\t'))), v);
+// The time of a line, the text before its first tab, with '.' or ',' as decimal separator.
+FieldNumber timeOf(std::string_view line) {
+    return shared::ReadNumber(line.substr(0, line.find('\t')), DecimalMark::PointOrComma);
 }
-double anySep(std::string_view t) {
-    double v = 0;
-    return ReadAnySep(t, v) ? v : 0;
-}
+bool numericLine(std::string_view line) { return timeOf(line).ok(); }
 } // namespace
 
 TNoticeArgs ChartNotice() {
@@ -46,7 +43,10 @@ TChartPreview ChartPreview(std::string_view bytes) {
     double step = 0, prevT = 0; // tenths of a millisecond, whole numbers
     for (int l = offset + 2; l <= 31; ++l) {
         const std::string& s = lines[static_cast<size_t>(l)];
-        const double t = std::nearbyint(anySep(s.substr(0, s.find('\t'))) * 10000);
+        // The format's check: a line whose time is no number (an empty line) counts as time 0, and
+        // the steps are then unequal.
+        const FieldNumber time = timeOf(s);
+        const double t = std::nearbyint((time ? time.value : 0) * 10000);
         if (l > offset + 2) {
             if (haveStep && t - prevT != step) return p;
             step = t - prevT;
@@ -77,8 +77,14 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
     double cum = 0;
     // The entry reads no running times.
     TColumnJudge judge({st.DataFormat, st.Gain, column + 1, false, {}});
+    // A line whose channel holds no number gives no beat, as the format has it, and is told; it is
+    // left out as if it were not there, so the same value after it is no new beat. One too large to
+    // hold refuses the file.
+    TLinesLeftOut leftOut;
+    const std::string columnName = "Column " + std::to_string(column + 1);
     while (!in.eof()) {
-        const std::string line = shared::TrimAndCollapse(in.next(), ' ');
+        const std::string_view raw = in.next();
+        const std::string line = shared::TrimAndCollapse(raw, ' ');
         ticker.tick(in.percent());
         // Field column + 1 of n: the last field keeps the rest of the line.
         size_t start = 0;
@@ -94,8 +100,15 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
         std::string text;
         if (present) text = column == n - 1 ? line.substr(start) : line.substr(start, line.find('\t', start) - start);
         if (column > 0) text = shared::ReplaceAll(",", ".", text);
-        double v = 0;
-        if (ReadDecimal(text, v) && text != prevText) {
+        const FieldNumber value = shared::ReadNumber(text);
+        if (!value) {
+            if (!MayLeaveOut(value.fault)) return NumberRefusal(in.lineNumber(), raw, columnName, text, value.fault);
+            if (!line.empty()) leftOut.add(in.lineNumber(), raw, text, value.fault);
+            continue;
+        }
+        leftOut.taken();
+        if (text != prevText) {
+            double v = value.value;
             judge.read(v);
             if (st.DataFormat == 0) v *= st.Gain;
             if (!(v >= 0)) v = 1.0;
@@ -109,6 +122,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
     }
     if (in.stopped()) return in.refusal();
     if (auto refusal = judge.refusal()) return *refusal;
+    c.Notes = leftOut.notes("in " + columnName);
     return c;
 }
 

@@ -24,8 +24,8 @@ bool accepted(TLineReader& in) {
     const std::string first = shared::TrimAndCollapse(Cut80(in.next()), ' ');
     if (std::count(first.begin(), first.end(), ' ') != 2) return false;
     const std::string_view cls = fieldsOf(in.next())[2];
-    int64_t n = 0;
-    return cls.find_first_of(".,") == std::string_view::npos && ReadWhole(cls, n) && n >= 1 && n <= 10;
+    // The format's own check: digits alone, no '.' or ','.
+    return cls.find_first_of(".,eE") == std::string_view::npos && shared::ReadWholeNumber(cls, 1, 10);
 }
 } // namespace
 
@@ -50,10 +50,12 @@ TConversion ConvertReynoldsTxt(std::string_view bytes, const TReynoldsSettings& 
     if (!accepted(in)) return NoticeOf(ReynoldsTxtNotice());
     in.rewind();
     const std::string_view first = in.next();
-    for (const std::string_view f : fieldsOf(first)) {
-        double v = 0;
-        if (!ReadAnySep(f, v)) return LineRefusal(1, first, "holds no three numbers");
-    }
+    // Line 1's beat is not converted, but its three fields must be numbers.
+    const char* names[3] = {"beat time", "RR interval", "beat class"};
+    const auto firstFields = fieldsOf(first);
+    for (size_t k = 0; k < 3; ++k)
+        if (const FieldNumber n = shared::ReadNumber(firstFields[k], DecimalMark::PointOrComma); !n)
+            return NumberRefusal(1, first, names[k], firstFields[k], n.fault);
     TConversion c;
     ReserveOutput(c.Rri, bytes.size(), 4);
     double cum = 0;
@@ -61,11 +63,13 @@ TConversion ConvertReynoldsTxt(std::string_view bytes, const TReynoldsSettings& 
         const std::string_view line = in.next();
         const auto f = fieldsOf(line);
         if (f[0].empty()) continue;
-        double rr = 0;
-        int64_t cls = 0;
-        if (!ReadAnySep(f[1], rr)) return LineRefusal(lineNo, line, "holds no RR interval");
-        if (!ReadWhole(f[2], cls)) return LineRefusal(lineNo, line, "holds no beat class");
-        if (!ReynoldsKeepsClass(cls, s)) continue;
+        // The interval in seconds with '.' or ',' as decimal separator; the class a whole number.
+        const FieldNumber interval = shared::ReadNumber(f[1], DecimalMark::PointOrComma);
+        if (!interval) return NumberRefusal(lineNo, line, "RR interval", f[1], interval.fault);
+        const FieldNumber beatClass = shared::ReadWholeNumber(f[2], -1e18, 1e18);
+        if (!beatClass) return NumberRefusal(lineNo, line, "beat class", f[2], beatClass.fault);
+        double rr = interval.value;
+        if (!ReynoldsKeepsClass(static_cast<int64_t>(beatClass.value), s)) continue;
         rr = std::min(std::fabs(rr * 1000), 3000.0);
         cum += rr;
         AppendDefaultReal(c.Rri, cum);

@@ -66,9 +66,18 @@ TConversion ConvertSuunto(std::string_view bytes) {
     in.rewind();
     double v = 0;
     bool first = false;
+    // Lines before the first interval that are no number are the file's header; a number too large
+    // to hold is an interval no record holds. Lines are read whole: a number cut at the 80th character
+    // would be another.
     while (!in.eof()) {
-        const std::string t = shared::TrimAndCollapse(Cut80(in.next()), ' ');
-        if (ReadDecimal(t, v) && v != 0) {
+        const std::string_view line = in.next();
+        const FieldNumber n = shared::ReadNumber(line);
+        if (!n) {
+            if (!MayLeaveOut(n.fault)) return NumberRefusal(in.lineNumber(), line, "RR interval", line, n.fault);
+            continue;
+        }
+        if (n.value != 0) {
+            v = n.value;
             first = true;
             break;
         }
@@ -82,12 +91,16 @@ TConversion ConvertSuunto(std::string_view bytes) {
             AppendUsualLine(c.Rri, cum, v);
         }
         if (in.eof()) break;
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         if (line.find_first_not_of(' ') == std::string_view::npos) {
             v = 0;
             continue;
         }
-        if (!ReadLeadingNumber(line, v)) return FailureOf("'" + std::string(line) + "' is not a valid number.");
+        // One interval a line: its first field, the whole of it.
+        const std::string_view field = FirstField(line);
+        const FieldNumber n = shared::ReadNumber(field);
+        if (!n) return NumberRefusal(in.lineNumber(), line, "RR interval", field, n.fault);
+        v = n.value;
     }
     if (in.stopped()) return in.refusal();
     return c;
@@ -99,13 +112,12 @@ bool SuuntoHead(std::string_view lines, bool) {
     const std::string_view text = WithoutByteOrderMark(lines);
     TLineReader in(text);
     bool start = false, first = false;
-    double v = 0;
     while (!in.eof() && !first) {
-        const std::string_view line = Cut80(in.next());
+        const std::string_view line = in.next();
         const std::string_view t = TrimBlanks(line);
         if (t.empty()) continue;
-        if (ReadDecimal(t, v)) {
-            first = v != 0; // a number 0 before the first interval is skipped
+        if (const FieldNumber n = shared::ReadNumber(t)) {
+            first = n.value != 0; // a number 0 before the first interval is skipped
             continue;
         }
         if (t.front() == '[' && t.back() == ']') continue;
@@ -117,8 +129,8 @@ bool SuuntoHead(std::string_view lines, bool) {
         ConvertSuunto(lines.substr(0, lines.size() - text.size() + in.position())).Status != TConversion::Converted)
         return false;
     while (!in.eof()) {
-        const std::string_view line = Cut80(in.next());
-        if (line.find_first_not_of(' ') != std::string_view::npos && !ReadLeadingNumber(line, v)) return false;
+        const std::string_view line = in.next();
+        if (line.find_first_not_of(' ') != std::string_view::npos && !shared::ReadNumber(FirstField(line))) return false;
     }
     return true;
 }

@@ -19,8 +19,10 @@ void bothTo(std::string_view line, std::string& tmp, std::string& out) {
     shared::TrimAndCollapseTo(tmp, '\t', out);
 }
 
-// The number text of one column of a cleaned line: its digits, signs, points, commas and exponent
-// letters, commas as points. The buffers live from line to line, so a line costs no allocation.
+// The text of one column of a cleaned line, commas as points (the decimal separator may be either),
+// without the double quotes that may enclose it. It is read whole: its characters are not picked
+// apart, so "12abc" or "20:00:00" is no number, not 12 or 200000. The buffers live from line to
+// line, so a line costs no allocation.
 class TColumn {
 public:
     TColumn(char sep, int count, int index) : sep_(sep), count_(count), index_(index) {}
@@ -50,12 +52,11 @@ public:
         field_.resize(f.size());
         char* out = field_.data();
         for (char c : f)
-            if (numeric_.test(static_cast<unsigned char>(c))) *out++ = c == ',' ? '.' : c;
+            if (c != '"') *out++ = c == ',' ? '.' : c;
         return {field_.data(), size_t(out - field_.data())};
     }
 
 private:
-    inline static const shared::CharSet numeric_ = shared::MakeCharSet("+,-.0123456789Ee");
     char sep_;
     int count_, index_;
     std::string tmp_, line_, field_;
@@ -129,8 +130,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     TColumn field(sep, count, column);
     bool found = false;
     for (int i = 0; i < kTextCheckLines && !found; ++i) {
-        double x = 0;
-        found = ReadDecimal(field.of(in.next(), false), x);
+        found = shared::ReadNumber(field.of(in.next(), false)).ok();
     }
     if (in.stopped()) return in.refusal();
     if (!found) {
@@ -162,12 +162,22 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     TScaled x, prev;
     bool first = true;
     TColumnJudge judge({st.DataFormat, st.Gain, column + 1, true, {}});
+    // A line whose column holds no number is left out, as the format has it, and told; one too large
+    // to hold refuses the file.
+    TLinesLeftOut leftOut;
+    const std::string columnName = "Column " + std::to_string(column + 1);
     int64_t lineNo = st.Offset;
     while (!in.eof()) {
-        const std::string_view f = field.of(in.next(), kind == 4);
+        const std::string_view line = in.next();
+        const std::string_view f = field.of(line, kind == 4);
         ++lineNo;
         ticker.tick(in);
-        if (!gain.read(f, x)) continue;
+        if (const FieldNumber n = gain.read(f, x); !n) {
+            if (!MayLeaveOut(n.fault)) return NumberRefusal(in.lineNumber(), line, columnName, f, n.fault);
+            if (line.find_first_not_of(" \t") != std::string_view::npos) leftOut.add(in.lineNumber(), line, f, n.fault);
+            continue;
+        }
+        leftOut.taken();
         judge.read(x.Read);
         if (x.Value < 0) x = ScaledWhole(1);
         if (st.DataFormat == 2) {
@@ -197,6 +207,12 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     if (in.stopped()) return in.refusal();
     if (auto refusal = judge.refusal()) return *refusal;
     c.Notes = judge.notes();
+    // Running times: the interval across a line left out spans the beats either side of it.
+    for (std::string& note : leftOut.notes("in " + columnName, st.DataFormat == 2
+                                                                ? "The interval across each runs from the running time "
+                                                                  "before it to the one after it: two beats in one."
+                                                                : ""))
+        c.Notes.push_back(std::move(note));
     return c;
 }
 

@@ -47,14 +47,16 @@ TConversion ConvertZephyr(std::string_view bytes) {
     const size_t blank = stamp.find(' ');
     std::string time = blank == std::string::npos ? std::string() : stamp.substr(blank + 1);
     time = time.substr(0, time.find('.'));
-    const std::string bad = "'" + stamp + "' is not a valid time stamp.";
+    const std::string bad = "Line 3: '" + stamp + "' is not a valid time stamp.";
     if (date.find('.') != std::string::npos || stamp.find('.') == std::string::npos) return FailureOf(bad);
-    int64_t h = 0, m = 0, s = 0, ms = 0;
     const size_t c1 = time.find(':'), c2 = c1 == std::string::npos ? c1 : time.find(':', c1 + 1);
-    if (c2 == std::string::npos || !ReadWhole(time.substr(0, c1), h) ||
-        !ReadWhole(time.substr(c1 + 1, c2 - c1 - 1), m) || !ReadWhole(time.substr(c2 + 1), s) ||
-        !ReadWhole(stamp.substr(stamp.find('.') + 1), ms))
-        return FailureOf(bad);
+    if (c2 == std::string::npos) return FailureOf(bad);
+    // Hours, minutes, seconds and the fraction's digits: whole numbers, each read whole.
+    const std::string parts[4] = {time.substr(0, c1), time.substr(c1 + 1, c2 - c1 - 1), time.substr(c2 + 1),
+                                  stamp.substr(stamp.find('.') + 1)};
+    for (const std::string& part : parts)
+        if (const FieldNumber n = shared::ReadWholeNumber(part, 0, 1e15); !n)
+            return FailureOf(bad.substr(0, bad.size() - 1) + ": " + shared::DescribeNumberFault(part, n.fault) + ".");
 
     TConversion c;
     c.Rri = date + "\t" + time + "\r\n";
@@ -64,9 +66,11 @@ TConversion ConvertZephyr(std::string_view bytes) {
         if (shared::TrimAndCollapse(line, ' ').empty()) continue;
         const size_t a = line.find(dataSep);
         const std::string_view rest = a == std::string_view::npos ? std::string_view() : line.substr(a + 1);
-        int64_t rr = 0;
-        if (!ReadWhole32(rest.substr(0, rest.find(dataSep)), rr))
-            return FailureOf("'" + std::string(line) + "' holds no whole RR interval.");
+        // Whole milliseconds, as the recorder writes them.
+        const std::string_view field = rest.substr(0, rest.find(dataSep));
+        const FieldNumber n = shared::ReadWholeNumber(field, INT32_MIN, INT32_MAX);
+        if (!n) return NumberRefusal(in.lineNumber(), line, "RR interval", field, n.fault);
+        const auto rr = static_cast<int64_t>(n.value);
         cum += rr;
         c.Rri += IntegerLine(cum, rr, '\t');
     }

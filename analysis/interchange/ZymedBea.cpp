@@ -17,14 +17,20 @@ namespace {
 struct TBeat {
     bool HasTime = false;
     double Time = 0;
-    std::string_view Label, Third;
+    NumberFault Fault = NumberFault::None;
+    std::string_view TimeText, Label, Third;
 };
 
+// The beat's time in ms, '.' or ',' as decimal separator, and its label.
 TBeat beatOf(std::string_view line) {
     std::string_view f[4];
     BlankFields(line, f, 4);
     TBeat b;
-    b.HasTime = ReadAnySep(f[0], b.Time);
+    const FieldNumber t = shared::ReadNumber(f[0], DecimalMark::PointOrComma);
+    b.HasTime = t.ok();
+    b.Time = t.value;
+    b.Fault = t.fault;
+    b.TimeText = f[0];
     b.Label = f[1];
     b.Third = f[2];
     return b;
@@ -33,8 +39,7 @@ TBeat beatOf(std::string_view line) {
 bool firstLineFits(std::string_view line) {
     const std::string t = shared::TrimAndCollapse(line, ' ');
     const size_t a = t.find(' ');
-    double v = 0;
-    if (a == std::string::npos || !ReadAnySep(t.substr(0, a), v)) return false;
+    if (a == std::string::npos || !shared::ReadNumber(t.substr(0, a), DecimalMark::PointOrComma)) return false;
     return t.find_first_of("0123456789", a + 1) == std::string::npos;
 }
 
@@ -111,14 +116,13 @@ bool BeaHead(std::string_view lines, bool) {
     in.rewind();
     // Each line a beat: its time and its label, a word in capitals.
     size_t beats = 0;
-    double t = 0;
     while (!in.eof()) {
         const std::string_view line = in.next();
         if (TrimBlanks(line).empty()) continue;
         std::string_view f[3];
         BlankFields(line, f, 3);
         const std::string_view label = f[1];
-        if (!ReadAnySep(f[0], t) || label.empty() || label[0] < 'A' || label[0] > 'Z' ||
+        if (!shared::ReadNumber(f[0], DecimalMark::PointOrComma) || label.empty() || label[0] < 'A' || label[0] > 'Z' ||
             std::any_of(label.begin(), label.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
             return false;
         ++beats;
@@ -142,8 +146,24 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
     bool started = false, apcPending = false, subtypePending = false;
     TLineReader in(bytes);
     while (!in.eof()) {
-        const TBeat b = beatOf(in.next());
-        if (!b.HasTime) break;
+        const std::string_view line = in.next();
+        const TBeat b = beatOf(line);
+        if (!b.HasTime) {
+            // The list ends at a line whose time is no number, as the format has it: what follows is
+            // not read, and is told when it holds anything. A time too large to hold ends nothing.
+            if (!MayLeaveOut(b.Fault)) return NumberRefusal(in.lineNumber(), line, "beat time", b.TimeText, b.Fault);
+            const int64_t at = in.lineNumber();
+            int64_t after = 0;
+            while (!in.eof())
+                if (!TrimBlanks(in.next()).empty()) ++after;
+            if (after > 0)
+                c.Notes.push_back("The beat list ends at line " + std::to_string(at) + " (\"" +
+                                  std::string(line.substr(0, 80)) + "\"), where " +
+                                  shared::DescribeNumberFault(b.TimeText, b.Fault) + ": the " + std::to_string(after) +
+                                  (after == 1 ? " line" : " lines") + " after it " + (after == 1 ? "was" : "were") +
+                                  " not read.");
+            break;
+        }
         const double t = b.Time < 1 ? 1 : b.Time;
         const std::string_view label = b.Label;
         if (apcPending) {

@@ -21,13 +21,13 @@ bool hasStudyWord(std::string_view line) {
     return false;
 }
 
-// The record without its capital letters, as a whole number.
-bool recordNumber(std::string_view line, int64_t& value) {
+// The record without its capital letters (the format's rule: the letter names the record), read
+// whole as a whole number within the 32-bit range the listing holds.
+std::string recordText(std::string_view line) {
     std::string digits;
     for (char c : line)
         if (c < 'A' || c > 'Z') digits += c;
-    while (!digits.empty() && digits.back() == ' ') digits.pop_back();
-    return ReadWhole32(digits, value);
+    return digits;
 }
 } // namespace
 
@@ -64,13 +64,16 @@ TConversion ConvertZymedTxt(std::string_view bytes, bool heartRate, double scale
     int64_t ectopic = 0;
     while (!in.eof()) {
         ++lineNo;
-        const std::string_view line = Cut80(in.next());
+        // Read whole: a number cut at the 80th character would be another.
+        const std::string_view line = in.next();
         if (line.empty()) continue;
         const char kind = line[0];
         if (kind != 'V' && kind != 'A' && kind != 'Q') continue;
         if (kind == 'A' && ectopic != 0) continue;
-        int64_t n = 0;
-        if (!recordNumber(line, n)) return LineRefusal(lineNo, line, "holds no whole number");
+        const std::string text = recordText(line);
+        const FieldNumber record = shared::ReadWholeNumber(text, INT32_MIN, INT32_MAX);
+        if (!record) return NumberRefusal(lineNo, line, "record", text, record.fault);
+        const auto n = static_cast<int64_t>(record.value);
         if (kind != 'Q') {
             ectopic = n;
             continue;

@@ -7,6 +7,7 @@
 
 #include "analysis/frame/FFTAnCalc.h"
 #include "analysis/frame/FrameText.h"
+#include "shared/NumberText.h"
 
 namespace tavrin {
 
@@ -45,7 +46,6 @@ std::vector<std::string> LombArguments(bool power, bool smooth, const std::strin
 
 namespace {
 bool blank(char c) { return c == ' ' || c == '\t'; }
-bool endOfField(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 } // namespace
 
 std::optional<std::string> ReadLombOutput(const std::string& text, TLombSpectrum& out) {
@@ -55,31 +55,34 @@ std::optional<std::string> ReadLombOutput(const std::string& text, TLombSpectrum
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     out.frequency.reserve(std::min<std::size_t>(lines, kLombMaxPoints));
     out.value.reserve(std::min<std::size_t>(lines, kLombMaxPoints));
-    const char* p = text.c_str(); // strtod stops at the terminating zero
-    const char* const end = p + text.size();
-    while (p < end) {
-        while (p < end && (blank(*p) || *p == '\r' || *p == '\n')) ++p;
-        if (p >= end) break;
+    const std::string_view all(text);
+    std::size_t at = 0;
+    int64_t lineNo = 0;
+    while (at < all.size()) {
+        const std::size_t lf = all.find('\n', at);
+        std::string_view line = all.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at);
+        at = lf == std::string_view::npos ? all.size() : lf + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::size_t p = 0;
+        while (p < line.size() && blank(line[p])) ++p;
+        if (p == line.size()) continue; // a blank line
+        // The frequency and the value, each a whole field; the rest of the line is not read.
         double v[2];
         for (double& x : v) {
-            while (p < end && blank(*p)) ++p;
-            if (p >= end || *p == '\r' || *p == '\n') return invalid;
-            // from_chars reads the plain decimal forms add1 writes the same way, only faster;
-            // strtod takes what it leaves (a leading "+", hexadecimal).
-            const auto [e0, ec] = std::from_chars(p, end, x);
-            const char* e = e0;
-            if (ec != std::errc() || !endOfField(*e)) {
-                char* se = nullptr;
-                x = std::strtod(p, &se);
-                e = se;
-            }
-            if (e == p || !endOfField(*e) || !std::isfinite(x)) return invalid;
-            p = e;
+            while (p < line.size() && blank(line[p])) ++p;
+            const std::size_t start = p;
+            while (p < line.size() && !blank(line[p])) ++p;
+            const std::string_view field = line.substr(start, p - start);
+            const shared::FieldNumber n = shared::ReadNumber(field);
+            if (!n)
+                return invalid + "\nLine " + std::to_string(lineNo) + " of the periodogram's output: " +
+                       shared::DescribeNumberFault(field, n.fault) + ".";
+            x = n.value;
         }
         if (out.frequency.size() >= static_cast<std::size_t>(kLombMaxPoints)) return invalid;
         out.frequency.push_back(v[0]);
         out.value.push_back(v[1]);
-        while (p < end && *p != '\n') ++p; // the rest of the line
     }
     if (out.frequency.size() < 2) return invalid;
     return std::nullopt;

@@ -30,9 +30,10 @@ struct TLombSpectrum {
     std::vector<double> frequency; // Hz
     std::vector<double> value;     // power or amplitude as written
 };
-// Two leading numbers a line (blank or tab separated, the rest of the line ignored, blank lines
-// skipped). "Invalid numeric input" for a line whose first two fields are not numbers, for fewer
-// than 2 or more than kLombMaxPoints points.
+// Two leading numbers a line (blank or tab separated, each field read whole, the rest of the line
+// ignored, blank lines skipped). "Invalid numeric input" for fewer than 2 or more than kLombMaxPoints
+// points, and for a line whose first two fields are not numbers, followed by that line's number and
+// why ("\nLine 2 of the periodogram's output: "x" is no number.").
 std::optional<std::string> ReadLombOutput(const std::string& text, TLombSpectrum& out);
 
 struct TLombPassInput {

@@ -27,6 +27,7 @@ TEST(StrToFloatAnySep, EitherSeparator) {
         {"", 0, false},       {"  -2.5", -2.5, true}, {"+1,5E2", 150, true}, {"0,04 ", 0.04, true},
         {".5", 0.5, true},    {"1.234,5", 0, false},  {"12abc", 0, false},   {"1.5.2", 0, false},
         {"inf", 0, false},    {"nan", 0, false},      {"--1", 0, false},     {"7", 7, true},
+        {"1e999", 0, false},  {"1e-400", 0, true},    {"0x10", 0, false},    {"20:00:00", 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(StrToFloatAnySep(c.text), c.value) << '"' << c.text << '"';

@@ -78,11 +78,11 @@ TEST(OptionFileReading, Rules) {
          {{100, 100}, {101, 100101}, {320, 100320}},
          {"holds only 100 of 320 values"}},
         {"empty file", "", {{1, 100001}, {320, 100320}}, {"holds no values"}},
-        {"not a number", bad, {{8, 8}, {9, 100009}, {10, 10}}, {"line 9 (\"abc\") is not a whole number"}},
+        {"not a number", bad, {{8, 8}, {9, 100009}, {10, 10}}, {"option 9 on line 9 (\"abc\") is no number"}},
         {"two bad numbers",
          twoBad,
          {{9, 100009}, {12, 100012}, {13, 13}},
-         {"2 values are not whole numbers (the first on line 9: \"abc\")"}},
+         {"2 values are no whole numbers (the first, option 9 on line 9: \"abc\" is no number)"}},
         {"negative and colour", "-5\r\n16777215\r\n" + numbered(318), {{1, -5}, {2, 16777215}, {3, 1}}, {}},
     };
     for (const Case& c : cases) {
@@ -91,6 +91,52 @@ TEST(OptionFileReading, Rules) {
             EXPECT_EQ(r.values[option], value) << c.what << " #" << option;
         EXPECT_EQ(r.problems, c.problems) << c.what;
     }
+}
+
+// Option 5 written each way a number or no number can be: the whole number the field writes, or the
+// option named with why its text is none and the built-in value kept (by hand).
+TEST(OptionFileReading, NumbersAreReadWholeOrNamedWithTheBuiltInKept) {
+    const std::string digits400(400, '9');
+    struct Case {
+        std::string text;
+        int32_t value;   // option 5 as read
+        std::string why; // "" where the text is a whole number
+    } cases[] = {
+        {"1e999", 100005, "is too large to hold"},
+        {"-1e999", 100005, "is too large to hold"},
+        {"1e-400", 0, ""},
+        {"12abc", 100005, "is no number"},
+        {"20:00:00", 100005, "is no number"},
+        {"nan", 100005, "is not a number (nan)"},
+        {"inf", 100005, "is infinite"},
+        {" 7 ", 7, ""},
+        {"0x10", 100005, "is no number"},
+        {"1,5", 100005, "is no number"},
+        {"3.", 3, ""},
+        {"10.5", 100005, "is no whole number"},
+        {"4294967296", 100005, "lies outside the range it may take"},
+        {digits400, 100005, "is too large to hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.text.substr(0, 20) + "\"");
+        std::string file = numbered(320);
+        file.replace(file.find("\n5\r\n") + 1, 1, c.text);
+        const OptionFileRead r = ReadOptionText(file, marked());
+        EXPECT_EQ(r.values[5], c.value);
+        EXPECT_EQ(r.values[6], 6);
+        if (c.why.empty()) {
+            EXPECT_TRUE(r.problems.empty());
+        } else {
+            const std::string shown = c.text.size() > 20 ? c.text.substr(0, 20) + "..." : c.text;
+            EXPECT_EQ(r.problems, std::vector<std::string>{"option 5 on line 5 (\"" + shown + "\") " + c.why});
+        }
+    }
+    // An empty line holds no value: the numbers after it move up, as blank lines before a number do.
+    std::string empty = numbered(320);
+    empty.replace(empty.find("\n5\r\n") + 1, 1, "");
+    const OptionFileRead r = ReadOptionText(empty, marked());
+    EXPECT_EQ(r.values[5], 6);
+    EXPECT_EQ(r.problems, std::vector<std::string>{"holds only 319 of 320 values"});
 }
 
 TEST(OptionFileReading, WritesThreeHundredTwentyLines) {
@@ -122,7 +168,7 @@ TEST(OptionFiles, LoadFallsBackToBuiltInValues) {
     // A file that is there but cannot be read says why.
     std::filesystem::create_directory(dir.file("adpres.cfg"));
     EXPECT_FALSE(LoadOptionSet("adpres.cfg", osPresentation, &problems));
-    const std::vector<std::string> expected = {"adcust.cfg: line 5 (\"x\") is not a whole number",
+    const std::vector<std::string> expected = {"adcust.cfg: option 5 on line 5 (\"x\") is no number",
                                                "adstand.cfg: file not found",
                                                "adpres.cfg: cannot be read (Is a directory)"};
     EXPECT_EQ(problems, expected);
@@ -201,7 +247,7 @@ TEST(OptionFiles, SaveSkipsAFaultyFileTheUserDidNotChange) {
 
     EXPECT_FALSE(LoadStartupSettings());
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.lastText().find("adstand.cfg: line 2 (\"abc\") is not a whole number"), std::string::npos);
+    EXPECT_NE(ui.lastText().find("adstand.cfg: option 2 on line 2 (\"abc\") is no number"), std::string::npos);
 
     OptionTable[osCustom][5] = 4242;
     EXPECT_TRUE(SaveAllOptionFiles());

@@ -1,5 +1,6 @@
 // The system file: every key's type, range and built-in value, the derived values, the start-up
 // message, the write-back at close in its three save modes, and decimals in the user's notation.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -252,6 +253,53 @@ private:
 
 } // namespace
 
+// A decimal and a whole-number key written each way a number or no number can be: the value the text
+// writes, or the key named with why its text is none and the built-in value kept (by hand).
+TEST(SystemKeys, NumbersAreReadWholeOrNamedWithTheBuiltInKept) {
+    const std::string digits400(400, '9'), shown400 = std::string(40, '9') + "...";
+    struct Case {
+        std::string text;
+        std::string sd, rriMin; // the value read, or " " + why the key's text is none
+    } cases[] = {
+        {"1e999", " is too large to hold", " is too large to hold"},
+        {"-1e999", " is too large to hold", " is too large to hold"},
+        {"1e-400", "0", "0"},
+        {"12abc", " is no number", " is no number"},
+        {"20:00:00", " is no number", " is no number"},
+        {"", " is empty", " is empty"},
+        {"nan", " is not a number (nan)", " is not a number (nan)"},
+        {"inf", " is infinite", " is infinite"},
+        {" 7 ", "7", "7"},
+        {"0x10", " is no number", "16"}, // whole numbers may be hexadecimal, as the ini rules have it
+        {"1,5", "1.5", " is no number"},
+        {"3.", "3", "3"},
+        {"10.5", "10.5", " is no whole number"},
+        {"1e2", "100", "100"},
+        {"99999999999", "99999999999", " lies outside the range it may take"},
+        {digits400, " is too large to hold", " is too large to hold"},
+    };
+    const std::vector<Row> rows = keyTable();
+    auto row = [&](const char* key) {
+        return *std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return std::string(r.key) == key; });
+    };
+    const Row sd = row("sd"), rriMin = row("RRImin");
+    for (const Case& c : cases) {
+        for (const auto& [r, want] : {std::pair{sd, c.sd}, std::pair{rriMin, c.rriMin}}) {
+            SCOPED_TRACE(std::string(r.key) + " = \"" + c.text.substr(0, 20) + "\"");
+            const std::vector<std::string> problems = readOne(r, &c.text);
+            if (want.front() != ' ') {
+                EXPECT_TRUE(problems.empty()) << problems.front();
+                EXPECT_EQ(r.get(), want);
+                continue;
+            }
+            ASSERT_EQ(problems.size(), 1u);
+            const std::string shown = c.text.size() > 40 ? shown400 : c.text;
+            EXPECT_EQ(problems[0], "sys.cfg: [" + std::string(r.section) + "] \"" + r.key + "\" = \"" + shown + "\"" + want);
+            EXPECT_EQ(r.get(), r.builtIn);
+        }
+    }
+}
+
 TEST(SystemKeys, EveryKeyTypeRangeAndBuiltInValue) {
     const std::vector<Row> rows = keyTable();
     EXPECT_EQ(rows.size(), SystemKeyTable().size());
@@ -376,7 +424,7 @@ TEST(SystemStartup, OneMessageNamesEveryFault) {
     ASSERT_EQ(ui.messages.size(), 1u);
     const std::string& m = ui.messages[0].text;
     for (const char* part : {"adpres.cfg: file not found", "[System] \"tsegment\" = \"0\" must be at least 1",
-                             "[Statistics] \"NN\" = \"abc\" is not a whole number",
+                             "[Statistics] \"NN\" = \"abc\" is no number",
                              "[System] \"stat\" = \"111\" is shorter than 24 characters"})
         EXPECT_NE(m.find(part), std::string::npos) << part << "\n" << m;
     EXPECT_EQ(SegmentLength, 300);

@@ -1,14 +1,17 @@
 // The text and delimited-table converters against the line handling they replaced, kept here as it
-// was: each line cleaned and split into new strings, the column's characters filtered and the comma
-// replaced by string functions, the RRI lines written through printf; whole parts of scaled values
-// those of the decimals, worked on digit strings; save that a running time below the one before
-// starts the count again, with no interval across it. Messy lines (blank and TAB runs, quotes,
-// decimal commas, letters, exponents, huge and negative values) must give the same RRI bytes.
+// was: each line cleaned and split into new strings, the column's quotes taken out and the comma
+// replaced by string functions, the field read whole by a pattern and strtod, the RRI lines written
+// through printf; whole parts of scaled values those of the decimals, worked on digit strings; save
+// that a running time below the one before starts the count again, with no interval across it. Messy
+// lines (blank and TAB runs, quotes, decimal commas, letters, exponents, huge and negative values)
+// must give the same RRI bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <clocale>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,25 @@ std::string fixed2(double x) {
     return std::string(b) == "-0.00" ? "0.00" : b;
 }
 std::string usualLine(double cum, double rr) { return fixed2(cum) + "\t" + fixed2(rr) + "\r\n"; }
+
+// ---- A field read whole ---------------------------------------------------------------------------
+
+// The number a whole field writes, '.' its decimal point, blanks and TABs around it: a pattern, then
+// strtod (the tests run under the C locale). A number beyond a double's range is none here; the
+// messy lines hold none.
+bool readWhole(std::string_view field, double& value) {
+    static const std::regex number(R"([ \t]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?[ \t]*)");
+    const std::string f(field);
+    if (!std::regex_match(f, number)) return false;
+    value = std::strtod(f.c_str(), nullptr);
+    return std::isfinite(value);
+}
+
+std::string_view trimmedField(std::string_view f) {
+    while (!f.empty() && (f.front() == ' ' || f.front() == '\t')) f.remove_prefix(1);
+    while (!f.empty() && (f.back() == ' ' || f.back() == '\t')) f.remove_suffix(1);
+    return f;
+}
 
 // ---- Whole parts of the numbers the decimals name ------------------------------------------------
 
@@ -163,7 +185,7 @@ std::string fieldOf(const std::string& line, char sep, int count, int index) {
         }
         if (present) f = index == count - 1 ? line.substr(start) : line.substr(start, line.find(sep, start) - start);
     }
-    return shared::ReplaceAll(",", ".", shared::KeepChars(f, shared::MakeCharSet("+,-.0123456789Ee")));
+    return std::string(trimmedField(shared::ReplaceAll(",", ".", shared::RemoveChar(f, '"'))));
 }
 
 // The lines from offset on; sep and count as the first data line gives them.
@@ -178,7 +200,7 @@ std::string textReference(const std::vector<std::string>& lines, const TTextSett
         if (sep == '\t') line = shared::RemoveChar(line, ' ');
         double x = 0;
         const std::string f = fieldOf(line, sep, count, column);
-        if (!ReadDecimal(f, x)) continue;
+        if (!readWhole(f, x)) continue;
         Decimal exact = decimalOf(f, st.DataFormat == 1 ? 0 : pow10Of(st.Gain));
         if (st.DataFormat != 1) x *= st.Gain;
         if (x < 0) {
@@ -245,7 +267,7 @@ struct Cleaner {
         if (s.find(';') != std::string::npos) sep = ';';
         std::string kept;
         for (char c : s)
-            if (!(c == '\t' || c == '"' || (c >= 'A' && c <= 'z'))) kept += c;
+            if (!(c == '\t' || c == '"')) kept += c;
         return kept;
     }
 };
@@ -278,14 +300,14 @@ CsvResult csvReference(const std::vector<std::string>& lines, const TCsvSettings
             for (char& c : x)
                 if (c == ',') c = '.';
         double v = 0;
-        if (!(st.Column <= n && ReadDecimal(f[size_t(st.Column - 1)], v))) continue;
+        if (!(st.Column <= n && readWhole(f[size_t(st.Column - 1)], v))) continue;
         const double raw = v;
         if (st.DataFormat != 1) v *= st.Gain;
         if (!(v >= 0)) v = 1.0;
         bool beat = false;
         if (st.DataFormat == 2) {
             const double now = fino ? raw * st.Gain : v;
-            const Decimal nowExact = fino || raw * st.Gain >= 0 ? decimalOf(f[size_t(st.Column - 1)], pow10Of(st.Gain))
+            const Decimal nowExact = fino || raw * st.Gain >= 0 ? decimalOf(trimmedField(f[size_t(st.Column - 1)]), pow10Of(st.Gain))
                                                                 : decimalOf("1", 0);
             // A time below the one before starts the count again: no interval across it.
             if (havePrev && now >= prev) {

@@ -27,6 +27,9 @@ using convtest::ConvertOpenTest;
 namespace fs = std::filesystem;
 
 namespace {
+// The note on the line of the MIB fixture that holds no interval, which the format leaves out.
+const std::string kMibJunkNote = "1 line of the file holds no number where a beat's RR interval belongs and was left "
+                                 "out: it is line 12 (\"junk\"), where \"junk\" is no number.";
 
 class HolterOpenTest : public ConvertOpenTest {
 protected:
@@ -207,7 +210,10 @@ TEST_F(HolterOpenTest, ExistingPatientRecordsAndMarkerFilesFollowTheirRules) {
     testing_support::writeFile(dir.file("data/mib.rec"), "Smith John\r\n12345\r\n\r\n71\r\n");
     ASSERT_FALSE(NaloziMarquette2(mib).Retry);
     EXPECT_EQ(testing_support::readFile(dir.file("data/mib.rec")), "Smith John\r\n12345\r\n\r\n71\r\n");
-    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    // The one message is the note on the fixture's line without an interval.
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.lastText(), kMibJunkNote);
+    ui.messages.clear();
     // A Mini-Logger file without time-outs has no markers and no patient: another record's marker file
     // and patient record of that name (its RRI file gone) would show with it. One question names both
     // before they go; No leaves them and writes nothing.
@@ -313,7 +319,9 @@ TEST_F(HolterOpenTest, ConverterAsksBeforeReplacingAnRriFile) {
     const std::string rri = dir.file("data/mib.RRI"), rec = dir.file("data/mib.rec");
     ui.openChoices = {platform::ui::FileChoice{mib, 9}};
     ASSERT_TRUE(RunFileOpen({}).Loaded) << (ui.messages.empty() ? std::string() : ui.lastText());
-    EXPECT_TRUE(ui.messages.empty()) << "no question for a file not there yet";
+    ASSERT_EQ(ui.messages.size(), 1u) << "no question for a file not there yet, only the note";
+    EXPECT_EQ(ui.lastText(), kMibJunkNote);
+    ui.messages.clear();
     EXPECT_EQ(PatientRecord[1], "Smith John");
     const std::string mibRecord = testing_support::readFile(rri);
 
@@ -427,7 +435,9 @@ TEST_F(HolterOpenTest, RefusalTextsOfEachFormat) {
         {NaloziBEAZymed, "Selected file is not a Philips\x99 Zymed\x99 BEA format compatible file.", nullptr},
         {NaloziMarquette, "Selected file is not a Marquette\x99 QRS format compatible file.", nullptr},
         {NaloziMarquette2, "Selected file is not a Marquette\x99 MIB format compatible file.", nullptr},
-        {NaloziBurdick, nullptr, "Selected file is not a Burdick\x99 TXB compatible file!"},
+        {NaloziBurdick, nullptr,
+         "Selected file is not a Burdick\x99 TXB compatible file!\nLine 2: its last field \"x\" is no number (the Offset "
+         "lines before it are skipped)."},
     };
     testing_support::writeFile(dir.file("data/w.src"), "words only\r\n");
     testing_support::writeFile(dir.file("data/b.src"), "Msec,Beat,RR,HR\r\n0,1,800,x\r\n");

@@ -358,7 +358,7 @@ TEST_F(ConvertOpenTest, RefusalTextsOfEachFormat) {
         {NaloziTXTmult, "Selected file is not a TEXT format compatible file.", nullptr},
         {NaloziNExpress, "Selected file is not a Nerve-Express\x99 format compatible file.", nullptr},
         {NaloziFFramer, "Selected file is not a Freeze-Framer\x99 format compatible file.", nullptr},
-        {NaloziCRX, nullptr, "Selected file is not a Cardiax(tm) compatible file!"},
+        {NaloziCRX, nullptr, "Selected file is not a Cardiax(tm) compatible file!\nLine 1: \"words only\" is no number."},
     };
     testing_support::writeFile(dir.file("data/w.src"), "words only\r\n");
     for (const auto& c : cases) {

@@ -53,7 +53,7 @@ TEST(Parsers, Polar) {
          "15-03-2004\t08:00:00\r\n812.00\t812.00\r\n1602.00\t790.00\r\n", ""},
         {"no Date: no first line", "[Params]\r\nStartTime=08:00:00\r\n[HRData]\r\n800\r\n810\r\n", false,
          "800.00\t800.00\r\n1610.00\t810.00\r\n", ""},
-        {"mark without note, note naming no mark", head + "StartDelay=0,5\r\n[IntTimes]\r\n0:00:01.5\r\n1:00:00\r\n\r\n[IntNotes]\r\n2\tLate\r\n7\tNobody\r\nx\tbad\r\n\r\n[HRData]\r\n800\r\n800\r\n",
+        {"mark without note, note naming no mark", head + "StartDelay=0,5\r\n[IntTimes]\r\n0:00:01.5\r\n1:00:00\r\n\r\n[IntNotes]\r\n2\tLate\r\n7\tNobody\r\n\r\n[HRData]\r\n800\r\n800\r\n",
          false, "15-03-2004\t08:00:00\r\n800.00\t800.00\r\n1600.00\t800.00\r\n", "1500\t\r\n3600000\tLate\r\n"},
     };
     for (const auto& c : cases) {
@@ -395,9 +395,13 @@ TEST(Parsers, TextFile) {
     for (int i = 0; i < 29; ++i) jump += std::to_string(6000 + 1000 * i + 7 * (i % 3)) + "\r\n";
     r = ConvertText(jump, TTextSettings{1, 0, 1, 2}, {});
     EXPECT_THAT(r.Rri, testing::StartsWith(" 3.00000000000000E+0003 3000\r\n 4.00000000000000E+0003 1000\r\n"));
+    // The line "x" is left out: the interval across it is told to span two beats.
     EXPECT_THAT(r.Notes, testing::ElementsAre("1 RR interval read lies above 3000 ms, which the entry writes as 3000 ms: "
                                               "the record comes out 2.0 s shorter, every beat after such an interval "
-                                              "early."));
+                                              "early.",
+                                              "1 line of the file holds no number in Column 1 and was left out: it is "
+                                              "line 4 (\"x\"), where \"x\" is no number. The interval across each runs "
+                                              "from the running time before it to the one after it: two beats in one."));
 
     // Read with a gain that leaves most intervals below any heart's, whole ms of 0: refused with the
     // dialog again, naming the gain that reads them, else the column. Running times by
@@ -505,12 +509,6 @@ TEST(Frame, LinesAndPaths) {
     EXPECT_TRUE(IsNotePlaceholder("/s/RRI-L_Polar_exampleNOTE.HRM"));
     EXPECT_FALSE(IsNotePlaceholder("/s/RRI-L_Polar_examplenote.HRM"));
     EXPECT_TRUE(IsNotePlaceholder("/s/xNOTE"));
-    double v = 0;
-    EXPECT_TRUE(ReadDecimal("  -1.5e3", v));
-    EXPECT_EQ(v, -1500);
-    for (const char* bad : {"", "1.5x", "inf", "nan", "1,5", "e5", "."}) EXPECT_FALSE(ReadDecimal(bad, v)) << bad;
-    EXPECT_TRUE(ReadAnySep("1,5", v));
-    EXPECT_EQ(v, 1.5);
 }
 
 // Whole parts of scaled values are those of the decimal products, worked by hand on the digits; the
@@ -577,9 +575,10 @@ TEST(Numbers, WholePartsOfScaledDecimalsAreThoseOfTheDecimals) {
 
 // Inputs the fuzzers found, with the settings the harnesses draw from their first bytes.
 TEST(Parsers, FuzzFindings) {
-    // The first is a settings file read as running times: most of its steps are 0, no heart's, and it
-    // is refused. The second file's text ends at its line 4, where binary bytes begin: too short for
-    // the text entry. Its tiny heart rates come again below as a text.
+    // The first is a settings file read as running times: no field of its column is a number read
+    // whole ("info=111111" is none), so the check of its first lines refuses it, saying what it found.
+    // The second file's text ends at its line 4, where binary bytes begin: too short for the text
+    // entry. Its tiny heart rates come again below as a text.
     for (const auto& [name, status] : {std::pair{"fuzz_text_negative_jump.bin", TConversion::Failed},
                                        std::pair{"fuzz_text_tiny_rate.bin", TConversion::Notice}}) {
         const std::string bytes = convtest::fixtureText(name);

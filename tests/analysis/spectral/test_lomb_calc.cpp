@@ -53,12 +53,26 @@ TEST(LombCalc, ReadsTheOutput) {
     ASSERT_FALSE(ReadLombOutput("0.01\t2.5e-03 extra 7\r\n 0.02 1E+1\n\n0.03 +4\r\n", s));
     EXPECT_EQ(s.frequency, (std::vector<double>{0.01, 0.02, 0.03}));
     EXPECT_EQ(s.value, (std::vector<double>{2.5e-3, 10, 4}));
-    for (const char* bad : {"0.01 1\n0.02 x\n", "0.01 1\n0.02\n", "0.01 1\n", "", "0.01 1\n0.02 1,5\n",
-                            "0.01 1\n0.02 nan\n", "0.01 1\n0.02 1e999\n"}) {
-        SCOPED_TRACE(bad);
-        const auto why = ReadLombOutput(bad, s);
+    // A field is read whole: no hexadecimal, no leading digits.
+    const struct {
+        const char* text;
+        const char* why;
+    } bad[] = {
+        {"0.01 1\n0.02 x\n", "\nLine 2 of the periodogram's output: \"x\" is no number."},
+        {"0.01 1\n0.02\n", "\nLine 2 of the periodogram's output: the field is empty."},
+        {"0.01 1\n", ""},
+        {"", ""},
+        {"0.01 1\n0.02 1,5\n", "\nLine 2 of the periodogram's output: \"1,5\" is no number."},
+        {"0.01 1\n0.02 nan\n", "\nLine 2 of the periodogram's output: \"nan\" is not a number (nan)."},
+        {"0.01 1\n0.02 1e999\n", "\nLine 2 of the periodogram's output: \"1e999\" is too large to hold."},
+        {"0.01 1\n0x10 1\n", "\nLine 2 of the periodogram's output: \"0x10\" is no number."},
+        {"0.01 1\r\n\r\n0.02 4abc\r\n", "\nLine 3 of the periodogram's output: \"4abc\" is no number."},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.text);
+        const auto why = ReadLombOutput(c.text, s);
         ASSERT_TRUE(why);
-        EXPECT_EQ(*why, "Invalid numeric input");
+        EXPECT_EQ(*why, std::string("Invalid numeric input") + c.why);
     }
 }
 

@@ -184,7 +184,8 @@ TEST_F(LombWindowTest, FailuresLeaveNoValues) {
         {"not startable", {false, -1}, kSpectrum, "The periodogram program could not be started!"},
         {"exit code", {true, 3}, "", "The periodogram program ended with exit code 3!"},
         {"no output", {true, 0}, "", "File not found"},
-        {"a bad line", {true, 0}, "0.05 1e-3\r\n0.10 abc\r\n", "Invalid numeric input"},
+        {"a bad line", {true, 0}, "0.05 1e-3\r\n0.10 abc\r\n",
+         "Invalid numeric input\nLine 2 of the periodogram's output: \"abc\" is no number."},
         {"one point", {true, 0}, "0.05 1e-3\r\n", "Invalid numeric input"},
     };
     for (const Case& c : cases) {

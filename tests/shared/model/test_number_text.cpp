@@ -67,6 +67,41 @@ TEST(NumberText, ReadsTheWholeFieldOrSaysWhy) {
     }
 }
 
+// The forms a plain decimal may take near those it may not, by hand: read at once or the long way,
+// each reads as its rule says.
+TEST(NumberText, PlainDecimalsAndTheirNeighbours) {
+    const Case cases[] = {
+        {"-.5", DecimalMark::Point, NumberFault::None, -0.5},
+        {"5.", DecimalMark::Point, NumberFault::None, 5},
+        {"1.e5", DecimalMark::Point, NumberFault::None, 100000},
+        {"1e+5", DecimalMark::Point, NumberFault::None, 100000},
+        {"8E2", DecimalMark::Point, NumberFault::None, 800},
+        {"00812", DecimalMark::Point, NumberFault::None, 812},
+        {"812.5", DecimalMark::PointOrComma, NumberFault::None, 812.5},
+        {"812,5", DecimalMark::PointOrComma, NumberFault::None, 812.5},
+        {"+812", DecimalMark::Point, NumberFault::None, 812},
+        {"1.5e", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"1.5e+", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {".e5", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"-e5", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"1.5.", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"0x1p3", DecimalMark::Point, NumberFault::NotANumber, 0},
+        {"1e5000", DecimalMark::Point, NumberFault::TooLarge, 0},
+        {"-1e5000", DecimalMark::Point, NumberFault::TooLarge, 0},
+        {"1e-5000", DecimalMark::Point, NumberFault::None, 0},
+        {"812", DecimalMark::Comma, NumberFault::None, 812},
+        {"812.5", DecimalMark::Comma, NumberFault::NotANumber, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("field \"" + c.field + "\"");
+        const FieldNumber n = ReadNumber(c.field, c.mark);
+        EXPECT_EQ(n.fault, c.fault);
+        if (c.fault == NumberFault::None) {
+            EXPECT_DOUBLE_EQ(n.value, c.value);
+        }
+    }
+}
+
 TEST(NumberText, TooSmallToHoldIsTheNearestDouble) {
     // 1e-310 lies below the smallest normal double (2.2e-308) and is held as a subnormal.
     const FieldNumber n = ReadNumber("1e-310");

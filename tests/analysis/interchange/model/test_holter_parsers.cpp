@@ -69,7 +69,7 @@ TEST(HolterParsers, ZymedTxt) {
     EXPECT_TRUE(ZymedTxtPreview("(Study)\r\n").Accepted);
     const TConversion bad = ConvertZymedTxt(head + lines({"Q 800", "Q 8.5"}), false, 1);
     EXPECT_EQ(bad.Status, TConversion::Failed);
-    EXPECT_EQ(bad.Message, "Line 4 (\"Q 8.5\") holds no whole number; the file cannot be converted.");
+    EXPECT_EQ(bad.Message, "Line 4 (\"Q 8.5\"), record: \"8.5\" is no whole number; the file cannot be converted.");
 }
 
 TEST(HolterParsers, BurdickBandAndReplacement) {
@@ -105,7 +105,8 @@ TEST(HolterParsers, BurdickBandAndReplacement) {
     EXPECT_EQ(ConvertBurdick("Msec, Beat, RR, HR\r\n1, 2, 3, 4\r\n", on).Status, TConversion::Notice);
     const TConversion r = ConvertBurdick(lines({"Msec,Beat,RR,HR", "0,1,800,x"}), on);
     EXPECT_EQ(r.Status, TConversion::Failed);
-    EXPECT_EQ(r.Message, "Selected file is not a Burdick\x99 TXB compatible file!");
+    EXPECT_EQ(r.Message, "Selected file is not a Burdick\x99 TXB compatible file!\nLine 2: its last field \"x\" is no "
+                         "number (the Offset lines before it are skipped).");
     const TBurdickPreview p = BurdickPreview(head);
     ASSERT_TRUE(p.Accepted);
     EXPECT_EQ(p.Memo[0], "Msec\t   Beat\t   RR\t   HR\t   ");
@@ -202,7 +203,7 @@ TEST(HolterParsers, MiniLogger) {
     EXPECT_EQ(r.Status, TConversion::Failed);
     EXPECT_EQ(r.Message, "Number of Timeouts is more than 1000!");
     r = ConvertMiniLogger(head + lines({"800", "8x0"}), 3, 0);
-    EXPECT_EQ(r.Message, "Line 5 (\"8x0\") holds no number in the chosen column; the file cannot be converted.");
+    EXPECT_EQ(r.Message, "Line 5 (\"8x0\"), Column 1: \"8x0\" is no number; the file cannot be converted.");
     EXPECT_FALSE(MiniLoggerPreview("\r\n# x\r\n").Accepted) << "an empty first line";
     // The preset column is the last numeric one of the first data line.
     const TMiniLoggerPreview p = MiniLoggerPreview(head + lines({"\"a\";\"800\";\"7\";\"x\"", "1;2;3;4"}));
@@ -285,7 +286,7 @@ TEST(HolterParsers, ReynoldsTxt) {
     EXPECT_EQ(ConvertReynoldsTxt(first + "0 1 2.0\r\n", keepAll).Status, TConversion::Notice);
     EXPECT_EQ(ConvertReynoldsTxt(first + "0 1 11\r\n", keepAll).Status, TConversion::Notice);
     EXPECT_EQ(ConvertReynoldsTxt(first + "0 1 2\r\n0 1 x\r\n", keepAll).Message,
-              "Line 3 (\"0 1 x\") holds no beat class; the file cannot be converted.");
+              "Line 3 (\"0 1 x\"), beat class: \"x\" is no number; the file cannot be converted.");
     EXPECT_EQ(ConvertReynoldsTxt("a b c\r\n0 1 2\r\n", keepAll).Status, TConversion::Failed);
 }
 

@@ -1,0 +1,138 @@
+// The numbers a beat file and its marker file write, through File > Open of the shipped program: a
+// value written otherwise than in digits is read as written ("Interval=5.0", "812.5", "8e2"), or the
+// file is refused naming its line and why, never read as 0, a default or its leading digits. Files lie
+// in a folder named as users name theirs.
+#include <filesystem>
+#include <string>
+
+#include <QDialog>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ShippedProgram.h"
+#include "analysis/core/FileOpen.h"
+#include "analysis/core/Variable.h"
+#include "analysis/interchange/ConvertCommon.h"
+#include "analysis/interchange/ConverterForms.h"
+#include "support/RealDialogs.h"
+#include "support/Settle.h"
+#include "support/TestFiles.h"
+
+using namespace tavrin;
+using testing_support::settle;
+namespace fs = std::filesystem;
+
+namespace {
+
+class NumbersInFiles : public testing_support::ShippedProgramTest {
+protected:
+    // File > Open with `path` under the entry whose caption names `format`; Cancel when the dialog
+    // comes again.
+    void open(const std::string& path, const std::string& format) {
+        const auto filters = OpenDialogFilters(FinometerExtension, TextFileExtension);
+        int entry = 0;
+        for (size_t i = 0; i < filters.size() && entry == 0; ++i)
+            if (filters[i].find(format) != std::string::npos) entry = static_cast<int>(i) + 1;
+        ASSERT_NE(entry, 0) << format;
+        ui.openChoices = {platform::ui::FileChoice{path, entry}, std::nullopt};
+        ui.messages.clear();
+        main->action("Open1")->trigger();
+        settle();
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string folder = data.path() + "/Messungen M\xC3\xA4rz"; // "Messungen März"
+        fs::create_directories(folder);
+        testing_support::writeFile(folder + "/" + name, text);
+        return folder + "/" + name;
+    }
+    testing_support::TempDir data;
+};
+
+} // namespace
+
+// Polar's "Interval=5.0" says the heart rate was sampled every 5 s: twelve values of 75 bpm are a
+// minute of 800 ms beats (5000 / 800 = 6.25 beats a value: 25 beats every 4 values, 75 in all), not
+// twelve beats in 9.6 s. The Polar dialog, played with the mouse, comes up on Heart Rate as the file
+// says, and Continue converts.
+TEST_F(NumbersInFiles, PolarIntervalWrittenWithDecimalsIsItsPeriod) {
+    std::string hrm = "[Params]\r\nVersion=106\r\nInterval=5.0\r\nDate=20040315\r\nStartTime=08:00:00.0\r\n[HRData]\r\n";
+    for (int i = 0; i < 12; ++i) hrm += "75\r\n";
+    const std::string path = write("Lauf 5s.hrm", hrm);
+    ui.realExec = true;
+    bool shown = false;
+    testing_support::playNextDialog([&](QDialog& d) {
+        auto& polar = dynamic_cast<TPolarSDlgForm&>(d);
+        shown = true;
+        EXPECT_EQ(polar.RadioGroup1->itemIndex(), 1); // Heart Rate  (bpm)
+        QTest::mouseClick(polar.OKBtn, Qt::LeftButton);
+    });
+    open(path, "Polar");
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    ASSERT_EQ(Beats().BeatCount, 74);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[0], 800);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[74], 800);
+    // Beat 0 lies at 0 s: the other 74 beats end at 74 x 0.8 s.
+    EXPECT_NEAR(Beats().BeatTime[74], 59.2, 1e-4);
+}
+
+// A marker written "60000abc" is not put at 0 s: the record opens, without markers, and the warning
+// names the marker file's line and why.
+TEST_F(NumbersInFiles, MarkerTimeThatIsNoNumberIsNamed) {
+    const std::string rri = write("Belastung 1.RRI", "0.00\t800.00\r\n800.00\t812.00\r\n1612.00\t790.00\r\n"
+                                                      "2402.00\t805.00\r\n3207.00\t820.00\r\n");
+    write("Belastung 1.ema", "1000\tRest\r\n60000abc\tStart of exercise\r\n");
+    open(rri, "Velantrix");
+    ASSERT_EQ(Beats().BeatCount, 4);
+    EXPECT_EQ(EventMarkers().Count, 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Warning);
+    EXPECT_NE(ui.lastText().find("Line 2 of the marker file: its time \"60000abc\" is no number."), std::string::npos)
+        << ui.lastText();
+    EXPECT_NE(ui.lastText().find("The record is shown without markers."), std::string::npos);
+}
+
+// GE Marquette MIB intervals are read as written: "812.5" is 812.5 ms (not the digits 8125, written
+// as 3000) and "8e2" is 800 ms (not 82).
+TEST_F(NumbersInFiles, MibIntervalsAreReadAsWritten) {
+    const std::string path = write("Holter Müller.mib", "MIB header\r\nPatient Name=Smith John\r\nStart date=12.03.2004\r\n"
+                                                         "Start time=2:05:30 PM\r\nEnd header\r\nQ 1\r\nN 800\r\n"
+                                                         "N 812.5\r\nN 8e2\r\nN 790\r\n");
+    open(path, "MIB");
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    ASSERT_EQ(Beats().BeatCount, 3);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 812.5);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[2], 800);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[3], 790);
+}
+
+// A Suunto interval too large to hold refuses the file with its line and why; nothing is written and
+// the open dialog comes again.
+TEST_F(NumbersInFiles, SuuntoIntervalTooLargeRefusesTheFile) {
+    ui.beeps.clear();
+    const std::string path = write("Lauf.sdf", "[HEADER]\r\nSTARTTIME=20.03.2005 9:05:33 PM\r\n[POINTS]\r\n800\r\n1e999\r\n790\r\n");
+    const size_t requests = ui.fileRequests.size();
+    open(path, "Suunto");
+    // A refused command: the beep, then the box.
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.beeps.size(), 1u);
+    EXPECT_NE(ui.lastText().find("Line 5 (\"1e999\"), RR interval: \"1e999\" is too large to hold"), std::string::npos)
+        << ui.lastText();
+    EXPECT_EQ(ui.fileRequests.size(), requests + 2);
+    EXPECT_FALSE(fs::exists(RriOutputPath(path)));
+}
+
+// A Freeze-Framer line that is no interval is left out, as the format has it, and the note after the
+// conversion names it.
+TEST_F(NumbersInFiles, FreezeFramerLineLeftOutIsTold) {
+    const std::string path = write("Atmung.dat", "Freeze-Framer export\r\nfaTrendIBI\r\n812\r\n820,5\r\nx\r\n805\r\nfaTrendTRG\r\n");
+    open(path, "Freeze-Framer");
+    ASSERT_EQ(Beats().BeatCount, 2);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 820.5);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_NE(ui.lastText().find("1 line of the file holds no number where an interval belongs and was left out: it "
+                                 "is line 5 (\"x\"), where \"x\" is no number."),
+              std::string::npos)
+        << ui.lastText();
+}
