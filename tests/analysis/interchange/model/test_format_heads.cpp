@@ -89,8 +89,6 @@ TEST(FormatHeads, RecordsReportsAndNotesAreNamedNoFormat) {
          true},
         {"an '[HRData]' line at the end", "16.10.2023\t20:00:00\r\n" + kBeats + "[HRData]\r\n", true},
         {"an '[HRData]' title over the beats", "[HRData]\r\n" + kBeats, true},
-        {"an '[HRData]' line among the beats", "16.10.2023\t20:00:00\r\n0.00\t812.00\r\n[HRData]\r\n812.00\t790.00\r\n",
-         true},
         {"a Burdick header as the title", "Msec,Beat,RR,HR\r\n" + kBeats, true},
         {"a STARTTIME key as the title", "STARTTIME=20.03.2005 9:05:33 PM\r\n" + kBeats, true},
         {"a list of intervals under 'MIB header' and 'End header'",
@@ -105,6 +103,12 @@ TEST(FormatHeads, RecordsReportsAndNotesAreNamedNoFormat) {
             EXPECT_TRUE(ParseRriText(c.bytes).ok());
         }
     }
+    // Among the beats such a line is named by the reader as text where an interval stands, not as a
+    // Polar file.
+    const std::string among = "16.10.2023\t20:00:00\r\n0.00\t812.00\r\n[HRData]\r\n812.00\t790.00\r\n";
+    EXPECT_EQ(claims(among, true), only(0));
+    EXPECT_EQ(ParseRriText(among).Message,
+              "Line 3 holds the RR interval \"[HRData]\", which is no number: each beat line ends in its RR interval in ms.");
 }
 
 // The first lines of a Mini Mitter file or a Mortara listing over one line longer than the bytes
