@@ -589,11 +589,6 @@ std::string DayClockText(double milliseconds) {
     return std::to_string(s / 3600) + ":" + std::to_string(s / 60 % 60) + ":" + std::to_string(s % 60);
 }
 
-TConversion LineRefusal(int64_t lineNumber, std::string_view line, const std::string& why) {
-    return FailureOf("Line " + std::to_string(lineNumber) + " (\"" + std::string(line.substr(0, 80)) + "\") " + why +
-                     "; the file cannot be converted.");
-}
-
 std::string RriOutputPath(const std::string& sourcePath) {
     const size_t slash = sourcePath.find_last_of("/\\");
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;

@@ -281,9 +281,6 @@ void AppendDefaultReal(std::string& out, double value);
 // The time of day of a time in ms from midnight, "h:m:s" without leading zeros.
 std::string DayClockText(double milliseconds);
 
-// The refusal of a source line the conversion cannot take: it names the line and says why.
-TConversion LineRefusal(int64_t lineNumber, std::string_view line, const std::string& why);
-
 // The source's folder and name with its last extension replaced by "RRI" (".RRI" appended when
 // the name has no '.').
 std::string RriOutputPath(const std::string& sourcePath);
