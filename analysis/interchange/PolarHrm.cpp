@@ -26,10 +26,6 @@ std::string valueOf(std::string_view line) {
 // converter has no use for, which reads every line as one value, as files without the key are read.
 double intervalOf(double seconds) { return seconds > 0 && seconds <= 3600 ? seconds : 0; }
 
-// The value a data line holds: its first field, the heart rate or RR interval (further fields are
-// the monitor's speed, cadence or altitude).
-std::string_view dataField(std::string_view line) { return FirstField(line); }
-
 // Sampled heart rates are spread into beats; past this a file is no heart-rate recording.
 constexpr double kMaxHeartRate = 600;
 constexpr size_t kMaxSampledBeats = 5000000;
@@ -152,8 +148,11 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     while (!in.eof()) {
         const std::string_view line = in.next();
         if (shared::TrimAndCollapse(line, ' ').empty()) continue;
-        const FieldNumber n = shared::ReadNumber(dataField(line));
-        if (!n) return NumberRefusal(in.lineNumber(), line, heartRate ? "heart rate" : "RR interval", dataField(line), n.fault);
+        // The first field is the heart rate or RR interval; further fields are the monitor's speed,
+        // cadence or altitude.
+        const std::string_view field = FirstField(line);
+        const FieldNumber n = shared::ReadNumber(field);
+        if (!n) return NumberRefusal(in.lineNumber(), line, heartRate ? "heart rate" : "RR interval", field, n.fault);
         double v = n.value;
         if (sampled) {
             if (v > kMaxHeartRate) return FailureOf("'" + std::string(line) + "' is not a valid heart rate.");
@@ -207,7 +206,7 @@ bool PolarHead(std::string_view lines, bool) {
     while (!in.eof()) {
         const std::string_view line = in.next();
         if (TrimBlanks(line).empty()) continue;
-        if (!shared::ReadNumber(dataField(line))) return false;
+        if (!shared::ReadNumber(FirstField(line))) return false;
         // A time and an interval are a record's beat line, of which the converter would read the time.
         if (headless && !shared::ReadNumber(line)) return false;
     }
