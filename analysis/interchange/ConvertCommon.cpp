@@ -155,9 +155,12 @@ void BlankFields(std::string_view line, std::string_view* fields, size_t n) {
 
 TConversion NumberRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName,
                           std::string_view text, NumberFault fault) {
+    return FieldRefusal(lineNumber, line, fieldName, shared::DescribeNumberFault(text, fault));
+}
+
+TConversion FieldRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName, const std::string& why) {
     return FailureOf("Line " + std::to_string(lineNumber) + " (\"" + std::string(line.substr(0, 80)) + "\"), " +
-                     std::string(fieldName) + ": " + shared::DescribeNumberFault(text, fault) +
-                     "; the file cannot be converted.");
+                     std::string(fieldName) + ": " + why + "; the file cannot be converted.");
 }
 
 bool MayLeaveOut(NumberFault fault) {

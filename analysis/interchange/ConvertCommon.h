@@ -151,6 +151,9 @@ using shared::NumberFault;
 // "812abc" is no number; the file cannot be converted."
 TConversion NumberRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName,
                           std::string_view text, NumberFault fault);
+// The same refusal where the field holds a number the conversion cannot take, `why` saying so
+// ("\"-812\" is below 0 ms, which no interval is").
+TConversion FieldRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName, const std::string& why);
 // Whether a line whose value has the fault may be left out where its format leaves such lines out:
 // an empty field, text, nan. A number too large to hold (or infinite) is a value the file writes:
 // the file is refused instead, as no record can hold it.

@@ -106,6 +106,21 @@ TEST_F(NumbersInFiles, MibIntervalsAreReadAsWritten) {
     EXPECT_FLOAT_EQ(Beats().BeatRR[3], 790);
 }
 
+// A MIB interval below 0 ms is no interval: summed, it would set the running time back. The file is
+// refused naming its line and value, and nothing is written.
+TEST_F(NumbersInFiles, MibNegativeIntervalRefusesTheFile) {
+    const std::string path = write("Holter Müller rückwärts.mib", "MIB header\r\nPatient Name=Smith John\r\n"
+                                                                   "Start date=12.03.2004\r\nStart time=2:05:30 PM\r\n"
+                                                                   "End header\r\nQ 1\r\nN 800\r\nN -812\r\nN 790\r\n");
+    open(path, "MIB");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.lastText().find("Line 8 (\"N -812\"), RR interval: \"-812\" is below 0 ms, which no interval is; the "
+                                 "file cannot be converted."),
+              std::string::npos)
+        << ui.lastText();
+    EXPECT_FALSE(fs::exists(RriOutputPath(path)));
+}
+
 // A Suunto interval too large to hold refuses the file with its line and why; nothing is written and
 // the open dialog comes again.
 TEST_F(NumbersInFiles, SuuntoIntervalTooLargeRefusesTheFile) {

@@ -286,7 +286,10 @@ std::vector<TFormat> formats() {
                                          usual({{"800.00", "800.00"}, {"1612.50", "812.50"}, {"2402.50", "790.00"}}) + "|"}},
           {"8e2", {TKind::Written, "12/03/2004\t14:05:30\r\n" +
                                        usual({{"800.00", "800.00"}, {"1600.00", "800.00"}, {"2390.00", "790.00"}}) + "|"}},
-          {"10:00:01 812", refused}}},
+          {"10:00:01 812", refused},
+          // A negative interval is none: the running time would go back.
+          {"-812", {TKind::Refused, "RR interval: \"-812\" is below 0 ms, which no interval is"}},
+          {"-0", skipped}}},
         {"Nerve-Express",
          {"<RECORDS>", "<date>2005-03-15</date>", "<DATA>", "d0.8", "d{F}", "d0.79", "</DATA>"},
          [](const std::string& b) { return ofConversion(ConvertNerveExpress(b)); },
