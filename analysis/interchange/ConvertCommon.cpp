@@ -168,7 +168,7 @@ bool MayLeaveOut(NumberFault fault) {
 }
 
 void TLinesLeftOut::add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault) {
-    if (!taken_ || count_++ != 0) return;
+    if (!taken_ || count_ + pending_++ != 0) return;
     firstLine_ = lineNumber;
     firstText_ = std::string(line.substr(0, 80));
     firstWhy_ = shared::DescribeNumberFault(text, fault);

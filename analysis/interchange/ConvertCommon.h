@@ -160,12 +160,17 @@ TConversion FieldRefusal(int64_t lineNumber, std::string_view line, std::string_
 bool MayLeaveOut(NumberFault fault);
 
 // The lines a conversion left out because their value was no number, told once it is done. Lines
-// before the first value read are a heading the offset did not skip ("RR interval (ms)"): they join
-// or move no beat and are not told.
+// before the first value read are a heading the offset did not skip ("RR interval (ms)"), lines after
+// the last a footer ("End", "Total"): they join or move no beat and are not told. A line left out
+// counts once a value follows it.
 class TLinesLeftOut {
 public:
-    // A value was read from a line.
-    void taken() { taken_ = true; }
+    // A value was read from a line: the lines left out since the value before it lie among the values.
+    void taken() {
+        taken_ = true;
+        count_ += pending_;
+        pending_ = 0;
+    }
     void add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault);
     int64_t count() const { return count_; }
     // "3 lines of the file hold no number in Column 2 and were left out: the first is line 7
@@ -176,6 +181,7 @@ public:
 private:
     bool taken_ = false;
     int64_t count_ = 0;
+    int64_t pending_ = 0; // left out since the last value read
     int64_t firstLine_ = 0;
     std::string firstText_, firstWhy_;
 };

@@ -151,3 +151,30 @@ TEST_F(NumbersInFiles, FreezeFramerLineLeftOutIsTold) {
               std::string::npos)
         << ui.lastText();
 }
+
+// Running times of a beat-detection program with its closing lines under the column ("End", "Total"),
+// through the Text Files entry told to read running times: the footer joins no beat and no box says
+// that an interval across it spans two beats, as nothing follows it. 40 times from 1000 ms on, apart
+// by 780 + 37k mod 50 ms (k = 1..39): 39 intervals, the first 817 ms and the second 804 ms.
+TEST_F(NumbersInFiles, FooterUnderRunningTimesIsNotTold) {
+    std::string text;
+    double t = 1000;
+    for (int k = 0; k < 40; ++k) {
+        if (k > 0) t += 780 + k * 37 % 50;
+        text += std::to_string(static_cast<int>(t)) + "\r\n";
+    }
+    const std::string path = write("Schläge Zeiten.txt", text + "End\r\nTotal\r\n");
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
+        txt.HeaderEdit->setValue(0);
+        txt.DropDownECGtxt->setCurrentIndex(0);
+        txt.RadioGroup1->setItemIndex(2); // Running Time
+        txt.GainEdit->setValue(1);
+        return int(QDialog::Accepted);
+    });
+    open(path, "Text Files");
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    ASSERT_EQ(Beats().BeatCount, 38);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[0], 817);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 804);
+}

@@ -428,16 +428,37 @@ TEST(NumberFields, EachFieldReadWholeOrTheFileRefusedNamingIt) {
     }
 }
 
-// A heading the offset did not skip is no data line: lines before the first value read are left out
-// without a word, as they join or move no beat; a line after it is told.
-TEST(NumberFields, LinesBeforeTheFirstValueAreAHeading) {
+// A heading the offset did not skip and a footer under the column are no data lines: lines before the
+// first value read and after the last are left out without a word, as they join or move no beat; a
+// line between two values is told.
+TEST(NumberFields, LinesBeforeTheFirstValueAndAfterTheLastAreHeadingAndFooter) {
     std::string file = "RR interval (ms)\r\n";
     for (int i = 0; i < 40; ++i) file += std::to_string(780 + i * 37 % 50) + "\r\n";
     const TConversion heading = ConvertText(file, TTextSettings{0, 0, 1, 0}, {});
     ASSERT_EQ(heading.Status, TConversion::Converted) << heading.Message;
     EXPECT_TRUE(heading.Notes.empty());
-    const TConversion inside = ConvertText(file + "end of list\r\n", TTextSettings{0, 0, 1, 0}, {});
+    const TConversion footer = ConvertText(file + "end of list\r\nTotal\r\n", TTextSettings{0, 0, 1, 0}, {});
+    ASSERT_EQ(footer.Status, TConversion::Converted) << footer.Message;
+    EXPECT_EQ(footer.Rri, heading.Rri);
+    EXPECT_TRUE(footer.Notes.empty());
+    const TConversion inside = ConvertText(file + "end of list\r\n812\r\nTotal\r\n", TTextSettings{0, 0, 1, 0}, {});
     ASSERT_EQ(inside.Status, TConversion::Converted) << inside.Message;
     EXPECT_EQ(inside.Notes, std::vector<std::string>{"1 line of the file holds no number in Column 1 and was left out: it "
                                                      "is line 42 (\"end of list\"), where \"end\" is no number."});
+}
+
+// Every format of the table that leaves out a line whose value is no number, written well with a
+// footer under its values ("End", "Total", no digit in either): the footer joins no beat, in running
+// times neither, and is not told.
+TEST(NumberFields, AFooterIsNotTold) {
+    for (const TFormat& f : formats()) {
+        if (std::none_of(f.Own.begin(), f.Own.end(), [](const auto& o) { return o.second.Kind == TKind::LeftOut; }))
+            continue;
+        SCOPED_TRACE(f.Name);
+        const std::string well = fileOf(f.Lines, &f.Well);
+        const TResult got = f.Run(well + "End\r\nTotal\r\n");
+        ASSERT_FALSE(got.Refused) << got.Message;
+        EXPECT_EQ(got.Output, f.WellOut);
+        EXPECT_TRUE(got.Notes.empty()) << got.Notes.front();
+    }
 }
