@@ -1,6 +1,7 @@
 // Polar HRM files: an ini-like header with the recording date and start time, interval marks with
 // notes, and after "[HRData]" one RR interval or heart rate a line.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 
@@ -63,6 +64,8 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     double interval = 0;
     std::vector<double> markTimes;
     std::map<size_t, std::string> notes;
+    TLinesLeftOut notesLeftOut;
+    notesLeftOut.taken(); // no heading: the first note line counts as any other
     // Lines are read whole: a value cut at the 80th character would be another.
     while (!in.eof() && !found) {
         const std::string line(in.next());
@@ -121,8 +124,16 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
                 if (note.empty()) break;
                 const size_t tab = note.find('\t');
                 const std::string number = note.substr(0, tab);
-                const FieldNumber n = shared::ReadWholeNumber(number, -1e18, 1e18);
-                if (!n) return NumberRefusal(in.lineNumber(), note, "number of the note's mark", number, n.fault);
+                const FieldNumber n = shared::ReadWholeNumber(number, -DBL_MAX, DBL_MAX);
+                if (!n) {
+                    // A note only gives a mark its text, and no beat depends on it: one whose mark's
+                    // number is none (or no whole number) is left out, and told wherever it stands.
+                    if (!MayLeaveOut(n.fault) && n.fault != NumberFault::NotWhole)
+                        return NumberRefusal(in.lineNumber(), note, "number of the note's mark", number, n.fault);
+                    notesLeftOut.add(in.lineNumber(), note, number, n.fault);
+                    notesLeftOut.taken();
+                    continue;
+                }
                 // A note naming no mark carries nothing.
                 if (n.value < 1 || n.value > 1000) continue;
                 notes[static_cast<size_t>(n.value)] = tab == std::string::npos ? std::string() : note.substr(tab + 1);
@@ -178,6 +189,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
         AppendUsualLine(c.Rri, cum, v);
     }
     if (in.stopped()) return in.refusal();
+    c.Notes = notesLeftOut.notes("where a note names its mark", "No mark carries its text.");
     if (!markTimes.empty()) {
         c.HasEma = true;
         for (size_t i = 0; i < markTimes.size(); ++i) {

@@ -76,6 +76,38 @@ TEST_F(NumbersInFiles, PolarIntervalWrittenWithDecimalsIsItsPeriod) {
     EXPECT_NEAR(Beats().BeatTime[74], 59.2, 1e-4);
 }
 
+// A Polar note whose mark's number is no whole number ("2.5") only loses its text: the beats and both
+// marks are converted, and the box after the conversion names the note's line. The Polar dialog,
+// played with the mouse, comes up on RR intervals as the file says, and Continue converts.
+TEST_F(NumbersInFiles, PolarNoteNamingNoMarkIsLeftOut) {
+    const std::string path = write("Lauf Notizen.hrm", "[Params]\r\nVersion=106\r\nInterval=238\r\nDate=20040315\r\n"
+                                                       "StartTime=08:00:00.0\r\n[IntTimes]\r\n0:00:01.0\r\n0:00:02.0\r\n\r\n"
+                                                       "[IntNotes]\r\n1\tStart\r\n2.5\tPause\r\n\r\n[HRData]\r\n800\r\n"
+                                                       "812\r\n790\r\n");
+    ui.realExec = true;
+    bool shown = false;
+    testing_support::playNextDialog([&](QDialog& d) {
+        auto& polar = dynamic_cast<TPolarSDlgForm&>(d);
+        shown = true;
+        EXPECT_EQ(polar.RadioGroup1->itemIndex(), 0); // RR intervals
+        QTest::mouseClick(polar.OKBtn, Qt::LeftButton);
+    });
+    open(path, "Polar");
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(Beats().BeatCount, 2);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 812);
+    ASSERT_EQ(EventMarkers().Count, 2);
+    EXPECT_EQ(EventMarkers().Texts[1], "Start");
+    EXPECT_EQ(EventMarkers().Texts[2], "");
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_NE(ui.lastText().find("1 line of the file holds no number where a note names its mark and was left out: it "
+                                 "is line 12 (\"2.5\tPause\"), where \"2.5\" is no whole number. No mark carries its "
+                                 "text."),
+              std::string::npos)
+        << ui.lastText();
+}
+
 // A marker written "60000abc" is not put at 0 s: the record opens, without markers, and the warning
 // names the marker file's line and why.
 TEST_F(NumbersInFiles, MarkerTimeThatIsNoNumberIsNamed) {

@@ -272,6 +272,22 @@ std::vector<TFormat> formats() {
          {"[Params]", "StartDelay={F}", "[IntTimes]", "0:00:10", "", "[HRData]", "800"},
          [](const std::string& b) { return ofConversion(ConvertPolar(b, false)); },
          true, "500", "800.00\t800.00\r\n|9500\t\r\n", {}},
+        {"Polar note",
+         {"[Params]", "[IntTimes]", "0:00:10", "", "[IntNotes]", "{F}\tLap", "", "[HRData]", "800"},
+         [](const std::string& b) { return ofConversion(ConvertPolar(b, false)); },
+         false, "1", "800.00\t800.00\r\n|10000\tLap\r\n",
+         // A note only gives a mark its text: a line whose mark's number is none is left out, and the
+         // mark keeps no text. A whole number that names no mark gives none.
+         {{"12abc", leftOut},
+          {"20:00:00", leftOut},
+          {"", leftOut},
+          {"nan", leftOut},
+          {"0x10", leftOut},
+          {"1,5", leftOut},
+          {"1.5", leftOut},
+          {"1.0", reads("1")},
+          {"1e0", reads("1")},
+          {"2", {TKind::Written, "800.00\t800.00\r\n|10000\t\r\n"}}}},
         {"Suunto",
          {"[HEADER]", "STARTTIME=20.03.2005 9:05:33 PM", "[POINTS]", "800", "{F}", "790"},
          [](const std::string& b) { return ofConversion(ConvertSuunto(b)); },
@@ -447,13 +463,16 @@ TEST(NumberFields, LinesBeforeTheFirstValueAndAfterTheLastAreHeadingAndFooter) {
                                                      "is line 42 (\"end of list\"), where \"end\" is no number."});
 }
 
-// Every format of the table that leaves out a line whose value is no number, written well with a
+// Every format of the table that leaves out a beat line whose value is no number, written well with a
 // footer under its values ("End", "Total", no digit in either): the footer joins no beat, in running
 // times neither, and is not told.
 TEST(NumberFields, AFooterIsNotTold) {
+    const std::vector<std::string> leavingOut = {"Marquette MIB", "Freeze-Framer", "Burdick", "PowerLab Chart",
+                                                 "Text Files, running times", "MS-Excel, running times", "Mortara"};
+    size_t found = 0;
     for (const TFormat& f : formats()) {
-        if (std::none_of(f.Own.begin(), f.Own.end(), [](const auto& o) { return o.second.Kind == TKind::LeftOut; }))
-            continue;
+        if (std::find(leavingOut.begin(), leavingOut.end(), f.Name) == leavingOut.end()) continue;
+        ++found;
         SCOPED_TRACE(f.Name);
         const std::string well = fileOf(f.Lines, &f.Well);
         const TResult got = f.Run(well + "End\r\nTotal\r\n");
@@ -461,4 +480,5 @@ TEST(NumberFields, AFooterIsNotTold) {
         EXPECT_EQ(got.Output, f.WellOut);
         EXPECT_TRUE(got.Notes.empty()) << got.Notes.front();
     }
+    EXPECT_EQ(found, leavingOut.size());
 }
