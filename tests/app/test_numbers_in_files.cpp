@@ -14,6 +14,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/interchange/ConvertCommon.h"
 #include "analysis/interchange/ConverterForms.h"
+#include "support/ContinueAsShown.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -209,4 +210,26 @@ TEST_F(NumbersInFiles, FooterUnderRunningTimesIsNotTold) {
     ASSERT_EQ(Beats().BeatCount, 38);
     EXPECT_FLOAT_EQ(Beats().BeatRR[0], 817);
     EXPECT_FLOAT_EQ(Beats().BeatRR[1], 804);
+}
+
+// A Zymed BEA list whose program wrote a closing line, a text line and then binary bytes after the
+// beats: the list ends at the closing line, the bytes after it refuse nothing, and the box after the
+// conversion tells the line not read. The beats by hand: 800, 812 and 788 ms.
+TEST_F(NumbersInFiles, BinaryBytesAfterABeaListRefuseNothing) {
+    const std::string path = write("Holter Müller.bea", "1000 NORMAL\r\n1800 NORMAL\r\n2612 NORMAL\r\n3400 NORMAL\r\n"
+                                                        "End of list\r\nSaved by Holter\r\n" +
+                                                            std::string("\0\x13\xF4\x7FPK\x03\x04\r\n", 10));
+    ui.dialogHandlers.push_back(testing_support::continueAsShown);
+    open(path, "(*.BEA)");
+    EXPECT_TRUE(ui.dialogHandlers.empty()) << "the converter's dialog did not come up";
+    ASSERT_EQ(Beats().BeatCount, 2) << ui.lastText();
+    EXPECT_FLOAT_EQ(Beats().BeatRR[0], 800);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 812);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[2], 788);
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_NE(ui.lastText().find("The beat list ends at line 5 (\"End of list\"), where \"End\" is no number: the 1 "
+                                 "line after it was not read."),
+              std::string::npos)
+        << ui.lastText();
 }
