@@ -125,6 +125,18 @@ TEST_F(NumbersInFiles, MarkerTimeThatIsNoNumberIsNamed) {
     EXPECT_NE(ui.lastText().find("The record is shown without markers."), std::string::npos);
 }
 
+// A record whose program wrote its closing lines under the beats (a blank line, "End of record", who
+// saved it) opens with its beats alone: none of 0 ms, and no notice of one.
+TEST_F(NumbersInFiles, ClosingLinesOfARecordAddNoBeat) {
+    const std::string rri = write("Belastung 2.RRI", "0.00\t800.00\r\n800.00\t812.00\r\n1612.00\t790.00\r\n"
+                                                      "2402.00\t805.00\r\n3207.00\t820.00\r\n\r\nEnd of record\r\n"
+                                                      "Saved by HRV-Werkzeug\r\n");
+    open(rri, "Velantrix");
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    ASSERT_EQ(Beats().BeatCount, 4);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[4], 820);
+}
+
 // GE Marquette MIB intervals are read as written: "812.5" is 812.5 ms (not the digits 8125, written
 // as 3000) and "8e2" is 800 ms (not 82).
 TEST_F(NumbersInFiles, MibIntervalsAreReadAsWritten) {
