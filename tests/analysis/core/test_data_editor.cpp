@@ -87,6 +87,17 @@ protected:
         RegisterDataEditorWindow();
         path = writeRecord("rec.rri", record());
     }
+    // The tachogram's Zoom dialog told to show `from` to `to` s.
+    void zoomTo(TMainForm& form, const char* from, const char* to) {
+        ui.dialogHandlers.push_back([from, to](QDialog& d) {
+            auto& z = static_cast<TEdZoomDlgForm&>(d);
+            z.FromEdit->setText(from);
+            z.ToEdit->setText(to);
+            z.OKBtnClick();
+            return z.result();
+        });
+        form.sbEdZoomClick();
+    }
     // Opens the editor on the loaded record.
     TDataEditorForm* open(TMainForm& form) {
         EXPECT_TRUE(form.sbDataEditorClick());
@@ -510,14 +521,7 @@ TEST_F(DataEditorTest, AnEditSaveAtExitThatDidNotHappenKeepsTheWindowAndTheEdits
 TEST_F(DataEditorTest, ZoomOfTheTachogramIsKeptAndEditorOpensOnIt) {
     TMainForm form({path});
     form.Seconds1Click();
-    ui.dialogHandlers.push_back([](QDialog& d) {
-        auto& z = static_cast<TEdZoomDlgForm&>(d);
-        z.FromEdit->setText("30");
-        z.ToEdit->setText("60");
-        z.OKBtnClick();
-        return z.result();
-    });
-    form.sbEdZoomClick();
+    zoomTo(form, "30", "60");
     ASSERT_TRUE(Zoomed);
     TDataEditorForm* ed = open(form);
     EXPECT_DOUBLE_EQ(ed->Chart1->bottomAxis().minimum(), 30);
@@ -552,14 +556,7 @@ TEST_F(DataEditorTest, AutomaticScaleHoldsTheBeatsShown) {
     ed->btCloseClick();
     settle();
 
-    ui.dialogHandlers.push_back([](QDialog& d) {
-        auto& z = static_cast<TEdZoomDlgForm&>(d);
-        z.FromEdit->setText("30");
-        z.ToEdit->setText("60");
-        z.OKBtnClick();
-        return z.result();
-    });
-    form.sbEdZoomClick();
+    zoomTo(form, "30", "60");
     ASSERT_TRUE(Zoomed);
     ASSERT_GT(AutoScaleMin, 0);
     ASSERT_LE(AutoScaleMin, 800);
