@@ -1,8 +1,8 @@
 // Polar HRM files: an ini-like header with the recording date and start time, interval marks with
 // notes, and after "[HRData]" one RR interval or heart rate a line.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "analysis/core/RriFile.h"
@@ -124,7 +124,8 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
                 if (note.empty()) break;
                 const size_t tab = note.find('\t');
                 const std::string number = note.substr(0, tab);
-                const FieldNumber n = shared::ReadWholeNumber(number, -DBL_MAX, DBL_MAX);
+                const FieldNumber n = shared::ReadWholeNumber(number, std::numeric_limits<double>::lowest(),
+                                                                   std::numeric_limits<double>::max());
                 if (!n) {
                     // A note only gives a mark its text, and no beat depends on it: one whose mark's
                     // number is none (or no whole number) is left out, and told wherever it stands.
