@@ -179,12 +179,16 @@ std::string NumberFaultText(NumberFault fault) {
     return "is no number";
 }
 
-std::string DescribeNumberFault(std::string_view field, NumberFault fault) {
-    std::string_view s = trimmed(field);
-    if (fault == NumberFault::Empty || s.empty()) return "the field is empty";
+std::string QuotedField(std::string_view field) {
+    const std::string_view s = trimmed(field);
     std::string shown(s.substr(0, 40));
     if (s.size() > 40) shown += "...";
-    return "\"" + shown + "\" " + NumberFaultText(fault);
+    return "\"" + shown + "\"";
+}
+
+std::string DescribeNumberFault(std::string_view field, NumberFault fault) {
+    if (fault == NumberFault::Empty || trimmed(field).empty()) return "the field is empty";
+    return QuotedField(field) + " " + NumberFaultText(fault);
 }
 
 } // namespace shared

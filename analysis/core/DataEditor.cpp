@@ -417,14 +417,14 @@ void TDataEditorForm::FormCreate() {
     DefinirajSerije();
     // Display options.
     Opcija();
-    // Value axes from the tachogram's scale (on the automatic scale widened to every beat), time axes
-    // on the current selection.
+    // Value axes from the tachogram's scale (on the automatic scale widened to every beat of the
+    // selection), time axes on the current selection.
     double lo = AutoScale == 1 ? AutoScaleMin : ScaleMin;
     double hi = AutoScale == 1 ? AutoScaleMax : ScaleMax;
     if (AutoScale == 1) {
         const TBeatSeries& b = Beats();
         const auto n = static_cast<std::size_t>(std::clamp(b.BeatCount, 0, kMaxBeatIndex)) + 1;
-        const TValueRange r = EditorValueRange(lo, hi, b.BeatRR.data(), n, heartRate());
+        const TValueRange r = EditorValueRange(lo, hi, b.BeatRR.data(), b.BeatTime.data(), n, SelStart, SelEnd, heartRate());
         lo = r.Lo;
         hi = r.Hi;
     }

@@ -12,9 +12,12 @@ double ValueOfRR(float rr, bool heartRate) {
     return rr > 0 ? 60000.0 / static_cast<double>(rr) : 0.0;
 }
 
-TValueRange EditorValueRange(double lo, double hi, const float* rr, std::size_t n, bool heartRate) {
+TValueRange EditorValueRange(double lo, double hi, const float* rr, const float* time, std::size_t n, double from,
+                             double to, bool heartRate) {
     TValueRange r{lo, hi};
+    const bool part = to > from;
     for (std::size_t i = 0; i < n; ++i) {
+        if (part && !(time[i] >= from && time[i] <= to)) continue;
         const double v = ValueOfRR(rr[i], heartRate);
         if (!std::isfinite(v)) continue;
         r.Lo = std::min(r.Lo, v);

@@ -15,13 +15,15 @@ namespace tavrin {
 // interval reads as a zero rate and back, so each conversion is its own inverse.
 double ValueOfRR(float rr, bool heartRate);
 float RROfValue(double value, bool heartRate);
-// The editor's value axis on the tachogram's automatic scale lo..hi, widened to hold every beat of
-// rr[0..n): a beat the resampled series passes by (an interval of 0 ms at the time of the beat
-// before, or one set back in time) shows on the scale of the others, to be corrected.
+// The editor's value axis on the tachogram's automatic scale lo..hi, widened to hold every beat it
+// shows: those of rr[0..n) whose time (s, time[0..n)) lies in from..to, all when to <= from. A beat
+// the resampled series passes by (an interval of 0 ms at the time of the beat before, or one set back
+// in time) shows on the scale of the others, to be corrected; one outside the part shown moves no axis.
 struct TValueRange {
     double Lo = 0, Hi = 0;
 };
-TValueRange EditorValueRange(double lo, double hi, const float* rr, std::size_t n, bool heartRate);
+TValueRange EditorValueRange(double lo, double hi, const float* rr, const float* time, std::size_t n, double from,
+                             double to, bool heartRate);
 // The time of the next beat: the previous time plus the interval, kept in 32-bit floats.
 float NextBeatTime(float previous, float rr);
 

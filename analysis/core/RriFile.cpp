@@ -427,11 +427,21 @@ struct TBeatLines {
 };
 TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, TRriContent& c, TRecordOrTable& rows) {
     TBeatLines read;
+    read.LastValue = c.RR.back();
     float t = c.Time.back();
     std::string_view line, field, textField;
     int64_t textLine = 0;
+    // What was read before the first text line (and the blank lines right before it): where the
+    // record ends if no interval follows.
+    struct TReadSoFar {
+        TBeatLines Read;
+        size_t Beats = 0;
+        int64_t NonPositive = 0;
+    } beforeText, beforeBlanks;
+    bool blanks = false; // the lines since beforeBlanks are blank
     while (rd.next(line)) {
         ++lineNo;
+        const double valueBefore = read.LastValue;
         if (!lineValue(line, sep, read.LastValue, field)) {
             read.Bad = true;
             read.BadField = field;
@@ -441,12 +451,24 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
         // Text after the last beat (a closing rule or title of the program that wrote it) ends the
         // record; text where an interval stands between beats is refused once the lines are judged.
         if (read.LastValue == 0) {
-            if (field.size() == trimBlanks(trimEnd(line)).size() && tryAnySep(field))
+            const std::string_view content = trimBlanks(trimEnd(line));
+            const bool blank = content.empty();
+            if (!blanks) {
+                beforeBlanks = {read, c.RR.size(), c.NonPositiveCount};
+                beforeBlanks.Read.LastValue = valueBefore;
+                beforeBlanks.Read.LastLine = lineNo - 1;
+            }
+            if (!blank && field.size() == content.size() && tryAnySep(field)) {
                 ++read.NumbersAlone;
-            else if (textLine == 0 && intervalFieldNumber(field).fault == shared::NumberFault::NotANumber)
+            } else if (!blank && textLine == 0 &&
+                       intervalFieldNumber(field).fault == shared::NumberFault::NotANumber) {
                 textLine = lineNo, textField = field;
-        } else if (textLine != 0 && read.TextLine == 0) {
-            read.TextLine = textLine, read.TextField = textField;
+                beforeText = beforeBlanks;
+            }
+            blanks = blank;
+        } else {
+            blanks = false;
+            if (textLine != 0 && read.TextLine == 0) read.TextLine = textLine, read.TextField = textField;
         }
         if (c.RR.size() >= room) {
             ++read.LeftOut;
@@ -463,7 +485,18 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
         }
     }
     read.LastLine = lineNo;
-    return read;
+    if (read.Bad || textLine == 0 || read.TextLine != 0) return read;
+    // No interval follows the text: the record ends before it (and the blank lines right before it),
+    // none of the lines from there on a beat of 0 ms.
+    c.RR.resize(beforeText.Beats);
+    c.Time.resize(beforeText.Beats);
+    c.NonPositiveCount = beforeText.NonPositive;
+    if (c.NonPositiveCount == 0) {
+        c.FirstNonPositiveLine = 0;
+        c.FirstNonPositiveField.clear();
+        c.FirstNonPositiveValue = 0;
+    }
+    return beforeText.Read;
 }
 } // namespace
 

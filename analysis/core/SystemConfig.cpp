@@ -167,13 +167,16 @@ const std::vector<SystemKey>& SystemKeyTable() {
 
 namespace {
 
-std::string rangeText(const SystemKey& k) {
+// Why `number` is refused for a key that holds min..max.
+std::string rangeText(const SystemKey& k, double min, double max, double number) {
+    const bool whole = k.type != SettingType::Decimal;
     auto num = [&](double v) {
-        if (k.type == SettingType::Integer) return std::to_string(static_cast<long long>(v));
+        if (whole) return std::to_string(static_cast<long long>(v));
         return FloatToLocaleText(v, std::locale::classic());
     };
-    if (k.max >= kIntMax && k.type == SettingType::Integer) return "must be at least " + num(k.min);
-    return "must lie between " + num(k.min) + " and " + num(k.max);
+    // A whole number bounded above only by its variable: its floor is what a value below it misses.
+    if (whole && max >= kIntMax && number < min) return "must be at least " + num(min);
+    return "must lie between " + num(min) + " and " + num(max);
 }
 
 void assign(const SettingTarget& target, double number, const std::string& text) {
@@ -209,16 +212,21 @@ std::string takeValue(const SystemKey& k, const std::string& text) {
     case SettingType::Boolean:
     case SettingType::Integer: {
         // Digits, or "0x" and hexadecimal digits, as the ini rules have it; a whole number written
-        // otherwise ("10.0", "1e2") is read as it is written.
+        // otherwise ("10.0", "1e2") is read as it is written. Any size is read, so that the key's
+        // range names what a value out of it misses ("1e10", "99999999999").
         double number = 0;
         if (const auto n = platform::ini::parseInteger(text)) {
             number = *n;
         } else {
-            const shared::FieldNumber w = shared::ReadWholeNumber(text, kIntMin, kIntMax);
+            const shared::FieldNumber w = shared::ReadWholeNumber(text, std::numeric_limits<double>::lowest(),
+                                                                  std::numeric_limits<double>::max());
             if (!w) return shared::NumberFaultText(w.fault);
             number = w.value;
         }
-        if (k.type == SettingType::Integer && (number < k.min || number > k.max)) return rangeText(k);
+        // A switch is held as a 32-bit integer, as the ini rules read it.
+        const bool integer = k.type == SettingType::Integer;
+        const double min = integer ? k.min : kIntMin, max = integer ? k.max : kIntMax;
+        if (number < min || number > max) return rangeText(k, min, max, number);
         assign(k.target, number, text);
         return {};
     }
@@ -226,7 +234,7 @@ std::string takeValue(const SystemKey& k, const std::string& text) {
         // Written in the user's notation: a decimal point or comma.
         const shared::FieldNumber n = shared::ReadNumber(text, shared::DecimalMark::PointOrComma);
         if (!n) return shared::NumberFaultText(n.fault);
-        if (n.value < k.min || n.value > k.max) return rangeText(k);
+        if (n.value < k.min || n.value > k.max) return rangeText(k, k.min, k.max, n.value);
         assign(k.target, n.value, text);
         return {};
     }

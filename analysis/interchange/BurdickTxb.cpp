@@ -154,7 +154,11 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
             if (TrimBlanks(hrText) == "-1") continue;
             const FieldNumber hr = numberOf(hrText);
             if (!hr) {
-                if (leaveOut(line, hrText, hr.fault)) continue;
+                if (leaveOut(line, hrText, hr.fault)) {
+                    // Its interval was read: the line lies among the values, whatever follows it.
+                    leftOut.taken();
+                    continue;
+                }
                 return NumberRefusal(in.lineNumber(), line, "HR", hrText, hr.fault);
             }
             const double beats = hr.value * s.Gain;

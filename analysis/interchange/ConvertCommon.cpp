@@ -155,9 +155,12 @@ void BlankFields(std::string_view line, std::string_view* fields, size_t n) {
 
 TConversion NumberRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName,
                           std::string_view text, NumberFault fault) {
+    return FieldRefusal(lineNumber, line, fieldName, shared::DescribeNumberFault(text, fault));
+}
+
+TConversion FieldRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName, const std::string& why) {
     return FailureOf("Line " + std::to_string(lineNumber) + " (\"" + std::string(line.substr(0, 80)) + "\"), " +
-                     std::string(fieldName) + ": " + shared::DescribeNumberFault(text, fault) +
-                     "; the file cannot be converted.");
+                     std::string(fieldName) + ": " + why + "; the file cannot be converted.");
 }
 
 bool MayLeaveOut(NumberFault fault) {
@@ -165,7 +168,7 @@ bool MayLeaveOut(NumberFault fault) {
 }
 
 void TLinesLeftOut::add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault) {
-    if (!taken_ || count_++ != 0) return;
+    if (!taken_ || count_ + pending_++ != 0) return;
     firstLine_ = lineNumber;
     firstText_ = std::string(line.substr(0, 80));
     firstWhy_ = shared::DescribeNumberFault(text, fault);
@@ -587,11 +590,6 @@ std::string DayClockText(double milliseconds) {
     if (seconds < 0) seconds += 86400;
     const auto s = static_cast<long>(seconds);
     return std::to_string(s / 3600) + ":" + std::to_string(s / 60 % 60) + ":" + std::to_string(s % 60);
-}
-
-TConversion LineRefusal(int64_t lineNumber, std::string_view line, const std::string& why) {
-    return FailureOf("Line " + std::to_string(lineNumber) + " (\"" + std::string(line.substr(0, 80)) + "\") " + why +
-                     "; the file cannot be converted.");
 }
 
 std::string RriOutputPath(const std::string& sourcePath) {

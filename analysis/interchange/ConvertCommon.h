@@ -151,18 +151,26 @@ using shared::NumberFault;
 // "812abc" is no number; the file cannot be converted."
 TConversion NumberRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName,
                           std::string_view text, NumberFault fault);
+// The same refusal where the field holds a number the conversion cannot take, `why` saying so
+// ("\"-812\" is below 0 ms, which no interval is").
+TConversion FieldRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName, const std::string& why);
 // Whether a line whose value has the fault may be left out where its format leaves such lines out:
 // an empty field, text, nan. A number too large to hold (or infinite) is a value the file writes:
 // the file is refused instead, as no record can hold it.
 bool MayLeaveOut(NumberFault fault);
 
 // The lines a conversion left out because their value was no number, told once it is done. Lines
-// before the first value read are a heading the offset did not skip ("RR interval (ms)"): they join
-// or move no beat and are not told.
+// before the first value read are a heading the offset did not skip ("RR interval (ms)"), lines after
+// the last a footer ("End", "Total"): they join or move no beat and are not told. A line left out
+// counts once a value follows it.
 class TLinesLeftOut {
 public:
-    // A value was read from a line.
-    void taken() { taken_ = true; }
+    // A value was read from a line: the lines left out since the value before it lie among the values.
+    void taken() {
+        taken_ = true;
+        count_ += pending_;
+        pending_ = 0;
+    }
     void add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault);
     int64_t count() const { return count_; }
     // "3 lines of the file hold no number in Column 2 and were left out: the first is line 7
@@ -173,6 +181,7 @@ public:
 private:
     bool taken_ = false;
     int64_t count_ = 0;
+    int64_t pending_ = 0; // left out since the last value read
     int64_t firstLine_ = 0;
     std::string firstText_, firstWhy_;
 };
@@ -280,9 +289,6 @@ void AppendDefaultReal(std::string& out, double value);
 
 // The time of day of a time in ms from midnight, "h:m:s" without leading zeros.
 std::string DayClockText(double milliseconds);
-
-// The refusal of a source line the conversion cannot take: it names the line and says why.
-TConversion LineRefusal(int64_t lineNumber, std::string_view line, const std::string& why);
 
 // The source's folder and name with its last extension replaced by "RRI" (".RRI" appended when
 // the name has no '.').

@@ -336,25 +336,23 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         cl.check(lineA);
     }
     int counter = 0;
-    int64_t lastLine = st.Offset + 1; // the last line of the file the check read
     double b = 0, cv = 0;
     bool bValid = false, cValid = false;
     std::string bText, cText; // the sample pair's fields as read
     do {
         double x = 0;
-        lastLine += !in.eof();
         split(in.next(), false);
         bValid = valueOf(x).ok();
         b = bValid ? x : 0;
         bText = number;
         ++counter;
-        lastLine += !in.eof();
         split(in.next(), false);
         cValid = valueOf(cv).ok();
         cText = number;
         ++counter;
     } while (!cValid && counter < kSampleLines);
     if (in.stopped()) return in.refusal();
+    const int64_t lastLine = in.lineNumber(); // the last line of the file the check read
     const int fmt = st.DataFormat;
     // Whether the sample is plausible under a data format and gain: the reading's own and those the
     // judge may advise.
@@ -410,11 +408,9 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     // to hold refuses the file.
     TLinesLeftOut leftOut;
     const std::string columnName = "Column " + std::to_string(col);
-    int64_t lineNo = st.Offset;
     while (!in.eof()) {
         const std::string_view line = in.next();
         split(line, true);
-        ++lineNo;
         double v = 0;
         ticker.tick(in);
         if (const FieldNumber r = valueOf(v); !r) {
@@ -434,7 +430,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
             gain.read(number, now);
             if (!fino && !(now.Value >= 0)) now = ScaledWhole(1);
             if (havePrev && now.Value < prev.Value) {
-                judge.restart(lineNo);
+                judge.restart(in.lineNumber());
             } else if (havePrev) {
                 double rr = WholePartOfDifference(now, prev);
                 if (judge.cut(rr)) rr = kLongestConvertedInterval;

@@ -191,6 +191,7 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
             if ((refusal = leaveOut(in, line, b, leftOut))) return *refusal;
             continue;
         }
+        leftOut.taken();
         double v = (b.Time - prevTime) * 1000 / s.SamplingRate;
         prevTime = b.Time;
         if (afterLabelled) v = r;

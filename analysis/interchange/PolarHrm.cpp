@@ -2,6 +2,7 @@
 // notes, and after "[HRData]" one RR interval or heart rate a line.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "analysis/core/RriFile.h"
@@ -25,10 +26,6 @@ std::string valueOf(std::string_view line) {
 // Seconds a value of the "Interval" key stands for (or the beat-to-beat mark); 0 for a period the
 // converter has no use for, which reads every line as one value, as files without the key are read.
 double intervalOf(double seconds) { return seconds > 0 && seconds <= 3600 ? seconds : 0; }
-
-// The value a data line holds: its first field, the heart rate or RR interval (further fields are
-// the monitor's speed, cadence or altitude).
-std::string_view dataField(std::string_view line) { return FirstField(line); }
 
 // Sampled heart rates are spread into beats; past this a file is no heart-rate recording.
 constexpr double kMaxHeartRate = 600;
@@ -67,6 +64,8 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     double interval = 0;
     std::vector<double> markTimes;
     std::map<size_t, std::string> notes;
+    TLinesLeftOut notesLeftOut;
+    notesLeftOut.taken(); // no heading: the first note line counts as any other
     // Lines are read whole: a value cut at the 80th character would be another.
     while (!in.eof() && !found) {
         const std::string line(in.next());
@@ -125,8 +124,17 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
                 if (note.empty()) break;
                 const size_t tab = note.find('\t');
                 const std::string number = note.substr(0, tab);
-                const FieldNumber n = shared::ReadWholeNumber(number, -1e18, 1e18);
-                if (!n) return NumberRefusal(in.lineNumber(), note, "number of the note's mark", number, n.fault);
+                const FieldNumber n = shared::ReadWholeNumber(number, std::numeric_limits<double>::lowest(),
+                                                                   std::numeric_limits<double>::max());
+                if (!n) {
+                    // A note only gives a mark its text, and no beat depends on it: one whose mark's
+                    // number is none (or no whole number) is left out, and told wherever it stands.
+                    if (!MayLeaveOut(n.fault) && n.fault != NumberFault::NotWhole)
+                        return NumberRefusal(in.lineNumber(), note, "number of the note's mark", number, n.fault);
+                    notesLeftOut.add(in.lineNumber(), note, number, n.fault);
+                    notesLeftOut.taken();
+                    continue;
+                }
                 // A note naming no mark carries nothing.
                 if (n.value < 1 || n.value > 1000) continue;
                 notes[static_cast<size_t>(n.value)] = tab == std::string::npos ? std::string() : note.substr(tab + 1);
@@ -152,8 +160,11 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
     while (!in.eof()) {
         const std::string_view line = in.next();
         if (shared::TrimAndCollapse(line, ' ').empty()) continue;
-        const FieldNumber n = shared::ReadNumber(dataField(line));
-        if (!n) return NumberRefusal(in.lineNumber(), line, heartRate ? "heart rate" : "RR interval", dataField(line), n.fault);
+        // The first field is the heart rate or RR interval; further fields are the monitor's speed,
+        // cadence or altitude.
+        const std::string_view field = FirstField(line);
+        const FieldNumber n = shared::ReadNumber(field);
+        if (!n) return NumberRefusal(in.lineNumber(), line, heartRate ? "heart rate" : "RR interval", field, n.fault);
         double v = n.value;
         if (sampled) {
             if (v > kMaxHeartRate) return FailureOf("'" + std::string(line) + "' is not a valid heart rate.");
@@ -179,6 +190,7 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
         AppendUsualLine(c.Rri, cum, v);
     }
     if (in.stopped()) return in.refusal();
+    c.Notes = notesLeftOut.notes("where a note names its mark", "No mark carries its text.");
     if (!markTimes.empty()) {
         c.HasEma = true;
         for (size_t i = 0; i < markTimes.size(); ++i) {
@@ -207,7 +219,7 @@ bool PolarHead(std::string_view lines, bool) {
     while (!in.eof()) {
         const std::string_view line = in.next();
         if (TrimBlanks(line).empty()) continue;
-        if (!shared::ReadNumber(dataField(line))) return false;
+        if (!shared::ReadNumber(FirstField(line))) return false;
         // A time and an interval are a record's beat line, of which the converter would read the time.
         if (headless && !shared::ReadNumber(line)) return false;
     }

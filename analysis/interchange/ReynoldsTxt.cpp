@@ -24,8 +24,8 @@ bool accepted(TLineReader& in) {
     const std::string first = shared::TrimAndCollapse(Cut80(in.next()), ' ');
     if (std::count(first.begin(), first.end(), ' ') != 2) return false;
     const std::string_view cls = fieldsOf(in.next())[2];
-    // The format's own check: digits alone, no '.' or ','.
-    return cls.find_first_of(".,eE") == std::string_view::npos && shared::ReadWholeNumber(cls, 1, 10);
+    // The format's own check: a class of 1 to 10 in digits alone.
+    return shared::ReadInteger(cls, 1, 10).ok();
 }
 } // namespace
 

@@ -166,11 +166,9 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     // to hold refuses the file.
     TLinesLeftOut leftOut;
     const std::string columnName = "Column " + std::to_string(column + 1);
-    int64_t lineNo = st.Offset;
     while (!in.eof()) {
         const std::string_view line = in.next();
         const std::string_view f = field.of(line, kind == 4);
-        ++lineNo;
         ticker.tick(in);
         if (const FieldNumber n = gain.read(f, x); !n) {
             if (!MayLeaveOut(n.fault)) return NumberRefusal(in.lineNumber(), line, columnName, f, n.fault);
@@ -182,7 +180,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
         if (x.Value < 0) x = ScaledWhole(1);
         if (st.DataFormat == 2) {
             if (!first && x.Value < prev.Value) {
-                judge.restart(lineNo);
+                judge.restart(in.lineNumber());
             } else if (!first) {
                 double rr = WholePartOfDifference(x, prev);
                 if (judge.cut(rr)) rr = kLongestConvertedInterval;

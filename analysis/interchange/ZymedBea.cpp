@@ -143,7 +143,7 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
     c.Rri += "1/1/00\t" + p.StartTime + "\r\n";
     TWriter w(s, r0, haveR0, c.Rri);
     double prev = n > 0 ? p.NormalTimes[0] : 0, subtype = 0;
-    bool started = false, apcPending = false, subtypePending = false;
+    bool started = false, apcPending = false, subtypePending = false, ended = false;
     TLineReader in(bytes);
     while (!in.eof()) {
         const std::string_view line = in.next();
@@ -152,7 +152,10 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
             // The list ends at a line whose time is no number, as the format has it: what follows is
             // not read, and is told when it holds anything. A time too large to hold ends nothing.
             if (!MayLeaveOut(b.Fault)) return NumberRefusal(in.lineNumber(), line, "beat time", b.TimeText, b.Fault);
+            ended = true;
             const int64_t at = in.lineNumber();
+            // The text lines after it are counted; the count stops where the text does (binary bytes
+            // after the list are no part of it, and refuse nothing).
             int64_t after = 0;
             while (!in.eof())
                 if (!TrimBlanks(in.next()).empty()) ++after;
@@ -196,7 +199,7 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
         prev = t;
         started = true;
     }
-    if (in.stopped()) return in.refusal();
+    if (!ended && in.stopped()) return in.refusal();
     return c;
 }
 

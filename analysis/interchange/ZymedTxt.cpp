@@ -21,12 +21,19 @@ bool hasStudyWord(std::string_view line) {
     return false;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The record without its capital letters (the format's rule: the letter names the record), read
-// whole as a whole number within the 32-bit range the listing holds.
+// whole as a whole number within the 32-bit range the listing holds. An 'E' within the number is its
+// exponent, as an 'e' is: "8E2" is 800, as "8e2" is, not the digits 82.
 std::string recordText(std::string_view line) {
     std::string digits;
-    for (char c : line)
-        if (c < 'A' || c > 'Z') digits += c;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        const bool exponent = c == 'E' && i > 0 && (isDigit(line[i - 1]) || line[i - 1] == '.') && i + 1 < line.size() &&
+                              (isDigit(line[i + 1]) || line[i + 1] == '+' || line[i + 1] == '-');
+        if (c < 'A' || c > 'Z' || exponent) digits += c;
+    }
     return digits;
 }
 } // namespace

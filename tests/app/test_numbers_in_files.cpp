@@ -14,6 +14,7 @@
 #include "analysis/core/Variable.h"
 #include "analysis/interchange/ConvertCommon.h"
 #include "analysis/interchange/ConverterForms.h"
+#include "support/ContinueAsShown.h"
 #include "support/RealDialogs.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -76,6 +77,38 @@ TEST_F(NumbersInFiles, PolarIntervalWrittenWithDecimalsIsItsPeriod) {
     EXPECT_NEAR(Beats().BeatTime[74], 59.2, 1e-4);
 }
 
+// A Polar note whose mark's number is no whole number ("2.5") only loses its text: the beats and both
+// marks are converted, and the box after the conversion names the note's line. The Polar dialog,
+// played with the mouse, comes up on RR intervals as the file says, and Continue converts.
+TEST_F(NumbersInFiles, PolarNoteNamingNoMarkIsLeftOut) {
+    const std::string path = write("Lauf Notizen.hrm", "[Params]\r\nVersion=106\r\nInterval=238\r\nDate=20040315\r\n"
+                                                       "StartTime=08:00:00.0\r\n[IntTimes]\r\n0:00:01.0\r\n0:00:02.0\r\n\r\n"
+                                                       "[IntNotes]\r\n1\tStart\r\n2.5\tPause\r\n\r\n[HRData]\r\n800\r\n"
+                                                       "812\r\n790\r\n");
+    ui.realExec = true;
+    bool shown = false;
+    testing_support::playNextDialog([&](QDialog& d) {
+        auto& polar = dynamic_cast<TPolarSDlgForm&>(d);
+        shown = true;
+        EXPECT_EQ(polar.RadioGroup1->itemIndex(), 0); // RR intervals
+        QTest::mouseClick(polar.OKBtn, Qt::LeftButton);
+    });
+    open(path, "Polar");
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(Beats().BeatCount, 2);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 812);
+    ASSERT_EQ(EventMarkers().Count, 2);
+    EXPECT_EQ(EventMarkers().Texts[1], "Start");
+    EXPECT_EQ(EventMarkers().Texts[2], "");
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_NE(ui.lastText().find("1 line of the file holds no number where a note names its mark and was left out: it "
+                                 "is line 12 (\"2.5\tPause\"), where \"2.5\" is no whole number. No mark carries its "
+                                 "text."),
+              std::string::npos)
+        << ui.lastText();
+}
+
 // A marker written "60000abc" is not put at 0 s: the record opens, without markers, and the warning
 // names the marker file's line and why.
 TEST_F(NumbersInFiles, MarkerTimeThatIsNoNumberIsNamed) {
@@ -92,6 +125,18 @@ TEST_F(NumbersInFiles, MarkerTimeThatIsNoNumberIsNamed) {
     EXPECT_NE(ui.lastText().find("The record is shown without markers."), std::string::npos);
 }
 
+// A record whose program wrote its closing lines under the beats (a blank line, "End of record", who
+// saved it) opens with its beats alone: none of 0 ms, and no notice of one.
+TEST_F(NumbersInFiles, ClosingLinesOfARecordAddNoBeat) {
+    const std::string rri = write("Belastung 2.RRI", "0.00\t800.00\r\n800.00\t812.00\r\n1612.00\t790.00\r\n"
+                                                      "2402.00\t805.00\r\n3207.00\t820.00\r\n\r\nEnd of record\r\n"
+                                                      "Saved by HRV-Werkzeug\r\n");
+    open(rri, "Velantrix");
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    ASSERT_EQ(Beats().BeatCount, 4);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[4], 820);
+}
+
 // GE Marquette MIB intervals are read as written: "812.5" is 812.5 ms (not the digits 8125, written
 // as 3000) and "8e2" is 800 ms (not 82).
 TEST_F(NumbersInFiles, MibIntervalsAreReadAsWritten) {
@@ -104,6 +149,21 @@ TEST_F(NumbersInFiles, MibIntervalsAreReadAsWritten) {
     EXPECT_FLOAT_EQ(Beats().BeatRR[1], 812.5);
     EXPECT_FLOAT_EQ(Beats().BeatRR[2], 800);
     EXPECT_FLOAT_EQ(Beats().BeatRR[3], 790);
+}
+
+// A MIB interval below 0 ms is no interval: summed, it would set the running time back. The file is
+// refused naming its line and value, and nothing is written.
+TEST_F(NumbersInFiles, MibNegativeIntervalRefusesTheFile) {
+    const std::string path = write("Holter Müller rückwärts.mib", "MIB header\r\nPatient Name=Smith John\r\n"
+                                                                   "Start date=12.03.2004\r\nStart time=2:05:30 PM\r\n"
+                                                                   "End header\r\nQ 1\r\nN 800\r\nN -812\r\nN 790\r\n");
+    open(path, "MIB");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.lastText().find("Line 8 (\"N -812\"), RR interval: \"-812\" is below 0 ms, which no interval is; the "
+                                 "file cannot be converted."),
+              std::string::npos)
+        << ui.lastText();
+    EXPECT_FALSE(fs::exists(RriOutputPath(path)));
 }
 
 // A Suunto interval too large to hold refuses the file with its line and why; nothing is written and
@@ -133,6 +193,55 @@ TEST_F(NumbersInFiles, FreezeFramerLineLeftOutIsTold) {
     EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
     EXPECT_NE(ui.lastText().find("1 line of the file holds no number where an interval belongs and was left out: it "
                                  "is line 5 (\"x\"), where \"x\" is no number."),
+              std::string::npos)
+        << ui.lastText();
+}
+
+// Running times of a beat-detection program with its closing lines under the column ("End", "Total"),
+// through the Text Files entry told to read running times: the footer joins no beat and no box says
+// that an interval across it spans two beats, as nothing follows it. 40 times from 1000 ms on, apart
+// by 780 + 37k mod 50 ms (k = 1..39): 39 intervals, the first 817 ms and the second 804 ms.
+TEST_F(NumbersInFiles, FooterUnderRunningTimesIsNotTold) {
+    std::string text;
+    double t = 1000;
+    for (int k = 0; k < 40; ++k) {
+        if (k > 0) t += 780 + k * 37 % 50;
+        text += std::to_string(static_cast<int>(t)) + "\r\n";
+    }
+    const std::string path = write("Schläge Zeiten.txt", text + "End\r\nTotal\r\n");
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
+        txt.HeaderEdit->setValue(0);
+        txt.DropDownECGtxt->setCurrentIndex(0);
+        txt.RadioGroup1->setItemIndex(2); // Running Time
+        txt.GainEdit->setValue(1);
+        return int(QDialog::Accepted);
+    });
+    open(path, "Text Files");
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+    ASSERT_EQ(Beats().BeatCount, 38);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[0], 817);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 804);
+}
+
+// A Zymed BEA list whose program wrote a closing line, a text line and then binary bytes after the
+// beats: the list ends at the closing line, the bytes after it refuse nothing, and the box after the
+// conversion tells the line not read. The beats by hand: 800, 812 and 788 ms.
+TEST_F(NumbersInFiles, BinaryBytesAfterABeaListRefuseNothing) {
+    const std::string path = write("Holter Müller.bea", "1000 NORMAL\r\n1800 NORMAL\r\n2612 NORMAL\r\n3400 NORMAL\r\n"
+                                                        "End of list\r\nSaved by Holter\r\n" +
+                                                            std::string("\0\x13\xF4\x7FPK\x03\x04\r\n", 10));
+    ui.dialogHandlers.push_back(testing_support::continueAsShown);
+    open(path, "(*.BEA)");
+    EXPECT_TRUE(ui.dialogHandlers.empty()) << "the converter's dialog did not come up";
+    ASSERT_EQ(Beats().BeatCount, 2) << ui.lastText();
+    EXPECT_FLOAT_EQ(Beats().BeatRR[0], 800);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 812);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[2], 788);
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_NE(ui.lastText().find("The beat list ends at line 5 (\"End of list\"), where \"End\" is no number: the 1 "
+                                 "line after it was not read."),
               std::string::npos)
         << ui.lastText();
 }

@@ -87,6 +87,17 @@ protected:
         RegisterDataEditorWindow();
         path = writeRecord("rec.rri", record());
     }
+    // The tachogram's Zoom dialog told to show `from` to `to` s.
+    void zoomTo(TMainForm& form, const char* from, const char* to) {
+        ui.dialogHandlers.push_back([from, to](QDialog& d) {
+            auto& z = static_cast<TEdZoomDlgForm&>(d);
+            z.FromEdit->setText(from);
+            z.ToEdit->setText(to);
+            z.OKBtnClick();
+            return z.result();
+        });
+        form.sbEdZoomClick();
+    }
     // Opens the editor on the loaded record.
     TDataEditorForm* open(TMainForm& form) {
         EXPECT_TRUE(form.sbDataEditorClick());
@@ -510,14 +521,7 @@ TEST_F(DataEditorTest, AnEditSaveAtExitThatDidNotHappenKeepsTheWindowAndTheEdits
 TEST_F(DataEditorTest, ZoomOfTheTachogramIsKeptAndEditorOpensOnIt) {
     TMainForm form({path});
     form.Seconds1Click();
-    ui.dialogHandlers.push_back([](QDialog& d) {
-        auto& z = static_cast<TEdZoomDlgForm&>(d);
-        z.FromEdit->setText("30");
-        z.ToEdit->setText("60");
-        z.OKBtnClick();
-        return z.result();
-    });
-    form.sbEdZoomClick();
+    zoomTo(form, "30", "60");
     ASSERT_TRUE(Zoomed);
     TDataEditorForm* ed = open(form);
     EXPECT_DOUBLE_EQ(ed->Chart1->bottomAxis().minimum(), 30);
@@ -534,6 +538,36 @@ TEST_F(DataEditorTest, ZoomOfTheTachogramIsKeptAndEditorOpensOnIt) {
     EXPECT_DOUBLE_EQ(form.chart()->bottomAxis().minimum(), 30);
     EXPECT_DOUBLE_EQ(form.chart()->bottomAxis().maximum(), 60);
     EXPECT_EQ(Beats().BeatRR[60], 800.0f);
+}
+
+// A record of 800 ms beats with one of 0 ms at about 79 s: the editor's automatic value axis holds the
+// beats it shows. On the whole record it reaches down to the 0 ms beat; zoomed to 30 to 60 s, where
+// every beat is 800 ms, it is the tachogram's scale.
+TEST_F(DataEditorTest, AutomaticScaleHoldsTheBeatsShown) {
+    std::vector<double> rr(120, 800);
+    rr[100] = 0;
+    TMainForm form({writeRecord("zero beat.rri", rr)});
+    form.Seconds1Click();
+    ASSERT_EQ(AutoScale, 1);
+    ASSERT_EQ(Beats().BeatRR[100], 0.0f);
+    TDataEditorForm* ed = open(form);
+    ASSERT_NE(ed, nullptr);
+    EXPECT_EQ(ed->Chart1->leftAxis().minimum(), 0);
+    ed->btCloseClick();
+    settle();
+
+    zoomTo(form, "30", "60");
+    ASSERT_TRUE(Zoomed);
+    ASSERT_GT(AutoScaleMin, 0);
+    ASSERT_LE(AutoScaleMin, 800);
+    ASSERT_GE(AutoScaleMax, 800);
+    ed = open(form);
+    ASSERT_NE(ed, nullptr);
+    EXPECT_DOUBLE_EQ(ed->Chart1->bottomAxis().minimum(), 30);
+    EXPECT_DOUBLE_EQ(ed->Chart1->leftAxis().minimum(), AutoScaleMin);
+    EXPECT_DOUBLE_EQ(ed->Chart1->leftAxis().maximum(), AutoScaleMax);
+    ed->btCloseClick();
+    settle();
 }
 
 TEST_F(DataEditorTest, EventMarkersOnTheBeatTimeBase) {

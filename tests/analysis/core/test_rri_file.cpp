@@ -259,9 +259,33 @@ TEST(ReadRri, TextWhereAnIntervalStandsIsRefused) {
     const auto r = ParseRriText("16.10.2023\t20:00:00\r\n0.00\t812.00\r\n812.00\tx\r\n--\r\n1602.00\t790.00\r\n");
     EXPECT_EQ(r.Message, "Line 3 holds the RR interval \"x\", which is no number: each beat line ends in its RR "
                          "interval in ms.");
-    // Text after the last beat, on one line or several, adds no value.
-    EXPECT_TRUE(ParseRriText("0.00\t812.00\r\n812.00\t790.00\r\n[HRData]\r\n").ok());
-    EXPECT_TRUE(ParseRriText("0.00\t812.00\r\n812.00\t790.00\r\nEnd of\trecord\r\n#---\r\n").ok());
+    // Text after the last beat (and the blank lines before it), on one line or several, ends the
+    // record: its beats alone, none of 0 ms, and no notice. A 0 ms beat before the text is the
+    // record's own: the last line's, it adds no beat, as at the end of a file; any other stays.
+    const std::string beats = "0.00\t812.00\r\n812.00\t790.00\r\n";
+    const struct {
+        std::string text;
+        std::vector<float> rr;
+        std::string notice;
+    } footers[] = {
+        {beats + "[HRData]\r\n", {812, 790}, ""},
+        {beats + "End of\trecord\r\n#---\r\n", {812, 790}, ""},
+        {beats + "End of record\r\nSaved by X\r\n", {812, 790}, ""},
+        {beats + "End of record\r\nSaved by X\r\nat 10:00\r\n", {812, 790}, ""},
+        {beats + "\r\n\r\nEnd of record\r\nSaved by X\r\n", {812, 790}, ""},
+        {beats + "1602.00\t0\r\nEnd of record\r\nSaved by X\r\n", {812, 790}, ""},
+        {"0.00\t812.00\r\n812.00\t0\r\n812.00\t790.00\r\nEnd of record\r\nSaved by X\r\n", {812, 0, 790},
+         "Line 2 holds the RR interval \"0\", which is no positive number of milliseconds: it was read as 0 ms.\n"
+         "Statistics and spectra of a selection that holds one are refused."},
+    };
+    for (const auto& f : footers) {
+        SCOPED_TRACE(f.text);
+        const auto r = ParseRriText(f.text);
+        ASSERT_TRUE(r.ok()) << r.Message;
+        EXPECT_EQ(r.Content.RR, f.rr);
+        EXPECT_EQ(r.Content.Time.size(), f.rr.size());
+        EXPECT_EQ(NonPositiveRRNotice(r.Content), f.notice);
+    }
 }
 
 // The load names the first beat of 0 ms or less by its line and its text, once for all of them.

@@ -275,7 +275,8 @@ TEST(SystemKeys, NumbersAreReadWholeOrNamedWithTheBuiltInKept) {
         {"3.", "3", "3"},
         {"10.5", "10.5", " is no whole number"},
         {"1e2", "100", "100"},
-        {"99999999999", "99999999999", " lies outside the range it may take"},
+        {"99999999999", "99999999999", " must lie between -2147483648 and 2147483647"},
+        {"1e10", "10000000000", " must lie between -2147483648 and 2147483647"},
         {digits400, " is too large to hold", " is too large to hold"},
     };
     const std::vector<Row> rows = keyTable();

@@ -163,6 +163,9 @@ TEST(NumberText, DescriptionNamesTheText) {
     EXPECT_EQ(DescribeNumberFault("", NumberFault::Empty), "the field is empty");
     EXPECT_EQ(DescribeNumberFault(std::string(50, '7') + "x", NumberFault::NotANumber),
               "\"" + std::string(40, '7') + "...\" is no number");
+    // The field alone, quoted as the descriptions quote it.
+    EXPECT_EQ(QuotedField("\t-812 "), "\"-812\"");
+    EXPECT_EQ(QuotedField("-" + std::string(45, '1')), "\"-" + std::string(39, '1') + "...\"");
 }
 
 } // namespace

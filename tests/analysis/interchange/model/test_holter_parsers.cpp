@@ -101,6 +101,15 @@ TEST(HolterParsers, BurdickBandAndReplacement) {
         ASSERT_EQ(r.Status, TConversion::Converted) << c.name << r.Message;
         EXPECT_EQ(r.Rri, "1/1/00\t1:2:3\r\n" + c.beats) << c.name;
     }
+    // A last line whose interval leaves the band and whose HR is no number: its interval was read, so
+    // it is no footer, and leaving it out is told.
+    const TConversion last = ConvertBurdick(head + lines({"1;2;800;75", "1;2;1500;x"}), on);
+    ASSERT_EQ(last.Status, TConversion::Converted) << last.Message;
+    EXPECT_EQ(last.Rri, "1/1/00\t1:2:3\r\n800.00\t800.00\r\n1600.00\t800.00\r\n");
+    ASSERT_EQ(last.Notes.size(), 1u);
+    EXPECT_NE(last.Notes[0].find("1 line of the file holds no number"), std::string::npos) << last.Notes[0];
+    EXPECT_NE(last.Notes[0].find("it is line 4 (\"1;2;1500;x\"), where \"x\" is no number."), std::string::npos)
+        << last.Notes[0];
     // The header must be exact; the check line must end in a number.
     EXPECT_EQ(ConvertBurdick("Msec, Beat, RR, HR\r\n1, 2, 3, 4\r\n", on).Status, TConversion::Notice);
     const TConversion r = ConvertBurdick(lines({"Msec,Beat,RR,HR", "0,1,800,x"}), on);

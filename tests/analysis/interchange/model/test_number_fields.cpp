@@ -272,6 +272,22 @@ std::vector<TFormat> formats() {
          {"[Params]", "StartDelay={F}", "[IntTimes]", "0:00:10", "", "[HRData]", "800"},
          [](const std::string& b) { return ofConversion(ConvertPolar(b, false)); },
          true, "500", "800.00\t800.00\r\n|9500\t\r\n", {}},
+        {"Polar note",
+         {"[Params]", "[IntTimes]", "0:00:10", "", "[IntNotes]", "{F}\tLap", "", "[HRData]", "800"},
+         [](const std::string& b) { return ofConversion(ConvertPolar(b, false)); },
+         false, "1", "800.00\t800.00\r\n|10000\tLap\r\n",
+         // A note only gives a mark its text: a line whose mark's number is none is left out, and the
+         // mark keeps no text. A whole number that names no mark gives none.
+         {{"12abc", leftOut},
+          {"20:00:00", leftOut},
+          {"", leftOut},
+          {"nan", leftOut},
+          {"0x10", leftOut},
+          {"1,5", leftOut},
+          {"1.5", leftOut},
+          {"1.0", reads("1")},
+          {"1e0", reads("1")},
+          {"2", {TKind::Written, "800.00\t800.00\r\n|10000\t\r\n"}}}},
         {"Suunto",
          {"[HEADER]", "STARTTIME=20.03.2005 9:05:33 PM", "[POINTS]", "800", "{F}", "790"},
          [](const std::string& b) { return ofConversion(ConvertSuunto(b)); },
@@ -286,7 +302,10 @@ std::vector<TFormat> formats() {
                                          usual({{"800.00", "800.00"}, {"1612.50", "812.50"}, {"2402.50", "790.00"}}) + "|"}},
           {"8e2", {TKind::Written, "12/03/2004\t14:05:30\r\n" +
                                        usual({{"800.00", "800.00"}, {"1600.00", "800.00"}, {"2390.00", "790.00"}}) + "|"}},
-          {"10:00:01 812", refused}}},
+          {"10:00:01 812", refused},
+          // A negative interval is none: the running time would go back.
+          {"-812", {TKind::Refused, "RR interval: \"-812\" is below 0 ms, which no interval is"}},
+          {"-0", skipped}}},
         {"Nerve-Express",
          {"<RECORDS>", "<date>2005-03-15</date>", "<DATA>", "d0.8", "d{F}", "d0.79", "</DATA>"},
          [](const std::string& b) { return ofConversion(ConvertNerveExpress(b)); },
@@ -317,7 +336,13 @@ std::vector<TFormat> formats() {
         {"Philips Zymed TXT",
          {"Study 1", "Q 1", "Q 800", "Q {F}", "Q 790"},
          [](const std::string& b) { return ofConversion(ConvertZymedTxt(b, false, 1)); },
-         false, "812", rri800812790 + "|", {}},
+         false, "812", rri800812790 + "|",
+         // The letters that name a record are no part of its number, but an exponent's 'E' is.
+         {{"812.0", reads("812")},
+          {"8e2", {TKind::Written, usual({{"800.00", "800.00"}, {"1600.00", "800.00"}, {"2390.00", "790.00"}}) + "|"}},
+          {"8E2", {TKind::Written, usual({{"800.00", "800.00"}, {"1600.00", "800.00"}, {"2390.00", "790.00"}}) + "|"}},
+          {"8E+2", {TKind::Written, usual({{"800.00", "800.00"}, {"1600.00", "800.00"}, {"2390.00", "790.00"}}) + "|"}},
+          {"812N", reads("812")}}},
         {"Del Mar Reynolds TXT",
          {"0 0.8 2", "0.8 0.8 2", "1.612 {F} 2", "2.402 0.79 2"},
          [](const std::string& b) { return ofConversion(ConvertReynoldsTxt(b, TReynoldsSettings{})); },
@@ -419,16 +444,41 @@ TEST(NumberFields, EachFieldReadWholeOrTheFileRefusedNamingIt) {
     }
 }
 
-// A heading the offset did not skip is no data line: lines before the first value read are left out
-// without a word, as they join or move no beat; a line after it is told.
-TEST(NumberFields, LinesBeforeTheFirstValueAreAHeading) {
+// A heading the offset did not skip and a footer under the column are no data lines: lines before the
+// first value read and after the last are left out without a word, as they join or move no beat; a
+// line between two values is told.
+TEST(NumberFields, LinesBeforeTheFirstValueAndAfterTheLastAreHeadingAndFooter) {
     std::string file = "RR interval (ms)\r\n";
     for (int i = 0; i < 40; ++i) file += std::to_string(780 + i * 37 % 50) + "\r\n";
     const TConversion heading = ConvertText(file, TTextSettings{0, 0, 1, 0}, {});
     ASSERT_EQ(heading.Status, TConversion::Converted) << heading.Message;
     EXPECT_TRUE(heading.Notes.empty());
-    const TConversion inside = ConvertText(file + "end of list\r\n", TTextSettings{0, 0, 1, 0}, {});
+    const TConversion footer = ConvertText(file + "end of list\r\nTotal\r\n", TTextSettings{0, 0, 1, 0}, {});
+    ASSERT_EQ(footer.Status, TConversion::Converted) << footer.Message;
+    EXPECT_EQ(footer.Rri, heading.Rri);
+    EXPECT_TRUE(footer.Notes.empty());
+    const TConversion inside = ConvertText(file + "end of list\r\n812\r\nTotal\r\n", TTextSettings{0, 0, 1, 0}, {});
     ASSERT_EQ(inside.Status, TConversion::Converted) << inside.Message;
     EXPECT_EQ(inside.Notes, std::vector<std::string>{"1 line of the file holds no number in Column 1 and was left out: it "
                                                      "is line 42 (\"end of list\"), where \"end\" is no number."});
+}
+
+// Every format of the table that leaves out a beat line whose value is no number, written well with a
+// footer under its values ("End", "Total", no digit in either): the footer joins no beat, in running
+// times neither, and is not told.
+TEST(NumberFields, AFooterIsNotTold) {
+    const std::vector<std::string> leavingOut = {"Marquette MIB", "Freeze-Framer", "Burdick", "PowerLab Chart",
+                                                 "Text Files, running times", "MS-Excel, running times", "Mortara"};
+    size_t found = 0;
+    for (const TFormat& f : formats()) {
+        if (std::find(leavingOut.begin(), leavingOut.end(), f.Name) == leavingOut.end()) continue;
+        ++found;
+        SCOPED_TRACE(f.Name);
+        const std::string well = fileOf(f.Lines, &f.Well);
+        const TResult got = f.Run(well + "End\r\nTotal\r\n");
+        ASSERT_FALSE(got.Refused) << got.Message;
+        EXPECT_EQ(got.Output, f.WellOut);
+        EXPECT_TRUE(got.Notes.empty()) << got.Notes.front();
+    }
+    EXPECT_EQ(found, leavingOut.size());
 }

@@ -56,6 +56,35 @@ TEST(TextLines, EveryConverterEndsWhereBinaryDataBegins) {
     }
 }
 
+// A Zymed BEA list ends at a line whose time is no number: binary bytes after it (a program's trailer)
+// are not read and refuse nothing, whether text lines stand between or not. The beats by hand: 800,
+// 812 and 788 ms at 1000, 1800, 2612 and 3400 ms; the note counts the text lines after the end.
+TEST(TextLines, BinaryBytesAfterTheEndOfABeaListRefuseNothing) {
+    const std::string beats = "1000 NORMAL\r\n1800 NORMAL\r\n2612 NORMAL\r\n3400 NORMAL\r\n";
+    const std::string rri = "1/1/00\t0:0:1\r\n 8.00000000000000E+0002 800\r\n 1.61200000000000E+0003 812\r\n"
+                            " 2.40000000000000E+0003 788\r\n";
+    const struct {
+        std::string tail;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"End of list\r\n" + kBinary + "\r\n", {}},
+        {"End of list\r\nSaved by Holter\r\n" + kBinary + "\r\n",
+         {"The beat list ends at line 5 (\"End of list\"), where \"End\" is no number: the 1 line after it was not "
+          "read."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail.substr(0, 30));
+        const TConversion r = ConvertBea(beats + c.tail, TBeaSettings{});
+        ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
+        EXPECT_EQ(r.Rri, rri);
+        EXPECT_EQ(r.Notes, c.notes);
+    }
+    // Binary bytes among the beats still refuse the list.
+    const TConversion among = ConvertBea(beats.substr(0, 26) + kBinary + "\r\n" + beats.substr(26), TBeaSettings{});
+    EXPECT_EQ(among.Status, TConversion::Failed);
+    EXPECT_EQ(among.Message, binaryAt(3, 1, 0));
+}
+
 // A MIB listing of three beats whose patient has letters beyond ASCII, with a form feed between two
 // beat lines and a tab in one: the intervals by hand 812 and 790 (cumulative 1602), also where padding
 // (an end-of-file mark, a line end after it, NUL bytes) follows the last line. A control character
