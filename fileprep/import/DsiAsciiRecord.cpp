@@ -96,7 +96,10 @@ bool DsiAsciiDataLine(const std::string& line) {
     std::string r;
     for (char c : line)
         if (c != '\t' && c != ' ' && c != ',' && c != '-' && c != '.') r += c;
-    return !r.empty() && shared::ReadNumber(r).ok();
+    // A wide export's line, its separators gone, is a run of hundreds of digits: a number too large for
+    // a double is still written as one.
+    const shared::NumberFault f = shared::ReadNumber(r).fault;
+    return !r.empty() && (f == shared::NumberFault::None || f == shared::NumberFault::TooLarge);
 }
 
 bool DsiAsciiSampleLine(const std::string& line) {

@@ -38,8 +38,9 @@ private:
     std::uint64_t l1Line_ = 0; // its line number, from 1
 };
 
-// Whether a line can be the first data line: without TABs, blanks, ",", "-", "." it reads as a
-// number, no NUL (header lines of words and dates cannot).
+// Whether a line can be the first data line: without TABs, blanks, ",", "-", "." it is written as a
+// number, however large (a wide export's digits run to hundreds), no NUL (header lines of words and
+// dates cannot).
 bool DsiAsciiDataLine(const std::string& line);
 // Whether a line after the first data line holds a sample: its first field, the time, is written as
 // a number ("." or ","; "1e999", "nan" and "inf" too, whose values are then read). Others (blank
