@@ -592,9 +592,8 @@ namespace {
 void addCfgProblem(std::vector<std::string>* problems, const char* section, const char* key, const std::string& text,
                    const std::string& fault) {
     if (!problems) return;
-    std::string shown = text;
-    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-    problems->push_back(SystemCfgNames[SmallAnimal] + ": [" + section + "] \"" + key + "\" = \"" + shown + "\" " + fault);
+    problems->push_back(SystemCfgNames[SmallAnimal] + ": [" + section + "] \"" + key + "\" = " + shared::ShownField(text) +
+                        " " + fault);
 }
 
 } // namespace

@@ -72,12 +72,9 @@ std::string valuesOf(const std::vector<std::string_view>& f, int n, std::vector<
             text = rest;
         }
         const shared::FieldNumber v = number(text);
-        if (!v) {
-            std::string shown(text.substr(0, 40));
-            if (text.size() > 40) shown += "...";
-            return "Line " + std::to_string(lineNumber) + " holds \"" + shown + "\" as the value of channel " +
+        if (!v)
+            return "Line " + std::to_string(lineNumber) + " holds " + shared::ShownField(text) + " as the value of channel " +
                    std::to_string(c + 1) + ", which " + shared::NumberFaultText(v.fault) + ".";
-        }
         out[static_cast<std::size_t>(c)] = v.value;
     }
     return {};

@@ -165,4 +165,19 @@ TEST(NumberText, DescriptionNamesTheText) {
               "\"" + std::string(40, '7') + "...\" is no number");
 }
 
+// Expected texts by hand: the quotes around the text as given, cut after its 40th byte.
+TEST(NumberText, AShownFieldIsQuotedAndCutAfterFortyBytes) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"12abc", "\"12abc\""},
+        {"", "\"\""},
+        {" 7\t", "\" 7\t\""}, // blanks are the caller's to trim
+        {std::string(40, 'x'), "\"" + std::string(40, 'x') + "\""},
+        {std::string(40, 'x') + "y", "\"" + std::string(40, 'x') + "...\""},
+        {"a\"b", "\"a\"b\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownField(c.text), c.shown) << c.text;
+}
+
 } // namespace
