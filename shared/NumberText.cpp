@@ -179,16 +179,18 @@ std::string NumberFaultText(NumberFault fault) {
     return "is no number";
 }
 
-std::string QuotedField(std::string_view field) {
-    const std::string_view s = trimmed(field);
-    std::string shown(s.substr(0, 40));
-    if (s.size() > 40) shown += "...";
-    return "\"" + shown + "\"";
+std::string DescribeNumberFault(std::string_view field, NumberFault fault) {
+    std::string_view s = trimmed(field);
+    if (fault == NumberFault::Empty || s.empty()) return "the field is empty";
+    return ShownField(s) + " " + NumberFaultText(fault);
 }
 
-std::string DescribeNumberFault(std::string_view field, NumberFault fault) {
-    if (fault == NumberFault::Empty || trimmed(field).empty()) return "the field is empty";
-    return QuotedField(field) + " " + NumberFaultText(fault);
+std::string ShownField(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    std::string shown = "\"";
+    shown += text.substr(0, kShown);
+    if (text.size() > kShown) shown += "...";
+    return shown + "\"";
 }
 
 } // namespace shared

@@ -55,11 +55,13 @@ FieldNumber ReadInteger(std::string_view field, double min, double max);
 // "is not a number (nan)", "is infinite", "is no whole number", "lies outside min to max".
 std::string NumberFaultText(NumberFault fault);
 
-// `"12abc"`: the field's text as a refusal quotes it, trimmed and cut after 40 bytes.
-std::string QuotedField(std::string_view field);
-
-// `"12abc" is no number`: the field quoted and its fault, for a refusal that names where it stands:
-// "Line 12: \"12abc\" is no number".
+// `"12abc" is no number`: the field's text (trimmed, shown as ShownField shows it) and its fault,
+// for a refusal that names where it stands: "Line 12: \"12abc\" is no number".
 std::string DescribeNumberFault(std::string_view field, NumberFault fault);
+
+// A field's text as a message quotes it: in double quotes, cut after 40 bytes with "..." marking the
+// cut, so that a long line cannot flood the message. Blanks are kept; a caller that shows the field
+// trimmed trims it first.
+std::string ShownField(std::string_view text);
 
 } // namespace shared

@@ -138,7 +138,7 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
         if (!b.Interval) return NumberRefusal(in.lineNumber(), line, "RR interval", b.Text, b.Interval.fault);
         // A negative interval is none: summed, it would set the running time back.
         if (b.Interval.value < 0)
-            return FieldRefusal(in.lineNumber(), line, "RR interval", shared::QuotedField(b.Text) + " is below 0 ms, which no interval is");
+            return FieldRefusal(in.lineNumber(), line, "RR interval", shared::ShownField(TrimBlanks(b.Text)) + " is below 0 ms, which no interval is");
         leftOut.taken();
         const double rr = std::min(b.Interval.value, 3000.0);
         if (rr == 0) continue;

@@ -162,12 +162,10 @@ void TMainForm::Save1Click() {
         }
         hasTrailer = reader.Trailer().Present;
         const double rate = hasTrailer ? reader.Trailer().Rate : std::nearbyint(RateFactor * 500.0);
-        if (!(rate >= MinTrailerRate && rate <= MaxTrailerRate) || reader.SampleCount() == 0) {
-            platform::ui::error("The sample file " + platform::sys::pathInText(sampleFile) + " holds " +
-                                std::to_string(reader.SampleCount()) + " samples at " + platform::sys::fixedNumberText(rate, 0) +
-                                " Hz, which no Repository entry opens with: a sample file's rate lies from " +
-                                std::to_string(MinTrailerRate) + " to " + std::to_string(MaxTrailerRate) +
-                                " Hz.\nNothing was saved to the Repository.");
+        if (const std::string why = SampleRateAndCountProblem("The sample file " + platform::sys::pathInText(sampleFile),
+                                                              reader.SampleCount(), rate, hasTrailer);
+            !why.empty()) {
+            platform::ui::error(why + "\nNothing was saved to the Repository.");
             return;
         }
         held = {true, reader.SampleCount(), static_cast<int32_t>(rate)};

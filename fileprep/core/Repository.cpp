@@ -157,13 +157,20 @@ std::string RepositorySampleProblem(const std::string& path, const std::string& 
     TSampleFileReader samples;
     if (const auto why = samples.Open(path)) return *why + ".";
     const TSampleTrailer& t = samples.Trailer();
-    if (t.Present && !(t.Rate >= MinTrailerRate && t.Rate <= MaxTrailerRate))
-        return file + " gives the sampling rate " + std::to_string(t.Rate) +
-               " Hz, which no recording has: a sample file's rate lies from " + std::to_string(MinTrailerRate) +
-               " to " + std::to_string(MaxTrailerRate) + " Hz.";
-    if (samples.SampleCount() == 0) return file + " holds no sample before the words that close it.";
     // Opened without a trailer, the samples are taken at 500 Hz (RateFactor 1).
-    if (held) *held = {true, samples.SampleCount(), t.Present ? t.Rate : 500};
+    const int32_t rate = t.Present ? t.Rate : 500;
+    if (std::string why = SampleRateAndCountProblem(file, samples.SampleCount(), rate, t.Present); !why.empty())
+        return why;
+    if (held) *held = {true, samples.SampleCount(), rate};
+    return {};
+}
+
+std::string SampleRateAndCountProblem(const std::string& file, int64_t count, double rate, bool closed) {
+    if (!(rate >= MinTrailerRate && rate <= MaxTrailerRate))
+        return file + (closed ? " gives the sampling rate " : " is taken at the sampling rate ") +
+               platform::sys::fixedNumberText(rate, 0) + " Hz, which no recording has: a sample file's rate lies from " +
+               std::to_string(MinTrailerRate) + " to " + std::to_string(MaxTrailerRate) + " Hz.";
+    if (count == 0) return file + (closed ? " holds no sample before the words that close it." : " holds no sample.");
     return {};
 }
 

@@ -46,6 +46,10 @@ struct TEntrySamples {
     int64_t count = 0;
     int32_t rate = 500;
 };
+// "" or why a sample file of `count` samples at `rate` Hz makes no Repository entry: a rate no
+// recording has, or no sample. `file` names it as the reason begins ("The Repository file x.rpd");
+// `closed`: the rate is its trailer's, which the reason then names.
+std::string SampleRateAndCountProblem(const std::string& file, int64_t count, double rate, bool closed);
 // "" or why the entry's samples at path are no sample file: an odd number of bytes, fewer than the
 // four closing words, a trailer with a rate no recording has or nothing before the trailer. `named` is
 // the file as the reason names it; err: 0, or the errno when it cannot be read. `samples`, when given,

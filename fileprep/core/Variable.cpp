@@ -1,8 +1,6 @@
 #include "fileprep/core/Variable.h"
 
 #include <cerrno>
-#include <cmath>
-#include <limits>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -265,18 +263,6 @@ shared::FieldNumber NumberNoBlanks(std::string_view text) {
         if (c != ' ') t.push_back(c);
     return shared::ReadNumber(t, shared::DecimalMark::PointOrComma);
 }
-
-std::optional<double> FloatNoBlanks(const std::string& text) {
-    const shared::FieldNumber n = NumberNoBlanks(text);
-    if (n) return n.value;
-    // "nan" and "inf" as what they name, for a caller whose range check names the text.
-    if (n.fault == shared::NumberFault::NaN) return std::numeric_limits<double>::quiet_NaN();
-    if (n.fault == shared::NumberFault::Infinite)
-        return text.find('-') == std::string::npos ? HUGE_VAL : -HUGE_VAL;
-    return std::nullopt;
-}
-
-double StrToFloatNoBlanks(const std::string& text) { return NumberNoBlanks(text).value; }
 
 std::string FloatToCfgText(double value) {
     char buf[64];
@@ -606,9 +592,8 @@ namespace {
 void addCfgProblem(std::vector<std::string>* problems, const char* section, const char* key, const std::string& text,
                    const std::string& fault) {
     if (!problems) return;
-    std::string shown = text;
-    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-    problems->push_back(SystemCfgNames[SmallAnimal] + ": [" + section + "] \"" + key + "\" = \"" + shown + "\" " + fault);
+    problems->push_back(SystemCfgNames[SmallAnimal] + ": [" + section + "] \"" + key + "\" = " + shared::ShownField(text) +
+                        " " + fault);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 // the installer's ".qdc" copies), the registry values and the tolerant number conversion.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -267,10 +266,6 @@ void ResetProgramData();
 // blanks dropped, so that digit groups read ("1 234,5"), and a point or a comma as the decimal
 // separator, one of them at most. The number, or why the text is none (shared/NumberText.h).
 shared::FieldNumber NumberNoBlanks(std::string_view text);
-// The same, empty for a text that is no number; "nan" and "inf" give the values they name.
-std::optional<double> FloatNoBlanks(const std::string& text);
-// The same, 0 for a text that is no number: only for texts the program wrote and checked itself.
-double StrToFloatNoBlanks(const std::string& text);
 // The number as the configuration file keeps it: shortest text, "." as separator.
 std::string FloatToCfgText(double value);
 

@@ -26,9 +26,7 @@ std::string columnFault(std::uint64_t n, int c, std::string_view text, shared::N
     const std::string where = "Line " + std::to_string(n) + " holds ";
     const std::string column = " in column " + std::to_string(c + 1);
     if (fault == shared::NumberFault::Empty) return where + "no value" + column + ".";
-    std::string shown(text.substr(0, 40));
-    if (text.size() > 40) shown += "...";
-    return where + "\"" + shown + "\"" + column + ", which " + shared::NumberFaultText(fault) + ".";
+    return where + shared::ShownField(text) + column + ", which " + shared::NumberFaultText(fault) + ".";
 }
 
 } // namespace

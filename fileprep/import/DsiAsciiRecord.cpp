@@ -52,7 +52,10 @@ bool sampleLine(std::string_view line, const std::vector<std::string_view>& f) {
     return time != shared::NumberFault::NotANumber && time != shared::NumberFault::Empty;
 }
 
-// DsiAsciiValues over the fields of a line.
+// The n channel values of a data line's fields ("." or "," as decimal separator): the time field
+// dropped, channel n takes the rest of the line; with `only` (1-based), that channel alone is read.
+// "" or why a value is none, naming line `lineNumber`: "Line 12 holds \"12abc\" as the value of
+// channel 2, which is no number." or "Line 12 holds no value of channel 2."
 std::string valuesOf(const std::vector<std::string_view>& f, int n, std::vector<double>& out, std::uint64_t lineNumber,
                      int only) {
     out.assign(static_cast<std::size_t>(n), 0.0);
@@ -69,12 +72,9 @@ std::string valuesOf(const std::vector<std::string_view>& f, int n, std::vector<
             text = rest;
         }
         const shared::FieldNumber v = number(text);
-        if (!v) {
-            std::string shown(text.substr(0, 40));
-            if (text.size() > 40) shown += "...";
-            return "Line " + std::to_string(lineNumber) + " holds \"" + shown + "\" as the value of channel " +
+        if (!v)
+            return "Line " + std::to_string(lineNumber) + " holds " + shared::ShownField(text) + " as the value of channel " +
                    std::to_string(c + 1) + ", which " + shared::NumberFaultText(v.fault) + ".";
-        }
         out[static_cast<std::size_t>(c)] = v.value;
     }
     return {};
@@ -96,19 +96,10 @@ bool DsiAsciiDataLine(const std::string& line) {
     std::string r;
     for (char c : line)
         if (c != '\t' && c != ' ' && c != ',' && c != '-' && c != '.') r += c;
-    return !r.empty() && shared::ReadNumber(r).ok();
-}
-
-bool DsiAsciiSampleLine(const std::string& line) {
-    std::vector<std::string_view> f;
-    splitFields(line, f);
-    return sampleLine(line, f);
-}
-
-std::string DsiAsciiValues(const std::string& line, int n, std::vector<double>& out, std::uint64_t lineNumber, int only) {
-    std::vector<std::string_view> f;
-    splitFields(line, f);
-    return valuesOf(f, n, out, lineNumber, only);
+    // A wide export's line, its separators gone, is a run of hundreds of digits: a number too large for
+    // a double is still written as one.
+    const shared::NumberFault f = shared::ReadNumber(r).fault;
+    return !r.empty() && (f == shared::NumberFault::None || f == shared::NumberFault::TooLarge);
 }
 
 long TDsiAsciiReader::duration() const { return static_cast<long>(RoundHalfEven(end_ - start_)); }

@@ -11,7 +11,7 @@ class TDsiAsciiReader : public TRecordingReader {
 public:
     // Refuses files under 100 bytes, files without "Conversion:" or data lines, more than 129
     // channels, equal time stamps on the two lines after L1 (or one that is no number) and a value of
-    // the preview's lines that is no number (DsiAsciiValues).
+    // the preview's lines that is no number, naming its line and channel.
     std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
     int channelCount() const override { return channels_; }
     double channelRate(int) const override { return rate_; }
@@ -38,18 +38,9 @@ private:
     std::uint64_t l1Line_ = 0; // its line number, from 1
 };
 
-// Whether a line can be the first data line: without TABs, blanks, ",", "-", "." it reads as a
-// number, no NUL (header lines of words and dates cannot).
+// Whether a line can be the first data line: without TABs, blanks, ",", "-", "." it is written as a
+// number, however large (a wide export's digits run to hundreds), no NUL (header lines of words and
+// dates cannot).
 bool DsiAsciiDataLine(const std::string& line);
-// Whether a line after the first data line holds a sample: its first field, the time, is written as
-// a number ("." or ","; "1e999", "nan" and "inf" too, whose values are then read). Others (blank
-// lines, text) are left out; text lines between data lines are counted in the conversion's note.
-bool DsiAsciiSampleLine(const std::string& line);
-// The n channel values of a data line ("." or "," as decimal separator): the time field dropped,
-// channel n takes the rest of the line; with `only` (1-based), that channel alone is read. "" or why a
-// value is none, naming line `lineNumber`: "Line 12 holds \"12abc\" as the value of channel 2, which
-// is no number." or "Line 12 holds no value of channel 2."
-std::string DsiAsciiValues(const std::string& line, int n, std::vector<double>& out, std::uint64_t lineNumber,
-                           int only = 0);
 
 } // namespace pramo

@@ -20,9 +20,7 @@ std::string sampleLineFault(std::uint64_t lineNumber, const std::string& id, std
     const std::string where = "Line " + std::to_string(lineNumber) + " of the file holds ";
     const auto v = AttributeValue(line, id);
     if (!v) return where + "no integer value of channel \"" + id + "\".";
-    std::string shown(v->substr(0, 40));
-    if (v->size() > 40) shown += "...";
-    return where + "\"" + shown + "\" as the value of channel \"" + id + "\", which " +
+    return where + shared::ShownField(*v) + " as the value of channel \"" + id + "\", which " +
            shared::NumberFaultText(shared::ReadInteger(*v, INT32_MIN, INT32_MAX).fault) + ".";
 }
 

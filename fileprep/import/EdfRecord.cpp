@@ -123,12 +123,13 @@ std::string limitsRefusal(const TEdfSignal& s, std::size_t index) {
 }
 
 // The number of data records against the records the file holds after its header: the header's
-// count, or one more when the file ends inside that last record (it is left out, and said).
+// count, or one more when the file ends inside that last record (it is left out, and said). Whatever
+// the count, at least one record must be whole: without one there is nothing to convert.
 std::string recordCountRefusal(const TEdfHeader& h, std::uint64_t fileSize) {
     const std::int64_t held = EdfWholeRecords(h, fileSize, 0);
     const std::uint64_t data = fileSize - static_cast<std::uint64_t>(h.headerBytes);
     const std::uint64_t rest = data % static_cast<std::uint64_t>(h.recordBytes());
-    if (h.records == -1 ? held > 0 : h.records == held || (h.records == held + 1 && rest > 0)) return {};
+    if (held > 0 && (h.records == -1 || h.records == held || (h.records == held + 1 && rest > 0))) return {};
     std::string holds = held == 0 ? std::string("no whole data record")
                                   : std::to_string(held) + (held == 1 ? " whole data record" : " whole data records");
     holds += " of " + std::to_string(h.recordBytes()) + " bytes";

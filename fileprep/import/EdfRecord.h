@@ -63,8 +63,8 @@ std::string EdfSignalCountFault(std::string_view field);
 // record duration above 0, samples per record above 0, physical and digital limits of every signal
 // but an annotation signal that are numbers within what an 8-character field writes (-9999999 to
 // 99999999; "nan", "inf" and "1e308" are refused), and a number of data records the file holds: its
-// whole records, or one more that the file ends inside; -1 (not known) takes the whole records and
-// needs one. Counts are whole numbers in digits ("1e2" is none). An EDF+ discontinuous recording
+// whole records, or one more that the file ends inside; -1 (not known) takes the whole records.
+// Whatever the count, the file must hold one whole record. Counts are whole numbers in digits ("1e2" is none). An EDF+ discontinuous recording
 // must have records that follow each other (EdfRecordTimes). Also takes the first record's onset of
 // an EDF+ recording. Every refusal names the field and the text it holds.
 TEdfParse ParseEdfHeader(const ByteSource& src);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "fileprep/import/EdfRecord.h"
 #include "fileprep/import/MitRecord.h"
@@ -62,8 +63,8 @@ THeaderCheck checkRaw(const ByteSource& src) {
 }
 
 THeaderCheck checkEdf(int code, const ByteSource& src, const TCheckContext& ctx) {
-    const std::string fault = EdfHeaderFault(src);
-    if (fault.empty()) return accepted(code);
+    const TEdfHeaderFault fault = EdfHeaderFault(src);
+    if (fault.part == TEdfHeaderFault::Part::None) return accepted(code);
     THeaderCheck r;
     const auto phrase = EdfRefusalPhrase(ctx.fileName);
     if (!phrase) {
@@ -74,7 +75,7 @@ THeaderCheck checkEdf(int code, const ByteSource& src, const TCheckContext& ctx)
     r.phrase = *phrase;
     // An EDF header with more signals than the reader holds (a sleep study of 140), or a count that is
     // no whole number, says so; a file without a version is simply not EDF.
-    if (const auto signals = src.text(252, 4); signals && fault == EdfSignalCountFault(*signals)) r.note = fault;
+    if (fault.part == TEdfHeaderFault::Part::SignalCount) r.note = fault.text;
     return r;
 }
 
@@ -330,13 +331,15 @@ std::string VisibleBytes(std::string_view field) {
     return out;
 }
 
-std::string EdfHeaderFault(const ByteSource& src) {
-    if (src.size() == 0) return kEmptyFileNote;
+TEdfHeaderFault EdfHeaderFault(const ByteSource& src) {
+    using Part = TEdfHeaderFault::Part;
+    if (src.size() == 0) return {Part::Length, kEmptyFileNote};
     const auto version = src.text(0, 8);
     const auto signals = src.text(252, 4);
-    if (!version || !signals) return "The file is shorter than an EDF header (256 bytes).";
-    if (std::string why = EdfVersionFault(*version); !why.empty()) return why;
-    return EdfSignalCountFault(*signals);
+    if (!version || !signals) return {Part::Length, "The file is shorter than an EDF header (256 bytes)."};
+    if (std::string why = EdfVersionFault(*version); !why.empty()) return {Part::Version, std::move(why)};
+    if (std::string why = EdfSignalCountFault(*signals); !why.empty()) return {Part::SignalCount, std::move(why)};
+    return {};
 }
 
 THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckContext& ctx) {

@@ -53,8 +53,13 @@ struct TCheckContext {
 THeaderCheck CheckRecordingHeader(int code, const ByteSource& src, const TCheckContext& context);
 
 // Why a file is no EDF recording by the check of its header's version and signal count (the EDF
-// entries' check above); empty for one that is.
-std::string EdfHeaderFault(const ByteSource& src);
+// entries' check above), and which of them failed; an empty text for one that is.
+struct TEdfHeaderFault {
+    enum class Part { None, Length, Version, SignalCount };
+    Part part = Part::None;
+    std::string text;
+};
+TEdfHeaderFault EdfHeaderFault(const ByteSource& src);
 
 // What a file is when an entry that names its extension (not the binary, text or any-name entries,
 // which take any file) takes its header: "a European Data Format (EDF/EDF+) recording", or "".

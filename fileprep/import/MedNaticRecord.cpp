@@ -34,9 +34,8 @@ std::string MedNaticValues(const std::string& line, int n, std::vector<double>& 
         const shared::FieldNumber v = NumberNoBlanks(field);
         if (!v) {
             out.clear();
-            std::string shown(field.substr(0, 40));
-            if (field.size() > 40) shown += "...";
-            return "Line " + std::to_string(lineNumber) + " holds \"" + shown + "\" as its value " + std::to_string(i + 1) +
+            return "Line " + std::to_string(lineNumber) + " holds " + shared::ShownField(field) + " as its value " +
+                   std::to_string(i + 1) +
                    ", which " + shared::NumberFaultText(v.fault) + ". The recording cannot be converted.";
         }
         out.push_back(v.value);

@@ -137,10 +137,8 @@ TMitParse ParseMitHeader(const ByteSource& src) {
     }
     // A record line begins with the record name and the number of signals, written in digits.
     if (rec.size() >= 2 && rec[1].find_first_not_of("0123456789") != std::string::npos) {
-        std::string begins = trimCollapse(*line);
-        if (begins.size() > 40) begins = begins.substr(0, 40) + "...";
-        r.note = "The file is no WFDB header: its record line (\"" + begins +
-                 "\") does not begin with a record name and a number of signals.";
+        r.note = "The file is no WFDB header: its record line (" + shared::ShownField(trimCollapse(*line)) +
+                 ") does not begin with a record name and a number of signals.";
         return r;
     }
     if (rec.size() < 3) {

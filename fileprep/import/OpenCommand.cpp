@@ -128,9 +128,9 @@ bool commandLineFileIsEdf(const std::string& path) {
         platform::ui::error(platform::sys::cannotOpenText(path, src.error()));
         return false;
     }
-    const std::string fault = EdfHeaderFault(src);
-    if (fault.empty()) return true;
-    platform::ui::warning(CommandLineRefusalText(path, fault));
+    const TEdfHeaderFault fault = EdfHeaderFault(src);
+    if (fault.part == TEdfHeaderFault::Part::None) return true;
+    platform::ui::warning(CommandLineRefusalText(path, fault.text));
     return false;
 }
 

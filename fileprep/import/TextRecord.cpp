@@ -183,10 +183,8 @@ std::string TextValueRefusal(std::uint64_t line, const std::string& field, const
     const std::string inColumn = columns > 1 ? " in column " + std::to_string(column) : std::string();
     if (value.fault == shared::NumberFault::Empty)
         return where + " holds no value" + inColumn + ". The recording cannot be converted.";
-    std::string shown = shared::TrimAndCollapse(field, ' ');
-    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
     const std::string limit = std::to_string(static_cast<long long>(kTxtLargestValue));
-    return where + " holds the value \"" + shown + "\"" + inColumn + ", which " +
+    return where + " holds the value " + shared::ShownField(shared::TrimAndCollapse(field, ' ')) + inColumn + ", which " +
            (value ? "no recording holds: a sample is a number from -" + limit + " to " + limit
                   : shared::NumberFaultText(value.fault)) +
            ". The recording cannot be converted.";

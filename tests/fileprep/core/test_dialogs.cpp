@@ -774,6 +774,16 @@ TEST_F(RepositoryForm, AFailedSaveSaysWhyAndKeepsTheEarlierEntry) {
              std::filesystem::create_directories(WorkFile(kSampleFile) + "/x");
          },
          "The sample file {work} cannot be read: Is a directory. Nothing was saved to the Repository."},
+        {"the sample file is empty", [](const std::string&) { writeFile(WorkFile(kSampleFile), ""); },
+         "The sample file {work} holds no sample.\nNothing was saved to the Repository."},
+        {"the sample file holds its closing words alone",
+         [](const std::string&) { writeFile(WorkFile(kSampleFile), SampleTrailer(500)); },
+         "The sample file {work} holds no sample before the words that close it.\nNothing was saved to the "
+         "Repository."},
+        {"the sample file closes with a rate of 0 Hz",
+         [](const std::string&) { writeFile(WorkFile(kSampleFile), std::string(160000, '\x01') + SampleTrailer(0)); },
+         "The sample file {work} gives the sampling rate 0 Hz, which no recording has: a sample file's rate lies from "
+         "1 to 32767 Hz.\nNothing was saved to the Repository."},
         {"a folder stands where the samples go",
          [](const std::string& dir) {
              std::filesystem::remove(dir + "/rec01.rpd");

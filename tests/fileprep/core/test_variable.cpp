@@ -63,12 +63,20 @@ TEST(NumberText, BlanksAndEitherSeparatorUnderBothLocales) {
         SCOPED_TRACE(loc);
         const std::string old = std::setlocale(LC_ALL, nullptr);
         if (!std::setlocale(LC_ALL, loc)) GTEST_SKIP() << loc << " is not installed";
-        EXPECT_DOUBLE_EQ(StrToFloatNoBlanks("1 234,5"), 1234.5);
-        EXPECT_DOUBLE_EQ(StrToFloatNoBlanks("0,25"), 0.25);
-        EXPECT_DOUBLE_EQ(StrToFloatNoBlanks("0.25"), 0.25);
-        EXPECT_DOUBLE_EQ(StrToFloatNoBlanks(" -1.5e2 "), -150);
-        EXPECT_DOUBLE_EQ(StrToFloatNoBlanks("abc"), 0);
-        EXPECT_DOUBLE_EQ(StrToFloatNoBlanks(""), 0);
+        const struct {
+            const char* text;
+            double value;
+            shared::NumberFault fault;
+        } cases[] = {
+            {"1 234,5", 1234.5, shared::NumberFault::None}, {"0,25", 0.25, shared::NumberFault::None},
+            {"0.25", 0.25, shared::NumberFault::None},      {" -1.5e2 ", -150, shared::NumberFault::None},
+            {"abc", 0, shared::NumberFault::NotANumber},   {"", 0, shared::NumberFault::Empty},
+        };
+        for (const auto& c : cases) {
+            const shared::FieldNumber n = NumberNoBlanks(c.text);
+            EXPECT_EQ(n.fault, c.fault) << c.text;
+            EXPECT_DOUBLE_EQ(n.value, c.value) << c.text;
+        }
         EXPECT_EQ(FloatToCfgText(0.5), "0.5");
         std::setlocale(LC_ALL, old.c_str());
         std::setlocale(LC_NUMERIC, "C");

@@ -157,6 +157,11 @@ TEST_F(EdfOpen, HeaderCountsTheFileDoesNotHoldAreRefusedNamingTheField) {
                    "of 512 bytes.",
          false},
         {"more records than named", 236, "20", 30, 0, records + "20, but the file holds 30 whole data records" + after, false},
+        {"0 records and no data", 236, "0", 0, 0, records + "0, but the file holds no whole data record" + after, false},
+        {"1 record, the file ending inside it", 236, "1", 0, 666,
+         records + "1, but the file holds no whole data record of 1000 bytes and 666 bytes of another after its header "
+                   "of 512 bytes.",
+         false},
         {"not known and no whole record", 236, "-1", 0, 666,
          "The file holds no whole data record of 1000 bytes and 666 bytes of another after its header of 512 bytes.", false},
         {"1e308 records", 236, "1e308", 30, 0, records + "\"1e308\", which is no whole number.", false},

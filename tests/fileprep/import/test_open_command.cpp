@@ -697,6 +697,34 @@ TEST_F(OpenCommand, ReaderWindowDetails) {
              return rateWritten<TDsiAsciiWindow>("rec.ascii", text);
          },
          "312"},
+        {"a DSI ASCII export of 64 channels opens through File > Open with all of them counted",
+         [&] {
+             TMainForm& f = open();
+             std::string text = "Ponemah export\nConversion: ASCII\na\nb\nc\n";
+             for (int k = 0; k < 5000; ++k) {
+                 text += std::to_string(k * 0.004);
+                 for (int c = 1; c <= 64; ++c) text += " " + std::to_string(c) + ".000" + std::to_string(k % 10);
+                 text += "\n";
+             }
+             const std::string path = prog.file("Ratte breit über Nacht.ascii");
+             writeFile(path, text);
+             Dsia = TFormatOptions{};
+             choose(path, FormatInfo(rfDsiAscii)->filterIndex);
+             std::string seen = "not shown";
+             ui.dialogHandlers = {[&](QDialog& d) {
+                 auto* w = dynamic_cast<TDsiAsciiWindow*>(&d);
+                 if (!w) return int(QDialog::Rejected);
+                 w->show();
+                 seen = w->LabelNC->text().toStdString() + " channels, " + w->LabelSR->text().toStdString() +
+                        (w->OKBtn->isEnabled() ? ", Continue on" : ", Continue off");
+                 w->hide();
+                 return int(QDialog::Rejected);
+             }};
+             f.Open1Click();
+             done();
+             return seen;
+         },
+         "64 channels, 250 Hz, Continue on"},
         {"Custo med with two bytes after the last whole value opens; its caption waits, then names the file",
          [&] {
              TMainForm& f = open();

@@ -163,9 +163,21 @@ TEST(NumberText, DescriptionNamesTheText) {
     EXPECT_EQ(DescribeNumberFault("", NumberFault::Empty), "the field is empty");
     EXPECT_EQ(DescribeNumberFault(std::string(50, '7') + "x", NumberFault::NotANumber),
               "\"" + std::string(40, '7') + "...\" is no number");
-    // The field alone, quoted as the descriptions quote it.
-    EXPECT_EQ(QuotedField("\t-812 "), "\"-812\"");
-    EXPECT_EQ(QuotedField("-" + std::string(45, '1')), "\"-" + std::string(39, '1') + "...\"");
+}
+
+// Expected texts by hand: the quotes around the text as given, cut after its 40th byte.
+TEST(NumberText, AShownFieldIsQuotedAndCutAfterFortyBytes) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"12abc", "\"12abc\""},
+        {"", "\"\""},
+        {" 7\t", "\" 7\t\""}, // blanks are the caller's to trim
+        {std::string(40, 'x'), "\"" + std::string(40, 'x') + "\""},
+        {std::string(40, 'x') + "y", "\"" + std::string(40, 'x') + "...\""},
+        {"a\"b", "\"a\"b\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownField(c.text), c.shown) << c.text;
 }
 
 } // namespace

@@ -62,6 +62,34 @@ TEST(DsiAscii, ConversionStartsAtTheFirstDataLineAndLimitsLargeValues) {
     EXPECT_EQ(sink.words[4099], 167); // 4079 x 0.04096 = 167.08
 }
 
+// A wide export: 64 channels of four decimals, so that a data line without its separators is a run of
+// some 380 digits, beyond any double. Channel c on line k holds c + k / 10000 (k below 10).
+TEST(DsiAscii, AWideExportFindsItsFirstDataLine) {
+    std::string text = "Ponemah export\n2004-03-12\nConversion: ASCII\nunits mV\nchannels 64\n---\n";
+    for (int k = 0; k < 5000; ++k) {
+        char t[16];
+        std::snprintf(t, sizeof t, "%.3f", k * 0.004);
+        text += t;
+        for (int c = 1; c <= 64; ++c) {
+            char v[16];
+            std::snprintf(v, sizeof v, " %d.000%d", c, k % 10);
+            text += v;
+        }
+        text += "\n";
+    }
+    MemorySource src(text);
+    TDsiAsciiReader r;
+    ASSERT_EQ(r.parse(src, {}), "");
+    EXPECT_EQ(r.channelCount(), 64);
+    EXPECT_FLOAT_EQ(r.channelRate(1), 250);
+    EXPECT_EQ(r.startTime(), 0);
+    const auto rows = r.preview(src, {});
+    ASSERT_EQ(rows.size(), 64u);
+    EXPECT_DOUBLE_EQ(rows[0][0], 1.0001); // the line after L1
+    EXPECT_DOUBLE_EQ(rows[63][0], 64.0001);
+    EXPECT_DOUBLE_EQ(rows[63][8], 64.0009);
+}
+
 TEST(DsiAscii, RefusalsAndEveryCutOfAFile) {
     TDsiAsciiReader r;
     MemorySource tiny("Conversion:\n1 2\n");

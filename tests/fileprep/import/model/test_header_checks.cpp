@@ -184,6 +184,28 @@ TEST(HeaderChecks, Edf) {
     EXPECT_EQ(check(rfEdf, bdf, context("x.dat")).verdict, TCheckVerdict::OtherExtension);
 }
 
+// The EDF check says which part of the header failed: only a signal count is named to the user.
+TEST(HeaderChecks, EdfHeaderFaultNamesThePart) {
+    using Part = TEdfHeaderFault::Part;
+    const struct {
+        const char* what;
+        std::string bytes;
+        Part part;
+    } cases[] = {
+        {"an EDF header", edfHeader(), Part::None},
+        {"an empty file", "", Part::Length},
+        {"100 bytes", std::string(100, '0'), Part::Length},
+        {"no version", edfHeader("X", "1"), Part::Version},
+        {"140 signals", edfHeader("0", "140"), Part::SignalCount},
+        {"a signal count of letters", edfHeader("0", "ab"), Part::SignalCount},
+    };
+    for (const auto& c : cases) {
+        const TEdfHeaderFault f = EdfHeaderFault(MemorySource(c.bytes));
+        EXPECT_EQ(f.part, c.part) << c.what;
+        EXPECT_EQ(f.text.empty(), c.part == Part::None) << c.what;
+    }
+}
+
 // Each refusal of a header that is of the format says why; a file that is not (no version) is only
 // said not to be.
 TEST(HeaderChecks, RefusalsOfHeadersOfTheFormatNameTheirReason) {

@@ -292,29 +292,31 @@ TEST(NumberFields, WholeNumbersByEachFormatsRule) {
               "The record line gives the sampling frequency \"1e999\", which is too large to hold.");
 }
 
-// The ECG gain of a recording format written as no number: named with its section and key, the
-// value the options held kept; a gain written well is read.
+// The ECG gain of a recording format written as no number, as the settings are read at start-up:
+// named with its section and key, the value the options held kept; a gain written well is read.
 TEST(NumberFields, AFormatsGainThatIsNoNumberKeepsTheValueHeld) {
     for (const char* written : {"abc", "1e999", "4O", "nan"}) {
         SCOPED_TRACE(written);
+        ResetProgramData();
+        Mit = DefaultFormatOptions(rfMit);
         platform::ini::IniFile ini;
         ini.loadFromText(std::string("[MIT Format]\r\nECG gain=") + written + "\r\nzero adj.=5\r\n");
-        TFormatOptions o = DefaultFormatOptions(rfMit);
         std::vector<std::string> problems;
-        ReadFormatOptions(ini, rfMit, o, &problems);
-        EXPECT_EQ(o.EcgGain, 2.0);
-        EXPECT_EQ(o.ZeroAdjust, 5);
+        ReadSystemCfg(ini, &problems);
+        EXPECT_EQ(Mit.EcgGain, 2.0);
+        EXPECT_EQ(Mit.ZeroAdjust, 5);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].rfind(std::string("RRsystem.cfg: [MIT Format] \"ECG gain\" = \"") + written + "\" is ", 0), 0u)
             << problems[0];
     }
+    ResetProgramData();
     platform::ini::IniFile ini;
     ini.loadFromText("[MIT Format]\r\nECG gain=2,5\r\n");
-    TFormatOptions o;
     std::vector<std::string> problems;
-    ReadFormatOptions(ini, rfMit, o, &problems);
-    EXPECT_EQ(o.EcgGain, 2.5);
+    ReadSystemCfg(ini, &problems);
+    EXPECT_EQ(Mit.EcgGain, 2.5);
     EXPECT_TRUE(problems.empty());
+    ResetProgramData();
 }
 
 // Lines that hold no sample are passed over as the readers always did: blank lines say nothing, and
