@@ -471,8 +471,8 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
     const struct {
         const char* name;
         testing_support::TDeviceRecord record;
-        double start;     // s of the day: the start line's time, or the clock of the first beat's line
-        std::string date; // the recording's date those lines give
+        double start = 0;      // s of the day: the start line's time, or the clock of the first beat's line
+        std::string date = {}; // the recording's date those lines give
     } records[] = {
         {"6 hours", DeviceRecord(6, 3 * 3600000.0 + 16 * 60000 + 11000)},
         {"6 hours under a heading", DeviceRecord(6, 36000000, "Beat\tTime\tRR\r\n")},

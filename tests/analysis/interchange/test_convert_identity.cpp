@@ -11,7 +11,6 @@
 #include <cstring>
 #include <clocale>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,21 +52,38 @@ std::string usualLine(double cum, double rr) { return fixed2(cum) + "\t" + fixed
 
 // ---- A field read whole ---------------------------------------------------------------------------
 
-// The number a whole field writes, '.' its decimal point, blanks and TABs around it: a pattern, then
-// strtod (the tests run under the C locale). A number beyond a double's range is none here; the
-// messy lines hold none.
-bool readWhole(std::string_view field, double& value) {
-    static const std::regex number(R"([ \t]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?[ \t]*)");
-    const std::string f(field);
-    if (!std::regex_match(f, number)) return false;
-    value = std::strtod(f.c_str(), nullptr);
-    return std::isfinite(value);
-}
-
 std::string_view trimmedField(std::string_view f) {
     while (!f.empty() && (f.front() == ' ' || f.front() == '\t')) f.remove_prefix(1);
     while (!f.empty() && (f.back() == ' ' || f.back() == '\t')) f.remove_suffix(1);
     return f;
+}
+
+// The number a whole field writes, '.' its decimal point, blanks and TABs around it: the pattern
+// [+-]?(digits[.digits] | .digits)([eE][+-]?digits)? checked by hand, then strtod (the tests run
+// under the C locale). A number beyond a double's range is none here; the messy lines hold none.
+bool readWhole(std::string_view field, double& value) {
+    const std::string_view f = trimmedField(field);
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < f.size() && f[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
+        ++i;
+        if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != f.size()) return false;
+    value = std::strtod(std::string(f).c_str(), nullptr);
+    return std::isfinite(value);
 }
 
 // ---- Whole parts of the numbers the decimals name ------------------------------------------------

@@ -71,7 +71,7 @@ TEST(DsiAscii, AWideExportFindsItsFirstDataLine) {
         std::snprintf(t, sizeof t, "%.3f", k * 0.004);
         text += t;
         for (int c = 1; c <= 64; ++c) {
-            char v[16];
+            char v[32];
             std::snprintf(v, sizeof v, " %d.000%d", c, k % 10);
             text += v;
         }
