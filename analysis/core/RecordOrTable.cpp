@@ -571,11 +571,13 @@ private:
         return columns;
     }
 
-    // Whether the converters' judge takes the intervals above 0 ms for a heart's, in ms or in s.
+    // Whether the converters' judge takes the intervals above 0 ms for a heart's, in ms or in s; one
+    // value at nearly every beat too, as a fixed-rate paced heart's whole-ms intervals can be.
     bool besideHeartsIntervals() {
         if (!hearts_) {
             const auto heart = [&](double gain) {
-                return JudgeConversion(positive.values(), TColumnData::RRIntervals, gain).Kind == TColumnVerdict::Heart;
+                const TColumnVerdict::TKind kind = JudgeConversion(positive.values(), TColumnData::RRIntervals, gain).Kind;
+                return kind == TColumnVerdict::Heart || kind == TColumnVerdict::OneValue;
             };
             hearts_ = heart(1) || heart(1000);
         }
