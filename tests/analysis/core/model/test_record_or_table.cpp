@@ -73,11 +73,6 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
     // Intervals of half milliseconds.
     std::vector<double> halves = kRR;
     for (double& v : halves) v += 0.5;
-    // A fixed-rate paced heart at 75 a minute from a 1000-Hz recorder whose clock runs 50 ppm off the
-    // pacemaker's: 800 samples a beat, one more every 25 beats (800 x 50e-6 = 0.04 a beat), so 24 of
-    // 25 intervals are one value.
-    std::vector<double> paced(100, 800);
-    for (size_t i = 24; i < paced.size(); i += 25) paced[i] = 801;
     // A 1-Hz export whose intervals stay near 1000 ms: their sum falls behind the seconds.
     std::vector<double> nearSecond;
     for (int i = 0; i < 120; ++i) nearSecond.push_back(975 + (i * 37) % 31);
