@@ -21,6 +21,7 @@
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ui.h"
+#include "shared/StrCon.h"
 
 // The trade mark sign of the format names (Windows-1252).
 #define TM "\x99"
@@ -288,13 +289,10 @@ std::string entryNamed(TInputFormat format, const std::string& path) {
     const bool setting = format == kTextFormat || format == 7;
     const bool letters = !ext.empty() && ext.size() <= 3 &&
                          std::all_of(ext.begin(), ext.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-    if (setting && letters) {
-        std::string upper = ext;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (setting && letters)
         return named + " (that entry lists *." + listed + " files: set \"" +
-               (format == kTextFormat ? "Text File Extension" : "Finometer File Extension") + "\" to " + upper +
-               " under Options > System, and it lists the file)";
-    }
+               (format == kTextFormat ? "Text File Extension" : "Finometer File Extension") + "\" to " +
+               shared::MakeUpper(ext) + " under Options > System, and it lists the file)";
     return named + " (that entry lists *." + listed + " files: a copy of the file named *." + listed + " is listed there)";
 }
 

@@ -402,12 +402,14 @@ public:
         values_.resize(values_.size() / 2);
         stride_ *= 2;
     }
+    // In the order they came.
     const std::vector<double>& values() const { return values_; }
-    // Reorders the values.
-    double median() {
+    // Told once a file: from a copy, so that the values keep their order.
+    double median() const {
         if (values_.empty()) return 0;
-        const auto middle = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
-        std::nth_element(values_.begin(), middle, values_.end());
+        std::vector<double> sorted = values_;
+        const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
         return *middle;
     }
 
@@ -454,10 +456,7 @@ struct TRecordOrTable::TRows {
         }
         std::vector<std::string_view>& fields = fields_;
         ++rows;
-        if (value > 0) {
-            positive.add(value);
-            intervals.add(value);
-        }
+        if (value > 0) positive.add(value);
         if (value != 0) {
             const size_t d = leadingDecimals(field);
             if (!anyRR || d < rrDecimals) {
@@ -572,11 +571,13 @@ private:
         return columns;
     }
 
-    // Whether the converters' judge takes the intervals above 0 ms for a heart's, in ms or in s.
+    // Whether the converters' judge takes the intervals above 0 ms for a heart's, in ms or in s; one
+    // value at nearly every beat too, as a fixed-rate paced heart's whole-ms intervals can be.
     bool besideHeartsIntervals() {
         if (!hearts_) {
             const auto heart = [&](double gain) {
-                return JudgeConversion(intervals.values(), TColumnData::RRIntervals, gain).Kind == TColumnVerdict::Heart;
+                const TColumnVerdict::TKind kind = JudgeConversion(positive.values(), TColumnData::RRIntervals, gain).Kind;
+                return kind == TColumnVerdict::Heart || kind == TColumnVerdict::OneValue;
             };
             hearts_ = heart(1) || heart(1000);
         }
@@ -708,10 +709,9 @@ private:
     };
     std::vector<TColumnLook> look;
     size_t rows = 0;
-    TSample positive;  // the intervals a step is told from: beats of 0 ms or less make no step
-    // The same in their order, for the converters' judge: text, 0 ms and less tell nothing of what the
-    // column holds.
-    TSample intervals;
+    // The intervals a step is told from and the converters' judge looks at, in their order: beats of
+    // 0 ms or less make no step, and text, 0 ms and less tell nothing of what the column holds.
+    TSample positive;
     std::optional<bool> hearts_;
     std::vector<size_t> advancing_; // the time columns found to advance by the intervals
     double medianRR_ = 0;

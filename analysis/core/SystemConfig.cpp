@@ -289,12 +289,9 @@ void ReadSystemKeys(const platform::ini::IniFile& ini, const std::string& fileNa
         std::string fault = v ? takeValue(k, *v) : std::string("-");
         if (fault.empty()) continue;
         takeValue(k, k.builtIn);
-        if (v && problems) {
-            std::string shown = *v;
-            if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-            problems->push_back(fileName + ": [" + k.section + "] \"" + k.key + "\" = \"" + shown + "\" " +
+        if (v && problems)
+            problems->push_back(fileName + ": [" + k.section + "] \"" + k.key + "\" = " + shared::ShownField(*v) + " " +
                                 fault);
-        }
     }
     // Files of earlier versions hold the Burdick pair they were delivered with: offset 0 and column 1
     // (Beat). With it no TXB file converts, since every one starts with its header line, and the

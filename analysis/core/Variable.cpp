@@ -1,7 +1,6 @@
 #include "analysis/core/Variable.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +11,6 @@
 #include <sys/stat.h>
 
 #include "platform/sys/Sys.h"
-#include "shared/NumberText.h"
 
 namespace tavrin {
 
@@ -208,18 +206,6 @@ void ResetSystemConfigData() {
 }
 
 // ---- File and number helpers --------------------------------------------------------------------
-
-bool TryStrToFloatAnySep(const std::string& Text, double& Value) {
-    // The whole text with either separator, as the one number reader of the file formats reads it.
-    const shared::FieldNumber n = shared::ReadNumber(Text, shared::DecimalMark::PointOrComma);
-    if (n) Value = n.value;
-    return n.ok();
-}
-
-double StrToFloatAnySep(const std::string& Text) {
-    double v = 0;
-    return TryStrToFloatAnySep(Text, v) ? v : 0.0;
-}
 
 bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::string& Date,
                       std::string& Time) {

@@ -425,14 +425,6 @@ inline uint8_t NexfinDataFormat = 0;
 // True when the name is not empty and the file can be opened for reading; no message.
 using shared::FileReadable;
 
-// Reads the whole text as a decimal number with "." or "," as decimal point (blanks around it, a sign
-// and an exponent allowed; shared::ReadNumber). A text that is no number gives 0; no error is raised,
-// so settings written with a decimal comma read back anywhere. Readers of files take
-// TryStrToFloatAnySep and name a text that is none.
-double StrToFloatAnySep(const std::string& Text);
-// The same reading, telling whether the text was a number at all.
-bool TryStrToFloatAnySep(const std::string& Text, double& Value);
-
 // The file's number of lines and its last-write date and time (the user's short date and long time
 // formats). When the file cannot be opened the three texts keep their content and false is returned.
 bool GetFileDateLines(const std::string& FileName, std::string& LineCount, std::string& Date,

@@ -2,6 +2,7 @@
 // and through File > Open's RRI entry: every way refuses it with the same notice, naming its real
 // fault and, for a file of another program, the entry of File > Open that reads it. No way shows
 // beats read out of another format.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -467,6 +468,9 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
         dateFirst += std::to_string(t) + ".00\t" + std::to_string(rr[i]) + ".00\r\n";
         timeFirst += std::to_string(t) + ".00 " + std::to_string(rr[i]) + ".00\r\n";
     }
+    // The same device's clock written h.mm.ss, the way a date of a two-digit year is written too.
+    testing_support::TDeviceRecord dotted = ClockRecord(1.0 / 12, 29216000, '\t');
+    std::replace(dotted.Text.begin(), dotted.Text.end(), ':', '.');
     const std::string other = write("other.RRI", kRecord);
     const struct {
         const char* name;
@@ -484,6 +488,7 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
         {"5 minutes of clock and interval, blank", ClockRecord(1.0 / 12, 29216000, ' ')},
         {"3 hours of clock and interval", ClockRecord(3, 29216000, '\t')},
         {"3 hours of clock and interval, blank", ClockRecord(3, 29216000, ' ')},
+        {"5 minutes of clock with dots and interval", dotted},
         {"clock, type, interval", asRecord(typed, 36000), 36000.751},
         {"blanks around a comma", asRecord(commaBlanks, 36000), 36000.751},
         {"ISO date before the clock", asRecord(isoDated, 36000), 36000.751, "2026-01-03"},

@@ -10,13 +10,16 @@
 #include "analysis/core/SettingsShown.h"
 #include "analysis/core/Variable.h"
 #include "platform/registry/Registry.h"
+#include "shared/NumberText.h"
 #include "support/TestFiles.h"
 
 using namespace tavrin;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-TEST(StrToFloatAnySep, EitherSeparator) {
+// A decimal setting reads as the number readers read a field, either separator taken (Options >
+// System and the settings files write the user's notation).
+TEST(DecimalSettingText, EitherSeparator) {
     struct Case {
         const char* text;
         double value;
@@ -30,9 +33,9 @@ TEST(StrToFloatAnySep, EitherSeparator) {
         {"1e999", 0, false},  {"1e-400", 0, true},    {"0x10", 0, false},    {"20:00:00", 0, false},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(StrToFloatAnySep(c.text), c.value) << '"' << c.text << '"';
-        double v = -99;
-        EXPECT_EQ(TryStrToFloatAnySep(c.text, v), c.number) << '"' << c.text << '"';
+        const shared::FieldNumber n = shared::ReadNumber(c.text, shared::DecimalMark::PointOrComma);
+        EXPECT_DOUBLE_EQ(n ? n.value : 0.0, c.value) << '"' << c.text << '"';
+        EXPECT_EQ(n.ok(), c.number) << '"' << c.text << '"';
     }
 }
 

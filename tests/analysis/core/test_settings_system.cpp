@@ -15,6 +15,7 @@
 #include "analysis/core/SystemConfig.h"
 #include "analysis/core/Variable.h"
 #include "platform/ini/IniFile.h"
+#include "shared/NumberText.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -653,7 +654,7 @@ TEST(SystemFile, DecimalsInTheUsersNotationReadBackAnywhere) {
     for (const Case& c : cases) {
         EXPECT_EQ(FloatToLocaleText(c.value, std::locale::classic()), c.point);
         EXPECT_EQ(FloatToLocaleText(c.value, comma), c.commaText);
-        EXPECT_DOUBLE_EQ(StrToFloatAnySep(c.commaText), c.value);
+        EXPECT_DOUBLE_EQ(shared::ReadNumber(c.commaText, shared::DecimalMark::PointOrComma).value, c.value);
     }
 
     // The whole way under the environment's locale: written with a comma, read back under C.

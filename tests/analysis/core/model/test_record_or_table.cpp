@@ -399,6 +399,11 @@ TEST(RecordsAndTables, RecordsTheLastReleaseTookOpen) {
     using Row = std::function<std::string(size_t, double, double, double)>;
     std::vector<double> halves = kRR;
     for (double& v : halves) v += 0.5;
+    // A fixed-rate paced heart at 75 a minute from a 1000-Hz recorder whose clock runs 50 ppm off the
+    // pacemaker's: 800 samples a beat, one more every 25 beats (800 x 50e-6 = 0.04 a beat), so 24 of
+    // 25 intervals are one value.
+    std::vector<double> paced(100, 800);
+    for (size_t i = 24; i < paced.size(); i += 25) paced[i] = 801;
     const struct {
         const char* name;
         std::string head;
@@ -423,6 +428,7 @@ TEST(RecordsAndTables, RecordsTheLastReleaseTookOpen) {
         // beside intervals that do not make them), above.
         {"beat numbers, no heading", "", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }},
         {"Beat over beat numbers", "Beat\tRR\r\n", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"beat numbers beside a paced heart's intervals", "", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }, paced},
         {"start line, time first", "20:00:00\t16.10.2023\r\n", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + "\r\n"; }},
     };
     for (const auto& c : cases) {
