@@ -193,8 +193,11 @@ std::string_view FirstField(std::string_view line) {
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view skipBlanks(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+// The text without the blanks, tabs and line ends shared::ReadNumber allows around a number.
+std::string_view trimmed(std::string_view t) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
     return t;
 }
 } // namespace
@@ -236,7 +239,7 @@ bool timesPow10(__int128 v, int64_t n, __int128& out) {
 // Exact when they do not fit.
 TScaled decimalOf(std::string_view text) {
     TScaled d;
-    std::string_view t = skipBlanks(text);
+    std::string_view t = trimmed(text);
     bool negative = false;
     if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
         negative = t[0] == '-';
@@ -293,11 +296,7 @@ FieldNumber TDecimalGain::read(std::string_view text, TScaled& out) const {
     out.Value = n.value * gain_;
     out.Read = n.value;
     if (!digits_.Exact) return n;
-    // The digits of the number alone, without the blanks the reader allows around it.
-    size_t a = 0, b = text.size();
-    while (a < b && (text[a] == ' ' || text[a] == '\t' || text[a] == '\r' || text[a] == '\n')) ++a;
-    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r' || text[b - 1] == '\n')) --b;
-    const TScaled d = decimalOf(text.substr(a, b - a));
+    const TScaled d = decimalOf(text);
     if (!d.Exact || !product(d.Digits, digits_.Digits, out.Digits)) return n;
     out.Exponent = d.Exponent + digits_.Exponent;
     out.Exact = true;
