@@ -174,12 +174,27 @@ void TLinesLeftOut::add(int64_t lineNumber, std::string_view line, std::string_v
     firstWhy_ = shared::DescribeNumberFault(text, fault);
 }
 
+std::optional<TConversion> TLinesLeftOut::leaveOut(int64_t lineNumber, std::string_view line,
+                                                   std::string_view fieldName, std::string_view text,
+                                                   NumberFault fault) {
+    if (!MayLeaveOut(fault)) return NumberRefusal(lineNumber, line, fieldName, text, fault);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) add(lineNumber, line, text, fault);
+    return std::nullopt;
+}
+
 std::vector<std::string> TLinesLeftOut::notes(const std::string& where, const std::string& more) const {
     if (count_ == 0) return {};
     const std::string lines = count_ == 1 ? "1 line of the file holds" : std::to_string(count_) + " lines of the file hold";
     return {lines + " no number " + where + " and " + (count_ == 1 ? "was" : "were") + " left out: " +
             (count_ == 1 ? "it is" : "the first is") + " line " + std::to_string(firstLine_) + " (\"" + firstText_ +
             "\"), where " + firstWhy_ + "." + (more.empty() ? std::string() : " " + more)};
+}
+
+std::vector<std::string> ColumnLeftOutNotes(const TLinesLeftOut& leftOut, int column, int dataFormat) {
+    return leftOut.notes("in Column " + std::to_string(column),
+                         dataFormat == 2 ? "The interval across each runs from the running time before it to the one "
+                                           "after it: two beats in one."
+                                         : "");
 }
 
 std::string_view FirstField(std::string_view line) {
