@@ -405,7 +405,7 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
 // with a date and a clock read by Text Files, which splits them at the blank. The dialog comes again;
 // a good record of that name and its markers keep every byte. Every reading a refusal names, followed
 // by the same command on a copy, writes a record plainly a human heart's; where none does, none is
-// named.
+// named. The entry the refusal of the dated rows names reads them.
 TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites) {
     // A PowerLab channel holding each interval (in s, or in ms) while it lasts, sampled every 0.1 s.
     // And one whose channel holds no value at any sample (NaN).
@@ -611,6 +611,23 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         }
     }
     EXPECT_EQ(followed, 18);
+    // The entry the Text Files refusal of the dated rows names reads them: their heart rates of 100 to
+    // 118 a minute, one beat a row (by hand: 60000 / 100 = 600 ms, 60000 / 101 = 594.06 ms, the last
+    // row's 60000 / 104 = 576.92 ms).
+    {
+        const std::string copy = fresh + "/dated.txt";
+        testing_support::writeFile(copy, dated);
+        ui.messages.clear();
+        ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 1, 4, "1", 1); }};
+        open(copy, entryNumber(kCsvEntry));
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        ASSERT_EQ(Beats().BeatCount, 80);
+        EXPECT_FLOAT_EQ(Beats().BeatRR[0], 600);
+        EXPECT_FLOAT_EQ(Beats().BeatRR[1], 594.06f);
+        EXPECT_FLOAT_EQ(Beats().BeatRR[80], 576.92f);
+        AnalysisDone[adRecordLoaded] = false;
+    }
 }
 
 // Heart's lists the entries take as they are: a resting list, a recovery, a ramp test's heart rates, a
