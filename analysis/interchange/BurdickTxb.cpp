@@ -123,11 +123,6 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
     std::vector<std::string_view> f;
     // A line whose column holds no number is left out, as the format has it, and told.
     TLinesLeftOut leftOut;
-    auto leaveOut = [&](std::string_view line, std::string_view text, NumberFault fault) {
-        if (!MayLeaveOut(fault)) return false;
-        leftOut.add(in.lineNumber(), line, text, fault);
-        return true;
-    };
     const std::string columnName = "Column " + std::to_string(column + 1);
     while (!in.eof()) {
         const std::string_view line = in.next();
@@ -136,8 +131,8 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
         const std::string_view text = size_t(column) < f.size() ? f[size_t(column)] : std::string_view();
         const FieldNumber n = numberOf(text);
         if (!n) {
-            if (leaveOut(line, text, n.fault)) continue;
-            return NumberRefusal(in.lineNumber(), line, columnName, text, n.fault);
+            if (auto refusal = leftOut.leaveOut(in.lineNumber(), line, columnName, text, n.fault)) return *refusal;
+            continue;
         }
         leftOut.taken();
         double v = n.value * s.Gain;
@@ -154,12 +149,10 @@ TConversion ConvertBurdick(std::string_view bytes, const TBurdickSettings& s) {
             if (TrimBlanks(hrText) == "-1") continue;
             const FieldNumber hr = numberOf(hrText);
             if (!hr) {
-                if (leaveOut(line, hrText, hr.fault)) {
-                    // Its interval was read: the line lies among the values, whatever follows it.
-                    leftOut.taken();
-                    continue;
-                }
-                return NumberRefusal(in.lineNumber(), line, "HR", hrText, hr.fault);
+                if (auto refusal = leftOut.leaveOut(in.lineNumber(), line, "HR", hrText, hr.fault)) return *refusal;
+                // Its interval was read: the line lies among the values, whatever follows it.
+                leftOut.taken();
+                continue;
             }
             const double beats = hr.value * s.Gain;
             // A rate of 0 (or below, as -1 marks a beat without one) gives no beat.

@@ -174,12 +174,27 @@ void TLinesLeftOut::add(int64_t lineNumber, std::string_view line, std::string_v
     firstWhy_ = shared::DescribeNumberFault(text, fault);
 }
 
+std::optional<TConversion> TLinesLeftOut::leaveOut(int64_t lineNumber, std::string_view line,
+                                                   std::string_view fieldName, std::string_view text,
+                                                   NumberFault fault) {
+    if (!MayLeaveOut(fault)) return NumberRefusal(lineNumber, line, fieldName, text, fault);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) add(lineNumber, line, text, fault);
+    return std::nullopt;
+}
+
 std::vector<std::string> TLinesLeftOut::notes(const std::string& where, const std::string& more) const {
     if (count_ == 0) return {};
     const std::string lines = count_ == 1 ? "1 line of the file holds" : std::to_string(count_) + " lines of the file hold";
     return {lines + " no number " + where + " and " + (count_ == 1 ? "was" : "were") + " left out: " +
             (count_ == 1 ? "it is" : "the first is") + " line " + std::to_string(firstLine_) + " (\"" + firstText_ +
             "\"), where " + firstWhy_ + "." + (more.empty() ? std::string() : " " + more)};
+}
+
+std::vector<std::string> ColumnLeftOutNotes(const TLinesLeftOut& leftOut, int column, int dataFormat) {
+    return leftOut.notes("in Column " + std::to_string(column),
+                         dataFormat == 2 ? "The interval across each runs from the running time before it to the one "
+                                           "after it: two beats in one."
+                                         : "");
 }
 
 std::string_view FirstField(std::string_view line) {
@@ -193,8 +208,11 @@ std::string_view FirstField(std::string_view line) {
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view skipBlanks(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+// The text without the blanks, tabs and line ends shared::ReadNumber allows around a number.
+std::string_view trimmed(std::string_view t) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
     return t;
 }
 } // namespace
@@ -236,7 +254,7 @@ bool timesPow10(__int128 v, int64_t n, __int128& out) {
 // Exact when they do not fit.
 TScaled decimalOf(std::string_view text) {
     TScaled d;
-    std::string_view t = skipBlanks(text);
+    std::string_view t = trimmed(text);
     bool negative = false;
     if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
         negative = t[0] == '-';
@@ -293,11 +311,7 @@ FieldNumber TDecimalGain::read(std::string_view text, TScaled& out) const {
     out.Value = n.value * gain_;
     out.Read = n.value;
     if (!digits_.Exact) return n;
-    // The digits of the number alone, without the blanks the reader allows around it.
-    size_t a = 0, b = text.size();
-    while (a < b && (text[a] == ' ' || text[a] == '\t' || text[a] == '\r' || text[a] == '\n')) ++a;
-    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r' || text[b - 1] == '\n')) --b;
-    const TScaled d = decimalOf(text.substr(a, b - a));
+    const TScaled d = decimalOf(text);
     if (!d.Exact || !product(d.Digits, digits_.Digits, out.Digits)) return n;
     out.Exponent = d.Exponent + digits_.Exponent;
     out.Exact = true;

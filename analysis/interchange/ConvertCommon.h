@@ -172,6 +172,11 @@ public:
         pending_ = 0;
     }
     void add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault);
+    // A line whose value (text, in the field named fieldName) has the fault: the file's refusal where
+    // the fault may not be left out (MayLeaveOut); otherwise none, and the line is left out, counted
+    // where it holds more than blanks and tabs.
+    std::optional<TConversion> leaveOut(int64_t lineNumber, std::string_view line, std::string_view fieldName,
+                                        std::string_view text, NumberFault fault);
     int64_t count() const { return count_; }
     // "3 lines of the file hold no number in Column 2 and were left out: the first is line 7
     // ("abc"), where "abc" is no number." `where` names the field ("in Column 2"); `more` ends
@@ -185,6 +190,10 @@ private:
     int64_t firstLine_ = 0;
     std::string firstText_, firstWhy_;
 };
+
+// The note on the lines of Column `column` left out; for running times (data format 2) it says that
+// the interval across each spans two beats.
+std::vector<std::string> ColumnLeftOutNotes(const TLinesLeftOut& leftOut, int column, int dataFormat);
 
 // The first blank- or tab-separated field of a line, without the blanks before it.
 std::string_view FirstField(std::string_view line);

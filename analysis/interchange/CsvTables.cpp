@@ -414,8 +414,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         double v = 0;
         ticker.tick(in);
         if (const FieldNumber r = valueOf(v); !r) {
-            if (!MayLeaveOut(r.fault)) return NumberRefusal(in.lineNumber(), line, columnName, number, r.fault);
-            if (line.find_first_not_of(" \t") != std::string_view::npos) leftOut.add(in.lineNumber(), line, number, r.fault);
+            if (auto refusal = leftOut.leaveOut(in.lineNumber(), line, columnName, number, r.fault)) return *refusal;
             continue;
         }
         leftOut.taken();
@@ -476,12 +475,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     if (refusal) return *refusal;
     if (markersTurnedOff && turnedOff) *markersTurnedOff = true;
     c.Notes = judge.notes();
-    // Running times: the interval across a line left out spans the beats either side of it.
-    for (std::string& note : leftOut.notes("in " + columnName, fmt == 2 ? "The interval across each runs from the "
-                                                                          "running time before it to the one after "
-                                                                          "it: two beats in one."
-                                                                        : ""))
-        c.Notes.push_back(std::move(note));
+    for (std::string& note : ColumnLeftOutNotes(leftOut, col, fmt)) c.Notes.push_back(std::move(note));
     if (!marks.empty()) {
         c.HasEma = true;
         for (const auto& [t, text] : marks)

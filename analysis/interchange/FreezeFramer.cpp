@@ -24,8 +24,7 @@ TConversion ConvertFreezeFramer(std::string_view bytes) {
         // no interval and is left out (told after the conversion); an empty one holds nothing.
         const FieldNumber n = shared::ReadNumber(line, DecimalMark::PointOrComma);
         if (!n) {
-            if (!MayLeaveOut(n.fault)) return NumberRefusal(in.lineNumber(), line, "interval", line, n.fault);
-            if (n.fault != NumberFault::Empty) leftOut.add(in.lineNumber(), line, line, n.fault);
+            if (auto refusal = leftOut.leaveOut(in.lineNumber(), line, "interval", line, n.fault)) return *refusal;
             continue;
         }
         leftOut.taken();

@@ -40,15 +40,6 @@ TBeatLine beatOf(std::string_view line) {
     return b;
 }
 
-// A line whose Time field is no number is left out, as the format has it: told in leftOut when it
-// holds anything. A time too large to hold is a beat no record holds: its refusal.
-std::optional<TConversion> leaveOut(const TLineReader& in, std::string_view line, const TBeatLine& b,
-                                    TLinesLeftOut& leftOut) {
-    if (!MayLeaveOut(b.Fault)) return NumberRefusal(in.lineNumber(), line, "Time", b.TimeText, b.Fault);
-    if (!TrimBlanks(line).empty()) leftOut.add(in.lineNumber(), line, b.TimeText, b.Fault);
-    return std::nullopt;
-}
-
 // Reads on to the first beat line of the table; false when the listing ends before it (or refusal
 // is set).
 bool toFirstBeat(TLineReader& in, double& time, TLinesLeftOut& leftOut, std::optional<TConversion>& refusal) {
@@ -63,7 +54,9 @@ bool toFirstBeat(TLineReader& in, double& time, TLinesLeftOut& leftOut, std::opt
             time = b.Time;
             return true;
         }
-        if ((refusal = leaveOut(in, line, b, leftOut))) return false;
+        // A line whose Time field is no number is left out, as the format has it; a time too large
+        // to hold is a beat no record holds.
+        if ((refusal = leftOut.leaveOut(in.lineNumber(), line, "Time", b.TimeText, b.Fault))) return false;
     }
     return false;
 }
@@ -188,7 +181,7 @@ TConversion ConvertMortara(std::string_view bytes, const TMortaraSettings& s, co
         const std::string_view line = in.next();
         const TBeatLine b = beatOf(line);
         if (!b.HasTime) {
-            if ((refusal = leaveOut(in, line, b, leftOut))) return *refusal;
+            if ((refusal = leftOut.leaveOut(in.lineNumber(), line, "Time", b.TimeText, b.Fault))) return *refusal;
             continue;
         }
         leftOut.taken();

@@ -102,8 +102,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
         if (column > 0) text = shared::ReplaceAll(",", ".", text);
         const FieldNumber value = shared::ReadNumber(text);
         if (!value) {
-            if (!MayLeaveOut(value.fault)) return NumberRefusal(in.lineNumber(), raw, columnName, text, value.fault);
-            if (!line.empty()) leftOut.add(in.lineNumber(), raw, text, value.fault);
+            if (auto refusal = leftOut.leaveOut(in.lineNumber(), raw, columnName, text, value.fault)) return *refusal;
             continue;
         }
         leftOut.taken();

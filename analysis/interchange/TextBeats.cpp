@@ -171,8 +171,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
         const std::string_view f = field.of(line, kind == 4);
         ticker.tick(in);
         if (const FieldNumber n = gain.read(f, x); !n) {
-            if (!MayLeaveOut(n.fault)) return NumberRefusal(in.lineNumber(), line, columnName, f, n.fault);
-            if (line.find_first_not_of(" \t") != std::string_view::npos) leftOut.add(in.lineNumber(), line, f, n.fault);
+            if (auto refusal = leftOut.leaveOut(in.lineNumber(), line, columnName, f, n.fault)) return *refusal;
             continue;
         }
         leftOut.taken();
@@ -205,12 +204,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     if (in.stopped()) return in.refusal();
     if (auto refusal = judge.refusal()) return *refusal;
     c.Notes = judge.notes();
-    // Running times: the interval across a line left out spans the beats either side of it.
-    for (std::string& note : leftOut.notes("in " + columnName, st.DataFormat == 2
-                                                                ? "The interval across each runs from the running time "
-                                                                  "before it to the one after it: two beats in one."
-                                                                : ""))
-        c.Notes.push_back(std::move(note));
+    for (std::string& note : ColumnLeftOutNotes(leftOut, column + 1, st.DataFormat)) c.Notes.push_back(std::move(note));
     return c;
 }
 

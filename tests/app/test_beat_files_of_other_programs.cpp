@@ -395,9 +395,9 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
 // A reading that gives no heart's intervals is refused before the entry asks anything or writes: a
 // gain that leaves seconds below a heart's (the shipped Nexfin example written in seconds, a PowerLab
 // channel in seconds) or milliseconds above (gain 1000 on ms) or at the 3000-ms cut (gain 10 or 40 on
-// ms), a column that holds no intervals at any gain, running times each written three times (two
-// steps in three are 0), beat times read as intervals (a toolkit's, one time repeated; a Finometer
-// export's times of day), seconds read as heart rates (70 to 77 s each), heart rates read as running
+// ms), a column that holds no intervals at any gain or no number at all (a PowerLab channel of NaN),
+// running times each written three times (two steps in three are 0), beat times read as intervals (a
+// toolkit's, one time repeated; a Finometer export's times of day), seconds read as heart rates (70 to 77 s each), heart rates read as running
 // times; and what no human heart makes: heart rates read as RR intervals (55 to 100 ms), a ramp test's
 // heart rates with one decimal read as running times with gain 1000 (steps of 0 to 300 ms), a room's 20
 // degrees read as heart rates (3000 ms each), row numbers read as RR intervals and, as a clock's seconds,
@@ -405,13 +405,15 @@ TEST_F(OtherProgramsFiles, IntervalsInSecondsAreNamedOnEveryWayIn) {
 // with a date and a clock read by Text Files, which splits them at the blank. The dialog comes again;
 // a good record of that name and its markers keep every byte. Every reading a refusal names, followed
 // by the same command on a copy, writes a record plainly a human heart's; where none does, none is
-// named.
+// named. The entry the refusal of the dated rows names reads them.
 TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites) {
     // A PowerLab channel holding each interval (in s, or in ms) while it lasts, sampled every 0.1 s.
-    std::string powerLab = "Time\tRR\r\n", powerLabMs = powerLab;
+    // And one whose channel holds no value at any sample (NaN).
+    std::string powerLab = "Time\tRR\r\n", powerLabMs = powerLab, powerLabNaN = powerLab;
     for (int i = 0; i < 200; ++i) {
         powerLab += fixed(i / 10.0, 1) + "\t" + fixed(rrOf(i / 8) / 1000, 3) + "\r\n";
         powerLabMs += fixed(i / 10.0, 1) + "\t" + fixed(rrOf(i / 8), 0) + "\r\n";
+        powerLabNaN += fixed(i / 10.0, 1) + "\tNaN\r\n";
     }
     const std::string nexfin = testing_support::readFile(prog.path() + "/RRIsamples/RRI-L_Nexfin_example.CSV");
     const std::string fino = testing_support::readFile(prog.path() + "/RRIsamples/RRI-L_Finometer-Beatscope_example.OUT");
@@ -508,6 +510,10 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         // PowerLab writes long intervals as they are, and refuses at the same limit.
         {"PowerLab\x99 Chart text files (*.TXT)", "chart gain 10.TXT", powerLabMs, 0, 2, "10",
          "Read with Gain 10, most of the RR intervals of Column 2" + atCut},
+        // No line gives a value: said, where a record of no beat would be written.
+        {"PowerLab\x99 Chart text files (*.TXT)", "chart NaN.TXT", powerLabNaN, 0, 2, "1",
+         "No line after the offset holds a number in Column 2: choose the offset and the column that hold the RR "
+         "intervals."},
         // Times of beats in s, each standing three times (0.8 to 32.8 s): below 20 ms up to 20 s as ms, at
         // 3000 ms or above from 3 s with gain 1000, rates of 20 a minute or less up to 20 s, and no running
         // times (two steps in three stand still).
@@ -605,6 +611,23 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         }
     }
     EXPECT_EQ(followed, 18);
+    // The entry the Text Files refusal of the dated rows names reads them: their heart rates of 100 to
+    // 118 a minute, one beat a row (by hand: 60000 / 100 = 600 ms, 60000 / 101 = 594.06 ms, the last
+    // row's 60000 / 104 = 576.92 ms).
+    {
+        const std::string copy = fresh + "/dated.txt";
+        testing_support::writeFile(copy, dated);
+        ui.messages.clear();
+        ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 1, 4, "1", 1); }};
+        open(copy, entryNumber(kCsvEntry));
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        ASSERT_EQ(Beats().BeatCount, 80);
+        EXPECT_FLOAT_EQ(Beats().BeatRR[0], 600);
+        EXPECT_FLOAT_EQ(Beats().BeatRR[1], 594.06f);
+        EXPECT_FLOAT_EQ(Beats().BeatRR[80], 576.92f);
+        AnalysisDone[adRecordLoaded] = false;
+    }
 }
 
 // Heart's lists the entries take as they are: a resting list, a recovery, a ramp test's heart rates, a
