@@ -207,17 +207,14 @@ TMarkerSpan EntryMarkerSpan(const TEntrySamples& samples, double lastBeatMs) {
 
 std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& folder) {
     // The files of an entry; only the beat list has to be there.
-    enum class TPartKind { Beats, Samples, Markers };
     struct TPart {
-        TPartKind kind;
         const char* ext;
         std::string work;
         std::string path;
         bool present = false;
         uintmax_t size = 0;
     };
-    TPart beats{TPartKind::Beats, "rpr", kBeatListFile, {}}, samples{TPartKind::Samples, "rpd", kSampleFile, {}},
-        markers{TPartKind::Markers, "rpe", kMarkerFile, {}};
+    TPart beats{"rpr", kBeatListFile}, samples{"rpd", kSampleFile}, markers{"rpe", kMarkerFile};
     TPart* const parts[] = {&beats, &samples, &markers};
     for (TPart* p : parts) {
         p->path = fs::path(rpr).replace_extension(p->ext).string();
@@ -230,28 +227,28 @@ std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& fo
     // changed would otherwise show a chart of nothing, markers of random text, and be written back
     // as it stands. Reading stops at the first line that is refused. The samples come first: the
     // beats and the markers of an entry lie within its recording.
+    const auto notRestored = [](const std::string& named, int err) {
+        return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
+    };
     TEntrySamples held;
-    TBeatListRead read;
-    for (const TPart* p : {&samples, &beats, &markers}) {
-        if (!p->present) continue;
-        const std::string named = platform::sys::pathInText(p->path);
+    if (samples.present) {
+        const std::string named = platform::sys::pathInText(samples.path);
         int err = 0;
-        std::string problem;
-        switch (p->kind) {
-        case TPartKind::Beats: {
-            const TRecordRules rules = EntryBeatRules(held);
-            err = ReadBeatListFile(p->path, false, nullptr, nullptr, 0, read, &rules);
-            if (!err) problem = EntryBeatsProblem(read);
-            break;
-        }
-        case TPartKind::Samples: problem = RepositorySampleProblem(p->path, named, err, &held); break;
-        case TPartKind::Markers:
-            problem = MarkerFileProblem(p->path, named, EntryMarkerSpan(held, read.lastTime), err);
-            break;
-        }
-        if (err)
-            return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
-        if (!problem.empty()) return problem;
+        const std::string why = RepositorySampleProblem(samples.path, named, err, &held);
+        if (err) return notRestored(named, err);
+        if (!why.empty()) return why;
+    }
+    TBeatListRead read;
+    const TRecordRules rules = EntryBeatRules(held);
+    if (const int err = ReadBeatListFile(beats.path, false, nullptr, nullptr, 0, read, &rules))
+        return notRestored(platform::sys::pathInText(beats.path), err);
+    if (std::string why = EntryBeatsProblem(read); !why.empty()) return why;
+    if (markers.present) {
+        const std::string named = platform::sys::pathInText(markers.path);
+        int err = 0;
+        const std::string why = MarkerFileProblem(markers.path, named, EntryMarkerSpan(held, read.lastTime), err);
+        if (err) return notRestored(named, err);
+        if (!why.empty()) return why;
     }
     // The list of the RRI files saved from the recording is read once the open goes ahead.
     const std::string rps = fs::path(rpr).replace_extension("rps").string();
@@ -261,8 +258,7 @@ std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& fo
         if (!p->present) continue;
         const std::string named = platform::sys::pathInText(p->path);
         const std::string to = folder + "/" + p->work;
-        if (const int err = platform::sys::copyFileReason(p->path, to))
-            return "The Repository file " + named + " could not be restored: " + platform::sys::errorText(err) + ".";
+        if (const int err = platform::sys::copyFileReason(p->path, to)) return notRestored(named, err);
         // What was read is what was copied.
         std::error_code ec;
         if (fs::file_size(to, ec) != p->size || ec)

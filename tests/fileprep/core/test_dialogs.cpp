@@ -659,6 +659,48 @@ TEST_F(RepositoryForm, SaveThenOpenRestoresTheWorkFilesAndTheRate) {
     EXPECT_EQ(RriFileName, dir + "/rec01.rpr");
 }
 
+// A recording whose name holds blanks and letters beyond ASCII, 160000 samples at 1000 Hz (160000 ms,
+// worked by hand) under beats to 160000 ms: Repository > Save leaves out the marker at 160001 ms and
+// says so; the entry opens with the other. A marker put past the end by hand then refuses the open,
+// naming the entry's marker file and its line.
+TEST_F(RepositoryForm, MarkersOutsideTheRecordingOfANameBeyondAscii) {
+    start();
+    loadBeats();
+    OpenedFilePath = prog.file("Aufnahmen/Langzeit EKG M\xC3\xBCller.acq");
+    const std::string samples = std::string(320000, '\x01') + SampleTrailer(1000);
+    writeFile(WorkFile(kSampleFile), samples);
+    writeFile(WorkFile(kMarkerFile), "5000\tStart\r\n160001\tAfter the end\r\n");
+    form->action("Save1")->trigger();
+    EXPECT_EQ(ui.lastText(), "Data successfully saved to the Repository.\n1 event marker lies outside the recording "
+                             "(the first at 160001 ms): the entry leaves it out.");
+    const std::string entry = prog.file("Repository/Langzeit EKG M\xC3\xBCller.");
+    EXPECT_EQ(readFile(entry + "rpe"), "5000\tStart\r\n");
+    EXPECT_EQ(readFile(entry + "rpd"), samples);
+
+    const auto openEntry = [&] {
+        ui.messages.clear();
+        ui.dialogHandlers = {play<TRepositForm>([](TRepositForm& d) {
+            d.FileListBox1->setCurrentRow(0);
+            d.accept();
+        })};
+        form->action("Open2")->trigger();
+    };
+    openEntry();
+    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
+    EXPECT_TRUE(FromRepository);
+    EXPECT_EQ(BeatCount, 200);
+    EXPECT_EQ(MarkerCount, 1);
+    EXPECT_DOUBLE_EQ(MarkerTimes[1], 5.0);
+
+    writeFile(entry + "rpe", "5000\tStart\r\n170000\tLate\r\n");
+    openEntry();
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{
+                              "Line 2 of the marker file " + entry + "rpe gives the time 170000, which the recording "
+                              "does not hold: a marker's time lies from 0 to 160000 ms, the length of the entry's "
+                              "160000 samples at 1000 Hz.\nThe Repository entry Langzeit EKG M\xC3\xBCller.rpr was not "
+                              "opened."});
+}
+
 TEST_F(RepositoryForm, SampleFileWithoutTrailerGetsTheRateInForce) {
     start();
     loadBeats();
