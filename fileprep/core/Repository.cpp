@@ -210,7 +210,7 @@ std::string RestoreRepositoryEntry(const std::string& rpr, const std::string& fo
     struct TPart {
         const char* ext;
         std::string work;
-        std::string path;
+        std::string path = {};
         bool present = false;
         uintmax_t size = 0;
     };
