@@ -53,6 +53,20 @@ void editConfig(const std::string& path, std::initializer_list<std::pair<const c
     writeFile(path, cfg);
 }
 
+// The program started with its start-up warning answered OK in a real box, whose text `said` gets.
+class StartWarning : public RealDialogs {
+protected:
+    TMainForm& startPastWarning(std::string& said) {
+        testing_support::playNextMessageBox(ok_);
+        real.realMessages = 1;
+        TMainForm& f = shown(start());
+        EXPECT_TRUE(ok_.seen);
+        said = ok_.shownText;
+        return f;
+    }
+    testing_support::MessageBoxPlay ok_{"OK"}; // outlives a box that comes late
+};
+
 } // namespace
 
 struct OpenCase {
@@ -122,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, RealOpen,
 // their keys in a real box and keeps the built-in values (1 each; read as 0 they flattened the ECG
 // and the detector's scale). File > Open through the real dialog then shows the MIT reader with the
 // built-in gain, from a folder named with blanks and letters beyond ASCII.
-TEST_F(RealDialogs, SettingsThatAreNoNumbersAreNamedAtStartAndKeepTheBuiltInValues) {
+TEST_F(StartWarning, SettingsThatAreNoNumbersAreNamedAtStartAndKeepTheBuiltInValues) {
     editConfig(prog.file("RRsystem.cfg"), {{"scale=1\r\n[Converter]", "scale=abc\r\n[Converter]"},
                                            {"ECG channel=1\r\nECG gain=2\r\n", "ECG channel=1\r\nECG gain=abc\r\n"}});
     ASSERT_FALSE(HasFatalFailure());
@@ -133,15 +147,12 @@ TEST_F(RealDialogs, SettingsThatAreNoNumbersAreNamedAtStartAndKeepTheBuiltInValu
     writeFile(dir + "/rec.hea", "rec 1 360 7200\r\nrec.dat 212 200 11 1024 0 0 0 ECG\r\n");
     writeFile(dir + "/rec.dat", fixtures::mitSignalBytes(frames, 212));
 
-    testing_support::MessageBoxPlay ok{"OK"};
-    testing_support::playNextMessageBox(ok);
-    real.realMessages = 1;
-    TMainForm& f = shown(start());
-    ASSERT_TRUE(ok.seen);
-    EXPECT_EQ(ok.shownText, "Some settings could not be read; the program uses its built-in values for them:\n"
-                            "RRsystem.cfg: [R-wave Detector] \"scale\" = \"abc\" is no number\n"
-                            "RRsystem.cfg: [MIT Format] \"ECG gain\" = \"abc\" is no number" +
-                                mendText(prog.file("RRsystem.cfg")));
+    std::string said;
+    TMainForm& f = startPastWarning(said);
+    EXPECT_EQ(said, "Some settings could not be read; the program uses its built-in values for them:\n"
+                    "RRsystem.cfg: [R-wave Detector] \"scale\" = \"abc\" is no number\n"
+                    "RRsystem.cfg: [MIT Format] \"ECG gain\" = \"abc\" is no number" +
+                        mendText(prog.file("RRsystem.cfg")));
     EXPECT_EQ(StdDetectorScale, 1);
     EXPECT_EQ(DetectorScale, 1);
     EXPECT_EQ(Mit.EcgGain, 1);
@@ -164,22 +175,19 @@ TEST_F(RealDialogs, SettingsThatAreNoNumbersAreNamedAtStartAndKeepTheBuiltInValu
 // and 2 "ask"; a format's -1 was taken for "delete"): the start names each with its key in a real
 // box, says how to mend the file, and keeps the built-in "keep". Closing with every setting saved
 // leaves the values as they stand.
-TEST_F(RealDialogs, DeleteChoicesOutOfRangeAreNamedAtStartAndKeepTheSource) {
+TEST_F(StartWarning, DeleteChoicesOutOfRangeAreNamedAtStartAndKeepTheSource) {
     const std::string cfg = prog.file("RRsystem.cfg");
     editConfig(cfg, {{"delete ADC source=1", "delete ADC source=256"},
                      {"[Converter]\r\ndelete source=1", "[Converter]\r\ndelete source=258"},
                      {"[BIN Format]\r\nsource directory=\r\ndelete source=1", "[BIN Format]\r\nsource directory=\r\ndelete source=-1"}});
     ASSERT_FALSE(HasFatalFailure());
-    testing_support::MessageBoxPlay ok{"OK"};
-    testing_support::playNextMessageBox(ok);
-    real.realMessages = 1;
-    TMainForm& f = shown(start());
-    ASSERT_TRUE(ok.seen);
-    EXPECT_EQ(ok.shownText, "Some settings could not be read; the program uses its built-in values for them:\n"
-                            "RRsystem.cfg: [General] \"delete ADC source\" = \"256\" must lie between 0 and 2\n"
-                            "RRsystem.cfg: [Converter] \"delete source\" = \"258\" must lie between 0 and 2\n"
-                            "RRsystem.cfg: [BIN Format] \"delete source\" = \"-1\" must lie between 0 and 2" +
-                                mendText(cfg));
+    std::string said;
+    TMainForm& f = startPastWarning(said);
+    EXPECT_EQ(said, "Some settings could not be read; the program uses its built-in values for them:\n"
+                    "RRsystem.cfg: [General] \"delete ADC source\" = \"256\" must lie between 0 and 2\n"
+                    "RRsystem.cfg: [Converter] \"delete source\" = \"258\" must lie between 0 and 2\n"
+                    "RRsystem.cfg: [BIN Format] \"delete source\" = \"-1\" must lie between 0 and 2" +
+                        mendText(cfg));
     EXPECT_EQ(AdcDeleteSource, 1);
     EXPECT_EQ(ConverterDeleteSource, 1);
     EXPECT_EQ(Bin.DeleteSource, 1);
