@@ -370,13 +370,32 @@ TConvertResult NaloziBEAZymed(const std::string& source) {
             return c;
         },
         [&](TBEAFileDlgForm&) {
-            // Back: the settings as they were stored.
-            BeaExcludeAPC = SystemIni.readBool(sec, "APC", BeaExcludeAPC);
-            BeaExcludeSubtype = SystemIni.readBool(sec, "SUBTYPE", BeaExcludeSubtype);
-            BeaExcludeArtifact = SystemIni.readBool(sec, "ARFCT", BeaExcludeArtifact);
-            BeaExcludeAESC = SystemIni.readBool(sec, "AESC", BeaExcludeAESC);
-            ZymedRemoveEctopics = SystemIni.readBool(sec, "remove ect", ZymedRemoveEctopics);
-            ZymedMaxDRRI = static_cast<int16_t>(SystemIni.readInteger(sec, "max. dRRI", ZymedMaxDRRI));
+            // Back: the settings as they were stored. One that cannot be read keeps the value in force
+            // and is named: a default taken without a word would pass for the stored value.
+            std::vector<std::string> faults;
+            auto named = [&](const std::string& fault) {
+                if (!fault.empty()) faults.push_back(SystemFileNames[Edition()] + ": " + fault);
+            };
+            std::string fault;
+            for (auto [key, value] : {std::pair{"APC", &BeaExcludeAPC}, std::pair{"SUBTYPE", &BeaExcludeSubtype},
+                                      std::pair{"ARFCT", &BeaExcludeArtifact}, std::pair{"AESC", &BeaExcludeAESC},
+                                      std::pair{"remove ect", &ZymedRemoveEctopics}}) {
+                *value = SystemIni.readBool(sec, key, *value, &fault);
+                named(fault);
+            }
+            const int32_t maxDrri = SystemIni.readInteger(sec, "max. dRRI", ZymedMaxDRRI, &fault);
+            named(fault);
+            // The limit is held in 16 bits: 70000 would come back as 4464.
+            if (fault.empty() && (maxDrri < INT16_MIN || maxDrri > INT16_MAX))
+                named("[" + std::string(sec) + "] \"max. dRRI\" = \"" + std::to_string(maxDrri) +
+                      "\" must lie between -32768 and 32767");
+            else
+                ZymedMaxDRRI = static_cast<int16_t>(maxDrri);
+            if (!faults.empty()) {
+                std::string text = "Some stored settings of this dialog could not be read back; they keep the values in force:";
+                for (const std::string& f : faults) text += "\n" + f;
+                platform::ui::warning(text);
+            }
         });
 }
 

@@ -37,10 +37,11 @@ std::string wholeMs(double ms) { return std::to_string(static_cast<long long>(ms
 constexpr double kTwoDecimalsSlack = 0.015;
 
 // "" or why the line's time and RR are no beat of a record: a time from 0 to the latest a record
-// holds and the end of its samples, after the line above's; an RR of 0 (no interval) or above 0 up to
-// a day that begins no earlier than the line above (a step longer than the interval is a beat the
-// detector wrote without one, after a pause longer than it counts). The first line's interval begins
-// before the list, at most kFirstIntervalLead before the recording.
+// holds and the end of its samples, after the line above's; an RR above 0 up to a day that begins no
+// earlier than the line above (a step longer than the interval is a beat the detector wrote without
+// one, after a pause longer than it counts). A record's beats are those kept: an RR of 0 (-0 among
+// them) is none, and dropping its line would leave the beat out unsaid. The first line's interval
+// begins before the list, at most kFirstIntervalLead before the recording.
 std::string beatLineProblem(int64_t lineNo, double t, std::string_view timeText, double v, std::string_view rrText,
                             const TBeatListRead& before, const TRecordRules& rules) {
     const std::string line = "Line " + std::to_string(lineNo) + " of the beat list ";
@@ -53,7 +54,7 @@ std::string beatLineProblem(int64_t lineNo, double t, std::string_view timeText,
     if (before.lines > 0 && !(t > before.lastTime))
         return line + "gives the beat time " + std::string(timeText) + ", not after the time " +
                platform::sys::fixedNumberText(before.lastTime, 2) + " of the line above it: a record's beats follow one another.";
-    if (v != 0 && !(v > 0 && v <= shared::kLongestRecordInterval))
+    if (!(v > 0 && v <= shared::kLongestRecordInterval))
         return line + "gives the RR interval " + std::string(rrText) +
                ", which no heart makes: an RR interval lies above 0 and up to " + wholeMs(shared::kLongestRecordInterval) + ".";
     // Doubles hold a time of many digits to a few units of its last place.

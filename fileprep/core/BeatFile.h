@@ -33,7 +33,7 @@ struct TRecordRules {
 // Reads the beat lines into time (s) and rr (ms), both of `capacity` entries; lines with RR 0 are
 // skipped, empty lines ignored. skipFirstLine drops the date-and-time line. With `record` it refuses,
 // at its line, what no record holds: a byte no text holds, a time below 0, past the latest a record
-// holds, past the end of its samples or not after the time of the line above, an RR below 0 or
+// holds, past the end of its samples or not after the time of the line above, an RR of 0 or below or
 // longer than a day (nan and inf among them), one longer than the step from the line above by more
 // than two decimals allow, or a first one longer than its time by more than kFirstIntervalLead.
 TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,

@@ -449,12 +449,16 @@ void TMainForm::FormCreate() {
     if (!LoadCfgOptionSet(StandardCfgNames[SmallAnimal], 1, &problem)) StartupProblems.push_back(problem);
     setWindowTitle(platform::ui::fromShown(MainCaption()));
     const std::string sysPath = ProgramDir + "/" + SystemCfgNames[SmallAnimal];
+    // Values of the file that were refused: the warning says how to mend them.
+    bool refusedValues = false;
     if (const auto bytes = platform::sys::readWholeFile(sysPath)) {
         SystemCfgLines = platform::ini::splitLines(*bytes, &SystemCfgLineEnds);
         SystemCfgLineCount = static_cast<int32_t>(SystemCfgLines.size());
         ini_.loadFromText(*bytes);
         ini_.setPath(sysPath);
+        const std::size_t named = StartupProblems.size();
         ReadSystemCfg(ini_, &StartupProblems);
+        refusedValues = StartupProblems.size() > named;
         SystemCfgLoaded = true;
     } else {
         ini_.setPath(sysPath);
@@ -466,8 +470,10 @@ void TMainForm::FormCreate() {
     if (set && (*set == 1 || *set == 3)) {
         ActiveOptionSet = static_cast<uint8_t>(*set);
     } else {
-        if (SystemCfgLoaded)
+        if (SystemCfgLoaded) {
             StartupProblems.push_back(SystemCfgNames[SmallAnimal] + ": [General] \"screen\" is not 1 or 3");
+            refusedValues = true;
+        }
         ActiveOptionSet = 1;
         ScreenSetText = "1";
     }
@@ -516,6 +522,13 @@ void TMainForm::FormCreate() {
     if (!StartupProblems.empty()) {
         std::string text = "Some settings could not be read; the program uses its built-in values for them:";
         for (const auto& p : StartupProblems) text += "\n" + p;
+        // The program never writes its own value over one it could not read (the user may have chosen
+        // not to save settings, and a gain or scale has no entry in the program): the user mends it.
+        if (refusedValues)
+            text += "\nTo mend a value, correct it in " + platform::sys::pathInText(sysPath) +
+                    " while the program is not running, or delete its line for the built-in value: the program "
+                    "rewrites the file as it closes, keeping such a value as it stands unless the setting is changed "
+                    "in the program.";
         platform::ui::warning(text);
     }
 }

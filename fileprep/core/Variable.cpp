@@ -1,5 +1,6 @@
 #include "fileprep/core/Variable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -406,6 +407,8 @@ struct CfgKey {
     const char* section;
     const char* key;
     Target target;
+    // Whole numbers outside these are refused: a delete choice read as another one deletes a file.
+    int32_t min = INT32_MIN, max = INT32_MAX;
 };
 
 void addFormat(std::vector<CfgKey>& t, const char* s, TFormatOptions& o, std::initializer_list<const char*> keys) {
@@ -431,7 +434,8 @@ void addFormat(std::vector<CfgKey>& t, const char* s, TFormatOptions& o, std::in
         else if (n == "time window 1") tg = &o.TimeWindow[1];
         else if (n == "time window 2") tg = &o.TimeWindow[2];
         else if (n == "time window 3") tg = &o.TimeWindow[3];
-        t.push_back({s, k, tg});
+        if (n == "delete source") t.push_back({s, k, tg, kDeleteChoiceMin, kDeleteChoiceMax});
+        else t.push_back({s, k, tg});
     }
 }
 
@@ -442,7 +446,7 @@ std::vector<CfgKey> keyTable() {
         {"General", "autosave RRI", &AutosaveRri},
         {"General", "screen", &ScreenSetText},
         {"General", "time axis format", &TimeAxisHMS},
-        {"General", "delete ADC source", &AdcDeleteSource},
+        {"General", "delete ADC source", &AdcDeleteSource, kDeleteChoiceMin, kDeleteChoiceMax},
         {"General", "sampling rate", &AdcSamplingRate},
         {"General", "default format", &RecordingFormat},
         {"General", "show R-Wave graph", &ShowDetectorGraph},
@@ -475,7 +479,7 @@ std::vector<CfgKey> keyTable() {
     t.push_back({"R-wave Detector", "contime", &StdConstTime2});
     t.push_back({"R-wave Detector", "constev", &StdConstNo2});
     t.push_back({"R-wave Detector", "scale", NumberText{&StdDetectorScale}});
-    t.push_back({"Converter", "delete source", &ConverterDeleteSource});
+    t.push_back({"Converter", "delete source", &ConverterDeleteSource, kDeleteChoiceMin, kDeleteChoiceMax});
     addFormat(t, "Vitaport", Vitaport, {"source directory", "sampling rate", "offset", "ECG gain", "format", "filter"});
     t.push_back({"BIN Format", "source directory", &EcgDir});
     addFormat(t, "BIN Format", Bin,
@@ -539,10 +543,13 @@ void readKey(const platform::ini::IniFile& ini, const CfgKey& k, std::vector<std
         [&](auto target) {
             using T = decltype(target);
             if constexpr (std::is_same_v<T, int32_t*>) {
-                ReadCfgInteger(ini, k.section, k.key, *target, problems);
+                ReadCfgInteger(ini, k.section, k.key, *target, problems, k.min, k.max);
             } else if constexpr (std::is_same_v<T, uint8_t*>) {
+                // One byte holds 0..255; 256 would be read as 0.
                 int32_t v = *target;
-                if (ReadCfgInteger(ini, k.section, k.key, v, problems)) *target = static_cast<uint8_t>(v);
+                if (ReadCfgInteger(ini, k.section, k.key, v, problems, std::max<int32_t>(k.min, 0),
+                                   std::min<int32_t>(k.max, UINT8_MAX)))
+                    *target = static_cast<uint8_t>(v);
             } else if constexpr (std::is_same_v<T, bool*>) {
                 int32_t v = *target ? 1 : 0;
                 if (ReadCfgInteger(ini, k.section, k.key, v, problems)) *target = v != 0;
@@ -612,12 +619,17 @@ bool ReadCfgNumberText(const platform::ini::IniFile& ini, const char* section, c
 }
 
 bool ReadCfgInteger(const platform::ini::IniFile& ini, const char* section, const char* key, int32_t& value,
-                    std::vector<std::string>* problems) {
+                    std::vector<std::string>* problems, int32_t min, int32_t max) {
     const auto text = ini.value(section, key);
     if (!text) return false;
     const auto n = platform::ini::parseInteger(*text);
     if (!n) {
         addCfgProblem(problems, section, key, *text, "is no whole number");
+        return false;
+    }
+    if (*n < min || *n > max) {
+        addCfgProblem(problems, section, key, *text,
+                      "must lie between " + std::to_string(min) + " and " + std::to_string(max));
         return false;
     }
     value = *n;

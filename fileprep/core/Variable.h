@@ -298,16 +298,20 @@ std::string JoinFolder(const std::string& folder, const std::string& name);
 
 // Reads every key of the system configuration file, in the order of the key table, into the
 // program-wide variables (each keeps its value when its key is missing). A value that is no number
-// where the key holds one keeps the variable's value too, and is named in `problems` with its key.
+// where the key holds one, or lies outside the key's range (a delete choice other than 0, 1 or 2, a
+// one-byte key beyond 255), keeps the variable's value too, and is named in `problems` with its key.
 void ReadSystemCfg(const platform::ini::IniFile& ini, std::vector<std::string>* problems = nullptr);
 // One key of the system configuration file: a number text (NumberNoBlanks) or a whole number (the
-// ini reader's integers, "0x" hexadecimal among them). A missing key leaves `value` as it is; a value
-// that is no number leaves it too and adds "RRsystem.cfg: [section] "key" = "text" is no number" to
+// ini reader's integers, "0x" hexadecimal among them) from min to max. A missing key leaves `value` as
+// it is; a value that is no number, or a whole number outside min..max, leaves it too and adds
+// "RRsystem.cfg: [section] "key" = "text" is no number" (or "must lie between 0 and 2") to
 // `problems`. True when the key's value was taken.
 bool ReadCfgNumberText(const platform::ini::IniFile& ini, const char* section, const char* key, double& value,
                        std::vector<std::string>* problems);
 bool ReadCfgInteger(const platform::ini::IniFile& ini, const char* section, const char* key, int32_t& value,
-                    std::vector<std::string>* problems);
+                    std::vector<std::string>* problems, int32_t min = INT32_MIN, int32_t max = INT32_MAX);
+// What a choice to delete a recording's source takes: 0 delete, 1 keep, 2 ask.
+constexpr int32_t kDeleteChoiceMin = 0, kDeleteChoiceMax = 2;
 // Stores the keys written at exit: [System] folders and extensions, [Text Format] "TXT extension",
 // [General] "RRI first line".
 void StoreExitKeys(platform::ini::IniFile& ini);

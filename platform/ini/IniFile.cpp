@@ -222,15 +222,18 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     return v ? *v : def;
 }
 
-int32_t IniFile::readInteger(std::string_view section, std::string_view key, int32_t def) const {
+int32_t IniFile::readInteger(std::string_view section, std::string_view key, int32_t def, std::string* fault) const {
+    if (fault) fault->clear();
     auto v = value(section, key);
     if (!v) return def;
     auto n = parseInteger(*v);
+    if (!n && fault)
+        *fault = "[" + std::string(section) + "] \"" + std::string(key) + "\" = \"" + *v + "\" is no whole number";
     return n ? *n : def;
 }
 
-bool IniFile::readBool(std::string_view section, std::string_view key, bool def) const {
-    return readInteger(section, key, def ? 1 : 0) != 0;
+bool IniFile::readBool(std::string_view section, std::string_view key, bool def, std::string* fault) const {
+    return readInteger(section, key, def ? 1 : 0, fault) != 0;
 }
 
 std::string IniFile::composeValue(std::string_view value, char quote) {

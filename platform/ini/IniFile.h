@@ -56,10 +56,11 @@ public:
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
     std::string readString(std::string_view section, std::string_view key, const std::string& def) const;
-    // A value that is not an integer gives the default.
-    int32_t readInteger(std::string_view section, std::string_view key, int32_t def) const;
+    // A value that is not an integer gives the default; `fault`, when given, then says so as
+    // `[section] "key" = "12abc" is no whole number`, and is emptied for a value read or missing.
+    int32_t readInteger(std::string_view section, std::string_view key, int32_t def, std::string* fault = nullptr) const;
     // Integers: 0 false, any other value true.
-    bool readBool(std::string_view section, std::string_view key, bool def) const;
+    bool readBool(std::string_view section, std::string_view key, bool def, std::string* fault = nullptr) const;
 
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, int32_t value);

@@ -514,6 +514,26 @@ TEST_F(HolterOpenTest, DialogsAndTheirRefusalTexts) {
     EXPECT_TRUE(NaloziBEAZymed(copy("bea.bea")).Retry);
     EXPECT_FALSE(BeaExcludeAPC);
     EXPECT_EQ(ZymedMaxDRRI, 30);
+
+    // A stored value Back cannot read keeps the value in force and is named, never taken without a
+    // word: a switch that is no number, a limit that is none or beyond 16 bits (70000 is no 4464).
+    SystemIni.writeString("Zymed Format", "APC", "yes");
+    const std::string said = "Some stored settings of this dialog could not be read back; they keep the values in "
+                             "force:\nZIVUdezar.cfg: [Zymed Format] \"APC\" = \"yes\" is no whole number\n"
+                             "ZIVUdezar.cfg: [Zymed Format] \"max. dRRI\" = ";
+    for (const auto& [stored, why] : {std::pair{"12abc", "\"12abc\" is no whole number"},
+                                      std::pair{"70000", "\"70000\" must lie between -32768 and 32767"}}) {
+        SCOPED_TRACE(stored);
+        SystemIni.writeString("Zymed Format", "max. dRRI", stored);
+        BeaExcludeAPC = true;
+        ZymedMaxDRRI = 20;
+        ui.messages.clear();
+        ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Rejected); }};
+        EXPECT_TRUE(NaloziBEAZymed(copy("bea.bea")).Retry);
+        EXPECT_TRUE(BeaExcludeAPC);
+        EXPECT_EQ(ZymedMaxDRRI, 20);
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{said + why});
+    }
 }
 
 TEST_F(HolterOpenTest, MortaraAndReynoldsDialogScreenshots) {

@@ -35,6 +35,38 @@ namespace {
 
 using RealDialogs = pramo_real_dialogs::RealDialogsFixture<>;
 
+// The end of the start-up warning of values refused in the system configuration file at `path`.
+std::string mendText(const std::string& path) {
+    return "\nTo mend a value, correct it in " + path +
+           " while the program is not running, or delete its line for the built-in value: the program rewrites the "
+           "file as it closes, keeping such a value as it stands unless the setting is changed in the program.";
+}
+
+// The configuration file with each text replaced.
+void editConfig(const std::string& path, std::initializer_list<std::pair<const char*, const char*>> edits) {
+    std::string cfg = testing_support::readFile(path);
+    for (const auto& [was, now] : edits) {
+        const std::size_t at = cfg.find(was);
+        ASSERT_NE(at, std::string::npos) << was;
+        cfg.replace(at, std::string(was).size(), now);
+    }
+    writeFile(path, cfg);
+}
+
+// The program started with its start-up warning answered OK in a real box, whose text `said` gets.
+class StartWarning : public RealDialogs {
+protected:
+    TMainForm& startPastWarning(std::string& said) {
+        testing_support::playNextMessageBox(ok_);
+        real.realMessages = 1;
+        TMainForm& f = shown(start());
+        EXPECT_TRUE(ok_.seen);
+        said = ok_.shownText;
+        return f;
+    }
+    testing_support::MessageBoxPlay ok_{"OK"}; // outlives a box that comes late
+};
+
 } // namespace
 
 struct OpenCase {
@@ -104,15 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Entries, RealOpen,
 // their keys in a real box and keeps the built-in values (1 each; read as 0 they flattened the ECG
 // and the detector's scale). File > Open through the real dialog then shows the MIT reader with the
 // built-in gain, from a folder named with blanks and letters beyond ASCII.
-TEST_F(RealDialogs, SettingsThatAreNoNumbersAreNamedAtStartAndKeepTheBuiltInValues) {
-    std::string cfg = testing_support::readFile(prog.file("RRsystem.cfg"));
-    for (const auto& [was, now] : {std::pair{"scale=1\r\n[Converter]", "scale=abc\r\n[Converter]"},
-                                   std::pair{"ECG channel=1\r\nECG gain=2\r\n", "ECG channel=1\r\nECG gain=abc\r\n"}}) {
-        const std::size_t at = cfg.find(was);
-        ASSERT_NE(at, std::string::npos) << was;
-        cfg.replace(at, std::string(was).size(), now);
-    }
-    writeFile(prog.file("RRsystem.cfg"), cfg);
+TEST_F(StartWarning, SettingsThatAreNoNumbersAreNamedAtStartAndKeepTheBuiltInValues) {
+    editConfig(prog.file("RRsystem.cfg"), {{"scale=1\r\n[Converter]", "scale=abc\r\n[Converter]"},
+                                           {"ECG channel=1\r\nECG gain=2\r\n", "ECG channel=1\r\nECG gain=abc\r\n"}});
+    ASSERT_FALSE(HasFatalFailure());
     const std::string dir = prog.file("Aufnahmen \xC4\x8C\x61s");
     std::filesystem::create_directories(dir);
     std::vector<std::vector<int>> frames;
@@ -120,14 +147,12 @@ TEST_F(RealDialogs, SettingsThatAreNoNumbersAreNamedAtStartAndKeepTheBuiltInValu
     writeFile(dir + "/rec.hea", "rec 1 360 7200\r\nrec.dat 212 200 11 1024 0 0 0 ECG\r\n");
     writeFile(dir + "/rec.dat", fixtures::mitSignalBytes(frames, 212));
 
-    testing_support::MessageBoxPlay ok{"OK"};
-    testing_support::playNextMessageBox(ok);
-    real.realMessages = 1;
-    TMainForm& f = shown(start());
-    ASSERT_TRUE(ok.seen);
-    EXPECT_EQ(ok.shownText, "Some settings could not be read; the program uses its built-in values for them:\n"
-                            "RRsystem.cfg: [R-wave Detector] \"scale\" = \"abc\" is no number\n"
-                            "RRsystem.cfg: [MIT Format] \"ECG gain\" = \"abc\" is no number");
+    std::string said;
+    TMainForm& f = startPastWarning(said);
+    EXPECT_EQ(said, "Some settings could not be read; the program uses its built-in values for them:\n"
+                    "RRsystem.cfg: [R-wave Detector] \"scale\" = \"abc\" is no number\n"
+                    "RRsystem.cfg: [MIT Format] \"ECG gain\" = \"abc\" is no number" +
+                        mendText(prog.file("RRsystem.cfg")));
     EXPECT_EQ(StdDetectorScale, 1);
     EXPECT_EQ(DetectorScale, 1);
     EXPECT_EQ(Mit.EcgGain, 1);
@@ -144,6 +169,33 @@ TEST_F(RealDialogs, SettingsThatAreNoNumbersAreNamedAtStartAndKeepTheBuiltInValu
     EXPECT_TRUE(choose.seen);
     EXPECT_TRUE(again.seen);
     EXPECT_EQ(shownGain, 1);
+}
+
+// Delete choices out of range (the one-byte keys' 256 and 258, read into a byte, were 0 "delete"
+// and 2 "ask"; a format's -1 was taken for "delete"): the start names each with its key in a real
+// box, says how to mend the file, and keeps the built-in "keep". Closing with every setting saved
+// leaves the values as they stand.
+TEST_F(StartWarning, DeleteChoicesOutOfRangeAreNamedAtStartAndKeepTheSource) {
+    const std::string cfg = prog.file("RRsystem.cfg");
+    editConfig(cfg, {{"delete ADC source=1", "delete ADC source=256"},
+                     {"[Converter]\r\ndelete source=1", "[Converter]\r\ndelete source=258"},
+                     {"[BIN Format]\r\nsource directory=\r\ndelete source=1", "[BIN Format]\r\nsource directory=\r\ndelete source=-1"}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::string said;
+    TMainForm& f = startPastWarning(said);
+    EXPECT_EQ(said, "Some settings could not be read; the program uses its built-in values for them:\n"
+                    "RRsystem.cfg: [General] \"delete ADC source\" = \"256\" must lie between 0 and 2\n"
+                    "RRsystem.cfg: [Converter] \"delete source\" = \"258\" must lie between 0 and 2\n"
+                    "RRsystem.cfg: [BIN Format] \"delete source\" = \"-1\" must lie between 0 and 2" +
+                        mendText(cfg));
+    EXPECT_EQ(AdcDeleteSource, 1);
+    EXPECT_EQ(ConverterDeleteSource, 1);
+    EXPECT_EQ(Bin.DeleteSource, 1);
+    ASSERT_EQ(SaveSettingsMode, 0);
+    f.close();
+    const std::string after = testing_support::readFile(cfg);
+    for (const char* line : {"delete ADC source=256\r\n", "[Converter]\r\ndelete source=258\r\n", "delete source=-1\r\n"})
+        EXPECT_NE(after.find(line), std::string::npos) << line;
 }
 
 // File > Exit asks in a real message box: No keeps the window, Yes closes it.

@@ -360,7 +360,7 @@ TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
 }
 
 // Repository > Open of entries whose beats no record holds (a time that is no number, lies below 0
-// or past any record, is not after the line above; an RR below 0, no number, longer than a day or
+// or past any record, is not after the line above; an RR of 0 or below, no number, longer than a day or
 // than the step from the line above; fewer than two beats): one message names the line and the value, or the count, before "Save RR Interval File?";
 // the recording on screen, its work files and every entry keep every byte. Save RR File and
 // Repository > Save then write only lines of numbers.
@@ -396,13 +396,14 @@ TEST_F(RepositoryKeeps, AnEntryOpensOnlyWithBeatsARecordHolds) {
          where + "RR interval 800.02, longer than the 800.00 ms since the line above it: a beat's interval begins "
                  "no earlier than the beat before."},
         {"an empty beat list", "", "The beat list holds no beat" + tooFew},
-        {"only lines of RR 0", "0\t0\r\n800\t0\r\n", "The beat list holds no beat" + tooFew},
+        {"a beat of -0 ms", "6498.00\t818.00\r\n7316.00\t-0.000\r\n8134.00\t818.00\r\n",
+         where + "RR interval -0.000" + noRR},
         {"a first interval of a day after 500 ms", "500.00\t86400000.00\r\n1300.00\t800.00\r\n",
          "Line 1 of the beat list gives the RR interval 86400000.00, longer than its beat time 500.00 by more than 200 "
          "ms: a first interval begins at most that long before the recording."},
         {"only negative intervals", "800\t-800\n1600\t-800\n",
          "Line 1 of the beat list gives the RR interval -800" + noRR},
-        {"a single beat", "0\t0\r\n800.00\t800.00\r\n", "The beat list holds one beat" + tooFew},
+        {"a single beat", "\r\n800.00\t800.00\r\n", "The beat list holds one beat" + tooFew},
     };
     const std::size_t folders = workFolders();
     for (const auto& r : rows) {
@@ -471,7 +472,7 @@ TEST_F(RepositoryKeeps, ABeatNoRecordHoldsRefusesEverySaveBeforeItsQuestion) {
 }
 
 // Repository > Save of beats the entry would not open with, as its lines write them: a time of -0.00
-// after one of 500.00, an RR of 1e-300 written as 0.00 (leaving one beat), a first interval longer
+// after one of 500.00, an RR of 1e-300 written as 0.00, a first interval longer
 // than its time by more than 200 ms, a beat past the end of the example's 900000 samples at 500 Hz
 // (1800000 ms): refused before any question, naming the line, and nothing is written. Markers outside
 // the recording are left out of the entry, and it says so; the entry opens again.
@@ -494,13 +495,9 @@ TEST_F(RepositoryKeeps, ASaveWritesOnlyAnEntryTheOpenReads) {
          },
          again + "Line 2 of the beat list gives the beat time -0.00, not after the time 500.00 of the line above it: a "
                  "record's beats follow one another." + nothing},
-        {"an RR of 1e-300, written as 0.00",
-         [] {
-             BeatCount = 2;
-             BeatTime[0] = 0.8, BeatRR[0] = 800;
-             BeatTime[1] = 1.6, BeatRR[1] = 1e-300;
-         },
-         again + "The beat list holds one beat; a Repository entry needs at least two." + nothing},
+        {"an RR of 1e-300 among the beats, written as 0.00", [] { BeatRR[300] = 1e-300; },
+         again + "Line 301 of the beat list gives the RR interval 0.00, which no heart makes: an RR interval lies above "
+                 "0 and up to 86400000 ms." + nothing},
         {"a first interval longer than its time by 500 ms",
          [] { BeatTime[0] = 0.5, BeatRR[0] = 1000; },
          again + "Line 1 of the beat list gives the RR interval 1000.00, longer than its beat time 500.00 by more than "
@@ -547,6 +544,27 @@ TEST_F(RepositoryKeeps, ASaveWritesOnlyAnEntryTheOpenReads) {
     EXPECT_EQ(BeatCount, count);
     EXPECT_EQ(MarkerCount, 1);
     EXPECT_EQ(MarkerTimes[1], 5.0);
+}
+
+// An entry holding an RR of 1e-300 ms opens (the interval lies above 0), but its two decimals write
+// it as 0.00, which no entry opens with: Repository > Save over the entry is refused naming the line
+// before "Do you want to replace it?", and the entry keeps every byte.
+TEST_F(RepositoryKeeps, ASaveThatWouldWriteABeatOf0MsIsRefusedBeforeItsQuestion) {
+    TMainForm& f = *form;
+    fs::create_directories(repo());
+    writeFile(repo() + "/tiny.rpr", "800.00\t800.00\r\n1600.00\t800.00\r\n1600.01\t1e-300\r\n2400.00\t799.99\r\n");
+    repositoryOpen("tiny.rpr");
+    ASSERT_TRUE(FromRepository) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(BeatCount, 4);
+    const auto entries = testing_support::folderState(repo());
+    ui.messages.clear();
+    ui.answers = {platform::ui::Yes};
+    f.action("Save1")->trigger();
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"The Repository entry would not open again: Line 3 of the beat list "
+                                                   "gives the RR interval 0.00, which no heart makes: an RR interval "
+                                                   "lies above 0 and up to 86400000 ms.\nNothing was saved to the "
+                                                   "Repository."});
+    EXPECT_EQ(testing_support::folderState(repo()), entries);
 }
 
 // An entry of more beats than fit opens cut, saying so, its RR chart ending at the last beat kept;

@@ -1,6 +1,7 @@
 // Editions, the configuration files, the registry values and the tolerant number conversion.
 #include <clocale>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,43 @@ TEST(SystemCfg, ReaderRulesAndKeyRoundTrip) {
     const std::string before = delivered.text();
     StorePreferenceKeys(delivered);
     EXPECT_EQ(delivered.text(), before);
+}
+
+// A delete choice is 0 (delete the source), 1 (keep it) or 2 (ask); any other value, the one-byte
+// keys' 256 and 258 among them (read into a byte they were 0 and 2), keeps the built-in 1 and is
+// named with its key. A choice in range is taken.
+TEST(SystemCfg, ADeleteChoiceOutOfRangeKeepsTheSourceAndIsNamed) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+        std::function<int()> read;
+        int taken; // -1: refused, the built-in 1 kept
+    } rows[] = {
+        {"General", "delete ADC source", "256", [] { return int(AdcDeleteSource); }, -1},
+        {"General", "delete ADC source", "258", [] { return int(AdcDeleteSource); }, -1},
+        {"General", "delete ADC source", "2", [] { return int(AdcDeleteSource); }, 2},
+        {"Converter", "delete source", "258", [] { return int(ConverterDeleteSource); }, -1},
+        {"Converter", "delete source", "0", [] { return int(ConverterDeleteSource); }, 0},
+        {"BIN Format", "delete source", "-1", [] { return Bin.DeleteSource; }, -1},
+        {"WAV Format", "delete source", "3", [] { return Wav.DeleteSource; }, -1},
+        {"WAV Format", "delete source", "0x2", [] { return Wav.DeleteSource; }, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.section) + " " + r.value);
+        ResetProgramData();
+        platform::ini::IniFile ini;
+        ini.loadFromText(std::string("[") + r.section + "]\r\n" + r.key + "=" + r.value + "\r\n");
+        std::vector<std::string> problems;
+        ReadSystemCfg(ini, &problems);
+        EXPECT_EQ(r.read(), r.taken < 0 ? 1 : r.taken);
+        if (r.taken < 0)
+            EXPECT_EQ(problems, std::vector<std::string>{std::string("RRsystem.cfg: [") + r.section + "] \"" + r.key +
+                                                         "\" = \"" + r.value + "\" must lie between 0 and 2"});
+        else
+            EXPECT_TRUE(problems.empty());
+    }
+    ResetProgramData();
 }
 
 class ConfigFiles : public PramoFixture {};

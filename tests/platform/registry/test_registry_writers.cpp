@@ -210,6 +210,28 @@ TEST(RegistryWriters, AnUnreadableFileIsKeptBesideAndANewOneWritten) {
     reg::setRoot({});
 }
 
+// A file the settings library reads without a fault but whose values do not read back as they were
+// read (a point whose x is not a number, as Qt itself writes one, is unequal to itself) is told only
+// by the check after the write: it is kept beside and a new file written, as an unreadable one is.
+TEST(RegistryWriters, AFileThatDoesNotReadBackIsKeptBesideToo) {
+    testing_support::TempDir dir;
+    testing_support::ScriptedUi ui;
+    reg::setRoot(dir.path());
+    const std::string odd = "[Software]\r\nVelantrix\\LT-Vexa\\Ainst=7\r\n"
+                            "Velantrix\\LT-Vexa\\Where=@Variant(\\0\\0\\0\\x1a\\x7f\\xf8\\0\\0\\0\\0\\0\\0?\\xf0"
+                            "\\0\\0\\0\\0\\0\\0)\r\n";
+    testing_support::writeFile(dir.file("registry.ini"), odd);
+    EXPECT_EQ(reg::readString(kKey, "Ainst"), "7"); // it reads
+    ASSERT_TRUE(reg::writeString(kKey, "Binst", "1")) << reg::writeErrorText();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The registry file could not be read: " + dir.file("registry.ini") +
+                                       "\nIt was kept as " + dir.file("registry.ini.unreadable") +
+                                       ", and a new registry file was written in its place.");
+    EXPECT_EQ(testing_support::readFile(dir.file("registry.ini.unreadable")), odd);
+    EXPECT_EQ(reg::valueNames(kKey), (std::vector<std::string>{"Binst"}));
+    reg::setRoot({});
+}
+
 // The warning of an unreadable file comes once the write has released the lock: while it waits for
 // its OK, another process writes (with the lock still held it would give up after its wait), and the
 // file holds both writes' values.

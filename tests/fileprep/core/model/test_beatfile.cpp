@@ -146,7 +146,8 @@ TEST(BeatList, FileLongerThanAPieceReadsAsAWholeOne) {
 // the step from the line above may be the interval (two decimals each way) or longer (the detector
 // writes no interval after a pause longer than it counts); the first line's interval begins before
 // the list (a heart-sound list's is longer than its time by its smoothing, at most 200 ms). Where the
-// samples are known, no beat lies past their end (1000 samples at 500 Hz end at 2000 ms).
+// samples are known, no beat lies past their end (1000 samples at 500 Hz end at 2000 ms). A record
+// holds the beats kept: a line of 0 ms is refused, not left out.
 TEST(BeatList, RecordBeatsStandWhereTheirIntervalsPutThem) {
     static const TRecordRules anyRecord, samples{2000, "the entry's 1000 samples at 500 Hz"};
     const struct {
@@ -167,12 +168,17 @@ TEST(BeatList, RecordBeatsStandWhereTheirIntervalsPutThem) {
          "ms: a first interval begins at most that long before the recording."},
         {"an interval a hundredth longer than its step, as rounding leaves it", "800.00\t800.00\r\n1600.00\t800.01\r\n", ""},
         {"a step longer than its interval, after a pause", "800.00\t800.00\r\n40000.00\t700.00\r\n", ""},
-        {"a deleted beat between", "800\t800\n1600\t0\n2400\t800\n", ""},
+        {"a beat of 0 ms between, which the line leaves out", "800\t800\n1600\t0\n2400\t800\n",
+         "Line 2 of the beat list gives the RR interval 0, which no heart makes: an RR interval lies above 0 and up to "
+         "86400000 ms."},
+        {"a beat of -0 ms, as no writer writes it", "6498.00\t818.00\n7316.00\t-0.000\n8134.00\t818.00\n",
+         "Line 2 of the beat list gives the RR interval -0.000, which no heart makes: an RR interval lies above 0 and "
+         "up to 86400000 ms."},
         {"times of fourteen digits", "86400000000000.00\t800.00\n86400000000800.00\t800.00\n", ""},
         {"an interval two hundredths longer than its step", "800.00\t800.00\r\n1600.00\t800.02\r\n",
          "Line 2 of the beat list gives the RR interval 800.02, longer than the 800.00 ms since the line above it: a "
          "beat's interval begins no earlier than the beat before."},
-        {"an interval reaching past the line above, a beat without interval", "800\t800\n1600\t0\n2400\t1600\n",
+        {"an interval reaching past the line above", "800\t800\n1600\t700\n2400\t1600\n",
          "Line 3 of the beat list gives the RR interval 1600, longer than the 800.00 ms since the line above it: a "
          "beat's interval begins no earlier than the beat before."},
         {"two beats at one time", "800\t800\n800\t800\n",
@@ -189,7 +195,7 @@ TEST(BeatList, RecordBeatsStandWhereTheirIntervalsPutThem) {
          "Line 3 of the beat list gives the beat time 2400.00, past the end of the recording: the entry's 1000 samples "
          "at 500 Hz last 2000.00 ms.",
          samples},
-        {"a deleted beat past the samples' end", "800\t800\n2100\t0\n",
+        {"a beat of 0 ms past the samples' end", "800\t800\n2100\t0\n",
          "Line 2 of the beat list gives the beat time 2100, past the end of the recording: the entry's 1000 samples at "
          "500 Hz last 2000.00 ms.",
          samples},

@@ -65,11 +65,18 @@ TEST(IniReading, Rules) {
     for (const Case& c : cases)
         EXPECT_EQ(ini.value(c.section, c.key), c.value) << c.section << "/" << c.key;
 
-    EXPECT_EQ(ini.readInteger("System", "colour", 0), 0x00FF8040);
+    // A value that is no integer gives the default, and the caller is told which and why.
+    std::string fault = "before";
+    EXPECT_EQ(ini.readInteger("System", "colour", 0, &fault), 0x00FF8040);
+    EXPECT_EQ(fault, "");
     EXPECT_EQ(ini.readInteger("System", "negative", 0), -12);
-    EXPECT_EQ(ini.readInteger("System", "notnumber", 7), 7); // not an integer: the default
-    EXPECT_EQ(ini.readInteger("System", "absent", 9), 9);
+    EXPECT_EQ(ini.readInteger("System", "notnumber", 7, &fault), 7);
+    EXPECT_EQ(fault, "[System] \"notnumber\" = \"12abc\" is no whole number");
+    EXPECT_EQ(ini.readInteger("System", "absent", 9, &fault), 9);
+    EXPECT_EQ(fault, ""); // a missing key is no fault
     EXPECT_TRUE(ini.readBool("settings", "savesett.", false));
+    EXPECT_TRUE(ini.readBool("System", "notnumber", true, &fault));
+    EXPECT_EQ(fault, "[System] \"notnumber\" = \"12abc\" is no whole number");
     EXPECT_EQ(ini.readString("Other", "absent", "def"), "def");
     EXPECT_TRUE(ini.sectionExists("other"));
 }
