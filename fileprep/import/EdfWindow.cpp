@@ -377,22 +377,14 @@ void TEdfWindow::ButtonFIClick() {
 }
 
 std::string TEdfWindow::readHeader(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code sizeError, timeError;
-    const std::uintmax_t size = fs::file_size(path, sizeError);
-    const fs::file_time_type when = fs::last_write_time(path, timeError);
-    const bool same = !sizeError && !timeError && size == headerSize_ && when == headerTime_;
-    if (headerKnown_ && path == headerPath_ && same) return headerRefusal_;
-    headerKnown_ = false;
+    if (const std::string* kept = header_.find(path)) return *kept;
+    header_.forget();
     FileSource src(path);
     if (!src.ok()) return "Cannot open " + platform::sys::pathInText(path) + ".";
     ++headerReads_;
-    headerRefusal_ = EdfUnreadableReason(src, baseName(path), reader_.parse(src, {}));
-    headerPath_ = path;
-    headerSize_ = size;
-    headerTime_ = when;
-    headerKnown_ = !sizeError && !timeError;
-    return headerRefusal_;
+    const std::string why = EdfUnreadableReason(src, baseName(path), reader_.parse(src, {}));
+    header_.keep(path, why);
+    return why;
 }
 
 void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
@@ -407,10 +399,8 @@ void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
         OpenFromCommandLine = false;
         return RefuseSourceFile(main, code, check);
     }
-    if (const std::string why = WindowCheckRefusal(code, SourceFileName); !why.empty()) {
+    if (RefusedByWindowCheck(code)) {
         OpenFromCommandLine = false;
-        platform::ui::beep(platform::ui::BeepKind::Warning);
-        platform::ui::error(why);
         return;
     }
     TValuesAtOpen atOpen(Edf);

@@ -4,7 +4,6 @@
 // and on Continue converts the signal into the sample file; the handler checks the header, fills the
 // window from the stored options, and after Continue stores them and starts the detection.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,7 +56,7 @@ public:
     // the window itself share it. Why the window cannot show the file; empty when it can.
     std::string readHeader(const std::string& path);
     // The open has ended: the next one reads the header again.
-    void forgetHeader() { headerKnown_ = false; }
+    void forgetHeader() { header_.forget(); }
     // Headers this window has read from files.
     int headerReads() const { return headerReads_; }
 
@@ -100,10 +99,7 @@ private:
     // The gain the preview showed before the entry was last changed; a refused entry goes back to it.
     double gainShown_ = 1;
     // The file whose header reader_ holds, as it was then, and what its check answered.
-    bool headerKnown_ = false;
-    std::string headerPath_, headerRefusal_;
-    std::uintmax_t headerSize_ = 0;
-    std::filesystem::file_time_type headerTime_;
+    TFileCheckMemo header_;
     int headerReads_ = 0;
 };
 

@@ -472,8 +472,8 @@ TEST_F(OpenRefusals, AnEmptyFileIsSaidToBeEmptyUnderEveryEntry) {
 }
 
 // A number field that is no number, through File > Open: an MIT header's ADC zero is named in the
-// wrong-format notice; a med-NATIC value and a DSI Ponemah ASCII value in the reader window, whose
-// Continue stays off. Nothing is written.
+// wrong-format notice; a med-NATIC value and a DSI Ponemah ASCII value before any reader window.
+// Nothing is written.
 TEST_F(OpenRefusals, NumberFieldsThatAreNoNumbersAreNamedWhenTheFileIsOpened) {
     TMainForm& f = open();
     const std::string dir = prog.file("Aufnahmen Nacht");
@@ -502,19 +502,13 @@ TEST_F(OpenRefusals, NumberFieldsThatAreNoNumbersAreNamedWhenTheFileIsOpened) {
     for (const auto& r : readers) {
         SCOPED_TRACE(r.name);
         writeFile(dir + "/" + r.name, r.bytes);
-        bool window = false, continueOn = true;
+        bool window = false;
         ui.messages.clear();
-        openAs(f, dir + "/" + r.name, r.code, [&](QDialog& d) {
-            auto* w = dynamic_cast<TReaderWindow*>(&d);
-            if (!w) return int(QDialog::Rejected);
+        openAs(f, dir + "/" + r.name, r.code, [&](QDialog&) {
             window = true;
-            w->show();
-            continueOn = w->OKBtn->isEnabled();
-            w->hide();
             return int(QDialog::Rejected);
         });
-        EXPECT_TRUE(window);
-        EXPECT_FALSE(continueOn);
+        EXPECT_FALSE(window);
         EXPECT_EQ(ui.texts(), std::vector<std::string>{r.refusal});
         EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
     }
