@@ -151,8 +151,7 @@ int TEdfWindow::channel() const {
 void TEdfWindow::setChannel(int c) { FnpEditCh->setText(QString::number(c)); }
 
 bool TEdfWindow::ecgCapable(int c) const {
-    return c >= 1 && c <= reader_.channelCount() &&
-           !EdfIsAnnotationSignal(reader_.header().channels[static_cast<std::size_t>(c - 1)]);
+    return c >= 1 && c <= reader_.channelCount() && EdfSignalFault(reader_.header(), c).empty();
 }
 
 int TEdfWindow::nextEcgCapable(int c, int step) const {
@@ -201,7 +200,8 @@ void TEdfWindow::FormCreate() {
     const auto start = EdfStartClock(h, 0, false);
     RecordingDateText = start ? start->dateText : h.dateText;
     RecordingTimeText = start ? start->timeText : h.timeText;
-    // A stored channel may name the annotation signal: refused, the first signal shown instead.
+    // A stored channel may name a signal that cannot be converted (the annotation signal): refused, the
+    // first one that can shown instead.
     int refused = 0;
     if (channel() >= 1 && channel() <= reader_.channelCount() && !ecgCapable(channel())) {
         refused = channel();
@@ -212,7 +212,7 @@ void TEdfWindow::FormCreate() {
     if (refused) {
         // The box comes over the window as it will stay: filled and at the size its texts need.
         platform::ui::fitToLayout(*this);
-        platform::ui::warning(EdfAnnotationChannelText(refused) + "\nSignal " + std::to_string(channel()) +
+        platform::ui::warning(EdfSignalFault(reader_.header(), refused) + "\nSignal " + std::to_string(channel()) +
                               " is shown instead.");
     }
 }
@@ -272,7 +272,7 @@ void TEdfWindow::Risi() {
     }
 }
 
-// The channel buttons pass over annotation signals.
+// The channel buttons pass over signals that cannot be converted (annotation signals).
 void TEdfWindow::SpinButton1UpClick() {
     setChannel(nextEcgCapable(channel(), 1));
     Filtriraj();

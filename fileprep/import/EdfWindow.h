@@ -83,11 +83,11 @@ protected:
 private:
     int channel() const;
     void setChannel(int c);
-    // A signal that can be the ECG: within the header and no annotation signal.
+    // A signal that can be the ECG: within the header and one that can be converted (EdfSignalFault).
     bool ecgCapable(int c) const;
     // The next such signal from c in the direction of step (+1, -1), wrapping; 1 when there is none.
     int nextEcgCapable(int c, int step) const;
-    // A channel out of range or naming an annotation signal becomes the first ECG-capable one.
+    // A channel out of range or naming a signal that cannot be converted becomes the first ECG-capable one.
     void checkChannel();
     // A refused gain: the preview is drawn again at the gain it had before the entry changed.
     void drawAtGainBefore();
