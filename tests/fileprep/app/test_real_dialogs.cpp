@@ -432,9 +432,10 @@ TEST_F(RealDialogs, CancelInTheQuestionBeforeReplacingEditedBeatsKeepsThem) {
     EXPECT_TRUE(f.unsavedBeats());
 }
 
-// File > Open over edited beats, through the real file dialog and a real message box, of recordings
-// whose reader window would refuse a value of its preview: each is refused in the box before "Save RR
-// Interval File?" is asked, the open dialog comes again, no reader window opens, and the beats stay.
+// File > Default Input Format over edited beats, through the real open dialog at the format's entry
+// and a real message box, of recordings whose reader window would refuse a value of its preview: each
+// is refused in the box before "Save RR Interval File?" is asked, the open dialog comes again, no
+// reader window opens, and the beats stay.
 TEST_F(RealDialogs, AValueNoRecordingHoldsIsRefusedBeforeTheQuestionAndNoReaderWindowOpens) {
     std::filesystem::create_directories(prog.file("recs"));
     // The shipped layouts of each format with one value spoilt among the lines the window previews.
@@ -463,6 +464,8 @@ TEST_F(RealDialogs, AValueNoRecordingHoldsIsRefusedBeforeTheQuestionAndNoReaderW
         {"recs/mortara.xml", rfMortara, spoilt(readertables::fixtureBytes("mortara.xml"), "1655 -293 ", "1655 inf "),
          "Line 20 of the record holds \"inf\", which is infinite."},
     };
+    // Written before any dialog lists their folder.
+    for (const auto& c : cases) writeFile(prog.file(c.file), c.bytes);
     TMainForm& f = detected(start(), prog.path(), {1280, 800}, true);
     RegisterRecordingReaders(f);
     clickBetweenBeatsAfter(f, 12.0);
@@ -471,8 +474,7 @@ TEST_F(RealDialogs, AValueNoRecordingHoldsIsRefusedBeforeTheQuestionAndNoReaderW
     const QString caption = f.windowTitle();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        writeFile(prog.file(c.file), c.bytes);
-        testing_support::FileDialogPlay choose{FormatInfo(c.format)->filterIndex, prog.file(c.file)}, again; // again: Cancel
+        testing_support::FileDialogPlay choose{0, prog.file(c.file)}, again; // again: Cancel
         testing_support::MessageBoxPlay ok{"OK"};
         testing_support::playNextFileDialog(choose);
         testing_support::playNextMessageBox(ok);
@@ -483,8 +485,10 @@ TEST_F(RealDialogs, AValueNoRecordingHoldsIsRefusedBeforeTheQuestionAndNoReaderW
             testing_support::playNextFileDialog(again);
             againPlayed = true;
         });
-        f.action("Open1")->trigger();
+        // File > Default Input Format: the open dialog at the format's entry.
+        f.action(FormatInfo(c.format)->menuItem)->trigger();
         EXPECT_TRUE(choose.seen);
+        EXPECT_EQ(choose.shownEntry, FormatInfo(c.format)->filterIndex);
         EXPECT_EQ(ok.shownText, c.refusal); // the first box: no question before it
         EXPECT_EQ(real.texts(), std::vector<std::string>{c.refusal});
         EXPECT_TRUE(againPlayed && again.seen);
