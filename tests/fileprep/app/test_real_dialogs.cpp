@@ -444,19 +444,15 @@ TEST_F(RealDialogs, AValueNoRecordingHoldsIsRefusedBeforeTheQuestionAndNoReaderW
         EXPECT_NE(at, std::string::npos) << from;
         return text.replace(at, from.size(), to);
     };
-    std::string medNatic, dsi = "Ponemah export\n2004-03-12\nConversion: ASCII\nunits mV\nchannels 2\n---\n";
-    for (int line = 1; line <= 3000; ++line) {
-        medNatic += "12:00:" + std::to_string(10 + line % 50) + (line == 3 ? "\t0,000001\tinf\r\n" : "\t0,000001\t0,000002\r\n");
-        dsi += std::to_string(line * 0.004) + " -20 " + (line == 4 ? "inf" : "0.5") + "\n";
-    }
     const struct {
         const char* file;
         int format;
         std::string bytes, refusal;
     } cases[] = {
-        {"recs/night.txt", rfMedNatic, medNatic,
+        {"recs/night.txt", rfMedNatic, fixtures::medNaticExport(3, "inf"),
          "Line 3 holds \"inf\" as its value 2, which is infinite. The recording cannot be converted."},
-        {"recs/night.ascii", rfDsiAscii, dsi, "Line 10 holds \"inf\" as the value of channel 2, which is infinite."},
+        {"recs/night.ascii", rfDsiAscii, fixtures::dsiAsciiExport(4, "inf"),
+         "Line 10 holds \"inf\" as the value of channel 2, which is infinite."},
         {"recs/rest.csv", rfCsv, spoilt(readertables::fixtureBytes("cardiax.csv"), "\n-1599;-411;", "\n-1599;nan;"),
          "Line 10 holds \"nan\" in column 2, which is not a number (nan)."},
         {"recs/holter.xml", rfDyna, spoilt(readertables::fixtureBytes("dyna.xml"), "I=\"-1751\"", "I=\"12abc\""),

@@ -520,21 +520,15 @@ TEST_F(OpenRefusals, NumberFieldsThatAreNoNumbersAreNamedWhenTheFileIsOpened) {
     const std::string seen = refusalOf(f, dir + "/100.hea", rfMit);
     EXPECT_TRUE(holds(seen, "compatible file\nSignal line 1 gives the ADC zero \"1e999\", which is too large to hold.\n")) << seen;
 
-    std::string medNatic, dsi = "Ponemah export\n2004-03-12\nConversion: ASCII\nunits mV\nchannels 2\n---\n";
-    for (int line = 1; line <= 3000; ++line) {
-        medNatic += "12:00:" + std::to_string(10 + line % 50) + (line == 3 ? "\t0,000001\tnan\r\n" : "\t0,000001\t0,000002\r\n");
-        char t[64];
-        std::snprintf(t, sizeof t, "%.3f -20 %s\n", line * 0.004, line == 4 ? "12abc" : "0.5");
-        dsi += t;
-    }
     const struct {
         const char* name;
         int code;
         std::string bytes, refusal;
     } readers[] = {
-        {"night.txt", rfMedNatic, medNatic,
+        {"night.txt", rfMedNatic, fixtures::medNaticExport(3, "nan"),
          "Line 3 holds \"nan\" as its value 2, which is not a number (nan). The recording cannot be converted."},
-        {"night.asc", rfDsiAscii, dsi, "Line 10 holds \"12abc\" as the value of channel 2, which is no number."},
+        {"night.asc", rfDsiAscii, fixtures::dsiAsciiExport(4, "12abc"),
+         "Line 10 holds \"12abc\" as the value of channel 2, which is no number."},
     };
     for (const auto& r : readers) {
         SCOPED_TRACE(r.name);
