@@ -164,4 +164,34 @@ std::string DateKeptNotice(std::string_view date, long long days, TDateMove why)
            (n == 1 ? " day" : " days") + " to the day of the start time written beside it.";
 }
 
+FieldNumber ReadClockSeconds(std::string_view field, DecimalMark mark) {
+    const auto first = field.find_first_not_of(" \t");
+    const auto last = field.find_last_not_of(" \t");
+    const std::string_view t = first == std::string_view::npos ? std::string_view() : field.substr(first, last - first + 1);
+    const auto c1 = t.find(':');
+    if (c1 == std::string_view::npos) return ReadNumber(field, mark);
+    const auto c2 = t.find(':', c1 + 1);
+    FieldNumber none;
+    none.fault = NumberFault::NotANumber;
+    if (c2 == std::string_view::npos || t.find(':', c2 + 1) != std::string_view::npos) return none;
+    const std::string_view hours = t.substr(0, c1), minutes = t.substr(c1 + 1, c2 - c1 - 1), seconds = t.substr(c2 + 1);
+    const auto digits = [](std::string_view d, std::size_t most) {
+        if (d.empty() || d.size() > most) return -1.0;
+        double v = 0;
+        for (const char c : d) {
+            if (c < '0' || c > '9') return -1.0;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    const double h = digits(hours, 9), m = digits(minutes, 2);
+    const FieldNumber s = ReadNumber(seconds, mark);
+    if (h < 0 || m < 0 || m >= 60 || !s || seconds.empty() || seconds[0] < '0' || seconds[0] > '9' || s.value >= 60)
+        return none;
+    FieldNumber r;
+    r.value = h * 3600 + m * 60 + s.value;
+    r.fault = NumberFault::None;
+    return r;
+}
+
 } // namespace shared

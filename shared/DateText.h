@@ -1,8 +1,11 @@
 #pragma once
 // The date text of a record's start line, moved by whole days in the layout it was written in, so
-// that a start line written for a later moment names that moment's day.
+// that a start line written for a later moment names that moment's day; and the time a field writes,
+// as seconds or as a clock.
 #include <string>
 #include <string_view>
+
+#include "shared/NumberText.h"
 
 namespace shared {
 
@@ -50,5 +53,11 @@ bool DateKeptUnmoved(TDateMove kind);
 // What a writer says when it keeps a date (`why`: a kind DateKeptUnmoved names) that it should have
 // moved on by `days`; with days 0, that it keeps a date that does not exist.
 std::string DateKeptNotice(std::string_view date, long long days, TDateMove why);
+
+// The time a field writes, in seconds: a number of seconds (ReadNumber with `mark`: "69.998") or a
+// clock of hours, minutes and seconds ("00:01:09.998", "25:00:00"): hours and minutes in digits,
+// minutes below 60, seconds a number from 0 to below 60 that begins with a digit and may carry a
+// fraction. A clock that breaks these rules is NotANumber; a field without ":" has ReadNumber's fault.
+FieldNumber ReadClockSeconds(std::string_view field, DecimalMark mark = DecimalMark::Point);
 
 } // namespace shared

@@ -37,7 +37,7 @@ void CSVFormat(TMainForm& main, TCsvWindow& form) {
 
 void RegisterCsvReader(TMainForm& main) {
     auto* form = new TCsvWindow(&main);
-    RegisterFormatHandler(rfCsv, [form](TMainForm& m) { return CSVFormat(m, *form); });
+    RegisterFormatHandler(rfCsv, [form](TMainForm& m) { return CSVFormat(m, *form); }, WindowParseCheck(*form));
 }
 
 } // namespace pramo

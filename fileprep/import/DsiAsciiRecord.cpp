@@ -8,6 +8,7 @@
 #include "fileprep/core/Variable.h"
 #include "fileprep/import/DsiRecord.h"
 #include "fileprep/import/HeaderChecks.h"
+#include "shared/DateText.h"
 
 namespace pramo {
 
@@ -109,7 +110,9 @@ std::string TDsiAsciiReader::parse(const ByteSource& src, const TConversionSetti
     rate_ = 0;
     fullScale_ = 0;
     if (src.size() < 100) return kTooShort;
-    // End time: the first field of the last line of the last 100 bytes that holds a number character.
+    // End time: the first field of the last line of the last 100 bytes that holds a number character,
+    // in seconds or as a clock. A field of words gives none (0); one that writes digits but no time is
+    // refused, as the duration would be wrong.
     end_ = 0;
     if (const auto tail = src.text(src.size() - 100, 100)) {
         std::istringstream in(*tail);
@@ -118,10 +121,14 @@ std::string TDsiAsciiReader::parse(const ByteSource& src, const TConversionSetti
             if (l.find_first_of(" ,-.0123456789") != std::string::npos) last = l;
         const auto f = fields(last);
         if (!f.empty()) {
-            std::string t;
-            for (char c : f[0])
-                if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ',') t += c == ',' ? '.' : c;
-            end_ = shared::ReadNumber(t).value;
+            const shared::FieldNumber t = shared::ReadClockSeconds(f[0], shared::DecimalMark::PointOrComma);
+            const bool words = t.fault == shared::NumberFault::NotANumber && f[0].find_first_of("0123456789") == std::string::npos;
+            if (t) end_ = t.value;
+            else if (!words)
+                return "The last data line of the file gives its time as " + shared::ShownField(f[0]) + ", which " +
+                       (t.fault == shared::NumberFault::NotANumber ? std::string("is no number of seconds and no clock time (h:mm:ss)")
+                                                                   : shared::NumberFaultText(t.fault)) +
+                       ", so the end of the recording is not known.";
         }
     }
     LineReader lines(src);

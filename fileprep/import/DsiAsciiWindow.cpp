@@ -38,7 +38,7 @@ void DSIAFormat(TMainForm& main, TDsiAsciiWindow& form) {
 
 void RegisterDsiAsciiReader(TMainForm& main) {
     auto* form = new TDsiAsciiWindow(&main);
-    RegisterFormatHandler(rfDsiAscii, [form](TMainForm& m) { return DSIAFormat(m, *form); });
+    RegisterFormatHandler(rfDsiAscii, [form](TMainForm& m) { return DSIAFormat(m, *form); }, WindowParseCheck(*form));
 }
 
 } // namespace pramo

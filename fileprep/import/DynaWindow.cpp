@@ -70,7 +70,7 @@ void DynaFormat(TMainForm& main, TDynaWindow& form) {
 
 void RegisterDynaReader(TMainForm& main) {
     auto* form = new TDynaWindow(&main);
-    RegisterFormatHandler(rfDyna, [form](TMainForm& m) { return DynaFormat(m, *form); });
+    RegisterFormatHandler(rfDyna, [form](TMainForm& m) { return DynaFormat(m, *form); }, WindowParseCheck(*form));
 }
 
 } // namespace pramo

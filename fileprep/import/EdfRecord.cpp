@@ -49,10 +49,14 @@ std::string lowerFirst(std::string s) {
     return s;
 }
 
+// "Signal 2 (\"ECG\")", index counting from 0.
+std::string signalName(const TEdfSignal& s, std::size_t index) {
+    return "Signal " + std::to_string(index + 1) + (s.label.empty() ? std::string() : " (\"" + VisibleBytes(s.label) + "\")");
+}
+
 // "Signal 2 (\"ECG\"): " + why, its first letter made small.
 std::string signalFault(const TEdfSignal& s, std::size_t index, const std::string& why) {
-    return "Signal " + std::to_string(index + 1) + (s.label.empty() ? std::string() : " (\"" + VisibleBytes(s.label) + "\")") +
-           ": " + lowerFirst(why);
+    return signalName(s, index) + ": " + lowerFirst(why);
 }
 
 TEdfParse fail(std::string text) {
@@ -110,8 +114,7 @@ std::string limitsRefusal(const TEdfSignal& s, std::size_t index) {
     for (const auto& l : limits) {
         const shared::FieldNumber v = NumberNoBlanks(l.text);
         if (v && std::fabs(v.value) <= kEdfLargestField) continue;
-        const std::string which = "Signal " + std::to_string(index + 1) +
-                                  (s.label.empty() ? std::string() : " (\"" + VisibleBytes(s.label) + "\")");
+        const std::string which = signalName(s, index);
         if (v.fault == shared::NumberFault::Empty)
             return which + " gives no " + l.name + ": the field is empty. The signal cannot be scaled.";
         return which + " gives its " + l.name + " as \"" + VisibleBytes(l.text) + "\", which " +
@@ -122,14 +125,15 @@ std::string limitsRefusal(const TEdfSignal& s, std::size_t index) {
     return {};
 }
 
-// The number of data records against the records the file holds after its header: the header's
-// count, or one more when the file ends inside that last record (it is left out, and said). Whatever
-// the count, at least one record must be whole: without one there is nothing to convert.
+// The number of data records against the records the file holds after its header. A file cut short
+// holds fewer than its header names: its whole records are converted and the rest said. Without a
+// whole record there is nothing to convert, and more whole records than the header names are bytes
+// the header does not account for.
 std::string recordCountRefusal(const TEdfHeader& h, std::uint64_t fileSize) {
     const std::int64_t held = EdfWholeRecords(h, fileSize, 0);
     const std::uint64_t data = fileSize - static_cast<std::uint64_t>(h.headerBytes);
     const std::uint64_t rest = data % static_cast<std::uint64_t>(h.recordBytes());
-    if (held > 0 && (h.records == -1 || h.records == held || (h.records == held + 1 && rest > 0))) return {};
+    if (held > 0 && (h.records == -1 || h.records >= held)) return {};
     std::string holds = held == 0 ? std::string("no whole data record")
                                   : std::to_string(held) + (held == 1 ? " whole data record" : " whole data records");
     holds += " of " + std::to_string(h.recordBytes()) + " bytes";
@@ -149,6 +153,29 @@ bool EdfIsAnnotationSignal(const TEdfSignal& signal) { return EdfIsAnnotationLab
 std::string EdfAnnotationChannelText(int channel) {
     return "Signal " + std::to_string(channel) + " (\"" + kEdfAnnotationLabel +
            "\") holds the EDF+ annotations, not an ECG; it cannot be the ECG channel.";
+}
+
+std::string EdfSignalFault(const TEdfHeader& h, int channel) {
+    if (channel < 1 || channel > h.signalCount) return "The recording has no signal " + std::to_string(channel) + ".";
+    const TEdfSignal& s = h.channels[static_cast<std::size_t>(channel - 1)];
+    if (EdfIsAnnotationSignal(s)) return EdfAnnotationChannelText(channel);
+    const std::string which = signalName(s, static_cast<std::size_t>(channel - 1));
+    if (!CheckSampleRate(s.rate).empty())
+        return which + " has " + std::to_string(s.samplesPerRecord) +
+               (s.samplesPerRecord == 1 ? " sample" : " samples") + " in each data record of \"" +
+               VisibleBytes(h.durationText) + "\" seconds (the header field \"duration of a data record\"): a sampling "
+               "rate of " + std::to_string(s.rate) + " Hz. The sampling rate must be 1 to 32767 Hz.";
+    // Equal limits scale every sample to one value, however the signal moves.
+    const auto emptyRange = [&](const char* kind, const std::string& min, const std::string& max) {
+        return which + " gives its " + kind + " minimum as \"" + VisibleBytes(min) + "\" and its " + kind +
+               " maximum as \"" + VisibleBytes(max) + "\", the same value: the signal cannot be scaled.";
+    };
+    const double dmin = NumberNoBlanks(s.digMin).value, dmax = NumberNoBlanks(s.digMax).value;
+    if (dmin == 0 && dmax == 0) return {};
+    if (dmin == dmax) return emptyRange("digital", s.digMin, s.digMax);
+    if (NumberNoBlanks(s.physMin).value == NumberNoBlanks(s.physMax).value)
+        return emptyRange("physical", s.physMin, s.physMax);
+    return {};
 }
 
 std::string EdfVersionFault(std::string_view field) {
@@ -236,6 +263,7 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     if (!dur) return fail(fieldFault("duration of a data record", duration, dur.fault));
     if (!(dur.value > 0)) return fail("The duration of a data record must be a number above 0.");
     h.recordDuration = dur.value;
+    h.durationText = duration;
 
     const auto sigText = src.text(256, static_cast<std::size_t>(256 * h.signalCount));
     if (!sigText) return fail("The file is too short for its signal headers.");
@@ -275,6 +303,22 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     for (std::size_t i = 0; i < n; ++i)
         if (!EdfIsAnnotationSignal(h.channels[i]))
             if (std::string why = limitsRefusal(h.channels[i], i); !why.empty()) return fail(std::move(why));
+    // A signal that cannot be converted is passed over where another can; with none, the file is refused
+    // by the first one's fault.
+    std::string firstFault;
+    std::size_t signals = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (EdfIsAnnotationSignal(h.channels[i])) continue;
+        ++signals;
+        std::string why = EdfSignalFault(h, static_cast<int>(i) + 1);
+        if (why.empty()) {
+            firstFault.clear();
+            break;
+        }
+        if (firstFault.empty()) firstFault = std::move(why);
+    }
+    if (!firstFault.empty())
+        return fail(signals == 1 ? firstFault : firstFault + "\nNo other signal of the recording can be converted either.");
     if (std::string why = recordCountRefusal(h, src.size()); !why.empty()) return fail(std::move(why));
     TEdfRecordTimes times = EdfRecordTimes(h, src);
     if (!times.refusal.empty()) return fail(std::move(times.refusal));
@@ -622,10 +666,8 @@ TConversionOutcome TEdfReader::convert(const ByteSource& src, const TConversionS
     if (st.channel < 1 || st.channel > header_.signalCount) return failWith("The recording has no signal " + std::to_string(st.channel) + ".");
     const std::size_t sel = static_cast<std::size_t>(st.channel - 1);
     const TEdfSignal& sig = header_.channels[sel];
-    if (EdfIsAnnotationSignal(sig)) return failWith(EdfAnnotationChannelText(st.channel));
-    if (const std::string e = CheckSampleRate(sig.rate); !e.empty()) return failWith(e);
+    if (std::string why = EdfSignalFault(header_, st.channel); !why.empty()) return failWith(std::move(why));
     const TEdfScale sc = EdfSignalScale(sig);
-    if (!sc.ok) return failWith("Signal " + std::to_string(st.channel) + " has an empty digital or physical range; it cannot be scaled.");
     // A physical (or digital) minimum above its maximum turns the signal over.
     out.scaleReversed = sc.scale < 0;
     const double span = sc.span();

@@ -34,6 +34,7 @@ struct TEdfHeader {
     std::string recordsText;
     std::int64_t records = -1; // as the header gives it; -1: not known (the writer did not finish)
     double recordDuration = 0; // seconds
+    std::string durationText; // the duration field as written, trimmed
     int signalCount = 0;
     std::vector<TEdfSignal> channels;
     std::int64_t samplesPerRecord = 0; // all channels together
@@ -62,11 +63,13 @@ std::string EdfSignalCountFault(std::string_view field);
 // length its signal headers take (256 bytes each after the fixed 256) and lies within the file, a
 // record duration above 0, samples per record above 0, physical and digital limits of every signal
 // but an annotation signal that are numbers within what an 8-character field writes (-9999999 to
-// 99999999; "nan", "inf" and "1e308" are refused), and a number of data records the file holds: its
-// whole records, or one more that the file ends inside; -1 (not known) takes the whole records.
-// Whatever the count, the file must hold one whole record. Counts are whole numbers in digits ("1e2" is none). An EDF+ discontinuous recording
-// must have records that follow each other (EdfRecordTimes). Also takes the first record's onset of
-// an EDF+ recording. Every refusal names the field and the text it holds.
+// 99999999; "nan", "inf" and "1e308" are refused), at least one signal that can be converted
+// (EdfSignalFault), and a number of data records against the file: at least one whole record, and no
+// more whole records than the header names. A file cut short (the recorder stopped, a copy broke off)
+// converts the whole records it holds and says so; -1 (not known) takes the whole records. Counts are
+// whole numbers in digits ("1e2" is none). An EDF+ discontinuous recording must have records that
+// follow each other (EdfRecordTimes). Also takes the first record's onset of an EDF+ recording. Every
+// refusal names the field and the text it holds.
 TEdfParse ParseEdfHeader(const ByteSource& src);
 
 // EDF+ ("EDF+C" or "EDF+D" at the start of the reserved field): each data record carries its onset,
@@ -96,6 +99,11 @@ bool EdfIsAnnotationLabel(const std::string& label);
 bool EdfIsAnnotationSignal(const TEdfSignal& signal);
 // Why signal `channel` (from 1), an annotation signal, is refused as the ECG.
 std::string EdfAnnotationChannelText(int channel);
+// "" or why signal `channel` (from 1) of a parsed header cannot be converted, naming its fields: an
+// annotation signal, a range that scales every sample alike (equal digital limits other than both 0,
+// or equal physical limits), or a sampling rate the sample file cannot carry (1 to 32767 Hz; a
+// record duration of 1e308 gives 0 Hz).
+std::string EdfSignalFault(const TEdfHeader& header, int channel);
 
 // True when every signal the header names is an EDF+ annotation signal ("EDF Annotations"): the
 // file holds no signal to read. Reads only the signal count and the labels.

@@ -151,8 +151,7 @@ int TEdfWindow::channel() const {
 void TEdfWindow::setChannel(int c) { FnpEditCh->setText(QString::number(c)); }
 
 bool TEdfWindow::ecgCapable(int c) const {
-    return c >= 1 && c <= reader_.channelCount() &&
-           !EdfIsAnnotationSignal(reader_.header().channels[static_cast<std::size_t>(c - 1)]);
+    return c >= 1 && c <= reader_.channelCount() && EdfSignalFault(reader_.header(), c).empty();
 }
 
 int TEdfWindow::nextEcgCapable(int c, int step) const {
@@ -201,7 +200,8 @@ void TEdfWindow::FormCreate() {
     const auto start = EdfStartClock(h, 0, false);
     RecordingDateText = start ? start->dateText : h.dateText;
     RecordingTimeText = start ? start->timeText : h.timeText;
-    // A stored channel may name the annotation signal: refused, the first signal shown instead.
+    // A stored channel may name a signal that cannot be converted (the annotation signal): refused, the
+    // first one that can shown instead.
     int refused = 0;
     if (channel() >= 1 && channel() <= reader_.channelCount() && !ecgCapable(channel())) {
         refused = channel();
@@ -212,7 +212,7 @@ void TEdfWindow::FormCreate() {
     if (refused) {
         // The box comes over the window as it will stay: filled and at the size its texts need.
         platform::ui::fitToLayout(*this);
-        platform::ui::warning(EdfAnnotationChannelText(refused) + "\nSignal " + std::to_string(channel()) +
+        platform::ui::warning(EdfSignalFault(reader_.header(), refused) + "\nSignal " + std::to_string(channel()) +
                               " is shown instead.");
     }
 }
@@ -272,7 +272,7 @@ void TEdfWindow::Risi() {
     }
 }
 
-// The channel buttons pass over annotation signals.
+// The channel buttons pass over signals that cannot be converted (annotation signals).
 void TEdfWindow::SpinButton1UpClick() {
     setChannel(nextEcgCapable(channel(), 1));
     Filtriraj();
@@ -377,22 +377,14 @@ void TEdfWindow::ButtonFIClick() {
 }
 
 std::string TEdfWindow::readHeader(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code sizeError, timeError;
-    const std::uintmax_t size = fs::file_size(path, sizeError);
-    const fs::file_time_type when = fs::last_write_time(path, timeError);
-    const bool same = !sizeError && !timeError && size == headerSize_ && when == headerTime_;
-    if (headerKnown_ && path == headerPath_ && same) return headerRefusal_;
-    headerKnown_ = false;
+    if (const std::string* kept = header_.find(path)) return *kept;
+    header_.forget();
     FileSource src(path);
     if (!src.ok()) return "Cannot open " + platform::sys::pathInText(path) + ".";
     ++headerReads_;
-    headerRefusal_ = EdfUnreadableReason(src, baseName(path), reader_.parse(src, {}));
-    headerPath_ = path;
-    headerSize_ = size;
-    headerTime_ = when;
-    headerKnown_ = !sizeError && !timeError;
-    return headerRefusal_;
+    const std::string why = EdfUnreadableReason(src, baseName(path), reader_.parse(src, {}));
+    header_.keep(path, why);
+    return why;
 }
 
 void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
@@ -407,10 +399,8 @@ void EDFEuropedataformat1Click(TMainForm& main, TEdfWindow& form) {
         OpenFromCommandLine = false;
         return RefuseSourceFile(main, code, check);
     }
-    if (const std::string why = WindowCheckRefusal(code, SourceFileName); !why.empty()) {
+    if (RefusedByWindowCheck(code)) {
         OpenFromCommandLine = false;
-        platform::ui::beep(platform::ui::BeepKind::Warning);
-        platform::ui::error(why);
         return;
     }
     TValuesAtOpen atOpen(Edf);

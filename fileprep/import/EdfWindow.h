@@ -4,7 +4,6 @@
 // and on Continue converts the signal into the sample file; the handler checks the header, fills the
 // window from the stored options, and after Continue stores them and starts the detection.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,7 +56,7 @@ public:
     // the window itself share it. Why the window cannot show the file; empty when it can.
     std::string readHeader(const std::string& path);
     // The open has ended: the next one reads the header again.
-    void forgetHeader() { headerKnown_ = false; }
+    void forgetHeader() { header_.forget(); }
     // Headers this window has read from files.
     int headerReads() const { return headerReads_; }
 
@@ -84,11 +83,11 @@ protected:
 private:
     int channel() const;
     void setChannel(int c);
-    // A signal that can be the ECG: within the header and no annotation signal.
+    // A signal that can be the ECG: within the header and one that can be converted (EdfSignalFault).
     bool ecgCapable(int c) const;
     // The next such signal from c in the direction of step (+1, -1), wrapping; 1 when there is none.
     int nextEcgCapable(int c, int step) const;
-    // A channel out of range or naming an annotation signal becomes the first ECG-capable one.
+    // A channel out of range or naming a signal that cannot be converted becomes the first ECG-capable one.
     void checkChannel();
     // A refused gain: the preview is drawn again at the gain it had before the entry changed.
     void drawAtGainBefore();
@@ -100,10 +99,7 @@ private:
     // The gain the preview showed before the entry was last changed; a refused entry goes back to it.
     double gainShown_ = 1;
     // The file whose header reader_ holds, as it was then, and what its check answered.
-    bool headerKnown_ = false;
-    std::string headerPath_, headerRefusal_;
-    std::uintmax_t headerSize_ = 0;
-    std::filesystem::file_time_type headerTime_;
+    TFileCheckMemo header_;
     int headerReads_ = 0;
 };
 

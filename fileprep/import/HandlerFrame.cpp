@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include <sys/stat.h>
@@ -76,6 +77,49 @@ bool HasChoicesBeforeWindow(int code) { return choicesBeforeWindow().count(code)
 bool ChooseBeforeWindow(int code, TMainForm& main, const std::string& path, const std::string& folder) {
     const auto it = choicesBeforeWindow().find(code);
     return it == choicesBeforeWindow().end() || it->second(main, path, folder);
+}
+
+bool RefusedByWindowCheck(int code) {
+    const std::string why = WindowCheckRefusal(code, SourceFileName);
+    if (why.empty()) return false;
+    platform::ui::beep(platform::ui::BeepKind::Warning);
+    platform::ui::error(why);
+    return true;
+}
+
+TWindowCheck WindowParseCheck(TReaderWindow& window) {
+    return [&window](const std::string& path) { return window.checkFile(path); };
+}
+
+namespace {
+struct TFileStamp {
+    bool ok = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+};
+TFileStamp stampOf(const std::string& path) {
+    std::error_code sizeError, timeError;
+    TFileStamp s;
+    s.size = std::filesystem::file_size(path, sizeError);
+    s.time = std::filesystem::last_write_time(path, timeError);
+    s.ok = !sizeError && !timeError;
+    return s;
+}
+} // namespace
+
+const std::string* TFileCheckMemo::find(const std::string& path) const {
+    if (!known_ || path != path_) return nullptr;
+    const TFileStamp now = stampOf(path);
+    return now.ok && now.size == size_ && now.time == time_ ? &answer_ : nullptr;
+}
+
+void TFileCheckMemo::keep(const std::string& path, const std::string& answer) {
+    const TFileStamp now = stampOf(path);
+    known_ = now.ok;
+    path_ = path;
+    answer_ = answer;
+    size_ = now.size;
+    time_ = now.time;
 }
 
 void NotYetOpenable(int code) { platform::ui::info(NotYetOpenableText(code)); }
@@ -177,8 +221,14 @@ void DeletePendingSource(const std::vector<std::string>& written) {
 void RunFormatFrame(TMainForm& main, const TFrameSetup& setup) {
     TFormatOptions& o = *setup.options;
     TReaderWindow& w = *setup.window;
+    // Whatever the open ends in, the next one reads the file anew.
+    struct Forget {
+        TReaderWindow& w;
+        ~Forget() { w.forgetCheck(); }
+    } forget{w};
     const THeaderCheck check = CheckSourceFile(setup.code);
     if (!check.accepted()) return RefuseSourceFile(main, setup.code, check);
+    if (RefusedByWindowCheck(setup.code)) return;
     TValuesAtOpen atOpen(o);
     if (setup.accepted) setup.accepted(check);
     SampleFileName = WorkFile(kSampleFile);

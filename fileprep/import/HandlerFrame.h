@@ -13,6 +13,7 @@
 // A handler whose window needs the user's choices first registers them too (TChoicesBeforeWindow):
 // the open command runs them before that question, and the handler takes what they chose.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -48,6 +49,31 @@ bool FileGetsReaderWindow(int code, const std::string& path, const std::string& 
 // Whether a code's reader window needs choices first; runs them (true where there are none).
 bool HasChoicesBeforeWindow(int code);
 bool ChooseBeforeWindow(int code, TMainForm& main, const std::string& path, const std::string& folder);
+
+// Refuses SourceFileName by the window check of `code`, with the alert sound and the check's text; true
+// when it was refused.
+bool RefusedByWindowCheck(int code);
+// The window check of a format whose reader window reads what it shows when it opens (its header and
+// the lines of its preview): the window's own read, run before the window (TReaderWindow::checkFile),
+// so that a file the window would refuse gets no empty window and no question before it.
+TWindowCheck WindowParseCheck(TReaderWindow& window);
+
+// What the check of a file before its reader window answered, kept while the file stays as it was (its
+// size and last-write time): the open command's check, the handler's and the window's own read share
+// one read of the file.
+class TFileCheckMemo {
+public:
+    // The answer kept for `path`; nullptr when there is none or the file has changed since.
+    const std::string* find(const std::string& path) const;
+    void keep(const std::string& path, const std::string& answer);
+    void forget() { known_ = false; }
+
+private:
+    bool known_ = false;
+    std::string path_, answer_;
+    std::uintmax_t size_ = 0;
+    std::filesystem::file_time_type time_;
+};
 
 // What the handler of an unregistered format does: says so and lets the user choose again.
 void NotYetOpenable(int code);

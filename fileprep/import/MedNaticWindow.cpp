@@ -36,7 +36,7 @@ void MedNaticFormat(TMainForm& main, TMedNaticWindow& form) {
 
 void RegisterMedNaticReader(TMainForm& main) {
     auto* form = new TMedNaticWindow(&main);
-    RegisterFormatHandler(rfMedNatic, [form](TMainForm& m) { return MedNaticFormat(m, *form); });
+    RegisterFormatHandler(rfMedNatic, [form](TMainForm& m) { return MedNaticFormat(m, *form); }, WindowParseCheck(*form));
 }
 
 } // namespace pramo

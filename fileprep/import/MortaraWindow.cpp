@@ -42,7 +42,7 @@ void MorFormat(TMainForm& main, TMortaraWindow& form) {
 
 void RegisterMortaraReader(TMainForm& main) {
     auto* form = new TMortaraWindow(&main);
-    RegisterFormatHandler(rfMortara, [form](TMainForm& m) { return MorFormat(m, *form); });
+    RegisterFormatHandler(rfMortara, [form](TMainForm& m) { return MorFormat(m, *form); }, WindowParseCheck(*form));
 }
 
 } // namespace pramo

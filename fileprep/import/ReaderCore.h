@@ -97,6 +97,7 @@ struct TConversionSettings {
     double offset = 0;           // binary: samples; text: header lines; EDF: seconds
     bool littleEndian = true;    // EDF
     std::int32_t baseline = 0;   // Dyna-Vision: subtracted from every sample
+    bool operator==(const TConversionSettings&) const = default;
 };
 
 struct TConversionOutcome {

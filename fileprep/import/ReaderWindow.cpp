@@ -272,7 +272,27 @@ void TReaderWindow::showEvent(QShowEvent* event) {
     ActivateAtFullSize(*this, [this] { FormCreate(); });
 }
 
+std::string TReaderWindow::checkFile(const std::string& path) {
+    if (const std::string* kept = checked_.find(path)) return *kept;
+    FileSource src(path);
+    if (!src.ok()) return "Cannot open " + platform::sys::pathInText(path) + ".";
+    const platform::ui::BusyCursor busy;
+    checkedWith_ = settings();
+    const std::string why = reader().parse(src, checkedWith_);
+    checked_.keep(path, why);
+    return why;
+}
+
 std::string TReaderWindow::parseHeader() {
+    // The check before the window read this file just now, with the settings the window has (the
+    // channel shown aside: a header and its preview are read for every channel); a later showing
+    // reads it again.
+    const std::string* kept = checked_.find(SourceFileName);
+    TConversionSettings now = settings();
+    now.channel = checkedWith_.channel;
+    const bool read = kept && kept->empty() && checkedWith_ == now;
+    checked_.forget();
+    if (read) return {};
     FileSource src(SourceFileName);
     if (!src.ok()) return "Cannot open " + platform::sys::pathInText(SourceFileName) + ".";
     return reader().parse(src, settings());

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 #include "fileprep/core/Variable.h"
+#include "fileprep/import/HandlerFrame.h"
 #include "fileprep/import/ReaderCore.h"
 
 class QBoxLayout;
@@ -60,6 +61,11 @@ public:
     const std::vector<double>& shown() const { return display_; }
     // The controls this window shows, in its own words, for the advice after the detection.
     virtual TAdviceControls controlWords() const;
+    // Reads `path` as the window reads a file when it is shown: "" or the text that refuses it. A file
+    // that passes is not read again when the window shows it next, while it stays as it was.
+    std::string checkFile(const std::string& path);
+    // The open has ended: the next showing reads its file again.
+    void forgetCheck() { checked_.forget(); }
 
 public slots:
     void FormCreate();
@@ -140,6 +146,8 @@ private:
     bool multichannel_;
     TConversionOutcome outcome_;
     QProgressBar* progress_ = nullptr;
+    TFileCheckMemo checked_;
+    TConversionSettings checkedWith_;
 };
 
 inline constexpr const char* kFilterHintText = "*Change filter settings in the Options/Preferences menu";

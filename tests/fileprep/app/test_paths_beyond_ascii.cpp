@@ -527,8 +527,8 @@ TEST_F(PathsBeyondAscii, ADiscontinuousRecordingWithAGapIsRefusedWithThePlaceOfT
 }
 
 // EDF headers whose counts their file does not hold, chosen in the real File > Open dialog: a header
-// length of 999 for one signal, 99,999,999 records with 2 in the file. A real box names the field and
-// what the file holds, the dialog comes again, no reader window opens and no sample file is written.
+// length of 999 for one signal, 1 record with 2 in the file. A real box names the field and what the
+// file holds, the dialog comes again, no reader window opens and no sample file is written.
 TEST_F(PathsBeyondAscii, EdfHeaderCountsTheFileDoesNotHoldAreRefusedNamingTheField) {
     TMainForm& f = shown(start());
     fixtures::EdfFile e;
@@ -544,8 +544,8 @@ TEST_F(PathsBeyondAscii, EdfHeaderCountsTheFileDoesNotHoldAreRefusedNamingTheFie
     } cases[] = {
         {" Kopf.edf", 184, "999     ",
          "The header field \"number of header bytes\" holds 999, but a header of 1 signal is 512 bytes long."},
-        {" kurz.edf", 236, "99999999",
-         "The header field \"number of data records\" holds 99999999, but the file holds 2 whole data records of 1000 "
+        {" lang.edf", 236, "1       ",
+         "The header field \"number of data records\" holds 1, but the file holds 2 whole data records of 1000 "
          "bytes after its header of 512 bytes."},
     };
     for (const auto& c : cases) {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "../core/PramoFixture.h"
+#include "../import/ReaderTables.h"
 #include "../import/RecordingFixtures.h"
 #include "RealFileDialogs.h"
 #include "support/CutCaptions.h"
@@ -481,6 +482,70 @@ TEST_F(RealDialogs, CancelInTheQuestionBeforeReplacingEditedBeatsKeepsThem) {
     EXPECT_TRUE(f.action("SaveRRFileAs1")->isEnabled());
     EXPECT_EQ(f.windowTitle(), caption);
     EXPECT_TRUE(f.unsavedBeats());
+}
+
+// File > Default Input Format over edited beats, through the real open dialog at the format's entry
+// and a real message box, of recordings whose reader window would refuse a value of its preview: each
+// is refused in the box before "Save RR Interval File?" is asked, the open dialog comes again, no
+// reader window opens, and the beats stay.
+TEST_F(RealDialogs, AValueNoRecordingHoldsIsRefusedBeforeTheQuestionAndNoReaderWindowOpens) {
+    std::filesystem::create_directories(prog.file("recs"));
+    // The shipped layouts of each format with one value spoilt among the lines the window previews.
+    const auto spoilt = [](std::string text, const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* file;
+        int format;
+        std::string bytes, refusal;
+    } cases[] = {
+        {"recs/night.txt", rfMedNatic, fixtures::medNaticExport(3, "inf"),
+         "Line 3 holds \"inf\" as its value 2, which is infinite. The recording cannot be converted."},
+        {"recs/night.ascii", rfDsiAscii, fixtures::dsiAsciiExport(4, "inf"),
+         "Line 10 holds \"inf\" as the value of channel 2, which is infinite."},
+        {"recs/rest.csv", rfCsv, spoilt(readertables::fixtureBytes("cardiax.csv"), "\n-1599;-411;", "\n-1599;nan;"),
+         "Line 10 holds \"nan\" in column 2, which is not a number (nan)."},
+        {"recs/holter.xml", rfDyna, spoilt(readertables::fixtureBytes("dyna.xml"), "I=\"-1751\"", "I=\"12abc\""),
+         "Line 26 of the file holds \"12abc\" as the value of channel \"I\", which is no number."},
+        {"recs/mortara.xml", rfMortara, spoilt(readertables::fixtureBytes("mortara.xml"), "1655 -293 ", "1655 inf "),
+         "Line 20 of the record holds \"inf\", which is infinite."},
+    };
+    // Written before any dialog lists their folder.
+    for (const auto& c : cases) writeFile(prog.file(c.file), c.bytes);
+    TMainForm& f = detected(start(), prog.path(), {1280, 800}, true);
+    RegisterRecordingReaders(f);
+    clickBetweenBeatsAfter(f, 12.0);
+    ASSERT_TRUE(f.unsavedBeats());
+    const std::vector<double> times(BeatTime.begin(), BeatTime.begin() + BeatCount);
+    const QString caption = f.windowTitle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing_support::FileDialogPlay choose{0, prog.file(c.file)}, again; // again: Cancel
+        testing_support::MessageBoxPlay ok{"OK"};
+        testing_support::playNextFileDialog(choose);
+        testing_support::playNextMessageBox(ok);
+        real.realMessages = 1;
+        real.messages.clear();
+        bool againPlayed = false;
+        testing_support::waitUntil("the refusal's box to be answered", [&] { return ok.seen; }, [&] {
+            testing_support::playNextFileDialog(again);
+            againPlayed = true;
+        });
+        // File > Default Input Format: the open dialog at the format's entry.
+        f.action(FormatInfo(c.format)->menuItem)->trigger();
+        EXPECT_TRUE(choose.seen);
+        EXPECT_EQ(choose.shownEntry, FormatInfo(c.format)->filterIndex);
+        EXPECT_EQ(ok.shownText, c.refusal); // the first box: no question before it
+        EXPECT_EQ(real.texts(), std::vector<std::string>{c.refusal});
+        EXPECT_TRUE(againPlayed && again.seen);
+        for (const auto& d : real.unexpectedDialogs) ADD_FAILURE() << "dialog: " << d; // no reader window
+        real.unexpectedDialogs.clear();
+        EXPECT_EQ(std::vector<double>(BeatTime.begin(), BeatTime.begin() + BeatCount), times);
+        EXPECT_EQ(f.windowTitle(), caption);
+        EXPECT_TRUE(f.unsavedBeats());
+    }
 }
 
 // Repository > Open over beats edited since they went into the repository, through the real question

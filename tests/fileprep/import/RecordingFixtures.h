@@ -1,7 +1,7 @@
 #pragma once
 // Recordings written by the tests themselves: EDF/EDF+ files laid out as the public EDF
-// description gives them, and MIT records (header text and signal file) as the public WFDB
-// description of the storage formats gives them.
+// description gives them, MIT records (header text and signal file) as the public WFDB
+// description of the storage formats gives them, and text exports with a value spoilt.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -114,6 +114,26 @@ inline std::vector<int> wave(int n, int period, int amplitude, int phase = 0) {
         v[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(x)) - 7 * (i % 3);
     }
     return v;
+}
+
+// A med-NATIC export of 3000 one-second lines of two values, the second value of line `at` written `odd`.
+inline std::string medNaticExport(int at, const std::string& odd) {
+    std::string text;
+    for (int line = 1; line <= 3000; ++line)
+        text += "12:00:" + std::to_string(10 + line % 50) + "\t0,000001\t" + (line == at ? odd : "0,000002") + "\r\n";
+    return text;
+}
+
+// A DSI Ponemah ASCII export of two channels at 250 Hz: a header of six lines, then 3000 data lines,
+// the value of channel 2 of data line `at` written `odd` (data line 1 is line 7 of the file).
+inline std::string dsiAsciiExport(int at, const std::string& odd) {
+    std::string text = "Ponemah export\n2004-03-12\nConversion: ASCII\nunits mV\nchannels 2\n---\n";
+    for (int line = 1; line <= 3000; ++line) {
+        char t[64];
+        std::snprintf(t, sizeof t, "%.3f -20 %s\n", line * 0.004, line == at ? odd.c_str() : "0.5");
+        text += t;
+    }
+    return text;
 }
 
 // One ECG signal at 500 Hz, 30 records of 1 s, a beat every 0.8 s; starts 14.12.26 at 10.20.30.

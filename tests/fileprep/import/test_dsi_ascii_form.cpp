@@ -33,4 +33,10 @@ TEST(DsiAsciiForm, ShowsCountRateDurationAndContinueWritesTheSampleFile) {
     ASSERT_EQ(samples.size(), 5000u);
     EXPECT_EQ(trailer.Rate, 500);
     EXPECT_EQ(samples[9], 1024); // 9 of M = 9: 9 x 4096 / 36
+
+    // An export whose last line gives its time as a clock: 00:01:09.998 is 69.998 s.
+    form.hide();
+    testing_support::writeFile(SourceFileName, text + "00:01:09.998 0 1\n");
+    form.show();
+    EXPECT_EQ(form.LabelDur->text(), "70 s");
 }

@@ -289,28 +289,50 @@ TEST(Edf, DigitalRangeZeroIsDrawnAndConvertedRaw) {
         ASSERT_EQ(sink.words[i], expected(e.channels[0].values[i], -1000, 1000, 0, 0, 1.0, 0, false));
 }
 
-// Equal physical limits would scale every sample to 0: refused as equal digital limits are.
-TEST(Edf, AnEmptyPhysicalOrDigitalRangeIsRefused) {
+// A signal Pramo cannot scale (equal digital limits other than both 0, equal physical limits) or time
+// (a record duration of 1e308 gives 0 Hz) is named with its fields: a file of that signal alone is
+// refused when its header is read; beside a signal that converts, the file opens and only the
+// conversion of that signal is refused.
+TEST(Edf, SignalsThatCannotBeScaledOrTimedAreNamedWithTheirFields) {
+    const std::string same = "\", the same value: the signal cannot be scaled.";
     const struct {
-        const char *physMin, *physMax, *digMin, *digMax;
-        bool ok;
-    } cases[] = {{"5", "5", "-32768", "32767", false},
-                 {"0", "0", "-32768", "32767", false},
-                 {"-1000", "1000", "7", "7", false},
-                 {"1000", "-1000", "-32768", "32767", true}}; // inverted limits scale by a negative factor
+        const char *physMin, *physMax, *digMin, *digMax, *duration;
+        std::string fault; // "" : converts
+    } cases[] = {
+        {"5", "5", "-32768", "32767", "1", "Signal 1 (\"ECG\") gives its physical minimum as \"5\" and its physical maximum as \"5" + same},
+        {"0", "0.0", "-32768", "32767", "1", "Signal 1 (\"ECG\") gives its physical minimum as \"0\" and its physical maximum as \"0.0" + same},
+        {"-1000", "1000", "7", "7", "1", "Signal 1 (\"ECG\") gives its digital minimum as \"7\" and its digital maximum as \"7" + same},
+        {"-1000", "1000", "-32768", "32767", "1e308",
+         "Signal 1 (\"ECG\") has 500 samples in each data record of \"1e308\" seconds (the header field \"duration of a "
+         "data record\"): a sampling rate of 0 Hz. The sampling rate must be 1 to 32767 Hz."},
+        {"1000", "-1000", "-32768", "32767", "1", ""}, // inverted limits scale by a negative factor
+        {"5", "5", "0", "0", "1", ""},                 // digital limits both 0: the samples as they are
+    };
     for (const auto& c : cases) {
-        EdfFile e = twoRates();
-        e.channels[0].physMin = c.physMin;
-        e.channels[0].physMax = c.physMax;
-        e.channels[0].digMin = c.digMin;
-        e.channels[0].digMax = c.digMax;
+        SCOPED_TRACE(std::string(c.physMin) + " " + c.physMax + " " + c.digMin + " " + c.digMax + " " + c.duration);
+        EdfFile two = twoRates();
+        two.duration = c.duration;
+        EdfSignal& ecg = two.channels[0];
+        ecg.physMin = c.physMin;
+        ecg.physMax = c.physMax;
+        ecg.digMin = c.digMin;
+        ecg.digMax = c.digMax;
+        EdfFile one = two;
+        one.channels.pop_back();
+        EXPECT_EQ(ParseEdfHeader(MemorySource(one.bytes())).error, c.fault);
         TEdfReader r;
         TMemorySampleSink sink;
-        const auto out = convert(r, e.bytes(), {}, sink);
-        EXPECT_EQ(out.ok, c.ok) << c.physMin << " " << c.physMax;
-        if (!c.ok) {
-            EXPECT_EQ(out.error, "Signal 1 has an empty digital or physical range; it cannot be scaled.");
+        if (std::string(c.duration) != "1") {
+            // No signal has a rate at that duration.
+            EXPECT_EQ(r.parse(MemorySource(two.bytes()), {}),
+                      c.fault + "\nNo other signal of the recording can be converted either.");
+            continue;
         }
+        const auto out = convert(r, two.bytes(), {}, sink);
+        EXPECT_EQ(out.ok, c.fault.empty());
+        EXPECT_EQ(out.error, c.fault);
+        EXPECT_EQ(EdfSignalFault(r.header(), 1), c.fault);
+        EXPECT_EQ(EdfSignalFault(r.header(), 2), "");
     }
 }
 

@@ -125,12 +125,12 @@ TEST_F(EdfOpen, OneByteBeyondTheWholeRecordsIsNamedInBytes) {
 }
 
 // The counts of a header against its file, through File > Open (fixtures::beatingEcg: one signal, a
-// header of 512 bytes, 30 records of 1000 bytes). A header length other than its signals take and a
-// number of data records the file does not hold are refused before the reader window, naming the
-// field and what the file holds: nothing is asked, the sample file and the beats on screen stay. A
-// file that ends inside the last record its header names, and a count of -1 (not known), open with
-// their whole records and say what was left out.
-TEST_F(EdfOpen, HeaderCountsTheFileDoesNotHoldAreRefusedNamingTheField) {
+// header of 512 bytes, 30 records of 1000 bytes). A file cut short (by whole records or inside one)
+// and a count of -1 (not known) open with their whole records and say what was left out. A header
+// length other than its signals take, a file without a whole record and one holding more whole
+// records than its header names are refused before the reader window, naming the field and what the
+// file holds: nothing is asked, the sample file and the beats on screen stay.
+TEST_F(EdfOpen, AFileCutShortConvertsItsWholeRecordsAndCountsItCannotHoldAreRefused) {
     const std::string incomplete =
         "The recording ends inside a data record: 333 samples of the last, incomplete record were left out.";
     const std::string records = "The header field \"number of data records\" holds ";
@@ -148,14 +148,13 @@ TEST_F(EdfOpen, HeaderCountsTheFileDoesNotHoldAreRefusedNamingTheField) {
          "The header field \"number of header bytes\" holds 999, but a header of 1 signal is 512 bytes long.", false},
         {"a header length of two signals", 184, "768", 30, 0,
          "The header field \"number of header bytes\" holds 768, but a header of 1 signal is 512 bytes long.", false},
-        {"99,999,999 records, 2 held", 236, "99999999", 2, 0,
-         records + "99999999, but the file holds 2 whole data records" + after, false},
+        {"99,999,999 records, 20 held", 236, "99999999", 20, 0,
+         "The header names 99999999 data records; the file holds 20 whole records.", true},
         {"0 records", 236, "0", 30, 0, records + "0, but the file holds 30 whole data records" + after, false},
-        {"cut short after 20 records", 236, "30", 20, 0, records + "30, but the file holds 20 whole data records" + after, false},
+        {"cut short after 20 records", 236, "30", 20, 0, "The header names 30 data records; the file holds 20 whole records.",
+         true},
         {"cut short inside record 21", 236, "30", 20, 666,
-         records + "30, but the file holds 20 whole data records of 1000 bytes and 666 bytes of another after its header "
-                   "of 512 bytes.",
-         false},
+         incomplete + "\nThe header names 30 data records; the file holds 20 whole records.", true},
         {"more records than named", 236, "20", 30, 0, records + "20, but the file holds 30 whole data records" + after, false},
         {"0 records and no data", 236, "0", 0, 0, records + "0, but the file holds no whole data record" + after, false},
         {"1 record, the file ending inside it", 236, "1", 0, 666,

@@ -240,31 +240,68 @@ TEST_F(OpenRefusals, WavRefusalsSayWhyInWords) {
     lookAtNotice(f, prog.file("with list.wav"), rfWav, "pramo_wav_refusal.png");
 }
 
-// Equal physical limits would scale the signal to a flat line: Continue refuses it as it refuses
-// equal digital limits, the window stays and nothing is detected.
-TEST_F(OpenRefusals, EdfSignalWithEqualPhysicalLimitsIsRefusedAtContinue) {
+// Headers Pramo cannot scale or time, through File > Open: equal physical limits, equal digital limits
+// and a record duration of 1e308 (0 Hz) are refused before the reader window, naming the signal and
+// its fields; nothing is written. Beside a signal that converts, such a signal opens the window at
+// that signal, and a stored channel naming the other one is said and passed over.
+TEST_F(OpenRefusals, EdfHeadersThatCannotBeScaledOrTimedAreRefusedBeforeTheWindow) {
     TMainForm& f = open();
-    fixtures::EdfFile e;
     fixtures::EdfSignal ecg;
-    ecg.physMin = "5";
-    ecg.physMax = "5";
     ecg.values = fixtures::wave(500 * 10, 400, 20000);
-    e.channels = {ecg};
-    const std::string path = prog.file("flat range.edf");
-    writeFile(path, e.bytes());
-    bool stayed = false;
-    openAs(f, path, rfEdf, [&](QDialog& d) {
-        auto* w = dynamic_cast<TEdfWindow*>(&d);
-        if (!w) return int(QDialog::Rejected);
-        w->show();
-        QTest::mouseClick(w->OKBtn, Qt::LeftButton);
-        stayed = w->isVisible();
-        w->hide();
+    const std::string same = "\", the same value: the signal cannot be scaled.";
+    const struct {
+        const char* name;
+        std::string fixtures::EdfSignal::*field;
+        const char* text;
+        const char* duration;
+        std::string fault;
+    } cases[] = {
+        {"flat range.edf", &fixtures::EdfSignal::physMax, "-1000", "1",
+         "Signal 1 (\"ECG\") gives its physical minimum as \"-1000\" and its physical maximum as \"-1000" + same},
+        {"flat digits.edf", &fixtures::EdfSignal::digMax, "-32768", "1",
+         "Signal 1 (\"ECG\") gives its digital minimum as \"-32768\" and its digital maximum as \"-32768" + same},
+        {"no rate.edf", &fixtures::EdfSignal::label, "ECG", "1e308",
+         "Signal 1 (\"ECG\") has 500 samples in each data record of \"1e308\" seconds (the header field \"duration of "
+         "a data record\"): a sampling rate of 0 Hz. The sampling rate must be 1 to 32767 Hz."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::EdfFile e;
+        e.duration = c.duration;
+        e.channels = {ecg};
+        e.channels[0].*c.field = c.text;
+        writeFile(prog.file(c.name), e.bytes());
+        ui.messages.clear();
+        bool window = false;
+        openAs(f, prog.file(c.name), rfEdf, [&](QDialog&) {
+            window = true;
+            return int(QDialog::Rejected);
+        });
+        EXPECT_FALSE(window);
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{"The file " + std::string(c.name) + " cannot be read.\n" + c.fault});
+        EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    }
+
+    // The flat signal second, the stored channel naming it: the window shows signal 1 and says why.
+    fixtures::EdfFile e;
+    fixtures::EdfSignal flat = ecg;
+    flat.label = "Resp";
+    flat.physMin = flat.physMax = "5";
+    e.channels = {ecg, flat};
+    writeFile(prog.file("two.edf"), e.bytes());
+    Edf.EcgChannel = 2;
+    ui.messages.clear();
+    std::string shownChannel;
+    openAs(f, prog.file("two.edf"), rfEdf, [&](QDialog& d) {
+        auto& w = dynamic_cast<TEdfWindow&>(d);
+        w.show();
+        shownChannel = w.FnpEditCh->text().toStdString();
+        w.hide();
         return int(QDialog::Rejected);
     });
-    EXPECT_TRUE(stayed);
-    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Signal 1 has an empty digital or physical range; it cannot be scaled."}));
-    EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
+    EXPECT_EQ(shownChannel, "1");
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Signal 2 (\"Resp\") gives its physical minimum as \"5\" and its physical "
+                                                   "maximum as \"5" + same + "\nSignal 1 is shown instead."});
 }
 
 // AcqKnowledge 3 as a Macintosh writes it (high byte first): the notice says so, without the hint
@@ -472,8 +509,8 @@ TEST_F(OpenRefusals, AnEmptyFileIsSaidToBeEmptyUnderEveryEntry) {
 }
 
 // A number field that is no number, through File > Open: an MIT header's ADC zero is named in the
-// wrong-format notice; a med-NATIC value and a DSI Ponemah ASCII value in the reader window, whose
-// Continue stays off. Nothing is written.
+// wrong-format notice; a med-NATIC value and a DSI Ponemah ASCII value before any reader window.
+// Nothing is written.
 TEST_F(OpenRefusals, NumberFieldsThatAreNoNumbersAreNamedWhenTheFileIsOpened) {
     TMainForm& f = open();
     const std::string dir = prog.file("Aufnahmen Nacht");
@@ -483,38 +520,26 @@ TEST_F(OpenRefusals, NumberFieldsThatAreNoNumbersAreNamedWhenTheFileIsOpened) {
     const std::string seen = refusalOf(f, dir + "/100.hea", rfMit);
     EXPECT_TRUE(holds(seen, "compatible file\nSignal line 1 gives the ADC zero \"1e999\", which is too large to hold.\n")) << seen;
 
-    std::string medNatic, dsi = "Ponemah export\n2004-03-12\nConversion: ASCII\nunits mV\nchannels 2\n---\n";
-    for (int line = 1; line <= 3000; ++line) {
-        medNatic += "12:00:" + std::to_string(10 + line % 50) + (line == 3 ? "\t0,000001\tnan\r\n" : "\t0,000001\t0,000002\r\n");
-        char t[64];
-        std::snprintf(t, sizeof t, "%.3f -20 %s\n", line * 0.004, line == 4 ? "12abc" : "0.5");
-        dsi += t;
-    }
     const struct {
         const char* name;
         int code;
         std::string bytes, refusal;
     } readers[] = {
-        {"night.txt", rfMedNatic, medNatic,
+        {"night.txt", rfMedNatic, fixtures::medNaticExport(3, "nan"),
          "Line 3 holds \"nan\" as its value 2, which is not a number (nan). The recording cannot be converted."},
-        {"night.asc", rfDsiAscii, dsi, "Line 10 holds \"12abc\" as the value of channel 2, which is no number."},
+        {"night.asc", rfDsiAscii, fixtures::dsiAsciiExport(4, "12abc"),
+         "Line 10 holds \"12abc\" as the value of channel 2, which is no number."},
     };
     for (const auto& r : readers) {
         SCOPED_TRACE(r.name);
         writeFile(dir + "/" + r.name, r.bytes);
-        bool window = false, continueOn = true;
+        bool window = false;
         ui.messages.clear();
-        openAs(f, dir + "/" + r.name, r.code, [&](QDialog& d) {
-            auto* w = dynamic_cast<TReaderWindow*>(&d);
-            if (!w) return int(QDialog::Rejected);
+        openAs(f, dir + "/" + r.name, r.code, [&](QDialog&) {
             window = true;
-            w->show();
-            continueOn = w->OKBtn->isEnabled();
-            w->hide();
             return int(QDialog::Rejected);
         });
-        EXPECT_TRUE(window);
-        EXPECT_FALSE(continueOn);
+        EXPECT_FALSE(window);
         EXPECT_EQ(ui.texts(), std::vector<std::string>{r.refusal});
         EXPECT_FALSE(std::filesystem::exists(WorkFile(kSampleFile)));
     }

@@ -46,6 +46,42 @@ TEST(DsiAscii, HeaderValuesPreviewAndDurationWorkedByHand) {
     }
 }
 
+// The end time is the time of the last line among the last 100 bytes that holds a number character,
+// in seconds (either decimal separator) or as a clock h:mm:ss; a line of words gives none (0). A
+// time that writes digits but is neither refuses the file, as the duration would be wrong.
+TEST(DsiAscii, EndTimeInSecondsOrAsAClock) {
+    const std::string neither = "\", which is no number of seconds and no clock time (h:mm:ss), so the end of the "
+                                "recording is not known.";
+    const struct {
+        const char* last;
+        double end;
+        long duration;
+        std::string refusal;
+    } cases[] = {
+        {"69.998 1 2", 69.998, 70, ""},
+        {"69,998 1 2", 69.998, 70, ""},
+        {"00:01:09.998 1 2", 69.998, 70, ""},
+        {"1:00:00,5 1 2", 3600.5, 3600, ""},
+        {"End of the export", 0, 0, ""},
+        {"12abc 1 2", 0, 0, "The last data line of the file gives its time as \"12abc" + neither},
+        {"00:61:00 1 2", 0, 0, "The last data line of the file gives its time as \"00:61:00" + neither},
+        {"00:01:60 1 2", 0, 0, "The last data line of the file gives its time as \"00:01:60" + neither},
+        {"1e999 1 2", 0, 0,
+         "The last data line of the file gives its time as \"1e999\", which is too large to hold, so the end of the "
+         "recording is not known."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        const std::string text = recording(100) + c.last + "\n";
+        MemorySource src(text);
+        TDsiAsciiReader r;
+        EXPECT_EQ(r.parse(src, {}), c.refusal);
+        if (!c.refusal.empty()) continue;
+        EXPECT_DOUBLE_EQ(r.endTime(), c.end);
+        EXPECT_EQ(r.duration(), c.duration);
+    }
+}
+
 // Expected words by hand: line 3 holds 25000 in channel 1, which the preview sees, so M = 25000 and
 // the full scale 100000; sample k is (k - 20) x 4096 / 100000 rounded half to even.
 TEST(DsiAscii, ConversionStartsAtTheFirstDataLineAndLimitsLargeValues) {
