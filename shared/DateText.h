@@ -1,6 +1,7 @@
 #pragma once
 // The date text of a record's start line, moved by whole days in the layout it was written in, so
 // that a start line written for a later moment names that moment's day.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,17 @@ bool DateKeptUnmoved(TDateMove kind);
 // What a writer says when it keeps a date (`why`: a kind DateKeptUnmoved names) that it should have
 // moved on by `days`; with days 0, that it keeps a date that does not exist.
 std::string DateKeptNotice(std::string_view date, long long days, TDateMove why);
+
+// A clock time of a source's start line: hours, minutes and seconds in digits, separated by ":" (or
+// one other character that is no digit, the same each time), the seconds optional (0). Hours lie
+// below 24, minutes and seconds below 60. With the marker "PM" an hour of 1 to 11 is in the
+// afternoon, with "AM" the hour 12 is midnight; any other marker changes nothing. Nothing where a
+// part is missing, holds other characters ("3x", "O5") or lies out of range.
+struct TClockTime {
+    int Hour = 0, Minute = 0, Second = 0;
+};
+std::optional<TClockTime> ReadClockText(std::string_view clock, std::string_view marker = {});
+// "h:mm:ss", the hour without a leading zero.
+std::string ClockText(const TClockTime& clock);
 
 } // namespace shared

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/interchange/NoHeartValues.h"
 #include "analysis/interchange/Parsers.h"
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
@@ -339,6 +340,14 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     double b = 0, cv = 0;
     bool bValid = false, cValid = false;
     std::string bText, cText; // the sample pair's fields as read
+    // A single value no heart makes is left out wherever it stands: the check takes the next pair.
+    bool skipped = false;
+    const auto noHeartSample = [&] {
+        const bool none = st.DataFormat == 1 ? cv == 0 : st.DataFormat == 0 && cv * st.Gain <= kShortestHeartInterval;
+        if (!none || skipped) return false;
+        skipped = true;
+        return true;
+    };
     do {
         double x = 0;
         split(in.next(), false);
@@ -350,7 +359,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         cValid = valueOf(cv).ok();
         cText = number;
         ++counter;
-    } while (!cValid && counter < kSampleLines);
+    } while ((!cValid || noHeartSample()) && counter < kSampleLines);
     if (in.stopped()) return in.refusal();
     const int64_t lastLine = in.lineNumber(); // the last line of the file the check read
     const int fmt = st.DataFormat;
@@ -407,6 +416,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     // A line whose column holds no number is left out, as the format has it, and told; one too large
     // to hold refuses the file.
     TLinesLeftOut leftOut;
+    TNoHeartValues noHeart;
     const std::string columnName = "Column " + std::to_string(col);
     while (!in.eof()) {
         const std::string_view line = in.next();
@@ -442,11 +452,11 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         } else {
             if (fmt == 1) {
                 if (v > 3000) v = 3000;
-                if (v == 0) continue; // a heart rate of 0 has no interval
-                v = 60000.0 / v;
+                v = v == 0 ? 0 : 60000.0 / v;
             } else if (judge.cut(v)) {
                 v = kLongestConvertedInterval;
             }
+            if (noHeart.leaveOut(in.lineNumber(), line, v, fmt == 1)) continue;
             cum += v;
             AppendUsualLine(c.Rri, cum, v);
             beat = true;
@@ -476,6 +486,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     if (markersTurnedOff && turnedOff) *markersTurnedOff = true;
     c.Notes = judge.notes();
     for (std::string& note : ColumnLeftOutNotes(leftOut, col, fmt)) c.Notes.push_back(std::move(note));
+    for (std::string& note : noHeart.notes(col)) c.Notes.push_back(std::move(note));
     if (!marks.empty()) {
         c.HasEma = true;
         for (const auto& [t, text] : marks)
