@@ -2,6 +2,7 @@
 // pipeline: sniff the separator, preview the columns, check a sample of the chosen column, convert.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "analysis/interchange/NoHeartValues.h"
 #include "analysis/interchange/Parsers.h"
@@ -340,35 +341,40 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     double b = 0, cv = 0;
     bool bValid = false, cValid = false;
     std::string bText, cText; // the sample pair's fields as read
-    // A single value no heart makes is left out wherever it stands: the check takes the next pair.
-    bool skipped = false;
-    const auto noHeartSample = [&] {
-        const bool none = st.DataFormat == 1 ? cv == 0 : st.DataFormat == 0 && cv * st.Gain <= kShortestHeartInterval;
-        if (!none || skipped) return false;
-        skipped = true;
-        return true;
+    int64_t lastLine = 0;     // the last line of the file the check read
+    const auto readSample = [&] {
+        do {
+            double x = 0;
+            split(in.next(), false);
+            bValid = valueOf(x).ok();
+            b = bValid ? x : 0;
+            bText = number;
+            ++counter;
+            split(in.next(), false);
+            cValid = valueOf(cv).ok();
+            cText = number;
+            ++counter;
+        } while (!cValid && counter < kSampleLines);
+        lastLine = in.lineNumber();
     };
-    do {
-        double x = 0;
-        split(in.next(), false);
-        bValid = valueOf(x).ok();
-        b = bValid ? x : 0;
-        bText = number;
-        ++counter;
-        split(in.next(), false);
-        cValid = valueOf(cv).ok();
-        cText = number;
-        ++counter;
-    } while ((!cValid || noHeartSample()) && counter < kSampleLines);
-    if (in.stopped()) return in.refusal();
-    const int64_t lastLine = in.lineNumber(); // the last line of the file the check read
-    const int fmt = st.DataFormat;
     // Whether the sample is plausible under a data format and gain: the reading's own and those the
     // judge may advise.
-    auto plausible = [=](int format, double g) {
+    const auto plausible = [&](int format, double g) {
         return cValid && counter < kSampleLines && !(format == 2 && (cv - b) * g < 0) &&
                !(format == 2 && (cv - b) * g > 3000) && !(format == 0 && cv * g < 10) && !(format == 1 && cv < 20);
     };
+    readSample();
+    if (in.stopped()) return in.refusal();
+    const int fmt = st.DataFormat;
+    // A single value no heart makes is left out wherever it stands: a sample that fails on one is
+    // taken from the next pair instead, unless that fails too.
+    const bool noHeartSample = cValid && (fmt == 1 ? cv == 0 : fmt == 0 && cv * st.Gain <= kShortestHeartInterval);
+    if (noHeartSample && !plausible(fmt, st.Gain)) {
+        const auto first = std::make_tuple(counter, b, cv, bValid, cValid, bText, cText, lastLine);
+        readSample();
+        if (in.stopped()) return in.refusal();
+        if (!plausible(fmt, st.Gain)) std::tie(counter, b, cv, bValid, cValid, bText, cText, lastLine) = first;
+    }
     // What failed the check: the lines and values of the sample, and the limit they miss.
     auto sampleText = [&]() -> std::string {
         const int64_t lineA = st.Offset + 1, lineC = lineA + counter, lineB = lineC - 1;
