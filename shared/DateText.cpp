@@ -1,5 +1,6 @@
 #include "shared/DateText.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -176,6 +177,10 @@ std::optional<TClockTime> ReadClockText(std::string_view clock, std::string_view
         if (at == from || at - from > 2 || count == 3) return std::nullopt;
         parts[count++] = (clock[from] - '0') * (at - from == 2 ? 10 : 1) + (at - from == 2 ? clock[from + 1] - '0' : 0);
         if (at == clock.size()) break;
+        // A fraction of a second is dropped.
+        if (count == 3 && (clock[at] == '.' || clock[at] == ',') && at + 1 < clock.size() &&
+            std::all_of(clock.begin() + long(at) + 1, clock.end(), isDigit))
+            break;
         if (separator == 0) separator = clock[at];
         if (clock[at] != separator) return std::nullopt;
         ++at;

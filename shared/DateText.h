@@ -53,7 +53,8 @@ bool DateKeptUnmoved(TDateMove kind);
 std::string DateKeptNotice(std::string_view date, long long days, TDateMove why);
 
 // A clock time of a source's start line: hours, minutes and seconds in digits, separated by ":" (or
-// one other character that is no digit, the same each time), the seconds optional (0). Hours lie
+// one other character that is no digit, the same each time), the seconds optional (0) and a fraction
+// of them after "." or "," dropped. Hours lie
 // below 24, minutes and seconds below 60. With the marker "PM" an hour of 1 to 11 is in the
 // afternoon, with "AM" the hour 12 is midnight; any other marker changes nothing. Nothing where a
 // part is missing, holds other characters ("3x", "O5") or lies out of range.

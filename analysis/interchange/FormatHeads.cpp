@@ -11,8 +11,9 @@ namespace tavrin {
 namespace {
 TConversion zephyr(std::string_view lines, bool) { return ConvertZephyr(lines); }
 TConversion burdick(std::string_view lines, bool) {
-    TBurdickSettings s;
-    s.Column = std::min(s.Column, BurdickPreview(lines).Columns - 1);
+    // The dialog has no control for the offset, column and gain: the stored ones read the file.
+    const TBurdickSettings s{BurdickOffset, std::min<int>(BurdickColumn, BurdickPreview(lines).Columns - 1),
+                             BurdickGain, BurdickEcgFormat, BurdickRemoveEctopics, BurdickMaxDRRI};
     return ConvertBurdick(lines, s);
 }
 TConversion freezeFramer(std::string_view lines, bool) { return ConvertFreezeFramer(lines); }
@@ -60,7 +61,11 @@ bool ShowsFormat(const TFormatHead& format, std::string_view head, bool wholeFil
 
 bool EntryLoadsHead(const TFormatHead& format, std::string_view head, bool wholeFile) {
     const TConversion c = format.Reads(WholeLines(head, wholeFile), !wholeFile);
-    return c.Status == TConversion::Converted && JudgeConvertedRri(c.Rri).Kind == TConvertedRecord::Loads;
+    // The lines of a longer file may end before its beats start, or amid a line: there only a record
+    // of beats that File > Open refuses tells against the entry.
+    if (c.Status != TConversion::Converted) return !wholeFile;
+    const TConvertedRecord::TKind kind = JudgeConvertedRri(c.Rri).Kind;
+    return kind == TConvertedRecord::Loads || (!wholeFile && kind == TConvertedRecord::FailsContentTest);
 }
 
 } // namespace tavrin
