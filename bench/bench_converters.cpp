@@ -1,6 +1,6 @@
 // Converting a 24-hour record of each beat format file, text and binary, to file (about 100,000
-// beats; the PowerLab export sampled at 4 Hz): read the source, parse it, write the RRI text through
-// a temporary file. Target on one core: under 100 ms each.
+// beats; the PowerLab export sampled at 4 Hz): read the source, parse it, judge the RRI text as File >
+// Open would, write it through a temporary file. Target on one core: under 100 ms each.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "analysis/core/RriFile.h"
+#include "analysis/interchange/ConvertFrame.h"
 #include "analysis/interchange/HolterParsers.h"
 #include "analysis/interchange/Parsers.h"
 
@@ -47,6 +48,8 @@ void Convert(benchmark::State& state, const char* name, const std::function<std:
         std::string bytes;
         ReadWholeFile(source, bytes);
         const TConversion c = convert(bytes);
+        // Judged as File > Open would take it before it is written, as every conversion is.
+        if (!CheckRriText(c.Rri, name).empty()) state.SkipWithError("the record would be refused");
         WriteFileAtomically(target, c.Rri);
         state.counters["lines"] = static_cast<double>(std::count(c.Rri.begin(), c.Rri.end(), '\n'));
     }

@@ -51,7 +51,7 @@ vx_model_files(analysis/timefreq
 vx_model_files(analysis/interchange
   BurdickTxb.cpp CardiaxCrx.cpp ConvertCommon.cpp ConvertCommon.h CsvColours.cpp CsvColours.h
   CsvTables.cpp EntryTrials.cpp EntryTrials.h FormatHeads.cpp FormatHeads.h FreezeFramer.cpp HolterParsers.h MarquetteMib.cpp MarquetteQrs.cpp
-  MiniAnalysisAsc.cpp MiniLogger.cpp MortaraTxt.cpp NerveExpress.cpp Parsers.h PolarHrm.cpp
+  MiniAnalysisAsc.cpp MiniLogger.cpp MortaraTxt.cpp NerveExpress.cpp NoHeartValues.cpp NoHeartValues.h Parsers.h PolarHrm.cpp
   PowerLabChart.cpp ResultsRow.cpp ResultsRow.h ReynoldsDat.cpp ReynoldsTxt.cpp SuuntoSdf.cpp
   TextBeats.cpp ZephyrCsv.cpp ZymedBea.cpp ZymedTxt.cpp)
 

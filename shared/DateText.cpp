@@ -1,5 +1,6 @@
 #include "shared/DateText.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -192,6 +193,39 @@ FieldNumber ReadClockSeconds(std::string_view field, DecimalMark mark) {
     r.value = h * 3600 + m * 60 + s.value;
     r.fault = NumberFault::None;
     return r;
+}
+
+std::optional<TClockTime> ReadClockText(std::string_view clock, std::string_view marker) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    size_t at = 0;
+    char separator = 0;
+    while (true) {
+        const size_t from = at;
+        while (at < clock.size() && isDigit(clock[at])) ++at;
+        if (at == from || at - from > 2 || count == 3) return std::nullopt;
+        parts[count++] = (clock[from] - '0') * (at - from == 2 ? 10 : 1) + (at - from == 2 ? clock[from + 1] - '0' : 0);
+        if (at == clock.size()) break;
+        // A fraction of a second is dropped.
+        if (count == 3 && (clock[at] == '.' || clock[at] == ',') && at + 1 < clock.size() &&
+            std::all_of(clock.begin() + long(at) + 1, clock.end(), isDigit))
+            break;
+        if (separator == 0) separator = clock[at];
+        if (clock[at] != separator) return std::nullopt;
+        ++at;
+    }
+    if (count < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+    TClockTime t{parts[0], parts[1], parts[2]};
+    if (marker == "PM" && t.Hour >= 1 && t.Hour <= 11) t.Hour += 12;
+    if (marker == "AM" && t.Hour == 12) t.Hour = 0;
+    return t;
+}
+
+std::string ClockText(const TClockTime& clock) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d:%02d", clock.Hour, clock.Minute, clock.Second);
+    return buf;
 }
 
 } // namespace shared

@@ -2,6 +2,7 @@
 // The date text of a record's start line, moved by whole days in the layout it was written in, so
 // that a start line written for a later moment names that moment's day; and the time a field writes,
 // as seconds or as a clock.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,5 +60,18 @@ std::string DateKeptNotice(std::string_view date, long long days, TDateMove why)
 // minutes below 60, seconds a number from 0 to below 60 that begins with a digit and may carry a
 // fraction. A clock that breaks these rules is NotANumber; a field without ":" has ReadNumber's fault.
 FieldNumber ReadClockSeconds(std::string_view field, DecimalMark mark = DecimalMark::Point);
+
+// A clock time of a source's start line: hours, minutes and seconds in digits, separated by ":" (or
+// one other character that is no digit, the same each time), the seconds optional (0) and a fraction
+// of them after "." or "," dropped. Hours lie below 24, minutes and seconds below 60. With the
+// marker "PM" an hour of 1 to 11 is in the
+// afternoon, with "AM" the hour 12 is midnight; any other marker changes nothing. Nothing where a
+// part is missing, holds other characters ("3x", "O5") or lies out of range.
+struct TClockTime {
+    int Hour = 0, Minute = 0, Second = 0;
+};
+std::optional<TClockTime> ReadClockText(std::string_view clock, std::string_view marker = {});
+// "h:mm:ss", the hour without a leading zero.
+std::string ClockText(const TClockTime& clock);
 
 } // namespace shared

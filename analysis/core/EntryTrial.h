@@ -1,10 +1,13 @@
 #pragma once
 // The trial behind every notice that names an entry of File > Open for a file of no record: the
 // entry, run on the file's bytes with the settings named, must convert them into a heart's record.
-// The converters live above the core; their library installs the trial at start-up.
+// The converters live above the core; their library installs the trial at start-up. Also what File >
+// Open makes of the text a converter writes, which every converter and every trial is held to.
 #include <cstdint>
 #include <functional>
 #include <string_view>
+
+#include "analysis/core/RriFile.h"
 
 namespace tavrin {
 
@@ -23,5 +26,24 @@ void SetEntryTrial(TEntryTrial trial);
 // Whether the entry reads the bytes so; false where no trial is installed: without the converters a
 // notice names no entry, as none was tried.
 bool EntryReads(std::string_view bytes, const TEntryReading& reading);
+
+// What File > Open makes of the RRI text a converter writes, by the rules the load holds the file to,
+// so that nothing is written that it would refuse: the record loads, or why not.
+struct TConvertedRecord {
+    enum TKind {
+        Loads,
+        TooLarge,         // larger than a record file the reader takes
+        FailsContentTest, // its second line fails the open dialog's content test
+        Unread,           // the reader refuses it: Read.Error and Read.Message say why
+        NoPositive,       // most intervals lie at 0 ms or below
+        AboveAnyHeart,    // most lie above any heart's
+        Seconds,          // most lie below any heart's: seconds read as ms
+    };
+    TKind Kind = Loads;
+    TRriReadResult Read; // the record as the reader parsed it
+};
+TConvertedRecord JudgeConvertedRri(std::string_view rri);
+// The load's verdict on a record it read whole: Loads, or the kind of intervals it refuses.
+TConvertedRecord::TKind RecordVerdict(const TRriContent& content);
 
 } // namespace tavrin

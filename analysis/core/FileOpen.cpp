@@ -580,8 +580,8 @@ void tellUnread(const TRriReadResult& rri, const std::string& path, TInputFormat
 // A record whose intervals mostly lie below or above any heart's is refused, naming the gain that
 // reads it; true when it was.
 bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputFormat format) {
-    const THeartUnit unit = HeartUnitOfRecord(c);
-    if (unit == THeartUnit::NoPositive) {
+    const TConvertedRecord::TKind verdict = RecordVerdict(c);
+    if (verdict == TConvertedRecord::NoPositive) {
         // Zeros, or fields the reader cannot read as numbers (which read as 0): no gain helps.
         const std::string why = "Most lines of the file give an RR interval of 0 ms or below (a field that is no "
                                 "number reads as 0): it holds no heart's intervals.";
@@ -589,14 +589,14 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
         else ShowIncompatibleRriNotice(path, why);
         return true;
     }
-    if (unit == THeartUnit::AboveAnyHeart) {
+    if (verdict == TConvertedRecord::AboveAnyHeart) {
         // Milliseconds a gain of 1000 made, or no record of a heart.
         const std::string why = "Most RR intervals of the file lie " + AboveAnyHeartText() + ".";
         if (format != kRriFormat) platform::ui::error(why + " Read the file with a gain of 1.");
         else ShowIncompatibleRriNotice(path, why);
         return true;
     }
-    if (unit != THeartUnit::Seconds && unit != THeartUnit::BelowAnyHeart) return false;
+    if (verdict != TConvertedRecord::Seconds) return false;
     if (format != kRriFormat) {
         // A converter's output: the gain of its entry made the seconds.
         platform::ui::error(secondsText() + " Read the file with a gain of 1000.");

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "analysis/core/EntryTrial.h"
 #include "analysis/core/RriFile.h"
 #include "analysis/core/Variable.h"
 #include "platform/sys/PathText.h"
@@ -46,23 +47,32 @@ std::string JeCD(const std::string& path, bool warn) {
 }
 
 std::string CheckRriText(const std::string& rri, const std::string& sourceName) {
-    const std::string tooFew = "Too few beats were found in " + platform::sys::pathInText(sourceName) + ".";
-    if (!RriTextPassesContentTest(rri)) return tooFew;
-    const TRriReadResult r = ParseRriText(rri);
+    const std::string source = platform::sys::pathInText(sourceName);
+    const std::string tooFew = "Too few beats were found in " + source + ".";
     // Refused before anything is asked or written: File > Open would refuse the record it loads.
-    const THeartUnit unit = r.ok() ? HeartUnitOfRecord(r.Content) : THeartUnit::Milliseconds;
-    if (unit == THeartUnit::Seconds || unit == THeartUnit::BelowAnyHeart)
-        return "Most RR intervals converted from " + platform::sys::pathInText(sourceName) + " lie " +
-               BelowAnyHeartText() + ": the intervals look like seconds, not milliseconds. No RRI file was written.";
-    if (unit == THeartUnit::AboveAnyHeart)
-        return "Most RR intervals converted from " + platform::sys::pathInText(sourceName) + " lie " +
-               AboveAnyHeartText() + ": no heart's record. No RRI file was written.";
-    if (r.ok()) return {};
+    const TConvertedRecord v = JudgeConvertedRri(rri);
+    switch (v.Kind) {
+    case TConvertedRecord::Loads: return {};
+    case TConvertedRecord::FailsContentTest: return tooFew;
+    case TConvertedRecord::TooLarge:
+        return "The RRI text converted from " + source + " is larger than a record file holds (64 MB). No RRI file was written.";
+    case TConvertedRecord::NoPositive:
+        return "Most RR intervals converted from " + source +
+               " lie at 0 ms or below: they are no heart's intervals. No RRI file was written.";
+    case TConvertedRecord::Seconds:
+        return "Most RR intervals converted from " + source + " lie " + BelowAnyHeartText() +
+               ": the intervals look like seconds, not milliseconds. No RRI file was written.";
+    case TConvertedRecord::AboveAnyHeart:
+        return "Most RR intervals converted from " + source + " lie " + AboveAnyHeartText() +
+               ": no heart's record. No RRI file was written.";
+    case TConvertedRecord::Unread: break;
+    }
+    const TRriReadResult& r = v.Read;
     if (r.refused() || r.Message.empty()) return tooFew;
     // The parser's own reason (a bad start time, an interval no record can hold), as File > Open
     // gives it; its line numbers count lines of the converted text.
     if (r.Error == TRriError::BadTime) return r.Message;
-    return r.Message + "\n(in the RRI text converted from " + platform::sys::pathInText(sourceName) + ")";
+    return r.Message + "\n(in the RRI text converted from " + source + ")";
 }
 
 bool ReadSource(const std::string& path, std::string& bytes) {

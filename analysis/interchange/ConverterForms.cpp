@@ -715,9 +715,13 @@ void RegisterConverters() {
     // A notice names the MS-Excel or Text Files entry only where that entry reads the file so.
     SetEntryTrial(EntryConvertsToHearts);
     // The formats whose files show what they are: chosen under the RRI entry, they are named with
-    // the entry that reads them. A head of kRecogniseBytes is a file's start, not all of it.
+    // the entry that reads them, where its conversion is a record File > Open loads. A head of
+    // kRecogniseBytes is a file's start, not all of it.
     for (const TFormatHead& f : FormatHeads())
-        SetRecogniser(f.Format, [f](std::string_view head) { return ShowsFormat(f, head, head.size() < kRecogniseBytes); });
+        SetRecogniser(f.Format, [f](std::string_view head) {
+            const bool whole = head.size() < kRecogniseBytes;
+            return ShowsFormat(f, head, whole) && EntryLoadsHead(f, head, whole);
+        });
     // The Cardiax converter is offered under no format.
     RegisterStartupDialog("TTXTFileDlgForm", [](QWidget* owner) -> QDialog* { return new TTXTFileDlgForm(owner); });
     RegisterStartupDialog("TPolarSDlgForm", [](QWidget* owner) -> QDialog* { return new TPolarSDlgForm(owner); });

@@ -2,7 +2,9 @@
 // pipeline: sniff the separator, preview the columns, check a sample of the chosen column, convert.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
+#include "analysis/interchange/NoHeartValues.h"
 #include "analysis/interchange/Parsers.h"
 #include "platform/sys/PathText.h"
 #include "platform/sys/Sys.h"
@@ -339,27 +341,40 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     double b = 0, cv = 0;
     bool bValid = false, cValid = false;
     std::string bText, cText; // the sample pair's fields as read
-    do {
-        double x = 0;
-        split(in.next(), false);
-        bValid = valueOf(x).ok();
-        b = bValid ? x : 0;
-        bText = number;
-        ++counter;
-        split(in.next(), false);
-        cValid = valueOf(cv).ok();
-        cText = number;
-        ++counter;
-    } while (!cValid && counter < kSampleLines);
-    if (in.stopped()) return in.refusal();
-    const int64_t lastLine = in.lineNumber(); // the last line of the file the check read
-    const int fmt = st.DataFormat;
+    int64_t lastLine = 0;     // the last line of the file the check read
+    const auto readSample = [&] {
+        do {
+            double x = 0;
+            split(in.next(), false);
+            bValid = valueOf(x).ok();
+            b = bValid ? x : 0;
+            bText = number;
+            ++counter;
+            split(in.next(), false);
+            cValid = valueOf(cv).ok();
+            cText = number;
+            ++counter;
+        } while (!cValid && counter < kSampleLines);
+        lastLine = in.lineNumber();
+    };
     // Whether the sample is plausible under a data format and gain: the reading's own and those the
     // judge may advise.
-    auto plausible = [=](int format, double g) {
+    const auto plausible = [&](int format, double g) {
         return cValid && counter < kSampleLines && !(format == 2 && (cv - b) * g < 0) &&
                !(format == 2 && (cv - b) * g > 3000) && !(format == 0 && cv * g < 10) && !(format == 1 && cv < 20);
     };
+    readSample();
+    if (in.stopped()) return in.refusal();
+    const int fmt = st.DataFormat;
+    // A single value no heart makes is left out wherever it stands: a sample that fails on one is
+    // taken from the next pair instead, unless that fails too.
+    const bool noHeartSample = cValid && (fmt == 1 ? cv == 0 : fmt == 0 && cv * st.Gain <= kShortestHeartInterval);
+    if (noHeartSample && !plausible(fmt, st.Gain)) {
+        const auto first = std::make_tuple(counter, b, cv, bValid, cValid, bText, cText, lastLine);
+        readSample();
+        if (in.stopped()) return in.refusal();
+        if (!plausible(fmt, st.Gain)) std::tie(counter, b, cv, bValid, cValid, bText, cText, lastLine) = first;
+    }
     // What failed the check: the lines and values of the sample, and the limit they miss.
     auto sampleText = [&]() -> std::string {
         const int64_t lineA = st.Offset + 1, lineC = lineA + counter, lineB = lineC - 1;
@@ -407,6 +422,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     // A line whose column holds no number is left out, as the format has it, and told; one too large
     // to hold refuses the file.
     TLinesLeftOut leftOut;
+    TNoHeartValues noHeart;
     const std::string columnName = "Column " + std::to_string(col);
     while (!in.eof()) {
         const std::string_view line = in.next();
@@ -442,11 +458,11 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
         } else {
             if (fmt == 1) {
                 if (v > 3000) v = 3000;
-                if (v == 0) continue; // a heart rate of 0 has no interval
-                v = 60000.0 / v;
+                v = v == 0 ? 0 : 60000.0 / v;
             } else if (judge.cut(v)) {
                 v = kLongestConvertedInterval;
             }
+            if (noHeart.leaveOut(in.lineNumber(), line, v, fmt == 1)) continue;
             cum += v;
             AppendUsualLine(c.Rri, cum, v);
             beat = true;
@@ -476,6 +492,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     if (markersTurnedOff && turnedOff) *markersTurnedOff = true;
     c.Notes = judge.notes();
     for (std::string& note : ColumnLeftOutNotes(leftOut, col, fmt)) c.Notes.push_back(std::move(note));
+    for (std::string& note : noHeart.notes(col)) c.Notes.push_back(std::move(note));
     if (!marks.empty()) {
         c.HasEma = true;
         for (const auto& [t, text] : marks)

@@ -13,12 +13,12 @@ namespace {
 // A column left open is looked for among the first so many.
 constexpr int32_t kColumnsTried = 8;
 
-// The record written is plainly a human heart's, as every advice's must be.
+// The record written is one File > Open loads and plainly a human heart's, as every advice's must be.
 bool heartsRecord(const TConversion& c) {
     if (c.Status != TConversion::Converted) return false;
-    const TRriReadResult r = ParseRriText(c.Rri);
-    if (!r.ok()) return false;
-    const std::vector<double> rr(r.Content.RR.begin(), r.Content.RR.end());
+    const TConvertedRecord v = JudgeConvertedRri(c.Rri);
+    if (v.Kind != TConvertedRecord::Loads) return false;
+    const std::vector<double> rr(v.Read.Content.RR.begin(), v.Read.Content.RR.end());
     return PlainlyHumanHeart(rr, TColumnData::RRIntervals, 1);
 }
 } // namespace

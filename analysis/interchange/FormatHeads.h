@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/core/Variable.h"
+#include "analysis/interchange/ConvertCommon.h"
 
 namespace tavrin {
 
@@ -13,6 +14,9 @@ struct TFormatHead {
     TInputFormat Format = 0;
     // lines: whole lines from the file's start; more: the file goes on past them.
     bool (*Claims)(std::string_view lines, bool more) = nullptr;
+    // The entry's conversion of the lines with the settings its dialog starts from, any of them
+    // where the dialog offers a choice the file does not make: the first converted.
+    TConversion (*Reads)(std::string_view lines, bool more) = nullptr;
 };
 // The formats that show themselves, by format number.
 const std::vector<TFormatHead>& FormatHeads();
@@ -20,5 +24,9 @@ const std::vector<TFormatHead>& FormatHeads();
 // Whether the first bytes of a file (wholeFile: all of it) show the format: the recogniser the open
 // command asks of each format.
 bool ShowsFormat(const TFormatHead& format, std::string_view head, bool wholeFile);
+
+// Whether the format's entry converts the first bytes into a record File > Open loads: a notice
+// names the entry only then.
+bool EntryLoadsHead(const TFormatHead& format, std::string_view head, bool wholeFile);
 
 } // namespace tavrin

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "analysis/interchange/HolterParsers.h"
+#include "shared/DateText.h"
 #include "shared/StrCon.h"
 
 #define TM "\x99"
@@ -44,36 +45,6 @@ TMibBeat mibBeatOf(std::string_view line) {
     return b;
 }
 
-// "h:mm[:ss] [AM|PM]" as "h:mm:ss"; false without hour digits.
-bool startTimeOf(const std::string& value, std::string& out) {
-    std::string time = value, marker;
-    if (const size_t blank = value.find(' '); blank != std::string::npos) {
-        time = value.substr(0, blank);
-        marker = value.substr(blank + 1);
-    }
-    size_t at = 0;
-    auto digits = [&] {
-        const size_t from = at;
-        while (at < time.size() && isDigit(time[at])) ++at;
-        return time.substr(from, at - from);
-    };
-    const std::string hourText = digits();
-    const FieldNumber hours = shared::ReadNumber(hourText);
-    if (!hours) return false;
-    double hour = hours.value;
-    if (marker == "PM" && hour >= 1 && hour <= 11) hour += 12;
-    if (marker == "AM" && hour == 12) hour = 0;
-    // A time of hours alone has neither minutes nor seconds.
-    if (at < time.size()) ++at;
-    const std::string minutes = digits();
-    std::string seconds = "00";
-    if (at < time.size()) {
-        ++at;
-        seconds = digits();
-    }
-    out = WholeText(hour) + ":" + minutes + ":" + seconds;
-    return true;
-}
 } // namespace
 
 TConversion ConvertMarquetteMib(std::string_view bytes) {
@@ -115,9 +86,16 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
             date = part(0, 2) + "/" + part(3, 2) + "/" + part(6, 4);
             c.DateOrder = shared::TDateOrder::DayFirst; // from dd.mm.yyyy
         }
-        std::string start;
-        if (!startTimeOf(shared::TrimAndCollapse(afterEquals(rec[10]), ' '), start)) return NoticeOf(mibNotice());
-        c.Rri += date + "\t" + start + "\r\n";
+        // "h:mm[:ss] [AM|PM]", read whole: a part of it that is no number is no start time.
+        const std::string value = shared::TrimAndCollapse(afterEquals(rec[10]), ' ');
+        const size_t blank = value.find(' ');
+        const std::string marker = blank == std::string::npos ? std::string() : value.substr(blank + 1);
+        const auto clock = shared::ReadClockText(std::string_view(value).substr(0, blank), marker);
+        if (!clock) {
+            const auto at = std::find(header.begin(), header.end(), std::string_view(rec[10]));
+            return FieldRefusal(at - header.begin() + 1, rec[10], "Start time", "\"" + value + "\" is no time of day");
+        }
+        c.Rri += date + "\t" + shared::ClockText(*clock) + "\r\n";
     }
 
     const std::string_view check = Cut80(in.next());

@@ -1,6 +1,7 @@
 // Nerve-Express HRV files: a tagged text with the recording date and, between <DATA> and </DATA>,
 // RR intervals in seconds and stage numbers; the first stages reached become event markers.
 #include "analysis/interchange/Parsers.h"
+#include "shared/HeartLimits.h"
 #include "shared/StrCon.h"
 
 #define TM "\x99"
@@ -75,6 +76,14 @@ TConversion ConvertNerveExpress(std::string_view bytes) {
             const FieldNumber x = shared::ReadNumber(text, DecimalMark::PointOrComma);
             if (!x) return NumberRefusal(in.lineNumber(), line, "RR interval", text, x.fault);
             const double rr = x.value * 1000;
+            // An interval of 0 or below would set the running time back; one beyond a day no record
+            // holds.
+            if (!(rr > 0))
+                return FieldRefusal(in.lineNumber(), line, "RR interval",
+                                    shared::ShownField(TrimBlanks(text)) + " s is not above 0 ms, which every interval is");
+            if (rr > shared::kLongestRecordInterval)
+                return FieldRefusal(in.lineNumber(), line, "RR interval",
+                                    shared::ShownField(TrimBlanks(text)) + " s is longer than a day, which no interval is");
             cum += rr;
             timeText = Fixed2(cum);
             AppendUsualLine(c.Rri, cum, rr);

@@ -23,9 +23,9 @@ std::string valueOf(std::string_view line) {
     const size_t eq = line.find('=');
     return eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
 }
-// Seconds a value of the "Interval" key stands for (or the beat-to-beat mark); 0 for a period the
-// converter has no use for, which reads every line as one value, as files without the key are read.
-double intervalOf(double seconds) { return seconds > 0 && seconds <= 3600 ? seconds : 0; }
+// Seconds a value of the "Interval" key stands for (or the beat-to-beat mark); 0 for a period no
+// monitor samples at, which the conversion refuses.
+double intervalOf(double seconds) { return seconds >= 1 && seconds <= 3600 ? seconds : 0; }
 
 // Sampled heart rates are spread into beats; past this a file is no heart-rate recording.
 constexpr double kMaxHeartRate = 600;
@@ -88,7 +88,12 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
             const std::string v = valueOf(line);
             const FieldNumber n = shared::ReadNumber(v);
             if (!n) return NumberRefusal(in.lineNumber(), line, "Interval", v, n.fault);
+            // Read as beat to beat, a period no monitor samples at would make each value a beat.
             interval = intervalOf(n.value);
+            if (interval == 0)
+                return FieldRefusal(in.lineNumber(), line, "Interval",
+                                    "\"" + std::string(TrimBlanks(v)) + "\" is no sampling period of 1 to 3600 s, nor " +
+                                        std::to_string(kPolarBeatToBeat) + " (beat to beat)");
         } else if (key == "StartDelay") {
             // The delay as the user's locale writes it: a decimal point or comma.
             const std::string v = valueOf(line);

@@ -2,6 +2,7 @@
 // RR interval or heart rate gives one beat each time its text changes.
 #include <cmath>
 
+#include "analysis/interchange/NoHeartValues.h"
 #include "analysis/interchange/Parsers.h"
 #include "shared/StrCon.h"
 
@@ -81,6 +82,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
     // left out as if it were not there, so the same value after it is no new beat. One too large to
     // hold refuses the file.
     TLinesLeftOut leftOut;
+    TNoHeartValues noHeart;
     const std::string columnName = "Column " + std::to_string(column + 1);
     while (!in.eof()) {
         const std::string_view raw = in.next();
@@ -112,16 +114,17 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
             if (st.DataFormat == 0) v *= st.Gain;
             if (!(v >= 0)) v = 1.0;
             if (st.DataFormat == 1) v = v == 0 ? 0 : 60000.0 / v;
-            if (v != 0 || st.DataFormat == 0) {
-                cum += v;
-                c.Rri += Fixed2(cum) + " " + Fixed2(v) + "\r\n";
-            }
+            // A value no heart makes is left out as a line of no number is.
+            if (noHeart.leaveOut(in.lineNumber(), raw, v, st.DataFormat == 1)) continue;
+            cum += v;
+            c.Rri += Fixed2(cum) + " " + Fixed2(v) + "\r\n";
         }
         prevText = text;
     }
     if (in.stopped()) return in.refusal();
     if (auto refusal = judge.refusal()) return *refusal;
     c.Notes = leftOut.notes("in " + columnName);
+    for (std::string& note : noHeart.notes(column + 1)) c.Notes.push_back(std::move(note));
     return c;
 }
 

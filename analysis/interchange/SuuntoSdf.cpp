@@ -1,6 +1,7 @@
 // Suunto SDF files: a STARTTIME key with the date and clock time, then one RR interval a line.
 #include "analysis/core/RriFile.h"
 #include "analysis/interchange/Parsers.h"
+#include "shared/DateText.h"
 #include "shared/StrCon.h"
 
 #define TM "\x99"
@@ -11,22 +12,21 @@ namespace {
 TNoticeArgs suuntoNotice() {
     return {"a Suunto" TM " format", "", {"RRI-Suunto_example.SDF", "RRI-L_Suunto_example.SDF", "", "", ""}};
 }
-std::string digitsAt(const std::string& t, size_t& i) {
-    std::string d;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') d += t[i++];
-    return d;
-}
 } // namespace
 
 TConversion ConvertSuunto(std::string_view bytes) {
     TLineReader in(bytes);
     std::string value;
+    std::string_view startText;
+    int64_t startLine = 0;
     bool found = false;
     while (!in.eof()) {
         const std::string_view line = Cut80(in.next());
         const size_t eq = line.find('=');
         if (eq != std::string_view::npos && line.substr(0, eq) == "STARTTIME") {
             value = std::string(line.substr(eq + 1));
+            startText = line;
+            startLine = in.lineNumber();
             found = true;
             break;
         }
@@ -47,20 +47,13 @@ TConversion ConvertSuunto(std::string_view bytes) {
     else if (dateText.size() >= 10)
         date = dateText.substr(0, 2) + "/" + dateText.substr(3, 2) + "/" + dateText.substr(6, 4);
     else return FailureOf("'" + dateText + "' is not a valid date.");
-    size_t i = 0;
-    const std::string h = digitsAt(timeText, i);
-    ++i;
-    const std::string m = i <= timeText.size() ? digitsAt(timeText, i) : std::string();
-    ++i;
-    const std::string s = i <= timeText.size() ? digitsAt(timeText, i) : std::string();
-    if (h.empty() || h.size() > 4) return FailureOf("'" + timeText + "' is not a valid time.");
-    int hour = std::stoi(h);
-    // 12 PM is noon and 12 AM midnight.
-    if (ampm.size() >= 2 && ampm.compare(ampm.size() - 2, 2, "PM") == 0 && hour >= 1 && hour <= 11) hour += 12;
-    if (ampm.size() >= 2 && ampm.compare(ampm.size() - 2, 2, "AM") == 0 && hour == 12) hour = 0;
+    // The clock read whole: a part of it that is no number is no start time.
+    const auto endsIn = [&](const char* half) { return ampm.size() >= 2 && ampm.compare(ampm.size() - 2, 2, half) == 0; };
+    const auto clock = shared::ReadClockText(timeText, endsIn("PM") ? "PM" : endsIn("AM") ? "AM" : "");
+    if (!clock) return FieldRefusal(startLine, startText, "STARTTIME", "\"" + timeText + "\" is no time of day");
 
     TConversion c;
-    c.Rri = date + "\t" + std::to_string(hour) + ":" + m + ":" + s + "\r\n";
+    c.Rri = date + "\t" + shared::ClockText(*clock) + "\r\n";
     // A date rewritten from dd.mm.yyyy is day first; one copied as it stands is in the source's order.
     if (date != dateText) c.DateOrder = shared::TDateOrder::DayFirst;
     in.rewind();

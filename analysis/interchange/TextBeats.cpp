@@ -4,6 +4,7 @@
 
 #include "analysis/core/FileOpen.h"
 #include "analysis/core/HeartRange.h"
+#include "analysis/interchange/NoHeartValues.h"
 #include "analysis/interchange/Parsers.h"
 #include "shared/StrCon.h"
 
@@ -165,6 +166,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     // A line whose column holds no number is left out, as the format has it, and told; one too large
     // to hold refuses the file.
     TLinesLeftOut leftOut;
+    TNoHeartValues noHeart;
     const std::string columnName = "Column " + std::to_string(column + 1);
     while (!in.eof()) {
         const std::string_view line = in.next();
@@ -190,11 +192,11 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
             double rr = 0;
             if (st.DataFormat == 1) {
                 const double v = x.Value > 3000 ? 3000 : x.Value;
-                if (v == 0) continue; // a heart rate of 0 has no interval
-                rr = std::trunc(60000.0 / v);
+                rr = v == 0 ? 0 : std::trunc(60000.0 / v);
             } else {
                 rr = judge.cut(x.Value) ? kLongestConvertedInterval : WholePart(x);
             }
+            if (noHeart.leaveOut(in.lineNumber(), line, rr, st.DataFormat == 1)) continue;
             C += rr;
             appendLine(c.Rri, C, rr);
         }
@@ -205,6 +207,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     if (auto refusal = judge.refusal()) return *refusal;
     c.Notes = judge.notes();
     for (std::string& note : ColumnLeftOutNotes(leftOut, column + 1, st.DataFormat)) c.Notes.push_back(std::move(note));
+    for (std::string& note : noHeart.notes(column + 1)) c.Notes.push_back(std::move(note));
     return c;
 }
 

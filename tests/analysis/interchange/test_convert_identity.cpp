@@ -240,6 +240,8 @@ std::string textReference(const std::vector<std::string>& lines, const TTextSett
         } else {
             rr = x > 3000 ? 3000 : wholePart(exact, x);
         }
+        // No heart makes an interval of 20 ms or less: its line is left out.
+        if (st.DataFormat != 2 && rr <= 20) continue;
         C += rr;
         rri += defaultReal(C) + " " + whole(rr) + "\r\n";
         prev = x;
@@ -341,6 +343,8 @@ CsvResult csvReference(const std::vector<std::string>& lines, const TCsvSettings
                 if (v == 0) continue;
                 v = 60000.0 / v;
             }
+            // No heart makes an interval of 20 ms or less: its line is left out.
+            if (v <= 20) continue;
             cum += v;
             r.rri += usualLine(cum, v);
             havePrev = true;

@@ -564,3 +564,34 @@ TEST_F(HolterOpenTest, MortaraAndReynoldsDialogScreenshots) {
     testing_support::writeFile(dat, convtest::reynolds8307());
     EXPECT_TRUE(NaloziReynoldsDAT(dat).Retry);
 }
+
+// A list of "806 N" lines (an interval and a beat type) read under the Zymed BEA entry as beat times
+// gives intervals of -71 to +71 ms: File > Open would refuse that record, so nothing is written and the
+// reason is told; under the RRI entry its notice does not name the BEA entry, whose reading fails.
+TEST_F(HolterOpenTest, AListOfIntervalsUnderTheBeaEntryWritesNothing) {
+    std::string list;
+    for (int k = 0; k < 300; ++k) list += std::to_string(780 + k * 37 % 50) + " N\r\n";
+    const std::string source = dir.file("data/list.bea");
+    testing_support::writeFile(source, list);
+    const auto before = testing_support::folderState(dir.file("data"));
+    ui.openChoices = {platform::ui::FileChoice{source, 16}};
+    ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
+    EXPECT_FALSE(RunFileOpen({}).Loaded);
+    EXPECT_TRUE(ui.dialogHandlers.empty());
+    EXPECT_EQ(testing_support::folderState(dir.file("data")), before);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().kind, platform::ui::MsgKind::Error);
+    EXPECT_EQ(ui.lastText(), "Most RR intervals converted from list.bea lie at 0 ms or below: they are no heart's "
+                             "intervals. No RRI file was written.");
+
+    ui.messages.clear();
+    std::vector<std::string> labels;
+    ui.openChoices = {platform::ui::FileChoice{source, 1}};
+    ui.dialogHandlers = {convtest::noticeReader(labels)};
+    RunFileOpen({});
+    EXPECT_EQ(testing_support::folderState(dir.file("data")), before);
+    std::string told;
+    for (const std::string& l : labels) told += l;
+    for (const auto& m : ui.messages) told += m.text;
+    EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("BEA")));
+}

@@ -428,11 +428,16 @@ TEST_F(ConvertOpenTest, OutputRulesAndFaults) {
     EXPECT_TRUE(NaloziFFramer(dir.file("data/few.dat")).Retry);
     EXPECT_EQ(ui.lastText(), "Too few beats were found in few.dat.");
     EXPECT_EQ(testing_support::readFile(dir.file("data/few.RRI")), before);
-    testing_support::writeFile(dir.file("data/late.sdf"), "STARTTIME=2005-03-20 24:30:00\r\n800\r\n810\r\n");
-    ui.messages.clear();
-    EXPECT_TRUE(NaloziSuunto(dir.file("data/late.sdf")).Retry);
-    EXPECT_THAT(ui.lastText(), testing::HasSubstr("is not a valid time"));
-    EXPECT_FALSE(fs::exists(dir.file("data/late.RRI")));
+    // A start time read whole: a part of it that is no number, or out of range, refuses the file.
+    for (const char* time : {"24:30:00", "9:05:3x PM", "9:O5:33 PM"}) {
+        testing_support::writeFile(dir.file("data/late.sdf"), "STARTTIME=2005-03-20 " + std::string(time) + "\r\n800\r\n810\r\n");
+        ui.messages.clear();
+        EXPECT_TRUE(NaloziSuunto(dir.file("data/late.sdf")).Retry);
+        const std::string clock = std::string(time).substr(0, std::string(time).find(' '));
+        EXPECT_EQ(ui.lastText(), "Line 1 (\"STARTTIME=2005-03-20 " + std::string(time) + "\"), STARTTIME: \"" + clock +
+                                     "\" is no time of day; the file cannot be converted.");
+        EXPECT_FALSE(fs::exists(dir.file("data/late.RRI")));
+    }
 
     // A converter that fails midway: the message names the file, the old RRI file stays, the cursor
     // and the main window are restored and the open dialog comes again.

@@ -181,14 +181,16 @@ TEST(Parsers, Zephyr) {
 TEST(Parsers, CsvExcelAndNexfin) {
     const std::string tenRr = "RR\r\n800\r\n810\r\n820\r\n830\r\n840\r\n850\r\n860\r\n870\r\n880,\r\n";
     const std::string hr = "HR,x\r\n75,1\r\n0,1\r\n80,1\r\n75,1\r\n75,1\r\n75,1\r\n75,1\r\n75,1\r\n75,1\r\n";
-    // Heart rate: gain ignored, 0 gives no beat.
+    // Heart rate: gain ignored, 0 gives no beat, and is told.
     TConversion r = ConvertCsv(hr, TCsvKind::Excel, csv(1, 1, 1, 5), {});
     ASSERT_EQ(r.Status, TConversion::Converted);
     EXPECT_THAT(r.Rri, testing::StartsWith("800.00\t800.00\r\n1550.00\t750.00\r\n2350.00\t800.00\r\n"));
-    // A negative value after the gain becomes 1.
+    EXPECT_THAT(r.Notes, testing::ElementsAre("1 line of the file holds a value no heart makes in Column 1 and was left "
+                                              "out: it is line 3 (\"0,1\"), a heart rate of 0."));
+    // A negative value after the gain becomes 1 ms, which no heart makes: left out.
     r = ConvertCsv("v,x\r\n800,1\r\n810,1\r\n820,1\r\n830,1\r\n-5,1\r\n800,1\r\n800,1\r\n800,1\r\n800,1\r\n",
                    TCsvKind::Excel, csv(1, 1, 0), {});
-    EXPECT_THAT(r.Rri, testing::HasSubstr("3260.00\t830.00\r\n3261.00\t1.00\r\n"));
+    EXPECT_THAT(r.Rri, testing::HasSubstr("3260.00\t830.00\r\n4060.00\t800.00\r\n"));
     // Quoted fields separated by commas are read as ';'-separated.
     const TCsvPreview p = CsvPreview("\"a\",\"b\"\r\n\"1\",\"2\"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\"3\",\"4\"\r\n",
                                      TCsvKind::Excel, csv(0, 5, 0));
@@ -229,9 +231,9 @@ TEST(Parsers, CsvExcelAndNexfin) {
                          "were set incorrectly.\r\n\r\nAs running times in Column 2, line 3 holds 800 and line 4 holds "
                          "790: read with Gain 1, they step back by 10 ms.\r\n\r\nRead as running times, the values of Column 2 fall or stand still "
                          "at 2 of their 9 steps, where running times rise from line to line. Read them as RR Intervals.");
-    // The sample that fails, named by its lines and values: a heart rate of 0 on the first lines, a
+    // The sample that fails, named by its lines and values: a heart rate below 20 on the first lines, a
     // step of running times above 3000 ms, a column of no number (whose judge then adds nothing).
-    std::string zeros = "t,hr\r\n1,0\r\n2,0\r\n3,0\r\n", jump = "n,t\r\n1,0\r\n2,1000\r\n3,5000\r\n", words = "t,x\r\n";
+    std::string zeros = "t,hr\r\n1,5\r\n2,5\r\n3,5\r\n", jump = "n,t\r\n1,0\r\n2,1000\r\n3,5000\r\n", words = "t,x\r\n";
     for (int i = 0; i < 40; ++i) {
         zeros += std::to_string(i + 4) + "," + std::to_string(70 + i % 7) + "\r\n";
         jump += std::to_string(i + 4) + "," + std::to_string(5800 + 800 * i + 7 * (i % 3)) + "\r\n";
@@ -240,7 +242,7 @@ TEST(Parsers, CsvExcelAndNexfin) {
     const std::string check = "The selected file either is not an MS-Excel\x99 compatible file\r\n or the parameters "
                               "were set incorrectly.\r\n\r\n";
     for (const auto& [text, settings, detail] :
-         {std::tuple{zeros, csv(1, 2, 1), "As heart rates in Column 2, line 4 holds 0: a heart rate below 20 beats a minute."},
+         {std::tuple{zeros, csv(1, 2, 1), "As heart rates in Column 2, line 4 holds 5: a heart rate below 20 beats a minute."},
           std::tuple{jump, csv(1, 2, 2), "As running times in Column 2, line 3 holds 1000 and line 4 holds 5000: read "
                                          "with Gain 1, they step by 4000 ms, more than 3000 ms."},
           std::tuple{words, csv(1, 2, 0), "The check reads the lines after line 2 in pairs, up to line 41 (the file's "
@@ -354,14 +356,15 @@ TEST(Parsers, TextFile) {
     // Decimal commas in a blank-separated file; gain 1000 on seconds.
     r = ConvertText(varying(40, "head", {"812,5 0,813", "790 0,79"}), TTextSettings{1, 1, 1000, 0}, {});
     EXPECT_THAT(r.Rri, testing::StartsWith(" 8.13000000000000E+0002 813\r\n"));
-    // Comma and blank: separator ',', 4500 becomes 3000, a negative value 1.
+    // Comma and blank: separator ',', 4500 becomes 3000, a negative value 1 ms, which no heart makes.
     r = ConvertText(varying(40, "head", {"1, 800", "1, 790"}) + "2, 4500\r\n2, -3\r\n", TTextSettings{1, 1, 1, 0}, {});
-    EXPECT_THAT(r.Rri, testing::HasSubstr(" 3000\r\n"));
-    EXPECT_THAT(r.Rri, testing::EndsWith(" 1\r\n"));
-    // What the cut took is told: 1500 ms.
+    EXPECT_THAT(r.Rri, testing::EndsWith(" 3000\r\n"));
+    // What the cut took is told, 1500 ms, and the line left out.
     EXPECT_THAT(r.Notes, testing::ElementsAre("1 RR interval read lies above 3000 ms, which the entry writes as 3000 "
                                               "ms: the record comes out 1.5 s shorter, every beat after such an "
-                                              "interval early."));
+                                              "interval early.",
+                                              "1 line of the file holds a value no heart makes in Column 2 and was left "
+                                              "out: it is line 42 (\"2, -3\"), an interval of 1 ms (at or under 20 ms)."));
     // Column 5 of two columns is the second.
     int used = 0;
     ConvertText(file(40, "head", "1 800"), TTextSettings{1, 4, 1, 0}, {}, &used);

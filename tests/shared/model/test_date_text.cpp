@@ -75,3 +75,24 @@ TEST(DateText, CheckedDatesNameADayThatExists) {
     EXPECT_EQ(DateKeptNotice("31/02/24", 0, TDateMove::NoSuchDay),
               "The start date \"31/02/24\" was kept as it stands: that date does not exist.");
 }
+
+// A start line's clock read whole: each part digits, in range, one separator; AM and PM as a clock
+// writes them.
+TEST(DateText, ClockTimeReadWhole) {
+    const struct {
+        const char* clock;
+        const char* marker;
+        const char* read; // "" where it is no time of day
+    } cases[] = {
+        {"9:05:33", "PM", "21:05:33"}, {"09:05:33", "", "9:05:33"}, {"12:30", "PM", "12:30:00"},
+        {"12:30", "AM", "0:30:00"},    {"23:59:59", "", "23:59:59"}, {"9.05.33", "", "9:05:33"},
+        {"9:05:33.250", "", "9:05:33"}, {"9:05:3x", "PM", ""},       {"9:O5:33", "PM", ""},
+        {"9", "", ""},                  {"24:00", "", ""},            {"9:60", "", ""},
+        {"9:05:60", "", ""},            {"9:05.33", "", ""},          {"9:05:33:00", "", ""},
+        {"123:05", "", ""},             {"", "", ""},                 {"9:05:33.", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto t = shared::ReadClockText(c.clock, c.marker);
+        EXPECT_EQ(t ? shared::ClockText(*t) : std::string(), c.read) << c.clock << " " << c.marker;
+    }
+}

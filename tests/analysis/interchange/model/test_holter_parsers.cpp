@@ -388,10 +388,14 @@ TEST(HolterParsers, MarquetteMibHeader) {
     TConversion r = ConvertMarquetteMib(late);
     EXPECT_EQ(r.Rri, "3000.00\t3000.00\r\n");
     EXPECT_THAT(r.Rec, testing::StartsWith("\r\n77\r\n"));
-    EXPECT_EQ(ConvertMarquetteMib(mib("1.1.2000", "x:30")).Status, TConversion::Notice) << "no hour digits";
+    // A start time read whole: one that is no time of day refuses the file, naming its line.
+    for (const char* time : {"x:30", "2", "9:05:3x PM", "9:O5:33 PM", "24:00", "9:60"})
+        EXPECT_EQ(ConvertMarquetteMib(mib("1.1.2000", time)).Message,
+                  "Line 4 (\"Start time=" + std::string(time) + "\"), Start time: \"" + time +
+                      "\" is no time of day; the file cannot be converted.")
+            << time;
     // Found by fuzzing: a start time of hours alone read past its end. The fuzzer's file breaks an
     // "End header" line with bytes 0 after its 7th character, on line 18: it ends there.
-    EXPECT_THAT(ConvertMarquetteMib(mib("12.03.2004", "2")).Rri, testing::StartsWith("12/03/2004\t2::00\r\n"));
     EXPECT_EQ(ConvertMarquetteMib(convtest::fixtureText("fuzz_mib_hours_only.mib")).Message,
               "Line 18 holds binary data (its character 8 is the byte 0, which no text holds); the file cannot be "
               "converted.");

@@ -67,6 +67,7 @@ enum class TKind {
     LeftOut,  // left out as the format has it, and told in a note naming the line: the output is that of
               // the file without the line, or with the field written as `text` where one is given
     Ends,     // the list ends at the line, as the format has it, told in a note
+    NoHeart,  // a value no heart makes, left out as LeftOut is and told as such
     Written,  // gives `text` as its output
     Any,      // the format cannot write it (a blank-separated field cannot be empty)
 };
@@ -135,6 +136,15 @@ void check(const TFormat& f, const std::string& text, const TOutcome& want) {
         ASSERT_FALSE(got.Refused) << got.Message;
         EXPECT_EQ(got.Output, plain.Output);
         EXPECT_EQ(got.Notes, plain.Notes);
+        break;
+    }
+    case TKind::NoHeart: {
+        const TResult without = f.Run(fileOf(f.Lines, &want.Text));
+        ASSERT_FALSE(got.Refused) << got.Message;
+        EXPECT_EQ(got.Output, without.Output);
+        ASSERT_EQ(got.Notes.size(), without.Notes.size() + 1);
+        EXPECT_THAT(got.Notes.back(), testing::HasSubstr("a value no heart makes"));
+        EXPECT_THAT(got.Notes.back(), testing::HasSubstr("l" + lineName));
         break;
     }
     case TKind::Skipped:
@@ -267,7 +277,13 @@ std::vector<TFormat> formats() {
          {"[Params]", "Interval={F}", "[HRData]", "60", "60"},
          [](const std::string& b) { return ofConversion(ConvertPolar(b, true)); },
          false, "5", sampled5 + "|",
-         {{"5.0", {TKind::Written, sampled5 + "|"}}, {"5e0", {TKind::Written, sampled5 + "|"}}}},
+         // A period no monitor samples at is none: read as beat to beat, each value would be a beat.
+         {{"5.0", {TKind::Written, sampled5 + "|"}},
+          {"5e0", {TKind::Written, sampled5 + "|"}},
+          {"1e-400", {TKind::Refused, "Interval: \"1e-400\" is no sampling period of 1 to 3600 s, nor 238"}},
+          {"4000", {TKind::Refused, "Interval: \"4000\" is no sampling period of 1 to 3600 s, nor 238"}},
+          {"-5", {TKind::Refused, "Interval: \"-5\" is no sampling period"}},
+          {"0.0001", {TKind::Refused, "Interval: \"0.0001\" is no sampling period"}}}},
         {"Polar StartDelay",
          {"[Params]", "StartDelay={F}", "[IntTimes]", "0:00:10", "", "[HRData]", "800"},
          [](const std::string& b) { return ofConversion(ConvertPolar(b, false)); },
@@ -312,7 +328,11 @@ std::vector<TFormat> formats() {
          true, "0.812", "2005-03-15\r\n" + rri800812790 + "|",
          {{"7.9e-1", {TKind::Written, "2005-03-15\r\n" +
                                           usual({{"800.00", "800.00"}, {"1590.00", "790.00"}, {"2380.00", "790.00"}}) + "|"}},
-          {"0.79.0", refused}}},
+          {"0.79.0", refused},
+          // No interval lies at 0 or below, nor beyond a day.
+          {"1e-400", {TKind::Refused, "RR interval: \"1e-400\" s is not above 0 ms"}},
+          {"-0.8", {TKind::Refused, "RR interval: \"-0.8\" s is not above 0 ms"}},
+          {"1e300", {TKind::Refused, "RR interval: \"1e300\" s is longer than a day"}}}},
         {"Freeze-Framer",
          {"Freeze-Framer export", "faTrendIBI", "800", "{F}", "790", "faTrendTRG"},
          [](const std::string& b) { return ofConversion(ConvertFreezeFramer(b)); },
@@ -377,8 +397,13 @@ std::vector<TFormat> formats() {
          [](const std::string& b) { return ofConversion(ConvertChart(b, TChartSettings{1, 1, 1, 0}, {})); },
          true, "812",
          "800.00 800.00\r\n1612.00 812.00\r\n2412.00 800.00\r\n3202.00 790.00\r\n|",
-         // Left out as if it were not there: the 800 after it is no new beat.
+         // Left out as if it were not there: the 800 after it is no new beat. So is a value no heart
+         // makes.
          {{"", {TKind::LeftOut, "800"}},
+          {"1e-400", {TKind::NoHeart, "800"}},
+          {" 7 ", {TKind::NoHeart, "800"}},
+          {"1,5", {TKind::NoHeart, "800"}},
+          {"3.", {TKind::NoHeart, "800"}},
           {"12abc", {TKind::LeftOut, "800"}},
           {"20:00:00", {TKind::LeftOut, "800"}},
           {"nan", {TKind::LeftOut, "800"}},
