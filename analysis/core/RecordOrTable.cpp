@@ -521,10 +521,13 @@ struct TRecordOrTable::TRows {
 
     std::optional<TRriReadResult> verdict() {
         if (refused_) return refused_;
-        if (counts()) return tableNotice(true, {}, true);
         medianRR_ = positive.median();
         const TTimeColumns columns = timeColumns();
         const bool advances = timeAdvances(columns.Named, columns.Dotted);
+        // Numbers that count by one where no time advances by them, beside a column of a heart's
+        // intervals, are a counter's.
+        if (counts() && advancing_.empty())
+            if (const TTableColumn column = intervalColumn(true); column.Column != 0) return tableNotice(advances, {}, column);
         const std::string instead = heldInstead(namedAs(rrName()));
         if (advances && instead.empty()) return std::nullopt;
         return tableNotice(advances, instead);
@@ -635,7 +638,7 @@ private:
     }
 
     // The numbers read as intervals count by one from row to row (0, 1, 2 ...), whole, at nine steps in
-    // ten of eight or more: a counter beside the intervals, not a heart's intervals.
+    // ten of eight or more: a counter, not a heart's intervals.
     bool counts() const { return rrSteps_ >= 8 && rrByOne_ * 10 >= rrSteps_ * 9; }
 
     // The column the names call intervals that the converters' judge takes for a heart's, in ms or
@@ -670,10 +673,11 @@ private:
     }
 
     // The refusal: what the rows are, why they are no record's, and the column the entry reads.
-    TRriReadResult tableNotice(bool advances, const std::string& instead, bool counter = false) {
+    // counter: the column of intervals beside a counter read as intervals.
+    TRriReadResult tableNotice(bool advances, const std::string& instead, std::optional<TTableColumn> counter = {}) {
         TRriReadResult r;
         r.Error = TRriError::ForeignTable;
-        r.TableColumn = intervalColumn(counter);
+        r.TableColumn = counter ? *counter : intervalColumn(false);
         // Where no column is named, the entries are tried on the rows below the lines before them.
         if (r.TableColumn.Column == 0) r.TableColumn.Offset = firstRow_ - 1;
         // Rows that end in a label read their intervals from the column before it.
@@ -681,8 +685,8 @@ private:
         const std::string column = labelled ? "its column before the last" : "its last column";
         std::string why;
         if (counter) {
-            why = column + " counts by one from row to row, as a count of rows or beats does: it holds no RR intervals.";
-            if (r.TableColumn.Column != 0) why += " Its column " + std::to_string(r.TableColumn.Column) + " holds them.";
+            why = column + " counts by one from row to row, as a count of rows or beats does: it holds no RR intervals. "
+                  "Its column " + std::to_string(r.TableColumn.Column) + " holds them.";
         } else if (!advances) {
             why = std::string("none of its columns advances from row to row by its ") +
                   (labelled ? "column before the last" : "last") + ", as a record's time advances by its RR intervals.";

@@ -488,8 +488,11 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
                 beforeText = zeros ? beforeZeros : TReadSoFar{read, c.RR.size(), c.NonPositiveCount, c.Short};
                 if (!zeros) beforeText.Read.LastLine = lineNo - 1;
             }
-            if (l.Kind == TLineRead::NotANumber && badLine == 0) badLine = lineNo, badField = l.Field;
+            // Judged with the rows all the same, as a row without an interval: a time column goes on
+            // over it.
+            rows.row(line, 0, l.Field);
             if (l.Kind == TLineRead::Text) text.add(lineNo, l.Field, 0);
+            else if (badLine == 0) badLine = lineNo, badField = l.Field;
             continue;
         }
         const double valueBefore = read.LastValue;
@@ -751,8 +754,8 @@ std::string RecordReadNotice(const TRriContent& c) {
             moreLines(c.Short.Count, "holds such an interval", "hold such an interval") +
             " The tachogram passes such a beat by.");
     if (c.TextPassed.Count > 0)
-        add("Line " + std::to_string(c.TextPassed.FirstLine) + " holds \"" + c.TextPassed.FirstText +
-            "\" between beats, no beat line: it was passed over." +
+        add("Line " + std::to_string(c.TextPassed.FirstLine) + " holds " + quotedLine(c.TextPassed.FirstText) +
+            " between beats, no RR interval: it was passed over." +
             moreLines(c.TextPassed.Count, "of text between beats was passed over", "of text between beats were passed over"));
     return text;
 }
@@ -1141,8 +1144,10 @@ TRriStartLine RriStartLine(const TRriHeader& header, double firstBeatSeconds) {
     // The clock of the first beat as ClockTimeText writes it, to the millisecond, and its day.
     const double ms = std::nearbyint((firstBeatSeconds / 86400.0 + header.RecordingTimeValue) * 86400000.0);
     const double dayCount = std::isfinite(ms) ? std::floor(ms / 86400000.0) : 0;
-    // To the millisecond where the start has one, so that the saved record starts where this one does.
-    const std::string clock = ClockTimeText(ms / 86400000.0, std::fmod(ms, 1000.0) != 0);
+    // To the millisecond where the record's start has one (a clock of the beat lines), so that the
+    // saved record starts where this one does; else in whole seconds, as start lines are written.
+    const bool fraction = std::fmod(std::nearbyint(header.RecordingTimeValue * 86400000.0), 1000.0) != 0;
+    const std::string clock = ClockTimeText(ms / 86400000.0, fraction);
     TRriStartLine out;
     const long long days = std::fabs(dayCount) < 1e7 ? static_cast<long long>(dayCount) : 0;
     const shared::TMovedDate moved = shared::MoveDateText(header.RecordingDate, days, header.DateOrder);
