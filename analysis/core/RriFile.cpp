@@ -846,6 +846,8 @@ std::string RriContentTestRefusal(std::string_view text, TTableReader* table, TT
     const TForeignLine f = foreignLine(text, 1, wordsOnLine2 ? kForeignLook : 2);
     if (f.Shape == TForeignLine::Table) r = tableRefusal(f);
     else if (f.Shape == TForeignLine::None && wordsOnLine2) r = ParseRriText(text);
+    // A comment or a section line after the first beat is text between beats, which the reader passes.
+    if (r.ok() && r.Content.TextPassed.FirstLine == 2) return {};
     if (r.Error != TRriError::ForeignTable) return why;
     if (table) *table = r.Table;
     if (column) *column = r.TableColumn;
