@@ -226,14 +226,21 @@ inline TLineRead readLine(std::string_view line, char sep) {
     r.Kind = TLineRead::Text;
     r.Field = t;
     if (t.front() == '#') return r;
+    // The last blank or tab: a plain loop, as find_last_of looks for each byte in the set of two.
+    const auto lastBlankOrTab = [](std::string_view f) {
+        size_t p = f.size();
+        while (p > 0 && f[p - 1] != ' ' && f[p - 1] != '\t') --p;
+        return p == 0 ? std::string_view::npos : p - 1;
+    };
     bool labelled = false;
-    for (size_t p = t.find_last_of(" \t"); p != std::string_view::npos && isLabel(t.substr(p + 1));
-         p = t.find_last_of(" \t")) {
-        t = trimBlanks(trimEnd(t.substr(0, p)));
-        labelled = true;
-    }
+    // A line that ends in a digit ends in its interval, as nearly every line does.
+    if (!isDigit(t.back()))
+        for (size_t p = lastBlankOrTab(t); p != std::string_view::npos && isLabel(t.substr(p + 1)); p = lastBlankOrTab(t)) {
+            t = trimBlanks(trimEnd(t.substr(0, p)));
+            labelled = true;
+        }
     size_t p = t.rfind(sep);
-    if (p == std::string_view::npos) p = t.find_last_of(" \t");
+    if (p == std::string_view::npos) p = lastBlankOrTab(t);
     r.Alone = p == std::string_view::npos;
     // A number with words after it and no time before it is a title ("24 HOUR HOLTER").
     if (r.Alone && labelled) return r;
