@@ -60,9 +60,9 @@ struct TRriContent {
     std::vector<float> Time;  // beats 0..N, s
     int64_t BeatsLeftOut = 0; // beat lines beyond the last index the series can hold
     int64_t LineCount = 0;    // lines of the file
-    // Beats whose RR is no positive number: text ("abc", and "0x320" up to its "x") reads as 0, a
-    // negative number as itself. They stay beats, so the file reads as it always did; the load tells
-    // of them once and the analyses that cannot take them say where they lie.
+    // Beats whose RR is no positive number: 0 as written, or an empty line between beats, or a negative
+    // number. They stay beats, so the file reads as it always did; the load tells of them once and the
+    // analyses that cannot take them say where they lie.
     int64_t NonPositiveCount = 0;
     int64_t FirstNonPositiveLine = 0; // 1-based line of the file; 0 when there is none
     std::string FirstNonPositiveField;
