@@ -616,8 +616,8 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         }
         const TLineRead l = readLine(line, sep);
         field = l.Field;
-        if (l.Kind == TLineRead::Impossible) return refuse(field);
         // A number alone before the first beat is a title's ("2" channels) or a count's.
+        if (l.Kind == TLineRead::Impossible && !l.Alone) return refuse(field);
         v = l.Kind == TLineRead::Beat && !l.Alone ? l.Value : 0;
         if (v > 0) {
             found = true;
