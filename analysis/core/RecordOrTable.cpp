@@ -265,10 +265,12 @@ void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>&
     }
 }
 
-// Which of a row's fields holds its interval, as the reader takes it: the last, or the one before a
-// beat label after two fields at least.
+// Which of a row's fields holds its interval, as the reader takes it: the last before the labels
+// after it.
 size_t intervalIndex(const std::vector<std::string_view>& fields) {
-    return fields.size() >= 3 && isBeatLabel(fields.back()) ? fields.size() - 2 : fields.size() - 1;
+    size_t k = fields.size() - 1;
+    while (k > 0 && isLabel(fields[k])) --k;
+    return k;
 }
 
 // The decimals of the number a field begins with, as the reader reads it: its last digit's step is
@@ -432,10 +434,8 @@ struct TRecordOrTable::TRows {
         if (rowSep_ != sep) {
             // The reader takes the interval after the last blank or tab: a row whose last field is another
             // ("04.03.2021 10:25:01.500,812" reads as 10 ms) gives no column of the table.
-            double v = 0;
-            std::string_view readerField;
             splitRow(firstLine, rowSep_, fields_);
-            lineValue(firstLine, sep, v, readerField);
+            const std::string_view readerField = readLine(firstLine, sep).Field;
             if (fields_.empty() || trimBlanks(readerField) != fields_[intervalIndex(fields_)])
                 refused_ = TableRowsRefusal(firstRow, shown_, rowSep_);
         }
@@ -452,10 +452,17 @@ struct TRecordOrTable::TRows {
         if (line.data() + line.size() > bodyEnd) {
             // The blanks after the text are no part of its last row.
             line = line.substr(0, line.data() < bodyEnd ? static_cast<size_t>(bodyEnd - line.data()) : 0);
-            lineValue(line, sep_, value, field);
+            const TLineRead l = readLine(line, sep_);
+            value = l.Kind == TLineRead::Beat ? l.Value : 0;
+            field = l.Field;
         }
         std::vector<std::string_view>& fields = fields_;
         ++rows;
+        if (rows > 1) {
+            ++rrSteps_;
+            rrByOne_ += value == lastRR_ + 1 && value == std::floor(value);
+        }
+        lastRR_ = value;
         if (value > 0) positive.add(value);
         if (value != 0) {
             const size_t d = leadingDecimals(field);
@@ -517,6 +524,10 @@ struct TRecordOrTable::TRows {
         medianRR_ = positive.median();
         const TTimeColumns columns = timeColumns();
         const bool advances = timeAdvances(columns.Named, columns.Dotted);
+        // Numbers that count by one where no time advances by them, beside a column of a heart's
+        // intervals, are a counter's.
+        if (counts() && advancing_.empty())
+            if (const TTableColumn column = intervalColumn(true); column.Column != 0) return tableNotice(advances, {}, column);
         const std::string instead = heldInstead(namedAs(rrName()));
         if (advances && instead.empty()) return std::nullopt;
         return tableNotice(advances, instead);
@@ -610,9 +621,10 @@ private:
             std::string_view line;
             for (int64_t n = 1; again.next(line); ++n) {
                 if (n < firstRow_) continue;
-                double value = 0;
-                std::string_view field;
-                lineValue(line, sep_, value, field);
+                // Only the rows the reader read: text between them is passed over.
+                const TLineRead l = readLine(line, sep_);
+                if (l.Kind != TLineRead::Beat && l.Kind != TLineRead::Blank) continue;
+                const double value = l.Value;
                 splitRow(line, rowSep_, fields_);
                 for (size_t j = 0; j < columns.size(); ++j) {
                     const size_t k = columns[j];
@@ -625,16 +637,29 @@ private:
         return !advancing_.empty() || named.empty();
     }
 
+    // The numbers read as intervals count by one from row to row (0, 1, 2 ...), whole, at nine steps in
+    // ten of eight or more: a counter, not a heart's intervals.
+    bool counts() const { return rrSteps_ >= 8 && rrByOne_ * 10 >= rrSteps_ * 9; }
+
     // The column the names call intervals that the converters' judge takes for a heart's, in ms or
-    // in s: the entry named reads it. Column 0 where none does.
-    TTableColumn intervalColumn() {
+    // in s: the entry named reads it. Column 0 where none does. Beside a counter, a column without
+    // names is one too, read from the first row the reader passed as holding no interval above 0.
+    TTableColumn intervalColumn(bool counter) {
         std::string_view line;
         for (size_t k = 0; k < columns_; ++k) {
-            if (namedAs(nameOf(k)) != TNamed::Interval) continue;
+            const bool named = namedAs(nameOf(k)) == TNamed::Interval;
+            const bool unnamed = counter && names_.empty() && k != rrColumn_;
+            if (!named && !unnamed) continue;
             std::vector<double> values;
+            int64_t first = 0;
             LineReader again{body_};
             for (int64_t n = 1; again.next(line); ++n) {
-                if (n < firstRow_) continue;
+                if (n < firstRow_) {
+                    if (!unnamed) continue;
+                    const TLineRead l = readLine(line, sep_);
+                    if (l.Kind != TLineRead::Beat || l.Alone) continue;
+                }
+                if (first == 0) first = n;
                 splitRow(line, rowSep_, fields_);
                 double value = 0;
                 if (k < fields_.size()) intervalNumber(fields_[k], value);
@@ -642,25 +667,32 @@ private:
             }
             const std::vector<TColumnSetting> hearts =
                 HeartSettings(values, {{TColumnData::RRIntervals, 1}, {TColumnData::RRIntervals, 1000}});
-            if (!hearts.empty()) return {static_cast<int32_t>(k + 1), headingLine_, hearts.front().Gain != 1};
+            if (!hearts.empty()) return {static_cast<int32_t>(k + 1), named ? headingLine_ : first - 1, hearts.front().Gain != 1};
         }
         return {};
     }
 
     // The refusal: what the rows are, why they are no record's, and the column the entry reads.
-    TRriReadResult tableNotice(bool advances, const std::string& instead) {
+    // counter: the column of intervals beside a counter read as intervals.
+    TRriReadResult tableNotice(bool advances, const std::string& instead, std::optional<TTableColumn> counter = {}) {
         TRriReadResult r;
         r.Error = TRriError::ForeignTable;
-        r.TableColumn = intervalColumn();
+        r.TableColumn = counter ? *counter : intervalColumn(false);
         // Where no column is named, the entries are tried on the rows below the lines before them.
         if (r.TableColumn.Column == 0) r.TableColumn.Offset = firstRow_ - 1;
         // Rows that end in a label read their intervals from the column before it.
         const bool labelled = rrColumn_ + 1 < columns_;
-        const std::string why = !advances ? std::string("none of its columns advances from row to row by its ") +
-                                                (labelled ? "column before the last" : "last") +
-                                                ", as a record's time advances by its RR intervals."
-                                          : std::string(labelled ? "its column before the last, " : "its last column, ") +
-                                                quotedLine(rrName()) + ", holds " + instead + ", not RR intervals.";
+        const std::string column = labelled ? "its column before the last" : "its last column";
+        std::string why;
+        if (counter) {
+            why = column + " counts by one from row to row, as a count of rows or beats does: it holds no RR intervals. "
+                  "Its column " + std::to_string(r.TableColumn.Column) + " holds them.";
+        } else if (!advances) {
+            why = std::string("none of its columns advances from row to row by its ") +
+                  (labelled ? "column before the last" : "last") + ", as a record's time advances by its RR intervals.";
+        } else {
+            why = column + ", " + quotedLine(rrName()) + ", holds " + instead + ", not RR intervals.";
+        }
         if (!names_.empty())
             r.Message = namedColumnsText(headingLine_, trimCollapse(heading_), names_.size()) +
                         " Such a table of another program is no record file: " + why;
@@ -709,6 +741,9 @@ private:
     };
     std::vector<TColumnLook> look;
     size_t rows = 0;
+    // Steps between the rows' intervals, and those by one to a whole number.
+    size_t rrSteps_ = 0, rrByOne_ = 0;
+    double lastRR_ = 0;
     // The intervals a step is told from and the converters' judge looks at, in their order: beats of
     // 0 ms or less make no step, and text, 0 ms and less tell nothing of what the column holds.
     TSample positive;

@@ -7,6 +7,7 @@
 
 #include "analysis/core/Variable.h"
 #include "analysis/core/curvefit.h"
+#include "shared/HeartLimits.h"
 
 namespace tavrin {
 
@@ -87,15 +88,17 @@ TResampleResult ResampleBeats(const float* rr, const float* time, int32_t beatCo
     bool clockGiven = offClock == 0;
 
     // Two beats at one time (an RR of 0) give the spline no interval to span: as a spacing of 0.1 ms
-    // it swings to a million ms about them. So a beat that does not lie at least that far after the
-    // last knot (one at the time of the beat before, or set back by a negative RR) is no knot; the
-    // series goes on through the beats about it, within the record's own intervals. Times as the
-    // resampling counts them: each beat's RR added to the time before. Given times that are the clock
-    // are looked at side by side, without a chain: beats closer than twice the spacing are then looked
-    // at closely.
-    const auto spaced = [](float t, float last) { return static_cast<float>(static_cast<double>(t) - last) >= kLeastKnotSpacing; };
+    // it swings to a million ms about them, and an interval of a few ms (".5", "+3" among 800s) to
+    // hundreds of thousands. So a beat that does not lie at least the shortest heart's interval after
+    // the last knot (one at the time of the beat before, set back by a negative RR, or closer than any
+    // heart beats) is no knot; the series goes on through the beats about it, within the record's own
+    // intervals. Times as the resampling counts them: each beat's RR added to the time before. Given
+    // times that are the clock are looked at side by side, without a chain: beats closer than twice the
+    // spacing are then looked at closely.
+    constexpr float kKnotSpacing = static_cast<float>(shared::kShortestHeartInterval / 1000.0);
+    const auto spaced = [](float t, float last) { return static_cast<float>(static_cast<double>(t) - last) >= kKnotSpacing; };
     int32_t close = 0;
-    for (int32_t i = 2; i <= beatCount; ++i) close |= static_cast<int32_t>(!(time[i] - time[i - 1] >= 2 * kLeastKnotSpacing));
+    for (int32_t i = 2; i <= beatCount; ++i) close |= static_cast<int32_t>(!(time[i] - time[i - 1] >= 2 * kKnotSpacing));
     float sum = 0;
     if (!clockGiven)
         for (int32_t i = 1; i <= beatCount; ++i) {

@@ -114,7 +114,10 @@ TForeignLine foreignLine(std::string_view text, int64_t first, int64_t last) {
         }
         for (const char sep : {';', ','})
             if (isTableLine(t, sep)) return {TForeignLine::Table, n, t, sep};
-        if (blank && tryAnySep(intervalField(t, t[t.find_last_of(" \t")]))) return {}; // a beat line
+        if (blank) {
+            const TLineRead l = readLine(t, t[t.find_last_of(" \t")]);
+            if (l.Kind == TLineRead::Beat && !l.Alone) return {}; // a beat line
+        }
         namesByComma = namesByComma || (!blank && t.find(',') != std::string::npos);
     }
     return {};
@@ -361,14 +364,30 @@ namespace {
 // The header tests of line 1 (trimmed and collapsed; sep its separator or 0): date first, then time
 // first; when both pass the second wins. A header has at most two fields, so a beat line of three
 // fields ("1 0.00 812.00") is never taken for one. False when the file is refused; r says why.
+// Where the fraction of a start time's seconds begins ("10:37:14.291", as Save As writes a start to
+// the millisecond): the "." or "," after h:mm:ss; npos for a field of no such time.
+size_t secondsFractionAt(std::string_view f) {
+    const size_t point = f.find_first_of(".,");
+    if (point == std::string_view::npos || point + 1 == f.size()) return std::string_view::npos;
+    const std::string_view hms = f.substr(0, point), fraction = f.substr(point + 1);
+    const auto parts = splitAt(hms, ':');
+    const bool clock = parts.size() == 3 && parts[0].size() <= 2 && parts[1].size() == 2 && parts[2].size() == 2 &&
+                       std::all_of(parts.begin(), parts.end(), [](std::string_view p) {
+                           return !p.empty() && std::all_of(p.begin(), p.end(), isDigit);
+                       });
+    return clock && fraction.size() <= 9 && std::all_of(fraction.begin(), fraction.end(), isDigit) ? point
+                                                                                                    : std::string_view::npos;
+}
+
 bool readHeader(std::string_view text, const std::string& l1, char sep, TRriReadResult& r) {
     TRriHeader& h = r.Content.Header;
-    auto take = [&](const std::string& timeField, std::string date, bool timeFirst) {
+    auto take = [&](const std::string& timeField, std::string date, bool timeFirst, size_t fractionAt) {
         h.HasHeaderLine = true;
         h.HeaderSeparator = sep ? sep : ' ';
         h.TimeFirst = timeFirst;
-        h.RecordingTime = withTimeSeparators(timeField);
-        const auto v = ParseTimeOfDay(h.RecordingTime);
+        const std::string hms = withTimeSeparators(timeField.substr(0, fractionAt));
+        h.RecordingTime = hms;
+        const auto v = ParseTimeOfDay(hms);
         if (!v) {
             // "0.812,812.0" and "0,00;1114,00" look like a start time; they are the first row of a table.
             if (const TForeignLine f = foreignLine(text, 1, 1); f.Shape == TForeignLine::Table) {
@@ -381,6 +400,11 @@ bool readHeader(std::string_view text, const std::string& l1, char sep, TRriRead
             return false;
         }
         h.RecordingTimeValue = *v;
+        if (fractionAt != std::string::npos) {
+            const std::string fraction = timeField.substr(fractionAt + 1);
+            h.RecordingTime += "." + fraction;
+            h.RecordingTimeValue += std::stod("0." + fraction) / 86400.0;
+        }
         h.RecordingDate = std::move(date);
         return true;
     };
@@ -391,10 +415,15 @@ bool readHeader(std::string_view text, const std::string& l1, char sep, TRriRead
         const shared::NumberFault fault = intervalFieldNumber(f).fault;
         return fault == shared::NumberFault::Empty || fault == shared::NumberFault::NotANumber;
     };
+    // A start time to the millisecond stands beside a date: a clock beside a type is a beat line.
+    const auto aDay = [&](std::string_view f) { return aDate(f) && std::any_of(f.begin(), f.end(), isDigit); };
     const std::string fieldA = sep ? beforeFirst(l1, sep) : l1;
     const std::string fieldB = sep ? afterFirst(l1, sep) : std::string();
-    if (headerTimeTest(fieldB) && aDate(fieldA) && !take(fieldB, fieldA, false)) return false;
-    return !headerTimeTest(fieldA) || !aDate(fieldB) || take(fieldA, fieldB, true);
+    const size_t fractionA = secondsFractionAt(fieldA), fractionB = secondsFractionAt(fieldB);
+    if (headerTimeTest(fieldB) && aDate(fieldA) && !take(fieldB, fieldA, false, std::string::npos)) return false;
+    if (fractionB != std::string::npos && aDay(fieldA) && !take(fieldB, fieldA, false, fractionB)) return false;
+    if (fractionA != std::string::npos && aDay(fieldB)) return take(fieldA, fieldB, true, fractionA);
+    return !headerTimeTest(fieldA) || !aDate(fieldB) || take(fieldA, fieldB, true, std::string::npos);
 }
 
 // A row of units under the names ("(s)<TAB>(bpm)", "[ms]"): the names above stay the heading.
@@ -418,84 +447,105 @@ bool isLineOfUnits(std::string_view line) {
 struct TBeatLines {
     int64_t LastLine = 0;       // the line read last
     int64_t LeftOut = 0;        // beat lines beyond the room
-    int64_t NumbersAlone = 0;   // lines of a number alone, no separator before it: they read as 0
+    int64_t NumbersAlone = 0;   // lines of a number alone, no time before it: their intervals
     double LastValue = 0;       // the RR of the last line
     bool Bad = false;           // LastLine holds an RR no record can hold, BadField; reading stopped there
     std::string_view BadField;
-    int64_t TextLine = 0;       // the first line whose interval field is text, not a number, with a beat after it
+    int64_t TextLine = 0;       // the first line whose interval field begins as a number and is none, a beat after it
     std::string_view TextField;
 };
 TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, TRriContent& c, TRecordOrTable& rows) {
     TBeatLines read;
     read.LastValue = c.RR.back();
     float t = c.Time.back();
-    std::string_view line, field, textField;
-    int64_t textLine = 0;
-    // What was read before the first text line (and the blank lines right before it): where the
-    // record ends if no interval follows.
+    std::string_view line;
+    // What was read before the lines of text since the last beat (and the lines of 0 ms right before
+    // them): where the record ends if no interval follows.
     struct TReadSoFar {
         TBeatLines Read;
         size_t Beats = 0;
         int64_t NonPositive = 0;
-    } beforeText, beforeBlanks;
-    bool blanks = false; // the lines since beforeBlanks are blank
+        TToldLines Short;
+    } beforeText, beforeZeros;
+    bool zeros = false;   // the lines since beforeZeros give 0 ms
+    bool pending = false; // lines of text since the last beat, beforeText taken before them
+    TToldLines text;      // those lines
+    int64_t badLine = 0;  // the first of them whose interval field begins as a number and is none
+    std::string_view badField;
     while (rd.next(line)) {
         ++lineNo;
-        const double valueBefore = read.LastValue;
-        if (!lineValue(line, sep, read.LastValue, field)) {
+        const TLineRead l = readLine(line, sep);
+        if (l.Kind == TLineRead::Impossible) {
             read.Bad = true;
-            read.BadField = field;
+            read.BadField = l.Field;
             break;
         }
-        rows.row(line, read.LastValue, field);
-        // Text after the last beat (a closing rule or title of the program that wrote it) ends the
-        // record; text where an interval stands between beats is refused once the lines are judged.
-        if (read.LastValue == 0) {
-            const std::string_view content = trimBlanks(trimEnd(line));
-            const bool blank = content.empty();
-            if (!blanks) {
-                beforeBlanks = {read, c.RR.size(), c.NonPositiveCount};
-                beforeBlanks.Read.LastValue = valueBefore;
-                beforeBlanks.Read.LastLine = lineNo - 1;
+        // Text between beats (a comment, a section line, a rule, a title) is passed over and told; text
+        // after the last beat (a closing rule or title of the program that wrote it) ends the record.
+        if (l.Kind == TLineRead::Text || l.Kind == TLineRead::NotANumber) {
+            if (!pending) {
+                pending = true;
+                beforeText = zeros ? beforeZeros : TReadSoFar{read, c.RR.size(), c.NonPositiveCount, c.Short};
+                if (!zeros) beforeText.Read.LastLine = lineNo - 1;
             }
-            if (!blank && field.size() == content.size() && tryAnySep(field)) {
-                ++read.NumbersAlone;
-            } else if (!blank && textLine == 0 &&
-                       intervalFieldNumber(field).fault == shared::NumberFault::NotANumber) {
-                textLine = lineNo, textField = field;
-                beforeText = beforeBlanks;
-            }
-            blanks = blank;
-        } else {
-            blanks = false;
-            if (textLine != 0 && read.TextLine == 0) read.TextLine = textLine, read.TextField = textField;
+            // Judged with the rows all the same, as a row without an interval: a time column goes on
+            // over it.
+            rows.row(line, 0, l.Field);
+            if (l.Kind == TLineRead::Text) text.add(lineNo, l.Field, 0);
+            else if (badLine == 0) badLine = lineNo, badField = l.Field;
+            continue;
         }
+        const double valueBefore = read.LastValue;
+        read.LastValue = l.Value;
+        rows.row(line, l.Value, l.Field);
+        if (l.Value == 0) {
+            if (!zeros) {
+                beforeZeros = {read, c.RR.size(), c.NonPositiveCount, c.Short};
+                beforeZeros.Read.LastValue = valueBefore;
+                beforeZeros.Read.LastLine = lineNo - 1;
+            }
+            zeros = true;
+        } else {
+            zeros = false;
+            if (pending) {
+                if (badLine != 0 && read.TextLine == 0) read.TextLine = badLine, read.TextField = badField;
+                c.TextPassed.join(text);
+                text = {};
+                badLine = 0;
+                pending = false;
+            }
+        }
+        read.NumbersAlone += l.Alone;
         if (c.RR.size() >= room) {
             ++read.LeftOut;
             continue;
         }
-        const float rr = static_cast<float>(read.LastValue);
+        const float rr = static_cast<float>(l.Value);
         t = advanceTime(t, rr);
         c.RR.push_back(rr);
         c.Time.push_back(t);
         if (!(rr > 0) && c.NonPositiveCount++ == 0) {
             c.FirstNonPositiveLine = lineNo;
-            c.FirstNonPositiveField.assign(field.substr(0, 40));
+            c.FirstNonPositiveField.assign(l.Field.substr(0, 40));
             c.FirstNonPositiveValue = rr;
         }
+        if (rr > 0 && rr < kShortestHeartInterval) c.Short.add(lineNo, l.Field, rr);
     }
     read.LastLine = lineNo;
-    if (read.Bad || textLine == 0 || read.TextLine != 0) return read;
-    // No interval follows the text: the record ends before it (and the blank lines right before it),
+    if (read.Bad || !pending) return read;
+    // No interval follows the text: the record ends before it (and the lines of 0 ms right before it),
     // none of the lines from there on a beat of 0 ms.
     c.RR.resize(beforeText.Beats);
     c.Time.resize(beforeText.Beats);
     c.NonPositiveCount = beforeText.NonPositive;
+    c.Short = beforeText.Short;
     if (c.NonPositiveCount == 0) {
         c.FirstNonPositiveLine = 0;
         c.FirstNonPositiveField.clear();
         c.FirstNonPositiveValue = 0;
     }
+    beforeText.Read.TextLine = read.TextLine;
+    beforeText.Read.TextField = read.TextField;
     return beforeText.Read;
 }
 } // namespace
@@ -564,7 +614,11 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
             firstBeatLine = lineNo;
             firstBeat = line;
         }
-        if (!lineValue(line, sep, v, field)) return refuse(field);
+        const TLineRead l = readLine(line, sep);
+        field = l.Field;
+        // A number alone before the first beat is a title's ("2" channels) or a count's.
+        if (l.Kind == TLineRead::Impossible && !l.Alone) return refuse(field);
+        v = l.Kind == TLineRead::Beat && !l.Alone ? l.Value : 0;
         if (v > 0) {
             found = true;
             break;
@@ -668,19 +722,42 @@ TRriReadResult ReadRriFile(const std::string& path, int32_t maxBeatIndex) {
     return r;
 }
 
+namespace {
+// " 2 more lines hold such an interval.": one, the first, told already.
+std::string moreLines(int64_t count, const char* one, const char* many) {
+    if (count <= 1) return {};
+    const int64_t more = count - 1;
+    return " " + std::to_string(more) + (more == 1 ? " more line " + std::string(one) : " more lines " + std::string(many)) + ".";
+}
+// A value as the notices quote what it was read as: "0", "-780.5", "0.5".
+std::string readAsText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value == 0 ? 0.0 : value);
+    return text;
+}
+} // namespace
+
 std::string NonPositiveRRNotice(const TRriContent& c) {
     if (c.NonPositiveCount <= 0) return {};
-    std::string text = "Line " + std::to_string(c.FirstNonPositiveLine) + " holds the RR interval \"" +
-                       c.FirstNonPositiveField + "\", which is no positive number of milliseconds: it was read as ";
-    char value[32];
-    std::snprintf(value, sizeof value, "%g", c.FirstNonPositiveValue == 0 ? 0.0 : c.FirstNonPositiveValue);
-    text += std::string(value) + " ms.";
-    if (c.NonPositiveCount > 1) {
-        const int64_t more = c.NonPositiveCount - 1;
-        text += " " + std::to_string(more) + (more == 1 ? " more line holds" : " more lines hold") +
-                " such an interval.";
-    }
-    return text + "\nStatistics and spectra of a selection that holds one are refused.";
+    return "Line " + std::to_string(c.FirstNonPositiveLine) + " holds the RR interval \"" + c.FirstNonPositiveField +
+           "\", which is no positive number of milliseconds: it was read as " + readAsText(c.FirstNonPositiveValue) +
+           " ms." + moreLines(c.NonPositiveCount, "holds such an interval", "hold such an interval") +
+           "\nStatistics and spectra of a selection that holds one are refused.";
+}
+
+std::string RecordReadNotice(const TRriContent& c) {
+    std::string text = NonPositiveRRNotice(c);
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "\n") + part; };
+    if (c.Short.Count > 0)
+        add("Line " + std::to_string(c.Short.FirstLine) + " holds the RR interval \"" + c.Short.FirstText + "\", which is " +
+            BelowAnyHeartText() + ": it was read as " + readAsText(c.Short.FirstValue) + " ms." +
+            moreLines(c.Short.Count, "holds such an interval", "hold such an interval") +
+            " The tachogram passes such a beat by.");
+    if (c.TextPassed.Count > 0)
+        add("Line " + std::to_string(c.TextPassed.FirstLine) + " holds " + quotedLine(c.TextPassed.FirstText) +
+            " between beats, no RR interval: it was passed over." +
+            moreLines(c.TextPassed.Count, "of text between beats was passed over", "of text between beats were passed over"));
+    return text;
 }
 
 void CommitRriContent(const TRriContent& c) {
@@ -769,6 +846,8 @@ std::string RriContentTestRefusal(std::string_view text, TTableReader* table, TT
     const TForeignLine f = foreignLine(text, 1, wordsOnLine2 ? kForeignLook : 2);
     if (f.Shape == TForeignLine::Table) r = tableRefusal(f);
     else if (f.Shape == TForeignLine::None && wordsOnLine2) r = ParseRriText(text);
+    // A comment or a section line after the first beat is text between beats, which the reader passes.
+    if (r.ok() && r.Content.TextPassed.FirstLine == 2) return {};
     if (r.Error != TRriError::ForeignTable) return why;
     if (table) *table = r.Table;
     if (column) *column = r.TableColumn;
@@ -1067,7 +1146,10 @@ TRriStartLine RriStartLine(const TRriHeader& header, double firstBeatSeconds) {
     // The clock of the first beat as ClockTimeText writes it, to the millisecond, and its day.
     const double ms = std::nearbyint((firstBeatSeconds / 86400.0 + header.RecordingTimeValue) * 86400000.0);
     const double dayCount = std::isfinite(ms) ? std::floor(ms / 86400000.0) : 0;
-    const std::string clock = ClockTimeText(ms / 86400000.0, false);
+    // To the millisecond where the record's start has one (a clock of the beat lines), so that the
+    // saved record starts where this one does; else in whole seconds, as start lines are written.
+    const bool fraction = std::fmod(std::nearbyint(header.RecordingTimeValue * 86400000.0), 1000.0) != 0;
+    const std::string clock = ClockTimeText(ms / 86400000.0, fraction);
     TRriStartLine out;
     const long long days = std::fabs(dayCount) < 1e7 ? static_cast<long long>(dayCount) : 0;
     const shared::TMovedDate moved = shared::MoveDateText(header.RecordingDate, days, header.DateOrder);
@@ -1075,8 +1157,8 @@ TRriStartLine RriStartLine(const TRriHeader& header, double firstBeatSeconds) {
     if (shared::DateKeptUnmoved(moved.Kind)) {
         out.Notice = shared::DateKeptNotice(header.RecordingDate, days, moved.Kind);
     } else if (moved.Kind == shared::TDateMove::Moved && days != 0) {
-        const auto clockValue = ParseTimeOfDay(clock);
-        if (clockValue && !readsBackAs(out.Text, moved.Text, *clockValue)) {
+        const std::optional<double> clockValue = (ms - dayCount * 86400000.0) / 86400000.0;
+        if (!readsBackAs(out.Text, moved.Text, *clockValue)) {
             // Widened to four digits, the year no longer reads as the seconds of a time.
             const shared::TMovedDate wide =
                 shared::MoveDateText(header.RecordingDate, days, header.DateOrder, true);

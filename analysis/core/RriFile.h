@@ -35,19 +35,42 @@ struct TRriHeader {
     bool WritesClockTimes() const { return !WritesStartLine() && (ClockTimeColumn || StartFromBeatLine); }
 };
 
+// Lines a load tells of once: how many, and the first by its line, its text and the value read.
+struct TToldLines {
+    int64_t Count = 0;
+    int64_t FirstLine = 0; // 1-based line of the file; 0 when there is none
+    std::string FirstText;
+    double FirstValue = 0;
+    void add(int64_t line, std::string_view text, double value) {
+        if (Count++ != 0) return;
+        FirstLine = line;
+        FirstText.assign(text.substr(0, 40));
+        FirstValue = value;
+    }
+    void join(const TToldLines& more) {
+        if (more.Count == 0) return;
+        if (Count == 0) *this = more;
+        else Count += more.Count;
+    }
+};
+
 struct TRriContent {
     TRriHeader Header;
     std::vector<float> RR;    // beats 0..N, ms
     std::vector<float> Time;  // beats 0..N, s
     int64_t BeatsLeftOut = 0; // beat lines beyond the last index the series can hold
     int64_t LineCount = 0;    // lines of the file
-    // Beats whose RR is no positive number: text ("abc", and "0x320" up to its "x") reads as 0, a
-    // negative number as itself. They stay beats, so the file reads as it always did; the load tells
-    // of them once and the analyses that cannot take them say where they lie.
+    // Beats whose RR is no positive number: 0 as written, or an empty line between beats, or a negative
+    // number. They stay beats, so the file reads as it always did; the load tells of them once and the
+    // analyses that cannot take them say where they lie.
     int64_t NonPositiveCount = 0;
     int64_t FirstNonPositiveLine = 0; // 1-based line of the file; 0 when there is none
     std::string FirstNonPositiveField;
     double FirstNonPositiveValue = 0;
+    // Beats whose RR lies above 0 and below any heart's (kShortestHeartInterval): "0.5", "+3".
+    TToldLines Short;
+    // Lines of text between beats (a comment, a section line, a rule, a title): passed over.
+    TToldLines TextPassed;
     int32_t RRColumn = 0; // the field of the first beat line that holds its RR, 1-based
     // Lines before beat 0 that hold a number but no interval above 0 ms (the reader skips them).
     int64_t LeadingNotAbove0 = 0;
@@ -122,6 +145,9 @@ TRriReadResult ReadRriFile(const std::string& path, int32_t maxBeatIndex = kMaxB
 
 // The load's one notice of the beats read as 0 ms or less, or "" when there are none.
 std::string NonPositiveRRNotice(const TRriContent& content);
+// The reader's notice of a record it loaded: the beats of 0 ms or less, those below any heart's and
+// the lines of text between beats passed over, each told once by its first line; "" for none.
+std::string RecordReadNotice(const TRriContent& content);
 
 // Writes a parsed record into Beats() and the recording variables; RecordingStartTime becomes the
 // header's start time.

@@ -112,12 +112,46 @@ inline std::optional<double> tryAnySep(std::string_view s) {
     return std::nullopt;
 }
 
+// Digits grouped by thousands points before a decimal comma ("1.234,50", "12.345,5"): the number
+// without its points, or "" for any other text. Groups of other sizes are a number and a mark
+// after it ("785.20,0").
+inline std::string withoutThousandsPoints(std::string_view s) {
+    s = trimBlanks(s);
+    const size_t comma = s.find(',');
+    if (comma == std::string_view::npos || s.find('.') == std::string_view::npos) return {};
+    std::string_view whole = s.substr(0, comma);
+    if (!whole.empty() && (whole.front() == '+' || whole.front() == '-')) whole.remove_prefix(1);
+    const std::vector<std::string_view> groups = [&] {
+        std::vector<std::string_view> g;
+        for (size_t at = 0;;) {
+            const size_t next = whole.find('.', at);
+            g.push_back(whole.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+            if (next == std::string_view::npos) return g;
+            at = next + 1;
+        }
+    }();
+    const auto digits = [](std::string_view p) { return std::all_of(p.begin(), p.end(), isDigit); };
+    // A first group of 0 is seconds before a mark ("0.812,0").
+    if (groups.front().empty() || groups.front().size() > 3 || groups.front().front() == '0' || !digits(groups.front()))
+        return {};
+    for (size_t i = 1; i < groups.size(); ++i)
+        if (groups[i].size() != 3 || !digits(groups[i])) return {};
+    const std::string_view fraction = s.substr(comma + 1);
+    if (fraction.empty() || !digits(fraction)) return {};
+    std::string out(s);
+    std::erase(out, '.');
+    return out;
+}
+
 // The number an RR field writes: the whole field, with "." or, after digits alone, "," as its decimal
-// point ("812,50"); or such a number followed by a mark after a comma or a semicolon ("785.20,0",
-// "812.00;1"). Anything else ("846abc", a clock "20:00:00", "0x320", text) is no number.
+// point ("812,50"), thousands points before a decimal comma ("1.234,50") too; or such a number
+// followed by a mark after a comma or a semicolon ("785.20,0", "812.00;1"). Anything else ("846abc",
+// a clock "20:00:00", "0x320", text) is no number.
 inline shared::FieldNumber intervalFieldNumber(std::string_view s) {
     shared::FieldNumber n = shared::ReadNumber(s);
     if (n.fault != shared::NumberFault::NotANumber) return n;
+    if (const std::string grouped = withoutThousandsPoints(s); !grouped.empty())
+        return shared::ReadNumber(grouped, shared::DecimalMark::Comma);
     // The number before a mark: up to the first ";", or up to the first "," that is no decimal comma
     // (one after digits alone and before a digit), where the next "," then ends it.
     const size_t semicolon = s.find(';');
@@ -149,45 +183,89 @@ inline bool intervalNumber(std::string_view s, double& out) {
     return true;
 }
 
-// A beat's type in a field of its own after the interval ("N", "V", "SVE"): one to three letters.
-// Words that stand for a missing value are none: the field before them is no interval.
-inline constexpr size_t kLongestBeatLabel = 3;
-inline bool isBeatLabel(std::string_view f) {
+// Words that stand for a missing value: the field is an interval left out, not a label.
+inline bool isMissingWord(std::string_view f) {
+    if (!f.empty() && (f.front() == '+' || f.front() == '-')) f.remove_prefix(1);
+    for (const std::string_view missing : {"na", "nan", "inf", "infinity"})
+        if (shared::EqualsNoCase(f, missing)) return true;
+    return false;
+}
+
+// A field after a beat's interval that labels it: its type ("N", "(N)", "Normal"), a WFDB beat symbol
+// ("/", "|", "~", "+", "!") or a unit ("ms"): text that holds no digit and stands for no missing value.
+inline bool isLabel(std::string_view f) {
     f = trimBlanks(f);
-    if (f.empty() || f.size() > kLongestBeatLabel) return false;
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (!std::all_of(f.begin(), f.end(), letter)) return false;
-    for (const std::string_view missing : {"na", "nan", "inf"})
-        if (shared::EqualsNoCase(f, missing)) return false;
-    return true;
+    return !f.empty() && std::none_of(f.begin(), f.end(), isDigit) && !isMissingWord(f);
 }
 
-// The field of a trimmed line that holds its RR interval at separator sep: the last, or the one
-// before it where the last is a beat label after two fields at least (a time and an interval; in a
-// line of two fields the text is the interval, which reads as 0). The whole line where it holds no
-// separator.
-inline std::string_view intervalField(std::string_view line, char sep) {
-    const size_t p = line.rfind(sep);
-    if (p == std::string_view::npos) return line;
-    if (!isBeatLabel(line.substr(p + 1))) return line.substr(p + 1);
-    std::string_view before = line.substr(0, p);
-    // Runs of blanks are one separator; two tabs hold an empty field.
-    if (sep == ' ') before = trimBlanks(before);
-    const size_t q = before.rfind(sep);
-    return q == std::string_view::npos ? line.substr(p + 1) : before.substr(q + 1);
+// Whether a field begins as a number writes one: a sign, then a digit or a point before a digit.
+inline bool beginsAsNumber(std::string_view f) {
+    f = trimBlanks(f);
+    if (!f.empty() && (f.front() == '+' || f.front() == '-')) f.remove_prefix(1);
+    return !f.empty() && (isDigit(f.front()) || (f.size() > 1 && f.front() == '.' && isDigit(f[1])));
 }
 
-// The RR value of a beat line: its interval field (above) of the trimmed line. False for an
-// impossible value; `field` then holds its text.
-inline bool lineValue(std::string_view line, char sep, double& v, std::string_view& field) {
-    v = 0;
-    line = trimBlanks(trimEnd(line));
-    field = intervalField(line, sep);
-    // A line without a separator is its own field and gives no interval.
-    if (field.size() == line.size()) return true;
-    return intervalNumber(field, v);
-}
+// What one line of beat lines holds, told once: nothing, a beat and its interval, text (a comment, a
+// section line, a rule, a title, a number with words after it), an interval field that begins as a
+// number and is none ("846abc", "8,46.0", "0x320", a clock), or a value no record can hold.
+struct TLineRead {
+    enum TKind { Blank, Beat, Text, NotANumber, Impossible };
+    TKind Kind = Blank;
+    double Value = 0;       // Beat: the interval, ms
+    std::string_view Field; // the interval's field; Text: the line
+    bool Alone = false;     // a number alone on its line, no time before it
+};
 
+// A line at separator sep. Labels after the interval (isLabel) are passed over whatever separates
+// them, and one capital glued to it ("812.00N"); the interval is the last field before them, runs of
+// blanks one separator. A line without sep takes the other of blank and tab as its separator.
+inline TLineRead readLine(std::string_view line, char sep) {
+    TLineRead r;
+    std::string_view t = trimBlanks(trimEnd(line));
+    if (t.empty()) return r;
+    r.Kind = TLineRead::Text;
+    r.Field = t;
+    if (t.front() == '#') return r;
+    // The last blank or tab: a plain loop, as find_last_of looks for each byte in the set of two.
+    const auto lastBlankOrTab = [](std::string_view f) {
+        size_t p = f.size();
+        while (p > 0 && f[p - 1] != ' ' && f[p - 1] != '\t') --p;
+        return p == 0 ? std::string_view::npos : p - 1;
+    };
+    bool labelled = false;
+    // A line that ends in a digit ends in its interval, as nearly every line does.
+    if (!isDigit(t.back()))
+        for (size_t p = lastBlankOrTab(t); p != std::string_view::npos && isLabel(t.substr(p + 1)); p = lastBlankOrTab(t)) {
+            t = trimBlanks(trimEnd(t.substr(0, p)));
+            labelled = true;
+        }
+    size_t p = t.rfind(sep);
+    if (p == std::string_view::npos) p = lastBlankOrTab(t);
+    r.Alone = p == std::string_view::npos;
+    // A number with words after it and no time before it is a title ("24 HOUR HOLTER").
+    if (r.Alone && labelled) return r;
+    std::string_view field = trimBlanks(t.substr(p == std::string_view::npos ? 0 : p + 1));
+    shared::FieldNumber n = intervalFieldNumber(field);
+    if (n.fault == shared::NumberFault::NotANumber && field.size() > 1 && field.back() >= 'A' && field.back() <= 'Z' &&
+        (isDigit(field[field.size() - 2]) || field[field.size() - 2] == '.')) {
+        const shared::FieldNumber glued = intervalFieldNumber(field.substr(0, field.size() - 1));
+        if (glued.fault != shared::NumberFault::NotANumber) n = glued, field.remove_suffix(1);
+    }
+    if (n.fault == shared::NumberFault::NotANumber || n.fault == shared::NumberFault::Empty) {
+        // A line of a word or a clock alone is text; after a time, a field that begins as a number is
+        // an interval written wrong.
+        if (!r.Alone && beginsAsNumber(field)) r.Kind = TLineRead::NotANumber, r.Field = field;
+        return r;
+    }
+    r.Field = field;
+    if (!n.ok() || !(std::fabs(n.value) <= kMaxRRms)) {
+        r.Kind = TLineRead::Impossible;
+        return r;
+    }
+    r.Kind = TLineRead::Beat;
+    r.Value = n.value;
+    return r;
+}
 
 // A line of the file as a notice quotes it: tabs shown as such, long lines cut.
 inline std::string quotedLine(std::string_view line) {

@@ -1271,25 +1271,24 @@ TEST_F(RecordValues, TheTimeFrequencyStripMarksTheSegmentsOfTheSpectraShown) {
     EXPECT_EQ(marks.count(), 9u);
 }
 
-// File > Open of a record one of whose beat lines has no tab, as the others have: where the interval
-// column was lost the reader takes the line as 0 ms, and the load's notice names the line and the text
-// it holds; where a blank was typed for the tab, or the interval is written as text, the file is
-// refused naming the line, and the record shown stays.
+// File > Open of a record one of whose beat lines has no tab, as the others have: a line of its
+// interval alone, or of a blank typed for the tab, reads that interval; where the interval is written
+// as text that begins as a number, the file is refused naming the line, and the record shown stays.
 TEST_F(RecordValues, LoadNoticeNamesTheTextOfALineWithoutASeparator) {
     const std::string noNumber = "\", which is no number: each beat line ends in its RR interval in ms.\n";
     const std::string kept = prog.file("kept.RRI");
     testing_support::writeFile(kept, equalBeatsText(50));
-    for (const char* line : {"4800.00", "4800.00 800.00", "4800.00\t800abc", "4800.00\t00:00:00.800"}) {
+    for (const char* line : {"800.00", "4800.00 800.00", "4800.00\t800abc", "4800.00\t00:00:00.800"}) {
         SCOPED_TRACE(line);
         std::string text = equalBeatsText(100);
         const std::string seventh = "\r\n4800.00\t800.00\r\n"; // line 7, beat 6
         text.replace(text.find(seventh) + 2, seventh.size() - 4, line);
         const std::string path = prog.file("no tab.RRI");
         testing_support::writeFile(path, text);
-        if (std::string(line) == "4800.00") {
-            open(path, {"Line 7 holds the RR interval \"" + std::string(line) +
-                        "\", which is no positive number of milliseconds: it was read as 0 ms.\n"
-                        "Statistics and spectra of a selection that holds one are refused."});
+        if (std::string(line).find_first_of("abc:") == std::string::npos) {
+            open(path);
+            EXPECT_EQ(Beats().BeatCount + 1, 100);
+            EXPECT_EQ(Beats().BeatRR[6], 800.0f);
             continue;
         }
         open(kept);
@@ -1297,8 +1296,7 @@ TEST_F(RecordValues, LoadNoticeNamesTheTextOfALineWithoutASeparator) {
         main->action("Open1")->trigger();
         settle();
         const std::string field = std::string(line).substr(std::string(line).find_last_of(" \t") + 1);
-        const std::string whole = std::string(line).find('\t') == std::string::npos ? line : field;
-        EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 7 holds the RR interval \"" + whole + noNumber + path});
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 7 holds the RR interval \"" + field + noNumber + path});
         EXPECT_EQ(RriFileName, kept);
         EXPECT_EQ(Beats().BeatCount + 1, 50);
         ui.messages.clear();

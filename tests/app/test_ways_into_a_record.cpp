@@ -324,10 +324,11 @@ TEST_F(WaysIntoARecord, FilesWithAByteOrderMarkAreNamedWithTheirEntry) {
 }
 
 // Records with lines that begin a file of another program (a '#' title and a '#---' rule, an
-// Records with lines that begin a file of another program (a '#' title and a '#---' rule, an
-// "[HRData]" line at the end or as the title, title lines beginning with numbers), under column names
-// or with marks after their intervals open with every beat on every way in; an HRV report under a '#'
-// heading is refused as no record, not named a Mini Mitter file.
+// "[HRData]" line at the end or as the title, title lines beginning with numbers), under column names,
+// with marks, types, units or WFDB symbols after their intervals, with text between their beats or an
+// interval alone on its line open with every beat on every way in, the text between beats told; an
+// HRV report under a '#' heading is refused as no record, not named a Mini Mitter file. The layouts
+// the last release opened are here.
 TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     const std::string beats = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n2407.00\t843.00\r\n3250.00\t901.00\r\n";
     std::string steady;
@@ -338,6 +339,12 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     // The clock to the millisecond and to the second.
     std::string counted = "Beat\tTime (ms)\tRR (ms)\r\n", clocked = "Beat\tClock\tRR (ms)\r\n", seconds = clocked,
                 commaMarked, blankMarked, semicolonMarked, labelled;
+    // Beat lines as records of HRV toolkits and PhysioNet-derived records write them: the beat's type,
+    // a unit or a WFDB beat symbol after the interval; one type among plain lines; text between the
+    // beats; one interval alone on its line.
+    std::string typedAfterBlank, typedInParentheses, typedAsWord, typedGlued, withUnit, wholeWithUnit, oneTyped,
+        commented, sectioned, ruled, oneAlone;
+    std::map<std::string, std::string> symbols = {{"/", ""}, {"|", ""}, {"~", ""}, {"+", ""}, {"!", ""}};
     {
         const char* times[] = {"0.00", "812.00", "1602.00", "2407.00", "3250.00"};
         const char* clocks[] = {"10:25:00.000", "10:25:00.812", "10:25:01.602", "10:25:02.407", "10:25:03.250"};
@@ -350,11 +357,26 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
             labelled += std::string(times[i]) + "\t" + rr[i] + "\tN\r\n";
             blankMarked += std::string(times[i]) + " " + rr[i] + ",0\r\n";
             semicolonMarked += std::string(times[i]) + "\t" + rr[i] + ";1\r\n";
+            const std::string line = std::string(times[i]) + "\t" + rr[i];
+            typedAfterBlank += line + (i == 2 ? " V\r\n" : " N\r\n");
+            typedInParentheses += line + " (N)\r\n";
+            typedAsWord += line + " Normal\r\n";
+            typedGlued += line + "N\r\n";
+            withUnit += line + " ms\r\n";
+            wholeWithUnit += std::string(times[i]) + "\t" + std::string(rr[i]).substr(0, 3) + " ms\r\n";
+            oneTyped += line + (i == 2 ? " V\r\n" : "\r\n");
+            for (auto& [symbol, text] : symbols) text += std::string(clocks[i]).substr(0, 8) + "\t" + std::string(rr[i]).substr(0, 3) + "\t" + symbol + "\r\n";
+            commented += line + (i == 0 ? "\r\n# electrode check\r\n" : "\r\n");
+            sectioned += line + (i == 1 ? "\r\n[HRData]\r\n" : "\r\n");
+            ruled += line + (i == 2 ? "\r\n--------------\r\n" : "\r\n");
+            oneAlone += (i == 3 ? std::string(rr[i]) : line) + "\r\n";
         }
     }
+    const std::string passed = " between beats, no RR interval: it was passed over.";
     const struct {
         const char* name;
         std::string path;
+        std::string notice = {}; // the reader's notice
     } cases[] = {
         {"'#' title, '#---' rule", write("rule.RRI", "# Night record, bed 4\r\n" + beats + "#---\r\n")},
         {"beats counted under column names", write("counted.RRI", counted)},
@@ -392,24 +414,45 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         {"titles beginning with numbers",
          write("titles.RRI", "24 HOUR HOLTER\r\n2 CHANNELS\r\n0.00 812.00\r\n812.00 790.00\r\n1602.00 805.00\r\n"
                              "2407.00 843.00\r\n3250.00 901.00\r\n")},
+        {"type after a blank", write("typed blank.RRI", typedAfterBlank)},
+        {"type in parentheses", write("typed parentheses.RRI", typedInParentheses)},
+        {"type as a word", write("typed word.RRI", typedAsWord)},
+        {"type glued to the interval", write("typed glued.RRI", typedGlued)},
+        {"unit after the interval", write("unit.RRI", withUnit)},
+        {"unit after whole ms", write("unit whole.RRI", wholeWithUnit)},
+        {"WFDB symbol '/'", write("symbol slash.RRI", symbols["/"])},
+        {"WFDB symbol '|'", write("symbol bar.RRI", symbols["|"])},
+        {"WFDB symbol '~'", write("symbol tilde.RRI", symbols["~"])},
+        {"WFDB symbol '+'", write("symbol plus.RRI", symbols["+"])},
+        {"WFDB symbol '!'", write("symbol bang.RRI", symbols["!"])},
+        {"one type among plain lines", write("one typed.RRI", oneTyped)},
+        {"comment after the first beat", write("commented.RRI", commented), "Line 2 holds \"# electrode check\"" + passed},
+        {"[HRData] between two runs of beats", write("sectioned.RRI", sectioned), "Line 3 holds \"[HRData]\"" + passed},
+        {"rule between beats", write("ruled.RRI", ruled), "Line 4 holds \"--------------\"" + passed},
+        {"one interval alone", write("alone.RRI", oneAlone)},
     };
-    const auto expectRecord = [&](const std::string& path, const char* way) {
+    const auto expectRecord = [&](const std::string& path, const std::string& notice, const char* way) {
         SCOPED_TRACE(way);
         ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
         EXPECT_EQ(RriFileName, path);
         ASSERT_EQ(Beats().BeatCount + 1, 5);
         const float rr[] = {812, 790, 805, 843, 901};
         for (int i = 0; i < 5; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], rr[i]) << i;
-        EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        if (notice.empty()) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, notice);
+        }
         ui.messages.clear();
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(commandLine(c.path).empty());
-        expectRecord(c.path, "command line");
+        expectRecord(c.path, c.notice, "command line");
         EXPECT_TRUE(fileOpen(other).empty());
         EXPECT_TRUE(fileOpen(c.path).empty());
-        expectRecord(c.path, "File > Open");
+        expectRecord(c.path, c.notice, "File > Open");
         EXPECT_TRUE(fileOpen(other).empty());
         std::vector<std::string> labels;
         expectNotice(labels);
@@ -417,7 +460,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         if (QAction* entry = recentEntry(c.path)) entry->trigger();
         settle();
         EXPECT_TRUE(labels.empty());
-        expectRecord(c.path, "Recent Files");
+        expectRecord(c.path, c.notice, "Recent Files");
         EXPECT_TRUE(ui.unexpectedDialogs.empty());
     }
 
@@ -443,13 +486,15 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
 }
 
 // Records a device wrote, its clock to the second beside whole-ms intervals, hours long, and records
-// with a type column, blanks around a comma or an ISO date before the clock, open with every beat on
-// the command line and through Recent Files; a 1-Hz export whose RR column is 60000 / its heart rate
-// stays a table, and a record of mostly 0 ms is refused, on both ways with the same notice.
+// with a type column, blanks around a comma or a date before the clock, open with every beat on the
+// command line and through Recent Files, and Save As keeps their start to the millisecond; a 1-Hz
+// export whose RR column is 60000 / its heart rate stays a table, intervals with a count after them
+// are a table that names the column of intervals, and records of mostly 0 ms or of no human heart's
+// intervals are refused, on both ways with the same notice.
 TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
     using testing_support::ClockRecord;
     using testing_support::DeviceRecord;
-    std::string typed = "Time\tType\tRR\r\n", commaBlanks, isoDated;
+    std::string typed = "Time\tType\tRR\r\n", commaBlanks, isoDated, dottedDated;
     const int rr[] = {812, 790, 805, 843, 901};
     for (int i = 0, t = 36000751; i < 5; t += rr[i], ++i) {
         const std::string clock = QString::asprintf("%02d:%02d:%02d.%03d", t / 3600000, t / 60000 % 60, t / 1000 % 60, t % 1000)
@@ -457,6 +502,7 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
         typed += clock + "\tN\t" + std::to_string(rr[i]) + "\r\n";
         commaBlanks += clock + " , " + std::to_string(rr[i]) + "\r\n";
         isoDated += "2026-01-03 " + clock + "\t" + std::to_string(rr[i]) + "\r\n";
+        dottedDated += "03.01.2026 " + clock + "\t" + std::to_string(rr[i]) + "\r\n";
     }
     const auto asRecord = [](const std::string& text, long long firstClock) {
         testing_support::TDeviceRecord r{text, {}, firstClock};
@@ -492,6 +538,7 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
         {"clock, type, interval", asRecord(typed, 36000), 36000.751},
         {"blanks around a comma", asRecord(commaBlanks, 36000), 36000.751},
         {"ISO date before the clock", asRecord(isoDated, 36000), 36000.751, "2026-01-03"},
+        {"dotted date before the clock", asRecord(dottedDated, 36000), 36000.751, "03.01.2026"},
         // The start lines of the format, in either order.
         {"start line, date first", asRecord(dateFirst, 72000), 72000, "16.10.2023"},
         {"start line, time first", asRecord(timeFirst, 72000), 72000, "16.10.2023"},
@@ -537,13 +584,27 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
         const TRriReadResult back = ReadRriFile(saved);
         ASSERT_TRUE(back.ok()) << back.Message;
         EXPECT_EQ(back.Content.RR.size(), c.record.RR.size());
-        // To the second where a start line names it.
-        EXPECT_NEAR(back.Content.Header.RecordingTimeValue * 86400, start, back.Content.Header.HasHeaderLine ? 1 : 1e-6);
+        // To the millisecond, a start line's too.
+        EXPECT_NEAR(back.Content.Header.RecordingTimeValue * 86400, start, 1e-6);
         EXPECT_EQ(back.Content.Header.RecordingDate, c.date);
     }
 
     std::string zeros = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n";
     for (int i = 0; i < 80; ++i) zeros += std::to_string(2407 + i) + ".00\t0\r\n";
+    // A heart's intervals with a count after them (0, 1, 2 ...), without and with a heading and a column
+    // of zeros before them; beat lines of 150 ms, no human heart's.
+    std::string counted, countedUnderNames = "RR\tn\r\n", countedAfterZeros, fast;
+    for (int i = 0, t = 0; i < 40; ++i) {
+        const std::string v = std::to_string(800 + (i * 37 % 23 - 11) * 3);
+        counted += v + "\t" + std::to_string(i) + "\r\n";
+        countedUnderNames += v + "\t" + std::to_string(i) + "\r\n";
+        countedAfterZeros += "0\t" + v + "\t" + std::to_string(i) + "\r\n";
+        const int ms = 150 + i * 7 % 13;
+        fast += std::to_string(t) + ".00\t" + std::to_string(ms) + ".00\r\n";
+        t += ms;
+    }
+    const std::string counter = "its last column counts by one from row to row, as a count of rows or beats does: it "
+                                "holds no RR intervals. Its column ";
     const struct {
         const char* name;
         std::string path, says;
@@ -551,6 +612,13 @@ TEST_F(WaysIntoARecord, DeviceRecordsOpenAndTablesStayTables) {
         {"1-Hz export", write("one hertz.txt", testing_support::OneHertzExport(120)),
          "Line 1 names the 5 columns of a table, \"Time<TAB>Power<TAB>Cadence<TAB>HR<TAB>RR (ms)\""},
         {"mostly 0 ms", write("zeros.RRI", zeros), "Most lines of the file give an RR interval of 0 ms or below"},
+        {"interval and count", write("counted.txt", counted), counter + "1 holds them."},
+        {"interval and count under names", write("counted named.txt", countedUnderNames), counter + "1 holds them."},
+        {"zeros, interval and count", write("counted zeros.txt", countedAfterZeros), counter + "2 holds them."},
+        {"150 ms", write("fast.RRI", fast),
+         "Most RR intervals of the file lie below 250 ms (a heart rate above 240 beats a minute, which no human heart "
+         "keeps over most of a record): no human heart's record holds them. They may be heart rates, counts or other "
+         "values of a table, read as intervals in ms."},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -624,38 +692,76 @@ TEST_F(WaysIntoARecord, TableNoticesNameAnEntryThatReadsTheTable) {
     }
 }
 
-// A record of 800 beats near 800 ms with one line of RR 0.00, given on the command line: the load
-// tells of the beat, the tachogram's series lies within the record's intervals (it swung to about a
-// million ms at that beat), and the data editor shows the beat on the scale of the others.
+// A record of 800 beats near 800 ms with one line of RR 0.00, or of an interval below any heart's,
+// given on the command line and chosen in Recent Files: the load tells of the beat, the tachogram's
+// series lies within the record's intervals (it swung to about a million ms at a beat of 0 ms, to
+// hundreds of thousands at one of a few ms), and the data editor shows the beat on the scale of the
+// others. An interval written with thousands points in a record of decimal commas is read whole.
 TEST_F(WaysIntoARecord, AZeroIntervalKeepsTheTachogramReadable) {
-    std::string text = "16.10.2023\t10:00:00\r\n";
-    double elapsed = 0, lo = 1e9, hi = 0;
-    for (int i = 0; i < 800; ++i) {
-        const double rr = i == 400 ? 0 : 800 + (i * 37 % 23 - 11) * 3;
-        text += QString::asprintf("%.2f\t%.2f\r\n", elapsed, rr).toStdString();
-        elapsed += rr;
-        if (rr > 0) lo = std::min(lo, rr), hi = std::max(hi, rr);
+    const struct {
+        const char* name;
+        const char* field; // at beat 400, line 402
+        float rr;
+        std::string notice;
+        bool commas = false;
+    } cases[] = {
+        {"0 ms", "0.00", 0, "Line 402 holds the RR interval \"0.00\", which is no positive number of milliseconds"},
+        {"0.5 ms", ".5", 0.5f, "Line 402 holds the RR interval \".5\", which is below 20 ms"},
+        {"1,5 ms", "1,5", 1.5f, "Line 402 holds the RR interval \"1,5\", which is below 20 ms"},
+        {"+3 ms", "+3", 3, "Line 402 holds the RR interval \"+3\", which is below 20 ms"},
+        {"thousands point", "1.234,50", 1234.5f, "", true},
+    };
+    const std::string other = write("other.RRI", kRecord);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "16.10.2023\t10:00:00\r\n";
+        double elapsed = 0, lo = 1e9, hi = 0;
+        for (int i = 0; i < 800; ++i) {
+            const double rr = i == 400 ? c.rr : 800 + (i * 37 % 23 - 11) * 3;
+            std::string line = QString::asprintf("%.2f\t%.2f", elapsed, rr).toStdString();
+            if (c.commas) std::replace(line.begin(), line.end(), '.', ',');
+            if (i == 400) line = line.substr(0, line.find('\t') + 1) + c.field;
+            text += line + "\r\n";
+            elapsed += rr;
+            if (rr >= 20) lo = std::min(lo, rr), hi = std::max(hi, rr);
+        }
+        const std::string path = write("short beat.RRI", text);
+        const auto expectRecord = [&](const char* way) {
+            SCOPED_TRACE(way);
+            ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+            ASSERT_EQ(Beats().BeatCount, 799);
+            EXPECT_EQ(Beats().BeatRR[400], c.rr);
+            if (c.notice.empty()) {
+                EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+            } else {
+                EXPECT_EQ(ui.messages.size(), 1u);
+                for (const auto& m : ui.messages) EXPECT_THAT(m.text, HasSubstr(c.notice));
+            }
+            ui.messages.clear();
+            const TResampledSeries& series = Resampled();
+            ASSERT_GT(series.ResampledCount, 1000);
+            if (c.notice.empty()) return; // a long beat among the others: the spline swings about it
+            for (int32_t i = 0; i < series.ResampledCount; ++i)
+                ASSERT_TRUE(series.ResampledRR[size_t(i)] >= lo - 2 && series.ResampledRR[size_t(i)] <= hi + 2)
+                    << "sample " << i << ": " << series.ResampledRR[size_t(i)];
+        };
+        EXPECT_TRUE(commandLine(path).empty());
+        expectRecord("command line");
+        EXPECT_TRUE(fileOpen(other).empty());
+        if (QAction* entry = recentEntry(path)) entry->trigger();
+        settle();
+        expectRecord("Recent Files");
+        if (c.rr != 0) continue;
+        EXPECT_LE(AutoScaleMax, hi + 2);
+        TDataEditorForm* editor = testing_support::OpenDataEditor(*main);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_LE(editor->Chart1->leftAxis().minimum(), 0);
+        EXPECT_LE(editor->Chart1->leftAxis().maximum(), hi + 2);
+        EXPECT_GE(editor->Chart1->leftAxis().maximum(), hi);
+        editor->button("btCancel")->click();
+        settle();
+        ui.messages.clear(); // the record read again tells of the beat again
     }
-    const std::string path = write("zero beat.RRI", text);
-    EXPECT_TRUE(commandLine(path).empty());
-    ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_THAT(ui.messages[0].text, HasSubstr("Line 402 holds the RR interval \"0.00\""));
-    ui.messages.clear();
-    const TResampledSeries& series = Resampled();
-    ASSERT_GT(series.ResampledCount, 1000);
-    for (int32_t i = 0; i < series.ResampledCount; ++i)
-        ASSERT_TRUE(series.ResampledRR[size_t(i)] >= lo - 2 && series.ResampledRR[size_t(i)] <= hi + 2)
-            << "sample " << i << ": " << series.ResampledRR[size_t(i)];
-    EXPECT_LE(AutoScaleMax, hi + 2);
-
-    TDataEditorForm* editor = testing_support::OpenDataEditor(*main);
-    ASSERT_NE(editor, nullptr);
-    EXPECT_LE(editor->Chart1->leftAxis().minimum(), 0);
-    EXPECT_LE(editor->Chart1->leftAxis().maximum(), hi + 2);
-    EXPECT_GE(editor->Chart1->leftAxis().maximum(), hi);
-    editor->button("btCancel")->click();
-    settle();
 }
 
 // The data editor's Cancel reads the record again from its file, as the other ways in do: a file

@@ -10,8 +10,8 @@ The windowing (30 s windows every 20 s at a 0.5 s step, knots at the beat times 
 32-bit floats, grid points in 32-bit floats) is written out here again from its description. A
 window hands every one of its knots after the next window's start on to that window, the beat that
 ended its own collection too, so a beat that ends a pause stays in every window with grid points
-before it. A beat less than 0.0001 s after the last knot (an RR of 0, negative or near 0, after
-beat 1) is no knot: the beats are filtered so before the windows are made, and the knots keep the
+before it. A beat less than 0.02 s after the last knot (an RR of 0, negative or below any heart's,
+after beat 1) is no knot: the beats are filtered so before the windows are made, and the knots keep the
 times the RRs of every beat add up to.
 """
 import sys
@@ -49,7 +49,7 @@ def resample(rr, step=0.5):
     T = beat_times(rr)
     N = len(rr) - 1
     tend = T[N]
-    least = f32(0.0001)
+    least = f32(0.02)
     keep = [0]
     for i in range(1, N + 1):
         if i > 1 and not f32(float(T[i]) - float(T[keep[-1]])) >= least:

@@ -243,11 +243,11 @@ TEST(ReadRri, BeatLines) {
     }
 }
 
-// An interval written as text between beats is no value the reader may guess (0, its leading digits,
-// or the line left out would each change the record): the file is refused naming the first such line.
-// Text after the last beat ends the record, as a program's closing rule or title there does.
+// An interval that begins as a number and is none is no value the reader may guess (0, its leading
+// digits, or the line left out would each change the record): the file is refused naming the first
+// such line. Text after the last beat ends the record, as a program's closing rule or title there does.
 TEST(ReadRri, TextWhereAnIntervalStandsIsRefused) {
-    for (const std::string field : {"846abc", "20:00:00", "0x320", "790.25x", "NA", "abc"}) {
+    for (const std::string field : {"846abc", "20:00:00", "0x320", "790.25x", "8,46.0", "1.234.5"}) {
         SCOPED_TRACE(field);
         const auto r = ParseRriText("0.00\t812.00\r\n812.00\t" + field + "\r\n1602.00\t790.00\r\n");
         EXPECT_EQ(r.Error, TRriError::BadValue);
@@ -256,8 +256,8 @@ TEST(ReadRri, TextWhereAnIntervalStandsIsRefused) {
         EXPECT_TRUE(r.Content.RR.empty());
     }
     // After the header line, and after a second text line that follows the first.
-    const auto r = ParseRriText("16.10.2023\t20:00:00\r\n0.00\t812.00\r\n812.00\tx\r\n--\r\n1602.00\t790.00\r\n");
-    EXPECT_EQ(r.Message, "Line 3 holds the RR interval \"x\", which is no number: each beat line ends in its RR "
+    const auto r = ParseRriText("16.10.2023\t20:00:00\r\n0.00\t812.00\r\n812.00\t8x\r\n--\r\n1602.00\t790.00\r\n");
+    EXPECT_EQ(r.Message, "Line 3 holds the RR interval \"8x\", which is no number: each beat line ends in its RR "
                          "interval in ms.");
     // Text after the last beat (and the blank lines before it), on one line or several, ends the
     // record: its beats alone, none of 0 ms, and no notice. A 0 ms beat before the text is the
@@ -285,6 +285,49 @@ TEST(ReadRri, TextWhereAnIntervalStandsIsRefused) {
         EXPECT_EQ(r.Content.RR, f.rr);
         EXPECT_EQ(r.Content.Time.size(), f.rr.size());
         EXPECT_EQ(NonPositiveRRNotice(r.Content), f.notice);
+    }
+}
+
+// After the interval, a field that holds no digit labels the beat (a type, a WFDB symbol, a unit),
+// whatever separates it; one capital may be glued to it. A number alone is its interval. Text between
+// beats is passed over and told, a missing value's word where the interval stands too; thousands
+// points before a decimal comma belong to the number; an interval below any heart's is told.
+TEST(ReadRri, LabelsNumbersAloneAndTextBetweenBeats) {
+    const std::string first = "0.00\t812.00\r\n", second = "812.00\t790.00\r\n", last = "1602.00\t805.00\r\n";
+    const std::vector<float> beats = {812, 790, 805};
+    const std::string passed = " between beats, no RR interval: it was passed over.";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<float> rr;
+        std::string notice = {};
+    } cases[] = {
+        {"type after a blank", first + "812.00\t790.00 V\r\n" + last, beats},
+        {"type in parentheses", first + "812.00\t790.00 (N)\r\n" + last, beats},
+        {"type as a word", first + "812.00\t790.00 Normal\r\n" + last, beats},
+        {"type glued", first + "812.00\t790.00V\r\n" + last, beats},
+        {"unit", first + "812.00\t790 ms\r\n" + last, beats},
+        {"WFDB symbol in a column", first + "812.00\t790.00\t/\r\n" + last, beats},
+        {"WFDB symbol and a type, blanks", "0 812 N\r\n812 790 |\r\n1602 805 ~ A\r\n", beats},
+        {"number alone", first + "790\r\n" + last, beats},
+        {"comment", first + second + "# electrode check\r\n" + last, beats, "Line 3 holds \"# electrode check\"" + passed},
+        {"section line", first + second + "[HRData]\r\n" + last, beats, "Line 3 holds \"[HRData]\"" + passed},
+        {"rule and title", first + second + "--------\r\nSecond night\r\n" + last, beats,
+         "Line 3 holds \"--------\"" + passed + " 1 more line of text between beats was passed over."},
+        {"missing value", first + "812.00\tNA\r\n" + second + last, beats, "Line 2 holds \"812.00<TAB>NA\"" + passed},
+        {"thousands point", "0,00\t812,00\r\n812,00\t1.234,50\r\n2046,50\t805,00\r\n", {812, 1234.5f, 805}},
+        {"below any heart's", first + "812.00\t.5\r\n812.50\t805.00\r\n", {812, 0.5f, 805},
+         "Line 2 holds the RR interval \".5\", which is below 20 ms (a heart rate above 3000 beats a minute, which no "
+         "heart reaches): it was read as 0.5 ms. The tachogram passes such a beat by."},
+        // Titles above the first beat start no beat: a number with words, a number alone.
+        {"titles of numbers", "24 HOUR HOLTER\r\n2\r\n" + first + second + last, beats},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = ParseRriText(c.text);
+        ASSERT_TRUE(r.ok()) << r.Message;
+        EXPECT_EQ(r.Content.RR, c.rr);
+        EXPECT_EQ(RecordReadNotice(r.Content), c.notice);
     }
 }
 
@@ -708,10 +751,10 @@ TEST(FileSaveAs, ThreeLayouts) {
          "0:00:00.000 812.00\r\n0:00:00.790 790.00\r\n0:00:01.595 805.30\r\n0:00:02.595 1000.00\r\n"},
         {"neither", plain, TSaveRange{},
          "0.00 812.00\r\n790.00 790.00\r\n1595.30 805.30\r\n2595.30 1000.00\r\n"},
-        // The start line names the first beat's clock to the second; time first, "16.10.23" reads back as
-        // the date (first it would read as the time 16:10:23).
+        // The start line names the first beat's clock to the millisecond, as the record holds it; time
+        // first, "16.10.23" reads back as the date (first it would read as the time 16:10:23).
         {"start and date from the first beat's line", dated, TSaveRange{},
-         "10:25:00 16.10.23\r\n0.00 812.00\r\n790.00 790.00\r\n1595.30 805.30\r\n2595.30 1000.00\r\n"},
+         "10:25:00.123 16.10.23\r\n0.00 812.00\r\n790.00 790.00\r\n1595.30 805.30\r\n2595.30 1000.00\r\n"},
         // 10:25:00.123 + 0.79 s, + 1.5953 s, + 2.5953 s.
         {"start from the first beat's line", undated, TSaveRange{},
          "10:25:00.123 812.00\r\n10:25:00.913 790.00\r\n10:25:01.718 805.30\r\n10:25:02.718 1000.00\r\n"},
@@ -726,7 +769,7 @@ TEST(FileSaveAs, ThreeLayouts) {
         const TRriReadResult back = ParseRriText(FormatRriFile(rr.data(), time.data(), 3, *h, TSaveRange{}));
         ASSERT_TRUE(back.ok()) << back.Message;
         EXPECT_EQ(back.Content.Header.RecordingDate, h->RecordingDate);
-        EXPECT_NEAR(back.Content.Header.RecordingTimeValue * kSecondsPerDay, h->RecordingDate.empty() ? 37500.123 : 37500, 1e-6);
+        EXPECT_NEAR(back.Content.Header.RecordingTimeValue * kSecondsPerDay, 37500.123, 1e-6);
         EXPECT_EQ(back.Content.RR, rr);
     }
 }

@@ -313,8 +313,8 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
     }
 }
 
-// Laps a sports watch labels with words longer than a beat's type: no field before the label is taken
-// for an interval, and the file is refused as holding none.
+// Laps a sports watch labels with words: the heart rate before the label is read as the interval,
+// and no column advances by it, so the file is refused as a table.
 TEST(RecordsAndTables, LapsLabelledWithWordsAreNoRecord) {
     std::string laps = "Lap\tTime\tAvg HR\tIntensity\r\n";
     for (int i = 0; i < 12; ++i)
@@ -323,8 +323,8 @@ TEST(RecordsAndTables, LapsLabelledWithWordsAreNoRecord) {
     const TRriReadResult r = ParseRriText(laps);
     EXPECT_TRUE(r.refused());
     EXPECT_TRUE(r.Content.RR.empty());
-    EXPECT_THAT(r.Message, HasSubstr("Line 1 holds \"Lap<TAB>Time<TAB>Avg HR<TAB>Intensity\" where "));
-    EXPECT_THAT(r.Message, HasSubstr("No line ends in an RR interval above 0 ms."));
+    EXPECT_THAT(r.Message, HasSubstr("Line 1 names the 4 columns of a table, \"Lap<TAB>Time<TAB>Avg HR<TAB>Intensity\""));
+    EXPECT_THAT(r.Message, HasSubstr("none of its columns advances from row to row by its column before the last"));
 }
 
 // A record's time follows the running sum of its intervals within the resolution of the time and of

@@ -362,11 +362,11 @@ TEST(ResampleBeats, NearZeroIntervalsGiveFiniteSamplesOnTheSpline) {
     }
 }
 
-// A record of 800 beats with one beat of RR 0 (two beats at one time): the spline spans no interval
-// of 0 (as 0.1 ms it swung to about a million ms). Its series is that of the record without the beat:
-// at 800 ms every beat, 800 ms throughout; near 800 ms, within the record's intervals above 0 but for
-// the spline's own overshoot (a few per cent of their span). So with an RR set back in time. In window
-// 0 and later, at either step.
+// A record of 800 beats with one beat of RR 0 (two beats at one time) or of a few ms: the spline
+// spans no such interval (as 0.1 ms it swung to about a million ms, as 0.5 ms to 244,505 ms). With
+// RR 0 its series is that of the record without the beat: at 800 ms every beat, 800 ms throughout;
+// near 800 ms, within the record's intervals of a heart but for the spline's own overshoot (a few
+// per cent of their span). So with an RR set back in time. In window 0 and later, at either step.
 TEST(ResampleBeats, ABeatAtTheTimeOfTheOneBeforeKeepsTheSeriesWithinTheIntervals) {
     std::vector<double> near800;
     for (int i = 0; i <= 800; ++i) near800.push_back(800 + std::round(40 * std::sin(i * 0.3) + 15 * std::sin(i * 1.1)));
@@ -384,6 +384,10 @@ TEST(ResampleBeats, ABeatAtTheTimeOfTheOneBeforeKeepsTheSeriesWithinTheIntervals
         {"near 800 ms, RR 0 in window 0", near800, 10, 0, 0.03},
         {"near 800 ms, RR 0 later", near800, 400, 0, 0.03},
         {"near 800 ms, RR -300 later", near800, 400, -300, 0.03},
+        // Intervals below any heart's ("0.5", "1,5", "+3") are passed by as a beat of 0 ms is.
+        {"near 800 ms, RR 0.5 later", near800, 400, 0.5, 0.03},
+        {"near 800 ms, RR 1.5 in window 0", near800, 10, 1.5, 0.03},
+        {"near 800 ms, RR 3 later", near800, 400, 3, 0.03},
     };
     for (const auto& c : cases)
         for (const double step : {0.5, 0.1}) {
@@ -392,7 +396,7 @@ TEST(ResampleBeats, ABeatAtTheTimeOfTheOneBeforeKeepsTheSeriesWithinTheIntervals
             rr[c.at] = c.rr;
             double lo = 1e9, hi = 0;
             for (const double v : rr)
-                if (v > 0) lo = std::min(lo, v), hi = std::max(hi, v);
+                if (v >= 20) lo = std::min(lo, v), hi = std::max(hi, v);
             const double margin = c.overshoot * (hi - lo);
             const std::vector<float> out = Series(rr).resample(step);
             ASSERT_GT(out.size(), 100u);

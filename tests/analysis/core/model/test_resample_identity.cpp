@@ -74,13 +74,14 @@ TResampleResult referenceResample(const float* allRR, const float* time, int32_t
     const double S = 2.0 * W / 3.0;                             // window step, s
     const float tEnd = time[allBeats];
 
-    // The knots: each beat at the running sum of the RRs, but none less than 0.0001 s after the last
-    // knot (two beats at one time, or a beat set back in time), from beat 1 on.
+    // The knots: each beat at the running sum of the RRs, but none less than the shortest heart's
+    // interval (20 ms) after the last knot (two beats at one time, a beat set back in time, or one
+    // closer than any heart beats), from beat 1 on.
     std::vector<float> keptRR{allRR[0]}, knotTime{0.0f};
     float sum = 0;
     for (int32_t i = 1; i <= allBeats; ++i) {
         sum = advance(sum, allRR[i]);
-        if (i > 1 && !(static_cast<float>(static_cast<double>(sum) - knotTime.back()) >= kLeastKnotSpacing)) continue;
+        if (i > 1 && !(static_cast<float>(static_cast<double>(sum) - knotTime.back()) >= 0.02f)) continue;
         keptRR.push_back(allRR[i]);
         knotTime.push_back(sum);
     }

@@ -103,12 +103,14 @@ TEST(FormatHeads, RecordsReportsAndNotesAreNamedNoFormat) {
             EXPECT_TRUE(ParseRriText(c.bytes).ok());
         }
     }
-    // Among the beats such a line is named by the reader as text where an interval stands, not as a
+    // Among the beats such a line is passed over by the reader as text between beats, not named a
     // Polar file.
     const std::string among = "16.10.2023\t20:00:00\r\n0.00\t812.00\r\n[HRData]\r\n812.00\t790.00\r\n";
     EXPECT_EQ(claims(among, true), only(0));
-    EXPECT_EQ(ParseRriText(among).Message,
-              "Line 3 holds the RR interval \"[HRData]\", which is no number: each beat line ends in its RR interval in ms.");
+    const TRriReadResult read = ParseRriText(among);
+    ASSERT_TRUE(read.ok()) << read.Message;
+    EXPECT_EQ(read.Content.RR, (std::vector<float>{812, 790}));
+    EXPECT_EQ(read.Content.TextPassed.FirstLine, 3);
 }
 
 // The first lines of a Mini Mitter file or a Mortara listing over one line longer than the bytes
