@@ -392,7 +392,7 @@ std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading
         if (d != data && (d != TColumnData::RunningTimes || how.RunningTimes)) others.push_back(d);
     for (const TColumnData d : others)
         for (const double g : {how.Gain, 1.0, 1000.0}) add(d, g);
-    const std::vector<TColumnSetting> hearts = HeartSettings(values, candidates);
+    const std::vector<TColumnSetting> hearts = HeartSettings(values, candidates, how.Written);
     if (hearts.empty()) return {};
     if (hearts.front().Data == data) return "Read them with Gain " + platform::sys::limitText(hearts.front().Gain) + ".";
     // Each other data format that reads them, at the first gain that does.
@@ -420,7 +420,7 @@ std::optional<TConversion> TColumnJudge::refusal() const {
     if (values_.empty())
         return DialogRefusalOf("No line after the offset holds a number in " + column +
                                ": choose the offset and the column that hold the " + held + ".");
-    const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain);
+    const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain, how_.Written);
     if (verdict.Kind == TColumnVerdict::Heart) return std::nullopt;
     const std::string steps = " of their " + std::to_string(values_.size() - 1) + " steps";
     std::string text;
@@ -444,6 +444,18 @@ std::optional<TConversion> TColumnJudge::refusal() const {
             text += std::to_string(verdict.Same) + " of the " + std::to_string(verdict.Intervals) + " " + what + " of " +
                     column + " are " + platform::sys::limitText(verdict.Value) +
                     " ms: one interval for nearly every beat, where a heart's vary from beat to beat";
+            break;
+        case TColumnVerdict::FewValues:
+            text += "the " + std::to_string(verdict.Intervals) + " " + what + " of " + column + " take only " +
+                    std::to_string(verdict.Values) + (verdict.Values == 1 ? " value" : " values") + " and keep the one before at " +
+                    std::to_string(verdict.Still) + " of their " + std::to_string(verdict.Intervals - 1) +
+                    " steps: a few values repeated, where a heart's vary from beat to beat";
+            break;
+        case TColumnVerdict::OneWay:
+            text += "the " + what + " of " + column + (verdict.Falling ? " fall" : " rise") + " at " +
+                    std::to_string(verdict.Rising) + " of the " + std::to_string(verdict.Changes) +
+                    " steps where they change: a line that runs one way, where a heart's intervals rise and fall from "
+                    "beat to beat";
             break;
         default:
             text += "most of the " + what + " of " + column + " lie at 0 ms or below, " + BelowHumanHeartText() + " or " +

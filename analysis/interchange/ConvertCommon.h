@@ -241,6 +241,8 @@ struct TColumnReading {
     // The entry's own check of a sample of the column under a data format and gain, where it has one:
     // a reading it refuses is never advised.
     std::function<bool(int dataFormat, double gain)> Takes;
+    // What the entry writes of an interval, as the judge counts it.
+    TWrittenMs Written = TWrittenMs::Hundredths;
 };
 
 // What reads a column as a heart's, tried with the converters' judge: "Read them with Gain 1000.",
