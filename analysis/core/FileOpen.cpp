@@ -391,6 +391,14 @@ std::vector<TInputFormat> tableEntries(TFileHead& head, TTableReader reader) {
     return csv ? std::vector<TInputFormat>{kExcelFormat, kTextFormat} : std::vector<TInputFormat>{kTextFormat, kExcelFormat};
 }
 
+// The settings of a column dialog that read a column: "Heart Rate in Column 14, Offset 1." (heart rates
+// take no gain), "RR Intervals in Column 3, Offset 1, Gain 1000.".
+std::string readingText(const TEntryReading& r) {
+    const std::string where = " in Column " + std::to_string(r.Column) + ", Offset " + std::to_string(r.Offset);
+    if (r.HeartRate) return "Heart Rate" + where + ".";
+    return (r.RunningTime ? "Running Time" : "RR Intervals") + where + ", Gain " + (r.Gain == 1000 ? "1000." : "1.");
+}
+
 // The advice that follows a table's refusal: an entry that, run on the file, reads it as a heart's
 // record, with the column named where it reads that column; "" where none does. Of the entries that
 // read it, the first whose filter lists the file, else the first with how to open the file there.
@@ -412,14 +420,6 @@ std::string tableAdvice(TFileHead& head, TTableReader reader, const TTableColumn
         if (unlisted.empty()) unlisted = advice;
     }
     return unlisted;
-}
-
-// The settings of a column dialog that read a column: "Heart Rate in Column 14, Offset 1." (heart rates
-// take no gain), "RR Intervals in Column 3, Offset 1, Gain 1000.".
-std::string readingText(const TEntryReading& r) {
-    const std::string where = " in Column " + std::to_string(r.Column) + ", Offset " + std::to_string(r.Offset);
-    if (r.HeartRate) return "Heart Rate" + where + ".";
-    return (r.RunningTime ? "Running Time" : "RR Intervals") + where + ", Gain " + (r.Gain == 1000 ? "1000." : "1.");
 }
 
 // The text entry's settings that read a column (`what`: "lists", "files"; `data`: its data format);
@@ -460,14 +460,14 @@ std::string secondsText() {
            ": the intervals look like seconds, not milliseconds.";
 }
 
-// What rows sampled at a fixed rate hold, where a table's are; "" for others.
+// What the rows of a table of heart rates sampled at a fixed rate hold; "" for others.
 std::string sampledText(TFileHead& head, TTableReader table, const TTableColumn& column) {
     if (table == TTableReader::None) return {};
     const std::optional<TSampledRows> sampled = SampledRowsOf(head.trial(), column.Offset);
     if (!sampled) return {};
-    return " Its rows are samples taken at a fixed rate (its column \"" + sampled->Column + "\" steps by " +
-           platform::sys::limitText(sampled->Step) +
-           " from row to row), not beats: read as beats, its values give one beat a sample.";
+    return " Its rows are samples of a heart rate taken at a fixed rate (its column \"" + sampled->Column +
+           "\" steps by " + platform::sys::limitText(sampled->Step) +
+           " from row to row), not beats: read as beats, its heart rates give one beat a sample.";
 }
 
 void showNotice(TFileHead& head, const std::string& reason, TTableReader table, const TTableColumn& column) {

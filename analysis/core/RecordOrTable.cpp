@@ -795,7 +795,9 @@ std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t heading
     std::vector<std::string_view> fields;
     splitRow(line, sep, fields);
     const auto time = std::find_if(fields.begin(), fields.end(), [](std::string_view f) { return namedAs(f) == TNamed::Time; });
-    if (time == fields.end()) return std::nullopt;
+    if (time == fields.end() ||
+        std::none_of(fields.begin(), fields.end(), [](std::string_view f) { return HeartNameOf(f) == THeartName::HeartRates; }))
+        return std::nullopt;
     TSampledRows sampled{std::string(*time), 0};
     const auto k = static_cast<size_t>(time - fields.begin());
     // The steps between the rows' times, in ms, and how often each comes.

@@ -67,8 +67,10 @@ THeartName HeartNameOf(std::string_view name);
 // blanks.
 std::vector<std::string_view> HeadingNames(std::string_view line);
 
-// A table whose column named as a time steps by one step at nine rows in ten or more holds samples
-// taken at a fixed rate, not beats: read as beats, its heart rates give one beat a sample.
+// A table of heart rates (so a heading names a column) whose column named as a time steps by one step
+// at nine rows in ten or more holds samples taken at a fixed rate, not beats: read as beats, its heart
+// rates give one beat a sample. (A column of counts may be named a time: without heart rates beside
+// it, nothing tells its rows are samples.)
 constexpr size_t kSampledTenths = 9;
 struct TSampledRows {
     std::string Column; // the time column's name

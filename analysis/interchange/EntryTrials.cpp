@@ -14,9 +14,9 @@ namespace tavrin {
 namespace {
 // A column left open is looked for among the first so many, where its heading names nothing.
 constexpr int32_t kColumnsTried = 8;
-// A column whose heading names a heart's is looked for wherever it stands, up to so many: a fitness
-// export holds its heart rate in Column 20.
-constexpr int32_t kNamedColumnsTried = 64;
+// A column whose heading names a heart's is looked for wherever it stands (a fitness export holds its
+// heart rate in Column 20), up to the last column Text Files' dialog offers.
+constexpr int32_t kNamedColumnsTried = 32;
 
 // Data formats: 0 RR intervals, 1 heart rates, 2 running times.
 constexpr int kRR = 0, kRates = 1, kTimes = 2;
