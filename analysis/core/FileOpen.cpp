@@ -466,7 +466,7 @@ std::string sampledText(TFileHead& head, TTableReader table, const TTableColumn&
     const std::optional<TSampledRows> sampled = SampledRowsOf(head.trial(), column.Offset);
     if (!sampled) return {};
     return " Its rows are samples of a heart rate taken at a fixed rate (its column \"" + sampled->Column +
-           "\" steps by " + platform::sys::limitText(sampled->Step) +
+           "\" steps by " + platform::sys::limitText(sampled->Step) + (sampled->Clock ? " s" : "") +
            " from row to row), not beats: read as beats, its heart rates give one beat a sample.";
 }
 

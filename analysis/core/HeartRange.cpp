@@ -232,7 +232,9 @@ bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, doub
         return x >= kShortestHumanInterval && x <= kLongestPlainInterval;
     });
     // A quiet heart's record may hold one value at most beats and convert; an advice names none such.
-    return !ms.empty() && size_t(plain) * 2 >= ms.size() && !majorityOf(writtenOf(ms, written));
+    // A few beats tell no record's line.
+    return !ms.empty() && size_t(plain) * 2 >= ms.size() &&
+           (ms.size() < kOneValueLeast || !majorityOf(writtenOf(ms, written)));
 }
 
 std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates,

@@ -798,7 +798,7 @@ std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t heading
     if (time == fields.end() ||
         std::none_of(fields.begin(), fields.end(), [](std::string_view f) { return HeartNameOf(f) == THeartName::HeartRates; }))
         return std::nullopt;
-    TSampledRows sampled{std::string(*time), 0};
+    TSampledRows sampled{std::string(*time), 0, false};
     const auto k = static_cast<size_t>(time - fields.begin());
     // The steps between the rows' times, in ms, and how often each comes.
     std::vector<double> steps;
@@ -809,6 +809,7 @@ std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t heading
         if (!t) continue;
         // A clock's ms in s, as a column of numbers writes its times.
         const double value = t->Clock ? t->Value / 1000 : t->Value;
+        sampled.Clock = t->Clock;
         if (last) steps.push_back(std::nearbyint((value - *last) * 1000) / 1000);
         last = value;
     }

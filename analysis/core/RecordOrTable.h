@@ -75,6 +75,7 @@ constexpr size_t kSampledTenths = 9;
 struct TSampledRows {
     std::string Column; // the time column's name
     double Step = 0;    // its step as written, a clock's in s
+    bool Clock = false; // its times are clock times
 };
 // The rows below line headingLine (1-based), where they are such samples.
 std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t headingLine);
