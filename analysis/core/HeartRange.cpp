@@ -106,39 +106,37 @@ namespace {
 // repeated time) is no running time.
 constexpr size_t kStillTenths = 1;
 
-// The intervals as the entry writes them.
-std::vector<double> writtenOf(const std::vector<double>& ms, TWrittenMs written) {
-    std::vector<double> w(ms.size());
-    std::transform(ms.begin(), ms.end(), w.begin(), [written](double x) {
-        return written == TWrittenMs::Whole ? std::trunc(x) : std::nearbyint(x * 100) / 100;
-    });
-    return w;
+// An interval as the entry writes it. Worked out where it is looked at: a copy of a day's intervals
+// costs more than the looks.
+double writtenMs(double x, TWrittenMs written) {
+    return written == TWrittenMs::Whole ? std::trunc(x) : std::nearbyint(x * 100) / 100;
 }
 
-// The value most of the written intervals share, if one does (found as the majority it must be, in
-// two passes without a copy), and how many share it.
-std::optional<std::pair<double, size_t>> majorityOf(const std::vector<double>& w) {
+// The value most of the intervals share as written, if one does (found as the majority it must be, in
+// two passes), and how many share it.
+std::optional<std::pair<double, size_t>> majorityOf(const std::vector<double>& ms, TWrittenMs written) {
     double candidate = 0;
     size_t votes = 0;
-    for (const double x : w) {
-        if (votes == 0) candidate = x, votes = 1;
-        else votes += x == candidate ? 1 : size_t(-1);
+    for (const double x : ms) {
+        const double w = writtenMs(x, written);
+        if (votes == 0) candidate = w, votes = 1;
+        else votes += w == candidate ? 1 : size_t(-1);
     }
     size_t same = 0;
-    for (const double x : w) same += x == candidate;
-    if (w.empty() || same * 2 <= w.size()) return std::nullopt;
+    for (const double x : ms) same += writtenMs(x, written) == candidate;
+    if (ms.empty() || same * 2 <= ms.size()) return std::nullopt;
     return std::make_pair(candidate, same);
 }
 
-// The verdict on how the written intervals beat, where they beat as no heart's: one value at
+// The verdict on how the intervals as written beat, where they beat as no heart's: one value at
 // kOneValueTwentieths of them or more, a few values that mostly stand still, or a line that runs one
 // way.
-std::optional<TColumnVerdict> beatingOf(const std::vector<double>& w) {
-    const size_t n = w.size();
+std::optional<TColumnVerdict> beatingOf(const std::vector<double>& ms, TWrittenMs written) {
+    const size_t n = ms.size();
     if (n < kOneValueLeast) return std::nullopt;
     TColumnVerdict v;
     v.Intervals = n;
-    if (const auto one = majorityOf(w); one && one->second * 20 >= n * kOneValueTwentieths) {
+    if (const auto one = majorityOf(ms, written); one && one->second * 20 >= n * kOneValueTwentieths) {
         v.Kind = TColumnVerdict::OneValue;
         v.Value = one->first;
         v.Same = one->second;
@@ -146,12 +144,14 @@ std::optional<TColumnVerdict> beatingOf(const std::vector<double>& w) {
     }
     size_t still = 0, rising = 0, falling = 0;
     for (size_t i = 1; i < n; ++i) {
-        still += w[i] == w[i - 1];
-        rising += w[i] > w[i - 1];
-        falling += w[i] < w[i - 1];
+        const double a = writtenMs(ms[i - 1], written), b = writtenMs(ms[i], written);
+        still += b == a;
+        rising += b > a;
+        falling += b < a;
     }
     if (still * 8 >= (n - 1) * kStillEighths) {
-        std::vector<double> sorted = w;
+        std::vector<double> sorted(n);
+        std::transform(ms.begin(), ms.end(), sorted.begin(), [written](double x) { return writtenMs(x, written); });
         std::sort(sorted.begin(), sorted.end());
         const auto values = static_cast<size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
         if (values <= kFewValues) {
@@ -203,7 +203,7 @@ TColumnVerdict judge(const std::vector<double>& values, TColumnData data, double
     if (n == 0) return converter && !values.empty() ? TColumnVerdict{TColumnVerdict::NoPositive} : v;
     if (within * 2 >= n) {
         if (converter)
-            if (const auto beating = beatingOf(writtenOf(ms, written))) return *beating;
+            if (const auto beating = beatingOf(ms, written)) return *beating;
         return v;
     }
     if (c.NotAbove0 == n) v.Kind = TColumnVerdict::NoPositive;
@@ -234,7 +234,7 @@ bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, doub
     // A quiet heart's record may hold one value at most beats and convert; an advice names none such.
     // A few beats tell no record's line.
     return !ms.empty() && size_t(plain) * 2 >= ms.size() &&
-           (ms.size() < kOneValueLeast || !majorityOf(writtenOf(ms, written)));
+           (ms.size() < kOneValueLeast || !majorityOf(ms, written));
 }
 
 std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates,
