@@ -775,6 +775,7 @@ THeartName HeartNameOf(std::string_view name) {
     case TNamed::Unknown: return THeartName::Unknown;
     case TNamed::HeartRate: return THeartName::HeartRates;
     case TNamed::Interval: return beat ? THeartName::Intervals : THeartName::Unknown;
+    case TNamed::Time: return THeartName::Times;
     default: return THeartName::Other;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "analysis/core/HeartRange.h"
+#include "analysis/core/RecordOrTable.h"
 #include "platform/sys/Sys.h"
 #include "shared/StrCon.h"
 
@@ -404,6 +405,15 @@ std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading
     return text + ".";
 }
 
+std::string ColumnHeading(std::string_view bytes, int64_t offset, int column) {
+    if (offset < 1 || column < 1) return {};
+    TLineReader in(bytes);
+    std::string_view line;
+    for (int64_t i = 0; i < offset && !in.eof(); ++i) line = in.next();
+    const std::vector<std::string_view> names = HeadingNames(line);
+    return size_t(column) <= names.size() ? std::string(names[size_t(column - 1)]) : std::string();
+}
+
 bool TColumnJudge::cut(double rr) {
     if (!(rr > kLongestConvertedInterval)) return false;
     ++cut_.Count;
@@ -463,7 +473,11 @@ std::optional<TConversion> TColumnJudge::refusal() const {
         }
         text += ".";
     }
-    // Only a reading whose record is plainly a human heart's is advised.
+    // Only a reading whose record is plainly a human heart's is advised, and none of a column whose
+    // heading names something else: its values may lie in a heart's range all the same.
+    if (HeartNameOf(how_.Heading) == THeartName::Other)
+        return DialogRefusalOf(text + " Its heading, \"" + how_.Heading +
+                               "\", names no heart's data: choose the column that holds the " + held + ".");
     const std::string advice = ColumnAdvice(values_, how_);
     if (!advice.empty()) text += " " + advice;
     else if (verdict.Kind == TColumnVerdict::BeatTimes || verdict.Kind == TColumnVerdict::NoRunningTime)

@@ -56,8 +56,10 @@ std::optional<TEntryReading> EntryHeartReading(std::string_view bytes, const TEn
     };
     std::vector<TTry> tries;
     if (reading.Column > 0) {
-        // A heading that names something else tells the values are no heart's, whatever they read as.
-        if (named(reading.Column) == THeartName::Other) return std::nullopt;
+        // A heading that names something else tells the values are no heart's, whatever they read as;
+        // times are beat times at best.
+        const THeartName n = named(reading.Column);
+        if (n == THeartName::Other || (n == THeartName::Times && !reading.RunningTime)) return std::nullopt;
         tries.push_back({reading.Column, reading.RunningTime ? kTimes : reading.HeartRate ? kRates : kRR, false});
     } else {
         // The columns a heading names a heart's first, in the data format it names first; then those
@@ -65,7 +67,7 @@ std::optional<TEntryReading> EntryHeartReading(std::string_view bytes, const TEn
         const int32_t headed = std::min<int32_t>(kNamedColumnsTried, static_cast<int32_t>(names.size()));
         for (int32_t column = 1; column <= headed; ++column) {
             const THeartName n = named(column);
-            if (n == THeartName::Unknown || n == THeartName::Other) continue;
+            if (n != THeartName::Intervals && n != THeartName::HeartRates) continue;
             if (reading.RunningTime) tries.push_back({column, kTimes, true});
             else if (n == THeartName::HeartRates) tries.insert(tries.end(), {{column, kRates, true}, {column, kRR, true}});
             else tries.insert(tries.end(), {{column, kRR, true}, {column, kRates, true}});

@@ -473,6 +473,11 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
     for (int i = 0; i < 100; ++i)
         elapsed += std::to_string(i + (i > 10) + (i > 30) + (i > 50) + (i > 70) + 30 * (i > 60)) + "\r\n";
     for (int i = 0; i < 60; ++i) temperature += "36." + std::to_string(3 + i / 12) + "\r\n";
+    // A fitness export's power of 150 to 298 W beside its heart rate: 25 of 40 lie below 250 as RR
+    // intervals; as heart rates 21 of 40 would give 250 to 2000 ms, but the heading names power.
+    std::string power = "Time\tPower\tHR\r\n";
+    for (int i = 0; i < 40; ++i)
+        power += std::to_string(i) + "\t" + std::to_string(150 + i * 37 % 150) + "\t" + std::to_string(70 + i % 5) + "\r\n";
     const std::string noReading = " No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the "
                                   "column that holds the ";
     const struct {
@@ -608,6 +613,9 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
          "before at 55 of their 59 steps: a few values repeated, where a heart's vary from beat to beat." + noReading +
              "heart rates.",
          1},
+        {kTextEntry.c_str(), "power.txt", power, 1, 2, "1",
+         "Read with Gain 1, most of the RR intervals of Column 2" + belowHuman.substr(0, belowHuman.find(" Read them")) +
+             " Its heading, \"Power\", names no heart's data: choose the column that holds the RR intervals."},
         {kTextEntry.c_str(), "seconds.txt", rows, 0, 1, "1000",
          "Read with Gain 1000, 80 of the 80 steps between the running times of Column 1 are 1000 ms: one interval for "
          "nearly every beat, where a heart's vary from beat to beat. No data format the entry reads, at Gain 1 or "
