@@ -13,10 +13,12 @@ TEntryTrial& installedTrial() {
 
 void SetEntryTrial(TEntryTrial trial) { installedTrial() = std::move(trial); }
 
-bool EntryReads(std::string_view bytes, const TEntryReading& reading) {
+std::optional<TEntryReading> EntryReadingOf(std::string_view bytes, const TEntryReading& reading) {
     const TEntryTrial& trial = installedTrial();
-    return trial && trial(bytes, reading);
+    return trial ? trial(bytes, reading) : std::nullopt;
 }
+
+bool EntryReads(std::string_view bytes, const TEntryReading& reading) { return EntryReadingOf(bytes, reading).has_value(); }
 
 TConvertedRecord::TKind RecordVerdict(const TRriContent& c) {
     switch (HeartUnitOfRecord(c)) {

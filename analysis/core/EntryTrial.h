@@ -5,6 +5,7 @@
 // Open makes of the text a converter writes, which every converter and every trial is held to.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "analysis/core/RriFile.h"
@@ -18,14 +19,21 @@ struct TEntryReading {
     int64_t Offset = 0;       // lines before the rows
     double Gain = 0;          // 1 or 1000; 0 for either
     bool RunningTime = false; // the column holds beat times, not intervals
+    bool HeartRate = false;   // the column holds heart rates
+    // Found by the trial: the column was chosen by its heading, which names a heart's.
+    bool Named = false;
 };
 
-using TEntryTrial = std::function<bool(std::string_view bytes, const TEntryReading& reading)>;
+// The reading that converts the bytes, the settings left open (Column 0, Gain 0) filled in; none
+// where no reading does.
+using TEntryTrial = std::function<std::optional<TEntryReading>(std::string_view bytes, const TEntryReading& reading)>;
 // Installed beside the converters; an empty function removes it.
 void SetEntryTrial(TEntryTrial trial);
 // Whether the entry reads the bytes so; false where no trial is installed: without the converters a
 // notice names no entry, as none was tried.
 bool EntryReads(std::string_view bytes, const TEntryReading& reading);
+// The reading found, where the entry reads the bytes so.
+std::optional<TEntryReading> EntryReadingOf(std::string_view bytes, const TEntryReading& reading);
 
 // What File > Open makes of the RRI text a converter writes, by the rules the load holds the file to,
 // so that nothing is written that it would refuse: the record loads, or why not.

@@ -15,6 +15,7 @@
 #include "analysis/core/ExMessage.h"
 #include "analysis/core/HeartRange.h"
 #include "analysis/core/HistoryList.h"
+#include "analysis/core/RecordOrTable.h"
 #include "analysis/core/Resample.h"
 #include "analysis/core/RriFile.h"
 #include "platform/sys/FileAccess.h"
@@ -390,6 +391,14 @@ std::vector<TInputFormat> tableEntries(TFileHead& head, TTableReader reader) {
     return csv ? std::vector<TInputFormat>{kExcelFormat, kTextFormat} : std::vector<TInputFormat>{kTextFormat, kExcelFormat};
 }
 
+// The settings of a column dialog that read a column: "Heart Rate in Column 14, Offset 1." (heart rates
+// take no gain), "RR Intervals in Column 3, Offset 1, Gain 1000.".
+std::string readingText(const TEntryReading& r) {
+    const std::string where = " in Column " + std::to_string(r.Column) + ", Offset " + std::to_string(r.Offset);
+    if (r.HeartRate) return "Heart Rate" + where + ".";
+    return (r.RunningTime ? "Running Time" : "RR Intervals") + where + ", Gain " + (r.Gain == 1000 ? "1000." : "1.");
+}
+
 // The advice that follows a table's refusal: an entry that, run on the file, reads it as a heart's
 // record, with the column named where it reads that column; "" where none does. Of the entries that
 // read it, the first whose filter lists the file, else the first with how to open the file there.
@@ -403,8 +412,9 @@ std::string tableAdvice(TFileHead& head, TTableReader reader, const TTableColumn
             EntryReads(head.trial(), {entry, column.Column, column.Offset, column.Seconds ? 1000.0 : 1.0, false}))
             advice = named + ": RR Intervals in Column " + std::to_string(column.Column) + ", Offset " +
                      std::to_string(column.Offset) + ", Gain " + (column.Seconds ? "1000." : "1.");
-        else if (EntryReads(head.trial(), {entry, 0, column.Offset, 0, false}))
-            advice = named + ".";
+        else if (const auto found = EntryReadingOf(head.trial(), {entry, 0, column.Offset, 0, false}))
+            // A column found by its heading is named: it may stand far to the right.
+            advice = named + (found->Named ? ": " + readingText(*found) : std::string("."));
         if (advice.empty()) continue;
         if (entryLists(entry, head.path())) return advice;
         if (unlisted.empty()) unlisted = advice;
@@ -432,6 +442,11 @@ std::string cappedText(const TCappedIntervals& capped, const char* intervals) {
 std::string listAdvice(const TBeatList& list, TFileHead& head) {
     if (list.Kind == TBeatList::None || list.Kind == TBeatList::NoPositive || list.NoHeart || !head.textEntryTakes())
         return {};
+    if (list.Kind == TBeatList::HeartRates) {
+        const TEntryReading rates{kTextFormat, 1, list.Line - 1, 1, false, true};
+        if (!EntryReads(head.trial(), rates)) return {};
+        return " File > Open reads such lists under " + entryNamed(kTextFormat, head.path()) + ": " + readingText(rates);
+    }
     const bool times = list.Kind == TBeatList::BeatTimes;
     const int64_t offset = list.Line - 1 + (list.LeadIn ? 1 : 0);
     if (!EntryReads(head.trial(), {kTextFormat, 1, offset, list.Seconds ? 1000.0 : 1.0, times})) return {};
@@ -445,9 +460,19 @@ std::string secondsText() {
            ": the intervals look like seconds, not milliseconds.";
 }
 
+// What the rows of a table of heart rates sampled at a fixed rate hold; "" for others.
+std::string sampledText(TFileHead& head, TTableReader table, const TTableColumn& column) {
+    if (table == TTableReader::None) return {};
+    const std::optional<TSampledRows> sampled = SampledRowsOf(head.trial(), column.Offset);
+    if (!sampled) return {};
+    return " Its rows are samples of a heart rate taken at a fixed rate (its column \"" + sampled->Column +
+           "\" steps by " + platform::sys::limitText(sampled->Step) + (sampled->Clock ? " s" : "") +
+           " from row to row), not beats: read as beats, its heart rates give one beat a sample.";
+}
+
 void showNotice(TFileHead& head, const std::string& reason, TTableReader table, const TTableColumn& column) {
     std::string why = reason;
-    if (!reason.empty()) why += tableAdvice(head, table, column);
+    if (!reason.empty()) why += sampledText(head, table, column) + tableAdvice(head, table, column);
     ExMessage(head.path(), TNoticeArgs{"a Velantrix" TM " RRI format",
                                        why,
                                        {"RRI-Velantrix_example.RRI", "RRI-L_Velantrix_example.RRI",

@@ -106,27 +106,76 @@ namespace {
 // repeated time) is no running time.
 constexpr size_t kStillTenths = 1;
 
-// The value (to the hundredth of a ms) that kOneValueTwentieths of the intervals or more share, if
-// one does: found as the majority it must be, in two passes without a copy.
-std::optional<std::pair<double, size_t>> oneValueOf(const std::vector<double>& ms) {
-    if (ms.size() < kOneValueLeast) return std::nullopt;
-    auto key = [](double x) { return std::nearbyint(x * 100); };
+// An interval as the entry writes it. Worked out where it is looked at: a copy of a day's intervals
+// costs more than the looks.
+double writtenMs(double x, TWrittenMs written) {
+    return written == TWrittenMs::Whole ? std::trunc(x) : std::nearbyint(x * 100) / 100;
+}
+
+// The value most of the intervals share as written, if one does (found as the majority it must be, in
+// two passes), and how many share it.
+std::optional<std::pair<double, size_t>> majorityOf(const std::vector<double>& ms, TWrittenMs written) {
     double candidate = 0;
     size_t votes = 0;
     for (const double x : ms) {
-        const double k = key(x);
-        if (votes == 0) candidate = k, votes = 1;
-        else votes += k == candidate ? 1 : size_t(-1);
+        const double w = writtenMs(x, written);
+        if (votes == 0) candidate = w, votes = 1;
+        else votes += w == candidate ? 1 : size_t(-1);
     }
     size_t same = 0;
-    for (const double x : ms) same += key(x) == candidate;
-    if (same * 20 < ms.size() * kOneValueTwentieths) return std::nullopt;
-    return std::make_pair(candidate / 100, same);
+    for (const double x : ms) same += writtenMs(x, written) == candidate;
+    if (ms.empty() || same * 2 <= ms.size()) return std::nullopt;
+    return std::make_pair(candidate, same);
+}
+
+// The verdict on how the intervals as written beat, where they beat as no heart's: one value at
+// kOneValueTwentieths of them or more, a few values that mostly stand still, or a line that runs one
+// way.
+std::optional<TColumnVerdict> beatingOf(const std::vector<double>& ms, TWrittenMs written) {
+    const size_t n = ms.size();
+    if (n < kOneValueLeast) return std::nullopt;
+    TColumnVerdict v;
+    v.Intervals = n;
+    if (const auto one = majorityOf(ms, written); one && one->second * 20 >= n * kOneValueTwentieths) {
+        v.Kind = TColumnVerdict::OneValue;
+        v.Value = one->first;
+        v.Same = one->second;
+        return v;
+    }
+    size_t still = 0, rising = 0, falling = 0;
+    for (size_t i = 1; i < n; ++i) {
+        const double a = writtenMs(ms[i - 1], written), b = writtenMs(ms[i], written);
+        still += b == a;
+        rising += b > a;
+        falling += b < a;
+    }
+    if (still * 8 >= (n - 1) * kStillEighths) {
+        std::vector<double> sorted(n);
+        std::transform(ms.begin(), ms.end(), sorted.begin(), [written](double x) { return writtenMs(x, written); });
+        std::sort(sorted.begin(), sorted.end());
+        const auto values = static_cast<size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+        if (values <= kFewValues) {
+            v.Kind = TColumnVerdict::FewValues;
+            v.Values = values;
+            v.Still = still;
+            return v;
+        }
+    }
+    const size_t changes = rising + falling;
+    if (changes >= kLeastChanges && std::max(rising, falling) * 10 >= changes * kOneWayTenths) {
+        v.Kind = TColumnVerdict::OneWay;
+        v.Changes = changes;
+        v.Falling = falling > rising;
+        v.Rising = std::max(rising, falling);
+        return v;
+    }
+    return std::nullopt;
 }
 
 // JudgeColumn, or with converter the converters' judge: running times must rise, a human heart's
-// range ends below their cut, and no heart beats at one interval.
-TColumnVerdict judge(const std::vector<double>& values, TColumnData data, double gain, bool converter) {
+// range ends below their cut, and a heart's intervals as written rise and fall.
+TColumnVerdict judge(const std::vector<double>& values, TColumnData data, double gain, bool converter,
+                     TWrittenMs written = TWrittenMs::Hundredths) {
     TColumnVerdict v;
     if (data != TColumnData::RunningTimes) {
         if (const size_t rising = StepsRisingAsBeatTimes(values); rising > 0 && risesAsBeatTimes(values, data, gain))
@@ -154,12 +203,7 @@ TColumnVerdict judge(const std::vector<double>& values, TColumnData data, double
     if (n == 0) return converter && !values.empty() ? TColumnVerdict{TColumnVerdict::NoPositive} : v;
     if (within * 2 >= n) {
         if (converter)
-            if (const auto one = oneValueOf(ms)) {
-                v.Kind = TColumnVerdict::OneValue;
-                v.Value = one->first;
-                v.Same = one->second;
-                v.Intervals = n;
-            }
+            if (const auto beating = beatingOf(ms, written)) return *beating;
         return v;
     }
     if (c.NotAbove0 == n) v.Kind = TColumnVerdict::NoPositive;
@@ -177,23 +221,27 @@ TColumnVerdict JudgeColumn(const std::vector<double>& values, TColumnData data, 
     return judge(values, data, gain, false);
 }
 
-TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData data, double gain) {
-    return judge(values, data, gain, true);
+TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData data, double gain, TWrittenMs written) {
+    return judge(values, data, gain, true, written);
 }
 
-bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, double gain) {
-    if (JudgeConversion(values, data, gain).Kind != TColumnVerdict::Heart) return false;
+bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, double gain, TWrittenMs written) {
+    if (JudgeConversion(values, data, gain, written).Kind != TColumnVerdict::Heart) return false;
     const std::vector<double> ms = intervalsOf(values, data, gain);
     const auto plain = std::count_if(ms.begin(), ms.end(), [](double x) {
         return x >= kShortestHumanInterval && x <= kLongestPlainInterval;
     });
-    return !ms.empty() && size_t(plain) * 2 >= ms.size();
+    // A quiet heart's record may hold one value at most beats and convert; an advice names none such.
+    // A few beats tell no record's line.
+    return !ms.empty() && size_t(plain) * 2 >= ms.size() &&
+           (ms.size() < kOneValueLeast || !majorityOf(ms, written));
 }
 
-std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates) {
+std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates,
+                                          TWrittenMs written) {
     std::vector<TColumnSetting> hearts;
     for (const TColumnSetting& s : candidates)
-        if (PlainlyHumanHeart(values, s.Data, s.Gain)) hearts.push_back(s);
+        if (PlainlyHumanHeart(values, s.Data, s.Gain, written)) hearts.push_back(s);
     return hearts;
 }
 

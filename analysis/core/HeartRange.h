@@ -43,6 +43,20 @@ constexpr double kLongestPlainInterval = 2000; // ms
 // kOneValueLeast intervals at least.
 constexpr size_t kOneValueTwentieths = 19;
 constexpr size_t kOneValueLeast = 20;
+// A heart's intervals rise and fall from beat to beat. Intervals that take at most kFewValues values
+// and keep the one before at kStillEighths eighths of the steps or more are a counter's blocks, a
+// clock's seconds or a slow reading (a temperature) read as beats; a paced heart's few values change
+// at more of its beats. Where the steps that change go one way at kOneWayTenths tenths or more of at
+// least kLeastChanges of them, the values run as a row number or a ramp does: a heart's intervals
+// jitter about any trend, even over an exercise test.
+constexpr size_t kFewValues = 6;
+constexpr size_t kStillEighths = 7;
+constexpr size_t kOneWayTenths = 9;
+constexpr size_t kLeastChanges = 8;
+
+// What an entry writes of an interval: to the hundredth of a ms, or its whole ms (cut toward 0). The
+// judge counts the values written.
+enum class TWrittenMs { Hundredths, Whole };
 
 // Beat times nearly always rise from one to the next (a repeated time, two lines swapped or a second
 // part counted from 0 aside); a heart's intervals rise about as often as they fall. The number of
@@ -75,12 +89,16 @@ struct TColumnVerdict {
         AtOrAboveCut,  // most lie at kLongestConvertedInterval or above
         NoRunningTime, // running times whose steps lie at 0 or below at more than one in ten: Still
         OneValue,      // Same of the Intervals are Value ms (kOneValueTwentieths or more)
+        FewValues,     // the Intervals take only Values values and keep the one before at Still steps
+        OneWay,        // of the Changes steps that change, Rising rise (or, Falling, fall)
     };
     TKind Kind = Heart;
     size_t Rising = 0;
     size_t Still = 0;
     size_t Same = 0, Intervals = 0;
     double Value = 0;
+    size_t Values = 0, Changes = 0;
+    bool Falling = false;
 };
 // values: the column as read (before the gain), in its order. The gain multiplies RR intervals and
 // running times; heart rates are beats a minute.
@@ -92,15 +110,20 @@ double HeartGainOf(const std::vector<double>& values, TColumnData data);
 // The judge of a converter's reading: JudgeColumn's, with a human heart's range, from
 // kShortestHumanInterval to below the cut the entries write longer intervals as (no heart beats at
 // 20 a minute or slower over most of a record: such a reading comes out a flat line of cut
-// intervals), intervals that are not one value for nearly every beat, and running times that rise.
+// intervals), intervals that are not one value for nearly every beat, that rise and fall and take
+// more than a few values (as written), and running times that rise.
 // Times that fall or stand still at more than one step in ten are no running times; one restart (a
 // second part counted from 0) or a repeated time is.
-TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData data, double gain);
+TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData data, double gain,
+                               TWrittenMs written = TWrittenMs::Hundredths);
 
 // Whether a reading gives a record that is plainly a human heart's, as an advice must: the
-// converters' judge takes it, and most of its intervals lie from kShortestHumanInterval to
-// kLongestPlainInterval. A record's own intervals (ms) are judged as RR intervals with gain 1.
-bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, double gain);
+// converters' judge takes it, most of its intervals lie from kShortestHumanInterval to
+// kLongestPlainInterval, and no one value (as written) holds most of them (over kOneValueLeast or
+// more). A record's own intervals
+// (ms) are judged as RR intervals with gain 1.
+bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, double gain,
+                       TWrittenMs written = TWrittenMs::Hundredths);
 
 // A setting of an entry's column dialog: the data format and the gain.
 struct TColumnSetting {
@@ -108,7 +131,8 @@ struct TColumnSetting {
     double Gain = 1;
 };
 // The candidates, in their order, under which the column gives a record plainly a human heart's.
-std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates);
+std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates,
+                                          TWrittenMs written = TWrittenMs::Hundredths);
 
 // "at 3000 ms or above (a heart rate of 20 beats a minute or less, which no heart keeps over most of
 // a record)"

@@ -39,11 +39,16 @@ namespace {
 
 // ---- A record or a table: one decision over the rows --------------------------------------------
 
-// What a heading's name says its column holds, by its first word that tells: "RR (ms)", "HR (1/min)",
-// "Time (min)", "Load (W)".
-enum class TNamed { Unknown, Interval, Time, Counter, HeartRate, Power, Cadence, Speed, Distance };
+// What a heading's name says its column holds, by a word that names a heart's beats anywhere in it
+// ("stroke.hrBpm"), else by its first word that tells: "RR (ms)", "HR (1/min)", "Time (min)",
+// "Load (W)". Words are split at what is no letter and where a capital follows a small letter
+// ("heartRate").
+enum class TNamed { Unknown, Interval, Time, Counter, HeartRate, Power, Cadence, Speed, Distance, Other };
 
-TNamed namedAs(std::string_view name) {
+// The words that name a beat's interval; "Interval" alone may be a lap's number.
+constexpr std::string_view kBeatIntervalWords[] = {"rr", "rri", "rrs", "ibi", "nn", "nni"};
+
+TNamed namedAs(std::string_view name, bool* beatInterval = nullptr) {
     static const struct {
         TNamed named;
         std::vector<std::string_view> words, prefixes;
@@ -59,23 +64,40 @@ TNamed namedAs(std::string_view name) {
         {TNamed::Cadence, {"cadence", "cad", "rpm", "spm", "stroke", "strokes"}, {}},
         {TNamed::Speed, {"speed", "kph", "kmh", "mph", "pace", "velocity"}, {}},
         {TNamed::Distance, {"distance", "dist", "km", "m", "meters", "metres", "miles"}, {}},
+        {TNamed::Other,
+         {"temp", "temperature", "lat", "latitude", "lon", "lng", "longitude", "alt", "altitude", "elevation", "lap",
+          "laps", "calories", "kcal", "grade", "torque", "resistance", "spo", "resp", "respiration"},
+         {}},
     };
+    TNamed first = TNamed::Unknown;
     std::string word;
     for (size_t i = 0; i <= name.size(); ++i) {
         const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
-        if (std::isalpha(c)) {
+        const bool capitalAfterSmall = std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]));
+        if (std::isalpha(c) && !capitalAfterSmall) {
             word += static_cast<char>(std::tolower(c));
             continue;
         }
-        if (word.empty()) continue;
-        for (const auto& k : kinds) {
-            if (std::find(k.words.begin(), k.words.end(), word) != k.words.end()) return k.named;
-            for (const std::string_view p : k.prefixes)
-                if (word.compare(0, p.size(), p) == 0) return k.named;
+        if (!word.empty()) {
+            TNamed named = TNamed::Unknown;
+            for (const auto& k : kinds) {
+                if (named != TNamed::Unknown) break;
+                if (std::find(k.words.begin(), k.words.end(), word) != k.words.end()) named = k.named;
+                for (const std::string_view p : k.prefixes)
+                    if (word.compare(0, p.size(), p) == 0) named = k.named;
+            }
+            const bool beat = std::find(std::begin(kBeatIntervalWords), std::end(kBeatIntervalWords), word) !=
+                              std::end(kBeatIntervalWords);
+            if (beat || named == TNamed::HeartRate) {
+                if (beatInterval) *beatInterval = beat;
+                return named;
+            }
+            if (first == TNamed::Unknown) first = named;
+            word.clear();
         }
-        word.clear();
+        if (std::isalpha(c)) word += static_cast<char>(std::tolower(c));
     }
-    return TNamed::Unknown;
+    return first;
 }
 
 // What a column so named holds instead of RR intervals, or "" for a name that may hold them.
@@ -583,12 +605,13 @@ private:
     }
 
     // Whether the converters' judge takes the intervals above 0 ms for a heart's, in ms or in s; one
-    // value at nearly every beat too, as a fixed-rate paced heart's whole-ms intervals can be.
+    // value at nearly every beat or a few values too, as a fixed-rate paced heart's whole-ms intervals
+    // can be.
     bool besideHeartsIntervals() {
         if (!hearts_) {
             const auto heart = [&](double gain) {
                 const TColumnVerdict::TKind kind = JudgeConversion(positive.values(), TColumnData::RRIntervals, gain).Kind;
-                return kind == TColumnVerdict::Heart || kind == TColumnVerdict::OneValue;
+                return kind == TColumnVerdict::Heart || kind == TColumnVerdict::OneValue || kind == TColumnVerdict::FewValues;
             };
             hearts_ = heart(1) || heart(1000);
         }
@@ -780,5 +803,62 @@ void TRecordOrTable::row(std::string_view line, double value, std::string_view f
 std::optional<TRowClock> TRecordOrTable::firstClock() { return rows_->firstClock(); }
 
 std::optional<TRriReadResult> TRecordOrTable::verdict() { return rows_->verdict(); }
+
+THeartName HeartNameOf(std::string_view name) {
+    bool beat = false;
+    switch (namedAs(name, &beat)) {
+    case TNamed::Unknown: return THeartName::Unknown;
+    case TNamed::HeartRate: return THeartName::HeartRates;
+    case TNamed::Interval: return beat ? THeartName::Intervals : THeartName::Unknown;
+    case TNamed::Time: return THeartName::Times;
+    default: return THeartName::Other;
+    }
+}
+
+std::vector<std::string_view> HeadingNames(std::string_view line) {
+    std::vector<std::string_view> names;
+    splitRow(line, line.find('\t') != std::string_view::npos ? '\t' : rowSeparatorOf(trimBlanks(trimEnd(line)), ' '), names);
+    return names;
+}
+
+std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t headingLine) {
+    if (headingLine < 1) return std::nullopt;
+    LineReader lines{text};
+    std::string_view line;
+    for (int64_t n = 1; n <= headingLine; ++n)
+        if (!lines.next(line)) return std::nullopt;
+    const char sep = line.find('\t') != std::string_view::npos ? '\t' : rowSeparatorOf(trimBlanks(trimEnd(line)), ' ');
+    std::vector<std::string_view> fields;
+    splitRow(line, sep, fields);
+    const auto time = std::find_if(fields.begin(), fields.end(), [](std::string_view f) { return namedAs(f) == TNamed::Time; });
+    if (time == fields.end() ||
+        std::none_of(fields.begin(), fields.end(), [](std::string_view f) { return HeartNameOf(f) == THeartName::HeartRates; }))
+        return std::nullopt;
+    TSampledRows sampled{std::string(*time), 0, false};
+    const auto k = static_cast<size_t>(time - fields.begin());
+    // The steps between the rows' times, in ms, and how often each comes.
+    std::vector<double> steps;
+    std::optional<double> last;
+    while (lines.next(line)) {
+        splitRow(line, sep, fields);
+        const std::optional<TFieldTime> t = k < fields.size() ? fieldTime(fields[k]) : std::nullopt;
+        if (!t) continue;
+        // A clock's ms in s, as a column of numbers writes its times.
+        const double value = t->Clock ? t->Value / 1000 : t->Value;
+        sampled.Clock = t->Clock;
+        if (last) steps.push_back(std::nearbyint((value - *last) * 1000) / 1000);
+        last = value;
+    }
+    if (steps.size() < kOneValueLeast) return std::nullopt;
+    std::sort(steps.begin(), steps.end());
+    size_t most = 0;
+    for (size_t i = 0; i < steps.size();) {
+        const size_t j = static_cast<size_t>(std::upper_bound(steps.begin() + std::ptrdiff_t(i), steps.end(), steps[i]) - steps.begin());
+        if (j - i > most) most = j - i, sampled.Step = steps[i];
+        i = j;
+    }
+    if (!(sampled.Step > 0) || most * 10 < steps.size() * kSampledTenths) return std::nullopt;
+    return sampled;
+}
 
 } // namespace tavrin

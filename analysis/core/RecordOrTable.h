@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/core/RriFile.h"
 
@@ -55,5 +56,28 @@ private:
     struct TRows;
     std::unique_ptr<TRows> rows_;
 };
+
+// What a table heading's name tells of its column: a heart's intervals ("RR", "RRi", "IBI", "NN"),
+// its heart rates ("HR", "Heart Rate", "bpm", "heartRate", "stroke.hrBpm"), times (which may be beat
+// times), something else (a counter, power, cadence, speed, distance, a temperature, a position), or
+// nothing ("Interval" alone may be a lap's number).
+enum class THeartName { Unknown, Intervals, HeartRates, Times, Other };
+THeartName HeartNameOf(std::string_view name);
+// The names of a heading line, split as its rows are: at tabs, else at commas or semicolons, else at
+// blanks.
+std::vector<std::string_view> HeadingNames(std::string_view line);
+
+// A table of heart rates (so a heading names a column) whose column named as a time steps by one step
+// at nine rows in ten or more holds samples taken at a fixed rate, not beats: read as beats, its heart
+// rates give one beat a sample. (A column of counts may be named a time: without heart rates beside
+// it, nothing tells its rows are samples.)
+constexpr size_t kSampledTenths = 9;
+struct TSampledRows {
+    std::string Column; // the time column's name
+    double Step = 0;    // its step as written, a clock's in s
+    bool Clock = false; // its times are clock times
+};
+// The rows below line headingLine (1-based), where they are such samples.
+std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t headingLine);
 
 } // namespace tavrin

@@ -284,6 +284,20 @@ TBeatList describeList(std::string_view text, const TForeignLine& f) {
     std::vector<double> steps;
     for (size_t i = 1; i < values.size(); ++i) steps.push_back(values[i] - values[i - 1]);
     list.Reason = oneColumnText(shownLine, shown);
+    // A heading above the list that names heart rates ("HR", "bpm") tells what its numbers are.
+    if (f.Line > 1) {
+        LineReader above{WithoutByteOrderMark(text)};
+        std::string_view heading;
+        for (int64_t n = 1; n < f.Line && above.next(heading);) ++n;
+        if (IsLineOfWords(heading) && HeartNameOf(heading) == THeartName::HeartRates) {
+            list.Kind = TBeatList::HeartRates;
+            list.NoHeart = std::none_of(values.begin(), values.end(), [](double v) { return v > 0; });
+            list.Reason += " Its heading, " + quotedLine(trimCollapse(heading)) +
+                           ", names heart rates: the list holds heart rates, not RR intervals (a list of heart rates "
+                           "alone is no record file).";
+            return list;
+        }
+    }
     if (StepsRisingAsBeatTimes(values) > 0) {
         list.Kind = TBeatList::BeatTimes;
         list.Reason += " Its numbers rise from line to line: they are the times of the beats, and their RR intervals "

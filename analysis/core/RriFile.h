@@ -97,7 +97,7 @@ constexpr std::size_t kMaxRriFileBytes = std::size_t(64) << 20;
 // A column of numbers alone on their lines where a record's beat lines belong, as other programs
 // write lists of intervals or of beat times.
 struct TBeatList {
-    enum TKind { None, Intervals, BeatTimes, NoPositive };
+    enum TKind { None, Intervals, BeatTimes, NoPositive, HeartRates }; // HeartRates: so its heading names them
     TKind Kind = None;
     int64_t Line = 0;     // 1-based line of its first number
     bool Seconds = false; // most intervals (between beat times) lie below any heart's: seconds

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "analysis/core/HeartRange.h"
+#include "analysis/core/RecordOrTable.h"
 #include "platform/sys/Sys.h"
 #include "shared/StrCon.h"
 
@@ -392,7 +393,7 @@ std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading
         if (d != data && (d != TColumnData::RunningTimes || how.RunningTimes)) others.push_back(d);
     for (const TColumnData d : others)
         for (const double g : {how.Gain, 1.0, 1000.0}) add(d, g);
-    const std::vector<TColumnSetting> hearts = HeartSettings(values, candidates);
+    const std::vector<TColumnSetting> hearts = HeartSettings(values, candidates, how.Written);
     if (hearts.empty()) return {};
     if (hearts.front().Data == data) return "Read them with Gain " + platform::sys::limitText(hearts.front().Gain) + ".";
     // Each other data format that reads them, at the first gain that does.
@@ -402,6 +403,15 @@ std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading
         if (s != hearts.end()) text += (text.empty() ? "Read them " : " or ") + asSetting(*s, how.Gain);
     }
     return text + ".";
+}
+
+std::string ColumnHeading(std::string_view bytes, int64_t offset, int column) {
+    if (offset < 1 || column < 1) return {};
+    TLineReader in(bytes);
+    std::string_view line;
+    for (int64_t i = 0; i < offset && !in.eof(); ++i) line = in.next();
+    const std::vector<std::string_view> names = HeadingNames(line);
+    return size_t(column) <= names.size() ? std::string(names[size_t(column - 1)]) : std::string();
 }
 
 bool TColumnJudge::cut(double rr) {
@@ -420,7 +430,7 @@ std::optional<TConversion> TColumnJudge::refusal() const {
     if (values_.empty())
         return DialogRefusalOf("No line after the offset holds a number in " + column +
                                ": choose the offset and the column that hold the " + held + ".");
-    const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain);
+    const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain, how_.Written);
     if (verdict.Kind == TColumnVerdict::Heart) return std::nullopt;
     const std::string steps = " of their " + std::to_string(values_.size() - 1) + " steps";
     std::string text;
@@ -445,13 +455,29 @@ std::optional<TConversion> TColumnJudge::refusal() const {
                     column + " are " + platform::sys::limitText(verdict.Value) +
                     " ms: one interval for nearly every beat, where a heart's vary from beat to beat";
             break;
+        case TColumnVerdict::FewValues:
+            text += "the " + std::to_string(verdict.Intervals) + " " + what + " of " + column + " take only " +
+                    std::to_string(verdict.Values) + (verdict.Values == 1 ? " value" : " values") + " and keep the one before at " +
+                    std::to_string(verdict.Still) + " of their " + std::to_string(verdict.Intervals - 1) +
+                    " steps: a few values repeated, where a heart's vary from beat to beat";
+            break;
+        case TColumnVerdict::OneWay:
+            text += "the " + what + " of " + column + (verdict.Falling ? " fall" : " rise") + " at " +
+                    std::to_string(verdict.Rising) + " of the " + std::to_string(verdict.Changes) +
+                    " steps where they change: a line that runs one way, where a heart's intervals rise and fall from "
+                    "beat to beat";
+            break;
         default:
             text += "most of the " + what + " of " + column + " lie at 0 ms or below, " + BelowHumanHeartText() + " or " +
                     AtOrAboveCutText();
         }
         text += ".";
     }
-    // Only a reading whose record is plainly a human heart's is advised.
+    // Only a reading whose record is plainly a human heart's is advised, and none of a column whose
+    // heading names something else: its values may lie in a heart's range all the same.
+    if (HeartNameOf(how_.Heading) == THeartName::Other)
+        return DialogRefusalOf(text + " Its heading, \"" + how_.Heading +
+                               "\", names no heart's data: choose the column that holds the " + held + ".");
     const std::string advice = ColumnAdvice(values_, how_);
     if (!advice.empty()) text += " " + advice;
     else if (verdict.Kind == TColumnVerdict::BeatTimes || verdict.Kind == TColumnVerdict::NoRunningTime)

@@ -241,7 +241,16 @@ struct TColumnReading {
     // The entry's own check of a sample of the column under a data format and gain, where it has one:
     // a reading it refuses is never advised.
     std::function<bool(int dataFormat, double gain)> Takes;
+    // What the entry writes of an interval, as the judge counts it.
+    TWrittenMs Written = TWrittenMs::Hundredths;
+    // The column's name in the line above the rows ("" for none): one that names something other than
+    // a heart's data (Power, Cadence, Temp) is read as the user chose, but no reading of it is advised.
+    std::string Heading{};
 };
+
+// The name line `offset` (1-based: the line above the rows) gives Column `column` (1-based); "" where
+// the rows start on line 1 or the line names no such column.
+std::string ColumnHeading(std::string_view bytes, int64_t offset, int column);
 
 // What reads a column as a heart's, tried with the converters' judge: "Read them with Gain 1000.",
 // "Read them as Running Time.", "Read them as RR Intervals with Gain 1 or as Heart Rate."; empty

@@ -713,7 +713,7 @@ void RegisterConverters() {
     on(16, NaloziBEAZymed);
     on(17, NaloziTXTZymed);
     // A notice names the MS-Excel or Text Files entry only where that entry reads the file so.
-    SetEntryTrial(EntryConvertsToHearts);
+    SetEntryTrial(EntryHeartReading);
     // The formats whose files show what they are: chosen under the RRI entry, they are named with
     // the entry that reads them, where its conversion is a record File > Open loads. A head of
     // kRecogniseBytes is a file's start, not all of it.

@@ -418,7 +418,7 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     TScaled prev;
     double cum = 0;
     bool havePrev = false;
-    TColumnJudge judge({fmt, st.Gain, col, true, plausible});
+    TColumnJudge judge({fmt, st.Gain, col, true, plausible, TWrittenMs::Hundredths, ColumnHeading(bytes, st.Offset, col)});
     // A line whose column holds no number is left out, as the format has it, and told; one too large
     // to hold refuses the file.
     TLinesLeftOut leftOut;

@@ -7,9 +7,11 @@
 
 namespace tavrin {
 
-// True where the entry converts the bytes, with those settings (a column or gain left open: any of
-// the first columns, either gain, as intervals or heart rates), into a record whose intervals are
-// mostly a heart's in ms.
-bool EntryConvertsToHearts(std::string_view bytes, const TEntryReading& reading);
+// The reading with which the entry converts the bytes into a record plainly a human heart's, as File >
+// Open judges the record it then loads; none where none does. A column or gain left open: the columns
+// a heading names a heart's wherever they stand, then any of the first columns it names nothing, at
+// either gain, as intervals or heart rates; never a column its heading names something else, nor heart
+// rates of rows sampled at a fixed rate.
+std::optional<TEntryReading> EntryHeartReading(std::string_view bytes, const TEntryReading& reading);
 
 } // namespace tavrin

@@ -162,7 +162,9 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     double C = 0;
     TScaled x, prev;
     bool first = true;
-    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, true, {}});
+    // The entry writes whole ms.
+    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, true, {}, TWrittenMs::Whole,
+                        ColumnHeading(bytes, st.Offset, column + 1)});
     // A line whose column holds no number is left out, as the format has it, and told; one too large
     // to hold refuses the file.
     TLinesLeftOut leftOut;

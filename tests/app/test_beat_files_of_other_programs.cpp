@@ -77,9 +77,11 @@ std::string beatTimes(const std::string& where, int offset, const char* gain, co
            "(a list of beat times alone is no record file)." +
            more + textEntry("lists", 1, offset, gain, "Running Time");
 }
-std::string table(const std::string& where, const char* sep, const std::string& entry) {
+// `column`: the reading of the column a heading names a heart's, where one does.
+std::string table(const std::string& where, const char* sep, const std::string& entry, const std::string& column = "") {
     return where + " where " + kBeatLine + " Its fields are separated by \"" + sep +
-           "\" where a blank or a tab is needed. File > Open reads such tables under \"" + entry + "\".";
+           "\" where a blank or a tab is needed. File > Open reads such tables under \"" + entry + "\"" +
+           (column.empty() ? "." : ": " + column);
 }
 // A record whose intervals mostly lie below any heart's.
 std::string seconds(int column = 0, int offset = 0) {
@@ -201,17 +203,19 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
         {"IBI.csv",
          series("1603850785.000000, IBI\n",
                 [](int, double t, double rr) { return fixed(10 + t, 6) + "," + fixed(rr / 1000, 6) + "\n"; }),
-         table("Line 2 holds \"10.800000,0.800000\"", ",", kCsvEntry), kCsvEntry, 1, 2, "1000"},
+         table("Line 2 holds \"10.800000,0.800000\"", ",", kCsvEntry, "RR Intervals in Column 2, Offset 1, Gain 1000."),
+         kCsvEntry, 1, 2, "1000"},
         // systole's intervals as pandas writes them: the index unnamed.
         {"rr.csv", series(",rr\n", [](int i, double, double rr) { return std::to_string(i) + "," + fixed(rr, 1) + "\n"; }),
-         table("Line 2 holds \"0,800.0\"", ",", kCsvEntry), kCsvEntry, 1, 2},
+         table("Line 2 holds \"0,800.0\"", ",", kCsvEntry, "RR Intervals in Column 2, Offset 1, Gain 1."), kCsvEntry, 1, 2},
         // hrv's columns: a count, then the interval; also as a table of a few beats.
         {"rri_multiple_columns.csv",
          series("time,rri\n", [](int i, double, double rr) { return std::to_string(i + 1) + "," + fixed(rr, 0) + "\n"; }),
-         table("Line 2 holds \"1,800\"", ",", kCsvEntry), kCsvEntry, 1, 2},
+         table("Line 2 holds \"1,800\"", ",", kCsvEntry, "RR Intervals in Column 2, Offset 1, Gain 1."), kCsvEntry, 1, 2},
         {"few rri.csv",
          series("time,rri\n", [](int i, double, double rr) { return std::to_string(i + 1) + "," + fixed(rr, 0) + "\n"; }, 5),
-         table("Line 2 holds \"1,800\"", ",", kCsvEntry), kCsvEntry, 1, 2, "1", 5},
+         table("Line 2 holds \"1,800\"", ",", kCsvEntry, "RR Intervals in Column 2, Offset 1, Gain 1."), kCsvEntry, 1, 2,
+         "1", 5},
         {"times.txt",
          series("", [](int, double t, double rr) { return fixed(t, 3) + "," + fixed(rr, 1) + "\r\n"; }),
          table("Line 1 holds \"0.800,800.0\"", ",", kTextEntry), kTextEntry, 0, 2},
@@ -234,14 +238,17 @@ TEST_F(OtherProgramsFiles, RefusalNamesTheRealFaultAndTheEntryThatReadsTables) {
          "Line 2 holds \"10:00:10,3\" where " + kBeatLine + " Its fields are separated by \",\" where a blank or a tab is needed."},
         {"rri_semicolon.csv",
          series("rri;time\n", [](int i, double, double rr) { return fixed(rr, 0) + ";" + std::to_string(i + 1) + "\n"; }),
-         table("Line 2 holds \"800;1\"", ";", kCsvEntry), kCsvEntry, 1, 1},
+         table("Line 2 holds \"800;1\"", ";", kCsvEntry, "RR Intervals in Column 1, Offset 1, Gain 1."), kCsvEntry, 1, 1},
         // The date and time of each beat, then its interval: the hour is no interval, and only the CSV
         // entry keeps the date and time one field.
         {"beats dated.txt",
          series("time,rri\n", [](int i, double, double rr) {
              return "04.03.2021 10:25:" + std::to_string(10 + i) + ".500," + fixed(rr, 0) + "\n";
          }),
-         unlisted(table("Line 2 holds \"04.03.2021 10:25:10.500,800\"", ",", kCsvEntry), kCsvEntry), kCsvEntry, 1, 2},
+         unlisted(table("Line 2 holds \"04.03.2021 10:25:10.500,800\"", ",", kCsvEntry,
+                        "RR Intervals in Column 2, Offset 1, Gain 1."),
+                  kCsvEntry),
+         kCsvEntry, 1, 2},
         // An ergometer's export: time, interval, cadence and power. Its time advances by the intervals of
         // column 2, not by the power the reader would take for them.
         {"ergometer.txt",
@@ -453,10 +460,26 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         room += "20\r\n";
         rows += std::to_string(i + 1) + "\r\n";
         dated += "2019-01-29 10:" + std::to_string(10 + i / 60) + ":" + std::to_string(10 + i % 50) + ",48.05," +
-                 std::to_string(80 + i % 5) + "," + std::to_string(100 + i % 19) + "\r\n";
+                 std::to_string(80 + i % 5) + "," + std::to_string(100 + i * 7 % 19) + "\r\n";
     }
     const std::string belowHuman = " lie below 250 ms (a heart rate above 240 beats a minute, which no human heart keeps "
                                    "over most of a record). Read them as Heart Rate.";
+    // Row numbers 54 to 329; lap numbers 1, 2 and 3 (14, 13 and 13 lines); a clock's elapsed seconds
+    // once a second over 100 lines, four samples left out (steps of 2 s) and one pause of 31 s; a body
+    // temperature of 36.3 to 36.7, rising by 0.1 every 12 lines.
+    std::string rows54, laps, elapsed, temperature;
+    for (int i = 0; i < 276; ++i) rows54 += std::to_string(54 + i) + "\r\n";
+    for (int i = 0; i < 40; ++i) laps += std::to_string(i < 14 ? 1 : i < 27 ? 2 : 3) + "\r\n";
+    for (int i = 0; i < 100; ++i)
+        elapsed += std::to_string(i + (i > 10) + (i > 30) + (i > 50) + (i > 70) + 30 * (i > 60)) + "\r\n";
+    for (int i = 0; i < 60; ++i) temperature += "36." + std::to_string(3 + i / 12) + "\r\n";
+    // A fitness export's power of 150 to 298 W beside its heart rate: 25 of 40 lie below 250 as RR
+    // intervals; as heart rates 21 of 40 would give 250 to 2000 ms, but the heading names power.
+    std::string power = "Time\tPower\tHR\r\n";
+    for (int i = 0; i < 40; ++i)
+        power += std::to_string(i) + "\t" + std::to_string(150 + i * 37 % 150) + "\t" + std::to_string(70 + i % 5) + "\r\n";
+    const std::string noReading = " No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the "
+                                  "column that holds the ";
     const struct {
         const char* entry;
         const char* file;
@@ -542,9 +565,12 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
          "minute, which no heart makes while it is recorded). Read them as RR Intervals with Gain 1000.",
          1},
         {kTextEntry.c_str(), "heart rates.txt", hr, 0, 1, "1", "Read with Gain 1, most of the RR intervals of Column 1" + belowHuman},
-        // 8 of the 80 steps stand: 0 ms; the others give 100 to 300 ms.
+        // 8 of the 80 steps stand: 0 ms; the others give 100 to 300 ms. Read as heart rates they rise
+        // at every step that changes: no heart's, so not advised.
         {kTextEntry.c_str(), "ramp.txt", ramp, 0, 1, "1000",
-         "Read with Gain 1000, most of the steps between the running times of Column 1" + belowHuman, 2},
+         "Read with Gain 1000, most of the steps between the running times of Column 1" +
+             belowHuman.substr(0, belowHuman.find(" Read them")) + noReading + "running times.",
+         2},
         // As RR intervals 20 ms or 20 s; as running times they stand still.
         {kTextEntry.c_str(), "room.txt", room, 0, 1, "1",
          "Read as heart rates, most of the intervals of the heart rates of Column 1" + atCut.substr(0, atCut.find(". ")) +
@@ -561,6 +587,35 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         {kTextEntry.c_str(), "row numbers.txt", rows, 0, 1, "1",
          "Read as RR intervals, the values of Column 1 rise from line to line at 80 of their 80 steps, as the times "
          "of beats do: a heart's intervals rise and fall. Choose the column that holds the RR intervals."},
+        // Read as heart rates, 1111 ms falling to 182 ms, in whole ms: 253 of the 275 steps change
+        // (60000 / 328 and 60000 / 329 are both 182 ms, and so on), every one falling.
+        {kTextEntry.c_str(), "row numbers 54.txt", rows54, 0, 1, "1",
+         "Read as heart rates, the intervals of the heart rates of Column 1 fall at 253 of the 253 steps where they "
+         "change: a line that runs one way, where a heart's intervals rise and fall from beat to beat." + noReading +
+             "heart rates.",
+         1},
+        // 1000, 2000 and 3000 ms.
+        {kTextEntry.c_str(), "laps.txt", laps, 0, 1, "1000",
+         "Read with Gain 1000, the 40 RR intervals of Column 1 take only 3 values and keep the one before at 37 of their "
+         "39 steps: a few values repeated, where a heart's vary from beat to beat." + noReading + "RR intervals."},
+        // 94 of the 99 steps are 1000 ms, 4 are 2000 ms, one 31000 ms; 10 of the 98 steps between them change.
+        {kTextEntry.c_str(), "elapsed.txt", elapsed, 0, 1, "1000",
+         "Read with Gain 1000, the 99 steps between the running times of Column 1 take only 3 values and keep the one "
+         "before at 88 of their 98 steps: a few values repeated, where a heart's vary from beat to beat." + noReading +
+             "running times.",
+         2},
+        {kTextEntry.c_str(), "elapsed as RR.txt", elapsed, 0, 1, "1000",
+         "Read as RR intervals, the values of Column 1 rise from line to line at 99 of their 99 steps, as the times of "
+         "beats do: a heart's intervals rise and fall. Choose the column that holds the RR intervals."},
+        // Five intervals, 60000 / 36.3 = 1652.89 to 60000 / 36.7 = 1634.88 ms: 4 of the 59 steps change.
+        {kTextEntry.c_str(), "temperature.txt", temperature, 0, 1, "1",
+         "Read as heart rates, the 60 intervals of the heart rates of Column 1 take only 5 values and keep the one "
+         "before at 55 of their 59 steps: a few values repeated, where a heart's vary from beat to beat." + noReading +
+             "heart rates.",
+         1},
+        {kTextEntry.c_str(), "power.txt", power, 1, 2, "1",
+         "Read with Gain 1, most of the RR intervals of Column 2" + belowHuman.substr(0, belowHuman.find(" Read them")) +
+             " Its heading, \"Power\", names no heart's data: choose the column that holds the RR intervals."},
         {kTextEntry.c_str(), "seconds.txt", rows, 0, 1, "1000",
          "Read with Gain 1000, 80 of the 80 steps between the running times of Column 1 are 1000 ms: one interval for "
          "nearly every beat, where a heart's vary from beat to beat. No data format the entry reads, at Gain 1 or "
@@ -610,10 +665,10 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
             AnalysisDone[adRecordLoaded] = false;
         }
     }
-    EXPECT_EQ(followed, 18);
+    EXPECT_EQ(followed, 17);
     // The entry the Text Files refusal of the dated rows names reads them: their heart rates of 100 to
-    // 118 a minute, one beat a row (by hand: 60000 / 100 = 600 ms, 60000 / 101 = 594.06 ms, the last
-    // row's 60000 / 104 = 576.92 ms).
+    // 118 a minute, one beat a row (by hand: 60000 / 100 = 600 ms, 60000 / 107 = 560.75 ms, the last
+    // row's, 100 + 560 modulo 19, 60000 / 109 = 550.46 ms).
     {
         const std::string copy = fresh + "/dated.txt";
         testing_support::writeFile(copy, dated);
@@ -624,38 +679,39 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
         ASSERT_EQ(Beats().BeatCount, 80);
         EXPECT_FLOAT_EQ(Beats().BeatRR[0], 600);
-        EXPECT_FLOAT_EQ(Beats().BeatRR[1], 594.06f);
-        EXPECT_FLOAT_EQ(Beats().BeatRR[80], 576.92f);
+        EXPECT_FLOAT_EQ(Beats().BeatRR[1], 560.75f);
+        EXPECT_FLOAT_EQ(Beats().BeatRR[80], 550.46f);
         AnalysisDone[adRecordLoaded] = false;
     }
 }
 
 // Heart's lists the entries take as they are: a resting list, a recovery, a ramp test's heart rates, a
-// list that lengthens slowly (800 to 839 ms over 40 beats, rising at nearly every beat) with an
-// artefact of 4500 ms, which is no beat time; a
+// list that lengthens slowly (800 to 839 ms over 40 beats) with an artefact of 4500 ms, which is no
+// beat time, each with a heart's jitter about its trend (up and down at two steps in four each); a
 // list padded after its last line as old programs and transfers leave it (NUL bytes, an end-of-file
 // mark with NUL bytes or with a line end), whose padding is no line; running times in ms that start
 // again from 0 at line 21 (a second lap appended), which keep every step of both parts and write no
 // interval across the restart, said in a note. Every beat converts.
 TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
+    const int jitter[] = {0, 6, -3, 4};
     std::string slow;
     std::vector<float> slowRR;
     for (int i = 0; i < kRows; ++i) {
-        slowRR.push_back(i == 20 ? 3000.0f : 800.0f + float(i));
-        slow += (i == 20 ? std::string("4500") : std::to_string(800 + i)) + "\r\n";
+        slowRR.push_back(i == 20 ? 3000.0f : float(800 + i + jitter[i % 4]));
+        slow += (i == 20 ? std::string("4500") : std::to_string(800 + i + jitter[i % 4])) + "\r\n";
     }
     std::vector<float> resting;
     for (int i = 0; i < kRows; ++i) resting.push_back(rrOf(i));
     const std::string list = series("", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; });
-    // A recovery after exercise: 400 to 790 ms. A ramp test's heart rates, 60 to 177 a minute: the entry
+    // A recovery after exercise: about 400 to 790 ms. A ramp test's heart rates, about 60 to 177 a minute: the entry
     // writes the whole part of 60000 / rate.
     std::string recovery, ramp, restart;
     std::vector<float> recoveryRR, rampRR, restartRR;
     for (int i = 0, t = 0; i < kRows; ++i) {
-        recoveryRR.push_back(float(400 + 10 * i));
-        recovery += std::to_string(400 + 10 * i) + "\r\n";
-        rampRR.push_back(float(std::trunc(60000.0 / (60 + 3 * i))));
-        ramp += std::to_string(60 + 3 * i) + "\r\n";
+        recoveryRR.push_back(float(400 + 10 * i + 3 * jitter[i % 4]));
+        recovery += std::to_string(400 + 10 * i + 3 * jitter[i % 4]) + "\r\n";
+        rampRR.push_back(float(std::trunc(60000.0 / (60 + 3 * i + jitter[i % 4]))));
+        ramp += std::to_string(60 + 3 * i + jitter[i % 4]) + "\r\n";
         // Each part's first time only starts its count: its steps are rrOf(1..19).
         if (i % 20 == 0) t = 0;
         else restartRR.push_back(rrOf(i % 20)), t += int(rrOf(i % 20));
@@ -767,4 +823,95 @@ TEST_F(OtherProgramsFiles, IntervalsCutAt3000MsAreToldAfterTheConversion) {
     EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
     EXPECT_EQ(ui.lastText(), "3 RR intervals read lie above 3000 ms, which the entry writes as 3000 ms: the record "
                              "comes out 1 h 2 min 40 s shorter, every beat after such an interval early.");
+}
+
+// Fitness exports whose columns of power, cadence, speed, distance, temperature, position, a counter
+// and a lap's interval all lie within a heart's range, the heart rate in Column 12 (tabs, Text
+// Files) or 14 (commas, MS-Excel) under its heading, one beat a row; a list headed "HR"; and a heart
+// rate sampled once a second under "Time" and "Heart Rate". Chosen under the RRI entry, the notice
+// names the heart column and reads it as heart rates, or tells the list as heart rates; the entry
+// named, told so in its dialog, reads every beat (Text Files writes whole ms of 60000 / rate,
+// MS-Excel hundredths). The sampled table's notice says its rows are samples and names no entry.
+TEST_F(OtherProgramsFiles, HeadingsNameTheHeartColumnAndSampledRatesAreNoBeats) {
+    const std::vector<std::string> names = {"Index", "Time",   "Power", "Cadence", "Speed", "Distance", "Temp",
+                                            "Lat",   "Interval", "Stroke", "Watts", "HR",  "Lon",      "heartRate"};
+    auto row = [&](int i, double t, int rate, int hrColumn, char sep) {
+        std::string r;
+        for (size_t k = 0; k < names.size(); ++k) {
+            const std::string& n = names[k];
+            std::string v = std::to_string(400 + i * 29 % 300); // speed, distance, position: within a heart's range
+            if (int(k) + 1 == hrColumn) v = std::to_string(rate);
+            else if (n == "Index" || n == "Interval") v = std::to_string(i + 1);
+            else if (n == "Time") v = fixed(t, 3);
+            else if (n == "Power" || n == "Watts") v = std::to_string(150 + i * 37 % 150);
+            else if (n == "Cadence" || n == "Stroke") v = std::to_string(80 + i * 7 % 13);
+            else if (n == "Temp") v = "36." + std::to_string(3 + i % 5);
+            r += (k == 0 ? "" : std::string(1, sep)) + v;
+        }
+        return r + "\r\n";
+    };
+    auto heading = [&](char sep) {
+        std::string h;
+        for (const std::string& n : names) h += (h.empty() ? "" : std::string(1, sep)) + n;
+        return h + "\r\n";
+    };
+    // The rates of the beats rrOf gives: 75, 74, 73, 72 and 71 a minute.
+    auto rate = [](int i) { return int(60000 / rrOf(i)); };
+    const std::string tabs = series(heading('\t'), [&](int i, double t, double) { return row(i, t, rate(i), 12, '\t'); });
+    const std::string commas = series(heading(','), [&](int i, double t, double) { return row(i, t, rate(i), 14, ','); });
+    const std::string hr = series("HR\r\n", [&](int i, double, double) { return std::to_string(rate(i)) + "\r\n"; });
+    std::string sampled = "Time\tHeart Rate\r\n";
+    for (int i = 0; i < 600; ++i) sampled += std::to_string(i) + "\t" + std::to_string(rate(i * 3 % 7)) + "\r\n";
+    const struct {
+        const char* name;
+        const std::string& text;
+        std::string ends;  // the notice's end
+        std::string entry; // named, "" for none
+        int column;
+        bool wholeMs;
+    } cases[] = {
+        {"ride.txt", tabs, " File > Open reads such tables under \"" + kTextEntry + "\": Heart Rate in Column 12, Offset 1.",
+         kTextEntry, 12, true},
+        {"ride export.csv", commas, " File > Open reads such tables under \"" + kCsvEntry + "\": Heart Rate in Column 14, Offset 1.",
+         kCsvEntry, 14, false},
+        {"HR.txt", hr,
+         "Line 2 holds one column, \"75\", where " + kBeatLine +
+             " Its heading, \"HR\", names heart rates: the list holds heart rates, not RR intervals (a list of heart rates "
+             "alone is no record file). File > Open reads such lists under \"" + kTextEntry +
+             "\": Heart Rate in Column 1, Offset 1.",
+         kTextEntry, 1, true},
+        {"sampled.txt", sampled,
+         " Its rows are samples of a heart rate taken at a fixed rate (its column \"Time\" steps by 1 from row to row), "
+         "not beats: read as beats, its heart rates give one beat a sample.",
+         "", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = data.path() + "/" + c.name;
+        testing_support::writeFile(path, c.text);
+        std::vector<std::string> labels;
+        ui.dialogHandlers = {[&](QDialog& d) {
+            for (const char* n : {"Label1", "Label2"}) labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
+            return int(QDialog::Accepted);
+        }};
+        open(path, 1);
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_EQ(labels[0], kNotRri);
+        EXPECT_TRUE(labels[1].ends_with(c.ends)) << labels[1];
+        EXPECT_EQ(labels[1].find("File > Open reads"), c.entry.empty() ? std::string::npos : labels[1].rfind("File > Open reads"))
+            << labels[1];
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+        if (c.entry.empty()) continue;
+
+        ui.dialogHandlers = {[&](QDialog& d) { return readColumn(d, 1, c.column, "1", 1); }};
+        open(path, entryNumber(c.entry));
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+        ASSERT_EQ(Beats().BeatCount + 1, kRows);
+        for (int i = 0; i < kRows; ++i) {
+            const double rr = 60000.0 / rate(i);
+            EXPECT_NEAR(Beats().BeatRR[size_t(i)], c.wholeMs ? std::trunc(rr) : rr, c.wholeMs ? 0 : 0.006) << i;
+        }
+        AnalysisDone[adRecordLoaded] = false;
+        ui.messages.clear();
+    }
 }

@@ -712,7 +712,7 @@ TEST_F(RealDialogsTest, FileOpenRefusesATableHavingReadItsFirstMiBOnce) {
     EXPECT_EQ(reason, "Line 2 holds \"10:00:00.812,812\" where a beat line was expected: the time of the beat (elapsed "
                       "ms such as 812.00, or a clock time), a blank or a tab, and the RR interval in milliseconds. Its "
                       "fields are separated by \",\" where a blank or a tab is needed. File > Open reads such tables "
-                      "under \"MS-Excel\x99 files(*.CSV)\".");
+                      "under \"MS-Excel\x99 files(*.CSV)\": RR Intervals in Column 2, Offset 1, Gain 1.");
     EXPECT_LT(read, kRecogniseBytes + (std::uint64_t(1) << 19)) << "bytes read";
 }
 
@@ -788,7 +788,7 @@ TEST_F(RealDialogsTest, FileOpenNamesTheEntryThatReadsTheFileAndThatEntryReadsIt
         {"rri_semicolon.csv", lines("rri;time\n", [&](int i) { return std::to_string(rr(i)) + ";" + std::to_string(i + 1) + "\n"; }, 4),
          "Line 2 holds \"790;1\" where " + beatLine +
              " Its fields are separated by \";\" where a blank or a tab is needed. File > Open reads such tables under "
-             "\"MS-Excel\x99 files(*.CSV)\".",
+             "\"MS-Excel\x99 files(*.CSV)\": RR Intervals in Column 1, Offset 1, Gain 1.",
          "MS-Excel\x99 files(*.CSV)", 1, 1, "1", 4},
         {"rr list.csv", lines("RR (ms)\n", [&](int i) { return std::to_string(rr(i)) + "\n"; }, 40),
          "Line 2 holds one column, \"790\", where " + beatLine +

@@ -178,7 +178,11 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
     const std::string noAdvance = "none of its columns advances from row to row by its last, as a record's time "
                                   "advances by its RR intervals.";
     const std::string csvEntry = " File > Open reads such tables under \"MS-Excel\x99 files(*.CSV)\".";
-    const std::string textEntry = " File > Open reads such tables under \"Text Files (*.TXT)\".";
+    // Heart rates a row a minute or a second: no beats, and no entry is named for them.
+    auto sampled = [](const char* step) {
+        return " Its rows are samples of a heart rate taken at a fixed rate (its column \"Time\" steps by " +
+               std::string(step) + " from row to row), not beats: read as beats, its heart rates give one beat a sample.";
+    };
     const struct {
         const char* name;
         std::string path;
@@ -191,11 +195,11 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
               " It is a row of a table of another program, its fields separated by \",\", no record file: " + noAdvance +
               csvEntry}},
         {"heart-rate export", write("heart rate.txt", heartRate),
-         {"Line 1 names the 2 columns of a table, \"Time<TAB>Heart rate (bpm)\"", noAdvance + textEntry}},
+         {"Line 1 names the 2 columns of a table, \"Time<TAB>Heart rate (bpm)\"", noAdvance + sampled("60 s")}},
         {"empty last column", write("empty last.txt", emptyLast),
-         {"Line 1 names the 4 columns of a table, \"Time<TAB>HR<TAB>Power<TAB>Notes\"", noAdvance + textEntry}},
+         {"Line 1 names the 4 columns of a table, \"Time<TAB>HR<TAB>Power<TAB>Notes\"", noAdvance + sampled("1 s")}},
         {"names without a blank", write("ergometer.txt", namesWithoutBlank),
-         {"Line 1 names the 4 columns of a table, \"Time<TAB>HR<TAB>Power<TAB>RPM\"", noAdvance + textEntry}},
+         {"Line 1 names the 4 columns of a table, \"Time<TAB>HR<TAB>Power<TAB>RPM\"", noAdvance + sampled("60 s")}},
         {"ergometer's table", write("Ergometer test.txt", ergometer),
          {"Line 1 names the 7 columns of a table, \"Time (hh:mm:ss)<TAB>Load (W)<TAB>HR (1/min)<TAB>RPM (1/min)<TAB>Speed (km/h)...\", "
           "and the lines below it are its rows, where " + kBeatLine +

@@ -27,18 +27,37 @@ inline size_t intervalsWithin(const std::vector<double>& rr, double from, double
     }));
 }
 
+// Whether intervals beat as a heart's do, over 20 of them or more: they take more than 6 values or
+// change at more than 1 step in 8, and of the steps that change (8 at least) fewer than 9 in 10 go
+// one way.
+inline bool risesAndFalls(const std::vector<double>& rr) {
+    if (rr.size() < 20) return true;
+    std::map<double, size_t> counts;
+    size_t up = 0, down = 0;
+    for (size_t i = 0; i < rr.size(); ++i) {
+        ++counts[rr[i]];
+        if (i > 0) up += rr[i] > rr[i - 1], down += rr[i] < rr[i - 1];
+    }
+    const size_t steps = rr.size() - 1, changes = up + down;
+    if (counts.size() <= 6 && (steps - changes) * 8 >= steps * 7) return false;
+    return changes < 8 || std::max(up, down) * 10 < changes * 9;
+}
+
 // A human heart's record, as a conversion must write: at least half of its intervals from 250 ms to
-// below 3000 ms, and, over 20 intervals or more, fewer than 19 in 20 of one value.
+// below 3000 ms, and, over 20 intervals or more, fewer than 19 in 20 of one value, rising and falling.
 inline bool humanHeartsRecord(const std::vector<double>& rr) {
     return !rr.empty() && intervalsWithin(rr, 250, 3000, false) * 2 >= rr.size() &&
-           (rr.size() < 20 || oneValueTwentieths(rr) < 19);
+           (rr.size() < 20 || oneValueTwentieths(rr) < 19) && risesAndFalls(rr);
 }
 
 // Plainly a human heart's, as an advice must write: at least half of its intervals from 250 to
-// 2000 ms, and not one value.
+// 2000 ms, rising and falling, and no value at half of them or more.
 inline bool plainlyHumanRecord(const std::vector<double>& rr) {
-    return !rr.empty() && intervalsWithin(rr, 250, 2000, true) * 2 >= rr.size() &&
-           (rr.size() < 20 || oneValueTwentieths(rr) < 19);
+    std::map<double, size_t> counts;
+    size_t most = 0;
+    for (const double v : rr) most = std::max(most, ++counts[v]);
+    return !rr.empty() && intervalsWithin(rr, 250, 2000, true) * 2 >= rr.size() && most * 2 <= rr.size() &&
+           risesAndFalls(rr);
 }
 
 // A setting of a column dialog: 0 RR intervals, 1 heart rates, 2 running times, and the gain.

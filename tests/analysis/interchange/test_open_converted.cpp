@@ -101,7 +101,7 @@ TEST_F(ConvertOpenTest, EveryConverterThroughFileOpenLoadsItsRecord) {
              d.RadioGroup1->setItemIndex(2);
              return int(QDialog::Accepted);
          },
-         31, 812, 800, 24.838, {}},
+         31, 812, 796, 24.898, {}},
         {"freeze.dat", 8, {}, 1, 812, 820.5, 0.8205, {}},
         // The date alone on the first line reads as no beat.
         {"nerve.hrv", 15, {}, 3, 812, 805, 2.395, {0, 1.612, 2.402, 2.402}},

@@ -451,9 +451,11 @@ TEST(Parsers, TextFile) {
     }
     // Heart rates take no gain.
     EXPECT_EQ(ConvertText(varying(40, "head", {"75", "80"}), TTextSettings{1, 0, 0.01, 1}, {}).Status, TConversion::Converted);
-    // A heart's intervals rising at every beat (after exercise) stay within a heart's range: converted.
+    // A heart's intervals lengthening after exercise, with a heart's jitter about the trend (up at two
+    // steps in four, down at the others), stay within a heart's range: converted.
     std::string recovery = "head\r\n";
-    for (int i = 0; i < 40; ++i) recovery += std::to_string(400 + 5 * i) + "\r\n";
+    const int jitter[] = {0, 6, -3, 4};
+    for (int i = 0; i < 40; ++i) recovery += std::to_string(400 + 5 * i + jitter[i % 4]) + "\r\n";
     EXPECT_EQ(ConvertText(recovery, TTextSettings{1, 0, 1, 0}, {}).Status, TConversion::Converted);
 }
 

@@ -1,4 +1,5 @@
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -144,28 +145,44 @@ TEST(HeartRange, TheConvertersJudgeEndsAHeartsRangeBelowTheCutAndWantsRisingTime
     EXPECT_FALSE(PlainlyHumanHeart(seconds, TColumnData::RRIntervals, 2500));
 }
 
-// A human heart's record: most intervals from 250 ms (240 a minute) to below the cut, and not one
-// value for nearly every beat (19 in 20). Every case is 40 values; each series written out by hand:
+// A human heart's record: most intervals from 250 ms (240 a minute) to below the cut, not one value for
+// nearly every beat (19 in 20), not a few values that mostly stand still (6 values at most, 7 steps in
+// 8), and not a line running one way (9 in 10 of the steps that change, 8 of them at least). The cases
+// are 40 values unless said; each series written out by hand:
 // - a paced heart at 70 a minute from an ECG sampled at 250 Hz: 857 ms is 214.25 samples, so three
 //   intervals of 214 samples (856 ms) and one of 215 (860 ms) in turn: 30 of 40 one value;
 // - a paced heart at 60 a minute at 360 Hz: 360 samples (1000 ms) with the R wave found a sample
 //   early or late at one beat in five: 24 of 40 one value;
 // - a quiet heart (a transplanted one): 900 ms, varying by 1 to 3 ms;
-// - a bradycardic heart: 1500 to 1968 ms, rising at every beat, and in s;
+// - a bradycardic heart: 1500 to 1572 ms, rising at six beats in seven, in ms and in s;
+// - a quiet heart at 128 Hz, 100 beats: 61 of them at 128 samples (1000 ms), the others a sample
+//   shorter or longer (992.1875, 1007.8125 ms) in the order i x 7 modulo 100 gives;
+// - a ramp test's heart rates, 100 beats: 80 a minute rising by a half at every beat, with a
+//   jitter of 0, +3, -1, +2 in turn: the rates rise and fall at every other step;
+// - 360.0 to 360.9 ms (up by 0.3 at seven steps in ten, down by 0.7 at three), written in whole ms
+//   by Text Files: 360 ms at every beat;
+// - row numbers 54 to 329 read as heart rates: 276 intervals falling at every beat;
+// - interval numbers 1, 2 and 3 (14, 13 and 13 lines) read with gain 1000: 1000, 2000 and 3000 ms;
+// - a clock's elapsed seconds once a second, 100 lines, with four samples left out (steps of 2 s) and
+//   one pause of 31 s, read as running times with gain 1000: 94 of 99 steps of 1000 ms, 10 steps of
+//   the 98 change;
+// - a body temperature, 36.3 to 36.7 rising by 0.1 every 12 lines (60), read as heart rates: five
+//   intervals from 1634.88 to 1652.89 ms, 4 of the 59 steps change;
 // - heart rates 55 to 94 read as RR intervals: 55 to 94 ms;
 // - a heart at the human range's edge: intervals of 250 ms at half of the beats, 249.9 at the rest;
 // - row numbers read as running times with gain 1000: 39 steps of exactly 1000 ms;
 // - a clock's seconds with one second left out: 38 steps of 1000 ms and one of 2000 ms;
-// - 38 of 40 intervals of 800 ms (19 in 20), and 37 of 40 (under 19 in 20);
+// - 38 of 40 intervals of 800 ms (19 in 20), and 37 of 40 (under 19 in 20) changing at 4 of 39 steps;
 // - a room's 20 degrees read as heart rates: 3000 ms each, at the cut;
 // - heart rates of 0 (no strap worn) on 30 lines, 60 to 69 on 10: the rates of 0 write no interval,
 //   the 10 others 870 to 1000 ms; rates of 0 alone write none at all.
 TEST(HeartRange, TheConvertersJudgeTakesOnlyAHumanHeartsRecord) {
-    auto series = [](const std::function<double(int)>& value) {
+    auto series = [](const std::function<double(int)>& value, int count = 40) {
         std::vector<double> v;
-        for (int i = 0; i < 40; ++i) v.push_back(value(i));
+        for (int i = 0; i < count; ++i) v.push_back(value(i));
         return v;
     };
+    const double jitter[] = {0, 3, -1, 2};
     const double quiet[] = {900, 901, 899, 902, 900, 898, 901, 903, 900, 899};
     const struct {
         const char* name;
@@ -173,15 +190,32 @@ TEST(HeartRange, TheConvertersJudgeTakesOnlyAHumanHeartsRecord) {
         TColumnData data;
         double gain;
         TColumnVerdict::TKind kind;
-        size_t same = 0;
+        size_t same = 0; // one value's count, the few values' number, or the steps running one way
         double value = 0;
+        TWrittenMs written = TWrittenMs::Hundredths;
     } cases[] = {
         {"paced, 250 Hz", series([](int i) { return i % 4 == 3 ? 860.0 : 856.0; }), TColumnData::RRIntervals, 1,
          TColumnVerdict::Heart},
         {"paced, 360 Hz", series([](int i) { return i % 5 == 1 ? 997.2 : i % 5 == 3 ? 1002.8 : 1000.0; }),
          TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
         {"quiet", series([&](int i) { return quiet[i % 10]; }), TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
-        {"bradycardic", series([](int i) { return 1500.0 + 12 * i; }), TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
+        {"bradycardic", series([](int i) { return 1500.0 + 12 * (i % 7); }), TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
+        {"quiet, 128 Hz", series([](int i) { return i * 7 % 100 < 61 ? 1000 : i * 7 % 2 ? 992.1875 : 1007.8125; }, 100),
+         TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
+        {"ramp test", series([&](int i) { return 80 + i / 2.0 + jitter[i % 4]; }, 100), TColumnData::HeartRates, 1,
+         TColumnVerdict::Heart},
+        {"360 ms as written", series([](int i) { return 360 + (i * 3 % 10) / 10.0; }), TColumnData::RRIntervals, 1,
+         TColumnVerdict::OneValue, 40, 360, TWrittenMs::Whole},
+        {"360 ms to the hundredth", series([](int i) { return 360 + (i * 3 % 10) / 10.0; }), TColumnData::RRIntervals, 1,
+         TColumnVerdict::Heart},
+        {"row numbers as heart rates", series([](int i) { return 54.0 + i; }, 276), TColumnData::HeartRates, 1,
+         TColumnVerdict::OneWay, 275},
+        {"interval numbers", series([](int i) { return i < 14 ? 1.0 : i < 27 ? 2.0 : 3.0; }), TColumnData::RRIntervals, 1000,
+         TColumnVerdict::FewValues, 3},
+        {"elapsed seconds", series([](int i) { return i + (i > 10) + (i > 30) + (i > 50) + (i > 70) + 30.0 * (i > 60); }, 100),
+         TColumnData::RunningTimes, 1000, TColumnVerdict::FewValues, 3},
+        {"a body temperature as heart rates", series([](int i) { return 36.3 + 0.1 * (i / 12); }, 60),
+         TColumnData::HeartRates, 1, TColumnVerdict::FewValues, 5},
         {"bradycardic, s", series([](int i) { return (1500.0 + 12 * (i % 7)) / 1000; }), TColumnData::RRIntervals, 1000,
          TColumnVerdict::Heart},
         {"heart rates as RR", series([](int i) { return 55.0 + i; }), TColumnData::RRIntervals, 1,
@@ -197,7 +231,7 @@ TEST(HeartRange, TheConvertersJudgeTakesOnlyAHumanHeartsRecord) {
         {"19 in 20 one value", series([](int i) { return i % 20 == 7 ? 812.0 : 800.0; }), TColumnData::RRIntervals, 1,
          TColumnVerdict::OneValue, 38, 800},
         {"under 19 in 20 one value", series([](int i) { return i % 20 == 7 || i == 8 ? 812.0 : 800.0; }),
-         TColumnData::RRIntervals, 1, TColumnVerdict::Heart},
+         TColumnData::RRIntervals, 1, TColumnVerdict::FewValues, 2},
         {"20 degrees as heart rates", series([](int) { return 20.0; }), TColumnData::HeartRates, 1,
          TColumnVerdict::AtOrAboveCut},
         {"heart rates of 0 at most lines", series([](int i) { return i < 30 ? 0.0 : 30.0 + i; }), TColumnData::HeartRates, 1,
@@ -205,12 +239,20 @@ TEST(HeartRange, TheConvertersJudgeTakesOnlyAHumanHeartsRecord) {
         {"heart rates of 0 alone", series([](int) { return 0.0; }), TColumnData::HeartRates, 1, TColumnVerdict::NoPositive},
     };
     for (const auto& c : cases) {
-        const TColumnVerdict v = JudgeConversion(c.values, c.data, c.gain);
+        const TColumnVerdict v = JudgeConversion(c.values, c.data, c.gain, c.written);
         EXPECT_EQ(v.Kind, c.kind) << c.name;
-        EXPECT_EQ(v.Same, c.same) << c.name;
+        EXPECT_EQ(c.kind == TColumnVerdict::FewValues ? v.Values : c.kind == TColumnVerdict::OneWay ? v.Rising : v.Same,
+                  c.same)
+            << c.name;
         EXPECT_EQ(v.Value, c.value) << c.name;
-        // The reader's judge keeps its range: 20 ms to a minute, one value or not.
-        if (c.kind == TColumnVerdict::OneValue || c.kind == TColumnVerdict::BelowHumanHeart) {
+        // An advice names no record with one value at most beats: the paced hearts' and the quiet
+        // heart's 61 in 100 convert, but are not advised.
+        const std::set<std::string> mostOneValue = {"paced, 250 Hz", "paced, 360 Hz", "quiet, 128 Hz"};
+        EXPECT_EQ(PlainlyHumanHeart(c.values, c.data, c.gain, c.written),
+                  c.kind == TColumnVerdict::Heart && !mostOneValue.contains(c.name))
+            << c.name;
+        // The reader's judge keeps its range: 20 ms to a minute, however the values beat.
+        if (c.kind != TColumnVerdict::Heart && c.kind != TColumnVerdict::AtOrAboveCut && c.kind != TColumnVerdict::NoPositive) {
             EXPECT_EQ(JudgeColumn(c.values, c.data, c.gain).Kind, TColumnVerdict::Heart) << c.name;
         }
     }

@@ -77,7 +77,8 @@ struct TColumn {
 
 // By hand, with a human heart's intervals from 250 ms to below 3000 ms, counted over every value (most
 // of them must lie there), heart rates as 60000 / rate without the gain, running times by their
-// steps, and no value for 19 intervals in 20:
+// steps, no value for 19 intervals in 20, and intervals that rise and fall (no line that changes one
+// way at 9 steps in 10):
 // - resting ms (780 to 860): within at gain 1 only (78 ms at 0.1, 8600 ms at 10); as rates 70 to
 //   77 ms; as running times they fall at about half of the steps.
 // - resting s: within at 1000 only (31 to 34 ms at 40); as rates 70 to 77 s.
@@ -85,19 +86,20 @@ struct TColumn {
 //   RR intervals or rates they rise as beat times from the start do (from 0.8 to 98 s).
 // - times of day in s (from 37800 s): steps as resting s; as intervals beat times.
 // - running s each standing three times (0.8 to 32.7 s): two steps in three stand still; as RR
-//   intervals within from 6.25 s at gain 40 (33 of 40 values: 0.82 s times 8 is 6.5 s), at 10 only
-//   from 25 s, at 1000 from 3 s at the cut; as rates of 20 a minute or less up to 20 s, above 240
-//   never.
+//   intervals within from 6.25 s at gain 40 (33 of 40 values: 0.82 s times 8 is 6.5 s), but they
+//   rise wherever they change; at 10 only from 25 s, at 1000 from 3 s at the cut; as rates of 20 a
+//   minute or less up to 20 s, above 240 never.
 // - heart rates with decimals (58.3 to 181.3, up by 5 and down by 3 in turn): as rates within at
 //   any gain; as RR intervals within at 10 (583 to 1813 ms), below 250 ms at 1, at 40 3000 ms or
 //   above from 75; as running times half of the steps fall.
-// - a ramp test's heart rates (60 to 179, up by 1): as rates within; RR as the rates with decimals;
-//   running-time steps of 1 ms times the gain: 40 ms at 40, and one value, 1000 ms, at 1000.
-// - a recovery (400 to 995 ms, up by 5): within at 1 (40 ms at 0.1); as rates 60 to 150 ms; steps of
-//   5 ms, 200 ms at 40.
-// - a slowly lengthening list (800 to 919 ms) with one artefact of 4500 ms: as resting ms; steps of
-//   1 ms (one rise and one fall of 3600 ms, 1 of 119 falling): one value, 1000 ms, at 117 of the
-//   119 steps at 1000.
+// - a ramp test's heart rates without a heart's jitter (60 to 179, up by 1): as rates within but
+//   falling at every beat, as RR intervals within at 10 but rising at every beat; running-time
+//   steps of 1 ms times the gain: 40 ms at 40, and one value, 1000 ms, at 1000.
+// - a recovery without a heart's jitter (400 to 995 ms, up by 5): within at 1 (40 ms at 0.1) but
+//   rising at every beat; as rates 60 to 150 ms; steps of 5 ms, 200 ms at 40.
+// - a slowly lengthening list (800 to 919 ms) with one artefact of 4500 ms: within at 1, rising at
+//   118 of the 119 steps; steps of 1 ms (one rise and one fall of 3600 ms, 1 of 119 falling): one
+//   value, 1000 ms, at 117 of the 119 steps at 1000.
 // - zeros: nothing above 0 at any reading.
 // - amplitudes of 0.012 to 0.016 mV: 160 ms at most at 10000; as rates above a minute.
 std::vector<TColumn> grid() {
@@ -130,11 +132,11 @@ std::vector<TColumn> grid() {
         {"running ms", texts(running), "RRRRRRR", "RRRRRRR", "RRCRRRR"},
         {"running s", texts(runningS), "RRRRRRR", "RRRRRRR", "RRRRRCR"},
         {"times of day s", texts(dayS), "RRRRRRR", "RRRRRRR", "RRRRRCR"},
-        {"running s three times", texts(thrice), "RRRRCRR", "RRRRRRR", "RRRRRRR"},
+        {"running s three times", texts(thrice), "RRRRRRR", "RRRRRRR", "RRRRRRR"},
         {"heart rates with decimals", texts(rates), "RRRCRRR", "CCCCCCC", "RRRRRRR"},
-        {"ramp test's heart rates", texts(ramp), "RRRCRRR", "CCCCCCC", "RRRRRRR"},
-        {"recovery ms", texts(recovery), "RRCRRRR", "RRRRRRR", "RRRRRRR"},
-        {"slowly lengthening with an artefact", texts(slow), "RRCRRRR", "RRRRRRR", "RRRRRRR"},
+        {"ramp test's heart rates", texts(ramp), "RRRRRRR", "RRRRRRR", "RRRRRRR"},
+        {"recovery ms", texts(recovery), "RRRRRRR", "RRRRRRR", "RRRRRRR"},
+        {"slowly lengthening with an artefact", texts(slow), "RRRRRRR", "RRRRRRR", "RRRRRRR"},
         {"zeros", texts(zeros), "RRRRRRR", "RRRRRRR", "RRRRRRR"},
         {"amplitudes mV", texts(amplitudes), "RRRRRRR", "RRRRRRR", "RRRRRRR"},
     };
