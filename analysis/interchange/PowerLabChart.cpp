@@ -74,7 +74,7 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
     for (int i = 0; i < st.Offset; ++i) in.next();
     TConversion c;
     TProgressTicker ticker(progress);
-    std::string prevText;
+    std::string prevText, judgedText;
     double cum = 0;
     // The entry reads no running times.
     TColumnJudge judge({st.DataFormat, st.Gain, column + 1, false, {}});
@@ -110,11 +110,13 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
         leftOut.taken();
         if (text != prevText) {
             double v = value.value;
-            judge.read(v);
+            // The judge reads one value a change of the text, whatever a gain leaves out.
+            if (text != judgedText) judge.read(v);
+            judgedText = text;
             if (st.DataFormat == 0) v *= st.Gain;
             if (!(v >= 0)) v = 1.0;
             if (st.DataFormat == 1) v = v == 0 ? 0 : 60000.0 / v;
-            // A value no heart makes is left out as a line of no number is.
+            // A value no heart makes is left out as if it were not there, as a line of no number is.
             if (noHeart.leaveOut(in.lineNumber(), raw, v, st.DataFormat == 1)) continue;
             cum += v;
             c.Rri += Fixed2(cum) + " " + Fixed2(v) + "\r\n";
