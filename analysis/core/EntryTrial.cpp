@@ -1,6 +1,10 @@
 #include "analysis/core/EntryTrial.h"
 
 #include <utility>
+#include <vector>
+
+#include "analysis/core/HeartRange.h"
+#include "analysis/core/Variable.h"
 
 namespace tavrin {
 
@@ -20,6 +24,16 @@ std::optional<TEntryReading> EntryReadingOf(std::string_view bytes, const TEntry
 
 bool EntryReads(std::string_view bytes, const TEntryReading& reading) { return EntryReadingOf(bytes, reading).has_value(); }
 
+namespace {
+// A heart's range in ms, yet in an edition for human hearts no human heart's record: most intervals
+// below the fastest human heart's, or numbers that rise as a count or beat times do. The converters'
+// judge decides; its other refusals (a few values, one value at most beats) are a paced heart's too.
+TColumnVerdict humanVerdict(const TRriContent& c) {
+    if (SmallAnimal) return {};
+    return JudgeConversion(std::vector<double>(c.RR.begin(), c.RR.end()), TColumnData::RRIntervals, 1);
+}
+} // namespace
+
 TConvertedRecord::TKind RecordVerdict(const TRriContent& c) {
     switch (HeartUnitOfRecord(c)) {
     case THeartUnit::NoPositive: return TConvertedRecord::NoPositive;
@@ -28,7 +42,24 @@ TConvertedRecord::TKind RecordVerdict(const TRriContent& c) {
     case THeartUnit::BelowAnyHeart: return TConvertedRecord::Seconds;
     case THeartUnit::Milliseconds: break;
     }
-    return TConvertedRecord::Loads;
+    switch (humanVerdict(c).Kind) {
+    case TColumnVerdict::BelowHumanHeart: return TConvertedRecord::BelowHumanHeart;
+    case TColumnVerdict::BeatTimes: return TConvertedRecord::Counting;
+    default: return TConvertedRecord::Loads;
+    }
+}
+
+std::string HumanRecordRefusal(const TRriContent& c) {
+    const TColumnVerdict v = humanVerdict(c);
+    if (v.Kind == TColumnVerdict::BelowHumanHeart)
+        return "Most RR intervals of the file lie " + BelowHumanHeartText() +
+               ": no human heart's record holds them. They may be heart rates, counts or other values of a table, "
+               "read as intervals in ms.";
+    if (v.Kind == TColumnVerdict::BeatTimes)
+        return "The RR intervals of the file rise from line to line at " + std::to_string(v.Rising) + " of their " +
+               std::to_string(c.RR.size() - 1) +
+               " steps, as a count of rows or the times of beats do: a heart's intervals rise and fall.";
+    return {};
 }
 
 TConvertedRecord JudgeConvertedRri(std::string_view rri) {

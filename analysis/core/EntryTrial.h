@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "analysis/core/RriFile.h"
@@ -46,6 +47,9 @@ struct TConvertedRecord {
         NoPositive,       // most intervals lie at 0 ms or below
         AboveAnyHeart,    // most lie above any heart's
         Seconds,          // most lie below any heart's: seconds read as ms
+        // In an edition for human hearts:
+        BelowHumanHeart, // most lie below the fastest human heart's
+        Counting,        // they rise from line to line as a count or beat times do
     };
     TKind Kind = Loads;
     TRriReadResult Read; // the record as the reader parsed it
@@ -53,5 +57,8 @@ struct TConvertedRecord {
 TConvertedRecord JudgeConvertedRri(std::string_view rri);
 // The load's verdict on a record it read whole: Loads, or the kind of intervals it refuses.
 TConvertedRecord::TKind RecordVerdict(const TRriContent& content);
+// Why the load refuses a record of the kind BelowHumanHeart or Counting: "Most RR intervals of the
+// file lie below 250 ms ...", "" for any other.
+std::string HumanRecordRefusal(const TRriContent& content);
 
 } // namespace tavrin

@@ -621,23 +621,10 @@ bool refusedAsSeconds(const TRriContent& c, const std::string& path, TInputForma
         else ShowIncompatibleRriNotice(path, why);
         return true;
     }
-    if (verdict == TConvertedRecord::Loads) {
-        // A heart's range in ms, yet no human heart's record in this edition: most intervals below
-        // the fastest human heart's, or numbers that rise as a count or beat times do.
-        if (SmallAnimal || format != kRriFormat) return false;
-        const std::vector<double> read(c.RR.begin(), c.RR.end());
-        const TColumnVerdict judged = JudgeConversion(read, TColumnData::RRIntervals, 1);
-        std::string why;
-        if (judged.Kind == TColumnVerdict::BelowHumanHeart)
-            why = "Most RR intervals of the file lie " + BelowHumanHeartText() +
-                  ": no human heart's record holds them. They may be heart rates, counts or other values of a table, "
-                  "read as intervals in ms.";
-        else if (judged.Kind == TColumnVerdict::BeatTimes)
-            why = "The RR intervals of the file rise from line to line at " + std::to_string(judged.Rising) + " of their " +
-                  std::to_string(read.size() - 1) +
-                  " steps, as a count of rows or the times of beats do: a heart's intervals rise and fall.";
-        if (why.empty()) return false;
-        ShowIncompatibleRriNotice(path, why);
+    if (verdict == TConvertedRecord::BelowHumanHeart || verdict == TConvertedRecord::Counting) {
+        const std::string why = HumanRecordRefusal(c);
+        if (format != kRriFormat) platform::ui::error(why);
+        else ShowIncompatibleRriNotice(path, why);
         return true;
     }
     if (verdict != TConvertedRecord::Seconds) return false;

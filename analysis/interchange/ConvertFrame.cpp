@@ -65,6 +65,12 @@ std::string CheckRriText(const std::string& rri, const std::string& sourceName) 
     case TConvertedRecord::AboveAnyHeart:
         return "Most RR intervals converted from " + source + " lie " + AboveAnyHeartText() +
                ": no heart's record. No RRI file was written.";
+    case TConvertedRecord::BelowHumanHeart:
+        return "Most RR intervals converted from " + source + " lie " + BelowHumanHeartText() +
+               ": no human heart's record. No RRI file was written.";
+    case TConvertedRecord::Counting:
+        return "The RR intervals converted from " + source +
+               " rise from beat to beat as a count or the times of beats do: no heart's record. No RRI file was written.";
     case TConvertedRecord::Unread: break;
     }
     const TRriReadResult& r = v.Read;

@@ -35,6 +35,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/NumEdit.h"
 #include "platform/ui/Ui.h"
+#include "support/FolderState.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -381,14 +382,30 @@ TEST_F(ConvertOpenTest, RefusalTextsOfEachFormat) {
                                                 "The example file is not included in the downloaded package.", ""}));
 }
 
+// Heart rates read as RR intervals (75 and 80 ms) make no human heart's record, which File > Open
+// refuses: the entry says so and writes nothing.
+TEST_F(ConvertOpenTest, ARecordNoHumanHeartBeatsIsNotWritten) {
+    const std::string source = copy("polar.hrm");
+    CommonOptions[101] = 0;
+    ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
+    const auto before = testing_support::folderState(dir.file("data"));
+    const TConvertResult r = NaloziPolar(source);
+    EXPECT_TRUE(r.RriPath.empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_THAT(ui.lastText(), testing::HasSubstr("lie below 250 ms"));
+    EXPECT_THAT(ui.lastText(), testing::HasSubstr("No RRI file was written."));
+    EXPECT_EQ(testing_support::folderState(dir.file("data")), before);
+}
+
 TEST_F(ConvertOpenTest, OutputRulesAndFaults) {
     // CD-ROM: the RRI file goes to the results folder after the box, the .ema without one.
     fs::create_directory(ResultsFolder);
     SetCdRomProbe([](const std::string&) { return true; });
     const std::string source = copy("polar.hrm");
+    CommonOptions[101] = 1; // the fixture's values are heart rates
     ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
     TConvertResult r = NaloziPolar(source);
-    ASSERT_FALSE(r.Retry);
+    ASSERT_FALSE(r.Retry) << ui.lastText();
     EXPECT_EQ(r.RriPath, ResultsFolder + "/polar.RRI");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "A data file from the CD-ROM drive was selected!\r\nThe RRI file will be written on " +
@@ -579,6 +596,7 @@ TEST_F(ConvertOpenTest, FullDiskChild) {
     if (!source) GTEST_SKIP() << "only run as a child of FullDiskKeepsTheOldSet";
     const rlimit rl{static_cast<rlim_t>(std::atoll(std::getenv("VX_FULL_LIMIT"))), RLIM_INFINITY};
     if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) std::_Exit(4);
+    CommonOptions[101] = 1; // the fixture's values are heart rates
     ui.openChoices = {platform::ui::FileChoice{source, 18}, std::nullopt};
     ui.dialogHandlers = {[](QDialog&) { return int(QDialog::Accepted); }};
     ui.answers = {platform::ui::Yes}; // replace the old record

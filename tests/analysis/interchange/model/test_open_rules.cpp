@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/core/EntryTrial.h"
+#include "analysis/core/Variable.h"
 #include "analysis/interchange/HolterParsers.h"
 #include "analysis/interchange/Parsers.h"
 
@@ -209,5 +210,30 @@ TEST(OpenRules, EveryConverterIsJudgedByTheOpensRules) {
         }
         ASSERT_EQ(got.Status, TConversion::Converted) << got.Message;
         EXPECT_EQ(JudgeConvertedRri(got.Rri).Kind, c.Kind) << got.Rri.substr(0, 200);
+    }
+}
+
+// In an edition for human hearts the open refuses a record of intervals mostly under 250 ms, or one
+// that rises as a count does; a converter writing one is held to that, a small animal's edition not.
+TEST(OpenRules, ARecordNoHumanHeartBeatsIsJudgedAsTheOpenJudgesIt) {
+    std::string counting = "[Params]\r\n[HRData]\r\n";
+    // 200 to 2900 ms, each longer than the one before: beat times or a count, not a heart's intervals.
+    for (int k = 0; k < 28; ++k) counting += std::to_string(200 + 100 * k) + "\r\n";
+    const struct {
+        const char* Name;
+        std::string Source;
+        TConvertedRecord::TKind Human;
+    } cases[] = {
+        {"heart rates read as intervals", "[Params]\r\n[HRData]\r\n75\r\n82\r\n78\r\n80\r\n", TConvertedRecord::BelowHumanHeart},
+        {"a count", counting, TConvertedRecord::Counting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TConversion got = ConvertPolar(c.Source, false);
+        ASSERT_EQ(got.Status, TConversion::Converted) << got.Message;
+        EXPECT_EQ(JudgeConvertedRri(got.Rri).Kind, c.Human);
+        SmallAnimal = 1;
+        EXPECT_EQ(JudgeConvertedRri(got.Rri).Kind, TConvertedRecord::Loads);
+        SmallAnimal = 0;
     }
 }
