@@ -809,7 +809,7 @@ THeartName HeartNameOf(std::string_view name) {
     switch (namedAs(name, &beat)) {
     case TNamed::Unknown: return THeartName::Unknown;
     case TNamed::HeartRate: return THeartName::HeartRates;
-    case TNamed::Interval: return beat ? THeartName::Intervals : THeartName::Unknown;
+    case TNamed::Interval: return beat ? THeartName::Intervals : THeartName::Spans;
     case TNamed::Time: return THeartName::Times;
     default: return THeartName::Other;
     }

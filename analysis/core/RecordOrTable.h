@@ -60,8 +60,9 @@ private:
 // What a table heading's name tells of its column: a heart's intervals ("RR", "RRi", "IBI", "NN"),
 // its heart rates ("HR", "Heart Rate", "bpm", "heartRate", "stroke.hrBpm"), times (which may be beat
 // times), something else (a counter, power, cadence, speed, distance, a temperature, a position), or
-// nothing ("Interval" alone may be a lap's number).
-enum class THeartName { Unknown, Intervals, HeartRates, Times, Other };
+// nothing. "Interval" alone names spans, a beat's or a lap's: their values decide, but never as heart
+// rates.
+enum class THeartName { Unknown, Intervals, HeartRates, Times, Other, Spans };
 THeartName HeartNameOf(std::string_view name);
 // The names of a heading line, split as its rows are: at tabs, else at commas or semicolons, else at
 // blanks.

@@ -378,8 +378,11 @@ std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading
     // The data format read at the gains tables are written in, then the other data formats the entry
     // offers at the gain read, 1 and 1000 (heart rates take none).
     std::vector<TColumnSetting> candidates;
+    // Spans ("Interval" alone) are no rates, whatever their values read as.
+    const bool spans = HeartNameOf(how.Heading) == THeartName::Spans;
     auto add = [&](TColumnData d, double g) {
         if (d == data && g == how.Gain) return;
+        if (d == TColumnData::HeartRates && spans) return;
         for (const TColumnSetting& c : candidates)
             if (c.Data == d && (c.Gain == g || d == TColumnData::HeartRates)) return;
         const int format = d == TColumnData::RunningTimes ? 2 : d == TColumnData::HeartRates ? 1 : 0;

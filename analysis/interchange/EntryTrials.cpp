@@ -59,7 +59,9 @@ std::optional<TEntryReading> EntryHeartReading(std::string_view bytes, const TEn
         // A heading that names something else tells the values are no heart's, whatever they read as;
         // times are beat times at best.
         const THeartName n = named(reading.Column);
-        if (n == THeartName::Other || (n == THeartName::Times && !reading.RunningTime)) return std::nullopt;
+        if (n == THeartName::Other || (n == THeartName::Times && !reading.RunningTime) ||
+            (n == THeartName::Spans && reading.HeartRate))
+            return std::nullopt;
         tries.push_back({reading.Column, reading.RunningTime ? kTimes : reading.HeartRate ? kRates : kRR, false});
     } else {
         // The columns a heading names a heart's first, in the data format it names first; then those
@@ -73,8 +75,10 @@ std::optional<TEntryReading> EntryHeartReading(std::string_view bytes, const TEn
             else tries.insert(tries.end(), {{column, kRR, true}, {column, kRates, true}});
         }
         for (int32_t column = 1; column <= kColumnsTried; ++column) {
-            if (named(column) != THeartName::Unknown) continue;
+            const THeartName n = named(column);
+            if (n != THeartName::Unknown && n != THeartName::Spans) continue;
             if (reading.RunningTime) tries.push_back({column, kTimes, false});
+            else if (n == THeartName::Spans) tries.push_back({column, kRR, false});
             else tries.insert(tries.end(), {{column, kRR, false}, {column, kRates, false}});
         }
     }
@@ -87,10 +91,12 @@ std::optional<TEntryReading> EntryHeartReading(std::string_view bytes, const TEn
         if (t.Format == kRates && sampled) continue;
         for (const double gain : gains) {
             if (t.Format == kRates && gain != gains.front()) continue; // a gain reads no heart rate
+            int used = t.Column - 1;
             const TConversion c =
                 excel ? ConvertCsv(bytes, TCsvKind::Excel, TCsvSettings{offset, t.Column, gain, t.Format}, {})
-                      : ConvertText(bytes, TTextSettings{offset, t.Column - 1, gain, t.Format}, {});
-            if (!heartsRecord(c)) continue;
+                      : ConvertText(bytes, TTextSettings{offset, t.Column - 1, gain, t.Format}, {}, &used);
+            // Text Files reads a column past the last as the last: that column was tried as itself.
+            if (used != t.Column - 1 || !heartsRecord(c)) continue;
             TEntryReading found = reading;
             found.Column = t.Column;
             found.Gain = t.Format == kRates ? 1 : gain;

@@ -480,6 +480,10 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         power += std::to_string(i) + "\t" + std::to_string(150 + i * 37 % 150) + "\t" + std::to_string(70 + i % 5) + "\r\n";
     const std::string noReading = " No data format the entry reads, at Gain 1 or 1000, makes them a heart's: choose the "
                                   "column that holds the ";
+    // "Interval" alone names spans, a lap's or a beat's: values of 60 to 90 beneath it, which would beat as a
+    // heart's read as heart rates, are advised as none.
+    std::string spans = "Time\tInterval\r\n";
+    for (int i = 0; i < 40; ++i) spans += std::to_string(i) + "\t" + std::to_string(60 + i * 7 % 31) + "\r\n";
     const struct {
         const char* entry;
         const char* file;
@@ -616,6 +620,9 @@ TEST_F(OtherProgramsFiles, AReadingOfNoHeartIsRefusedBeforeTheEntryAsksOrWrites)
         {kTextEntry.c_str(), "power.txt", power, 1, 2, "1",
          "Read with Gain 1, most of the RR intervals of Column 2" + belowHuman.substr(0, belowHuman.find(" Read them")) +
              " Its heading, \"Power\", names no heart's data: choose the column that holds the RR intervals."},
+        {kTextEntry.c_str(), "interval.txt", spans, 1, 2, "1",
+         "Read with Gain 1, most of the RR intervals of Column 2" + belowHuman.substr(0, belowHuman.find(" Read them")) +
+             noReading + "RR intervals."},
         {kTextEntry.c_str(), "seconds.txt", rows, 0, 1, "1000",
          "Read with Gain 1000, 80 of the 80 steps between the running times of Column 1 are 1000 ms: one interval for "
          "nearly every beat, where a heart's vary from beat to beat. No data format the entry reads, at Gain 1 or "

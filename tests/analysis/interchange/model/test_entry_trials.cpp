@@ -43,7 +43,7 @@ TEST(EntryTrials, AnEntryIsNamedOnlyWhereItsReadingGivesAHeartsRecord) {
     fourteen.back() = "Lon";
     fourteen.insert(fourteen.end(), {"Alt", "heartRate"});
     for (const char* n : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "stroke.hrBpm"}) twenty.push_back(n);
-    std::string heading12, heading14, heading20, sampled = "Time\tHeart Rate\r\n";
+    std::string heading12, heading14, heading20, sampled = "Time\tHeart Rate\r\n", spans = "Interval\r\n";
     for (const auto& [names, heading] : {std::pair{&twelve, &heading12}, {&fourteen, &heading14}, {&twenty, &heading20}})
         for (const std::string& n : *names) *heading += (heading->empty() ? "" : "\t") + n;
     std::string export12 = heading12 + "\r\n", export14 = heading14 + "\r\n", export20 = heading20 + "\r\n",
@@ -61,6 +61,7 @@ TEST(EntryTrials, AnEntryIsNamedOnlyWhereItsReadingGivesAHeartsRecord) {
         export20 += exportRow(twenty, "stroke.hrBpm", i, 60000 / v, t, '\t');
         // A heart rate sampled once a second: rows at 0, 1, 2 ... s.
         sampled += std::to_string(i) + "\t" + std::to_string(60000 / v) + "\r\n";
+        spans += std::to_string(60000 / v) + "\r\n";
     }
     const struct {
         const char* name;
@@ -86,6 +87,9 @@ TEST(EntryTrials, AnEntryIsNamedOnlyWhereItsReadingGivesAHeartsRecord) {
         // Cadences of 80 to 92 a minute read as heart rates would beat as a heart's: the heading says not.
         {"Cadence named", export12, {kTextFormat, 4, 1, 1, false, true}, 0, false, false},
         {"heart rates sampled once a second", sampled, {kTextFormat, 0, 1, 0, false}, 0, false, false},
+        // Values of a heart's rates under "Interval", which names spans (a lap's or a beat's), never rates.
+        {"Interval, any column", spans, {kTextFormat, 0, 1, 0, false}, 0, false, false},
+        {"Interval as heart rates", spans, {kTextFormat, 1, 1, 1, false, true}, 0, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
