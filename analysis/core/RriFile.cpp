@@ -117,6 +117,8 @@ TForeignLine foreignLine(std::string_view text, int64_t first, int64_t last) {
         if (blank) {
             const TLineRead l = readLine(t, t[t.find_last_of(" \t")]);
             if (l.Kind == TLineRead::Beat && !l.Alone) return {}; // a beat line
+            // An interval alone with its beat's mark ("806 N"): a list as numbers alone are.
+            if (l.Kind == TLineRead::Beat) return {TForeignLine::OneColumn, n, t, 0};
         }
         namesByComma = namesByComma || (!blank && t.find(',') != std::string::npos);
     }
@@ -274,8 +276,9 @@ TBeatList describeList(std::string_view text, const TForeignLine& f) {
     for (int64_t n = 1; rd.next(raw); ++n) {
         if (n < f.Line) continue;
         const std::string t = trimCollapse(raw);
-        if (t.find_first_of(" \t") != std::string::npos) continue;
-        const auto v = tryAnySep(t);
+        std::optional<double> v;
+        if (t.find_first_of(" \t") == std::string::npos) v = tryAnySep(t);
+        else if (const TLineRead l = readLine(t, ' '); l.Kind == TLineRead::Beat && l.Alone) v = l.Value; // "806 N"
         if (!v) continue;
         // A list from line 1 on is shown by its line 2, which the open dialog's test looks at.
         if (n == 2 && f.Line == 1) shownLine = 2, shown = t;

@@ -232,18 +232,22 @@ inline TLineRead readLine(std::string_view line, char sep) {
         while (p > 0 && f[p - 1] != ' ' && f[p - 1] != '\t') --p;
         return p == 0 ? std::string_view::npos : p - 1;
     };
-    bool labelled = false;
+    int labels = 0;
+    bool oneMark = false; // the one label is a beat's symbol or type of one character, or the unit
     // A line that ends in a digit ends in its interval, as nearly every line does.
     if (!isDigit(t.back()))
         for (size_t p = lastBlankOrTab(t); p != std::string_view::npos && isLabel(t.substr(p + 1)); p = lastBlankOrTab(t)) {
+            const std::string_view label = trimBlanks(t.substr(p + 1));
+            oneMark = label.size() == 1 || shared::EqualsNoCase(label, "ms");
             t = trimBlanks(trimEnd(t.substr(0, p)));
-            labelled = true;
+            ++labels;
         }
     size_t p = t.rfind(sep);
     if (p == std::string_view::npos) p = lastBlankOrTab(t);
     r.Alone = p == std::string_view::npos;
-    // A number with words after it and no time before it is a title ("24 HOUR HOLTER").
-    if (r.Alone && labelled) return r;
+    // A number with words after it and no time before it is a title ("24 HOUR HOLTER", "12 PVC"); with
+    // one beat's mark ("806 N", "812 /", "812 ms") it is its interval alone, as a number alone is.
+    if (r.Alone && labels > 0 && !(labels == 1 && oneMark)) return r;
     std::string_view field = trimBlanks(t.substr(p == std::string_view::npos ? 0 : p + 1));
     shared::FieldNumber n = intervalFieldNumber(field);
     if (n.fault == shared::NumberFault::NotANumber && field.size() > 1 && field.back() >= 'A' && field.back() <= 'Z' &&

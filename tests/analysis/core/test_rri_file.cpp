@@ -310,6 +310,9 @@ TEST(ReadRri, LabelsNumbersAloneAndTextBetweenBeats) {
         {"WFDB symbol in a column", first + "812.00\t790.00\t/\r\n" + last, beats},
         {"WFDB symbol and a type, blanks", "0 812 N\r\n812 790 |\r\n1602 805 ~ A\r\n", beats},
         {"number alone", first + "790\r\n" + last, beats},
+        {"number alone with its type", first + "790 V\r\n" + last, beats},
+        // A count with words after the last beat is a program's summary, not a beat.
+        {"summary after the last beat", first + second + last + "12 PVC\r\n3 V RUNS\r\n", beats},
         {"comment", first + second + "# electrode check\r\n" + last, beats, "Line 3 holds \"# electrode check\"" + passed},
         {"section line", first + second + "[HRData]\r\n" + last, beats, "Line 3 holds \"[HRData]\"" + passed},
         {"rule and title", first + second + "--------\r\nSecond night\r\n" + last, beats,

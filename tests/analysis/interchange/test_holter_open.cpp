@@ -567,7 +567,8 @@ TEST_F(HolterOpenTest, MortaraAndReynoldsDialogScreenshots) {
 
 // A list of "806 N" lines (an interval and a beat type) read under the Zymed BEA entry as beat times
 // gives intervals of -71 to +71 ms: File > Open would refuse that record, so nothing is written and the
-// reason is told; under the RRI entry its notice does not name the BEA entry, whose reading fails.
+// reason is told; under the RRI entry its notice names Text Files, not the BEA entry, whose reading
+// fails.
 TEST_F(HolterOpenTest, AListOfIntervalsUnderTheBeaEntryWritesNothing) {
     std::string list;
     for (int k = 0; k < 300; ++k) list += std::to_string(780 + k * 37 % 50) + " N\r\n";
@@ -593,5 +594,8 @@ TEST_F(HolterOpenTest, AListOfIntervalsUnderTheBeaEntryWritesNothing) {
     std::string told;
     for (const std::string& l : labels) told += l;
     for (const auto& m : ui.messages) told += m.text;
-    EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("BEA")));
+    EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("Zymed")));
+    // A list of intervals with their types is told as one, with the reading that takes it.
+    EXPECT_THAT(told, ::testing::HasSubstr("a list of intervals alone is no record file"));
+    EXPECT_THAT(told, ::testing::HasSubstr("RR Intervals in Column 1, Offset 0, Gain 1."));
 }
