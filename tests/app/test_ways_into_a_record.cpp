@@ -347,7 +347,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     // a unit or a WFDB beat symbol after the interval; one type among plain lines; text between the
     // beats; one interval alone on its line.
     std::string typedAfterBlank, typedInParentheses, typedAsWord, typedGlued, withUnit, wholeWithUnit, oneTyped,
-        commented, sectioned, ruled, oneAlone;
+        commented, sectioned, ruled, oneAlone, oneAloneTyped;
     std::map<std::string, std::string> symbols = {{"/", ""}, {"|", ""}, {"~", ""}, {"+", ""}, {"!", ""}};
     {
         const char* times[] = {"0.00", "812.00", "1602.00", "2407.00", "3250.00"};
@@ -374,6 +374,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
             sectioned += line + (i == 1 ? "\r\n[HRData]\r\n" : "\r\n");
             ruled += line + (i == 2 ? "\r\n--------------\r\n" : "\r\n");
             oneAlone += (i == 3 ? std::string(rr[i]) : line) + "\r\n";
+            oneAloneTyped += (i == 3 ? std::string(rr[i]) + " V" : line) + "\r\n";
         }
     }
     const std::string passed = " between beats, no RR interval: it was passed over.";
@@ -434,6 +435,7 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         {"[HRData] between two runs of beats", write("sectioned.RRI", sectioned), "Line 3 holds \"[HRData]\"" + passed},
         {"rule between beats", write("ruled.RRI", ruled), "Line 4 holds \"--------------\"" + passed},
         {"one interval alone", write("alone.RRI", oneAlone)},
+        {"one interval alone with its type", write("alone typed.RRI", oneAloneTyped)},
     };
     const auto expectRecord = [&](const std::string& path, const std::string& notice, const char* way) {
         SCOPED_TRACE(way);
