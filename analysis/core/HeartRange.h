@@ -120,8 +120,7 @@ TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData da
 // Whether a reading gives a record that is plainly a human heart's, as an advice must: the
 // converters' judge takes it, most of its intervals lie from kShortestHumanInterval to
 // kLongestPlainInterval, and no one value (as written) holds most of them (over kOneValueLeast or
-// more). A record's own intervals
-// (ms) are judged as RR intervals with gain 1.
+// more). A record's own intervals (ms) are judged as RR intervals with gain 1.
 bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, double gain,
                        TWrittenMs written = TWrittenMs::Hundredths);
 

@@ -815,9 +815,16 @@ THeartName HeartNameOf(std::string_view name) {
     }
 }
 
+namespace {
+// What a heading line's names are split at, as its rows are.
+char headingSeparatorOf(std::string_view line) {
+    return line.find('\t') != std::string_view::npos ? '\t' : rowSeparatorOf(trimBlanks(trimEnd(line)), ' ');
+}
+} // namespace
+
 std::vector<std::string_view> HeadingNames(std::string_view line) {
     std::vector<std::string_view> names;
-    splitRow(line, line.find('\t') != std::string_view::npos ? '\t' : rowSeparatorOf(trimBlanks(trimEnd(line)), ' '), names);
+    splitRow(line, headingSeparatorOf(line), names);
     return names;
 }
 
@@ -827,7 +834,7 @@ std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t heading
     std::string_view line;
     for (int64_t n = 1; n <= headingLine; ++n)
         if (!lines.next(line)) return std::nullopt;
-    const char sep = line.find('\t') != std::string_view::npos ? '\t' : rowSeparatorOf(trimBlanks(trimEnd(line)), ' ');
+    const char sep = headingSeparatorOf(line);
     std::vector<std::string_view> fields;
     splitRow(line, sep, fields);
     const auto time = std::find_if(fields.begin(), fields.end(), [](std::string_view f) { return namedAs(f) == TNamed::Time; });

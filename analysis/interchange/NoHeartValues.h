@@ -15,7 +15,6 @@ public:
     // Whether the interval about to be written (ms; 0 for a heart rate of 0) is one no heart makes:
     // then the line is counted, and the caller leaves it out. heartRate: the column holds heart rates.
     bool leaveOut(int64_t lineNumber, std::string_view line, double ms, bool heartRate);
-    int64_t count() const { return count_; }
     // "1 line of the file holds a value no heart makes in Column 2 and was left out: it is line 7
     // ("1,5"), an interval of 1 ms (at or under 20 ms)." None when no line was left out.
     std::vector<std::string> notes(int column) const;
