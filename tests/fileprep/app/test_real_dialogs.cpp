@@ -489,7 +489,7 @@ TEST_F(RealDialogs, CancelInTheQuestionBeforeReplacingEditedBeatsKeepsThem) {
 // is refused in the box before "Save RR Interval File?" is asked, the open dialog comes again, no
 // reader window opens, and the beats stay.
 TEST_F(RealDialogs, AValueNoRecordingHoldsIsRefusedBeforeTheQuestionAndNoReaderWindowOpens) {
-    std::filesystem::create_directories(prog.file("recs"));
+    std::filesystem::create_directories(prog.file("Z\xC3\xA1znamy noci 1"));
     // The shipped layouts of each format with one value spoilt among the lines the window previews.
     const auto spoilt = [](std::string text, const std::string& from, const std::string& to) {
         const auto at = text.find(from);
@@ -501,15 +501,15 @@ TEST_F(RealDialogs, AValueNoRecordingHoldsIsRefusedBeforeTheQuestionAndNoReaderW
         int format;
         std::string bytes, refusal;
     } cases[] = {
-        {"recs/night.txt", rfMedNatic, fixtures::medNaticExport(3, "inf"),
+        {"Z\xC3\xA1znamy noci 1/night.txt", rfMedNatic, fixtures::medNaticExport(3, "inf"),
          "Line 3 holds \"inf\" as its value 2, which is infinite. The recording cannot be converted."},
-        {"recs/night.ascii", rfDsiAscii, fixtures::dsiAsciiExport(4, "inf"),
+        {"Z\xC3\xA1znamy noci 1/night.ascii", rfDsiAscii, fixtures::dsiAsciiExport(4, "inf"),
          "Line 10 holds \"inf\" as the value of channel 2, which is infinite."},
-        {"recs/rest.csv", rfCsv, spoilt(readertables::fixtureBytes("cardiax.csv"), "\n-1599;-411;", "\n-1599;nan;"),
+        {"Z\xC3\xA1znamy noci 1/rest.csv", rfCsv, spoilt(readertables::fixtureBytes("cardiax.csv"), "\n-1599;-411;", "\n-1599;nan;"),
          "Line 10 holds \"nan\" in column 2, which is not a number (nan)."},
-        {"recs/holter.xml", rfDyna, spoilt(readertables::fixtureBytes("dyna.xml"), "I=\"-1751\"", "I=\"12abc\""),
+        {"Z\xC3\xA1znamy noci 1/holter.xml", rfDyna, spoilt(readertables::fixtureBytes("dyna.xml"), "I=\"-1751\"", "I=\"12abc\""),
          "Line 26 of the file holds \"12abc\" as the value of channel \"I\", which is no number."},
-        {"recs/mortara.xml", rfMortara, spoilt(readertables::fixtureBytes("mortara.xml"), "1655 -293 ", "1655 inf "),
+        {"Z\xC3\xA1znamy noci 1/mortara.xml", rfMortara, spoilt(readertables::fixtureBytes("mortara.xml"), "1655 -293 ", "1655 inf "),
          "Line 20 of the record holds \"inf\", which is infinite."},
     };
     // Written before any dialog lists their folder.
