@@ -710,6 +710,9 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
     std::vector<float> resting;
     for (int i = 0; i < kRows; ++i) resting.push_back(rrOf(i));
     const std::string list = series("", [](int, double, double rr) { return fixed(rr, 0) + "\r\n"; });
+    // Each interval with its beat's type, as File > Open's notice for such a list advises it read.
+    const std::string typed =
+        series("", [](int i, double, double rr) { return fixed(rr, 0) + (i % 7 == 3 ? " V" : " N") + "\r\n"; });
     // A recovery after exercise: about 400 to 790 ms. A ramp test's heart rates, about 60 to 177 a minute: the entry
     // writes the whole part of 60000 / rate.
     std::string recovery, ramp, restart;
@@ -733,6 +736,7 @@ TEST_F(OtherProgramsFiles, HeartsListsConvertWithEveryInterval) {
     } cases[] = {
         {"slow.txt", slow, slowRR, 1},
         {"resting.txt", list, resting, 0},
+        {"typed.txt", typed, resting, 0},
         {"recovery.txt", recovery, recoveryRR, 0},
         {"ramp.txt", ramp, rampRR, 0, 1},
         {"nul.txt", list + std::string(300, '\0'), resting, 0},

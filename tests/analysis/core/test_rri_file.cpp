@@ -311,6 +311,10 @@ TEST(ReadRri, LabelsNumbersAloneAndTextBetweenBeats) {
         {"WFDB symbol and a type, blanks", "0 812 N\r\n812 790 |\r\n1602 805 ~ A\r\n", beats},
         {"number alone", first + "790\r\n" + last, beats},
         {"number alone with its type", first + "790 V\r\n" + last, beats},
+        {"number alone with a WFDB symbol", first + "790 /\r\n" + last, beats},
+        {"number alone with its unit", first + "790 ms\r\n" + last, beats},
+        // A word of two letters or more after a number alone makes it a title, passed over and told.
+        {"number alone with a word", first + "790 SV\r\n" + last, {812, 805}, "Line 2 holds \"790 SV\"" + passed},
         // A count with words after the last beat is a program's summary, not a beat.
         {"summary after the last beat", first + second + last + "12 PVC\r\n3 V RUNS\r\n", beats},
         {"comment", first + second + "# electrode check\r\n" + last, beats, "Line 3 holds \"# electrode check\"" + passed},
