@@ -366,10 +366,19 @@ public:
             const double unit = kUnits[u], tolerance = step_ * unit + rrStep_;
             const double since = (t - first_) * unit;
             // A double holds a time of many digits (seconds since 1970 to the microsecond) to about 1e-16.
-            const double exact = tolerance + kLostPerBeat * static_cast<double>(summed_) + kClockDrift * std::fabs(since) +
-                                 1e-12 * std::fabs(t * unit);
-            a.byEnd = a.byEnd && std::fabs(since - a.sumEnd) <= exact;
-            a.byStart = a.byStart && std::fabs(since - a.sumStart) <= exact;
+            const double drift = tolerance + kClockDrift * std::fabs(since) + 1e-12 * std::fabs(t * unit);
+            const double exact = drift + kLostPerBeat * static_cast<double>(summed_);
+            // The time may run ahead of the sum by what cut intervals lose, but falls back from its lead
+            // by no more than its resolution, a clock's drift and what intervals rounded either way add
+            // up to (a few times their spread): rows sampled at a fixed rate beside intervals near that
+            // step wander both ways by far more.
+            const double fall = drift + 2 * kLostPerBeat * std::sqrt(static_cast<double>(summed_));
+            const auto follows = [&](double d, double& lead) {
+                lead = std::max(lead, d);
+                return std::fabs(d) <= exact && d >= lead - fall;
+            };
+            a.byEnd = a.byEnd && follows(since - a.sumEnd, a.leadEnd);
+            a.byStart = a.byStart && follows(since - a.sumStart, a.leadStart);
             if (std::isnan(previous_)) continue;
             // This program and others keep the times since the first beat in 32-bit floats: exact to
             // 2^-24 of their size.
@@ -405,6 +414,7 @@ private:
     struct TUnit {
         bool byEnd = true, byStart = true;
         double sumEnd = 0, sumStart = 0;
+        double leadEnd = 0, leadStart = 0; // the most the time ran ahead of each sum
         size_t steps[2] = {0, 0}, near[2] = {0, 0};
     };
     size_t units_;
@@ -551,8 +561,13 @@ struct TRecordOrTable::TRows {
         if (counts() && advancing_.empty())
             if (const TTableColumn column = intervalColumn(true); column.Column != 0) return tableNotice(advances, {}, column);
         const std::string instead = heldInstead(namedAs(rrName()));
-        if (advances && instead.empty()) return std::nullopt;
-        return tableNotice(advances, instead);
+        if (!advances || !instead.empty()) return tableNotice(advances, instead);
+        // A heart rate's column beside a time that steps at a fixed rate: samples of a log, whatever
+        // the column read as intervals holds (60000 / the heart rate at a rate of 60 follows the time).
+        // The heading names the rows right below it (a line of units aside).
+        if (headingLine_ > 0 && firstRow_ <= headingLine_ + 2 && SampledRowsOf(body_, headingLine_))
+            return tableNotice(advances, {}, {}, true);
+        return std::nullopt;
     }
 
     // The clock of the first row, in the first clock column that advances by the intervals.
@@ -588,11 +603,14 @@ private:
             const TColumnLook& c = look[k];
             if (c.readable < 2 || c.readable * 2 <= rows) continue;
             const TNamed named = namedAs(nameOf(k));
-            // Whole numbers that count by one are beat numbers where the heading names beats or nothing
-            // and they stand beside a heart's intervals (in ms or in s); under a time's name, or beside
-            // heart rates, temperatures or a level, they are a row's seconds.
+            // Whole numbers that count by one are beat numbers where they stand beside a heart's intervals
+            // (in ms or in s) and the heading names beats or nothing, or names a time but they count from 1
+            // as beats are counted (a time starts at 0); beside heart rates, temperatures or a level, or
+            // counted from 0 under a time's name, they are a row's seconds.
             const bool counts = c.fractions == 0 && c.byOne == c.steps;
-            if (counts && (named == TNamed::Counter || named == TNamed::Unknown) && besideHeartsIntervals()) continue;
+            const bool beatNumbers =
+                named == TNamed::Counter || named == TNamed::Unknown || (named == TNamed::Time && c.first == 1);
+            if (counts && beatNumbers && besideHeartsIntervals()) continue;
             const bool rising = c.notFalling * 10 >= c.steps * 9 && c.last > c.first;
             if (named == TNamed::Unknown && c.dotted * 2 > c.readable)
                 columns.Dotted.push_back(k);
@@ -606,12 +624,13 @@ private:
 
     // Whether the converters' judge takes the intervals above 0 ms for a heart's, in ms or in s; one
     // value at nearly every beat or a few values too, as a fixed-rate paced heart's whole-ms intervals
-    // can be.
+    // can be, and intervals that run one way, as a heart's slowing after exercise does.
     bool besideHeartsIntervals() {
         if (!hearts_) {
             const auto heart = [&](double gain) {
                 const TColumnVerdict::TKind kind = JudgeConversion(positive.values(), TColumnData::RRIntervals, gain).Kind;
-                return kind == TColumnVerdict::Heart || kind == TColumnVerdict::OneValue || kind == TColumnVerdict::FewValues;
+                return kind == TColumnVerdict::Heart || kind == TColumnVerdict::OneValue ||
+                       kind == TColumnVerdict::FewValues || kind == TColumnVerdict::OneWay;
             };
             hearts_ = heart(1) || heart(1000);
         }
@@ -697,7 +716,8 @@ private:
 
     // The refusal: what the rows are, why they are no record's, and the column the entry reads.
     // counter: the column of intervals beside a counter read as intervals.
-    TRriReadResult tableNotice(bool advances, const std::string& instead, std::optional<TTableColumn> counter = {}) {
+    TRriReadResult tableNotice(bool advances, const std::string& instead, std::optional<TTableColumn> counter = {},
+                               bool sampled = false) {
         TRriReadResult r;
         r.Error = TRriError::ForeignTable;
         r.TableColumn = counter ? *counter : intervalColumn(false);
@@ -710,6 +730,8 @@ private:
         if (counter) {
             why = column + " counts by one from row to row, as a count of rows or beats does: it holds no RR intervals. "
                   "Its column " + std::to_string(r.TableColumn.Column) + " holds them.";
+        } else if (sampled) {
+            why = "its rows are samples of a heart rate taken at a fixed rate, not beats.";
         } else if (!advances) {
             why = std::string("none of its columns advances from row to row by its ") +
                   (labelled ? "column before the last" : "last") + ", as a record's time advances by its RR intervals.";
@@ -834,7 +856,11 @@ std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t heading
     std::string_view line;
     for (int64_t n = 1; n <= headingLine; ++n)
         if (!lines.next(line)) return std::nullopt;
-    const char sep = headingSeparatorOf(line);
+    // The names split as the rows below are ("Time; Power (W); HR (bpm)" over "0; 126.3; 60").
+    LineReader below = lines;
+    std::string_view row;
+    while (below.next(row) && trimBlanks(trimEnd(row)).empty()) {}
+    const char sep = row.find('\t') != std::string_view::npos ? '\t' : rowSeparatorOf(trimBlanks(trimEnd(row)), ' ');
     std::vector<std::string_view> fields;
     splitRow(line, sep, fields);
     const auto time = std::find_if(fields.begin(), fields.end(), [](std::string_view f) { return namedAs(f) == TNamed::Time; });

@@ -427,6 +427,8 @@ bool readHeader(std::string_view text, const std::string& l1, char sep, TRriRead
     };
     const bool atMostTwoFields = !sep || std::count(l1.begin(), l1.end(), sep) <= 1;
     if (!atMostTwoFields) return true;
+    // A line the grammar reads as a beat line is one: "10:37:14.291<TAB>812 N" starts the beats.
+    if (const TLineRead l = readLine(l1, sep ? sep : ' '); l.Kind == TLineRead::Beat && !l.Alone) return true;
     // A clock beside a number is a beat line ("08:06:57<TAB>695"): a start line's date is no number.
     const auto aDate = [](std::string_view f) {
         const shared::NumberFault fault = intervalFieldNumber(f).fault;
@@ -459,6 +461,19 @@ bool isLineOfUnits(std::string_view line) {
     return any;
 }
 
+// Whether a number alone (field) after beat lines that give their time is the time of a beat whose
+// interval was lost: on the record's time axis, past the last beat line's time (lastTime, a number as
+// written) by more than any heart's interval, or where the line after the last beat (lastRR) starts,
+// in ms or in s. A number alone that may be an interval stays one.
+bool lostTime(std::string_view field, std::string_view lastTime, double lastRR) {
+    if (lastTime.empty()) return false;
+    const std::optional<double> t = tryAnySep(lastTime), v = tryAnySep(field);
+    if (!t || !v || !(*v > 0)) return false;
+    if (*v > kLongestHeartInterval && *v >= *t) return true;
+    const double step = 1; // ms, or a ms of seconds
+    return std::fabs(*v - (*t + lastRR)) <= step || std::fabs(*v - (*t + lastRR / 1000)) <= step / 1000;
+}
+
 // The beat lines after beat 0 (line lineNo): their RRs appended to c up to `room` beats, and the
 // times rebuilt from them.
 struct TBeatLines {
@@ -489,13 +504,24 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
     TToldLines text;      // those lines
     int64_t badLine = 0;  // the first of them whose interval field begins as a number and is none
     std::string_view badField;
+    std::string_view lastTime; // of the last beat line that has one
     while (rd.next(line)) {
         ++lineNo;
-        const TLineRead l = readLine(line, sep);
+        TLineRead l = readLine(line, sep);
+        if ((l.Kind == TLineRead::Beat || l.Kind == TLineRead::Impossible) && l.Alone && !l.Labelled &&
+            lostTime(l.Field, lastTime, read.LastValue))
+            l.Kind = TLineRead::Lost, l.Field = trimBlanks(trimEnd(line));
         if (l.Kind == TLineRead::Impossible) {
             read.Bad = true;
             read.BadField = l.Field;
             break;
+        }
+        // A beat's time without its interval is passed over and told, wherever it stands: the last line
+        // of a file cut short while it was written too.
+        if (l.Kind == TLineRead::Lost) {
+            c.Lost.add(lineNo, l.Field, 0);
+            rows.row(line, 0, l.Field);
+            continue;
         }
         // Text between beats (a comment, a section line, a rule, a title) is passed over and told; text
         // after the last beat (a closing rule or title of the program that wrote it) ends the record.
@@ -514,6 +540,7 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
         }
         const double valueBefore = read.LastValue;
         read.LastValue = l.Value;
+        if (!l.Alone) lastTime = l.Time;
         rows.row(line, l.Value, l.Field);
         if (l.Value == 0) {
             if (!zeros) {
@@ -644,9 +671,8 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         if (IsLineOfWords(line)) {
             if (!isLineOfUnits(line)) headingLine = lineNo, heading = line;
         }
-        // A line that holds a number and reads as no interval above 0 still counts as one.
-        else if (const std::string_view t = trimBlanks(line); !t.empty() && t.front() != '#' &&
-                 std::any_of(t.begin(), t.end(), isDigit))
+        // A line of numbers that gives no interval above 0 still counts as one; a title does not.
+        else if (l.Kind != TLineRead::Text && l.Kind != TLineRead::Blank)
             ++c.LeadingNotAbove0;
     }
     if (!found) return refusalWithoutPositive(text, h.HasHeaderLine, firstBeatLine, firstBeat);
@@ -770,6 +796,10 @@ std::string RecordReadNotice(const TRriContent& c) {
             BelowAnyHeartText() + ": it was read as " + readAsText(c.Short.FirstValue) + " ms." +
             moreLines(c.Short.Count, "holds such an interval", "hold such an interval") +
             " The tachogram passes such a beat by.");
+    if (c.Lost.Count > 0)
+        add("Line " + std::to_string(c.Lost.FirstLine) + " holds " + quotedLine(c.Lost.FirstText) +
+            ", the time of a beat without its RR interval: it was passed over." +
+            moreLines(c.Lost.Count, "holds such a time", "hold such a time"));
     if (c.TextPassed.Count > 0)
         add("Line " + std::to_string(c.TextPassed.FirstLine) + " holds " + quotedLine(c.TextPassed.FirstText) +
             " between beats, no RR interval: it was passed over." +
@@ -826,6 +856,8 @@ std::string RriSecondLineRefusal(std::string_view line, bool present) {
     if (isWholeNumber(cut(a)) || isWholeNumber(cut(b))) return {};
     // A beat's clock time, after a date or not, beside a type or a separator before the interval.
     if (isClockField(a) || isClockField(b)) return {};
+    // Any line the reader reads as a beat's ("00:00.751<TAB>N<TAB>815", "<TAB>812;1").
+    if (readLine(line, line.find('\t') != std::string_view::npos ? '\t' : ' ').Kind == TLineRead::Beat) return {};
     if (t.empty()) return std::string("Line 2 is empty where ") + kBeatLineForm;
     return "Line 2 holds " + quotedLine(trimCollapse(line)) + " where " + kBeatLineForm +
            " Neither its first nor its second column is a number.";
@@ -863,8 +895,8 @@ std::string RriContentTestRefusal(std::string_view text, TTableReader* table, TT
     const TForeignLine f = foreignLine(text, 1, wordsOnLine2 ? kForeignLook : 2);
     if (f.Shape == TForeignLine::Table) r = tableRefusal(f);
     else if (f.Shape == TForeignLine::None && wordsOnLine2) r = ParseRriText(text);
-    // A comment or a section line after the first beat is text between beats, which the reader passes.
-    if (r.ok() && r.Content.TextPassed.FirstLine == 2) return {};
+    // Text or a lost time right after the first beat, which the reader passes over.
+    if (r.ok() && (r.Content.TextPassed.FirstLine == 2 || r.Content.Lost.FirstLine == 2)) return {};
     if (r.Error != TRriError::ForeignTable) return why;
     if (table) *table = r.Table;
     if (column) *column = r.TableColumn;

@@ -71,6 +71,9 @@ struct TRriContent {
     TToldLines Short;
     // Lines of text between beats (a comment, a section line, a rule, a title): passed over.
     TToldLines TextPassed;
+    // Lines of a beat's time whose interval was lost ("80000481.36<TAB>", a file cut short while it
+    // was written): passed over, wherever they stand after the first beat.
+    TToldLines Lost;
     int32_t RRColumn = 0; // the field of the first beat line that holds its RR, 1-based
     // Lines before beat 0 that hold a number but no interval above 0 ms (the reader skips them).
     int64_t LeadingNotAbove0 = 0;

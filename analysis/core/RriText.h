@@ -198,53 +198,93 @@ inline bool isLabel(std::string_view f) {
     return !f.empty() && std::none_of(f.begin(), f.end(), isDigit) && !isMissingWord(f);
 }
 
-// Whether a field begins as a number writes one: a sign, then a digit or a point before a digit.
+// The grammar of a line of a record. Every step that looks at a line asks readLine, so that a line
+// is one thing wherever it stands: the first beat, the beat lines, the open dialog's test of line 2,
+// the record-or-table decision and the notices.
+//
+//   the line                                            kind              for example
+//   nothing, or blanks and tabs only                    Blank             ""  " <TAB> "
+//   [time ...] interval [labels]                        Beat              "812.00<TAB>790.00"  "1<TAB>N<TAB>812"
+//                                                                         "10:25:00.812 790 V"  "0.00<TAB>812,50;1"
+//   interval [one mark]                                 Beat, Alone       "790"  "790 V"  "790 (N)"  "790 ms"
+//   a time and its separator, nothing after             Lost              "80000481.36<TAB>"  "10:37:14.291 "
+//   words first, whatever follows                       Text              "Patient ID: 12345"  "Segment 2"  "Bed 4"
+//   "#" first; a number with words and no time          Text              "# note"  "24 HOUR HOLTER"  "12 PVC"
+//   time ... a field that begins as a number, is none   NotANumber        "812.00<TAB>846abc"  "0.00<TAB>20:00:00"
+//   time ... a number no record holds                   Impossible        "0.00<TAB>1e300"
+//
+// A time is a field that begins as a number: elapsed ms or s, minutes, a beat or sample number, a clock,
+// a date before a clock; fields may stand between it and the interval (a sample number, a beat type).
+// Labels follow the interval: fields that hold no digit (a type, a unit, a WFDB beat symbol), and one
+// capital glued to it ("812.00N"). One mark is a label of one character, one in parentheses, or "ms".
+// Runs of blanks are one separator; the interval is the last field at the file's separator, or at a
+// blank or tab where the line has none.
+struct TLineRead {
+    enum TKind { Blank, Beat, Text, Lost, NotANumber, Impossible };
+    TKind Kind = Blank;
+    double Value = 0;       // Beat: the interval, ms
+    std::string_view Field; // the interval's field; Text and Lost: the line
+    bool Alone = false;     // no time before the interval
+    bool Labelled = false;  // labels follow the interval
+    std::string_view Time;  // the first field where a time stands before the interval
+};
+
+// Whether a field names a time, as a beat line begins: a sign, then a digit or a point before a digit.
 inline bool beginsAsNumber(std::string_view f) {
     f = trimBlanks(f);
     if (!f.empty() && (f.front() == '+' || f.front() == '-')) f.remove_prefix(1);
     return !f.empty() && (isDigit(f.front()) || (f.size() > 1 && f.front() == '.' && isDigit(f[1])));
 }
 
-// What one line of beat lines holds, told once: nothing, a beat and its interval, text (a comment, a
-// section line, a rule, a title, a number with words after it), an interval field that begins as a
-// number and is none ("846abc", "8,46.0", "0x320", a clock), or a value no record can hold.
-struct TLineRead {
-    enum TKind { Blank, Beat, Text, NotANumber, Impossible };
-    TKind Kind = Blank;
-    double Value = 0;       // Beat: the interval, ms
-    std::string_view Field; // the interval's field; Text: the line
-    bool Alone = false;     // a number alone on its line, no time before it
-};
-
-// A line at separator sep. Labels after the interval (isLabel) are passed over whatever separates
-// them, and one capital glued to it ("812.00N"); the interval is the last field before them, runs of
-// blanks one separator. A line without sep takes the other of blank and tab as its separator.
+// A line at separator sep (blank or tab), by the grammar above.
 inline TLineRead readLine(std::string_view line, char sep) {
     TLineRead r;
+    const auto blankOrTab = [](char c) { return c == ' ' || c == '\t'; };
+    // Plain loops: find_first_of and find_last_of look for each byte in the set of two, a call per byte.
+    const auto lastBlankOrTab = [&](std::string_view f) {
+        size_t p = f.size();
+        while (p > 0 && !blankOrTab(f[p - 1])) --p;
+        return p == 0 ? std::string_view::npos : p - 1;
+    };
+    const auto firstField = [&](std::string_view f) {
+        size_t a = 0;
+        while (a < f.size() && blankOrTab(f[a])) ++a;
+        size_t b = a;
+        while (b < f.size() && !blankOrTab(f[b])) ++b;
+        return f.substr(a, b - a);
+    };
     std::string_view t = trimBlanks(trimEnd(line));
     if (t.empty()) return r;
     r.Kind = TLineRead::Text;
     r.Field = t;
     if (t.front() == '#') return r;
-    // The last blank or tab: a plain loop, as find_last_of looks for each byte in the set of two.
-    const auto lastBlankOrTab = [](std::string_view f) {
-        size_t p = f.size();
-        while (p > 0 && f[p - 1] != ' ' && f[p - 1] != '\t') --p;
-        return p == 0 ? std::string_view::npos : p - 1;
-    };
+    const std::string_view first = firstField(t);
+    // Words first: a title, a heading, a summary or a note, whatever number ends it.
+    if (!beginsAsNumber(first)) return r;
+    // One field and the separator after it: a beat's time whose interval was lost.
+    if (first.data() + first.size() == t.data() + t.size() && t.data() + t.size() < line.data() + line.size()) {
+        r.Kind = TLineRead::Lost;
+        r.Field = trimBlanks(line);
+        return r;
+    }
     int labels = 0;
-    bool oneMark = false; // the one label is a beat's symbol or type of one character, or the unit
+    bool oneMark = false;
     // A line that ends in a digit ends in its interval, as nearly every line does.
     if (!isDigit(t.back()))
         for (size_t p = lastBlankOrTab(t); p != std::string_view::npos && isLabel(t.substr(p + 1)); p = lastBlankOrTab(t)) {
             const std::string_view label = trimBlanks(t.substr(p + 1));
-            oneMark = label.size() == 1 || shared::EqualsNoCase(label, "ms");
+            oneMark = label.size() == 1 || (label.size() == 3 && label.front() == '(' && label.back() == ')') ||
+                      shared::EqualsNoCase(label, "ms");
             t = trimBlanks(trimEnd(t.substr(0, p)));
             ++labels;
         }
+    r.Labelled = labels > 0;
     size_t p = t.rfind(sep);
     if (p == std::string_view::npos) p = lastBlankOrTab(t);
+    // An empty time before the separator ("<TAB>812") is a time all the same, as the line's last field
+    // is its interval.
     r.Alone = p == std::string_view::npos;
+    if (!r.Alone) r.Time = firstField(t.substr(0, p));
     // A number with words after it and no time before it is a title ("24 HOUR HOLTER", "12 PVC"); with
     // one beat's mark ("806 N", "812 /", "812 ms") it is its interval alone, as a number alone is.
     if (r.Alone && labels > 0 && !(labels == 1 && oneMark)) return r;
@@ -253,11 +293,11 @@ inline TLineRead readLine(std::string_view line, char sep) {
     if (n.fault == shared::NumberFault::NotANumber && field.size() > 1 && field.back() >= 'A' && field.back() <= 'Z' &&
         (isDigit(field[field.size() - 2]) || field[field.size() - 2] == '.')) {
         const shared::FieldNumber glued = intervalFieldNumber(field.substr(0, field.size() - 1));
-        if (glued.fault != shared::NumberFault::NotANumber) n = glued, field.remove_suffix(1);
+        if (glued.fault != shared::NumberFault::NotANumber) n = glued, field.remove_suffix(1), r.Labelled = true;
     }
     if (n.fault == shared::NumberFault::NotANumber || n.fault == shared::NumberFault::Empty) {
-        // A line of a word or a clock alone is text; after a time, a field that begins as a number is
-        // an interval written wrong.
+        // A clock or a word alone is text; after a time, a field that begins as a number is an interval
+        // written wrong.
         if (!r.Alone && beginsAsNumber(field)) r.Kind = TLineRead::NotANumber, r.Field = field;
         return r;
     }

@@ -225,8 +225,9 @@ bool PolarHead(std::string_view lines, bool) {
         const std::string_view line = in.next();
         if (TrimBlanks(line).empty()) continue;
         if (!shared::ReadNumber(FirstField(line))) return false;
-        // A time and an interval are a record's beat line, of which the converter would read the time.
-        if (headless && !shared::ReadNumber(line)) return false;
+        // A time and an interval are a record's beat line, of which the converter would read the time;
+        // so is an interval after an empty time ("<TAB>812.00").
+        if (headless && (!shared::ReadNumber(line) || line.front() == '\t')) return false;
     }
     return true;
 }

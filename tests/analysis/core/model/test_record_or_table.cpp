@@ -276,10 +276,10 @@ TEST(RecordsAndTables, EachLayoutOpensAsARecordOrIsRefusedAsATable) {
         {"whole seconds and temperature, no heading", rows("", [](size_t i, double, double, double) {
              return std::to_string(i) + "\t" + std::to_string(36 + i % 2) + "\r\n"; }), {},
          "none of its columns advances from row to row by its last", TTableReader::TextEntry},
-        // A time's heading over numbers that count by one beside a heart's intervals: the numbers are
-        // seconds, not beat numbers.
-        {"a time's heading over whole numbers", rows("Time\tRR\r\n", [](size_t i, double, double, double rr) {
-             return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }), {},
+        // A time's heading over numbers that count by one from 0 beside a heart's intervals: the numbers
+        // are seconds (a time starts at 0), not beat numbers.
+        {"a time's heading over whole numbers from 0", rows("Time\tRR\r\n", [](size_t i, double, double, double rr) {
+             return std::to_string(i) + "\t" + printed("%.0f", rr) + "\r\n"; }), {},
          "none of its columns advances from row to row by its last", TTableReader::TextEntry, 2},
         // Time to a tenth of a second, a row a second, intervals of 1017 to 1091 ms: the sum leaves the
         // time by 17 ms a row or more.
@@ -335,10 +335,11 @@ TEST(RecordsAndTables, TheTimeFollowsTheIntervalsWithinTheAllowance) {
     // its clock says 10:00:05: 1006 ms ahead, within 1000 + 1 (resolutions) + 5 (beats) + 0.5 (100 ppm
     // of 5 s) = 1006.5. With 743 it is 1007 ahead; by the intervals' ends (790 + 805 + 843 + 743 + 790
     // = 3971) 1029.
+    // From there on the clock keeps its lead (the ends 4784, 5652, 6428 and 7182 ms run 1006 ahead).
     auto clocked = [](const char* fifth) {
         return "Beat\tClock\tRR (ms)\r\n1\t10:00:00\t812\r\n2\t10:00:00\t790\r\n3\t10:00:01\t805\r\n"
                "4\t10:00:02\t843\r\n5\t10:00:03\t" + std::string(fifth) + "\r\n6\t10:00:05\t790\r\n"
-               "7\t10:00:05\t868\r\n8\t10:00:05\t776\r\n9\t10:00:06\t754\r\n10\t10:00:07\t798\r\n";
+               "7\t10:00:05\t868\r\n8\t10:00:06\t776\r\n9\t10:00:07\t754\r\n10\t10:00:08\t798\r\n";
     };
     // Each time `off` ms beyond the last plus the interval before: 1.00 stays within 0.02 + 1 a beat;
     // 1.20 leaves 0.02 + 1 + 0.08 (100 ppm of 812 ms) at the second beat, and no step equals an interval.
@@ -351,6 +352,15 @@ TEST(RecordsAndTables, TheTimeFollowsTheIntervalsWithinTheAllowance) {
     EXPECT_EQ(ParseRriText(clocked("743")).Error, TRriError::ForeignTable);
     EXPECT_TRUE(ParseRriText(elapsed(1.00)).ok());
     EXPECT_EQ(ParseRriText(elapsed(1.20)).Error, TRriError::ForeignTable);
+    // Cut intervals only let the sum fall behind the time. A time that falls back from its lead by a ms
+    // a row leaves 0.02 + 100 ppm + twice the root of the beats summed (what intervals rounded either
+    // way add up to) at the sixth row: 4 > 0.02 + 0.32 + 2 x 2 = 4.34 does not hold yet (3246 ms in),
+    // 5 > 0.02 + 0.41 + 2 x 2.24 = 4.90 does (4146 ms in). Nor may the clock above, a second ahead at
+    // the sixth beat, fall back to 10:00:05 at the eighth (652 ms behind the sum there).
+    EXPECT_EQ(ParseRriText(elapsed(-1.00)).Error, TRriError::ForeignTable);
+    auto fallingBack = clocked("744");
+    fallingBack.replace(fallingBack.find("8\t10:00:06"), 11, "8\t10:00:05");
+    EXPECT_EQ(ParseRriText(fallingBack).Error, TRriError::ForeignTable);
 
     // A paced heart's record: every interval 811 samples at 1024 Hz, 791.9921875 ms, written cut to
     // 791, its clock to the second 90 ppm ahead. The sum of the intervals falls behind the clock by
@@ -424,8 +434,10 @@ TEST(RecordsAndTables, RecordsTheLastReleaseTookOpen) {
         {"decimal commas", "", [](size_t, double s, double, double rr) { return withComma(printed("%.2f", s)) + " " + withComma(printed("%.2f", rr)) + "\r\n"; }, halves},
         {"a mark after the interval", "", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + ",0\r\n"; }},
         {"a tab at the end", "", [](size_t, double s, double, double rr) { return printed("%.2f", s) + "\t" + printed("%.2f", rr) + "\t\r\n"; }},
-        // A time's heading over beat numbers opened too; it is now told as a table (a time in seconds
-        // beside intervals that do not make them), above.
+        // Beat numbers count from 1 under a time's heading too, as programs name a first column "Time"
+        // whatever it holds; counted from 0 they are seconds (above).
+        {"Time over beat numbers", "Time\tRR\r\n", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }},
+        {"Time (s) over beat numbers, blanks and decimal commas", "Time (s)\tRR (ms)\r\n", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + " " + withComma(printed("%.2f", rr)) + "\r\n"; }, halves},
         {"beat numbers, no heading", "", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }},
         {"Beat over beat numbers", "Beat\tRR\r\n", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }},
         {"beat numbers beside a paced heart's intervals", "", [](size_t i, double, double, double rr) { return std::to_string(i + 1) + "\t" + printed("%.0f", rr) + "\r\n"; }, paced},
