@@ -12,6 +12,7 @@
 #include "fileprep/core/Variable.h"
 #include "platform/sys/Sys.h"
 #include "shared/HeartLimits.h"
+#include "shared/NumberText.h"
 
 namespace pramo {
 
@@ -25,7 +26,15 @@ bool readNumber(const char*& p, const char* end, double& v, std::string_view& te
     const char* from = p;
     if (p < end && *p == '+') ++p;
     const auto r = std::from_chars(p, end, v, std::chars_format::general);
-    if (r.ec != std::errc() || (r.ptr < end && !isBlank(*r.ptr))) return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small to hold ("1e-400") reads as 0 with its sign, and is then what a written 0 is.
+        const shared::FieldNumber n = shared::ReadNumber(std::string_view(p, static_cast<std::size_t>(r.ptr - p)));
+        if (!n) return false;
+        v = n.value;
+    } else if (r.ec != std::errc()) {
+        return false;
+    }
+    if (r.ptr < end && !isBlank(*r.ptr)) return false;
     p = r.ptr;
     text = std::string_view(from, static_cast<std::size_t>(r.ptr - from));
     return true;
@@ -68,6 +77,17 @@ std::string beatLineProblem(int64_t lineNo, double t, std::string_view timeText,
         return line + "gives the RR interval " + std::string(rrText) + ", longer than the " +
                platform::sys::fixedNumberText(step, 2) +
                " ms since the line above it: a beat's interval begins no earlier than the beat before.";
+    // The beat is saved again with two decimals: as 0.00, or at the time of the line above, it would be
+    // a line no entry opens with.
+    if (v < 0.01 && platform::sys::fixedNumberText(v, 2) == "0.00")
+        return line + "gives the RR interval " + std::string(rrText) +
+               ", which two decimals write as 0.00: the beat list keeps intervals in milliseconds with two decimals.";
+    if (before.lines > 0 && step < 0.02) {
+        const std::string written = platform::sys::fixedNumberText(t, 2);
+        if (written == platform::sys::fixedNumberText(before.lastTime, 2))
+            return line + "gives the beat time " + std::string(timeText) + ", which two decimals write as " + written +
+                   ", the time of the line above it: the beat list keeps times in milliseconds with two decimals.";
+    }
     return {};
 }
 

@@ -35,7 +35,9 @@ struct TRecordRules {
 // at its line, what no record holds: a byte no text holds, a time below 0, past the latest a record
 // holds, past the end of its samples or not after the time of the line above, an RR of 0 or below or
 // longer than a day (nan and inf among them), one longer than the step from the line above by more
-// than two decimals allow, or a first one longer than its time by more than kFirstIntervalLead.
+// than two decimals allow, or a first one longer than its time by more than kFirstIntervalLead; and a
+// line that two decimals, as the beat list is written again, would make an RR of 0.00 or a time equal
+// to the line above's.
 TBeatListRead ParseBeatList(std::string_view bytes, bool skipFirstLine, double* time, double* rr, int32_t capacity,
                            const TRecordRules* record = nullptr);
 // The same from the beat list file, read piece by piece: a list of any length takes no more memory

@@ -81,6 +81,26 @@ std::string valuesOf(const std::vector<std::string_view>& f, int n, std::vector<
     return {};
 }
 
+// "" or why a line the conversion begins with cannot be converted: its time or a channel's value is no
+// number. `early`: a line before L1, which is one only when laid out as L1 is (as many fields, and a
+// time before L1's or none readable); a header line of words and numbers is not.
+std::string firstLineFault(const std::string& line, std::uint64_t lineNumber, const std::string& l1, int channels,
+                           bool early) {
+    std::vector<std::string_view> f, first;
+    splitFields(line, f);
+    const shared::FieldNumber time = number(f.empty() ? std::string_view() : f[0]);
+    if (early) {
+        splitFields(l1, first);
+        const shared::FieldNumber start = number(first.empty() ? std::string_view() : first[0]);
+        if (f.size() != first.size() || (time && start && !(time.value < start.value))) return {};
+    }
+    if (!time)
+        return "Line " + std::to_string(lineNumber) + " holds " + shared::ShownField(f.empty() ? std::string_view() : f[0]) +
+               " as its time, which " + shared::NumberFaultText(time.fault) + ".";
+    std::vector<double> v;
+    return valuesOf(f, channels, v, lineNumber, 0);
+}
+
 bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
 // "5 lines between the data lines hold no time; they were left out. The first is line 12."
@@ -144,13 +164,20 @@ std::string TDsiAsciiReader::parse(const ByteSource& src, const TConversionSetti
     if (!conversion) return "The selected file holds no \"Conversion:\" line.";
     for (int i = 0; i < 3; ++i)
         if (lines.next()) ++n;
-    std::optional<std::string> l1;
+    std::optional<std::string> l1, before; // before: the last line before L1 with a time
+    std::uint64_t beforeLine = 0;
+    std::vector<std::string_view> split;
     for (std::uint64_t at = lines.position(); const auto l = lines.next(); at = lines.position()) {
         ++n;
         if (DsiAsciiDataLine(*l)) {
             l1 = l;
             l1_ = at;
             break;
+        }
+        splitFields(*l, split);
+        if (sampleLine(*l, split)) {
+            before = l;
+            beforeLine = n;
         }
     }
     if (!l1) return kTooShort;
@@ -162,6 +189,11 @@ std::string TDsiAsciiReader::parse(const ByteSource& src, const TConversionSetti
     if (count < 2) return "The first data line holds no channel.";
     if (count - 1 > 129) return "The recording has more than 129 channels.";
     channels_ = static_cast<int>(count - 1);
+    // L1 is converted though not previewed, and a data line that is no L1 for a value that is no number
+    // would be passed over, every sample after it a step early: each is refused naming the value.
+    if (before)
+        if (std::string why = firstLineFault(*before, beforeLine, *l1, channels_, true); !why.empty()) return why;
+    if (std::string why = firstLineFault(*l1, l1Line_, *l1, channels_, false); !why.empty()) return why;
     start_ = timeOf(*l1).value;
     const auto a = lines.next(), b = lines.next();
     if (!a || !b) return kTooShort;

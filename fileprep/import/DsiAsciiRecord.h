@@ -12,8 +12,8 @@ public:
     // Refuses files under 100 bytes, an end time (the time of the last line holding a number character
     // among the last 100 bytes, in seconds or as a clock "00:01:09.998") that writes digits but no
     // time, files without "Conversion:" or data lines, more than 129 channels, equal time stamps on the
-    // two lines after L1 (or one that is no number) and a value of the preview's lines that is no
-    // number, naming its line and channel.
+    // two lines after L1 (or one that is no number) and a value of L1, of a data line before it that
+    // is no L1 for that value, or of the preview's lines that is no number, naming its line and channel.
     std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
     int channelCount() const override { return channels_; }
     double channelRate(int) const override { return rate_; }

@@ -102,6 +102,8 @@ constexpr double kFarthestOnset = 1e9;
 
 // The largest number a header field of 8 characters writes out.
 constexpr double kEdfLargestField = 99999999;
+// The digital limits of a signal of 16-bit samples.
+constexpr double kEdfLowestDigital = -32768, kEdfHighestDigital = 32767;
 
 // "" or why a signal's limits cannot scale it: a limit that is no number, or one beyond what an
 // 8-character field writes, is no value of a recording.
@@ -109,12 +111,18 @@ std::string limitsRefusal(const TEdfSignal& s, std::size_t index) {
     const struct {
         const char* name;
         const std::string& text;
-    } limits[] = {{"physical minimum", s.physMin}, {"physical maximum", s.physMax},
-                  {"digital minimum", s.digMin}, {"digital maximum", s.digMax}};
+        bool digital;
+    } limits[] = {{"physical minimum", s.physMin, false}, {"physical maximum", s.physMax, false},
+                  {"digital minimum", s.digMin, true}, {"digital maximum", s.digMax, true}};
     for (const auto& l : limits) {
         const shared::FieldNumber v = NumberNoBlanks(l.text);
-        if (v && std::fabs(v.value) <= kEdfLargestField) continue;
         const std::string which = signalName(s, index);
+        // A limit no 16-bit sample reaches scales the samples to a sliver of the span, 0 or a few units.
+        if (v && l.digital && std::fabs(v.value) <= kEdfLargestField &&
+            !(v.value >= kEdfLowestDigital && v.value <= kEdfHighestDigital))
+            return which + " gives its " + l.name + " as \"" + VisibleBytes(l.text) +
+                   "\", which no sample reaches: a sample of 16 bits lies from -32768 to 32767. The signal cannot be scaled.";
+        if (v && std::fabs(v.value) <= kEdfLargestField) continue;
         if (v.fault == shared::NumberFault::Empty)
             return which + " gives no " + l.name + ": the field is empty. The signal cannot be scaled.";
         return which + " gives its " + l.name + " as \"" + VisibleBytes(l.text) + "\", which " +
@@ -160,6 +168,9 @@ std::string EdfSignalFault(const TEdfHeader& h, int channel) {
     const TEdfSignal& s = h.channels[static_cast<std::size_t>(channel - 1)];
     if (EdfIsAnnotationSignal(s)) return EdfAnnotationChannelText(channel);
     const std::string which = signalName(s, static_cast<std::size_t>(channel - 1));
+    if (s.samplesPerRecord == 0)
+        return which + " has 0 samples in each data record (the header field \"number of samples in each data "
+                       "record\"): it holds no samples.";
     if (!CheckSampleRate(s.rate).empty())
         return which + " has " + std::to_string(s.samplesPerRecord) +
                (s.samplesPerRecord == 1 ? " sample" : " samples") + " in each data record of \"" +
@@ -288,10 +299,13 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     column(8, [&, i = std::size_t{0}](TEdfSignal&, std::string t) mutable { spr[i++] = std::move(t); });
     h.samplesPerRecord = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const shared::FieldNumber count = countNoBlanks(spr[i], 1, 10000000);
+        // A signal of 0 samples takes no place in a record: it is passed over as one that cannot be timed.
+        const shared::FieldNumber count = countNoBlanks(spr[i], 0, 10000000);
         if (!count && count.fault != shared::NumberFault::OutOfRange)
             return fail(signalFault(h.channels[i], i, fieldFault("number of samples in each data record", spr[i], count.fault)));
-        if (!count) return fail("Signal " + std::to_string(i + 1) + " gives no valid number of samples per record.");
+        if (!count)
+            return fail(signalName(h.channels[i], i) + " gives its number of samples in each data record as \"" +
+                        VisibleBytes(spr[i]) + "\": a data record holds 0 to 10000000 samples of a signal.");
         const auto k = static_cast<std::int64_t>(count.value);
         h.channels[i].samplesPerRecord = k;
         h.samplesPerRecord += k;
@@ -319,6 +333,8 @@ TEdfParse ParseEdfHeader(const ByteSource& src) {
     }
     if (!firstFault.empty())
         return fail(signals == 1 ? firstFault : firstFault + "\nNo other signal of the recording can be converted either.");
+    // Annotation signals alone, none of them with a sample: a record of no bytes.
+    if (h.recordBytes() == 0) return fail("No signal of the recording holds samples.");
     if (std::string why = recordCountRefusal(h, src.size()); !why.empty()) return fail(std::move(why));
     TEdfRecordTimes times = EdfRecordTimes(h, src);
     if (!times.refusal.empty()) return fail(std::move(times.refusal));
@@ -629,7 +645,8 @@ std::vector<std::vector<double>> TEdfReader::preview(const ByteSource& src, cons
             for (std::size_t i = 0; i < k && rows[s].size() < static_cast<std::size_t>(kPreviewLength); ++i)
                 rows[s].push_back(EdfDecode(&rec[p + 2 * i], st.littleEndian));
             p += 2 * k;
-            if (rows[s].size() < static_cast<std::size_t>(kPreviewLength)) full = false;
+            // A signal without samples fills no row: waiting for it would read the whole file.
+            if (k > 0 && rows[s].size() < static_cast<std::size_t>(kPreviewLength)) full = false;
         }
         if (full) break;
     }

@@ -61,9 +61,10 @@ std::string EdfSignalCountFault(std::string_view field);
 
 // Reads and checks the header: version digits 0..50, 1..36 channels, a header length that is the
 // length its signal headers take (256 bytes each after the fixed 256) and lies within the file, a
-// record duration above 0, samples per record above 0, physical and digital limits of every signal
-// but an annotation signal that are numbers within what an 8-character field writes (-9999999 to
-// 99999999; "nan", "inf" and "1e308" are refused), at least one signal that can be converted
+// record duration above 0, samples per record 0 to 10000000, physical and digital limits of every
+// signal but an annotation signal that are numbers within what an 8-character field writes (-9999999
+// to 99999999; "nan", "inf" and "1e308" are refused), digital limits a 16-bit sample reaches (-32768
+// to 32767), at least one signal that can be converted
 // (EdfSignalFault), and a number of data records against the file: at least one whole record, and no
 // more whole records than the header names. A file cut short (the recorder stopped, a copy broke off)
 // converts the whole records it holds and says so; -1 (not known) takes the whole records. Counts are
@@ -100,7 +101,7 @@ bool EdfIsAnnotationSignal(const TEdfSignal& signal);
 // Why signal `channel` (from 1), an annotation signal, is refused as the ECG.
 std::string EdfAnnotationChannelText(int channel);
 // "" or why signal `channel` (from 1) of a parsed header cannot be converted, naming its fields: an
-// annotation signal, a range that scales every sample alike (equal digital limits other than both 0,
+// annotation signal, one of 0 samples in each data record, a range that scales every sample alike (equal digital limits other than both 0,
 // or equal physical limits), or a sampling rate the sample file cannot carry (1 to 32767 Hz; a
 // record duration of 1e308 gives 0 Hz).
 std::string EdfSignalFault(const TEdfHeader& header, int channel);

@@ -54,7 +54,10 @@ std::string TMedNaticReader::parse(const ByteSource& src, const TConversionSetti
     if (tabs == 0) return kNoRate;
     if (std::string e = CheckSampleRate(tabs); !e.empty()) return e;
     rate_ = static_cast<int>(tabs);
-    // The lines the preview shows hold numbers, or the file is refused before it is shown.
+    // Line 1 is converted though not previewed: its values hold numbers too, or the file is refused
+    // before it is shown.
+    std::vector<double> v;
+    if (std::string why = MedNaticValues(*first, rate_, v, 1); !why.empty()) return why;
     std::string refusal;
     previewRows(src, &refusal);
     return refusal;

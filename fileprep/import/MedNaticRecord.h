@@ -16,7 +16,7 @@ std::string MedNaticGainRefusal(double minimum, double maximum);
 class TMedNaticReader : public TRecordingReader {
 public:
     // The rate from line 1; refuses a first line without TAB, rates the trailer cannot carry and a
-    // value of the preview's lines that is no number (MedNaticValues).
+    // value of line 1 or of the preview's lines that is no number (MedNaticValues).
     std::string parse(const ByteSource& src, const TConversionSettings& settings) override;
     int channelCount() const override { return 1; }
     double channelRate(int) const override { return rate_; }

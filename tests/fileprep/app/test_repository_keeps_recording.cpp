@@ -361,7 +361,8 @@ TEST_F(RepositoryKeeps, SaveIsOfferedOnlyWithBeatsToSave) {
 
 // Repository > Open of entries whose beats no record holds (a time that is no number, lies below 0
 // or past any record, is not after the line above; an RR of 0 or below, no number, longer than a day or
-// than the step from the line above; fewer than two beats): one message names the line and the value, or the count, before "Save RR Interval File?";
+// than the step from the line above; a beat two decimals would write as 0.00 or at the time above;
+// fewer than two beats): one message names the line and the value, or the count, before "Save RR Interval File?";
 // the recording on screen, its work files and every entry keep every byte. Save RR File and
 // Repository > Save then write only lines of numbers.
 TEST_F(RepositoryKeeps, AnEntryOpensOnlyWithBeatsARecordHolds) {
@@ -382,6 +383,16 @@ TEST_F(RepositoryKeeps, AnEntryOpensOnlyWithBeatsARecordHolds) {
         {"an RR of 1e300", "800\t800\n1600\t1e300\n", where + "RR interval 1e300" + noRR},
         {"an RR of -800", "800\t800\n1600\t-800\n2400\t800\n", where + "RR interval -800" + noRR},
         {"an RR of nan", "800\t800\n1600\tnan\n", where + "RR interval nan" + noRR},
+        {"an RR of inf", "800\t800\n1600\tinf\n", where + "RR interval inf" + noRR},
+        // Too small for a double: 0, as written.
+        {"an RR of 1e-400", "800\t800\n1600\t1e-400\n2400\t800\n", where + "RR interval 1e-400" + noRR},
+        // Save RR File would write these as 0.00 and as the time of the line above.
+        {"an RR of 1e-300", "800\t800\n1600\t1e-300\n2400\t800\n",
+         where + "RR interval 1e-300, which two decimals write as 0.00: the beat list keeps intervals in milliseconds "
+                 "with two decimals."},
+        {"beats 0.004 ms apart", "800.000\t800.00\r\n800.004\t0.01\r\n1600.00\t799.99\r\n",
+         where + "beat time 800.004, which two decimals write as 800.00, the time of the line above it: the beat list "
+                 "keeps times in milliseconds with two decimals."},
         {"a time of nan", "800.00\t800.00\r\nnan\t800.00\r\n", where + "beat time nan" + noTime},
         {"a time of inf", "800\t800\ninf\t800\n", where + "beat time inf" + noTime},
         {"a time of 1e308", "800\t800\n1e308\t800\n", where + "beat time 1e308" + noTime},
@@ -546,16 +557,17 @@ TEST_F(RepositoryKeeps, ASaveWritesOnlyAnEntryTheOpenReads) {
     EXPECT_EQ(MarkerTimes[1], 5.0);
 }
 
-// An entry holding an RR of 1e-300 ms opens (the interval lies above 0), but its two decimals write
-// it as 0.00, which no entry opens with: Repository > Save over the entry is refused naming the line
-// before "Do you want to replace it?", and the entry keeps every byte.
+// A beat of 1e-300 ms lies above 0, but two decimals write it as 0.00, which no entry opens with (nor
+// does Repository > Open take it from an entry): Repository > Save over the entry is refused naming the
+// line before "Do you want to replace it?", and the entry keeps every byte.
 TEST_F(RepositoryKeeps, ASaveThatWouldWriteABeatOf0MsIsRefusedBeforeItsQuestion) {
     TMainForm& f = *form;
     fs::create_directories(repo());
-    writeFile(repo() + "/tiny.rpr", "800.00\t800.00\r\n1600.00\t800.00\r\n1600.01\t1e-300\r\n2400.00\t799.99\r\n");
+    writeFile(repo() + "/tiny.rpr", "800.00\t800.00\r\n1600.00\t800.00\r\n1600.01\t0.01\r\n2400.00\t799.99\r\n");
     repositoryOpen("tiny.rpr");
     ASSERT_TRUE(FromRepository) << testing::PrintToString(ui.texts());
     ASSERT_EQ(BeatCount, 4);
+    BeatRR[2] = 1e-300;
     const auto entries = testing_support::folderState(repo());
     ui.messages.clear();
     ui.answers = {platform::ui::Yes};

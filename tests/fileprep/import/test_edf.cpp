@@ -125,8 +125,41 @@ TEST(Edf, RefusedHeaders) {
     // A header cut inside the signal headers.
     EXPECT_FALSE(ParseEdfHeader(MemorySource(twoRates().bytes().substr(0, 700))).ok);
     e = twoRates();
-    e.channels[1].samplesPerRecord = 0;
-    EXPECT_FALSE(ParseEdfHeader(MemorySource(e.bytes())).ok);
+    e.channels[1].samplesPerRecord = -1;
+    EXPECT_EQ(ParseEdfHeader(MemorySource(e.bytes())).error,
+              "Signal 2 (\"Resp\") gives its number of samples in each data record as \"-1\": a data record holds 0 to "
+              "10000000 samples of a signal.");
+}
+
+// A signal of 0 samples in each record takes no place in it: beside the ECG the file opens, the
+// signal is named as one that cannot be converted and previews nothing, and the ECG converts to the
+// words of the same file without it.
+TEST(Edf, ASignalOfNoSamplesBesideTheEcgIsPassedOver) {
+    EdfFile alone = twoRates();
+    alone.channels.pop_back();
+    EdfFile with = alone;
+    EdfSignal temp;
+    temp.label = "Temp";
+    temp.samplesPerRecord = 0;
+    with.channels = {temp, alone.channels[0]};
+    const std::string bytes = with.bytes();
+    TEdfReader r;
+    MemorySource src(bytes);
+    ASSERT_EQ(r.parse(src, {}), "");
+    EXPECT_EQ(EdfSignalFault(r.header(), 1), "Signal 1 (\"Temp\") has 0 samples in each data record (the header field "
+                                             "\"number of samples in each data record\"): it holds no samples.");
+    EXPECT_EQ(EdfSignalFault(r.header(), 2), "");
+    const auto rows = r.preview(src, {});
+    EXPECT_TRUE(rows[0].empty());
+    EXPECT_EQ(rows[1].size(), static_cast<std::size_t>(kPreviewLength));
+    TMemorySampleSink withSink, aloneSink;
+    TEdfReader a;
+    TConversionSettings ecg;
+    ecg.channel = 2;
+    ASSERT_TRUE(convert(r, bytes, ecg, withSink).ok);
+    ecg.channel = 1;
+    ASSERT_TRUE(convert(a, alone.bytes(), ecg, aloneSink).ok);
+    EXPECT_EQ(withSink.words, aloneSink.words);
 }
 
 TEST(Edf, FractionalRecordDurationGivesTheRoundedRate) {
@@ -342,6 +375,8 @@ TEST(Edf, SignalsThatCannotBeScaledOrTimedAreNamedWithTheirFields) {
 TEST(Edf, LimitsNoRecordingHoldsAreRefusedWhenTheHeaderIsRead) {
     const std::string tail = ", which is no value of a recording: a header field writes a number from -9999999 to "
                              "99999999. The signal cannot be scaled.";
+    const std::string unreached = "\", which no sample reaches: a sample of 16 bits lies from -32768 to 32767. The "
+                                  "signal cannot be scaled.";
     const struct {
         std::size_t signal;
         std::string EdfSignal::*field;
@@ -361,6 +396,11 @@ TEST(Edf, LimitsNoRecordingHoldsAreRefusedWhenTheHeaderIsRead) {
          "Signal 1 (\"ECG\") gives its digital maximum as \"-INF\", which is infinite. The signal cannot be scaled."},
         {0, &EdfSignal::physMax, "99999999", ""},
         {0, &EdfSignal::physMin, "-9999999", ""},
+        // Digital limits no 16-bit sample reaches.
+        {0, &EdfSignal::digMin, "-32769", "Signal 1 (\"ECG\") gives its digital minimum as \"-32769" + unreached},
+        {1, &EdfSignal::digMax, "32768", "Signal 2 (\"Resp\") gives its digital maximum as \"32768" + unreached},
+        {0, &EdfSignal::digMax, "1e5", "Signal 1 (\"ECG\") gives its digital maximum as \"1e5" + unreached},
+        {1, &EdfSignal::digMax, "4095", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -240,21 +240,27 @@ TEST_F(OpenRefusals, WavRefusalsSayWhyInWords) {
     lookAtNotice(f, prog.file("with list.wav"), rfWav, "pramo_wav_refusal.png");
 }
 
-// Headers Pramo cannot scale or time, through File > Open: equal physical limits, equal digital limits
-// and a record duration of 1e308 (0 Hz) are refused before the reader window, naming the signal and
-// its fields; nothing is written. Beside a signal that converts, such a signal opens the window at
-// that signal, and a stored channel naming the other one is said and passed over.
+// Headers Pramo cannot scale or time, through File > Open: equal physical limits, equal digital limits,
+// digital limits no 16-bit sample reaches, a record duration of 1e308 (0 Hz) and a signal of 0 samples
+// in each record are refused before the reader window, naming the signal and its fields; nothing is
+// written. Beside a signal that converts, such a signal opens the window at that signal, a stored
+// channel naming the other one is said and passed over, and so do the channel buttons.
 TEST_F(OpenRefusals, EdfHeadersThatCannotBeScaledOrTimedAreRefusedBeforeTheWindow) {
     TMainForm& f = open();
     fixtures::EdfSignal ecg;
     ecg.values = fixtures::wave(500 * 10, 400, 20000);
     const std::string same = "\", the same value: the signal cannot be scaled.";
+    const std::string unreached = "\", which no sample reaches: a sample of 16 bits lies from -32768 to 32767. The "
+                                  "signal cannot be scaled.";
+    const std::string noSamples = " has 0 samples in each data record (the header field \"number of samples in each "
+                                  "data record\"): it holds no samples.";
     const struct {
         const char* name;
         std::string fixtures::EdfSignal::*field;
         const char* text;
         const char* duration;
         std::string fault;
+        int samples = 500;
     } cases[] = {
         {"flat range.edf", &fixtures::EdfSignal::physMax, "-1000", "1",
          "Signal 1 (\"ECG\") gives its physical minimum as \"-1000\" and its physical maximum as \"-1000" + same},
@@ -263,6 +269,12 @@ TEST_F(OpenRefusals, EdfHeadersThatCannotBeScaledOrTimedAreRefusedBeforeTheWindo
         {"no rate.edf", &fixtures::EdfSignal::label, "ECG", "1e308",
          "Signal 1 (\"ECG\") has 500 samples in each data record of \"1e308\" seconds (the header field \"duration of "
          "a data record\"): a sampling rate of 0 Hz. The sampling rate must be 1 to 32767 Hz."},
+        // A +-3000 signal over these spans scales to 0 or a few units.
+        {"wide digits.edf", &fixtures::EdfSignal::digMin, "-9999999", "1",
+         "Signal 1 (\"ECG\") gives its digital minimum as \"-9999999" + unreached},
+        {"eight digits.edf", &fixtures::EdfSignal::digMax, "77777777", "1",
+         "Signal 1 (\"ECG\") gives its digital maximum as \"77777777" + unreached},
+        {"no samples.edf", &fixtures::EdfSignal::label, "Temp", "1", "Signal 1 (\"Temp\")" + noSamples, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +282,7 @@ TEST_F(OpenRefusals, EdfHeadersThatCannotBeScaledOrTimedAreRefusedBeforeTheWindo
         e.duration = c.duration;
         e.channels = {ecg};
         e.channels[0].*c.field = c.text;
+        e.channels[0].samplesPerRecord = c.samples;
         writeFile(prog.file(c.name), e.bytes());
         ui.messages.clear();
         bool window = false;
@@ -302,6 +315,33 @@ TEST_F(OpenRefusals, EdfHeadersThatCannotBeScaledOrTimedAreRefusedBeforeTheWindo
     EXPECT_EQ(shownChannel, "1");
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"Signal 2 (\"Resp\") gives its physical minimum as \"5\" and its physical "
                                                    "maximum as \"5" + same + "\nSignal 1 is shown instead."});
+
+    // A temperature of 0 samples in each record between the ECG and a signal that converts, the stored
+    // channel naming it; then "Channel +" and "Channel -" from the ECG, and Continue.
+    fixtures::EdfSignal temp;
+    temp.label = "Temp";
+    temp.samplesPerRecord = 0;
+    fixtures::EdfSignal resp = ecg;
+    resp.label = "Resp";
+    e.channels = {ecg, temp, resp};
+    writeFile(prog.file("with temperature.edf"), e.bytes());
+    Edf.EcgChannel = 2;
+    ui.messages.clear();
+    std::vector<std::string> shown;
+    openAs(f, prog.file("with temperature.edf"), rfEdf, [&](QDialog& d) {
+        auto& w = dynamic_cast<TEdfWindow&>(d);
+        w.show();
+        shown.push_back(w.FnpEditCh->text().toStdString());
+        for (const char* press : {"Channel +", "Channel +", "Channel -"}) {
+            for (QPushButton* b : w.findChildren<QPushButton*>())
+                if (b->text() == press) QTest::mouseClick(b, Qt::LeftButton);
+            shown.push_back(w.FnpEditCh->text().toStdString() + " " + w.LabelCN->text().toStdString());
+        }
+        w.hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "3 Resp", "1 ECG", "3 Resp"}));
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Signal 2 (\"Temp\")" + noSamples + "\nSignal 1 is shown instead."});
 }
 
 // AcqKnowledge 3 as a Macintosh writes it (high byte first): the notice says so, without the hint
@@ -509,8 +549,8 @@ TEST_F(OpenRefusals, AnEmptyFileIsSaidToBeEmptyUnderEveryEntry) {
 }
 
 // A number field that is no number, through File > Open: an MIT header's ADC zero is named in the
-// wrong-format notice; a med-NATIC value and a DSI Ponemah ASCII value before any reader window.
-// Nothing is written.
+// wrong-format notice; a med-NATIC value and a DSI Ponemah ASCII value before any reader window, on a
+// previewed line or on the first line converted. Nothing is written.
 TEST_F(OpenRefusals, NumberFieldsThatAreNoNumbersAreNamedWhenTheFileIsOpened) {
     TMainForm& f = open();
     const std::string dir = prog.file("Aufnahmen Nacht");
@@ -529,6 +569,17 @@ TEST_F(OpenRefusals, NumberFieldsThatAreNoNumbersAreNamedWhenTheFileIsOpened) {
          "Line 3 holds \"nan\" as its value 2, which is not a number (nan). The recording cannot be converted."},
         {"night.asc", rfDsiAscii, fixtures::dsiAsciiExport(4, "12abc"),
          "Line 10 holds \"12abc\" as the value of channel 2, which is no number."},
+        // The first lines converted, which the window does not preview.
+        {"first second.txt", rfMedNatic, fixtures::medNaticExport(1, "12abc"),
+         "Line 1 holds \"12abc\" as its value 2, which is no number. The recording cannot be converted."},
+        {"first second inf.txt", rfMedNatic, fixtures::medNaticExport(1, "inf"),
+         "Line 1 holds \"inf\" as its value 2, which is infinite. The recording cannot be converted."},
+        {"first sample.asc", rfDsiAscii, fixtures::dsiAsciiExport(1, "nan"),
+         "Line 7 holds \"nan\" as the value of channel 2, which is not a number (nan)."},
+        {"first sample 12abc.asc", rfDsiAscii, fixtures::dsiAsciiExport(1, "12abc"),
+         "Line 7 holds \"12abc\" as the value of channel 2, which is no number."},
+        {"first sample 1e999.asc", rfDsiAscii, fixtures::dsiAsciiExport(1, "1e999"),
+         "Line 7 holds \"1e999\" as the value of channel 2, which is too large to hold."},
     };
     for (const auto& r : readers) {
         SCOPED_TRACE(r.name);
