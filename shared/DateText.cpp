@@ -212,7 +212,7 @@ std::optional<TClockTime> ReadClockText(std::string_view clock, std::string_view
             std::all_of(clock.begin() + long(at) + 1, clock.end(), isDigit))
             break;
         if (separator == 0) separator = clock[at];
-        if (clock[at] != separator) return std::nullopt;
+        if (clock[at] != separator || (separator != ':' && separator != '.')) return std::nullopt;
         ++at;
     }
     if (count < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;

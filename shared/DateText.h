@@ -62,11 +62,11 @@ std::string DateKeptNotice(std::string_view date, long long days, TDateMove why)
 FieldNumber ReadClockSeconds(std::string_view field, DecimalMark mark = DecimalMark::Point);
 
 // A clock time of a source's start line: hours, minutes and seconds in digits, separated by ":" (or
-// one other character that is no digit, the same each time), the seconds optional (0) and a fraction
-// of them after "." or "," dropped. Hours lie below 24, minutes and seconds below 60. With the
-// marker "PM" an hour of 1 to 11 is in the
-// afternoon, with "AM" the hour 12 is midnight; any other marker changes nothing. Nothing where a
-// part is missing, holds other characters ("3x", "O5") or lies out of range.
+// by ".", as some writers put it, the same each time), the seconds optional (0) and a fraction of
+// them after "." or "," dropped. Hours lie below 24, minutes and seconds below 60. With the marker
+// "PM" an hour of 1 to 11 is in the afternoon, with "AM" the hour 12 is midnight; any other marker
+// changes nothing. Nothing where a part is missing, holds other characters ("3x", "O5"), is joined
+// by another character ("1,5", "0x10", "9h05": no clock writes them) or lies out of range.
 struct TClockTime {
     int Hour = 0, Minute = 0, Second = 0;
 };

@@ -132,6 +132,7 @@ FieldNumber ReadNumber(std::string_view field, DecimalMark mark) {
             r.fault = NumberFault::TooLarge;
             return r;
         }
+        r.underflow = v == 0;
     } else if (ec != std::errc() || p != number.data() + number.size()) {
         return r;
     }
@@ -140,8 +141,14 @@ FieldNumber ReadNumber(std::string_view field, DecimalMark mark) {
     return r;
 }
 
-FieldNumber ReadWholeNumber(std::string_view field, double min, double max, DecimalMark mark) {
+FieldNumber ReadHeldNumber(std::string_view field, DecimalMark mark) {
     FieldNumber r = ReadNumber(field, mark);
+    if (r.underflow) r.fault = NumberFault::TooSmall;
+    return r;
+}
+
+FieldNumber ReadWholeNumber(std::string_view field, double min, double max, DecimalMark mark) {
+    FieldNumber r = ReadHeldNumber(field, mark);
     if (!r.ok()) return r;
     if (r.value != std::floor(r.value)) {
         r.fault = NumberFault::NotWhole;
@@ -171,6 +178,7 @@ std::string NumberFaultText(NumberFault fault) {
     case NumberFault::Empty: return "is empty";
     case NumberFault::NotANumber: return "is no number";
     case NumberFault::TooLarge: return "is too large to hold";
+    case NumberFault::TooSmall: return "is too small to hold";
     case NumberFault::NaN: return "is not a number (nan)";
     case NumberFault::Infinite: return "is infinite";
     case NumberFault::NotWhole: return "is no whole number";

@@ -13,6 +13,7 @@ enum class NumberFault {
     Empty,      // nothing but blanks
     NotANumber, // "12abc", "20:00:00", "0x10", "1,5" where a point is the decimal separator
     TooLarge,   // a number beyond a double's range ("1e999", a 400-digit number)
+    TooSmall,   // a number other than 0 that a double holds only as 0 ("1e-400"), where it may not be 0
     NaN,        // "nan"
     Infinite,   // "inf", "-infinity"
     NotWhole,   // a whole number was asked for and the field writes a fraction ("10.5")
@@ -22,6 +23,8 @@ enum class NumberFault {
 struct FieldNumber {
     double value = 0;
     NumberFault fault = NumberFault::Empty;
+    // The field writes a number other than 0 too small to hold: value is 0 with its sign.
+    bool underflow = false;
     bool ok() const { return fault == NumberFault::None; }
     explicit operator bool() const { return ok(); }
 };
@@ -35,13 +38,18 @@ enum class DecimalMark {
 
 // The number the whole field writes. Blanks and tabs around it are no part of it (" 7 " is 7); a
 // sign, digits with one decimal separator at most and an exponent are ("+3.", ".5", "-2e-3"). A
-// number too small to hold ("1e-400") reads as 0 with its sign, the nearest a double holds; one too
-// large is TooLarge, never a largest value. Hexadecimal, digit groups and words are no numbers.
+// number too small to hold ("1e-400") reads as 0 with its sign, the nearest a double holds, and says
+// so (underflow); one too large is TooLarge, never a largest value. Hexadecimal, digit groups and
+// words are no numbers.
 FieldNumber ReadNumber(std::string_view field, DecimalMark mark = DecimalMark::Point);
 
+// The same, where a value read as 0 would say what the field does not: a number too small to hold is
+// TooSmall (value 0), not 0. A beat's value that underflows is no 0 the file wrote.
+FieldNumber ReadHeldNumber(std::string_view field, DecimalMark mark = DecimalMark::Point);
+
 // A whole number the field writes within [min, max]: "10", "10.0" and "1e2" are whole, "10.5" is
-// NotWhole, a whole number outside the range OutOfRange. Formats whose rule asks for digits alone
-// check that themselves.
+// NotWhole, a whole number outside the range OutOfRange, "1e-400" TooSmall (it is no whole 0).
+// Formats whose rule asks for digits alone check that themselves.
 FieldNumber ReadWholeNumber(std::string_view field, double min, double max,
                             DecimalMark mark = DecimalMark::Point);
 
@@ -52,7 +60,7 @@ FieldNumber ReadWholeNumber(std::string_view field, double min, double max,
 FieldNumber ReadInteger(std::string_view field, double min, double max);
 
 // The fault as words after a field's name: "is empty", "is no number", "is too large to hold",
-// "is not a number (nan)", "is infinite", "is no whole number", "lies outside min to max".
+// "is too small to hold", "is not a number (nan)", "is infinite", "is no whole number", "lies outside min to max".
 std::string NumberFaultText(NumberFault fault);
 
 // `"12abc" is no number`: the field's text (trimmed, shown as ShownField shows it) and its fault,

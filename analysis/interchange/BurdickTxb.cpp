@@ -43,7 +43,8 @@ size_t columnsOf(std::string_view line, char sep) {
 }
 
 // A field's number, '.' or ',' as decimal separator (whichever the table's separator leaves free).
-FieldNumber numberOf(std::string_view text) { return shared::ReadNumber(text, DecimalMark::PointOrComma); }
+// One too small to hold is no 0 the table wrote.
+FieldNumber numberOf(std::string_view text) { return shared::ReadHeldNumber(text, DecimalMark::PointOrComma); }
 } // namespace
 
 TNoticeArgs BurdickNotice() {

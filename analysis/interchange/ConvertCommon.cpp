@@ -165,7 +165,8 @@ TConversion FieldRefusal(int64_t lineNumber, std::string_view line, std::string_
 }
 
 bool MayLeaveOut(NumberFault fault) {
-    return fault == NumberFault::Empty || fault == NumberFault::NotANumber || fault == NumberFault::NaN;
+    return fault == NumberFault::Empty || fault == NumberFault::NotANumber || fault == NumberFault::NaN ||
+           fault == NumberFault::Infinite || fault == NumberFault::TooSmall;
 }
 
 void TLinesLeftOut::add(int64_t lineNumber, std::string_view line, std::string_view text, NumberFault fault) {

@@ -138,10 +138,13 @@ void AppendMarkerLine(std::string& ema, const std::string& time, std::string_vie
 
 // ---- Numbers ------------------------------------------------------------------------------------
 
-// Every number a source writes is read whole through shared::ReadNumber (or ReadWholeNumber where the
-// format holds whole numbers): a field that is no number is never read as 0 or as its leading
+// Every number a source writes is read whole through shared::ReadNumber (ReadHeldNumber for a beat's
+// value where a 0 would be dropped or written unnoticed, ReadWholeNumber where the format holds whole
+// numbers): a field that is no number, or too small to hold, is never read as 0 or as its leading
 // digits. A field a conversion needs refuses the file (NumberRefusal); where a format leaves out a
-// line whose value is no number, the conversion tells how many it left out (TLinesLeftOut).
+// line whose value is no number, the conversion tells how many it left out (TLinesLeftOut). The table
+// entries read a value too small to hold as 0 and tell it as they tell a written 0 (a value no heart
+// makes, running times that start again).
 using shared::DecimalMark;
 using shared::FieldNumber;
 using shared::NumberFault;
@@ -155,8 +158,10 @@ TConversion NumberRefusal(int64_t lineNumber, std::string_view line, std::string
 // ("\"-812\" is below 0 ms, which no interval is").
 TConversion FieldRefusal(int64_t lineNumber, std::string_view line, std::string_view fieldName, const std::string& why);
 // Whether a line whose value has the fault may be left out where its format leaves such lines out:
-// an empty field, text, nan. A number too large to hold (or infinite) is a value the file writes:
-// the file is refused instead, as no record can hold it.
+// an empty field, text, and the words nan and inf, which programs write alike where they have no
+// value; a number too small to hold (TooSmall, where it is read as no 0) is no value a heart makes
+// either. A number too large to hold is a value the file writes in digits: the file is refused
+// instead, as no record can hold it.
 bool MayLeaveOut(NumberFault fault);
 
 // The lines a conversion left out because their value was no number, told once it is done. Lines

@@ -20,9 +20,10 @@ TConversion ConvertFreezeFramer(std::string_view bytes) {
     while (!in.eof()) {
         const std::string_view line = in.next();
         if (shared::ContainsWord("faTrendTRG", line)) break;
-        // One interval a line, '.' or ',' as its decimal separator. A line that is no number carries
-        // no interval and is left out (told after the conversion); an empty one holds nothing.
-        const FieldNumber n = shared::ReadNumber(line, DecimalMark::PointOrComma);
+        // One interval a line, '.' or ',' as its decimal separator. A line that is no number (or one
+        // too small to hold, no 0 the program wrote) carries no interval and is left out (told after
+        // the conversion); an empty one holds nothing.
+        const FieldNumber n = shared::ReadHeldNumber(line, DecimalMark::PointOrComma);
         if (!n) {
             if (auto refusal = leftOut.leaveOut(in.lineNumber(), line, "interval", line, n.fault)) return *refusal;
             continue;
@@ -46,7 +47,7 @@ bool FreezeFramerHead(std::string_view lines, bool) {
     while (!in.eof()) {
         const std::string_view line = in.next();
         const std::string_view t = TrimBlanks(line);
-        if (shared::ReadNumber(t, DecimalMark::PointOrComma)) continue;
+        if (shared::ReadHeldNumber(t, DecimalMark::PointOrComma)) continue;
         if (t.find_first_of("0123456789") != std::string_view::npos) return false;
         if (shared::ContainsWord("faTrendTRG", line)) return true;
     }

@@ -28,7 +28,8 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 // A beat line: the beat's label (letters) and its RR interval, the rest of the line read whole. A
 // line without digits holds no interval. The interval is not made of every digit of the line:
-// "N 812.5" is 812.5 ms, "N 8e2" 800 ms, and a line of a time and an interval is refused.
+// "N 812.5" is 812.5 ms, "N 8e2" 800 ms, and a line of a time and an interval is refused, as is
+// "N 1e-400": too small to hold, it is no 0 the line wrote.
 struct TMibBeat {
     bool HasDigits = false;
     std::string_view Text; // the interval's text
@@ -41,7 +42,7 @@ TMibBeat mibBeatOf(std::string_view line) {
     while (!t.empty() && t.front() == '\t') t.remove_prefix(1);
     while (!t.empty() && isLetter(t.front())) t.remove_prefix(1);
     b.Text = t;
-    b.Interval = shared::ReadNumber(t);
+    b.Interval = shared::ReadHeldNumber(t);
     return b;
 }
 
@@ -108,8 +109,8 @@ TConversion ConvertMarquetteMib(std::string_view bytes) {
         const std::string_view line = in.next();
         const TMibBeat b = mibBeatOf(line);
         if (!b.HasDigits && MayLeaveOut(b.Interval.fault)) {
-            // No interval: the line is left out, as the format has it; told when it holds anything
-            // ("N inf" holds an interval no record holds, and is refused).
+            // No interval ("N", "N nan", "N inf"): the line is left out, as the format has it; told
+            // when it holds anything.
             if (!TrimBlanks(line).empty()) leftOut.add(in.lineNumber(), line, TrimBlanks(line), NumberFault::NotANumber);
             continue;
         }

@@ -36,8 +36,8 @@ std::vector<std::string> columnsOf(std::string_view line, char sep) {
 }
 
 // A value of the logger, its double-quote characters removed, as the user's locale writes it: a
-// decimal point or comma.
-FieldNumber valueOf(std::string_view text) { return shared::ReadNumber(text, DecimalMark::PointOrComma); }
+// decimal point or comma. One too small to hold is no 0 the logger wrote.
+FieldNumber valueOf(std::string_view text) { return shared::ReadHeldNumber(text, DecimalMark::PointOrComma); }
 // No value is a page long.
 bool isNumber(std::string_view text) {
     return text.size() <= kPreviewLineChars && valueOf(unquoted(text));

@@ -166,9 +166,9 @@ TConversion ConvertPolar(std::string_view bytes, bool heartRate) {
         const std::string_view line = in.next();
         if (shared::TrimAndCollapse(line, ' ').empty()) continue;
         // The first field is the heart rate or RR interval; further fields are the monitor's speed,
-        // cadence or altitude.
+        // cadence or altitude. A value too small to hold is no 0 the monitor wrote.
         const std::string_view field = FirstField(line);
-        const FieldNumber n = shared::ReadNumber(field);
+        const FieldNumber n = shared::ReadHeldNumber(field);
         if (!n) return NumberRefusal(in.lineNumber(), line, heartRate ? "heart rate" : "RR interval", field, n.fault);
         double v = n.value;
         if (sampled) {
@@ -224,7 +224,7 @@ bool PolarHead(std::string_view lines, bool) {
     while (!in.eof()) {
         const std::string_view line = in.next();
         if (TrimBlanks(line).empty()) continue;
-        if (!shared::ReadNumber(FirstField(line))) return false;
+        if (!shared::ReadHeldNumber(FirstField(line))) return false;
         // A time and an interval are a record's beat line, of which the converter would read the time;
         // so is an interval after an empty time ("<TAB>812.00").
         if (headless && (!shared::ReadNumber(line) || line.front() == '\t')) return false;

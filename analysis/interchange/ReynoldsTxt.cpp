@@ -50,11 +50,12 @@ TConversion ConvertReynoldsTxt(std::string_view bytes, const TReynoldsSettings& 
     if (!accepted(in)) return NoticeOf(ReynoldsTxtNotice());
     in.rewind();
     const std::string_view first = in.next();
-    // Line 1's beat is not converted, but its three fields must be numbers.
+    // Line 1's beat is not converted, but its three fields must be numbers. An interval too small to
+    // hold is no 0 the file wrote.
     const char* names[3] = {"beat time", "RR interval", "beat class"};
     const auto firstFields = fieldsOf(first);
     for (size_t k = 0; k < 3; ++k)
-        if (const FieldNumber n = shared::ReadNumber(firstFields[k], DecimalMark::PointOrComma); !n)
+        if (const FieldNumber n = shared::ReadHeldNumber(firstFields[k], DecimalMark::PointOrComma); !n)
             return NumberRefusal(1, first, names[k], firstFields[k], n.fault);
     TConversion c;
     ReserveOutput(c.Rri, bytes.size(), 4);
@@ -64,7 +65,7 @@ TConversion ConvertReynoldsTxt(std::string_view bytes, const TReynoldsSettings& 
         const auto f = fieldsOf(line);
         if (f[0].empty()) continue;
         // The interval in seconds with '.' or ',' as decimal separator; the class a whole number.
-        const FieldNumber interval = shared::ReadNumber(f[1], DecimalMark::PointOrComma);
+        const FieldNumber interval = shared::ReadHeldNumber(f[1], DecimalMark::PointOrComma);
         if (!interval) return NumberRefusal(lineNo, line, "RR interval", f[1], interval.fault);
         const FieldNumber beatClass = shared::ReadWholeNumber(f[2], -1e18, 1e18);
         if (!beatClass) return NumberRefusal(lineNo, line, "beat class", f[2], beatClass.fault);

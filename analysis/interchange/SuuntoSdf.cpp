@@ -60,13 +60,14 @@ TConversion ConvertSuunto(std::string_view bytes) {
     double v = 0;
     bool first = false;
     // Lines before the first interval that are no number are the file's header; a number too large
-    // to hold is an interval no record holds. Lines are read whole: a number cut at the 80th character
-    // would be another.
+    // or too small to hold is an interval no record holds (the latter no 0 the file wrote). Lines are
+    // read whole: a number cut at the 80th character would be another.
     while (!in.eof()) {
         const std::string_view line = in.next();
-        const FieldNumber n = shared::ReadNumber(line);
+        const FieldNumber n = shared::ReadHeldNumber(line);
         if (!n) {
-            if (!MayLeaveOut(n.fault)) return NumberRefusal(in.lineNumber(), line, "RR interval", line, n.fault);
+            if (!MayLeaveOut(n.fault) || n.fault == NumberFault::TooSmall)
+                return NumberRefusal(in.lineNumber(), line, "RR interval", line, n.fault);
             continue;
         }
         if (n.value != 0) {
@@ -91,7 +92,7 @@ TConversion ConvertSuunto(std::string_view bytes) {
         }
         // One interval a line: its first field, the whole of it.
         const std::string_view field = FirstField(line);
-        const FieldNumber n = shared::ReadNumber(field);
+        const FieldNumber n = shared::ReadHeldNumber(field);
         if (!n) return NumberRefusal(in.lineNumber(), line, "RR interval", field, n.fault);
         v = n.value;
     }
@@ -109,7 +110,7 @@ bool SuuntoHead(std::string_view lines, bool) {
         const std::string_view line = in.next();
         const std::string_view t = TrimBlanks(line);
         if (t.empty()) continue;
-        if (const FieldNumber n = shared::ReadNumber(t)) {
+        if (const FieldNumber n = shared::ReadHeldNumber(t)) {
             first = n.value != 0; // a number 0 before the first interval is skipped
             continue;
         }
@@ -123,7 +124,7 @@ bool SuuntoHead(std::string_view lines, bool) {
         return false;
     while (!in.eof()) {
         const std::string_view line = in.next();
-        if (line.find_first_not_of(' ') != std::string_view::npos && !shared::ReadNumber(FirstField(line))) return false;
+        if (line.find_first_not_of(' ') != std::string_view::npos && !shared::ReadHeldNumber(FirstField(line))) return false;
     }
     return true;
 }

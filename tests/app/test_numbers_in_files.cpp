@@ -245,3 +245,92 @@ TEST_F(NumbersInFiles, BinaryBytesAfterABeaListRefuseNothing) {
               std::string::npos)
         << ui.lastText();
 }
+
+// A start clock whose parts are joined by another character than ':' (or '.') is no start time:
+// "1,5" is not 1:05:00, "0x10" not 0:10:00, "9h05" not 9:05:00. Suunto's STARTTIME and MIB's Start time
+// refuse the file naming the field; nothing is written and the open dialog comes again.
+TEST_F(NumbersInFiles, StartClockJoinedByAnotherCharacterRefusesTheFile) {
+    const std::string beats = "800\r\n812\r\n790\r\n";
+    const struct {
+        const char* name;
+        const char* format;
+        std::string text;
+        std::string refusal;
+    } cases[] = {
+        {"Lauf Start.sdf", "Suunto", "[HEADER]\r\nSTARTTIME=20.03.2005 1,5\r\n[POINTS]\r\n" + beats,
+         "Line 2 (\"STARTTIME=20.03.2005 1,5\"), STARTTIME: \"1,5\" is no time of day; the file cannot be converted."},
+        {"Lauf Start 2.sdf", "Suunto", "[HEADER]\r\nSTARTTIME=20.03.2005 0x10 PM\r\n[POINTS]\r\n" + beats,
+         "Line 2 (\"STARTTIME=20.03.2005 0x10 PM\"), STARTTIME: \"0x10\" is no time of day; the file cannot be "
+         "converted."},
+        {"Holter Müller Start.mib", "MIB",
+         "MIB header\r\nPatient Name=Smith John\r\nStart date=12.03.2004\r\nStart time=9h05\r\nEnd header\r\nQ 1\r\n"
+         "N 800\r\nN 812\r\nN 790\r\n",
+         "Line 4 (\"Start time=9h05\"), Start time: \"9h05\" is no time of day; the file cannot be converted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(c.name, c.text);
+        const size_t requests = ui.fileRequests.size();
+        open(path, c.format);
+        ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+        EXPECT_NE(ui.lastText().find(c.refusal), std::string::npos) << ui.lastText();
+        EXPECT_EQ(ui.fileRequests.size(), requests + 2);
+        EXPECT_FALSE(fs::exists(RriOutputPath(path)));
+    }
+}
+
+// A value too small to hold ("1e-400") is no 0 the file wrote. Freeze-Framer leaves it out, as it
+// leaves out a line that is no number ("inf" among them, as "nan"), and the box after the conversion
+// names it; a Suunto interval is refused naming its line. 812, 820.5 and 805 ms stay.
+TEST_F(NumbersInFiles, ValueTooSmallToHoldIsTold) {
+    const std::string ff = write("Atmung klein.dat", "Freeze-Framer export\r\nfaTrendIBI\r\n812\r\n1e-400\r\n820,5\r\n"
+                                                      "inf\r\n805\r\nfaTrendTRG\r\n");
+    open(ff, "Freeze-Framer");
+    ASSERT_EQ(Beats().BeatCount, 2) << ui.lastText();
+    EXPECT_FLOAT_EQ(Beats().BeatRR[1], 820.5);
+    EXPECT_FLOAT_EQ(Beats().BeatRR[2], 805);
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_NE(ui.lastText().find("2 lines of the file hold no number where an interval belongs and were left out: the "
+                                 "first is line 4 (\"1e-400\"), where \"1e-400\" is too small to hold."),
+              std::string::npos)
+        << ui.lastText();
+
+    const std::string sdf = write("Lauf klein.sdf", "[HEADER]\r\nSTARTTIME=20.03.2005 9:05:33 PM\r\n[POINTS]\r\n800\r\n"
+                                                     "1e-400\r\n790\r\n");
+    open(sdf, "Suunto");
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_NE(ui.lastText().find("Line 5 (\"1e-400\"), RR interval: \"1e-400\" is too small to hold; the file cannot be "
+                                 "converted."),
+              std::string::npos)
+        << ui.lastText();
+    EXPECT_FALSE(fs::exists(RriOutputPath(sdf)));
+}
+
+// "nan" and "inf" in a list of RR intervals are alike the words a program writes where it has no
+// value: through the Text Files entry both lines are left out, and the box after the conversion
+// names the first. 40 intervals of 780 + 37k mod 50 ms (k = 0..39); line 6 (k = 5) is "nan" and
+// line 21 (k = 20) "inf", so beat 5 is k = 6's 802 ms.
+TEST_F(NumbersInFiles, NanAndInfInAListAreLeftOutAlike) {
+    std::string text;
+    for (int k = 0; k < 40; ++k)
+        text += (k == 5 ? std::string("nan") : k == 20 ? std::string("inf") : std::to_string(780 + k * 37 % 50)) + "\r\n";
+    const std::string path = write("Schläge nan inf.txt", text);
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& txt = dynamic_cast<TTXTFileDlgForm&>(d);
+        txt.HeaderEdit->setValue(0);
+        txt.DropDownECGtxt->setCurrentIndex(0);
+        txt.RadioGroup1->setItemIndex(0); // RR Intervals
+        txt.GainEdit->setValue(1);
+        return int(QDialog::Accepted);
+    });
+    open(path, "Text Files");
+    ASSERT_EQ(Beats().BeatCount, 37) << ui.lastText();
+    EXPECT_FLOAT_EQ(Beats().BeatRR[5], 802);
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.lastText();
+    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Information);
+    EXPECT_NE(ui.lastText().find("2 lines of the file hold no number in Column 1 and were left out: the first is line 6 "
+                                 "(\"nan\"), where \"nan\" is not a number (nan)."),
+              std::string::npos)
+        << ui.lastText();
+}

@@ -104,7 +104,7 @@ TEST(OptionFileReading, NumbersAreReadWholeOrNamedWithTheBuiltInKept) {
     } cases[] = {
         {"1e999", 100005, "is too large to hold"},
         {"-1e999", 100005, "is too large to hold"},
-        {"1e-400", 0, ""},
+        {"1e-400", 100005, "is too small to hold"}, // no 0 the file wrote
         {"12abc", 100005, "is no number"},
         {"20:00:00", 100005, "is no number"},
         {"nan", 100005, "is not a number (nan)"},

@@ -264,7 +264,7 @@ TEST(SystemKeys, NumbersAreReadWholeOrNamedWithTheBuiltInKept) {
     } cases[] = {
         {"1e999", " is too large to hold", " is too large to hold"},
         {"-1e999", " is too large to hold", " is too large to hold"},
-        {"1e-400", "0", "0"},
+        {"1e-400", "0", " is too small to hold"}, // no whole 0 the file wrote
         {"12abc", " is no number", " is no number"},
         {"20:00:00", " is no number", " is no number"},
         {"", " is empty", " is empty"},

@@ -445,8 +445,9 @@ TEST_F(ConvertOpenTest, OutputRulesAndFaults) {
     EXPECT_TRUE(NaloziFFramer(dir.file("data/few.dat")).Retry);
     EXPECT_EQ(ui.lastText(), "Too few beats were found in few.dat.");
     EXPECT_EQ(testing_support::readFile(dir.file("data/few.RRI")), before);
-    // A start time read whole: a part of it that is no number, or out of range, refuses the file.
-    for (const char* time : {"24:30:00", "9:05:3x PM", "9:O5:33 PM"}) {
+    // A start time read whole: a part of it that is no number, or out of range, or parts joined by
+    // another character than ':' or '.', refuses the file.
+    for (const char* time : {"24:30:00", "9:05:3x PM", "9:O5:33 PM", "1,5", "0x10", "9h05 PM"}) {
         testing_support::writeFile(dir.file("data/late.sdf"), "STARTTIME=2005-03-20 " + std::string(time) + "\r\n800\r\n810\r\n");
         ui.messages.clear();
         EXPECT_TRUE(NaloziSuunto(dir.file("data/late.sdf")).Retry);

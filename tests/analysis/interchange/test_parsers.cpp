@@ -139,6 +139,7 @@ TEST(Parsers, SuuntoStartTimes) {
         {"2005-03-20 12:30:00 PM", "2005-03-20\t12:30:00"},
         {"2005-03-20 12:30:00 AM", "2005-03-20\t0:30:00"},
         {"  2005/03/20   11:00:00  AM ", "2005/03/20\t11:00:00"},
+        {"20.03.2005 21.05.33", "20/03/2005\t21:05:33"},
     };
     for (const auto& c : cases) {
         const TConversion r = ConvertSuunto(std::string("STARTTIME=") + c.value + "\r\n800\r\n");

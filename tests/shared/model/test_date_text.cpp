@@ -90,6 +90,9 @@ TEST(DateText, ClockTimeReadWhole) {
         {"9", "", ""},                  {"24:00", "", ""},            {"9:60", "", ""},
         {"9:05:60", "", ""},            {"9:05.33", "", ""},          {"9:05:33:00", "", ""},
         {"123:05", "", ""},             {"", "", ""},                 {"9:05:33.", "", ""},
+        // No clock joins its parts with another character.
+        {"1,5", "", ""},                {"0x10", "", ""},             {"9h05", "", ""},
+        {"9-05-33", "", ""},            {"9 05", "", ""},             {"9,05,33", "", ""},
     };
     for (const auto& c : cases) {
         const auto t = shared::ReadClockText(c.clock, c.marker);

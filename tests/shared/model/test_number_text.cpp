@@ -113,6 +113,33 @@ TEST(NumberText, TooSmallToHoldIsTheNearestDouble) {
     EXPECT_TRUE(m.value == 0 && std::signbit(m.value));
 }
 
+// A number other than 0 that reads as 0 says so; where a 0 is no value the reader may guess (a beat's),
+// it is TooSmall. A subnormal is held, and a 0 written with an exponent is 0.
+TEST(NumberText, UnderflowToZeroIsTold) {
+    const struct {
+        std::string field;
+        DecimalMark mark;
+        bool underflow;
+    } cases[] = {
+        {"1e-400", DecimalMark::Point, true},       {"-1e-400", DecimalMark::Point, true},
+        {"2,5e-400", DecimalMark::Comma, true},     {"1e-5000", DecimalMark::Point, true},
+        {"2.4e-324", DecimalMark::Point, true},     {"1e-310", DecimalMark::Point, false},
+        {"5e-324", DecimalMark::Point, false},      {"0e-400", DecimalMark::Point, false},
+        {"0", DecimalMark::Point, false},           {"-0.0", DecimalMark::Point, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const FieldNumber n = ReadNumber(c.field, c.mark);
+        ASSERT_TRUE(n.ok());
+        EXPECT_EQ(n.underflow, c.underflow);
+        const FieldNumber held = ReadHeldNumber(c.field, c.mark);
+        EXPECT_EQ(held.fault, c.underflow ? NumberFault::TooSmall : NumberFault::None);
+        EXPECT_EQ(held.value, n.value);
+    }
+    EXPECT_EQ(ReadHeldNumber("nan").fault, NumberFault::NaN);
+    EXPECT_EQ(DescribeNumberFault("1e-400", NumberFault::TooSmall), "\"1e-400\" is too small to hold");
+}
+
 TEST(NumberText, WholeNumbers) {
     struct W {
         std::string field;
@@ -123,6 +150,9 @@ TEST(NumberText, WholeNumbers) {
         {"10.5", NumberFault::NotWhole, 0}, {"1e308", NumberFault::OutOfRange, 0},
         {"-1", NumberFault::OutOfRange, 0}, {"1e999", NumberFault::TooLarge, 0},
         {"12abc", NumberFault::NotANumber, 0},
+        // Too small to hold: no whole 0, whatever range the caller allows.
+        {"1e-400", NumberFault::TooSmall, 0}, {"-1e-400", NumberFault::TooSmall, 0},
+        {"0e5", NumberFault::None, 0},
     };
     for (const W& c : cases) {
         SCOPED_TRACE(c.field);

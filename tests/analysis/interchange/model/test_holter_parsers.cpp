@@ -374,7 +374,7 @@ TEST(HolterParsers, MarquetteMibHeader) {
     } cases[] = {
         {"12.03.2004", "2:05:30 PM", "12/03/2004\t14:05:30"}, {"2004-03-12", "12:30 PM", "2004-03-12\t12:30:00"},
         {"03/12/2004", "12:30 AM", "03/12/2004\t0:30:00"},   {"12.03.2004", "09:15", "12/03/2004\t9:15:00"},
-        {"  12.03.2004 ", "  11:59:59   PM ", "12/03/2004\t23:59:59"},
+        {"  12.03.2004 ", "  11:59:59   PM ", "12/03/2004\t23:59:59"}, {"12.03.2004", "09.15.30", "12/03/2004\t9:15:30"},
     };
     for (const auto& c : cases) {
         const TConversion r = ConvertMarquetteMib(mib(c.date, c.time));
@@ -388,8 +388,9 @@ TEST(HolterParsers, MarquetteMibHeader) {
     TConversion r = ConvertMarquetteMib(late);
     EXPECT_EQ(r.Rri, "3000.00\t3000.00\r\n");
     EXPECT_THAT(r.Rec, testing::StartsWith("\r\n77\r\n"));
-    // A start time read whole: one that is no time of day refuses the file, naming its line.
-    for (const char* time : {"x:30", "2", "9:05:3x PM", "9:O5:33 PM", "24:00", "9:60"})
+    // A start time read whole: one that is no time of day refuses the file, naming its line. Its parts
+    // are joined by ':' (or '.'): "1,5" is no 1:05, "0x10" no 0:10, "9h05" no 9:05.
+    for (const char* time : {"x:30", "2", "9:05:3x PM", "9:O5:33 PM", "24:00", "9:60", "1,5", "0x10", "9h05", "9-05-30"})
         EXPECT_EQ(ConvertMarquetteMib(mib("1.1.2000", time)).Message,
                   "Line 4 (\"Start time=" + std::string(time) + "\"), Start time: \"" + time +
                       "\" is no time of day; the file cannot be converted.")

@@ -29,7 +29,7 @@ const std::vector<TField>& fields() {
     static const std::vector<TField> f = {
         {"1e999", "\"1e999\" is too large to hold"},
         {"-1e999", "\"-1e999\" is too large to hold"},
-        {"1e-400", ""}, // too small to hold: 0, the nearest a double holds
+        {"1e-400", ""}, // too small to hold: 0 where the format reads it so, else told (below)
         {"12abc", "\"12abc\" is no number"},
         {"20:00:00", "\"20:00:00\" is no number"},
         {"", "the field is empty"},
@@ -103,7 +103,9 @@ int fieldLine(const std::vector<std::string>& lines) {
     return 0;
 }
 
-// The rule: a field that is a number reads as that number, any other refuses the file.
+// The rule: a field that is a number reads as that number, any other refuses the file. A number too
+// small to hold reads as 0 where 0 is a value the format reads and tells (a running time that starts
+// again, a value no heart makes); a beat's value that would be 0 unnoticed is told instead.
 TOutcome ruleFor(const TFormat& f, const TField& field) {
     for (const auto& [text, outcome] : f.Own)
         if (text == field.text) return outcome;
@@ -256,6 +258,15 @@ std::vector<std::string> chartLines() {
 
 std::vector<TFormat> formats() {
     const TOutcome refused{}, skipped{TKind::Skipped, ""}, leftOut{TKind::LeftOut, ""}, ends{TKind::Ends, ""};
+    // A value too small to hold, where the format refuses what is no number.
+    const TOutcome tooSmall{TKind::Refused, "\"1e-400\" is too small to hold"};
+    // A format that leaves out every line whose value is no number, or too small to hold; `empty`: what
+    // it makes of an empty one.
+    const auto allLeftOut = [&](const TOutcome& empty) {
+        return std::vector<std::pair<std::string, TOutcome>>{{"", empty},         {"12abc", leftOut}, {"20:00:00", leftOut},
+                                                             {"nan", leftOut},    {"inf", leftOut},   {"0x10", leftOut},
+                                                             {"1e-400", leftOut}};
+    };
     const std::string rri800812790 = usual({{"800.00", "800.00"}, {"1612.00", "812.00"}, {"2402.00", "790.00"}});
     std::string sampled5; // 60 bpm every 5 s: five beats of 1000 ms a value, two values
     for (int k = 1; k <= 10; ++k) sampled5 += std::to_string(k * 1000) + ".00\t1000.00\r\n";
@@ -272,7 +283,7 @@ std::vector<TFormat> formats() {
          {"[Params]", "Date=20040315", "StartTime=08:00:00.0", "[HRData]", "800", "{F}", "790"},
          [](const std::string& b) { return ofConversion(ConvertPolar(b, false)); },
          false, "812", "2004/03/15\t08:00:00\r\n" + rri800812790 + "|",
-         {{"", skipped}, {"812\t0\t0", reads("812")}}},
+         {{"", skipped}, {"812\t0\t0", reads("812")}, {"1e-400", tooSmall}}},
         {"Polar Interval",
          {"[Params]", "Interval={F}", "[HRData]", "60", "60"},
          [](const std::string& b) { return ofConversion(ConvertPolar(b, true)); },
@@ -298,6 +309,8 @@ std::vector<TFormat> formats() {
           {"20:00:00", leftOut},
           {"", leftOut},
           {"nan", leftOut},
+          {"inf", leftOut},
+          {"1e-400", leftOut},
           {"0x10", leftOut},
           {"1,5", leftOut},
           {"1.5", leftOut},
@@ -307,13 +320,15 @@ std::vector<TFormat> formats() {
         {"Suunto",
          {"[HEADER]", "STARTTIME=20.03.2005 9:05:33 PM", "[POINTS]", "800", "{F}", "790"},
          [](const std::string& b) { return ofConversion(ConvertSuunto(b)); },
-         false, "812", "20/03/2005\t21:05:33\r\n" + rri800812790 + "|", {{"", skipped}}},
+         false, "812", "20/03/2005\t21:05:33\r\n" + rri800812790 + "|", {{"", skipped}, {"1e-400", tooSmall}}},
         {"Marquette MIB",
          {"MIB header", "Start date=12.03.2004", "Start time=2:05:30 PM", "End header", "Q 1", "N 800", "N {F}", "N 790"},
          [](const std::string& b) { return ofConversion(ConvertMarquetteMib(b)); },
          false, "812", "12/03/2004\t14:05:30\r\n" + rri800812790 + "|",
          {{"", leftOut},
           {"nan", leftOut},
+          {"inf", leftOut},
+          {"1e-400", tooSmall},
           {"812.5", {TKind::Written, "12/03/2004\t14:05:30\r\n" +
                                          usual({{"800.00", "800.00"}, {"1612.50", "812.50"}, {"2402.50", "790.00"}}) + "|"}},
           {"8e2", {TKind::Written, "12/03/2004\t14:05:30\r\n" +
@@ -337,22 +352,22 @@ std::vector<TFormat> formats() {
          {"Freeze-Framer export", "faTrendIBI", "800", "{F}", "790", "faTrendTRG"},
          [](const std::string& b) { return ofConversion(ConvertFreezeFramer(b)); },
          true, "812", rri800812790 + "|",
-         {{"", skipped}, {"12abc", leftOut}, {"20:00:00", leftOut}, {"nan", leftOut}, {"0x10", leftOut}}},
+         allLeftOut(skipped)},
         {"Burdick",
          {"Msec;Beat;RR;HR", "1000;1;800;75", "1812;2;{F};74", "2602;3;790;76"},
          [](const std::string& b) { return ofConversion(ConvertBurdick(b, TBurdickSettings{1, 2, 1, 0, false, 20})); },
          true, "812", "1/1/00\t0:0:1\r\n" + rri800812790 + "|",
-         {{"", leftOut}, {"12abc", leftOut}, {"20:00:00", leftOut}, {"nan", leftOut}, {"0x10", leftOut}}},
+         allLeftOut(leftOut)},
         {"Zephyr",
          {"export", "Timestamp,RtoR", "2010/05/12 10:15:30.125,812", "a,800", "a,{F}", "a,790"},
          [](const std::string& b) { return ofConversion(ConvertZephyr(b)); },
          false, "812", "2010/05/12\t10:15:30\r\n800\t800\r\n1612\t812\r\n2402\t790\r\n|",
          // The comma separates the fields: "1,5" is the interval 1 and a second field.
-         {{"1,5", reads("1")}}},
+         {{"1,5", reads("1")}, {"1e-400", tooSmall}}},
         {"Cardiax",
          {"1000", "1800", "{F}", "3400"},
          [](const std::string& b) { return ofConversion(ConvertCardiax(b)); },
-         false, "2612", "1800 800\r\n2612 812\r\n3400 788\r\n|", {{"", skipped}}},
+         false, "2612", "1800 800\r\n2612 812\r\n3400 788\r\n|", {{"", skipped}, {"1e-400", tooSmall}}},
         {"Philips Zymed TXT",
          {"Study 1", "Q 1", "Q 800", "Q {F}", "Q 790"},
          [](const std::string& b) { return ofConversion(ConvertZymedTxt(b, false, 1)); },
@@ -362,7 +377,8 @@ std::vector<TFormat> formats() {
           {"8e2", {TKind::Written, usual({{"800.00", "800.00"}, {"1600.00", "800.00"}, {"2390.00", "790.00"}}) + "|"}},
           {"8E2", {TKind::Written, usual({{"800.00", "800.00"}, {"1600.00", "800.00"}, {"2390.00", "790.00"}}) + "|"}},
           {"8E+2", {TKind::Written, usual({{"800.00", "800.00"}, {"1600.00", "800.00"}, {"2390.00", "790.00"}}) + "|"}},
-          {"812N", reads("812")}}},
+          {"812N", reads("812")},
+          {"1e-400", tooSmall}}},
         {"Del Mar Reynolds TXT",
          {"0 0.8 2", "0.8 0.8 2", "1.612 {F} 2", "2.402 0.79 2"},
          [](const std::string& b) { return ofConversion(ConvertReynoldsTxt(b, TReynoldsSettings{})); },
@@ -370,7 +386,7 @@ std::vector<TFormat> formats() {
          " 8.00000000000000E+0002\t 8.00000000000000E+0002\r\n 1.61200000000000E+0003\t 8.12000000000000E+0002\r\n"
          " 2.40200000000000E+0003\t 7.90000000000000E+0002\r\n|",
          // Blank-separated: an empty interval leaves the class where the interval belongs.
-         {{"", {TKind::Any, ""}}}},
+         {{"", {TKind::Any, ""}}, {"1e-400", tooSmall}}},
         {"Mini-Logger",
          {"# Mini-Logger", "# ON time: 01/02/2003 10:00:00", "#-----", "800", "{F}", "790"},
          [](const std::string& b) { return ofConversion(ConvertMiniLogger(b, 3, 0)); },
@@ -378,7 +394,8 @@ std::vector<TFormat> formats() {
          // An empty line is the logger's time-out; the comma separates the fields.
          {{"", {TKind::Written, "01/02/2003\t10:00:00\r\n" + usual({{"800.00", "800.00"}, {"1590.00", "790.00"}}) +
                                     "| 8.00000000000000E+0002 1\r\n"}},
-          {"1,5", reads("1")}}},
+          {"1,5", reads("1")},
+          {"1e-400", tooSmall}}},
         {"MiniAnalysis",
          {"1\t1000\t0.5", "2\t1800\t0.5", "3\t{F}\t0.5", "4\t3400\t0.5"},
          [](const std::string& b) { return ofConversion(ConvertMiniAnalysis(b)); },
@@ -391,7 +408,7 @@ std::vector<TFormat> formats() {
          true, "2612",
          "1/1/00\t0:0:1\r\n 8.00000000000000E+0002 800\r\n 1.61200000000000E+0003 812\r\n"
          " 2.40000000000000E+0003 788\r\n|",
-         {{"", ends}, {"12abc", ends}, {"20:00:00", ends}, {"nan", ends}, {"0x10", ends}}},
+         {{"", ends}, {"12abc", ends}, {"20:00:00", ends}, {"nan", ends}, {"inf", ends}, {"0x10", ends}}},
         {"PowerLab Chart",
          chartLines(),
          [](const std::string& b) { return ofConversion(ConvertChart(b, TChartSettings{1, 1, 1, 0}, {})); },
@@ -407,13 +424,15 @@ std::vector<TFormat> formats() {
           {"12abc", {TKind::LeftOut, "800"}},
           {"20:00:00", {TKind::LeftOut, "800"}},
           {"nan", {TKind::LeftOut, "800"}},
+          {"inf", {TKind::LeftOut, "800"}},
           {"0x10", {TKind::LeftOut, "800"}}}},
         {"Text Files, running times",
          runningTimes("Beats", 40, 3, [](int k, const std::string& t) { return std::to_string(k) + " " + t; }),
          [](const std::string& b) { return ofConversion(ConvertText(b, TTextSettings{1, 1, 1, 2}, {})); },
          true, "2616",
          runningIntervals(40, 3, [](double cum, double rr) { return DefaultReal(cum) + " " + WholeText(rr) + "\r\n"; }) + "|",
-         {{"", leftOut}, {"12abc", leftOut}, {"20:00:00", leftOut}, {"nan", leftOut}, {"0x10", leftOut}}, true},
+         {{"", leftOut}, {"12abc", leftOut}, {"20:00:00", leftOut}, {"nan", leftOut}, {"inf", leftOut}, {"0x10", leftOut}},
+         true},
         {"MS-Excel, running times",
          // The field past the lines of the entry's sample check.
          runningTimes("Beat,Time", 20, 8, [](int k, const std::string& t) { return std::to_string(k) + "," + t; }),
@@ -423,6 +442,7 @@ std::vector<TFormat> formats() {
           {"12abc", leftOut},
           {"20:00:00", leftOut},
           {"nan", leftOut},
+          {"inf", leftOut},
           {"0x10", leftOut},
           {"0:00:02.650", leftOut},
           {"2650e999", {TKind::Refused, "\"2650e999\" is too large to hold"}}},
@@ -432,7 +452,7 @@ std::vector<TFormat> formats() {
          [](const std::string& b) { return ofConversion(ConvertCsv(b, TCsvKind::Nexfin, nexfinIntervals(), {})); },
          false, "36000000",
          "0/0/00\t10:0:0\r\n" + runningIntervals(21, 0, [](double cum, double rr) { return UsualLine(cum, rr); }) + "|",
-         {}},
+         {{"1e-400", tooSmall}}},
         {"Mortara",
          {"x", "x", "x", "Patient demographics", "x", "Record Date: 1/2/2003", "Patient Name: P", "k: v", "k: v",
           "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v", "k: v",
@@ -445,6 +465,7 @@ std::vector<TFormat> formats() {
           {"12abc", leftOut},
           {"20:00:00", leftOut},
           {"nan", leftOut},
+          {"inf", leftOut},
           {"0x10", leftOut},
           {"1,5", leftOut}}},
     };

@@ -179,6 +179,7 @@ std::string cfgText(const std::string& s, const char* fault) {
 }
 
 const char* const kLarge = "is too large to hold";
+const char* const kSmall = "is too small to hold";
 const char* const kNoNumber = "is no number";
 const char* const kNaN = "is not a number (nan)";
 const char* const kInf = "is infinite";
@@ -203,7 +204,7 @@ TEST(NumberFields, EveryFieldIsReadAsWrittenOrRefusedNamingIt) {
         // Blanks part the fields: an empty one is none, and the next field, the initial value 0, is
         // read in its place; a decimal comma is none of WFDB's numbers.
         {"MIT ADC zero", mitAdcZero,
-         {refused(mitText("1e999", kLarge)), refused(mitText("-1e999", kLarge)), read(0),
+         {refused(mitText("1e999", kLarge)), refused(mitText("-1e999", kLarge)), refused(mitText("1e-400", kSmall)),
           refused(mitText("12abc", kNoNumber)), refused(mitText("20:00:00", kNoNumber)), read(0),
           refused(mitText("nan", kNaN)), refused(mitText("inf", kInf)), read(7), refused(mitText("0x10", kNoNumber)),
           refused(mitText("1,5", kNoNumber)), read(3), refused(mitText(kDigits400, kLarge)), read(1024)}},
