@@ -291,7 +291,8 @@ void splitRow(std::string_view line, char rowSep, std::vector<std::string_view>&
 // after it.
 size_t intervalIndex(const std::vector<std::string_view>& fields) {
     size_t k = fields.size() - 1;
-    while (k > 0 && isLabel(fields[k])) --k;
+    // A field that ends in a digit is no label, as nearly every last field does.
+    while (k > 0 && !(!fields[k].empty() && isDigit(fields[k].back())) && isLabel(fields[k])) --k;
     return k;
 }
 
@@ -358,6 +359,8 @@ public:
             return;
         }
         ++summed_;
+        // What intervals rounded either way add up to: a few times their spread (below).
+        const double rounded = 2 * kLostPerBeat * std::sqrt(static_cast<double>(summed_));
         for (size_t u = 0; u < units_; ++u) {
             TUnit& a = unit_[u];
             a.sumEnd += rr;
@@ -370,9 +373,9 @@ public:
             const double exact = drift + kLostPerBeat * static_cast<double>(summed_);
             // The time may run ahead of the sum by what cut intervals lose, but falls back from its lead
             // by no more than its resolution, a clock's drift and what intervals rounded either way add
-            // up to (a few times their spread): rows sampled at a fixed rate beside intervals near that
-            // step wander both ways by far more.
-            const double fall = drift + 2 * kLostPerBeat * std::sqrt(static_cast<double>(summed_));
+            // up to: rows sampled at a fixed rate beside intervals near that step wander both ways by
+            // far more.
+            const double fall = drift + rounded;
             const auto follows = [&](double d, double& lead) {
                 lead = std::max(lead, d);
                 return std::fabs(d) <= exact && d >= lead - fall;

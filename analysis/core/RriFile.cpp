@@ -504,12 +504,12 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
     TToldLines text;      // those lines
     int64_t badLine = 0;  // the first of them whose interval field begins as a number and is none
     std::string_view badField;
-    std::string_view lastTime; // of the last beat line that has one
+    std::string_view lastLead; // of the last beat line that has a time
     while (rd.next(line)) {
         ++lineNo;
         TLineRead l = readLine(line, sep);
         if ((l.Kind == TLineRead::Beat || l.Kind == TLineRead::Impossible) && l.Alone && !l.Labelled &&
-            lostTime(l.Field, lastTime, read.LastValue))
+            lostTime(l.Field, firstField(lastLead), read.LastValue))
             l.Kind = TLineRead::Lost, l.Field = trimBlanks(trimEnd(line));
         if (l.Kind == TLineRead::Impossible) {
             read.Bad = true;
@@ -540,7 +540,7 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
         }
         const double valueBefore = read.LastValue;
         read.LastValue = l.Value;
-        if (!l.Alone) lastTime = l.Time;
+        if (!l.Alone) lastLead = l.Lead;
         rows.row(line, l.Value, l.Field);
         if (l.Value == 0) {
             if (!zeros) {
@@ -606,11 +606,6 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         return r;
     }
     text = shared::WithoutPadding(text);
-    {
-        // Lines as the reader takes them, whatever their ends.
-        LineReader counter{text};
-        for (std::string_view line; counter.next(line);) ++c.LineCount;
-    }
 
     // Probe the first two lines for the separator, a header and a clock-time column.
     const TRriFirstLines head = RriFirstLines(text);
@@ -678,8 +673,10 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     if (!found) return refusalWithoutPositive(text, h.HasHeaderLine, firstBeatLine, firstBeat);
     const int64_t firstRow = lineNo;
     const std::string_view firstRowLine = line;
-    const size_t estimate =
-        std::min<size_t>(static_cast<size_t>(c.LineCount) + 1, static_cast<size_t>(maxBeatIndex) + 1);
+    // As many beats as line ends, of either kind.
+    const auto lineEnds = static_cast<size_t>(std::max(std::count(text.begin(), text.end(), '\n'),
+                                                       std::count(text.begin(), text.end(), '\r')));
+    const size_t estimate = std::min<size_t>(lineEnds + 1, static_cast<size_t>(maxBeatIndex) + 1);
     c.RR.reserve(estimate);
     c.Time.reserve(estimate);
     c.RR.push_back(static_cast<float>(v));
@@ -740,6 +737,11 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         --extra;
     }
     c.BeatsLeftOut = extra;
+    // The lines of the file: those read, and the blank ones after the last that the reader passed by
+    // (the first line end there closes the last line read).
+    LineReader tail{text.substr(bodyEnd)};
+    for (std::string_view line; tail.next(line);) {}
+    c.LineCount = rd.count + std::max<int64_t>(tail.count - 1, 0);
     return r;
 }
 

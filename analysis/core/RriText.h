@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,14 +23,23 @@ namespace tavrin::rritext {
 struct LineReader {
     std::string_view text;
     size_t pos = 0;
-    bool ended = false; // the last line read ended with a line break, not with the text
+    bool ended = false;   // the last line read ended with a line break, not with the text
+    int64_t count = 0;    // the lines read
+    size_t nextLF = 0;    // the first LF at or after pos, once looked for (text.size() for none)
+    bool lfFound = false;
     bool next(std::string_view& line) {
         if (pos >= text.size()) return false;
-        // A plain scan: find_first_of looks for each byte in the set of two, a call per byte.
-        size_t e = pos;
-        while (e < text.size() && text[e] != '\n' && text[e] != '\r') ++e;
-        if (e == text.size()) e = std::string_view::npos;
-        ended = e != std::string_view::npos;
+        ++count;
+        // memchr over the line alone: a CR is looked for only before the next LF, which is looked for
+        // again only once passed, so that a file of LF or of CR line ends is read in one pass.
+        if (!lfFound || nextLF < pos) {
+            const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
+            nextLF = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+            lfFound = true;
+        }
+        const void* cr = std::memchr(text.data() + pos, '\r', nextLF - pos);
+        const size_t e = cr ? static_cast<size_t>(static_cast<const char*>(cr) - text.data()) : nextLF;
+        ended = e != text.size();
         if (!ended) {
             line = text.substr(pos);
             pos = text.size();
@@ -226,47 +236,53 @@ struct TLineRead {
     std::string_view Field; // the interval's field; Text and Lost: the line
     bool Alone = false;     // no time before the interval
     bool Labelled = false;  // labels follow the interval
-    std::string_view Time;  // the first field where a time stands before the interval
+    std::string_view Lead;  // what stands before the interval: its time first
 };
 
-// Whether a field names a time, as a beat line begins: a sign, then a digit or a point before a digit.
-inline bool beginsAsNumber(std::string_view f) {
-    f = trimBlanks(f);
-    if (!f.empty() && (f.front() == '+' || f.front() == '-')) f.remove_prefix(1);
-    return !f.empty() && (isDigit(f.front()) || (f.size() > 1 && f.front() == '.' && isDigit(f[1])));
+inline bool isBlankOrTab(char c) {
+    return c == ' ' || c == '\t';
 }
 
-// A line at separator sep (blank or tab), by the grammar above.
+// Whether the text from `at` begins as a number: a sign, then a digit or a point before a digit.
+inline bool beginsAsNumberAt(std::string_view f, size_t at) {
+    if (at < f.size() && (f[at] == '+' || f[at] == '-')) ++at;
+    return at < f.size() && (isDigit(f[at]) || (f[at] == '.' && at + 1 < f.size() && isDigit(f[at + 1])));
+}
+inline bool beginsAsNumber(std::string_view f) {
+    return beginsAsNumberAt(trimBlanks(f), 0);
+}
+
+// The first field of a text, past the blanks and tabs before it.
+inline std::string_view firstField(std::string_view f) {
+    size_t a = 0;
+    while (a < f.size() && isBlankOrTab(f[a])) ++a;
+    size_t b = a;
+    while (b < f.size() && !isBlankOrTab(f[b])) ++b;
+    return f.substr(a, b - a);
+}
+
+// A line at separator sep (blank or tab), by the grammar above. Plain loops throughout: it reads
+// every line of a record, and find_first_of and its kind cost a call per character.
 inline TLineRead readLine(std::string_view line, char sep) {
     TLineRead r;
-    const auto blankOrTab = [](char c) { return c == ' ' || c == '\t'; };
-    // Plain loops: find_first_of and find_last_of look for each byte in the set of two, a call per byte.
-    const auto lastBlankOrTab = [&](std::string_view f) {
-        size_t p = f.size();
-        while (p > 0 && !blankOrTab(f[p - 1])) --p;
-        return p == 0 ? std::string_view::npos : p - 1;
-    };
-    const auto firstField = [&](std::string_view f) {
-        size_t a = 0;
-        while (a < f.size() && blankOrTab(f[a])) ++a;
-        size_t b = a;
-        while (b < f.size() && !blankOrTab(f[b])) ++b;
-        return f.substr(a, b - a);
-    };
-    std::string_view t = trimBlanks(trimEnd(line));
-    if (t.empty()) return r;
+    size_t end = line.size();
+    while (end > 0 && isBlankOrTab(line[end - 1])) --end;
+    size_t begin = 0;
+    while (begin < end && line[begin] == ' ') ++begin;
+    if (begin == end) return r;
+    std::string_view t(line.data() + begin, end - begin);
     r.Kind = TLineRead::Text;
     r.Field = t;
     if (t.front() == '#') return r;
-    const std::string_view first = firstField(t);
+    size_t first = 0; // where the first field starts, past tabs
+    while (isBlankOrTab(t[first])) ++first;
     // Words first: a title, a heading, a summary or a note, whatever number ends it.
-    if (!beginsAsNumber(first)) return r;
-    // One field and the separator after it: a beat's time whose interval was lost.
-    if (first.data() + first.size() == t.data() + t.size() && t.data() + t.size() < line.data() + line.size()) {
-        r.Kind = TLineRead::Lost;
-        r.Field = trimBlanks(line);
-        return r;
-    }
+    if (!beginsAsNumberAt(t, first)) return r;
+    const auto lastBlankOrTab = [](std::string_view f) {
+        size_t p = f.size();
+        while (p > 0 && !isBlankOrTab(f[p - 1])) --p;
+        return p == 0 ? std::string_view::npos : p - 1;
+    };
     int labels = 0;
     bool oneMark = false;
     // A line that ends in a digit ends in its interval, as nearly every line does.
@@ -279,16 +295,24 @@ inline TLineRead readLine(std::string_view line, char sep) {
             ++labels;
         }
     r.Labelled = labels > 0;
-    size_t p = t.rfind(sep);
-    if (p == std::string_view::npos) p = lastBlankOrTab(t);
+    size_t p = t.size();
+    while (p > 0 && t[p - 1] != sep) --p;
+    p = p == 0 ? lastBlankOrTab(t) : p - 1;
+    // One field and the separator after it: a beat's time whose interval was lost.
+    if (p == std::string_view::npos && labels == 0 && end < line.size()) {
+        r.Kind = TLineRead::Lost;
+        r.Field = std::string_view(line.data() + begin, line.size() - begin);
+        return r;
+    }
     // An empty time before the separator ("<TAB>812") is a time all the same, as the line's last field
     // is its interval.
     r.Alone = p == std::string_view::npos;
-    if (!r.Alone) r.Time = firstField(t.substr(0, p));
+    if (!r.Alone) r.Lead = t.substr(0, p);
     // A number with words after it and no time before it is a title ("24 HOUR HOLTER", "12 PVC"); with
     // one beat's mark ("806 N", "812 /", "812 ms") it is its interval alone, as a number alone is.
     if (r.Alone && labels > 0 && !(labels == 1 && oneMark)) return r;
-    std::string_view field = trimBlanks(t.substr(p == std::string_view::npos ? 0 : p + 1));
+    std::string_view field = t.substr(p == std::string_view::npos ? 0 : p + 1);
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
     shared::FieldNumber n = intervalFieldNumber(field);
     if (n.fault == shared::NumberFault::NotANumber && field.size() > 1 && field.back() >= 'A' && field.back() <= 'Z' &&
         (isDigit(field[field.size() - 2]) || field[field.size() - 2] == '.')) {
