@@ -784,9 +784,14 @@ std::string readAsText(double value) {
 
 std::string NonPositiveRRNotice(const TRriContent& c) {
     if (c.NonPositiveCount <= 0) return {};
-    return "Line " + std::to_string(c.FirstNonPositiveLine) + " holds the RR interval \"" + c.FirstNonPositiveField +
-           "\", which is no positive number of milliseconds: it was read as " + readAsText(c.FirstNonPositiveValue) +
-           " ms." + moreLines(c.NonPositiveCount, "holds such an interval", "hold such an interval") +
+    // A blank line between beats is a beat of 0 ms, as an empty interval reads.
+    const std::string first = c.FirstNonPositiveField.empty()
+                                  ? " is blank: it was read as a beat of 0 ms."
+                                  : " holds the RR interval \"" + c.FirstNonPositiveField +
+                                        "\", which is no positive number of milliseconds: it was read as " +
+                                        readAsText(c.FirstNonPositiveValue) + " ms.";
+    return "Line " + std::to_string(c.FirstNonPositiveLine) + first +
+           moreLines(c.NonPositiveCount, "holds such an interval", "hold such an interval") +
            "\nStatistics and spectra of a selection that holds one are refused.";
 }
 

@@ -491,6 +491,106 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     EXPECT_THAT(report[1], testing::Not(HasSubstr("Mini Mitter")));
 }
 
+// Lines told by one grammar, every way in: titles that end in numbers before, between and after the
+// beats add no beat; a time whose interval was lost is passed over and told, the last line of a file
+// cut short too; a clock to the ms beside typed intervals starts the beats; beat numbers under a
+// time's name, with decimal commas or a mark after the interval, open; a sports table under such a
+// title is refused.
+TEST_F(WaysIntoARecord, TitlesLostTimesAndBeatNumbersEveryWay) {
+    const char* times[] = {"0.00", "812.00", "1602.00", "2407.00", "3250.00"};
+    const char* clocks[] = {"10:37:14.291", "10:37:15.103", "10:37:15.893", "10:37:16.698", "10:37:17.541"};
+    const char* rr[] = {"812", "790", "805", "843", "901"};
+    std::string titled = "Patient ID: 12345\r\n", between, after, cut, typed, unit, glued, timeRR = "Time\tRR\r\n",
+                commas = "Time (s)\tRR (ms)\r\n", marked = "16.10.2023 20:00:00\r\n";
+    for (int i = 0; i < 5; ++i) {
+        const std::string line = std::string(times[i]) + "\t" + rr[i] + ".00\r\n", n = std::to_string(i + 1);
+        titled += line;
+        between += line + (i == 1 ? "Segment 2\r\n" : i == 2 ? "Recording 2 started 12.03.2009\r\nRun 1:\r\n" : "");
+        after += line;
+        cut += line;
+        typed += std::string(clocks[i]) + "\t" + rr[i] + " N\r\n";
+        unit += std::string(clocks[i]) + "\t" + rr[i] + " ms\r\n";
+        glued += std::string(clocks[i]) + "\t" + rr[i] + "N\r\n";
+        timeRR += n + "\t" + rr[i] + "\r\n";
+        commas += n + " " + rr[i] + ",00\r\n";
+        marked += n + "\t" + rr[i] + ".00;1\r\n";
+    }
+    after += "End of record 1\r\n";
+    cut += "4151.00\t";
+    const std::string passed = " between beats, no RR interval: it was passed over.";
+    const struct {
+        const char* name;
+        std::string path, notice = {};
+    } records[] = {
+        {"a title ending in a number above", write("titled.RRI", titled)},
+        {"titles ending in numbers between",
+         write("between.RRI", between),
+         "Line 3 holds \"Segment 2\"" + passed + " 2 more lines of text between beats were passed over."},
+        {"a title ending in a number after", write("after.RRI", after)},
+        {"the last line cut short", write("cut.RRI", cut),
+         "Line 6 holds \"4151.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
+        {"a clock to the ms, typed intervals", write("typed.RRI", typed)},
+        {"a clock to the ms, intervals in ms", write("unit.RRI", unit)},
+        {"a clock to the ms, types glued", write("glued.RRI", glued)},
+        {"Time over beat numbers", write("time rr.RRI", timeRR)},
+        {"Time (s) over beat numbers, decimal commas", write("commas.RRI", commas)},
+        {"beat numbers and marks after a start line", write("marked.RRI", marked)},
+    };
+    const auto expectRecord = [&](const std::string& path, const std::string& notice, const char* way) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+        EXPECT_EQ(RriFileName, path);
+        ASSERT_EQ(Beats().BeatCount + 1, 5);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], std::stof(rr[i])) << i;
+        if (notice.empty()) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, notice);
+        }
+        ui.messages.clear();
+    };
+    std::string steady;
+    for (int i = 0; i < 20; ++i) steady += std::to_string(700 * i) + ".00\t700.00\r\n";
+    const std::string other = write("other.RRI", steady);
+    for (const auto& c : records) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(commandLine(c.path).empty());
+        expectRecord(c.path, c.notice, "command line");
+        EXPECT_TRUE(fileOpen(other).empty());
+        EXPECT_TRUE(fileOpen(c.path).empty());
+        expectRecord(c.path, c.notice, "File > Open");
+        EXPECT_TRUE(fileOpen(other).empty());
+        std::vector<std::string> labels;
+        expectNotice(labels);
+        if (QAction* entry = recentEntry(c.path)) entry->trigger();
+        settle();
+        EXPECT_TRUE(labels.empty());
+        expectRecord(c.path, c.notice, "Recent Files");
+    }
+    // The clock of the first line is the record's start, to the ms.
+    EXPECT_TRUE(commandLine(records[4].path).empty());
+    EXPECT_EQ(RecordingTime, "10:37:14.291");
+
+    // A workout's rows a second under its title and names: the title is no beat, and the rows are a
+    // table's on every way in.
+    std::string workout = "Workout export - ride 12\r\nTime\tPower (W)\tCadence (rpm)\tHR (bpm)\tRR (ms)\r\n";
+    for (int i = 0; i < 300; ++i) {
+        const int hr = 60 + (i * 7 % 5) - 2;
+        workout += std::to_string(i) + "\t" + std::to_string(150 + i * 13 % 90) + "\t" + std::to_string(80 + i % 11) + "\t" +
+                   std::to_string(hr) + "\t" + std::to_string(60000 / hr) + "\r\n";
+    }
+    const std::string table = write("workout.txt", workout);
+    const auto cmd = commandLine(table);
+    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+    ASSERT_EQ(cmd.size(), 2u);
+    EXPECT_EQ(cmd[0], kFirstLine);
+    EXPECT_THAT(cmd[1], HasSubstr("Line 2 names the 5 columns of a table, \"Time<TAB>Power (W)<TAB>Cadence (rpm)<TAB>HR (bpm)<TAB>RR (ms)\""));
+    EXPECT_EQ(fileOpen(table), cmd) << "File > Open";
+    EXPECT_EQ(recentFiles(table), cmd) << "Recent Files";
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+}
+
 // Records a device wrote, its clock to the second beside whole-ms intervals, hours long, and records
 // with a type column, blanks around a comma or a date before the clock, open with every beat on the
 // command line and through Recent Files, and Save As keeps their start to the millisecond; a 1-Hz

@@ -8,6 +8,7 @@
 
 #include "analysis/core/FileSaveAs.h"
 #include "analysis/core/RriFile.h"
+#include "analysis/core/RriText.h"
 #include "analysis/core/Variable.h"
 #include "analysis/core/ZoomRange.h"
 #include "platform/sys/Sys.h"
@@ -33,6 +34,115 @@ std::vector<float> rrOf(const TRriContent& c) {
 } // namespace
 
 // ---- Reading ------------------------------------------------------------------------------------
+
+// One grammar tells every line: what each is at the file's separator, the interval it gives, and
+// whether a time stands before it.
+TEST(LineGrammar, EachLineIsOneThing) {
+    using K = rritext::TLineRead;
+    const struct {
+        const char* line;
+        char sep;
+        K::TKind kind;
+        double value = 0;
+        bool alone = false;
+    } cases[] = {
+        {"", '\t', K::Blank},
+        {" \t \t", '\t', K::Blank},
+        {"812.00\t790.00", '\t', K::Beat, 790},
+        {"  812.00   790.00  ", ' ', K::Beat, 790},
+        {"1\tN\t812", '\t', K::Beat, 812},
+        {"10:25:00.812 790 V", ' ', K::Beat, 790},
+        {"16.10.2023 10:00:00.751\tN\t812", '\t', K::Beat, 812},
+        {"10:37:14.291\t812 N", '\t', K::Beat, 812},
+        {"10:37:14.291\t812N", '\t', K::Beat, 812},
+        {"10:37:14.291\t812 ms", '\t', K::Beat, 812},
+        {"0.00\t812,50;1", '\t', K::Beat, 812.5},
+        {"\t812", '\t', K::Beat, 812},
+        {"790", '\t', K::Beat, 790, true},
+        {"790 V", ' ', K::Beat, 790, true},
+        {"790\t(N)", '\t', K::Beat, 790, true},
+        {"790 (N)", ' ', K::Beat, 790, true},
+        {"790 ms", ' ', K::Beat, 790, true},
+        {"80000481.36\t", '\t', K::Lost},
+        {"1710.00 ", ' ', K::Lost},
+        {"10:37:14.291\t", '\t', K::Lost},
+        {"Patient ID: 12345", ' ', K::Text},
+        {"Sampling rate: 1000", ' ', K::Text},
+        {"Bed 4", ' ', K::Text},
+        {"Segment 2", '\t', K::Text},
+        {"Sample 1 of 4", '\t', K::Text},
+        {"Run 1:", '\t', K::Text},
+        {"Recording 2 started 12.03.2009", '\t', K::Text},
+        {"End of record 1", '\t', K::Text},
+        {"Workout export - ride 12", ' ', K::Text},
+        {"Time\tPower (W)\tHR (bpm)\tRR (ms)", '\t', K::Text},
+        {"# 812.00\t790.00", '\t', K::Text},
+        {"24 HOUR HOLTER", ' ', K::Text},
+        {"12 PVC", ' ', K::Text},
+        {"790 SV", ' ', K::Text},
+        {"812.00\tNA", '\t', K::Text},
+        {"10:00:00", '\t', K::Text},
+        {"812.00\t846abc", '\t', K::NotANumber},
+        {"0.00\t20:00:00", '\t', K::NotANumber},
+        {"0.00\t1e300", '\t', K::Impossible},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const rritext::TLineRead l = rritext::readLine(c.line, c.sep);
+        EXPECT_EQ(l.Kind, c.kind);
+        if (c.kind != K::Beat) continue;
+        EXPECT_EQ(l.Value, c.value);
+        EXPECT_EQ(l.Alone, c.alone);
+    }
+}
+
+// Titles that end in numbers are text wherever they stand: above the first beat a title, between
+// beats passed over and told, after the last the record's end. A time whose interval was lost is
+// passed over and told, at the end too; a number alone that is the time the record has reached lost
+// its interval as well, where one that may be an interval stays one.
+TEST(ReadRri, TitlesAndLostIntervalsAddNoBeat) {
+    const std::string a = "0.00\t812.00\r\n", b = "812.00\t790.00\r\n", c = "1602.00\t805.00\r\n";
+    const std::vector<float> beats = {812, 790, 805};
+    const std::string passed = " between beats, no RR interval: it was passed over.";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<float> rr;
+        std::string notice = {};
+    } cases[] = {
+        {"a patient's ID above", "Patient ID: 12345\r\n" + a + b + c, beats},
+        {"a sampling rate above", "Sampling rate: 1000\r\n" + a + b + c, beats},
+        {"a bed above, blanks", "Bed 4\r\n0.00 812.00\r\n812.00 790.00\r\n1602.00 805.00\r\n", beats},
+        {"segments between", a + "Segment 2\r\n" + b + "Page 1\r\nLap 1\r\nSample 1 of 4\r\n" + c, beats,
+         "Line 2 holds \"Segment 2\"" + passed + " 3 more lines of text between beats were passed over."},
+        {"a run and a recording between", a + "Run 1:\r\n" + b + "Recording 2 started 12.03.2009\r\n" + c, beats,
+         "Line 2 holds \"Run 1:\"" + passed + " 1 more line of text between beats was passed over."},
+        {"the end of a record after", a + b + c + "End of record 1\r\n", beats},
+        {"the last line cut short", a + b + c + "2407.00\t\r\n", beats,
+         "Line 4 holds \"2407.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
+        {"the last line cut short, no line end", a + b + c + "2407.00\t", beats,
+         "Line 4 holds \"2407.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
+        {"a line cut short between", a + "812.00\t\r\n" + b + c, beats,
+         "Line 2 holds \"812.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
+        {"a clock cut short", "10:25:00.000\t812\r\n10:25:00.812\t790\r\n10:25:01.602\t805\r\n10:25:02.407 \r\n", beats,
+         "Line 4 holds \"10:25:02.407 \", the time of a beat without its RR interval: it was passed over."},
+        // 812 + 790 + 805 = 2407 from the first beat's start: the time reached, not an interval.
+        {"the time reached alone", a + b + c + "2407.00\r\n", beats,
+         "Line 4 holds \"2407.00\", the time of a beat without its RR interval: it was passed over."},
+        {"a time past any heart's interval alone", "16.10.2023\t20:00:00\r\n79998000.00\t812.00\r\n79998812.00\t790.00\r\n"
+                                                   "79999602.00\t805.00\r\n80000481.36\r\n", beats,
+         "Line 5 holds \"80000481.36\", the time of a beat without its RR interval: it was passed over."},
+        {"an interval alone stays one", a + "790\r\n" + c, beats},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto r = ParseRriText(k.text);
+        ASSERT_TRUE(r.ok()) << r.Message;
+        EXPECT_EQ(r.Content.RR, k.rr);
+        EXPECT_EQ(RecordReadNotice(r.Content), k.notice);
+    }
+}
+
 
 TEST(ReadRri, HeaderAndTimeColumnVariants) {
     struct Case {
