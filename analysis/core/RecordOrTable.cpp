@@ -70,6 +70,11 @@ std::vector<std::string> wordsOf(std::string_view name) {
         if (c == '-' && word == "r" && i + 1 < name.size() && (name[i + 1] == 'r' || name[i + 1] == 'R') &&
             (i + 2 >= name.size() || !isLetter(static_cast<unsigned char>(name[i + 2]))))
             continue;
+        // A unit in brackets: "(N)" is newtons, where a count's "n" stands alone.
+        const size_t start = i - word.size();
+        if (word == "n" && name[start] == 'N' && start > 0 && (name[start - 1] == '(' || name[start - 1] == '[') &&
+            (c == ')' || c == ']'))
+            word = "newton";
         if (!word.empty()) words.push_back(std::move(word));
         word.clear();
         if (c == '#') words.emplace_back("#");

@@ -4,12 +4,17 @@
 // format the entry offers converts at the gain read, 1 or 1000.
 #include <cmath>
 #include <functional>
+#include <set>
 #include <sstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "analysis/core/FileOpen.h"
+#include "analysis/interchange/EntryTrials.h"
 #include "analysis/interchange/Parsers.h"
 #include "support/HeartRecords.h"
+#include "support/RowingTable.h"
 
 using namespace tavrin;
 
@@ -220,4 +225,61 @@ TEST(ColumnAdvice, HeartsReadingsConvertWithEveryInterval) {
                            "The running times of Column 2 start again below the time before at line 32: the record "
                            "joins the 2 parts, each time after a restart starting the count again as the first one "
                            "does, with no interval across a restart."});
+}
+
+// A rowing machine's stroke table (support/RowingTable.h), its names and fields separated by a comma
+// and a blank, through MS-Excel and Text Files: every column in each data format at gains 1, 10 and
+// 1000. A column named as another quantity (by hand: the counters, lengths, cadence, pace, power,
+// strokes, forces, work, drag and temperature) never converts, and is refused naming its column and
+// heading; the five whose values some reading makes a heart's, read so, are refused by their names
+// alone. Every reading a refusal names, followed, converts to a record plainly a human heart's, and
+// none names a reading of a column named as another quantity. File > Open's trial names no column:
+// its pulse is a stroke's, no beats.
+TEST(ColumnAdvice, ARowingTableIsReadByItsNames) {
+    const std::string table = testing_support::RowingTable();
+    const std::vector<std::string>& names = testing_support::RowingNames();
+    const std::set<int> other = {2, 3, 4, 6, 7, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20};
+    auto read = [&](bool excel, int column, const TReading& r) {
+        return excel ? ConvertCsv(table, TCsvKind::Excel, TCsvSettings{1, column, r.gain, r.format}, {})
+                     : ConvertText(table, TTextSettings{1, column - 1, r.gain, r.format}, {});
+    };
+    int followed = 0;
+    for (const bool excel : {true, false})
+        for (int column = 1; column <= int(names.size()); ++column)
+            for (int format = 0; format < 3; ++format)
+                for (const double gain : {1.0, 10.0, 1000.0}) {
+                    const std::string name = names[size_t(column - 1)];
+                    SCOPED_TRACE((excel ? "MS-Excel, " : "Text Files, ") + name + ", format " + std::to_string(format) +
+                                 ", gain " + text(gain));
+                    const TConversion r = read(excel, column, {format, gain});
+                    if (other.count(column)) {
+                        ASSERT_EQ(r.Status, TConversion::Failed);
+                        EXPECT_TRUE(r.BackToDialog);
+                        EXPECT_THAT(r.Message, testing::HasSubstr("Column " + std::to_string(column)));
+                        EXPECT_THAT(r.Message, testing::HasSubstr("\"" + name + "\""));
+                        EXPECT_THAT(r.Message, testing::HasSubstr("names no heart's data"));
+                        EXPECT_EQ(r.Message.find("Read them"), std::string::npos);
+                        continue;
+                    }
+                    if (r.Status == TConversion::Converted) {
+                        EXPECT_TRUE(heartsRecord(r.Rri));
+                        continue;
+                    }
+                    for (const TReading& a : testing_support::advisedReadings(r.Message, {format, gain})) {
+                        SCOPED_TRACE(r.Message);
+                        const TConversion again = read(excel, column, a);
+                        ASSERT_EQ(again.Status, TConversion::Converted) << again.Message;
+                        EXPECT_TRUE(plainlyHeartsRecord(again.Rri));
+                        ++followed;
+                    }
+                }
+    EXPECT_GT(followed, 0);
+    for (const testing_support::TRowingColumn& c : testing_support::RowingOtherQuantities())
+        for (const bool excel : {true, false}) {
+            const TConversion r = read(excel, c.Column, {c.Format, c.Gain});
+            EXPECT_EQ(r.Message, "Column " + std::to_string(c.Column) + " is headed \"" + names[size_t(c.Column - 1)] +
+                                     "\", which names no heart's data: choose the column of the heart rates or RR intervals.");
+        }
+    for (const int32_t entry : {kExcelFormat, kTextFormat})
+        EXPECT_FALSE(EntryHeartReading(table, {entry, 0, 1, 0, false}).has_value()) << entry;
 }
