@@ -263,6 +263,11 @@ std::vector<std::string> ColumnNamesOf(std::string_view bytes, int64_t offset, c
 // The name of Column `column` (1-based) among them; "" for none.
 std::string ColumnNameAt(const std::vector<std::string>& names, int column);
 
+// The follower of an advice for an entry whose settings hold DataFormat and Gain: `convert`, the entry's
+// own conversion, run with the settings and the reading named.
+template <class Settings, class Convert>
+std::function<bool(int, double)> AdviceFollower(const Settings& settings, Convert convert);
+
 // Whether a conversion writes a record that File > Open loads and that beats plainly as a human
 // heart's (PlainlyHumanHeart), as a reading an advice names must; rr, where given, receives the
 // record's intervals.
@@ -302,6 +307,16 @@ private:
     TCappedIntervals cut_;
     int64_t restarts_ = 0, firstRestart_ = 0;
 };
+
+template <class Settings, class Convert>
+std::function<bool(int, double)> AdviceFollower(const Settings& settings, Convert convert) {
+    return [settings, convert](int dataFormat, double gain) {
+        Settings advised = settings;
+        advised.DataFormat = dataFormat;
+        advised.Gain = gain;
+        return WritesHeartsRecord(convert(advised));
+    };
+}
 
 // ---- RRI lines ----------------------------------------------------------------------------------
 

@@ -425,14 +425,9 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     double cum = 0;
     bool havePrev = false;
     // An advice is followed as the user would follow it: by this conversion with its reading.
-    const auto follows = [&](int format, double g) {
-        TCsvSettings advised = st;
-        advised.DataFormat = format;
-        advised.Gain = g;
-        return WritesHeartsRecord(ConvertCsv(bytes, kind, advised, {}));
-    };
     TColumnJudge judge({fmt, st.Gain, col, true, plausible, TWrittenMs::Hundredths,
-                        ColumnNameAt(ColumnNamesOf(bytes, st.Offset, s.fileSep), col), follows});
+                        ColumnNameAt(ColumnNamesOf(bytes, st.Offset, s.fileSep), col),
+                        AdviceFollower(st, [bytes, kind](const TCsvSettings& a) { return ConvertCsv(bytes, kind, a, {}); })});
     // A line whose column holds no number is left out, as the format has it, and told; one too large
     // to hold refuses the file.
     TLinesLeftOut leftOut;

@@ -99,14 +99,9 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
     double cum = 0;
     // The entry reads no running times. An advice is followed as the user would follow it: by this
     // conversion with its reading.
-    const auto follows = [&](int format, double g) {
-        TChartSettings advised = st;
-        advised.DataFormat = format;
-        advised.Gain = g;
-        return WritesHeartsRecord(ConvertChart(bytes, advised, {}));
-    };
     TColumnJudge judge({st.DataFormat, st.Gain, column + 1, false, {}, TWrittenMs::Hundredths,
-                        ColumnNameAt(ChartColumnNames(bytes, st.Offset), column + 1), follows});
+                        ColumnNameAt(ChartColumnNames(bytes, st.Offset), column + 1),
+                        AdviceFollower(st, [bytes](const TChartSettings& a) { return ConvertChart(bytes, a, {}); })});
     // A line whose channel holds no number gives no beat, as the format has it, and is told; it is
     // left out as if it were not there, so the same value after it is no new beat. One too large to
     // hold refuses the file.

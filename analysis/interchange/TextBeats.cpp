@@ -181,14 +181,9 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     bool first = true;
     // The entry writes whole ms. An advice is followed as the user would follow it: by this conversion
     // with its reading.
-    const auto follows = [&](int format, double g) {
-        TTextSettings advised = st;
-        advised.DataFormat = format;
-        advised.Gain = g;
-        return WritesHeartsRecord(ConvertText(bytes, advised, {}));
-    };
     TColumnJudge judge({st.DataFormat, st.Gain, column + 1, true, {}, TWrittenMs::Whole,
-                        ColumnNameAt(ColumnNamesOf(bytes, st.Offset, sep), column + 1), follows});
+                        ColumnNameAt(ColumnNamesOf(bytes, st.Offset, sep), column + 1),
+                        AdviceFollower(st, [bytes](const TTextSettings& a) { return ConvertText(bytes, a, {}); })});
     // A line whose column holds no number is left out, as the format has it, and told; one too large
     // to hold refuses the file.
     TLinesLeftOut leftOut;

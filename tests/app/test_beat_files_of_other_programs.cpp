@@ -939,7 +939,7 @@ TEST_F(OtherProgramsFiles, HeadingsNameTheHeartColumnAndSampledRatesAreNoBeats) 
 // refused with an advice, and every reading it names, followed by the same command, writes a record
 // plainly a human heart's.
 TEST_F(OtherProgramsFiles, ColumnsNamedAsOtherQuantitiesAreRefusedBeforeAnyQuestion) {
-    const std::string folder = data.path() + "/Rudern \xC3\x9Cbung"; // Rudern Übung
+    const std::string folder = data.path() + "/Rudern \xC3\x9C" "bung"; // Rudern Übung
     const std::string fresh = folder + "/advice followed";
     std::filesystem::create_directories(fresh);
     const std::string table = testing_support::RowingTable();
@@ -978,10 +978,11 @@ TEST_F(OtherProgramsFiles, ColumnsNamedAsOtherQuantitiesAreRefusedBeforeAnyQuest
                     EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
                     const std::string said = ui.lastText();
                     // Heart rates take no gain: each gain reads them as the one the values beat at.
-                    if (format == c.Format && (format == 1 || std::stod(gain) == c.Gain))
+                    if (format == c.Format && (format == 1 || std::stod(gain) == c.Gain)) {
                         EXPECT_EQ(said, "Column " + std::to_string(c.Column) + " is headed \"" + name +
                                             "\", which names no heart's data: choose the column of the heart rates or RR "
                                             "intervals.");
+                    }
                     EXPECT_THAT(said, testing::HasSubstr("Column " + std::to_string(c.Column)));
                     EXPECT_THAT(said, testing::HasSubstr("\"" + name + "\""));
                     EXPECT_THAT(said, testing::HasSubstr("names no heart's data"));

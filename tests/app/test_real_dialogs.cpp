@@ -201,6 +201,32 @@ protected:
         });
     }
 
+    // File > Open of `path` under the entry starting with `entry`, its column dialog played as
+    // playColumnDialog plays it, where the reading is refused in the real box (answered OK): the column
+    // dialog again, answered Back, then the open dialog again, cancelled. The refusal as the box showed
+    // it; the column dialog (its class `dialogClass`) is the only one of the program's own.
+    std::string refuseColumnThroughDialogs(const char* entry, const std::string& path, int column, int format,
+                                       const char* gain, const char* dialogClass) {
+        testing_support::FileDialogPlay play, cancel;
+        play.entry = entryOf(entry);
+        play.path = path;
+        testing_support::playNextFileDialog(play);
+        playColumnDialog(1, column, format, gain);
+        testing_support::MessageBoxPlay ok{"OK"};
+        testing_support::playNextMessageBox(ok);
+        dialogs.realMessage = true;
+        dialogs.afterOwnDialog = [&] { testing_support::playNextFileDialog(cancel); };
+        main->action("Open1")->trigger();
+        settle();
+        dialogs.afterOwnDialog = nullptr;
+        EXPECT_TRUE(play.seen);
+        EXPECT_TRUE(ok.seen);
+        EXPECT_TRUE(cancel.seen);
+        EXPECT_EQ(dialogs.unexpected, std::vector<std::string>{dialogClass});
+        dialogs.unexpected.clear();
+        return ok.shownText;
+    }
+
     // The file written in a folder of its own named after it, which the dialog lists afresh; the
     // folder is named as users name theirs, with blanks and letters beyond ASCII.
     std::string writeInOwnFolder(const std::string& file, const std::string& text) {
@@ -897,25 +923,7 @@ TEST_F(RealDialogsTest, AColumnReadAsNoHeartsIsRefusedBeforeTheEntryAsksOrWrites
         testing_support::writeFile(folder + "/" + c.name + ".RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
         testing_support::writeFile(folder + "/" + c.name + ".ema", "1000\tMark\r\n");
         const auto before = testing_support::folderState(folder);
-        testing_support::FileDialogPlay play, cancel;
-        play.entry = entryOf("MS-Excel");
-        play.path = path;
-        testing_support::playNextFileDialog(play);
-        playColumnDialog(1, 2, c.format, c.gain);
-        testing_support::MessageBoxPlay ok{"OK"};
-        testing_support::playNextMessageBox(ok);
-        dialogs.realMessage = true;
-        // The column dialog again, answered Back; then the open dialog again, cancelled.
-        dialogs.afterOwnDialog = [&] { testing_support::playNextFileDialog(cancel); };
-        main->action("Open1")->trigger();
-        settle();
-        dialogs.afterOwnDialog = nullptr;
-        EXPECT_TRUE(play.seen);
-        EXPECT_TRUE(ok.seen);
-        EXPECT_TRUE(cancel.seen);
-        EXPECT_EQ(ok.shownText, c.refusal);
-        EXPECT_EQ(dialogs.unexpected, std::vector<std::string>{"tavrin::TCSVFileDlgForm"});
-        dialogs.unexpected.clear();
+        EXPECT_EQ(refuseColumnThroughDialogs("MS-Excel", path, 2, c.format, c.gain, "tavrin::TCSVFileDlgForm"), c.refusal);
         EXPECT_EQ(testing_support::folderState(folder), before);
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
     }
@@ -932,12 +940,13 @@ TEST_F(RealDialogsTest, AColumnNamedAsAnotherQuantityIsRefusedBeforeAnythingIsAs
         const char* file;
         int column, format;
         const char* gain;
+        const char* dialog;
         const char* refusal;
     } cases[] = {
-        {"MS-Excel", "strokes.csv", 10, 0, "10",
+        {"MS-Excel", "strokes.csv", 10, 0, "10", "tavrin::TCSVFileDlgForm",
          "Column 10 is headed \"Power (watts)\", which names no heart's data: choose the column of the heart rates or "
          "RR intervals."},
-        {"Text", "strokes.txt", 15, 1, "1",
+        {"Text", "strokes.txt", 15, 1, "1", "tavrin::TTXTFileDlgForm",
          "Column 15 is headed \"AverageDriveForce (lbs)\", which names no heart's data: choose the column of the heart "
          "rates or RR intervals."},
     };
@@ -948,25 +957,7 @@ TEST_F(RealDialogsTest, AColumnNamedAsAnotherQuantityIsRefusedBeforeAnythingIsAs
         testing_support::writeFile(folder + "/strokes.RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
         testing_support::writeFile(folder + "/strokes.ema", "1000\tMark\r\n");
         const auto before = testing_support::folderState(folder);
-        testing_support::FileDialogPlay play, cancel;
-        play.entry = entryOf(c.entry);
-        play.path = path;
-        testing_support::playNextFileDialog(play);
-        playColumnDialog(1, c.column, c.format, c.gain);
-        testing_support::MessageBoxPlay ok{"OK"};
-        testing_support::playNextMessageBox(ok);
-        dialogs.realMessage = true;
-        // The column dialog again, answered Back; then the open dialog again, cancelled.
-        dialogs.afterOwnDialog = [&] { testing_support::playNextFileDialog(cancel); };
-        main->action("Open1")->trigger();
-        settle();
-        dialogs.afterOwnDialog = nullptr;
-        EXPECT_TRUE(play.seen);
-        EXPECT_TRUE(ok.seen);
-        EXPECT_TRUE(cancel.seen);
-        EXPECT_EQ(ok.shownText, c.refusal);
-        EXPECT_EQ(dialogs.unexpected.size(), 1u);
-        dialogs.unexpected.clear();
+        EXPECT_EQ(refuseColumnThroughDialogs(c.entry, path, c.column, c.format, c.gain, c.dialog), c.refusal);
         EXPECT_EQ(testing_support::folderState(folder), before);
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
     }
