@@ -283,3 +283,42 @@ TEST(ColumnAdvice, ARowingTableIsReadByItsNames) {
     for (const int32_t entry : {kExcelFormat, kTextFormat})
         EXPECT_FALSE(EntryHeartReading(table, {entry, 0, 1, 0, false}).has_value()) << entry;
 }
+
+// Each table entry reads the names as its format writes them: Nexfin's quoted, Finometer's over a line
+// of their units, PowerLab's channel titles and units in its header. A power of 80 to 150 W read with
+// gain 10 (800 to 1500 ms, up and down) is refused by its name alone, the name as the entry reads it;
+// the heart's intervals beside it, read so, are refused by their values, Gain 1 advised.
+TEST(ColumnAdvice, EachTableEntryReadsTheNamesItsFormatWrites) {
+    std::string nexfin = "\"Time (ms)\",\"Power (watts)\",\"RRI (ms)\"\r\n";
+    std::string fino = "Time;Sys;Power;IBI;Marker\r\ns;mmHg;W;ms;-\r\n";
+    std::string chart = "Interval=\t0.1 s\r\nChannelTitle=\tECG\tPower\tRR\r\nUnitName=\tmV\tW\tms\r\n";
+    for (int i = 0; i < 60; ++i) {
+        const std::string power = std::to_string(80 + i * 37 % 71), rr = std::to_string(760 + i * 37 % 90);
+        nexfin += "\"" + std::to_string(36000000 + 800 * i) + "\",\"" + power + "\",\"" + rr + "\"\r\n";
+        fino += std::to_string(37800 + i) + ".5;120;" + power + ";" + rr + ";\r\n";
+        chart += text(i / 10.0) + "\t0.5\t" + power + "\t" + rr + "\r\n";
+    }
+    const std::string refusal = " which names no heart's data: choose the column of the heart rates or RR intervals.";
+    const struct {
+        const char* name;
+        std::function<TConversion(int column)> convert; // Column 1-based, RR intervals with gain 10
+        int power, heart;
+        const char* heading;
+    } cases[] = {
+        {"Nexfin", [&](int k) { return ConvertCsv(nexfin, TCsvKind::Nexfin, TCsvSettings{1, k, 10, 0}, {}); }, 2, 3,
+         "Power (watts)"},
+        {"Finometer", [&](int k) { return ConvertCsv(fino, TCsvKind::Finometer, TCsvSettings{2, k, 10, 0}, {}); }, 3, 4,
+         "Power (W)"},
+        {"PowerLab", [&](int k) { return ConvertChart(chart, TChartSettings{3, k - 1, 10, 0}, {}); }, 3, 4, "Power (W)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TConversion power = c.convert(c.power);
+        ASSERT_EQ(power.Status, TConversion::Failed);
+        EXPECT_EQ(power.Message, "Column " + std::to_string(c.power) + " is headed \"" + c.heading + "\"," + refusal);
+        // 7600 to 8490 ms: at the cut.
+        const std::vector<TReading> advised = testing_support::advisedReadings(c.convert(c.heart).Message, {0, 10});
+        ASSERT_EQ(advised.size(), 1u);
+        EXPECT_EQ(advised[0].gain, 1);
+    }
+}
