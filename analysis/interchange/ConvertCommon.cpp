@@ -446,7 +446,11 @@ std::vector<std::string> ColumnNamesOf(std::string_view bytes, int64_t offset, c
     const auto comment = [](std::string_view line, const std::vector<std::string_view>& names) {
         return TrimBlanks(line).starts_with('#') && names.front() != "#";
     };
-    if (names.empty() || comment(heading, names)) return {};
+    // A line of one name with a digit over a single column is a title ("Lap 2", "Version 4.0").
+    const bool title = names.size() == 1 && std::any_of(names[0].begin(), names[0].end(), [](char ch) {
+        return ch >= '0' && ch <= '9';
+    });
+    if (names.empty() || title || comment(heading, names)) return {};
     const size_t fields = row.empty() ? names.size() : HeadingNames(row, sep).size();
     // Names over units: a line above that names as many columns.
     std::vector<std::string_view> upper;

@@ -255,10 +255,10 @@ struct TColumnReading {
 
 // The names a table's heading gives the columns of an entry that splits its rows at sep: the line
 // above the rows (offset, 1-based) names them, and where the line above it names as many columns with
-// no number, the lower line holds their units ("Time;HR" over "s;bpm": "HR (bpm)"). names[k] heads Column k + 1, ""
-// where none does (a number names nothing: "1603850785.000000, IBI" names Column 2 only); no names
-// where the rows start on line 1, the line is a comment ("# unit: ms") or holds more or fewer names than
-// the first row's fields, give or take one.
+// no number, the lower line holds their units ("Time;HR" over "s;bpm": "HR (bpm)"). names[k] heads
+// Column k + 1, "" where none does (a number names nothing: "1603850785.000000, IBI" names Column 2
+// only); no names where the rows start on line 1, the line is a comment ("# unit: ms") or a title
+// (one name with a digit), or holds more or fewer names than the first row's fields, give or take one.
 std::vector<std::string> ColumnNamesOf(std::string_view bytes, int64_t offset, char sep);
 // The name of Column `column` (1-based) among them; "" for none.
 std::string ColumnNameAt(const std::vector<std::string>& names, int column);
