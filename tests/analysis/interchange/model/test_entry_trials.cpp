@@ -205,4 +205,12 @@ TEST(EntryTrials, HeadingsDecideBeforeValues) {
             EXPECT_EQ(found->Named, c.decides == Heart);
         }
     }
+    // Over a list alone, one name with a digit is the list's title: "Lap 2" refuses nothing, "Lap" does.
+    for (const char* title : {"Lap 2", "Lap"}) {
+        std::string list = std::string(title) + "\r\n";
+        for (int i = 0; i < 60; ++i) list += std::to_string(760 + i * 37 % 90) + "\r\n";
+        EXPECT_EQ(ConvertText(list, TTextSettings{1, 0, 1, 0}, {}).Status,
+                  title[3] ? TConversion::Converted : TConversion::Failed)
+            << title;
+    }
 }
