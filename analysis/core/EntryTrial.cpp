@@ -96,6 +96,11 @@ TConvertedRecord JudgeConvertedRri(std::string_view rri) {
     if (v.Kind != TConvertedRecord::Loads) return v;
     v.Read = ParseRriText(rri);
     v.Kind = v.Read.ok() ? RecordVerdict(v.Read.Content) : TConvertedRecord::Unread;
+    // A converter writes every interval it makes: one at 0 ms or below is a fault of its reading, which
+    // the load would pass over as it passes over a record's.
+    const TRriContent& c = v.Read.Content;
+    if (v.Kind == TConvertedRecord::Loads && (c.NonPositiveCount > 0 || c.LeadingNotAbove0 > 0))
+        v.Kind = TConvertedRecord::NotAbove0;
     return v;
 }
 

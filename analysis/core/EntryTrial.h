@@ -50,6 +50,9 @@ struct TConvertedRecord {
         // In an edition for human hearts:
         BelowHumanHeart, // most lie below the fastest human heart's
         Counting,        // they rise from line to line as a count or beat times do
+        // Most are a heart's, yet one or more lie at 0 ms or below (a time that went back): no heart's
+        // interval runs back. Read.Content names the first.
+        NotAbove0,
     };
     TKind Kind = Loads;
     TRriReadResult Read; // the record as the reader parsed it

@@ -237,6 +237,21 @@ bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, doub
            (ms.size() < kOneValueLeast || !majorityOf(ms, written));
 }
 
+bool VariesAsAHeart(const std::vector<double>& ms) {
+    if (ms.size() < kOneValueLeast) return true;
+    std::vector<double> written(ms.size());
+    std::transform(ms.begin(), ms.end(), written.begin(), [](double x) { return writtenMs(x, TWrittenMs::Hundredths); });
+    std::sort(written.begin(), written.end());
+    size_t most = 0;
+    for (size_t i = 0; i < written.size();) {
+        const auto j = static_cast<size_t>(std::upper_bound(written.begin() + std::ptrdiff_t(i), written.end(), written[i]) -
+                                           written.begin());
+        most = std::max(most, j - i);
+        i = j;
+    }
+    return most * kOneValueThird < written.size();
+}
+
 std::vector<TColumnSetting> HeartSettings(const std::vector<double>& values, const std::vector<TColumnSetting>& candidates,
                                           TWrittenMs written) {
     std::vector<TColumnSetting> hearts;

@@ -124,6 +124,13 @@ TColumnVerdict JudgeConversion(const std::vector<double>& values, TColumnData da
 bool PlainlyHumanHeart(const std::vector<double>& values, TColumnData data, double gain,
                        TWrittenMs written = TWrittenMs::Hundredths);
 
+// Whether a record's intervals (ms) vary as a heart's do, as a reading a notice advises must: no one
+// value (to the hundredth of a ms) holds a third of them or more, over kOneValueLeast intervals or
+// more (a few beats tell no record's line). A column of a few values, one of them at about half of the
+// rows (a stroke's length in m read as s), is no heart's.
+constexpr size_t kOneValueThird = 3;
+bool VariesAsAHeart(const std::vector<double>& ms);
+
 // A setting of an entry's column dialog: the data format and the gain.
 struct TColumnSetting {
     TColumnData Data = TColumnData::RRIntervals;

@@ -40,19 +40,65 @@ namespace {
 // ---- A record or a table: one decision over the rows --------------------------------------------
 
 // What a heading's name says its column holds, by a word that names a heart's beats anywhere in it
-// ("stroke.hrBpm"), else by its first word that tells: "RR (ms)", "HR (1/min)", "Time (min)",
-// "Load (W)". Words are split at what is no letter and where a capital follows a small letter
-// ("heartRate").
+// ("stroke.hrBpm"), else by a word that counts anywhere in it ("Interval #", "lapIdx"), else by its
+// first word that tells: "RR (ms)", "HR (1/min)", "Time (min)", "Load (W)", "Force (N)". Words are
+// split at what is no letter and where a capital follows small letters ("heartRate", not "mV"); "#" and
+// a degree sign are words of their own, "R-R" is "RR".
 enum class TNamed { Unknown, Interval, Time, Counter, HeartRate, Power, Cadence, Speed, Distance, Other };
 
 // The words that name a beat's interval; "Interval" alone may be a lap's number.
 constexpr std::string_view kBeatIntervalWords[] = {"rr", "rri", "rrs", "ibi", "nn", "nni"};
+// Words that make a name a counter's wherever they stand ("Interval #", "lapIdx"): a number of rows,
+// laps or strokes, never a beat's time.
+constexpr std::string_view kCounterWords[] = {"#", "idx", "index"};
+
+// The words of a name, small letters.
+std::vector<std::string> wordsOf(std::string_view name) {
+    std::vector<std::string> words;
+    std::string word;
+    const auto isLetter = [](unsigned char c) { return std::isalpha(c) != 0; };
+    for (size_t i = 0; i <= name.size(); ++i) {
+        const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
+        // A unit's capital after one small letter stays in its word: "mV", "kW".
+        const bool capitalAfterSmall = std::isupper(c) && i > 0 &&
+                                       std::islower(static_cast<unsigned char>(name[i - 1])) && word.size() >= 2;
+        if (isLetter(c) && !capitalAfterSmall) {
+            word += static_cast<char>(std::tolower(c));
+            continue;
+        }
+        // "R-R": one word, as "RR".
+        if (c == '-' && word == "r" && i + 1 < name.size() && (name[i + 1] == 'r' || name[i + 1] == 'R') &&
+            (i + 2 >= name.size() || !isLetter(static_cast<unsigned char>(name[i + 2]))))
+            continue;
+        // A unit in brackets: "(N)" is newtons, where a count's "n" stands alone.
+        const size_t start = i - word.size();
+        if (word == "n" && name[start] == 'N' && start > 0 && (name[start - 1] == '(' || name[start - 1] == '[') &&
+            (c == ')' || c == ']'))
+            word = "newton";
+        if (!word.empty()) words.push_back(std::move(word));
+        word.clear();
+        if (c == '#') words.emplace_back("#");
+        // The degree sign, in Windows-1252 and in UTF-8 (after 0xC2): a temperature's unit.
+        if (c == 0xB0) words.emplace_back("deg");
+        if (isLetter(c)) word += static_cast<char>(std::tolower(c));
+    }
+    return words;
+}
+
+bool countsWhatever(const std::vector<std::string>& words) {
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) {
+        return std::find(std::begin(kCounterWords), std::end(kCounterWords), w) != std::end(kCounterWords);
+    });
+}
 
 TNamed namedAs(std::string_view name, bool* beatInterval = nullptr) {
     static const struct {
         TNamed named;
         std::vector<std::string_view> words, prefixes;
     } kinds[] = {
+        // "hrs" are hours and "hrv" a heart's variability, no heart rates.
+        {TNamed::Time, {"hrs"}, {}},
+        {TNamed::Other, {"hrv"}, {}},
         {TNamed::Interval, {"rr", "rri", "rrs", "ibi", "nn", "nni", "interval", "intervals"}, {}},
         {TNamed::HeartRate, {"heart", "pulse", "bpm"}, {"hr"}},
         {TNamed::Time,
@@ -65,39 +111,43 @@ TNamed namedAs(std::string_view name, bool* beatInterval = nullptr) {
         {TNamed::Speed, {"speed", "kph", "kmh", "mph", "pace", "velocity"}, {}},
         {TNamed::Distance, {"distance", "dist", "km", "m", "meters", "metres", "miles"}, {}},
         {TNamed::Other,
-         {"temp", "temperature", "lat", "latitude", "lon", "lng", "longitude", "alt", "altitude", "elevation", "lap",
-          "laps", "calories", "kcal", "grade", "torque", "resistance", "spo", "resp", "respiration"},
+         {"temp", "temperature", "celsius", "fahrenheit", "deg", "degc", "degf", "lat", "latitude", "lon", "lng",
+          "longitude", "alt", "altitude", "elevation", "height", "length", "meter", "metre", "mile", "yards", "feet",
+          "lap", "laps", "split", "splits", "calories", "cal", "kcal", "energy", "work", "j", "kj", "joule", "joules",
+          "force", "newton", "newtons", "lb", "lbs", "kgf", "drag", "kw", "grade", "slope", "incline", "gear", "torque",
+          "resistance", "spo", "resp", "respiration"},
          {}},
     };
-    TNamed first = TNamed::Unknown;
-    std::string word;
-    for (size_t i = 0; i <= name.size(); ++i) {
-        const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
-        const bool capitalAfterSmall = std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]));
-        if (std::isalpha(c) && !capitalAfterSmall) {
-            word += static_cast<char>(std::tolower(c));
-            continue;
+    const auto kindOf = [](const std::string& word) {
+        for (const auto& k : kinds) {
+            if (std::find(k.words.begin(), k.words.end(), word) != k.words.end()) return k.named;
+            for (const std::string_view p : k.prefixes)
+                if (word.compare(0, p.size(), p) == 0) return k.named;
         }
-        if (!word.empty()) {
-            TNamed named = TNamed::Unknown;
-            for (const auto& k : kinds) {
-                if (named != TNamed::Unknown) break;
-                if (std::find(k.words.begin(), k.words.end(), word) != k.words.end()) named = k.named;
-                for (const std::string_view p : k.prefixes)
-                    if (word.compare(0, p.size(), p) == 0) named = k.named;
-            }
-            const bool beat = std::find(std::begin(kBeatIntervalWords), std::end(kBeatIntervalWords), word) !=
-                              std::end(kBeatIntervalWords);
-            if (beat || named == TNamed::HeartRate) {
-                if (beatInterval) *beatInterval = beat;
-                return named;
-            }
-            if (first == TNamed::Unknown) first = named;
-            word.clear();
+        return TNamed::Unknown;
+    };
+    const std::vector<std::string> words = wordsOf(name);
+    for (const std::string& word : words) {
+        const bool beat = std::find(std::begin(kBeatIntervalWords), std::end(kBeatIntervalWords), word) !=
+                          std::end(kBeatIntervalWords);
+        const TNamed named = kindOf(word);
+        if (beat || named == TNamed::HeartRate) {
+            if (beatInterval) *beatInterval = beat;
+            return named;
         }
-        if (std::isalpha(c)) word += static_cast<char>(std::tolower(c));
     }
-    return first;
+    if (countsWhatever(words)) return TNamed::Counter;
+    for (const std::string& word : words)
+        if (const TNamed named = kindOf(word); named != TNamed::Unknown) return named;
+    return TNamed::Unknown;
+}
+
+// Whether a name says its column holds the times of beats: "Beat time", "beatTimes".
+bool namesBeatTimes(std::string_view name) {
+    const std::vector<std::string> words = wordsOf(name);
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+        if ((words[i] == "beat" || words[i] == "beats") && (words[i + 1] == "time" || words[i + 1] == "times")) return true;
+    return false;
 }
 
 // What a column so named holds instead of RR intervals, or "" for a name that may hold them.
@@ -475,7 +525,7 @@ struct TRecordOrTable::TRows {
                 refused_ = TableRowsRefusal(firstRow, shown_, rowSep_);
         }
         if (headingLine > 0) {
-            splitRow(heading, rowSep_, names_);
+            names_ = HeadingNames(heading, rowSep_);
             if (names_.size() < 2 || std::any_of(names_.begin(), names_.end(), [](std::string_view n) { return tryAnySep(n).has_value(); }))
                 names_.clear();
         }
@@ -760,13 +810,7 @@ private:
     // The heading's names stand over the fields of the rows: from the left where the rows hold fewer
     // (an empty last column, whose separator the line's end lost), from the right where they hold more
     // (an unnamed column of row numbers before the named ones).
-    std::string_view nameOf(size_t k) const {
-        const size_t columns = columns_;
-        const auto& names = names_;
-        if (names.empty() || k >= columns || names.size() > columns + 1 || names.size() + 1 < columns) return {};
-        if (names.size() >= columns) return names[k];
-        return k + names.size() >= columns ? names[k + names.size() - columns] : std::string_view{};
-    }
+    std::string_view nameOf(size_t k) const { return NameOfField(names_, columns_, k); }
     bool mayBeTime(size_t k) const {
         const TNamed named = namedAs(nameOf(k));
         return named == TNamed::Time || named == TNamed::Unknown;
@@ -831,26 +875,63 @@ std::optional<TRriReadResult> TRecordOrTable::verdict() { return rows_->verdict(
 
 THeartName HeartNameOf(std::string_view name) {
     bool beat = false;
-    switch (namedAs(name, &beat)) {
+    const TNamed named = namedAs(name, &beat);
+    if (named == TNamed::HeartRate) return THeartName::HeartRates;
+    if (named == TNamed::Interval && beat) return THeartName::Intervals;
+    if (namesBeatTimes(name)) return THeartName::BeatTimes;
+    switch (named) {
     case TNamed::Unknown: return THeartName::Unknown;
-    case TNamed::HeartRate: return THeartName::HeartRates;
-    case TNamed::Interval: return beat ? THeartName::Intervals : THeartName::Spans;
+    case TNamed::Interval: return THeartName::Spans;
     case TNamed::Time: return THeartName::Times;
+    // "Beat", "Sample" or "n" may count beats or time them; "#" and "Idx" count rows.
+    case TNamed::Counter: return countsWhatever(wordsOf(name)) ? THeartName::Other : THeartName::Counts;
     default: return THeartName::Other;
     }
 }
 
+bool NamesHeartsData(THeartName name) {
+    return name == THeartName::Intervals || name == THeartName::HeartRates || name == THeartName::Spans ||
+           name == THeartName::BeatTimes;
+}
+
+char RowSeparatorOf(std::string_view row) {
+    return row.find('\t') != std::string_view::npos ? '\t' : rowSeparatorOf(trimBlanks(trimEnd(row)), ' ');
+}
+
 namespace {
-// What a heading line's names are split at, as its rows are.
-char headingSeparatorOf(std::string_view line) {
-    return line.find('\t') != std::string_view::npos ? '\t' : rowSeparatorOf(trimBlanks(trimEnd(line)), ' ');
+// A name without the double quotes around it, and the blanks inside them.
+std::string_view unquoted(std::string_view name) {
+    if (name.empty() || name.front() != '"') return name;
+    name.remove_prefix(1);
+    if (!name.empty() && name.back() == '"') name.remove_suffix(1);
+    return trimBlanks(name);
 }
 } // namespace
 
-std::vector<std::string_view> HeadingNames(std::string_view line) {
+std::vector<std::string_view> HeadingNames(std::string_view line, char sep) {
     std::vector<std::string_view> names;
-    splitRow(line, headingSeparatorOf(line), names);
+    std::string_view t = trimBlanks(trimEnd(line));
+    if (sep == ',' || sep == ';')
+        while (!t.empty() && (t.back() == sep || t.back() == ' ')) t.remove_suffix(1);
+    if (t.empty()) return names;
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i <= t.size(); ++i) {
+        if (i < t.size() && t[i] == '"') quoted = !quoted;
+        if (i < t.size() && (quoted || sep == 0 || t[i] != sep)) continue;
+        const std::string_view name = trimBlanks(t.substr(start, i - start));
+        start = i + 1;
+        // Runs of blanks are one separator.
+        if (sep == ' ' && name.empty()) continue;
+        names.push_back(unquoted(name));
+    }
     return names;
+}
+
+std::string_view NameOfField(const std::vector<std::string_view>& names, size_t fields, size_t k) {
+    if (names.empty() || k >= fields || names.size() > fields + 1 || names.size() + 1 < fields) return {};
+    if (names.size() >= fields) return names[k];
+    return k + names.size() >= fields ? names[k + names.size() - fields] : std::string_view{};
 }
 
 std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t headingLine) {
@@ -859,13 +940,11 @@ std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t heading
     std::string_view line;
     for (int64_t n = 1; n <= headingLine; ++n)
         if (!lines.next(line)) return std::nullopt;
-    // The names split as the rows below are ("Time; Power (W); HR (bpm)" over "0; 126.3; 60").
+    // The names split as the first row below them is.
     LineReader below = lines;
     std::string_view row;
-    while (below.next(row) && trimBlanks(trimEnd(row)).empty()) {}
-    const char sep = row.find('\t') != std::string_view::npos ? '\t' : rowSeparatorOf(trimBlanks(trimEnd(row)), ' ');
-    std::vector<std::string_view> fields;
-    splitRow(line, sep, fields);
+    const char sep = RowSeparatorOf(below.next(row) ? row : line);
+    std::vector<std::string_view> fields = HeadingNames(line, sep);
     const auto time = std::find_if(fields.begin(), fields.end(), [](std::string_view f) { return namedAs(f) == TNamed::Time; });
     if (time == fields.end() ||
         std::none_of(fields.begin(), fields.end(), [](std::string_view f) { return HeartNameOf(f) == THeartName::HeartRates; }))
@@ -895,6 +974,65 @@ std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t heading
     }
     if (!(sampled.Step > 0) || most * 10 < steps.size() * kSampledTenths) return std::nullopt;
     return sampled;
+}
+
+bool RatesTimedAsNoBeats(std::string_view text, int64_t headingLine, size_t rate) {
+    if (headingLine < 1) return false;
+    LineReader lines{text};
+    std::string_view line;
+    for (int64_t n = 1; n <= headingLine; ++n)
+        if (!lines.next(line)) return false;
+    const std::string_view heading = line;
+    LineReader below = lines;
+    if (!below.next(line)) return false;
+    const char sep = RowSeparatorOf(line);
+    const std::vector<std::string_view> names = HeadingNames(heading, sep);
+    std::vector<std::string_view> fields;
+    splitRow(line, sep, fields);
+    const size_t columns = fields.size();
+    std::vector<size_t> times;
+    for (size_t k = 0; k < columns; ++k)
+        if (k != rate && namedAs(NameOfField(names, columns, k)) == TNamed::Time) times.push_back(k);
+    if (rate >= columns || times.empty()) return false;
+    // Per time column: its steps beside a heart rate, and those that are a beat of the rate of the row
+    // or of the row before (within a tenth) in ms, s and minutes.
+    constexpr double kUnits[] = {1, 1000, 60000};
+    struct TSteps {
+        size_t steps = 0, beats[3] = {0, 0, 0};
+        std::optional<double> last;
+    };
+    std::vector<TSteps> steps(times.size());
+    std::optional<double> lastRate;
+    while (lines.next(line)) {
+        splitRow(line, sep, fields);
+        const std::optional<double> r = rate < fields.size() ? tryAnySep(fields[rate]) : std::nullopt;
+        const std::optional<double> hr = r && *r > 0 ? r : std::nullopt;
+        for (size_t j = 0; j < times.size(); ++j) {
+            TSteps& s = steps[j];
+            const std::optional<TFieldTime> t = times[j] < fields.size() ? fieldTime(fields[times[j]]) : std::nullopt;
+            if (t && s.last && (hr || lastRate)) {
+                const double step = t->Value - *s.last;
+                ++s.steps;
+                for (size_t u = 0; u < (t->Clock ? 1 : std::size(kUnits)); ++u) {
+                    const auto beat = [&](const std::optional<double>& bpm) {
+                        const double interval = bpm ? 60000 / *bpm : 0;
+                        return bpm && std::fabs(step * kUnits[u] - interval) <= 0.1 * interval;
+                    };
+                    s.beats[u] += beat(hr) || beat(lastRate);
+                }
+            }
+            s.last = t ? std::optional<double>(t->Value) : std::nullopt;
+        }
+        lastRate = hr;
+    }
+    // Too few steps tell nothing; a time that steps by the beats in one unit times beats.
+    constexpr size_t kLeastSteps = 10;
+    for (const TSteps& s : steps) {
+        if (s.steps < kLeastSteps) return false;
+        for (const size_t b : s.beats)
+            if (b * 2 >= s.steps) return false;
+    }
+    return true;
 }
 
 } // namespace tavrin

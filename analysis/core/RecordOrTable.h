@@ -57,16 +57,30 @@ private:
     std::unique_ptr<TRows> rows_;
 };
 
-// What a table heading's name tells of its column: a heart's intervals ("RR", "RRi", "IBI", "NN"),
-// its heart rates ("HR", "Heart Rate", "bpm", "heartRate", "stroke.hrBpm"), times (which may be beat
-// times), something else (a counter, power, cadence, speed, distance, a temperature, a position), or
-// nothing. "Interval" alone names spans, a beat's or a lap's: their values decide, but never as heart
-// rates.
-enum class THeartName { Unknown, Intervals, HeartRates, Times, Other, Spans };
+// What a table heading's name tells of its column: a heart's intervals ("RR", "R-R", "RRi", "IBI",
+// "NN"), its heart rates ("HR", "Heart Rate", "pulse", "bpm", "heartRate", "stroke.hrBpm"), the times
+// of its beats ("Beat time"), times (which may be beat times), counts that may be a beat's number or
+// its time in samples ("Beat", "Sample", "n"), something else by its name or its unit (a count of rows
+// such as "Idx", "#" or "Lap", power or W, cadence or rpm, speed or pace, distance, length, altitude or
+// m, force or N, work or J, a temperature or °C, a position, drag), or nothing. "Interval" alone names
+// spans, a beat's or a lap's: their values decide, but never as heart rates.
+enum class THeartName { Unknown, Intervals, HeartRates, BeatTimes, Times, Counts, Other, Spans };
 THeartName HeartNameOf(std::string_view name);
-// The names of a heading line, split as its rows are: at tabs, else at commas or semicolons, else at
-// blanks.
-std::vector<std::string_view> HeadingNames(std::string_view line);
+// Whether such a name is a heart's data: intervals, heart rates, beat times or spans.
+bool NamesHeartsData(THeartName name);
+// How the fields of a row are separated: at tabs where it holds one, else at commas or semicolons that
+// part fields holding no blank (blanks beside them are no part of a field), else at blanks.
+char RowSeparatorOf(std::string_view row);
+// The names of a heading line, split as its rows are, at sep: a tab, a comma or a semicolon with the
+// blanks beside it (so a comma followed by blanks is one separator), runs of blanks for ' ', nowhere
+// for 0. A name in double quotes loses them and keeps the separators inside; separators a spreadsheet
+// ends a line with make no name.
+std::vector<std::string_view> HeadingNames(std::string_view line, char sep);
+// The name that heading names give field k (0-based) of rows of so many fields: from the left where
+// the rows hold one fewer (an empty last column, whose separator the line's end lost), from the right
+// where they hold one more (an unnamed column of row numbers before the named ones); none where the
+// counts differ by more.
+std::string_view NameOfField(const std::vector<std::string_view>& names, size_t fields, size_t k);
 
 // A table of heart rates (so a heading names a column) whose column named as a time steps by one step
 // at nine rows in ten or more holds samples taken at a fixed rate, not beats: read as beats, its heart
@@ -80,5 +94,12 @@ struct TSampledRows {
 };
 // The rows below line headingLine (1-based), where they are such samples.
 std::optional<TSampledRows> SampledRowsOf(std::string_view text, int64_t headingLine);
+// Whether the rows below line headingLine, read as heart rates in field `rate` (0-based), are timed as
+// no beats: every column the heading names a time steps from row to row by the interval of the row's
+// heart rate (60000 / rate ms, as ms, s or minutes, within a tenth) at fewer than half of ten or more
+// steps, as a stroke's, a lap's or a sample's time does. Their heart rates are samples there, no beats;
+// a list of beats' times steps by their intervals. False where no time is named or the rows are too
+// few to tell.
+bool RatesTimedAsNoBeats(std::string_view text, int64_t headingLine, size_t rate);
 
 } // namespace tavrin

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/core/EntryTrial.h"
 #include "analysis/core/HeartRange.h"
 #include "analysis/core/RecordOrTable.h"
 #include "platform/sys/Sys.h"
@@ -374,6 +375,12 @@ std::string asSetting(const TColumnSetting& s, double read) {
 }
 } // namespace
 
+namespace {
+// Set while the readings of an advice are followed: their own refusals name no advice of their own,
+// which would follow readings again.
+thread_local int following = 0;
+} // namespace
+
 std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading& how) {
     const TColumnData data = dataOf(how.DataFormat);
     // The data format read at the gains tables are written in, then the other data formats the entry
@@ -397,7 +404,18 @@ std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading
         if (d != data && (d != TColumnData::RunningTimes || how.RunningTimes)) others.push_back(d);
     for (const TColumnData d : others)
         for (const double g : {how.Gain, 1.0, 1000.0}) add(d, g);
-    const std::vector<TColumnSetting> hearts = HeartSettings(values, candidates, how.Written);
+    std::vector<TColumnSetting> hearts = HeartSettings(values, candidates, how.Written);
+    // What the values promise, the entry's own conversion must keep: it leaves out values no heart
+    // makes, cuts long intervals and writes whole ms or hundredths; every reading named is followed.
+    if (how.Follows) {
+        if (following > 0) return {};
+        ++following;
+        std::erase_if(hearts, [&](const TColumnSetting& h) {
+            const int format = h.Data == TColumnData::RunningTimes ? 2 : h.Data == TColumnData::HeartRates ? 1 : 0;
+            return !how.Follows(format, h.Gain);
+        });
+        --following;
+    }
     if (hearts.empty()) return {};
     if (hearts.front().Data == data) return "Read them with Gain " + platform::sys::limitText(hearts.front().Gain) + ".";
     // Each other data format that reads them, at the first gain that does.
@@ -409,13 +427,60 @@ std::string ColumnAdvice(const std::vector<double>& values, const TColumnReading
     return text + ".";
 }
 
-std::string ColumnHeading(std::string_view bytes, int64_t offset, int column) {
-    if (offset < 1 || column < 1) return {};
+std::vector<std::string> ColumnNamesOf(std::string_view bytes, int64_t offset, char sep) {
+    if (offset < 1) return {};
     TLineReader in(bytes);
-    std::string_view line;
-    for (int64_t i = 0; i < offset && !in.eof(); ++i) line = in.next();
-    const std::vector<std::string_view> names = HeadingNames(line);
-    return size_t(column) <= names.size() ? std::string(names[size_t(column - 1)]) : std::string();
+    std::string_view above, heading, row;
+    for (int64_t i = 1; i <= offset + 1 && !in.eof(); ++i) {
+        const std::string_view line = in.next();
+        if (i == offset - 1) above = line;
+        else if (i == offset) heading = line;
+        else if (i == offset + 1) row = line;
+    }
+    const auto numberIn = [](const std::vector<std::string_view>& names) {
+        return std::any_of(names.begin(), names.end(), [](std::string_view n) {
+            return shared::ReadNumber(n, DecimalMark::PointOrComma).ok();
+        });
+    };
+    const std::vector<std::string_view> names = HeadingNames(heading, sep);
+    // "# unit: ms" is a comment; "#" alone names a column.
+    const auto comment = [](std::string_view line, const std::vector<std::string_view>& names) {
+        return TrimBlanks(line).starts_with('#') && names.front() != "#";
+    };
+    // A line of one name with a digit over a single column is a title ("Lap 2", "Version 4.0").
+    const bool title = names.size() == 1 && std::any_of(names[0].begin(), names[0].end(), [](char ch) {
+        return ch >= '0' && ch <= '9';
+    });
+    if (names.empty() || title || comment(heading, names)) return {};
+    const size_t fields = row.empty() ? names.size() : HeadingNames(row, sep).size();
+    // Names over units: a line above that names as many columns.
+    std::vector<std::string_view> upper;
+    if (names.size() >= 2 && offset >= 2) upper = HeadingNames(above, sep);
+    if (upper.size() != names.size() || numberIn(upper) || comment(above, upper)) upper.clear();
+    std::vector<std::string> out(std::max(fields, names.size()));
+    bool any = false;
+    for (size_t k = 0; k < out.size(); ++k) {
+        const std::string_view name = NameOfField(names, fields, k);
+        std::string_view over = upper.empty() ? std::string_view{} : NameOfField(upper, fields, k);
+        out[k] = over.empty() ? std::string(name) : name.empty() ? std::string(over) : std::string(over) + " (" + std::string(name) + ")";
+        any = any || !out[k].empty();
+    }
+    if (!any) out.clear();
+    return out;
+}
+
+std::string ColumnNameAt(const std::vector<std::string>& names, int column) {
+    return column >= 1 && size_t(column) <= names.size() ? names[size_t(column - 1)] : std::string();
+}
+
+bool WritesHeartsRecord(const TConversion& c, std::vector<double>* rr) {
+    if (c.Status != TConversion::Converted) return false;
+    const TConvertedRecord v = JudgeConvertedRri(c.Rri);
+    if (v.Kind != TConvertedRecord::Loads) return false;
+    const std::vector<double> record(v.Read.Content.RR.begin(), v.Read.Content.RR.end());
+    if (!PlainlyHumanHeart(record, TColumnData::RRIntervals, 1)) return false;
+    if (rr) *rr = record;
+    return true;
 }
 
 bool TColumnJudge::cut(double rr) {
@@ -434,8 +499,14 @@ std::optional<TConversion> TColumnJudge::refusal() const {
     if (values_.empty())
         return DialogRefusalOf("No line after the offset holds a number in " + column +
                                ": choose the offset and the column that hold the " + held + ".");
+    // A column whose heading names something else holds no heart's data, whatever its values read as.
+    const bool namedOther = HeartNameOf(how_.Heading) == THeartName::Other;
     const TColumnVerdict verdict = JudgeConversion(values_, data, how_.Gain, how_.Written);
-    if (verdict.Kind == TColumnVerdict::Heart) return std::nullopt;
+    if (verdict.Kind == TColumnVerdict::Heart) {
+        if (!namedOther) return std::nullopt;
+        return DialogRefusalOf(column + " is headed \"" + how_.Heading +
+                               "\", which names no heart's data: choose the column of the heart rates or RR intervals.");
+    }
     const std::string steps = " of their " + std::to_string(values_.size() - 1) + " steps";
     std::string text;
     if (verdict.Kind == TColumnVerdict::BeatTimes) {
@@ -479,7 +550,7 @@ std::optional<TConversion> TColumnJudge::refusal() const {
     }
     // Only a reading whose record is plainly a human heart's is advised, and none of a column whose
     // heading names something else: its values may lie in a heart's range all the same.
-    if (HeartNameOf(how_.Heading) == THeartName::Other)
+    if (namedOther)
         return DialogRefusalOf(text + " Its heading, \"" + how_.Heading +
                                "\", names no heart's data: choose the column that holds the " + held + ".");
     const std::string advice = ColumnAdvice(values_, how_);

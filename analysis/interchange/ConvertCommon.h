@@ -248,14 +248,35 @@ struct TColumnReading {
     std::function<bool(int dataFormat, double gain)> Takes;
     // What the entry writes of an interval, as the judge counts it.
     TWrittenMs Written = TWrittenMs::Hundredths;
-    // The column's name in the line above the rows ("" for none): one that names something other than
-    // a heart's data (Power, Cadence, Temp) is read as the user chose, but no reading of it is advised.
+    // The column's name in the heading above the rows ("" for none): one that names something other
+    // than a heart's data (Power, Cadence, Temp) is refused whatever its values read as, and no reading
+    // of it is advised.
     std::string Heading{};
+    // The entry's own conversion of the file with a data format and gain, followed as an advice would
+    // be: whether it writes a record that beats as a human heart's (WritesHeartsRecord). Where given,
+    // an advice names no reading that does not.
+    std::function<bool(int dataFormat, double gain)> Follows{};
 };
 
-// The name line `offset` (1-based: the line above the rows) gives Column `column` (1-based); "" where
-// the rows start on line 1 or the line names no such column.
-std::string ColumnHeading(std::string_view bytes, int64_t offset, int column);
+// The names a table's heading gives the columns of an entry that splits its rows at sep: the line
+// above the rows (offset, 1-based) names them, and where the line above it names as many columns with
+// no number, the lower line holds their units ("Time;HR" over "s;bpm": "HR (bpm)"). names[k] heads
+// Column k + 1, "" where none does (a number names nothing: "1603850785.000000, IBI" names Column 2
+// only); no names where the rows start on line 1, the line is a comment ("# unit: ms") or a title
+// (one name with a digit), or holds more or fewer names than the first row's fields, give or take one.
+std::vector<std::string> ColumnNamesOf(std::string_view bytes, int64_t offset, char sep);
+// The name of Column `column` (1-based) among them; "" for none.
+std::string ColumnNameAt(const std::vector<std::string>& names, int column);
+
+// The follower of an advice for an entry whose settings hold DataFormat and Gain: `convert`, the entry's
+// own conversion, run with the settings and the reading named.
+template <class Settings, class Convert>
+std::function<bool(int, double)> AdviceFollower(const Settings& settings, Convert convert);
+
+// Whether a conversion writes a record that File > Open loads and that beats plainly as a human
+// heart's (PlainlyHumanHeart), as a reading an advice names must; rr, where given, receives the
+// record's intervals.
+bool WritesHeartsRecord(const TConversion& conversion, std::vector<double>* rr = nullptr);
 
 // What reads a column as a heart's, tried with the converters' judge: "Read them with Gain 1000.",
 // "Read them as Running Time.", "Read them as RR Intervals with Gain 1 or as Heart Rate."; empty
@@ -291,6 +312,16 @@ private:
     TCappedIntervals cut_;
     int64_t restarts_ = 0, firstRestart_ = 0;
 };
+
+template <class Settings, class Convert>
+std::function<bool(int, double)> AdviceFollower(const Settings& settings, Convert convert) {
+    return [settings, convert](int dataFormat, double gain) {
+        Settings advised = settings;
+        advised.DataFormat = dataFormat;
+        advised.Gain = gain;
+        return WritesHeartsRecord(convert(advised));
+    };
+}
 
 // ---- RRI lines ----------------------------------------------------------------------------------
 

@@ -71,6 +71,17 @@ std::string CheckRriText(const std::string& rri, const std::string& sourceName) 
     case TConvertedRecord::Counting:
         return "The RR intervals converted from " + source +
                " rise from beat to beat as a count or the times of beats do: no heart's record. No RRI file was written.";
+    case TConvertedRecord::NotAbove0: {
+        const TRriContent& c = v.Read.Content;
+        const std::string more = c.NonPositiveCount > 1 ? " (and " + std::to_string(c.NonPositiveCount - 1) +
+                                                              " more lines one at 0 ms or below)"
+                                                        : std::string();
+        const std::string where = c.NonPositiveCount > 0
+                                      ? "Line " + std::to_string(c.FirstNonPositiveLine) + " of the RRI text converted from " +
+                                            source + " holds the RR interval \"" + c.FirstNonPositiveField + "\"" + more
+                                      : "The RRI text converted from " + source + " begins with an RR interval";
+        return where + ", at 0 ms or below: no heart's interval runs back or lasts no time. No RRI file was written.";
+    }
     case TConvertedRecord::Unread: break;
     }
     const TRriReadResult& r = v.Read;

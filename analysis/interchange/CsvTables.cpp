@@ -117,6 +117,7 @@ struct TSniff {
     int columns = 1;
     int offset = 0;
     char sep = ',';        // Excel/Nexfin: in force after the preview; Finometer: the file's separator
+    char fileSep = ',';    // the separator as the file writes it, outside quotes
     TCleaner cleaner;
     std::vector<std::vector<std::string>> rows;
 };
@@ -138,7 +139,7 @@ TSniff sniff(std::string_view bytes, TCsvKind kind) {
             else if (c == ';') k = 2;
         if (k == 0) return s;
         if (kind == TCsvKind::Nexfin && line10.find('"') == std::string_view::npos) return s;
-        s.cleaner.sep = k == 1 ? ',' : ';';
+        s.cleaner.sep = s.fileSep = k == 1 ? ',' : ';';
         const std::string cleaned = s.cleaner.preview(line10);
         int count = 0;
         for (char c : cleaned) count += c == s.cleaner.sep;
@@ -174,7 +175,7 @@ TSniff sniff(std::string_view bytes, TCsvKind kind) {
         else if (c == ';') k = 4;
     // Without a separator no column can be told apart, BeatScope or not.
     if (k == 0) return s;
-    s.sep = ",\x20\t;"[k - 1];
+    s.sep = s.fileSep = ",\x20\t;"[k - 1];
     const std::string t = shared::TrimAndCollapse(shared::TrimAndCollapse(sepLine, ' '), '\t');
     int count = 0;
     for (char c : t) count += c == s.sep;
@@ -256,6 +257,11 @@ TNoticeArgs CsvNotice(TCsvKind kind, const std::string& extension) {
                 "",
                 {"RRI-Finometer_example.OUT", "RRI-L_Finometer-Beatscope_example.OUT", "", "", ""}};
     }
+}
+
+std::vector<std::string> CsvColumnNames(std::string_view bytes, TCsvKind kind, int64_t offset) {
+    const TSniff s = sniff(bytes, kind);
+    return s.ok ? ColumnNamesOf(bytes, offset, s.fileSep) : std::vector<std::string>{};
 }
 
 TCsvPreview CsvPreview(std::string_view bytes, TCsvKind kind, const TCsvSettings& settings) {
@@ -418,7 +424,10 @@ TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings
     TScaled prev;
     double cum = 0;
     bool havePrev = false;
-    TColumnJudge judge({fmt, st.Gain, col, true, plausible, TWrittenMs::Hundredths, ColumnHeading(bytes, st.Offset, col)});
+    // An advice is followed as the user would follow it: by this conversion with its reading.
+    TColumnJudge judge({fmt, st.Gain, col, true, plausible, TWrittenMs::Hundredths,
+                        ColumnNameAt(ColumnNamesOf(bytes, st.Offset, s.fileSep), col),
+                        AdviceFollower(st, [bytes, kind](const TCsvSettings& a) { return ConvertCsv(bytes, kind, a, {}); })});
     // A line whose column holds no number is left out, as the format has it, and told; one too large
     // to hold refuses the file.
     TLinesLeftOut leftOut;

@@ -21,22 +21,11 @@ constexpr int32_t kNamedColumnsTried = 32;
 // Data formats: 0 RR intervals, 1 heart rates, 2 running times.
 constexpr int kRR = 0, kRates = 1, kTimes = 2;
 
-// The record written is one File > Open loads and plainly a human heart's, as every advice's must be.
+// The record written is one File > Open loads and plainly a human heart's, varying as a heart's does,
+// as every advice's must be.
 bool heartsRecord(const TConversion& c) {
-    if (c.Status != TConversion::Converted) return false;
-    const TConvertedRecord v = JudgeConvertedRri(c.Rri);
-    if (v.Kind != TConvertedRecord::Loads) return false;
-    const std::vector<double> rr(v.Read.Content.RR.begin(), v.Read.Content.RR.end());
-    return PlainlyHumanHeart(rr, TColumnData::RRIntervals, 1);
-}
-
-// The names of the line above the rows; none where the rows start on line 1.
-std::vector<std::string_view> headingOf(std::string_view bytes, int64_t offset) {
-    if (offset < 1) return {};
-    TLineReader in(bytes);
-    std::string_view line;
-    for (int64_t i = 0; i < offset && !in.eof(); ++i) line = in.next();
-    return HeadingNames(line);
+    std::vector<double> rr;
+    return WritesHeartsRecord(c, &rr) && VariesAsAHeart(rr);
 }
 
 // A column and data format to try; named: chosen by a heading that names a heart's.
@@ -50,45 +39,51 @@ struct TTry {
 std::optional<TEntryReading> EntryHeartReading(std::string_view bytes, const TEntryReading& reading) {
     const bool excel = reading.Format == kExcelFormat;
     if (!excel && reading.Format != kTextFormat) return std::nullopt;
-    const std::vector<std::string_view> names = headingOf(bytes, reading.Offset);
-    auto named = [&](int32_t column) {
-        return size_t(column) <= names.size() ? HeartNameOf(names[size_t(column - 1)]) : THeartName::Unknown;
+    const std::vector<std::string> names =
+        excel ? CsvColumnNames(bytes, TCsvKind::Excel, reading.Offset) : TextColumnNames(bytes, reading.Offset);
+    auto named = [&](int32_t column) { return HeartNameOf(ColumnNameAt(names, column)); };
+    // Where the table names a column a heart's, only such a column is read; else only one whose name
+    // tells nothing (or times, as running times), never one named something else.
+    const bool heartNamed =
+        std::any_of(names.begin(), names.end(), [](const std::string& n) { return NamesHeartsData(HeartNameOf(n)); });
+    auto readable = [&](THeartName n, bool runningTime) {
+        return heartNamed ? NamesHeartsData(n) : n == THeartName::Unknown || (runningTime && n == THeartName::Times);
     };
     std::vector<TTry> tries;
     if (reading.Column > 0) {
-        // A heading that names something else tells the values are no heart's, whatever they read as;
-        // times are beat times at best.
         const THeartName n = named(reading.Column);
-        if (n == THeartName::Other || (n == THeartName::Times && !reading.RunningTime) ||
-            (n == THeartName::Spans && reading.HeartRate))
-            return std::nullopt;
+        if (!readable(n, reading.RunningTime) || (n == THeartName::Spans && reading.HeartRate)) return std::nullopt;
         tries.push_back({reading.Column, reading.RunningTime ? kTimes : reading.HeartRate ? kRates : kRR, false});
-    } else {
-        // The columns a heading names a heart's first, in the data format it names first; then those
-        // the heading names nothing, never one it names something else.
+    } else if (heartNamed) {
+        // The columns a heading names a heart's, wherever they stand, in the data format it names first.
         const int32_t headed = std::min<int32_t>(kNamedColumnsTried, static_cast<int32_t>(names.size()));
         for (int32_t column = 1; column <= headed; ++column) {
             const THeartName n = named(column);
-            if (n != THeartName::Intervals && n != THeartName::HeartRates) continue;
-            if (reading.RunningTime) tries.push_back({column, kTimes, true});
+            if (!NamesHeartsData(n)) continue;
+            if (reading.RunningTime || n == THeartName::BeatTimes) tries.push_back({column, kTimes, true});
             else if (n == THeartName::HeartRates) tries.insert(tries.end(), {{column, kRates, true}, {column, kRR, true}});
+            else if (n == THeartName::Spans) tries.push_back({column, kRR, true});
             else tries.insert(tries.end(), {{column, kRR, true}, {column, kRates, true}});
         }
+    } else {
         for (int32_t column = 1; column <= kColumnsTried; ++column) {
             const THeartName n = named(column);
-            if (n != THeartName::Unknown && n != THeartName::Spans) continue;
+            if (!readable(n, reading.RunningTime)) continue;
             if (reading.RunningTime) tries.push_back({column, kTimes, false});
-            else if (n == THeartName::Spans) tries.push_back({column, kRR, false});
             else tries.insert(tries.end(), {{column, kRR, false}, {column, kRates, false}});
         }
     }
-    // Rows sampled at a fixed rate give one beat a sample as heart rates: no beat list.
+    // Rows sampled at a fixed rate, or timed otherwise than by their heart rates' beats (a rowing
+    // machine's strokes), give one beat a row as heart rates: no beat list.
     const bool sampled = SampledRowsOf(bytes, reading.Offset).has_value();
+    auto noBeats = [&](int32_t column) {
+        return sampled || RatesTimedAsNoBeats(bytes, reading.Offset, static_cast<size_t>(column - 1));
+    };
     std::vector<double> gains = {reading.Gain};
     if (reading.Gain == 0) gains = {1, 1000};
     const int offset = static_cast<int>(reading.Offset);
     for (const TTry& t : tries) {
-        if (t.Format == kRates && sampled) continue;
+        if (t.Format == kRates && noBeats(t.Column)) continue;
         for (const double gain : gains) {
             if (t.Format == kRates && gain != gains.front()) continue; // a gain reads no heart rate
             int used = t.Column - 1;

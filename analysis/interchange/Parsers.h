@@ -80,6 +80,8 @@ TCsvPreview CsvPreview(std::string_view bytes, TCsvKind kind, const TCsvSettings
 TConversion ConvertCsv(std::string_view bytes, TCsvKind kind, const TCsvSettings& settings,
                        const TProgress& progress, bool* markersTurnedOff = nullptr);
 TNoticeArgs CsvNotice(TCsvKind kind, const std::string& extension);
+// The names the table's heading gives the entry's columns (ColumnNamesOf), the rows below line offset.
+std::vector<std::string> CsvColumnNames(std::string_view bytes, TCsvKind kind, int64_t offset);
 
 // ---- PowerLab Chart TXT -------------------------------------------------------------------------
 struct TChartSettings {
@@ -97,6 +99,10 @@ TChartPreview ChartPreview(std::string_view bytes);
 TConversion ConvertChart(std::string_view bytes, const TChartSettings& settings, const TProgress& progress,
                          int* columnUsed = nullptr);
 TNoticeArgs ChartNotice();
+// The names the export gives the entry's columns: its channel titles ("ChannelTitle=" and a title a
+// channel, the first field standing over the time) where a header line gives them, else the line
+// above the rows (ColumnNamesOf).
+std::vector<std::string> ChartColumnNames(std::string_view bytes, int64_t offset);
 
 // ---- Generic text -------------------------------------------------------------------------------
 struct TTextSettings {
@@ -114,5 +120,8 @@ TTextPreview TextPreview(std::string_view bytes);
 TConversion ConvertText(std::string_view bytes, const TTextSettings& settings, const TProgress& progress,
                         int* columnUsed = nullptr);
 TNoticeArgs TextNotice();
+// The names the table's heading gives the entry's columns (ColumnNamesOf), split as the entry splits
+// the first row below line offset.
+std::vector<std::string> TextColumnNames(std::string_view bytes, int64_t offset);
 
 } // namespace tavrin

@@ -2,6 +2,7 @@
 // RR interval or heart rate gives one beat each time its text changes.
 #include <cmath>
 
+#include "analysis/core/RecordOrTable.h"
 #include "analysis/interchange/NoHeartValues.h"
 #include "analysis/interchange/Parsers.h"
 #include "shared/StrCon.h"
@@ -61,6 +62,26 @@ TChartPreview ChartPreview(std::string_view bytes) {
     return p;
 }
 
+std::vector<std::string> ChartColumnNames(std::string_view bytes, int64_t offset) {
+    // The header's channel titles and their units, each a line whose first field names it.
+    std::string_view titles, units;
+    TLineReader in(bytes);
+    for (int64_t i = 0; i < offset && !in.eof(); ++i) {
+        const std::string_view line = in.next();
+        const std::string_view first = TrimBlanks(line.substr(0, line.find('\t')));
+        if (first == "ChannelTitle=") titles = line;
+        else if (first == "UnitName=") units = line;
+    }
+    if (titles.empty()) return ColumnNamesOf(bytes, offset, '\t');
+    const std::vector<std::string_view> names = HeadingNames(titles, '\t'), unitNames = HeadingNames(units, '\t');
+    std::vector<std::string> out(names.size());
+    for (size_t k = 1; k < names.size(); ++k) {
+        out[k] = std::string(names[k]);
+        if (unitNames.size() == names.size() && !unitNames[k].empty()) out[k] += " (" + std::string(unitNames[k]) + ")";
+    }
+    return out;
+}
+
 TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const TProgress& progress, int* columnUsed) {
     if (!ChartPreview(bytes).Accepted) return NoticeOf(ChartNotice());
     TLineReader in(bytes);
@@ -76,8 +97,11 @@ TConversion ConvertChart(std::string_view bytes, const TChartSettings& st, const
     TProgressTicker ticker(progress);
     std::string prevText, judgedText;
     double cum = 0;
-    // The entry reads no running times.
-    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, false, {}});
+    // The entry reads no running times. An advice is followed as the user would follow it: by this
+    // conversion with its reading.
+    TColumnJudge judge({st.DataFormat, st.Gain, column + 1, false, {}, TWrittenMs::Hundredths,
+                        ColumnNameAt(ChartColumnNames(bytes, st.Offset), column + 1),
+                        AdviceFollower(st, [bytes](const TChartSettings& a) { return ConvertChart(bytes, a, {}); })});
     // A line whose channel holds no number gives no beat, as the format has it, and is told; it is
     // left out as if it were not there, so the same value after it is no new beat. One too large to
     // hold refuses the file.

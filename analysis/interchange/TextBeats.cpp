@@ -63,6 +63,26 @@ private:
     std::string tmp_, line_, field_;
 };
 
+// How the fields of a cleaned first line of beats are separated: 0 none, 1 commas (also a comma
+// followed by a blank), 2 semicolons, 3 blanks, 4 tabs.
+int separatorKind(std::string_view L) {
+    int kind = 0;
+    if (L.find(' ') != std::string_view::npos) kind = 3;
+    if (L.find(',') != std::string_view::npos && L.find(' ') != std::string_view::npos) {
+        size_t start = 0;
+        while (true) {
+            const size_t at = L.find(',', start);
+            if (at == std::string_view::npos) break;
+            if (at + 1 < L.size() && L[at + 1] == ' ') kind = 1;
+            start = at + 1;
+        }
+    }
+    if (L.find(',') != std::string_view::npos && L.find(' ') == std::string_view::npos) kind = 1;
+    if (L.find(';') != std::string_view::npos) kind = 2;
+    if (L.find('\t') != std::string_view::npos) kind = 4;
+    return kind;
+}
+
 // "sum rr": the sum as the default real text, the interval whole.
 void appendLine(std::string& rri, double sum, double rr) {
     AppendDefaultReal(rri, sum);
@@ -100,6 +120,16 @@ TTextPreview TextPreview(std::string_view bytes) {
     return p;
 }
 
+std::vector<std::string> TextColumnNames(std::string_view bytes, int64_t offset) {
+    TLineReader in(bytes);
+    std::string_view raw;
+    for (int64_t i = 0; i <= offset; ++i) raw = in.next();
+    std::string tmp, L;
+    bothTo(raw, tmp, L);
+    const int kind = separatorKind(L);
+    return ColumnNamesOf(bytes, offset, kind == 0 ? 0 : ",; \t"[kind - 1]);
+}
+
 TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const TProgress& progress, int* columnUsed) {
     if (!TextPreview(bytes).Accepted) return NoticeOf(TextNotice());
     TLineReader in(bytes);
@@ -107,20 +137,7 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     for (int i = 0; i <= st.Offset; ++i) raw = in.next();
     std::string tmp, L;
     bothTo(raw, tmp, L);
-    int kind = 0;
-    if (L.find(' ') != std::string::npos) kind = 3;
-    if (L.find(',') != std::string::npos && L.find(' ') != std::string::npos) {
-        size_t start = 0;
-        while (true) {
-            const size_t at = L.find(',', start);
-            if (at == std::string::npos) break;
-            if (at + 1 < L.size() && L[at + 1] == ' ') kind = 1;
-            start = at + 1;
-        }
-    }
-    if (L.find(',') != std::string::npos && L.find(' ') == std::string::npos) kind = 1;
-    if (L.find(';') != std::string::npos) kind = 2;
-    if (L.find('\t') != std::string::npos) kind = 4;
+    const int kind = separatorKind(L);
     const char sep = kind == 0 ? 0 : ",; \t"[kind - 1];
     int count = 1;
     if (kind != 0)
@@ -162,9 +179,11 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
     double C = 0;
     TScaled x, prev;
     bool first = true;
-    // The entry writes whole ms.
+    // The entry writes whole ms. An advice is followed as the user would follow it: by this conversion
+    // with its reading.
     TColumnJudge judge({st.DataFormat, st.Gain, column + 1, true, {}, TWrittenMs::Whole,
-                        ColumnHeading(bytes, st.Offset, column + 1)});
+                        ColumnNameAt(ColumnNamesOf(bytes, st.Offset, sep), column + 1),
+                        AdviceFollower(st, [bytes](const TTextSettings& a) { return ConvertText(bytes, a, {}); })});
     // A line whose column holds no number is left out, as the format has it, and told; one too large
     // to hold refuses the file.
     TLinesLeftOut leftOut;
@@ -186,6 +205,9 @@ TConversion ConvertText(std::string_view bytes, const TTextSettings& st, const T
                 judge.restart(in.lineNumber());
             } else if (!first) {
                 double rr = WholePartOfDifference(x, prev);
+                // A time repeated (or less than a ms on) makes no interval: the next is counted from the
+                // time before it.
+                if (!(rr > 0) && noHeart.leaveOut(in.lineNumber(), line, rr, false)) continue;
                 if (judge.cut(rr)) rr = kLongestConvertedInterval;
                 C += rr;
                 appendLine(c.Rri, C, rr);

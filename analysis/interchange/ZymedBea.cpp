@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "analysis/interchange/HolterParsers.h"
+#include "platform/sys/Sys.h"
 #include "shared/StrCon.h"
 
 #define TM "\x99"
@@ -82,6 +83,43 @@ private:
     std::array<double, 10> window_{};
     double cum_ = 0;
 };
+
+// Beat times that do not follow the time of the line before them, told once by the first: its line,
+// its time and the time before it.
+struct TOutOfOrder {
+    int64_t Count = 0, FirstLine = 0;
+    double FirstTime = 0, TimeBefore = 0;
+    void add(int64_t line, double time, double before) {
+        if (Count++ != 0) return;
+        FirstLine = line;
+        FirstTime = time;
+        TimeBefore = before;
+    }
+    std::string first() const {
+        return "line " + std::to_string(FirstLine) + " (" + platform::sys::limitText(FirstTime) + " ms after " +
+               platform::sys::limitText(TimeBefore) + " ms)";
+    }
+};
+constexpr const char* kNotFollowing = "the time goes back, repeats the time before or leaps more than a day";
+
+// The notes of the lines left out and of the restarts.
+void outOfOrderNotes(const TOutOfOrder& leftOut, const TOutOfOrder& restarts, std::vector<std::string>& notes) {
+    if (leftOut.Count > 0)
+        notes.push_back(
+            (leftOut.Count == 1 ? "The beat time of " + leftOut.first() + " does not follow"
+                                : "The beat times of " + std::to_string(leftOut.Count) + " lines, the first " +
+                                      leftOut.first() + ", do not follow") +
+            " the time before (" + kNotFollowing + "), and the list goes on from that time: " +
+            (leftOut.Count == 1 ? "the line was" : "the lines were") + " left out, with no interval across " +
+            (leftOut.Count == 1 ? "it." : "them."));
+    if (restarts.Count > 0)
+        notes.push_back("The beat times of the list start again at " +
+                        (restarts.Count == 1 ? restarts.first()
+                                             : std::to_string(restarts.Count) + " lines, first at " + restarts.first()) +
+                        ", where " + kNotFollowing + ": the record joins the " + std::to_string(restarts.Count + 1) +
+                        " parts, each time after a restart starting the count again as the first one does, with no "
+                        "interval across a restart.");
+}
 } // namespace
 
 TNoticeArgs BeaNotice() {
@@ -130,20 +168,45 @@ bool BeaHead(std::string_view lines, bool) {
     return beats >= 2;
 }
 
-TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
-    const TBeaPreview p = BeaPreview(bytes);
-    if (!p.Accepted) return NoticeOf(BeaNotice());
+namespace {
+// The conversion of the beat lines. join: a beat time that does not follow the time of the line before
+// writes no interval across it, and the lines out of order are counted in outOfOrder, of the steps
+// from one time to the next.
+TConversion convertBeats(std::string_view bytes, const TBeaSettings& s, const TBeaPreview& p, double r0, bool haveR0,
+                         bool join, int64_t& outOfOrder, int64_t& steps) {
     const size_t n = p.NormalTimes.size();
-    // Fewer than two normal beats: the first interval written is the first reference.
-    const bool haveR0 = n >= 2;
-    const double r0 = haveR0 ? std::nearbyint((p.NormalTimes[n - 1] - p.NormalTimes[0]) / double(n - 1)) : 0;
-
     TConversion c;
     ReserveOutput(c.Rri, bytes.size(), 3);
     c.Rri += "1/1/00\t" + p.StartTime + "\r\n";
     TWriter w(s, r0, haveR0, c.Rri);
-    double prev = n > 0 ? p.NormalTimes[0] : 0, subtype = 0;
-    bool started = false, apcPending = false, subtypePending = false, ended = false;
+    // Half of a step of a ms (an excluded APC's) makes no interval of 0 ms.
+    const auto write = [&](double i) {
+        if (!join || i > 0) w.write(i);
+    };
+    // The count's state, kept where a line may turn out to be out of order.
+    struct TCount {
+        double prev = 0, subtype = 0;
+        bool started = false, apcPending = false, subtypePending = false;
+    } count;
+    count.prev = n > 0 ? p.NormalTimes[0] : 0;
+    double& prev = count.prev;
+    double& subtype = count.subtype;
+    bool &started = count.started, &apcPending = count.apcPending, &subtypePending = count.subtypePending;
+    bool ended = false;
+    // A beat time that does not follow the time of the line before writes no interval across it. The
+    // line after it tells what it was: where the list goes on from the time before it, that line alone
+    // was out of order and is left out as if it were not there; else the count starts again at its time,
+    // as at the list's first beat (a clock set back).
+    TCount beforeBreak;
+    bool broken = false; // the line before did not follow: beforeBreak holds the count before it
+    double last = 0, lastBeforeBreak = 0, breakTime = 0;
+    bool haveLast = false;
+    int64_t breakLine = 0;
+    TOutOfOrder leftOut, restarts;
+    const auto follows = [](double from, double to) {
+        const double step = std::nearbyint(to - from);
+        return step > 0 && step <= shared::kLongestRecordInterval;
+    };
     TLineReader in(bytes);
     while (!in.eof()) {
         const std::string_view line = in.next();
@@ -169,10 +232,39 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
         }
         const double t = b.Time < 1 ? 1 : b.Time;
         const std::string_view label = b.Label;
+        // A rhythm's or an aux line's time is the beat's it goes with: it is no beat of its own.
+        const bool beat = label != "RHYTHM" && label != "AUX";
+        if (join && beat && broken) {
+            if (follows(lastBeforeBreak, t)) {
+                count = beforeBreak;
+                last = lastBeforeBreak;
+                leftOut.add(breakLine, breakTime, lastBeforeBreak);
+            } else {
+                restarts.add(breakLine, breakTime, lastBeforeBreak);
+            }
+            broken = false;
+        }
+        if (beat && haveLast) {
+            ++steps;
+            if (!follows(last, t)) ++outOfOrder;
+        }
+        if (join && beat && haveLast && !follows(last, t)) {
+            broken = true;
+            beforeBreak = count;
+            lastBeforeBreak = last;
+            breakLine = in.lineNumber();
+            breakTime = t;
+            count = TCount{};
+            prev = t;
+        }
+        if (beat) {
+            last = t;
+            haveLast = true;
+        }
         if (apcPending) {
             apcPending = false;
             const double i = std::trunc(std::nearbyint(t - prev) / 2);
-            w.write(i);
+            write(i);
             prev += i;
         }
         if (label == "APC" && s.ExcludeAPC) {
@@ -181,11 +273,11 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
         }
         if (subtypePending && label != "NORMAL") {
             subtypePending = false;
-            w.write(std::nearbyint(subtype - prev));
+            write(std::nearbyint(subtype - prev));
             prev = subtype;
         } else if (subtypePending) {
             subtypePending = false;
-            w.write(std::nearbyint(t - prev));
+            write(std::nearbyint(t - prev));
             prev = t;
             continue;
         }
@@ -195,12 +287,41 @@ TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
             continue;
         }
         if (label == "RHYTHM" || label == "AUX" || (label == "ARFCT" && s.ExcludeArtifact)) continue;
-        if (started) w.write(std::nearbyint(t - prev));
+        if (started) write(std::nearbyint(t - prev));
         prev = t;
         started = true;
     }
     if (!ended && in.stopped()) return in.refusal();
+    // A last line out of order wrote nothing.
+    if (broken) leftOut.add(breakLine, breakTime, lastBeforeBreak);
+    outOfOrderNotes(leftOut, restarts, c.Notes);
     return c;
+}
+} // namespace
+
+TConversion ConvertBea(std::string_view bytes, const TBeaSettings& s) {
+    const TBeaPreview p = BeaPreview(bytes);
+    if (!p.Accepted) return NoticeOf(BeaNotice());
+    const size_t n = p.NormalTimes.size();
+    // Fewer than two normal beats: the first interval written is the first reference. Times that do not
+    // follow one another there give the mean of the steps between them that do.
+    double r0 = n >= 2 ? std::nearbyint((p.NormalTimes[n - 1] - p.NormalTimes[0]) / double(n - 1)) : 0;
+    double steps = 0, stepCount = 0;
+    bool allFollow = true;
+    for (size_t k = 1; k < n; ++k) {
+        const double step = std::nearbyint(p.NormalTimes[k] - p.NormalTimes[k - 1]);
+        if (step > 0 && step <= shared::kLongestRecordInterval) steps += step, ++stepCount;
+        else allFollow = false;
+    }
+    if (!allFollow) r0 = stepCount > 0 ? std::nearbyint(steps / stepCount) : 0;
+    const bool haveR0 = r0 > 0;
+    int64_t outOfOrder = 0, timeSteps = 0;
+    const TConversion joined = convertBeats(bytes, s, p, r0, haveR0, true, outOfOrder, timeSteps);
+    // Times that go back at most of the lines are no beat times (a list of intervals chosen here): the
+    // intervals are written as they come, and the check before writing refuses their record as one of
+    // intervals at 0 ms or below.
+    if (joined.Status != TConversion::Converted || outOfOrder * 2 <= timeSteps) return joined;
+    return convertBeats(bytes, s, p, r0, haveR0, false, outOfOrder, timeSteps);
 }
 
 } // namespace tavrin

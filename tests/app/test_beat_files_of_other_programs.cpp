@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "analysis/ProgramWindows.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/NumEdit.h"
 #include "support/FolderState.h"
 #include "support/HeartRecords.h"
+#include "support/RowingTable.h"
 #include "support/ScriptedUi.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
@@ -924,5 +926,96 @@ TEST_F(OtherProgramsFiles, HeadingsNameTheHeartColumnAndSampledRatesAreNoBeats) 
         }
         AnalysisDone[adRecordLoaded] = false;
         ui.messages.clear();
+    }
+}
+
+// A rowing machine's stroke table (support/RowingTable.h) beside a good record of its name and that
+// record's markers, in a folder named with blanks and letters beyond ASCII. Chosen under the RRI entry,
+// its notice names no column: none but the pulse is named a heart's, and the pulse is a stroke's. Its
+// columns named as power, length, force, work and a temperature, chosen in MS-Excel and in Text Files as
+// RR intervals or heart rates with gain 1, 10 or 1000, are refused by the command before anything is
+// asked, naming the column and its heading (by their names alone where the values would beat as a
+// heart's); the dialog comes again and both files keep every byte. The pulse read as RR intervals is
+// refused with an advice, and every reading it names, followed by the same command, writes a record
+// plainly a human heart's.
+TEST_F(OtherProgramsFiles, ColumnsNamedAsOtherQuantitiesAreRefusedBeforeAnyQuestion) {
+    const std::string folder = data.path() + "/Rudern \xC3\x9C" "bung"; // Rudern Übung
+    const std::string fresh = folder + "/advice followed";
+    std::filesystem::create_directories(fresh);
+    const std::string table = testing_support::RowingTable();
+    const std::vector<std::string>& names = testing_support::RowingNames();
+    for (const char* ext : {".csv", ".txt"}) testing_support::writeFile(folder + "/strokes" + ext, table);
+    testing_support::writeFile(folder + "/strokes.RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
+    testing_support::writeFile(folder + "/strokes.ema", "1000\tMark\r\n");
+    const auto before = testing_support::folderState(folder);
+
+    std::vector<std::string> labels;
+    ui.dialogHandlers = {[&](QDialog& d) {
+        for (const char* n : {"Label1", "Label2"}) labels.push_back(platform::ui::toAnsi(d.findChild<QLabel*>(n)->text()));
+        return int(QDialog::Accepted);
+    }};
+    open(folder + "/strokes.csv", 1);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0], kNotRri);
+    EXPECT_THAT(labels[1], testing::HasSubstr("Line 1 names the 20 columns of a table, \"TimeStamp (sec), activityIdx"));
+    EXPECT_EQ(labels[1].find("Column"), std::string::npos) << labels[1];
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+
+    int refused = 0;
+    for (const auto& [entry, file] : {std::pair{kCsvEntry, "strokes.csv"}, {kTextEntry, "strokes.txt"}})
+        for (const testing_support::TRowingColumn& c : testing_support::RowingOtherQuantities())
+            for (const int format : {0, 1})
+                for (const char* gain : {"1", "10", "1000"}) {
+                    const std::string name = names[size_t(c.Column - 1)];
+                    SCOPED_TRACE(entry + ", " + name + ", format " + std::to_string(format) + ", gain " + gain);
+                    ui.messages.clear();
+                    int shown = 0;
+                    ui.dialogHandlers = {[&](QDialog& d) { return ++shown, readColumn(d, 1, c.Column, gain, format); },
+                                         [&](QDialog&) { return ++shown, int(QDialog::Rejected); }};
+                    open(folder + "/" + file, entryNumber(entry));
+                    EXPECT_EQ(shown, 2) << "the dialog again";
+                    ASSERT_EQ(ui.messages.size(), 1u) << "nothing asked";
+                    EXPECT_EQ(ui.messages[0].kind, platform::ui::MsgKind::Error);
+                    const std::string said = ui.lastText();
+                    // Heart rates take no gain: each gain reads them as the one the values beat at.
+                    if (format == c.Format && (format == 1 || std::stod(gain) == c.Gain)) {
+                        EXPECT_EQ(said, "Column " + std::to_string(c.Column) + " is headed \"" + name +
+                                            "\", which names no heart's data: choose the column of the heart rates or RR "
+                                            "intervals.");
+                    }
+                    EXPECT_THAT(said, testing::HasSubstr("Column " + std::to_string(c.Column)));
+                    EXPECT_THAT(said, testing::HasSubstr("\"" + name + "\""));
+                    EXPECT_THAT(said, testing::HasSubstr("names no heart's data"));
+                    EXPECT_EQ(testing_support::folderState(folder), before);
+                    EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+                    EXPECT_TRUE(ui.unexpectedDialogs.empty());
+                    ++refused;
+                }
+    EXPECT_EQ(refused, 60);
+
+    // The pulse read as RR intervals (131 to 149 ms): refused with the readings that read it.
+    ui.messages.clear();
+    ui.dialogHandlers = {[](QDialog& d) { return readColumn(d, 1, 8, "1", 0); },
+                         [](QDialog&) { return int(QDialog::Rejected); }};
+    open(folder + "/strokes.csv", entryNumber(kCsvEntry));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string refusal = ui.lastText();
+    EXPECT_EQ(testing_support::folderState(folder), before);
+    const std::vector<testing_support::Reading> advised = testing_support::advisedReadings(refusal, {0, 1});
+    ASSERT_FALSE(advised.empty()) << refusal;
+    int followed = 0;
+    for (const testing_support::Reading& a : advised) {
+        SCOPED_TRACE(refusal);
+        const std::string copy = fresh + "/" + std::to_string(++followed) + " strokes.csv";
+        testing_support::writeFile(copy, table);
+        ui.messages.clear();
+        const std::string gain = fixed(a.gain, 0);
+        ui.dialogHandlers = {[&](QDialog& d) { return readColumn(d, 1, 8, gain.c_str(), a.format); }};
+        open(copy, entryNumber(kCsvEntry));
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << "the advice followed: " << ui.lastText();
+        const std::vector<double> rr(Beats().BeatRR.begin(), Beats().BeatRR.begin() + Beats().BeatCount + 1);
+        EXPECT_EQ(rr.size(), 60u);
+        EXPECT_TRUE(testing_support::plainlyHumanRecord(rr)) << "a human heart's intervals";
+        AnalysisDone[adRecordLoaded] = false;
     }
 }

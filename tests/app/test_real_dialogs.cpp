@@ -48,6 +48,7 @@
 #include "support/FolderState.h"
 #include "support/PermissionBits.h"
 #include "support/RealDialogs.h"
+#include "support/RowingTable.h"
 #include "support/Settle.h"
 #include "support/TestFiles.h"
 #include "support/TypeLetters.h"
@@ -198,6 +199,32 @@ protected:
             testing_support::typeOver(txt.GainEdit, gain);
             click(txt.OKBtn);
         });
+    }
+
+    // File > Open of `path` under the entry starting with `entry`, its column dialog played as
+    // playColumnDialog plays it, where the reading is refused in the real box (answered OK): the column
+    // dialog again, answered Back, then the open dialog again, cancelled. The refusal as the box showed
+    // it; the column dialog (its class `dialogClass`) is the only one of the program's own.
+    std::string refuseColumnThroughDialogs(const char* entry, const std::string& path, int column, int format,
+                                       const char* gain, const char* dialogClass) {
+        testing_support::FileDialogPlay play, cancel;
+        play.entry = entryOf(entry);
+        play.path = path;
+        testing_support::playNextFileDialog(play);
+        playColumnDialog(1, column, format, gain);
+        testing_support::MessageBoxPlay ok{"OK"};
+        testing_support::playNextMessageBox(ok);
+        dialogs.realMessage = true;
+        dialogs.afterOwnDialog = [&] { testing_support::playNextFileDialog(cancel); };
+        main->action("Open1")->trigger();
+        settle();
+        dialogs.afterOwnDialog = nullptr;
+        EXPECT_TRUE(play.seen);
+        EXPECT_TRUE(ok.seen);
+        EXPECT_TRUE(cancel.seen);
+        EXPECT_EQ(dialogs.unexpected, std::vector<std::string>{dialogClass});
+        dialogs.unexpected.clear();
+        return ok.shownText;
     }
 
     // The file written in a folder of its own named after it, which the dialog lists afresh; the
@@ -896,25 +923,41 @@ TEST_F(RealDialogsTest, AColumnReadAsNoHeartsIsRefusedBeforeTheEntryAsksOrWrites
         testing_support::writeFile(folder + "/" + c.name + ".RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
         testing_support::writeFile(folder + "/" + c.name + ".ema", "1000\tMark\r\n");
         const auto before = testing_support::folderState(folder);
-        testing_support::FileDialogPlay play, cancel;
-        play.entry = entryOf("MS-Excel");
-        play.path = path;
-        testing_support::playNextFileDialog(play);
-        playColumnDialog(1, 2, c.format, c.gain);
-        testing_support::MessageBoxPlay ok{"OK"};
-        testing_support::playNextMessageBox(ok);
-        dialogs.realMessage = true;
-        // The column dialog again, answered Back; then the open dialog again, cancelled.
-        dialogs.afterOwnDialog = [&] { testing_support::playNextFileDialog(cancel); };
-        main->action("Open1")->trigger();
-        settle();
-        dialogs.afterOwnDialog = nullptr;
-        EXPECT_TRUE(play.seen);
-        EXPECT_TRUE(ok.seen);
-        EXPECT_TRUE(cancel.seen);
-        EXPECT_EQ(ok.shownText, c.refusal);
-        EXPECT_EQ(dialogs.unexpected, std::vector<std::string>{"tavrin::TCSVFileDlgForm"});
-        dialogs.unexpected.clear();
+        EXPECT_EQ(refuseColumnThroughDialogs("MS-Excel", path, 2, c.format, c.gain, "tavrin::TCSVFileDlgForm"), c.refusal);
+        EXPECT_EQ(testing_support::folderState(folder), before);
+        EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
+    }
+}
+
+// A rowing machine's stroke table (support/RowingTable.h) where a good record of its name and that
+// record's markers lie: its power read with gain 10 in the real MS-Excel column dialog, and its average
+// drive force read as heart rates in the real Text Files dialog, would beat as a heart's, but their names
+// say they are no heart's data. The real box refuses each before anything is asked, naming the column
+// and its heading; the dialog comes again (Back) and both files keep every byte.
+TEST_F(RealDialogsTest, AColumnNamedAsAnotherQuantityIsRefusedBeforeAnythingIsAsked) {
+    const struct {
+        const char* entry;
+        const char* file;
+        int column, format;
+        const char* gain;
+        const char* dialog;
+        const char* refusal;
+    } cases[] = {
+        {"MS-Excel", "strokes.csv", 10, 0, "10", "tavrin::TCSVFileDlgForm",
+         "Column 10 is headed \"Power (watts)\", which names no heart's data: choose the column of the heart rates or "
+         "RR intervals."},
+        {"Text", "strokes.txt", 15, 1, "1", "tavrin::TTXTFileDlgForm",
+         "Column 15 is headed \"AverageDriveForce (lbs)\", which names no heart's data: choose the column of the heart "
+         "rates or RR intervals."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::string path = writeInOwnFolder(c.file, testing_support::RowingTable());
+        const std::string folder = fs::path(path).parent_path().string();
+        testing_support::writeFile(folder + "/strokes.RRI", "0\t812\r\n812\t790\r\n1602\t805\r\n");
+        testing_support::writeFile(folder + "/strokes.ema", "1000\tMark\r\n");
+        const auto before = testing_support::folderState(folder);
+        EXPECT_EQ(refuseColumnThroughDialogs(c.entry, path, c.column, c.format, c.gain, c.dialog), c.refusal);
         EXPECT_EQ(testing_support::folderState(folder), before);
         EXPECT_FALSE(AnalysisDone[adRecordLoaded]);
     }

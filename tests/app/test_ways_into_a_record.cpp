@@ -188,8 +188,10 @@ TEST_F(WaysIntoARecord, EveryWayRefusesWithTheSameNotice) {
         std::string path;
         std::vector<std::string> says; // parts of the notice's second line
     } cases[] = {
+        // Its names say which column is which: none but HRCur holds a heart's data, and its heart rates
+        // are a stroke's, timed every 2.2 s, no beats: no entry is named for them.
         {"rowing export under names", write("rowing named.csv", rowingNames + rowing),
-         {"Line 1 names the 7 columns of a table, \"Timestamp (sec), ElapsedTime (sec)", noAdvance + csvEntry}},
+         {"Line 1 names the 7 columns of a table, \"Timestamp (sec), ElapsedTime (sec)", noAdvance}},
         {"rowing export", write("rowing.csv", rowing),
          {"Line 1 holds \"1463751686.96239, 0.00, 0.0, 26, 118.5, 162, 101\" where " + kBeatLine +
               " It is a row of a table of another program, its fields separated by \",\", no record file: " + noAdvance +

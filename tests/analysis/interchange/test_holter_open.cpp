@@ -203,6 +203,50 @@ TEST_F(HolterOpenTest, RefusalNamesTheIntervalNoRecordCanHold) {
     EXPECT_FALSE(fs::exists(dir.file("data/x_day.RRI")));
 }
 
+// Beat times that run back through File > Open. A Zymed BEA list near 36,000,000 ms whose line 6 holds
+// ".5" and whose clock is set back an hour at line 40 loads with each beat's own interval, none at or
+// below 0 ms, none across either line, and the notes name both lines. A Mortara listing whose sixth
+// beat's time (3000) lies 400 samples before the fifth's makes an interval of -400 ms (1000 samples a
+// second): the check before writing refuses it, naming its line of the RRI text (the start line, then
+// 800, 800, 1000, 1000 ms and -400 ms), before anything is asked; the good record of the listing's
+// name and that record's markers keep every byte.
+TEST_F(HolterOpenTest, TimesThatRunBackWriteNoIntervalAtOrBelow0Ms) {
+    auto rrOf = [](int k) { return 760 + k * 37 % 90; };
+    std::vector<long long> beat = {36000000};
+    for (int k = 1; k < 60; ++k) beat.push_back(beat.back() + rrOf(k) - (k == 38 ? 3600000 : 0));
+    std::string bea;
+    for (size_t k = 0; k < beat.size(); ++k) bea += (k == 5 ? ".5 NORMAL\r\n" : "") + std::to_string(beat[k]) + " NORMAL\r\n";
+    const std::string beaPath = dir.file("data/clock set back.BEA");
+    testing_support::writeFile(beaPath, bea);
+    ui.openChoices = {platform::ui::FileChoice{beaPath, 16}};
+    ui.dialogHandlers = {ectAnswer(false, 20)};
+    ASSERT_TRUE(RunFileOpen({}).Loaded) << ui.lastText();
+    const TBeatSeries& b = Beats();
+    std::vector<float> want;
+    for (int k = 1; k < 60; ++k)
+        if (k != 38) want.push_back(float(rrOf(k)));
+    EXPECT_EQ(std::vector<float>(b.BeatRR.begin(), b.BeatRR.begin() + b.BeatCount + 1), want);
+    ASSERT_EQ(ui.texts().size(), 2u);
+    EXPECT_THAT(ui.texts()[0], ::testing::StartsWith("The beat time of line 6 (1 ms after " + std::to_string(beat[4]) + " ms)"));
+    EXPECT_THAT(ui.texts()[1], ::testing::StartsWith("The beat times of the list start again at line 40 ("));
+    ui.messages.clear();
+
+    std::string listing = convtest::fixtureText("mortara.txt");
+    listing.replace(listing.find("6 5600 0 0"), 10, "6 3000 0 0");
+    const std::string source = dir.file("data/stepped back.txt");
+    testing_support::writeFile(source, listing);
+    testing_support::writeFile(dir.file("data/Dr A-B X ; 03-15-2004.RRI"), "0\t812\r\n812\t790\r\n1602\t805\r\n");
+    testing_support::writeFile(dir.file("data/Dr A-B X ; 03-15-2004.ema"), "1000\tMark\r\n");
+    const auto before = testing_support::folderState(dir.file("data"));
+    ui.openChoices = {platform::ui::FileChoice{source, 13}, std::nullopt};
+    ui.dialogHandlers = {ectAnswer(false, 20)};
+    EXPECT_FALSE(RunFileOpen({}).Loaded);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Line 6 of the RRI text converted from stepped back.txt holds the RR "
+                                                   "interval \"-400.00\", at 0 ms or below: no heart's interval runs "
+                                                   "back or lasts no time. No RRI file was written."});
+    EXPECT_EQ(testing_support::folderState(dir.file("data")), before);
+}
+
 TEST_F(HolterOpenTest, ExistingPatientRecordsAndMarkerFilesFollowTheirRules) {
     // A patient record of the source's name that names the source's patient may hold the user's
     // edits of its own: it stays, unasked.

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "analysis/core/RecordOrTable.h"
 #include "analysis/core/RriFile.h"
 #include "support/DeviceRecords.h"
 
@@ -500,5 +501,34 @@ TEST(RecordsAndTables, ABinaryLineIsRefusedWhereItStarts) {
         EXPECT_EQ(r.Error, TRriError::NotText);
         EXPECT_EQ(r.Message, c.says);
         EXPECT_TRUE(r.refused());
+    }
+}
+
+// A heading's names are split as the rows below it are: at the separator the rows use, a comma with
+// blanks after it one separator; a quoted name loses its quotes and keeps the separator it holds; an
+// unnamed column of row numbers keeps its place, and separators a spreadsheet ends a line with name
+// nothing.
+TEST(RecordsAndTables, AHeadingIsSplitAsItsRows) {
+    const struct {
+        const char* row;
+        const char* heading;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"1463751686.96239, 0, 0, 0, 0.00", "TimeStamp (sec), activityIdx, lapIdx, pointIdx, ElapsedTime (sec)",
+         {"TimeStamp (sec)", "activityIdx", "lapIdx", "pointIdx", "ElapsedTime (sec)"}},
+        {"\"36000000\",\"826\"", "\"Time (ms)\",\"RRI (ms)\"", {"Time (ms)", "RRI (ms)"}},
+        {"12.5,75,0", "\"Distance, km\",HR,Lap #", {"Distance, km", "HR", "Lap #"}},
+        {"0.812\t812\t", "Time (s)\tRR (ms)\t", {"Time (s)", "RR (ms)"}},
+        {"1   812", "n   t(ms)", {"n", "t(ms)"}},
+        {"37800 ; 75 ; Start", "Time ; HR ; Marker", {"Time", "HR", "Marker"}},
+        {"0,800.0", ",rr", {"", "rr"}},
+        {"0,800.0,", "time,rri,,", {"time", "rri"}},
+        // Rows of a date and a clock: still split at the comma.
+        {"2019-01-29 10:10:10,48.05,80,100", "Date,Speed,Cadence,HR", {"Date", "Speed", "Cadence", "HR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        const std::vector<std::string_view> names = HeadingNames(c.heading, RowSeparatorOf(c.row));
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), c.names);
     }
 }

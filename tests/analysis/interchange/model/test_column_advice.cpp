@@ -4,12 +4,17 @@
 // format the entry offers converts at the gain read, 1 or 1000.
 #include <cmath>
 #include <functional>
+#include <set>
 #include <sstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "analysis/core/FileOpen.h"
+#include "analysis/interchange/EntryTrials.h"
 #include "analysis/interchange/Parsers.h"
 #include "support/HeartRecords.h"
+#include "support/RowingTable.h"
 
 using namespace tavrin;
 
@@ -220,4 +225,100 @@ TEST(ColumnAdvice, HeartsReadingsConvertWithEveryInterval) {
                            "The running times of Column 2 start again below the time before at line 32: the record "
                            "joins the 2 parts, each time after a restart starting the count again as the first one "
                            "does, with no interval across a restart."});
+}
+
+// A rowing machine's stroke table (support/RowingTable.h), its names and fields separated by a comma
+// and a blank, through MS-Excel and Text Files: every column in each data format at gains 1, 10 and
+// 1000. A column named as another quantity (by hand: the counters, lengths, cadence, pace, power,
+// strokes, forces, work, drag and temperature) never converts, and is refused naming its column and
+// heading; the five whose values some reading makes a heart's, read so, are refused by their names
+// alone. Every reading a refusal names, followed, converts to a record plainly a human heart's, and
+// none names a reading of a column named as another quantity. File > Open's trial names no column:
+// its pulse is a stroke's, no beats.
+TEST(ColumnAdvice, ARowingTableIsReadByItsNames) {
+    const std::string table = testing_support::RowingTable();
+    const std::vector<std::string>& names = testing_support::RowingNames();
+    const std::set<int> other = {2, 3, 4, 6, 7, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20};
+    auto read = [&](bool excel, int column, const TReading& r) {
+        return excel ? ConvertCsv(table, TCsvKind::Excel, TCsvSettings{1, column, r.gain, r.format}, {})
+                     : ConvertText(table, TTextSettings{1, column - 1, r.gain, r.format}, {});
+    };
+    int followed = 0;
+    for (const bool excel : {true, false})
+        for (int column = 1; column <= int(names.size()); ++column)
+            for (int format = 0; format < 3; ++format)
+                for (const double gain : {1.0, 10.0, 1000.0}) {
+                    const std::string name = names[size_t(column - 1)];
+                    SCOPED_TRACE((excel ? "MS-Excel, " : "Text Files, ") + name + ", format " + std::to_string(format) +
+                                 ", gain " + text(gain));
+                    const TConversion r = read(excel, column, {format, gain});
+                    if (other.count(column)) {
+                        ASSERT_EQ(r.Status, TConversion::Failed);
+                        EXPECT_TRUE(r.BackToDialog);
+                        EXPECT_THAT(r.Message, testing::HasSubstr("Column " + std::to_string(column)));
+                        EXPECT_THAT(r.Message, testing::HasSubstr("\"" + name + "\""));
+                        EXPECT_THAT(r.Message, testing::HasSubstr("names no heart's data"));
+                        EXPECT_EQ(r.Message.find("Read them"), std::string::npos);
+                        continue;
+                    }
+                    if (r.Status == TConversion::Converted) {
+                        EXPECT_TRUE(heartsRecord(r.Rri));
+                        continue;
+                    }
+                    for (const TReading& a : testing_support::advisedReadings(r.Message, {format, gain})) {
+                        SCOPED_TRACE(r.Message);
+                        const TConversion again = read(excel, column, a);
+                        ASSERT_EQ(again.Status, TConversion::Converted) << again.Message;
+                        EXPECT_TRUE(plainlyHeartsRecord(again.Rri));
+                        ++followed;
+                    }
+                }
+    EXPECT_GT(followed, 0);
+    for (const testing_support::TRowingColumn& c : testing_support::RowingOtherQuantities())
+        for (const bool excel : {true, false}) {
+            const TConversion r = read(excel, c.Column, {c.Format, c.Gain});
+            EXPECT_EQ(r.Message, "Column " + std::to_string(c.Column) + " is headed \"" + names[size_t(c.Column - 1)] +
+                                     "\", which names no heart's data: choose the column of the heart rates or RR intervals.");
+        }
+    for (const int32_t entry : {kExcelFormat, kTextFormat})
+        EXPECT_FALSE(EntryHeartReading(table, {entry, 0, 1, 0, false}).has_value()) << entry;
+}
+
+// Each table entry reads the names as its format writes them: Nexfin's quoted, Finometer's over a line
+// of their units, PowerLab's channel titles and units in its header. A power of 80 to 150 W read with
+// gain 10 (800 to 1500 ms, up and down) is refused by its name alone, the name as the entry reads it;
+// the heart's intervals beside it, read so, are refused by their values, Gain 1 advised.
+TEST(ColumnAdvice, EachTableEntryReadsTheNamesItsFormatWrites) {
+    std::string nexfin = "\"Time (ms)\",\"Power (watts)\",\"RRI (ms)\"\r\n";
+    std::string fino = "Time;Sys;Power;IBI;Marker\r\ns;mmHg;W;ms;-\r\n";
+    std::string chart = "Interval=\t0.1 s\r\nChannelTitle=\tECG\tPower\tRR\r\nUnitName=\tmV\tW\tms\r\n";
+    for (int i = 0; i < 60; ++i) {
+        const std::string power = std::to_string(80 + i * 37 % 71), rr = std::to_string(760 + i * 37 % 90);
+        nexfin += "\"" + std::to_string(36000000 + 800 * i) + "\",\"" + power + "\",\"" + rr + "\"\r\n";
+        fino += std::to_string(37800 + i) + ".5;120;" + power + ";" + rr + ";\r\n";
+        chart += text(i / 10.0) + "\t0.5\t" + power + "\t" + rr + "\r\n";
+    }
+    const std::string refusal = " which names no heart's data: choose the column of the heart rates or RR intervals.";
+    const struct {
+        const char* name;
+        std::function<TConversion(int column)> convert; // Column 1-based, RR intervals with gain 10
+        int power, heart;
+        const char* heading;
+    } cases[] = {
+        {"Nexfin", [&](int k) { return ConvertCsv(nexfin, TCsvKind::Nexfin, TCsvSettings{1, k, 10, 0}, {}); }, 2, 3,
+         "Power (watts)"},
+        {"Finometer", [&](int k) { return ConvertCsv(fino, TCsvKind::Finometer, TCsvSettings{2, k, 10, 0}, {}); }, 3, 4,
+         "Power (W)"},
+        {"PowerLab", [&](int k) { return ConvertChart(chart, TChartSettings{3, k - 1, 10, 0}, {}); }, 3, 4, "Power (W)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TConversion power = c.convert(c.power);
+        ASSERT_EQ(power.Status, TConversion::Failed);
+        EXPECT_EQ(power.Message, "Column " + std::to_string(c.power) + " is headed \"" + c.heading + "\"," + refusal);
+        // 7600 to 8490 ms: at the cut.
+        const std::vector<TReading> advised = testing_support::advisedReadings(c.convert(c.heart).Message, {0, 10});
+        ASSERT_EQ(advised.size(), 1u);
+        EXPECT_EQ(advised[0].gain, 1);
+    }
 }

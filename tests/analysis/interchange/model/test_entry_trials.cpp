@@ -8,6 +8,7 @@
 
 #include "analysis/core/FileOpen.h"
 #include "analysis/interchange/EntryTrials.h"
+#include "analysis/interchange/Parsers.h"
 
 using namespace tavrin;
 
@@ -99,5 +100,117 @@ TEST(EntryTrials, AnEntryIsNamedOnlyWhereItsReadingGivesAHeartsRecord) {
         EXPECT_EQ(found->Column, c.column);
         EXPECT_EQ(found->HeartRate, c.heartRate);
         EXPECT_EQ(found->Named, c.named);
+    }
+}
+
+// One table of headings and what each decides. Under each name stands a resting heart's intervals in
+// ms (760 to 849, up and down from row to row), beside the beats' times in s, the fields and names
+// separated by a comma and a blank; under "Beat time" the beats' times in ms instead. Chosen in MS-Excel
+// and in Text Files (as RR intervals with gain 1, beat times as running times) the column converts,
+// unless its name says it holds something other than a heart's data: that is refused naming the column
+// and its heading, whatever its values. File > Open's trial reads the column only where its name is a
+// heart's, or where it tells nothing (no other column being named a heart's); never times, counts or
+// other quantities.
+TEST(EntryTrials, HeadingsDecideBeforeValues) {
+    enum TDecides { Heart, Nothing, Values, Other };
+    const struct {
+        const char* name;
+        TDecides decides;
+        bool times = false;
+    } cases[] = {
+        {"RR (ms)", Heart},
+        {"R-R interval", Heart},
+        {"RRi", Heart},
+        {"IBI (ms)", Heart},
+        {"NN", Heart},
+        {"HR (bpm)", Heart},
+        {"Heart rate", Heart},
+        {"pulse", Heart},
+        {"HRCur (bpm)", Heart},
+        {"stroke.hrBpm", Heart},
+        {"Interval (ms)", Heart},
+        {"Beat time", Heart, true},
+        {"", Nothing},
+        {"value", Nothing},
+        {"Channel 2", Nothing},
+        {"Amplitude (mV)", Nothing},
+        {"Time (ms)", Values},
+        {"Time (hrs)", Values},
+        {"Beat", Values},
+        {"Sample", Values},
+        {"n", Values},
+        {"Power (watts)", Other},
+        {"W", Other},
+        {"Cadence (stokes/min)", Other},
+        {"rpm", Other},
+        {"spm", Other},
+        {"Speed (km/h)", Other},
+        {"Stroke500mPace (sec/500m)", Other},
+        {"m/s", Other},
+        {"Distance (m)", Other},
+        {"DriveLength (meters)", Other},
+        {"Altitude", Other},
+        {"Elevation (m)", Other},
+        {"km", Other},
+        {"AverageDriveForce (lbs)", Other},
+        {"Force (N)", Other},
+        {"Load [N]", Other},
+        {"WorkPerStroke (joules)", Other},
+        {"Energy (kcal)", Other},
+        {"J", Other},
+        {"Temperature (\xC2\xB0" "C)", Other},
+        {"Temp (\xB0" "C)", Other},
+        {"\xC2\xB0" "C", Other},
+        {"Latitude", Other},
+        {"Longitude", Other},
+        {"DragFactor", Other},
+        {"activityIdx", Other},
+        {"#", Other},
+        {"Interval #", Other},
+        {"Workout #", Other},
+        {"Lap", Other},
+        {"Split", Other},
+        {"Stroke count", Other},
+        {"HRV (ms)", Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string table = std::string("Time (s), ") + (*c.name ? c.name : "\"\"") + "\r\n";
+        for (int i = 0, t = 0; i < 60; ++i) {
+            const int rr = 760 + i * 37 % 90;
+            t += rr;
+            table += std::to_string(t / 1000) + "." + std::to_string(1000 + t % 1000).substr(1) + ", " +
+                     std::to_string(c.times ? t : rr) + "\r\n";
+        }
+        const int format = c.times ? 2 : 0;
+        const TConversion converted[] = {ConvertCsv(table, TCsvKind::Excel, TCsvSettings{1, 2, 1, format}, {}),
+                                         ConvertText(table, TTextSettings{1, 1, 1, format}, {})};
+        for (const TConversion& r : converted) {
+            if (c.decides != Other) {
+                EXPECT_EQ(r.Status, TConversion::Converted) << r.Message;
+                continue;
+            }
+            ASSERT_EQ(r.Status, TConversion::Failed);
+            EXPECT_TRUE(r.BackToDialog);
+            EXPECT_EQ(r.Message, "Column 2 is headed \"" + std::string(c.name) +
+                                     "\", which names no heart's data: choose the column of the heart rates or RR "
+                                     "intervals.");
+        }
+        for (const int32_t entry : {kExcelFormat, kTextFormat}) {
+            const std::optional<TEntryReading> found = EntryHeartReading(table, {entry, 0, 1, 0, false});
+            ASSERT_EQ(found.has_value(), c.decides == Heart || c.decides == Nothing) << entry;
+            if (!found) continue;
+            EXPECT_EQ(found->Column, 2);
+            EXPECT_EQ(found->RunningTime, c.times);
+            EXPECT_EQ(found->Named, c.decides == Heart);
+        }
+    }
+    // Over a list alone, one name with a digit is the list's title: "Lap 2" refuses nothing, "Lap" does.
+    for (const char* title : {"Lap 2", "Lap"}) {
+        std::string list = std::string(title) + "\r\n";
+        for (int i = 0; i < 60; ++i) list += std::to_string(760 + i * 37 % 90) + "\r\n";
+        EXPECT_EQ(ConvertText(list, TTextSettings{1, 0, 1, 0}, {}).Status,
+                  title[3] ? TConversion::Converted : TConversion::Failed)
+            << title;
     }
 }

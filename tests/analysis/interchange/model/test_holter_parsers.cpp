@@ -2,12 +2,14 @@
 // .rec) text written by hand, and the edge cases of each format as tables.
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ConvFixtures.h"
 #include "HolterFixtures.h"
+#include "analysis/core/EntryTrial.h"
 #include "analysis/interchange/HolterParsers.h"
 
 using namespace tavrin;
@@ -348,6 +350,43 @@ TEST(HolterParsers, BeaLabelMachine) {
     EXPECT_EQ(ConvertBea("1000 NORMAL 2\r\n", on).Status, TConversion::Notice);
     EXPECT_EQ(ConvertBea("x NORMAL\r\n", on).Status, TConversion::Notice);
     EXPECT_EQ(ConvertBea("1000\r\n", on).Status, TConversion::Notice);
+}
+
+// Beat times that do not follow the time before them write no interval across them, each told by its
+// line: ".5" on line 6 of a list near 36,000,000 ms, which the list goes on from the beat before (left
+// out as if it were not there), and a clock set back an hour at line 40, from which the list goes on
+// (the count starts again there). Every interval written is a beat's own, above 0 ms; a list that
+// kept the old way wrote -36,003,xxx ms at line 6 and a day's worth less an hour after it.
+TEST(HolterParsers, BeaTimesOutOfOrderWriteNoIntervalAcrossThem) {
+    auto rrOf = [](int k) { return 760 + k * 37 % 90; };
+    std::vector<long long> beat = {36000000};
+    for (int k = 1; k < 60; ++k) beat.push_back(beat.back() + rrOf(k) - (k == 38 ? 3600000 : 0));
+    std::string bea;
+    for (size_t k = 0; k < beat.size(); ++k) {
+        if (k == 5) bea += ".5 NORMAL\r\n";
+        bea += std::to_string(beat[k]) + " NORMAL\r\n";
+    }
+    const TConversion r = ConvertBea(bea, TBeaSettings{});
+    ASSERT_EQ(r.Status, TConversion::Converted) << r.Message;
+    std::vector<double> want;
+    for (int k = 1; k < 60; ++k)
+        if (k != 38) want.push_back(rrOf(k));
+    std::vector<double> got;
+    std::istringstream lines(r.Rri.substr(r.Rri.find('\n') + 1));
+    for (std::string line; std::getline(lines, line);) got.push_back(std::stod(line.substr(line.rfind(' ') + 1)));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(r.Notes,
+              (std::vector<std::string>{
+                  "The beat time of line 6 (1 ms after " + std::to_string(beat[4]) +
+                      " ms) does not follow the time before (the time goes back, repeats the time before or leaps "
+                      "more than a day), and the list goes on from that time: the line was left out, with no "
+                      "interval across it.",
+                  "The beat times of the list start again at line 40 (" + std::to_string(beat[38]) + " ms after " +
+                      std::to_string(beat[37]) +
+                      " ms), where the time goes back, repeats the time before or leaps more than a day: the record "
+                      "joins the 2 parts, each time after a restart starting the count again as the first one does, "
+                      "with no interval across a restart."}));
+    EXPECT_EQ(JudgeConvertedRri(r.Rri).Kind, TConvertedRecord::Loads);
 }
 
 TEST(HolterParsers, MarquetteQrs) {

@@ -237,3 +237,29 @@ TEST(OpenRules, ARecordNoHumanHeartBeatsIsJudgedAsTheOpenJudgesIt) {
         SmallAnimal = 0;
     }
 }
+
+// The check before writing refuses an interval at or below 0 ms however few there are, as no time of a
+// source that runs back or stands still makes a heart's interval: one of -400 ms among 99 of a resting
+// heart's, and one of 0 ms. One longer than a day is no record's at all. The record without them loads.
+TEST(OpenRules, AnIntervalThatRunsBackIsRefusedHoweverFewTheyAre) {
+    auto record = [](const char* odd) {
+        std::string rri = "1/1/00\t10:0:0\r\n";
+        long long sum = 0;
+        for (int k = 1; k <= 100; ++k) {
+            const long long rr = k == 51 && *odd ? std::stoll(odd) : 760 + k * 37 % 90;
+            rri += std::to_string(sum += rr) + ".00\t" + std::to_string(rr) + ".00\r\n";
+        }
+        return rri;
+    };
+    EXPECT_EQ(JudgeConvertedRri(record("")).Kind, TConvertedRecord::Loads);
+    for (const char* odd : {"-400", "0"}) {
+        SCOPED_TRACE(odd);
+        const TConvertedRecord v = JudgeConvertedRri(record(odd));
+        EXPECT_EQ(v.Kind, TConvertedRecord::NotAbove0);
+        EXPECT_EQ(v.Read.Content.NonPositiveCount, 1);
+        EXPECT_EQ(v.Read.Content.FirstNonPositiveLine, 52);
+    }
+    const TConvertedRecord day = JudgeConvertedRri(record("86400001"));
+    EXPECT_EQ(day.Kind, TConvertedRecord::Unread);
+    EXPECT_EQ(day.Read.Message, "Line 52 holds the RR interval \"86400001.00\", which no record can hold (at most 86400000 ms).");
+}
