@@ -514,8 +514,10 @@ struct TRecordOrTable::TRows {
           std::string_view heading)
         : sep_(sep), firstRow_(firstRow), headingLine_(headingLine), heading_(heading), firstLine_(firstLine),
           shown_(trimCollapse(firstLine)), rowSep_(rowSeparatorOf(trimBlanks(trimEnd(firstLine)), sep)) {
-        const size_t bodyEnd = text.find_last_not_of(" \t\r\n\f\v");
-        body_ = text.substr(0, bodyEnd == std::string_view::npos ? 0 : bodyEnd + 1);
+        // The lines the reader reads: up to the end of the last that holds more than blanks (whose own
+        // blanks stay, as a time's separator with nothing after it tells a lost interval).
+        const size_t last = text.find_last_not_of(" \t\r\n\f\v");
+        body_ = text.substr(0, last == std::string_view::npos ? 0 : std::min(text.find_first_of("\r\n", last), text.size()));
         if (rowSep_ != sep) {
             // The reader takes the interval after the last blank or tab: a row whose last field is another
             // ("04.03.2021 10:25:01.500,812" reads as 10 ms) gives no column of the table.
@@ -533,14 +535,6 @@ struct TRecordOrTable::TRows {
 
     void row(std::string_view line, double value, std::string_view field) {
         if (refused_) return;
-        const char* const bodyEnd = body_.data() + body_.size();
-        if (line.data() + line.size() > bodyEnd) {
-            // The blanks after the text are no part of its last row.
-            line = line.substr(0, line.data() < bodyEnd ? static_cast<size_t>(bodyEnd - line.data()) : 0);
-            const TLineRead l = readLine(line, sep_);
-            value = l.Kind == TLineRead::Beat ? l.Value : 0;
-            field = l.Field;
-        }
         std::vector<std::string_view>& fields = fields_;
         ++rows;
         if (rows > 1) {
