@@ -252,6 +252,31 @@ inline bool beginsAsNumber(std::string_view f) {
     return beginsAsNumberAt(trimBlanks(f), 0);
 }
 
+// Whether a field writes a time or a number, as a beat line's first field does: it begins as a number
+// and holds digits and the marks of numbers, clocks and dates alone, an exponent, an ISO date's "T"
+// and "Z", and a month's name between a date's marks ("15-Mar-2024"). "24h", "2nd" and "0x320" are
+// words.
+inline bool writesTime(std::string_view f) {
+    if (!beginsAsNumberAt(f, 0)) return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    for (size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (isDigit(c) || c == '.' || c == ',' || c == ':' || c == '/' || c == '-' || c == '+' || c == ';') continue;
+        const bool afterDigit = i > 0 && isDigit(f[i - 1]), last = i + 1 == f.size();
+        if ((c == 'e' || c == 'E') && afterDigit && !last && (isDigit(f[i + 1]) || f[i + 1] == '-' || f[i + 1] == '+'))
+            continue;
+        if (c == 'T' && afterDigit && !last && isDigit(f[i + 1])) continue;
+        if (c == 'Z' && afterDigit && last) continue;
+        size_t j = i;
+        while (j < f.size() && letter(f[j])) ++j;
+        const bool month = i > 0 && (f[i - 1] == '-' || f[i - 1] == '/' || f[i - 1] == '.') && j < f.size() &&
+                           f[j] == f[i - 1] && j - i >= 3 && j - i <= 9;
+        if (!month) return false;
+        i = j - 1;
+    }
+    return true;
+}
+
 // The first field of a text, past the blanks and tabs before it.
 inline std::string_view firstField(std::string_view f) {
     size_t a = 0;
@@ -274,10 +299,8 @@ inline TLineRead readLine(std::string_view line, char sep) {
     r.Kind = TLineRead::Text;
     r.Field = t;
     if (t.front() == '#') return r;
-    size_t first = 0; // where the first field starts, past tabs
-    while (isBlankOrTab(t[first])) ++first;
     // Words first: a title, a heading, a summary or a note, whatever number ends it.
-    if (!beginsAsNumberAt(t, first)) return r;
+    if (!writesTime(firstField(t))) return r;
     const auto lastBlankOrTab = [](std::string_view f) {
         size_t p = f.size();
         while (p > 0 && !isBlankOrTab(f[p - 1])) --p;
