@@ -54,18 +54,13 @@ FieldNumber ReadNumber(std::string_view field, DecimalMark mark) {
         const char* const e = b + s.size();
         const char* d = *b == '-' ? b + 1 : b;
         if (d < e && (isDigit(*d) || (*d == '.' && d + 1 < e && isDigit(d[1])))) {
-            // Digits alone, up to 15 of them (every such number a double holds exactly): summed.
-            if (e - d <= 15) {
-                uint64_t whole = 0;
-                const char* q = d;
-                while (q < e && isDigit(*q)) whole = whole * 10 + uint64_t(*q++ - '0');
-                if (q == e) {
-                    r.value = d == b ? double(whole) : -double(whole);
-                    r.fault = NumberFault::None;
-                    return r;
-                }
-            }
+            // Up to 15 digits about a point: read exactly at once.
             double v = 0;
+            if (ReadShortDecimal(d, e, v)) {
+                r.value = d == b ? v : -v;
+                r.fault = NumberFault::None;
+                return r;
+            }
             const auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
             if (ec == std::errc() && p == e) {
                 r.value = v;

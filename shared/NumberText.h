@@ -36,6 +36,29 @@ enum class DecimalMark {
     PointOrComma, // either, one of them at most ("1.5" and "1,5" alike)
 };
 
+// Digits with a point among them at most ("812", "812.25", ".5", "812."), up to 15 digits, from d to e:
+// their value, the digits over a power of ten, each exact in a double, so one division rounds it as
+// from_chars would. False for any other text, which the caller reads the long way.
+inline bool ReadShortDecimal(const char* d, const char* e, double& v) {
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    unsigned long long digits = 0;
+    int count = 0, decimals = -1;
+    for (const char* q = d; q < e; ++q) {
+        if (*q >= '0' && *q <= '9') {
+            digits = digits * 10 + static_cast<unsigned long long>(*q - '0');
+            ++count;
+            decimals += decimals >= 0;
+        } else if (*q == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15) return false;
+    v = decimals > 0 ? static_cast<double>(digits) / kTens[decimals] : static_cast<double>(digits);
+    return true;
+}
+
 // The number the whole field writes. Blanks and tabs around it are no part of it (" 7 " is 7); a
 // sign, digits with one decimal separator at most and an exponent are ("+3.", ".5", "-2e-3"). A
 // number too small to hold ("1e-400") reads as 0 with its sign, the nearest a double holds, and says

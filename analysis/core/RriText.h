@@ -99,6 +99,10 @@ inline bool readFullNumber(std::string_view s, double& v) {
     }
     if (s.empty() || !(isDigit(s.front()) || (s.front() == '.' && s.size() > 1 && isDigit(s[1]))))
         return false;
+    if (shared::ReadShortDecimal(s.data(), s.data() + s.size(), v)) {
+        if (neg) v = -v;
+        return true;
+    }
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (ec != std::errc() || p != s.data() + s.size()) return false;
     if (neg) v = -v;
@@ -299,8 +303,18 @@ inline TLineRead readLine(std::string_view line, char sep) {
     r.Kind = TLineRead::Text;
     r.Field = t;
     if (t.front() == '#') return r;
-    // Words first: a title, a heading, a summary or a note, whatever number ends it.
-    if (!writesTime(firstField(t))) return r;
+    // Words first: a title, a heading, a summary or a note, whatever number ends it. Most first fields
+    // are digits and a point, told in one look.
+    size_t a = 0;
+    while (isBlankOrTab(t[a])) ++a;
+    size_t b = a;
+    while (b < t.size() && (isDigit(t[b]) || t[b] == '.')) ++b;
+    if (b < t.size() && !isBlankOrTab(t[b])) {
+        while (b < t.size() && !isBlankOrTab(t[b])) ++b;
+        if (!writesTime(t.substr(a, b - a))) return r;
+    } else if (!beginsAsNumberAt(t, a)) {
+        return r;
+    }
     const auto lastBlankOrTab = [](std::string_view f) {
         size_t p = f.size();
         while (p > 0 && !isBlankOrTab(f[p - 1])) --p;

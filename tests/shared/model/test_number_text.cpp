@@ -1,6 +1,9 @@
 #include "shared/NumberText.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,31 @@ TEST(NumberText, PlainDecimalsAndTheirNeighbours) {
         if (c.fault == NumberFault::None) {
             EXPECT_DOUBLE_EQ(n.value, c.value);
         }
+    }
+}
+
+// Short decimals are read without from_chars; they must give its very double, the nearest to the
+// number written, for every count of digits and decimals up to 15 digits, and from 16 digits on the
+// long way gives it as before.
+TEST(NumberText, ShortDecimalsAreTheDoubleFromCharsReads) {
+    uint64_t seed = 88172645463325252ull;
+    const auto next = [&seed] {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + int(next() % 17), point = int(next() % (digits + 1));
+        std::string text = next() % 4 == 0 ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && next() % 2) text += '.';
+            text += char('0' + next() % 10);
+        }
+        double want = 0;
+        const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), want);
+        ASSERT_EQ(ec, std::errc()) << text;
+        const FieldNumber n = ReadNumber(text);
+        ASSERT_TRUE(n.ok()) << text;
+        ASSERT_EQ(std::memcmp(&n.value, &want, sizeof want), 0) << text << " read as " << n.value << ", not " << want;
     }
 }
 
