@@ -105,6 +105,44 @@ protected:
         ADD_FAILURE() << "no Recent Files entry " << path;
         return nullptr;
     }
+    // The record of five beats (812, 790, 805, 843, 901 ms) from path loaded, with the load's one
+    // notice, or none where notice is empty.
+    void expectFiveBeats(const std::string& path, const std::string& notice, const char* way) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
+        EXPECT_EQ(RriFileName, path);
+        ASSERT_EQ(Beats().BeatCount + 1, 5);
+        const float rr[] = {812, 790, 805, 843, 901};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], rr[i]) << i;
+        if (notice.empty()) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, notice);
+        }
+        ui.messages.clear();
+    }
+    // The record path opens on the command line, through File > Open after another record, and through
+    // Recent Files, with every beat and the notice.
+    void opensEveryWay(const std::string& path, const std::string& notice) {
+        std::string steady;
+        for (int i = 0; i < 20; ++i) steady += std::to_string(700 * i) + ".00\t700.00\r\n";
+        const std::string other = write("other.RRI", steady);
+        EXPECT_TRUE(commandLine(path).empty());
+        expectFiveBeats(path, notice, "command line");
+        EXPECT_TRUE(fileOpen(other).empty());
+        EXPECT_TRUE(fileOpen(path).empty());
+        expectFiveBeats(path, notice, "File > Open");
+        EXPECT_TRUE(fileOpen(other).empty());
+        std::vector<std::string> labels;
+        expectNotice(labels);
+        // The menu is built anew when the entry opens its record: the entry is found first.
+        if (QAction* entry = recentEntry(path)) entry->trigger();
+        settle();
+        EXPECT_TRUE(labels.empty());
+        expectFiveBeats(path, notice, "Recent Files");
+        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+    }
     std::string shipped(const std::string& name) const { return prog.path() + "/RRIsamples/" + name; }
     // In a folder named as users name theirs, with a blank and letters beyond ASCII.
     std::string write(const std::string& name, const std::string& bytes) {
@@ -337,9 +375,6 @@ TEST_F(WaysIntoARecord, FilesWithAByteOrderMarkAreNamedWithTheirEntry) {
 // the last release opened are here.
 TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
     const std::string beats = "0.00\t812.00\r\n812.00\t790.00\r\n1602.00\t805.00\r\n2407.00\t843.00\r\n3250.00\t901.00\r\n";
-    std::string steady;
-    for (int i = 0; i < 20; ++i) steady += std::to_string(700 * i) + ".00\t700.00\r\n";
-    const std::string other = write("other.RRI", steady);
     // The beats above as other programs write them: with a beat count under column names, and with
     // a mark after the interval, which the reader passes over.
     // The clock to the millisecond and to the second.
@@ -439,37 +474,9 @@ TEST_F(WaysIntoARecord, RecordsWithLinesOfOtherFormatsOpenEveryWay) {
         {"one interval alone", write("alone.RRI", oneAlone)},
         {"one interval alone with its type", write("alone typed.RRI", oneAloneTyped)},
     };
-    const auto expectRecord = [&](const std::string& path, const std::string& notice, const char* way) {
-        SCOPED_TRACE(way);
-        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
-        EXPECT_EQ(RriFileName, path);
-        ASSERT_EQ(Beats().BeatCount + 1, 5);
-        const float rr[] = {812, 790, 805, 843, 901};
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], rr[i]) << i;
-        if (notice.empty()) {
-            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
-        } else {
-            ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_EQ(ui.messages[0].text, notice);
-        }
-        ui.messages.clear();
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(commandLine(c.path).empty());
-        expectRecord(c.path, c.notice, "command line");
-        EXPECT_TRUE(fileOpen(other).empty());
-        EXPECT_TRUE(fileOpen(c.path).empty());
-        expectRecord(c.path, c.notice, "File > Open");
-        EXPECT_TRUE(fileOpen(other).empty());
-        std::vector<std::string> labels;
-        expectNotice(labels);
-        // The menu is built anew when the entry opens its record: the entry is found first.
-        if (QAction* entry = recentEntry(c.path)) entry->trigger();
-        settle();
-        EXPECT_TRUE(labels.empty());
-        expectRecord(c.path, c.notice, "Recent Files");
-        EXPECT_TRUE(ui.unexpectedDialogs.empty());
+        opensEveryWay(c.path, c.notice);
     }
 
     // Save As writes a record whose type follows its interval as it writes one whose type comes before.
@@ -538,37 +545,9 @@ TEST_F(WaysIntoARecord, TitlesLostTimesAndBeatNumbersEveryWay) {
         {"Time (s) over beat numbers, decimal commas", write("commas.RRI", commas)},
         {"beat numbers and marks after a start line", write("marked.RRI", marked)},
     };
-    const auto expectRecord = [&](const std::string& path, const std::string& notice, const char* way) {
-        SCOPED_TRACE(way);
-        ASSERT_TRUE(AnalysisDone[adRecordLoaded]) << ui.lastText();
-        EXPECT_EQ(RriFileName, path);
-        ASSERT_EQ(Beats().BeatCount + 1, 5);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(Beats().BeatRR[size_t(i)], std::stof(rr[i])) << i;
-        if (notice.empty()) {
-            EXPECT_TRUE(ui.messages.empty()) << ui.lastText();
-        } else {
-            ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_EQ(ui.messages[0].text, notice);
-        }
-        ui.messages.clear();
-    };
-    std::string steady;
-    for (int i = 0; i < 20; ++i) steady += std::to_string(700 * i) + ".00\t700.00\r\n";
-    const std::string other = write("other.RRI", steady);
     for (const auto& c : records) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(commandLine(c.path).empty());
-        expectRecord(c.path, c.notice, "command line");
-        EXPECT_TRUE(fileOpen(other).empty());
-        EXPECT_TRUE(fileOpen(c.path).empty());
-        expectRecord(c.path, c.notice, "File > Open");
-        EXPECT_TRUE(fileOpen(other).empty());
-        std::vector<std::string> labels;
-        expectNotice(labels);
-        if (QAction* entry = recentEntry(c.path)) entry->trigger();
-        settle();
-        EXPECT_TRUE(labels.empty());
-        expectRecord(c.path, c.notice, "Recent Files");
+        opensEveryWay(c.path, c.notice);
     }
     // The clock of the first line is the record's start, to the ms.
     EXPECT_TRUE(commandLine(records[4].path).empty());

@@ -101,54 +101,6 @@ TEST(LineGrammar, EachLineIsOneThing) {
     }
 }
 
-// Titles that end in numbers are text wherever they stand: above the first beat a title, between
-// beats passed over and told, after the last the record's end. A time whose interval was lost is
-// passed over and told, at the end too; a number alone that is the time the record has reached lost
-// its interval as well, where one that may be an interval stays one.
-TEST(ReadRri, TitlesAndLostIntervalsAddNoBeat) {
-    const std::string a = "0.00\t812.00\r\n", b = "812.00\t790.00\r\n", c = "1602.00\t805.00\r\n";
-    const std::vector<float> beats = {812, 790, 805};
-    const std::string passed = " between beats, no RR interval: it was passed over.";
-    const struct {
-        const char* name;
-        std::string text;
-        std::vector<float> rr;
-        std::string notice = {};
-    } cases[] = {
-        {"a patient's ID above", "Patient ID: 12345\r\n" + a + b + c, beats},
-        {"a sampling rate above", "Sampling rate: 1000\r\n" + a + b + c, beats},
-        {"a bed above, blanks", "Bed 4\r\n0.00 812.00\r\n812.00 790.00\r\n1602.00 805.00\r\n", beats},
-        {"segments between", a + "Segment 2\r\n" + b + "Page 1\r\nLap 1\r\nSample 1 of 4\r\n" + c, beats,
-         "Line 2 holds \"Segment 2\"" + passed + " 3 more lines of text between beats were passed over."},
-        {"a run and a recording between", a + "Run 1:\r\n" + b + "Recording 2 started 12.03.2009\r\n" + c, beats,
-         "Line 2 holds \"Run 1:\"" + passed + " 1 more line of text between beats was passed over."},
-        {"the end of a record after", a + b + c + "End of record 1\r\n", beats},
-        {"the last line cut short", a + b + c + "2407.00\t\r\n", beats,
-         "Line 4 holds \"2407.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
-        {"the last line cut short, no line end", a + b + c + "2407.00\t", beats,
-         "Line 4 holds \"2407.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
-        {"a line cut short between", a + "812.00\t\r\n" + b + c, beats,
-         "Line 2 holds \"812.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
-        {"a clock cut short", "10:25:00.000\t812\r\n10:25:00.812\t790\r\n10:25:01.602\t805\r\n10:25:02.407 \r\n", beats,
-         "Line 4 holds \"10:25:02.407 \", the time of a beat without its RR interval: it was passed over."},
-        // 812 + 790 + 805 = 2407 from the first beat's start: the time reached, not an interval.
-        {"the time reached alone", a + b + c + "2407.00\r\n", beats,
-         "Line 4 holds \"2407.00\", the time of a beat without its RR interval: it was passed over."},
-        {"a time past any heart's interval alone", "16.10.2023\t20:00:00\r\n79998000.00\t812.00\r\n79998812.00\t790.00\r\n"
-                                                   "79999602.00\t805.00\r\n80000481.36\r\n", beats,
-         "Line 5 holds \"80000481.36\", the time of a beat without its RR interval: it was passed over."},
-        {"an interval alone stays one", a + "790\r\n" + c, beats},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        const auto r = ParseRriText(k.text);
-        ASSERT_TRUE(r.ok()) << r.Message;
-        EXPECT_EQ(r.Content.RR, k.rr);
-        EXPECT_EQ(RecordReadNotice(r.Content), k.notice);
-    }
-}
-
-
 TEST(ReadRri, HeaderAndTimeColumnVariants) {
     struct Case {
         const char* name;
@@ -406,7 +358,11 @@ TEST(ReadRri, TextWhereAnIntervalStandsIsRefused) {
 // After the interval, a field that holds no digit labels the beat (a type, a WFDB symbol, a unit),
 // whatever separates it; one capital may be glued to it. A number alone is its interval. Text between
 // beats is passed over and told, a missing value's word where the interval stands too; thousands
-// points before a decimal comma belong to the number; an interval below any heart's is told.
+// points before a decimal comma belong to the number; an interval below any heart's is told. Titles
+// that end in numbers are text wherever they stand: above the first beat a title, between beats
+// passed over and told, after the last the record's end. A time whose interval was lost is passed
+// over and told, at the end too; a number alone that is the time the record has reached lost its
+// interval as well, where one that may be an interval stays one.
 TEST(ReadRri, LabelsNumbersAloneAndTextBetweenBeats) {
     const std::string first = "0.00\t812.00\r\n", second = "812.00\t790.00\r\n", last = "1602.00\t805.00\r\n";
     const std::vector<float> beats = {812, 790, 805};
@@ -443,6 +399,28 @@ TEST(ReadRri, LabelsNumbersAloneAndTextBetweenBeats) {
          "heart reaches): it was read as 0.5 ms. The tachogram passes such a beat by."},
         // Titles above the first beat start no beat: a number with words, a number alone.
         {"titles of numbers", "24 HOUR HOLTER\r\n2\r\n" + first + second + last, beats},
+        {"a patient's ID above", "Patient ID: 12345\r\n" + first + second + last, beats},
+        {"a sampling rate above", "Sampling rate: 1000\r\n" + first + second + last, beats},
+        {"a bed above, blanks", "Bed 4\r\n0.00 812.00\r\n812.00 790.00\r\n1602.00 805.00\r\n", beats},
+        {"segments between", first + "Segment 2\r\n" + second + "Page 1\r\nLap 1\r\nSample 1 of 4\r\n" + last, beats,
+         "Line 2 holds \"Segment 2\"" + passed + " 3 more lines of text between beats were passed over."},
+        {"a run and a recording between", first + "Run 1:\r\n" + second + "Recording 2 started 12.03.2009\r\n" + last, beats,
+         "Line 2 holds \"Run 1:\"" + passed + " 1 more line of text between beats was passed over."},
+        {"the end of a record after", first + second + last + "End of record 1\r\n", beats},
+        {"the last line cut short", first + second + last + "2407.00\t\r\n", beats,
+         "Line 4 holds \"2407.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
+        {"the last line cut short, no line end", first + second + last + "2407.00\t", beats,
+         "Line 4 holds \"2407.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
+        {"a line cut short between", first + "812.00\t\r\n" + second + last, beats,
+         "Line 2 holds \"812.00<TAB>\", the time of a beat without its RR interval: it was passed over."},
+        {"a clock cut short", "10:25:00.000\t812\r\n10:25:00.812\t790\r\n10:25:01.602\t805\r\n10:25:02.407 \r\n", beats,
+         "Line 4 holds \"10:25:02.407 \", the time of a beat without its RR interval: it was passed over."},
+        // 812 + 790 + 805 = 2407 from the first beat's start: the time reached, not an interval.
+        {"the time reached alone", first + second + last + "2407.00\r\n", beats,
+         "Line 4 holds \"2407.00\", the time of a beat without its RR interval: it was passed over."},
+        {"a time past any heart's interval alone", "16.10.2023\t20:00:00\r\n79998000.00\t812.00\r\n79998812.00\t790.00\r\n"
+                                                   "79999602.00\t805.00\r\n80000481.36\r\n", beats,
+         "Line 5 holds \"80000481.36\", the time of a beat without its RR interval: it was passed over."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
