@@ -461,17 +461,25 @@ bool isLineOfUnits(std::string_view line) {
     return any;
 }
 
+// The times of a record's beat lines as far as it has read them, where they are numbers: the first
+// beat's and the last's as written, and the sum of the intervals read since the first (ms).
+struct TTimeReached {
+    std::optional<double> First, Last;
+    double Sum = 0;
+};
+
 // Whether a number alone (field) after beat lines that give their time is the time of a beat whose
-// interval was lost: on the record's time axis, past the last beat line's time (lastTime, a number as
-// written) by more than any heart's interval, or where the line after the last beat (lastRR) starts,
-// in ms or in s. A number alone that may be an interval stays one.
-bool lostTime(std::string_view field, std::string_view lastTime, double lastRR) {
-    if (lastTime.empty()) return false;
-    const std::optional<double> t = tryAnySep(lastTime), v = tryAnySep(field);
-    if (!t || !v || !(*v > 0)) return false;
-    if (*v > kLongestHeartInterval && *v >= *t) return true;
+// interval was lost: past the last beat line's time by more than any heart's interval, or the time
+// the record has reached, the first beat's time and the intervals' sum, in ms or in s (a time taken
+// at each beat's start). A number alone that may be an interval stays one; beat numbers before the
+// intervals reach no such time.
+bool lostTime(std::string_view field, const TTimeReached& t) {
+    const std::optional<double> v = tryAnySep(field);
+    if (!t.Last || !v || !(*v > 0)) return false;
+    if (*v > kLongestHeartInterval && *v >= *t.Last) return true;
     const double step = 1; // ms, or a ms of seconds
-    return std::fabs(*v - (*t + lastRR)) <= step || std::fabs(*v - (*t + lastRR / 1000)) <= step / 1000;
+    return t.First &&
+           (std::fabs(*v - (*t.First + t.Sum)) <= step || std::fabs(*v - (*t.First + t.Sum / 1000)) <= step / 1000);
 }
 
 // The beat lines after beat 0 (line lineNo): their RRs appended to c up to `room` beats, and the
@@ -486,7 +494,8 @@ struct TBeatLines {
     int64_t TextLine = 0;       // the first line whose interval field begins as a number and is none, a beat after it
     std::string_view TextField;
 };
-TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, TRriContent& c, TRecordOrTable& rows) {
+TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, TRriContent& c, TRecordOrTable& rows,
+                         TTimeReached reached) {
     TBeatLines read;
     read.LastValue = c.RR.back();
     float t = c.Time.back();
@@ -504,13 +513,14 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
     TToldLines text;      // those lines
     int64_t badLine = 0;  // the first of them whose interval field begins as a number and is none
     std::string_view badField;
-    std::string_view lastLead; // of the last beat line that has a time
+    std::string_view lastLead; // of the last beat line that has a time, read where a number alone follows
     while (rd.next(line)) {
         ++lineNo;
         TLineRead l = readLine(line, sep);
-        if ((l.Kind == TLineRead::Beat || l.Kind == TLineRead::Impossible) && l.Alone && !l.Labelled &&
-            lostTime(l.Field, firstField(lastLead), read.LastValue))
-            l.Kind = TLineRead::Lost, l.Field = trimBlanks(trimEnd(line));
+        if ((l.Kind == TLineRead::Beat || l.Kind == TLineRead::Impossible) && l.Alone && !l.Labelled) {
+            if (!lastLead.empty()) reached.Last = tryAnySep(firstField(lastLead));
+            if (lostTime(l.Field, reached)) l.Kind = TLineRead::Lost, l.Field = trimBlanks(trimEnd(line));
+        }
         if (l.Kind == TLineRead::Impossible) {
             read.Bad = true;
             read.BadField = l.Field;
@@ -540,6 +550,7 @@ TBeatLines readBeatLines(LineReader& rd, char sep, size_t room, int64_t lineNo, 
         }
         const double valueBefore = read.LastValue;
         read.LastValue = l.Value;
+        reached.Sum += l.Value;
         if (!l.Alone) lastLead = l.Lead;
         rows.row(line, l.Value, l.Field);
         if (l.Value == 0) {
@@ -645,6 +656,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     // Beat 0 is the first positive RR; leading zero or negative values are skipped.
     double v = 0;
     bool found = false;
+    TTimeReached reached;
     int64_t firstBeatLine = 0, headingLine = 0;
     std::string_view firstBeat, heading;
     while (rd.next(line)) {
@@ -660,6 +672,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         v = l.Kind == TLineRead::Beat && !l.Alone ? l.Value : 0;
         if (v > 0) {
             found = true;
+            if (const std::string_view t = firstField(l.Lead); !t.empty()) reached = {tryAnySep(t), tryAnySep(t), v};
             break;
         }
         // The last line of words above the first beat may name the columns.
@@ -690,7 +703,7 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
     }
     TRecordOrTable rows(text, sep, firstRow, firstRowLine, headingLine, heading);
     rows.row(firstRowLine, v, field);
-    const TBeatLines rest = readBeatLines(rd, sep, static_cast<size_t>(maxBeatIndex) + 1, lineNo, c, rows);
+    const TBeatLines rest = readBeatLines(rd, sep, static_cast<size_t>(maxBeatIndex) + 1, lineNo, c, rows, reached);
     if (rest.Bad) {
         lineNo = rest.LastLine;
         return refuse(rest.BadField);

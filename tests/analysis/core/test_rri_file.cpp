@@ -418,6 +418,8 @@ TEST(ReadRri, LabelsNumbersAloneAndTextBetweenBeats) {
         // 812 + 790 + 805 = 2407 from the first beat's start: the time reached, not an interval.
         {"the time reached alone", first + second + last + "2407.00\r\n", beats,
          "Line 4 holds \"2407.00\", the time of a beat without its RR interval: it was passed over."},
+        // Beat numbers reach no time: 792 is the second's number and interval added, and an interval.
+        {"an interval alone beside beat numbers", "1\t812\r\n2\t790\r\n792\r\n4\t805\r\n", {812, 790, 792, 805}},
         {"a time past any heart's interval alone", "16.10.2023\t20:00:00\r\n79998000.00\t812.00\r\n79998812.00\t790.00\r\n"
                                                    "79999602.00\t805.00\r\n80000481.36\r\n", beats,
          "Line 5 holds \"80000481.36\", the time of a beat without its RR interval: it was passed over."},
