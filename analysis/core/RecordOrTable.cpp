@@ -382,8 +382,8 @@ private:
 // Whether a time column of the rows advances by the intervals as a record's time does: the running
 // sum of the intervals (those of the rows up to each row, or up to the row before: writers time a
 // beat at its end or at its start) follows the time over every row within the resolution time and
-// intervals are written in, running ahead of it no more than cut intervals lose and never falling back
-// from its lead, or, where a step between rows can be told from an interval, most steps
+// intervals are written in (the time running ahead of the sum by what cut intervals lose, never
+// falling back from that lead), or, where a step between rows can be told from an interval, most steps
 // equal an interval so. Fed a row at a time, in ms, in s and in minutes at once (a clock in ms only).
 class TAdvance {
 public:
