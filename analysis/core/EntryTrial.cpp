@@ -35,11 +35,19 @@ TColumnVerdict humanVerdict(const TRriContent& c) {
 } // namespace
 
 TConvertedRecord::TKind RecordVerdict(const TRriContent& c) {
-    // The answers of HeartUnitOfRecord and of the converters' judge that decide, counted in one pass
-    // over the intervals as read: a day's record is loaded often, and copies of it cost more than this.
-    const size_t n = c.RR.size(), lead = static_cast<size_t>(c.LeadingNotAbove0);
-    size_t notAbove0 = 0, withinMs = 0, withinS = 0, belowS = 0, aboveMs = 0, belowAny = 0, belowHuman = 0,
-           withinHuman = 0, rising = 0;
+    switch (HeartUnitOfRecord(c)) {
+    case THeartUnit::NoPositive: return TConvertedRecord::NoPositive;
+    case THeartUnit::AboveAnyHeart: return TConvertedRecord::AboveAnyHeart;
+    case THeartUnit::Seconds:
+    case THeartUnit::BelowAnyHeart: return TConvertedRecord::Seconds;
+    case THeartUnit::Milliseconds: break;
+    }
+    if (SmallAnimal) return TConvertedRecord::Loads;
+    // Of the converters' judge (humanVerdict), only the two answers the load refuses by, counted in one
+    // pass over the intervals where they lie: a copy of a day's record, its majority value and sort
+    // cost more than the load's reading of it.
+    const size_t n = c.RR.size();
+    size_t notAbove0 = 0, belowAny = 0, belowHuman = 0, withinHuman = 0, rising = 0;
     for (size_t i = 0; i < n; ++i) {
         const double ms = c.RR[i];
         if (i > 0) rising += c.RR[i] > c.RR[i - 1];
@@ -47,26 +55,12 @@ TConvertedRecord::TKind RecordVerdict(const TRriContent& c) {
             ++notAbove0;
             continue;
         }
-        const double fromS = ms * 1000;
-        withinMs += ms >= kShortestHeartInterval && ms <= kLongestHeartInterval;
-        aboveMs += ms > kLongestHeartInterval;
         belowAny += ms < kShortestHeartInterval;
-        withinS += fromS >= kShortestHeartInterval && fromS <= kLongestHeartInterval;
-        belowS += fromS < kShortestHeartInterval;
         belowHuman += ms < kShortestHumanInterval;
         withinHuman += ms >= kShortestHumanInterval && ms < kLongestConvertedInterval;
     }
-    // The unit, every line counted (HeartUnitOf): the lines before the first beat lie at 0 or below.
-    const size_t all = n + lead, none = notAbove0 + lead;
-    if (all == 0 || none == all) return TConvertedRecord::NoPositive;
-    if (withinMs * 2 < all) {
-        if (withinS * 2 >= all) return TConvertedRecord::Seconds;
-        if (none >= belowS && none >= aboveMs) return TConvertedRecord::NoPositive;
-        return belowS >= aboveMs ? TConvertedRecord::Seconds : TConvertedRecord::AboveAnyHeart;
-    }
-    if (SmallAnimal) return TConvertedRecord::Loads;
-    // The judge of the intervals alone (humanVerdict): rising as a count or beat times first, then most
-    // below a human heart's where no earlier answer of it takes them.
+    // Rising as a count or beat times first, then most below a human heart's where no earlier answer of
+    // the judge takes them.
     if (n > 8 && rising * 10 >= (n - 1) * 9 && humanVerdict(c).Kind == TColumnVerdict::BeatTimes)
         return TConvertedRecord::Counting;
     if (withinHuman * 2 >= n) return TConvertedRecord::Loads;

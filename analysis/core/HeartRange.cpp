@@ -90,15 +90,20 @@ size_t StepsRisingAsBeatTimes(const std::vector<double>& values) {
     return rising * 10 >= (values.size() - 1) * kRisingTenths ? rising : 0;
 }
 
-THeartUnit HeartUnitOf(const std::vector<double>& values) {
-    const size_t n = values.size();
-    const TRangeCounts ms = countRange(values, 1), s = countRange(values, 1000);
-    if (n == 0 || ms.NotAbove0 == n) return THeartUnit::NoPositive;
-    if (mostWithin(ms, n)) return THeartUnit::Milliseconds;
-    if (mostWithin(s, n)) return THeartUnit::Seconds;
+THeartUnit HeartUnitOf(const THeartUnitCounts& c) {
+    const size_t n = c.All;
+    if (n == 0 || c.NotAbove0 == n) return THeartUnit::NoPositive;
+    if (c.WithinMs * 2 >= n) return THeartUnit::Milliseconds;
+    if (c.WithinS * 2 >= n) return THeartUnit::Seconds;
     // Neither unit makes most of them a heart's: what most of them are instead.
-    if (ms.NotAbove0 >= s.Below && ms.NotAbove0 >= ms.Above) return THeartUnit::NoPositive;
-    return s.Below >= ms.Above ? THeartUnit::BelowAnyHeart : THeartUnit::AboveAnyHeart;
+    if (c.NotAbove0 >= c.BelowS && c.NotAbove0 >= c.AboveMs) return THeartUnit::NoPositive;
+    return c.BelowS >= c.AboveMs ? THeartUnit::BelowAnyHeart : THeartUnit::AboveAnyHeart;
+}
+
+THeartUnit HeartUnitOf(const std::vector<double>& values) {
+    THeartUnitCounts c;
+    for (const double v : values) c.add(v);
+    return HeartUnitOf(c);
 }
 
 namespace {

@@ -69,6 +69,22 @@ size_t StepsRisingAsBeatTimes(const std::vector<double>& values);
 // seconds, or above the longest pause.
 enum class THeartUnit { NoPositive, Milliseconds, Seconds, BelowAnyHeart, AboveAnyHeart };
 THeartUnit HeartUnitOf(const std::vector<double>& values);
+// What that decision counts, a value at a time, so that a record's intervals are counted where they lie.
+struct THeartUnitCounts {
+    size_t All = 0, NotAbove0 = 0, WithinMs = 0, AboveMs = 0, WithinS = 0, BelowS = 0;
+    void add(double v) {
+        ++All;
+        if (!(v > 0)) {
+            ++NotAbove0;
+            return;
+        }
+        WithinMs += v >= kShortestHeartInterval && v <= kLongestHeartInterval;
+        AboveMs += v > kLongestHeartInterval;
+        WithinS += v * 1000 >= kShortestHeartInterval && v * 1000 <= kLongestHeartInterval;
+        BelowS += v * 1000 < kShortestHeartInterval;
+    }
+};
+THeartUnit HeartUnitOf(const THeartUnitCounts& counts);
 
 // How a converter reads a column of a table as beats.
 enum class TColumnData { RRIntervals, HeartRates, RunningTimes };

@@ -930,9 +930,11 @@ TBeatList BeatListOf(std::string_view text) {
 }
 
 THeartUnit HeartUnitOfRecord(const TRriContent& c) {
-    std::vector<double> values(static_cast<size_t>(c.LeadingNotAbove0), 0.0);
-    values.insert(values.end(), c.RR.begin(), c.RR.end());
-    return HeartUnitOf(values);
+    // Counted where the intervals lie: a day's record is loaded often.
+    THeartUnitCounts counts;
+    for (int64_t i = 0; i < c.LeadingNotAbove0; ++i) counts.add(0);
+    for (const float v : c.RR) counts.add(v);
+    return HeartUnitOf(counts);
 }
 
 namespace {
