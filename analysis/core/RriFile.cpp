@@ -672,7 +672,10 @@ TRriReadResult ParseRriText(std::string_view text, int32_t maxBeatIndex) {
         v = l.Kind == TLineRead::Beat && !l.Alone ? l.Value : 0;
         if (v > 0) {
             found = true;
-            if (const std::string_view t = firstField(l.Lead); !t.empty()) reached = {tryAnySep(t), tryAnySep(t), v};
+            if (const std::string_view t = firstField(l.Lead); !t.empty()) {
+                const std::optional<double> time = tryAnySep(t);
+                reached = {time, time, v};
+            }
             break;
         }
         // The last line of words above the first beat may name the columns.

@@ -227,8 +227,9 @@ inline bool isLabel(std::string_view f) {
 //   time ... a field that begins as a number, is none   NotANumber        "812.00<TAB>846abc"  "0.00<TAB>20:00:00"
 //   time ... a number no record holds                   Impossible        "0.00<TAB>1e300"
 //
-// A time is a field that begins as a number: elapsed ms or s, minutes, a beat or sample number, a clock,
-// a date before a clock; fields may stand between it and the interval (a sample number, a beat type).
+// A time is a field that writes a time or a number (writesTime): elapsed ms or s, minutes, a beat or
+// sample number, a clock, a date before a clock; fields may stand between it and the interval (a sample
+// number, a beat type).
 // Labels follow the interval: fields that hold no digit (a type, a unit, a WFDB beat symbol), and one
 // capital glued to it ("812.00N"). One mark is a label of one character, one in parentheses, or "ms".
 // Runs of blanks are one separator; the interval is the last field at the file's separator, or at a
